@@ -1,0 +1,237 @@
+#include "platform/audio/OutputStream.h"
+
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr int chunkFrames = 2048;
+constexpr uint64_t one = uint64_t{1} << 32;
+constexpr float fractionScale = 1.0f / 4294967296.0f;
+
+} // namespace
+
+OutputStream::OutputStream(const Private&, std::shared_ptr<AudioMixer> mixer,
+                           std::shared_ptr<const SampleBuffer> buffer,
+                           std::shared_ptr<SampleSource> source)
+    : mixer(std::move(mixer)), buffer(std::move(buffer)), source(std::move(source))
+{
+    if (this->buffer)
+    {
+        channelCount = this->buffer->GetChannelCount();
+        sampleRate = this->buffer->GetSampleRate();
+        data = this->buffer->GetSamples();
+        dataFrames = this->buffer->GetFrameCount();
+    }
+    else
+    {
+        channelCount = std::clamp(this->source->GetChannelCount(), 1, 2);
+        sampleRate = std::max(this->source->GetSampleRate(), 1);
+        chunk.resize(static_cast<size_t>(chunkFrames) * channelCount);
+    }
+    std::lock_guard guard(this->mixer->lock);
+    this->mixer->streams.push_back(this);
+}
+
+OutputStream::~OutputStream()
+{
+    std::lock_guard guard(mixer->lock);
+    std::erase(mixer->streams, this);
+}
+
+void OutputStream::Play()
+{
+    std::lock_guard guard(mixer->lock);
+    playing = true;
+}
+
+void OutputStream::Stop()
+{
+    std::lock_guard guard(mixer->lock);
+    if (!playing)
+    {
+        return;
+    }
+    playing = false;
+    mixer->QueueStopEvent(*this, StopReason::StoppedByProgram);
+}
+
+bool OutputStream::IsPlaying() const
+{
+    std::lock_guard guard(mixer->lock);
+    return playing;
+}
+
+void OutputStream::Reset()
+{
+    std::lock_guard guard(mixer->lock);
+    Rewind();
+}
+
+void OutputStream::SetRepeat(bool value)
+{
+    std::lock_guard guard(mixer->lock);
+    repeat = value;
+}
+
+bool OutputStream::GetRepeat() const
+{
+    std::lock_guard guard(mixer->lock);
+    return repeat;
+}
+
+void OutputStream::SetVolume(float value)
+{
+    std::lock_guard guard(mixer->lock);
+    volume = std::clamp(value, 0.0f, 1.0f);
+}
+
+float OutputStream::GetVolume() const
+{
+    std::lock_guard guard(mixer->lock);
+    return volume;
+}
+
+bool OutputStream::Refill()
+{
+    if (buffer)
+    {
+        if (!repeat || dataFrames == 0)
+        {
+            return false;
+        }
+        dataPosition = 0;
+        return true;
+    }
+    int got = source->Read(chunk.data(), chunkFrames);
+    if (got <= 0 && repeat && !source->HasFailed() && source->Reset())
+    {
+        got = source->Read(chunk.data(), chunkFrames);
+    }
+    if (got <= 0)
+    {
+        return false;
+    }
+    data = chunk.data();
+    dataFrames = got;
+    dataPosition = 0;
+    return true;
+}
+
+bool OutputStream::FetchFrame(float* frame)
+{
+    if (dataPosition >= dataFrames && !Refill())
+    {
+        return false;
+    }
+    const int16_t* sample = data + dataPosition * channelCount;
+    // A mono frame feeds both sides; a stereo one keeps its two.
+    frame[0] = sample[0];
+    frame[1] = sample[channelCount - 1];
+    ++dataPosition;
+    return true;
+}
+
+void OutputStream::Rewind()
+{
+    primed = false;
+    atLastFrame = false;
+    fraction = 0;
+    dataPosition = 0;
+    if (source)
+    {
+        source->Reset();
+        dataFrames = 0;
+    }
+}
+
+bool OutputStream::MixInto(float* accumulator, int frameCount, int deviceRate)
+{
+    if (!primed)
+    {
+        if (!FetchFrame(a))
+        {
+            return false;
+        }
+        if (!FetchFrame(b))
+        {
+            b[0] = a[0];
+            b[1] = a[1];
+            atLastFrame = true;
+        }
+        primed = true;
+    }
+    const uint64_t step = (static_cast<uint64_t>(sampleRate) << 32) / deviceRate;
+    const float gain = volume;
+    for (int i = 0; i < frameCount; ++i)
+    {
+        const float t = static_cast<float>(fraction) * fractionScale;
+        accumulator[2 * i] += (a[0] + (b[0] - a[0]) * t) * gain;
+        accumulator[2 * i + 1] += (a[1] + (b[1] - a[1]) * t) * gain;
+        fraction += step;
+        while (fraction >= one)
+        {
+            fraction -= one;
+            if (atLastFrame)
+            {
+                return false;
+            }
+            a[0] = b[0];
+            a[1] = b[1];
+            if (!FetchFrame(b))
+            {
+                atLastFrame = true;
+            }
+        }
+    }
+    return true;
+}
+
+void AudioMixer::QueueStopEvent(OutputStream& stream, StopReason reason)
+{
+    // A stream whose last owner is in its destructor (waiting for this lock)
+    // can no longer be named in an event.
+    if (auto self = stream.weak_from_this().lock())
+    {
+        events.push_back(StopEvent{std::move(self), reason});
+    }
+}
+
+void AudioMixer::Mix(int16_t* out, int frameCount)
+{
+    std::lock_guard guard(lock);
+    const size_t sampleCount = static_cast<size_t>(frameCount) * 2;
+    if (accumulator.size() < sampleCount)
+    {
+        accumulator.resize(sampleCount);
+    }
+    std::fill_n(accumulator.begin(), sampleCount, 0.0f);
+    for (OutputStream* stream : streams)
+    {
+        if (!stream->playing)
+        {
+            continue;
+        }
+        if (!stream->MixInto(accumulator.data(), frameCount, sampleRate))
+        {
+            // An ended stream starts over when it is played again.
+            stream->playing = false;
+            stream->Rewind();
+            QueueStopEvent(*stream, StopReason::EndedByItself);
+        }
+    }
+    for (size_t i = 0; i < sampleCount; ++i)
+    {
+        // Clipping happens once, on the sum, so quiet voices add up exactly.
+        const float value = std::clamp(accumulator[i], -32768.0f, 32767.0f);
+        out[i] = static_cast<int16_t>(std::lrint(value));
+    }
+}
+
+} // namespace platform

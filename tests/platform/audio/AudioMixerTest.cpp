@@ -1,0 +1,279 @@
+#include "platform/audio/VirtualAudioDevice.h"
+
+#include "OggTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace
+{
+
+// Records every event it is handed.
+struct RecordingListener : StopListener
+{
+    void OnStreamStopped(const StopEvent& event) override { events.push_back(event); }
+    std::vector<StopEvent> events;
+};
+
+std::shared_ptr<const SampleBuffer> Constant(int frames, int channels, int rate,
+                                             std::vector<int16_t> frame)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; ++i)
+    {
+        samples.insert(samples.end(), frame.begin(), frame.begin() + channels);
+    }
+    return std::make_shared<SampleBuffer>(std::move(samples), channels, rate);
+}
+
+std::shared_ptr<const SampleBuffer> Ramp(int frames, int rate)
+{
+    std::vector<int16_t> samples(frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        samples[i] = static_cast<int16_t>(i * 100);
+    }
+    return std::make_shared<SampleBuffer>(std::move(samples), 1, rate);
+}
+
+TEST(AudioMixerTest, GeneratedOggIsResampledFrom22050To44100OnTheVirtualDevice)
+{
+    audiotest::TempFolder folder("tumbleroot-mixer");
+    const int frames = 4410;
+    ASSERT_TRUE(audiotest::WriteOgg(folder.File("tone.ogg"),
+                                    audiotest::Tone(frames, 1, 22050, 220.0, 10000.0), 1, 22050));
+    auto source = OpenSampleSource(folder.File("tone.ogg"));
+    ASSERT_NE(source, nullptr);
+    auto buffer = CreateSampleBuffer(*source);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->GetFrameCount(), frames);
+    const int16_t* in = buffer->GetSamples();
+
+    VirtualAudioDevice device(44100);
+    RecordingListener listener;
+    device.RegisterStopListener(&listener);
+    auto stream = device.OpenBuffer(buffer);
+    stream->Play();
+    // Mixed in uneven blocks: the resampler carries its phase across them.
+    std::vector<int16_t> out;
+    for (int block : {1, 999, 4096, 17, 5000})
+    {
+        auto part = device.Advance(block);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    ASSERT_EQ(out.size(), 2u * 10113);
+
+    // Twice the frames: the even ones are the decoded frames, the odd ones
+    // lie halfway to the next; the last holds the last frame. Mono feeds both
+    // sides. After that, silence.
+    for (int j = 0; j < frames; ++j)
+    {
+        const float next = j + 1 < frames ? in[j + 1] : in[j];
+        const auto half = static_cast<int16_t>(std::lrint(in[j] + (next - in[j]) * 0.5f));
+        ASSERT_EQ(out[4 * j], in[j]) << j;
+        ASSERT_EQ(out[4 * j + 1], in[j]) << j;
+        ASSERT_EQ(out[4 * j + 2], half) << j;
+        ASSERT_EQ(out[4 * j + 3], half) << j;
+    }
+    for (size_t i = 4 * frames; i < out.size(); ++i)
+    {
+        ASSERT_EQ(out[i], 0) << i;
+    }
+    EXPECT_FALSE(stream->IsPlaying());
+    EXPECT_TRUE(listener.events.empty()) << "delivered only in Update";
+    device.Update();
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].stream, stream);
+    EXPECT_EQ(listener.events[0].reason, StopReason::EndedByItself);
+}
+
+TEST(AudioMixerTest, StreamedSourceMixesLikeTheSameSoundFromABuffer)
+{
+    auto buffer = Ramp(5000, 32000);
+    VirtualAudioDevice fromBuffer(48000), fromSource(48000);
+    auto a = fromBuffer.OpenBuffer(buffer);
+    auto b = fromSource.OpenStream(OpenBufferSource(buffer));
+    a->Play();
+    b->Play();
+    for (int i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(fromBuffer.Advance(1000), fromSource.Advance(1000)) << i;
+    }
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_FALSE(b->IsPlaying());
+}
+
+TEST(AudioMixerTest, VolumesAddUpAndTheSumIsClipped)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int16_t> first, second;
+        int channels;
+        float volume1, volume2;
+        int16_t left, right;
+    };
+    const Case cases[] = {
+        {"mono feeds both sides", {1000}, {2000}, 1, 1.0f, 1.0f, 3000, 3000},
+        {"stereo keeps its sides", {1000, -3000}, {2000, 500}, 2, 1.0f, 1.0f, 3000, -2500},
+        {"gains scale", {20000, 20000}, {10000, -10000}, 2, 0.5f, 0.25f, 12500, 7500},
+        {"clipped high", {30000, 30000}, {30000, 30000}, 2, 1.0f, 1.0f, 32767, 32767},
+        {"clipped low", {-30000, 0}, {-30000, 0}, 2, 1.0f, 1.0f, -32768, 0},
+        {"volume clamped to 1", {20000, 20000}, {0, 0}, 2, 1.5f, 1.0f, 20000, 20000},
+        {"volume clamped to 0", {20000, 20000}, {0, 0}, 2, -1.0f, 1.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VirtualAudioDevice device(22050);
+        auto one = device.OpenBuffer(Constant(100, c.channels, 22050, c.first));
+        auto two = device.OpenBuffer(Constant(100, c.channels, 22050, c.second));
+        one->SetVolume(c.volume1);
+        two->SetVolume(c.volume2);
+        one->Play();
+        two->Play();
+        const auto out = device.Advance(10);
+        EXPECT_EQ(out[10], c.left);
+        EXPECT_EQ(out[11], c.right);
+    }
+}
+
+TEST(AudioMixerTest, StopKeepsThePositionResetRewindsAndRepeatLoops)
+{
+    VirtualAudioDevice device(8000);
+    auto stream = device.OpenBuffer(Ramp(10, 8000));
+    stream->Play();
+    EXPECT_EQ(device.Advance(3), (std::vector<int16_t>{0, 0, 100, 100, 200, 200}));
+    stream->Stop();
+    EXPECT_FALSE(stream->IsPlaying());
+    EXPECT_EQ(device.Advance(1), (std::vector<int16_t>{0, 0}));
+    stream->Play();
+    EXPECT_EQ(device.Advance(2), (std::vector<int16_t>{300, 300, 400, 400}));
+    stream->Reset();
+    EXPECT_TRUE(stream->IsPlaying());
+    EXPECT_EQ(device.Advance(1), (std::vector<int16_t>{0, 0}));
+
+    // Looping: the frame after the last is the first again, and no end comes.
+    stream->SetRepeat(true);
+    EXPECT_TRUE(stream->GetRepeat());
+    const auto out = device.Advance(25);
+    for (int i = 0; i < 25; ++i)
+    {
+        ASSERT_EQ(out[2 * i], ((i + 1) % 10) * 100) << i;
+    }
+    EXPECT_TRUE(stream->IsPlaying());
+
+    // Ended by itself, it starts over when played again.
+    stream->SetRepeat(false);
+    device.Advance(20);
+    EXPECT_FALSE(stream->IsPlaying());
+    stream->Play();
+    EXPECT_EQ(device.Advance(2), (std::vector<int16_t>{0, 0, 100, 100}));
+}
+
+TEST(AudioMixerTest, StreamedMusicLoopsAcrossTheEndOfItsSource)
+{
+    VirtualAudioDevice device(8000);
+    auto stream = device.OpenStream(OpenBufferSource(Ramp(3000, 8000)));
+    stream->SetRepeat(true);
+    stream->Play();
+    const auto out = device.Advance(7000);
+    for (int i = 0; i < 7000; ++i)
+    {
+        ASSERT_EQ(out[2 * i], static_cast<int16_t>((i % 3000) * 100)) << i;
+    }
+}
+
+TEST(AudioMixerTest, StopEventsAreQueuedAndDeliveredOnlyThroughUpdate)
+{
+    VirtualAudioDevice device(8000);
+    RecordingListener listener;
+    auto quiet = device.OpenBuffer(Ramp(100, 8000));
+    auto stopped = device.OpenBuffer(Ramp(100, 8000));
+    quiet->Stop(); // not playing: no event
+    stopped->Play();
+    stopped->Stop();
+    stopped->Stop(); // already stopped: no second event
+    EXPECT_EQ(device.GetQueuedStopEventCount(), 1u);
+
+    // No listener: events wait for one.
+    device.Update();
+    EXPECT_EQ(device.GetQueuedStopEventCount(), 1u);
+    device.RegisterStopListener(&listener);
+    device.Update();
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].stream, stopped);
+    EXPECT_EQ(listener.events[0].reason, StopReason::StoppedByProgram);
+
+    // An event keeps its stream alive after every other owner let go.
+    listener.events.clear();
+    std::weak_ptr<OutputStream> watch = stopped;
+    stopped->Play();
+    device.Advance(200);
+    stopped.reset();
+    EXPECT_FALSE(watch.expired());
+    device.UnregisterStopListener(&listener);
+    device.Update();
+    EXPECT_TRUE(listener.events.empty());
+    device.DropStopEvents();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(device.GetQueuedStopEventCount(), 0u);
+}
+
+TEST(AudioMixerTest, ListenerMayDeleteStreamsWhileEventsAreDelivered)
+{
+    VirtualAudioDevice device(8000);
+    struct Deleter : StopListener
+    {
+        void OnStreamStopped(const StopEvent& event) override
+        {
+            std::erase(owned, event.stream);
+            ++count;
+        }
+        std::vector<std::shared_ptr<OutputStream>> owned;
+        int count = 0;
+    } deleter;
+    for (int i = 0; i < 5; ++i)
+    {
+        deleter.owned.push_back(device.OpenBuffer(Ramp(10 + i, 8000)));
+        deleter.owned.back()->Play();
+    }
+    device.RegisterStopListener(&deleter);
+    device.Advance(100);
+    device.Update();
+    EXPECT_EQ(deleter.count, 5);
+    EXPECT_TRUE(deleter.owned.empty());
+    EXPECT_EQ(device.Advance(4), std::vector<int16_t>(8, 0));
+}
+
+TEST(AudioMixerTest, ManualClockCarriesFractionsOfAMillisecond)
+{
+    VirtualAudioDevice device(22050);
+    size_t frames = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        frames += device.AdvanceMs(1).size() / 2;
+    }
+    EXPECT_EQ(frames, 22050u);
+    EXPECT_EQ(device.GetFramesMixed(), 22050);
+}
+
+TEST(AudioMixerTest, StreamOutlivingItsDeviceStaysSafe)
+{
+    std::shared_ptr<OutputStream> stream;
+    {
+        VirtualAudioDevice device(8000);
+        stream = device.OpenBuffer(Ramp(10, 8000));
+        stream->Play();
+        stream->Stop();
+    }
+    stream->Play();
+    EXPECT_TRUE(stream->IsPlaying());
+    stream->SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(stream->GetVolume(), 0.5f);
+}
+
+} // namespace
