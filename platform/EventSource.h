@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/Event.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace platform
+{
+
+// Where the window's events come from, and the input state the window
+// procedure asks the machine for. SdlEventSource reads SDL; FakeEventSource
+// replays events that a test builds.
+class EventSource
+{
+public:
+    virtual ~EventSource() = default;
+
+    // Takes the next waiting event; false when none is waiting.
+    virtual bool PollEvent(Event& event) = 0;
+    // A table indexed by virtual-key code: 0x80 marks a key held down.
+    virtual void GetKeyboardState(uint8_t (&state)[256]) = 0;
+    // While captured, mouse events keep coming to the window when the cursor
+    // leaves it, so a button released outside is still reported.
+    virtual void SetMouseCapture(bool capture) = 0;
+    // The cursor's position in screen pixels.
+    virtual void GetCursorScreenPosition(int32_t& x, int32_t& y) = 0;
+};
+
+// Reads SDL's event queue. Needs the video subsystem (Window::RegisterClass).
+class SdlEventSource final : public EventSource
+{
+public:
+    SdlEventSource();
+    bool PollEvent(Event& event) override;
+    void GetKeyboardState(uint8_t (&state)[256]) override;
+    void SetMouseCapture(bool capture) override;
+    void GetCursorScreenPosition(int32_t& x, int32_t& y) override;
+};
+
+// Hands out the events pushed into it, and records what was asked of it.
+class FakeEventSource final : public EventSource
+{
+public:
+    void Push(const Event& event) { events.push_back(event); }
+
+    bool PollEvent(Event& event) override;
+    void GetKeyboardState(uint8_t (&state)[256]) override;
+    void SetMouseCapture(bool capture) override;
+    void GetCursorScreenPosition(int32_t& x, int32_t& y) override;
+
+    std::deque<Event> events;
+    uint8_t keyboard[256] = {};
+    bool captured = false;
+    std::vector<bool> captureCalls; // every SetMouseCapture, in order
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+};
+
+} // namespace platform

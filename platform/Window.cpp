@@ -1,0 +1,228 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace platform
+{
+namespace
+{
+
+std::string registeredClass;
+int registrations = 0;
+std::string lastError;
+
+const char* UserDataKey()
+{
+    return registeredClass.empty() ? "window" : registeredClass.c_str();
+}
+
+} // namespace
+
+bool Window::RegisterClass(const std::string& className)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        lastError = SDL_GetError();
+        return false;
+    }
+    registeredClass = className;
+    ++registrations;
+    return true;
+}
+
+void Window::UnregisterClass()
+{
+    if (registrations == 0)
+        return;
+    --registrations;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::IsClassRegistered()
+{
+    return registrations > 0;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowDesc& desc)
+{
+    if (registrations == 0)
+    {
+        lastError = "the window class is not registered";
+        return nullptr;
+    }
+    Uint32 flags = 0;
+    int x = SDL_WINDOWPOS_UNDEFINED;
+    int y = SDL_WINDOWPOS_UNDEFINED;
+    if (desc.fullscreen)
+    {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN;
+        x = 0;
+        y = 0;
+    }
+    else
+    {
+        flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, flags);
+    if (window == nullptr)
+    {
+        lastError = SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+std::string Window::LastError()
+{
+    return lastError;
+}
+
+Window::~Window()
+{
+    SDL_DestroyWindow(window);
+}
+
+void* Window::NativeHandle() const
+{
+    return window;
+}
+
+void Window::SetUserData(void* data)
+{
+    SDL_SetWindowData(window, UserDataKey(), data);
+}
+
+void* Window::GetUserData() const
+{
+    return SDL_GetWindowData(window, UserDataKey());
+}
+
+void Window::Show()
+{
+    SDL_ShowWindow(window);
+}
+
+void Window::Hide()
+{
+    SDL_HideWindow(window);
+}
+
+bool Window::IsVisible() const
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void Window::BringToFront()
+{
+    SDL_RaiseWindow(window);
+}
+
+void Window::Minimize()
+{
+    SDL_MinimizeWindow(window);
+}
+
+void Window::Restore()
+{
+    SDL_RestoreWindow(window);
+}
+
+void Window::SetTitle(const std::string& utf8)
+{
+    SDL_SetWindowTitle(window, utf8.c_str());
+}
+
+std::string Window::GetTitle() const
+{
+    const char* title = SDL_GetWindowTitle(window);
+    return title != nullptr ? title : "";
+}
+
+void Window::SetClientSize(int width, int height)
+{
+    SDL_SetWindowSize(window, width, height);
+}
+
+void Window::GetClientSize(int& width, int& height) const
+{
+    SDL_GetWindowSize(window, &width, &height);
+}
+
+void Window::SetPosition(int x, int y)
+{
+    SDL_SetWindowPosition(window, x, y);
+}
+
+void Window::GetPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(window, &x, &y);
+}
+
+void Window::Centre()
+{
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool Window::SetFullscreen(bool fullscreen, bool desktop)
+{
+    Uint32 flags = 0;
+    if (fullscreen)
+        flags = desktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+    if (fullscreen && !desktop)
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SDL_DisplayMode wanted{};
+        wanted.w = width;
+        wanted.h = height;
+        SDL_DisplayMode closest{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) != nullptr)
+            SDL_SetWindowDisplayMode(window, &closest);
+    }
+    if (SDL_SetWindowFullscreen(window, flags) != 0)
+    {
+        lastError = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Window::IsFullscreen() const
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::SetBordered(bool bordered)
+{
+    SDL_SetWindowBordered(window, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetResizable(bool resizable)
+{
+    SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+bool GetDesktopDisplayMode(DisplayMode& mode)
+{
+    mode = DisplayMode{};
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_DisplayMode desktop{};
+    const bool ok = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    if (ok)
+    {
+        mode.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+        if (mode.bitsPerPixel == 24 && SDL_BYTESPERPIXEL(desktop.format) == 4)
+            mode.bitsPerPixel = 32;
+        mode.width = desktop.w;
+        mode.height = desktop.h;
+    }
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+} // namespace platform
