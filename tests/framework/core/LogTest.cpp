@@ -1,0 +1,126 @@
+#include "framework/core/Log.h"
+#include "framework/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class SinkList : public LogWriter
+{
+public:
+    void WriteLog(const String& text) override
+    {
+        for (LogSink* sink : sinks)
+            sink->Write(text);
+    }
+    std::vector<LogSink*> sinks;
+};
+
+class MemorySink : public LogSink
+{
+public:
+    void Write(const String& text) override { text_ += text.c_str(); }
+    void Open(const String&, bool) override {}
+    std::string text_;
+};
+
+struct WriterScope
+{
+    explicit WriterScope(LogWriter* w) { SetLogWriter(w); }
+    ~WriterScope() { SetLogWriter(nullptr); }
+};
+
+std::string TempName(const char* tag)
+{
+    return std::string(::testing::TempDir()) + "log_" + tag + ".txt";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST(Log, MessagesBeforeAWriterExistsAreDropped)
+{
+    SetLogWriter(nullptr);
+    LogPrintf("lost %d\n", 1);
+    SinkList list;
+    MemorySink memory;
+    list.sinks.push_back(&memory);
+    {
+        WriterScope scope(&list);
+        LogPrintf("warning: %s %i\n", "kept", 2);
+        Exception("bad thing").Print();
+    }
+    LogPrintf("lost again\n");
+    EXPECT_EQ(memory.text_, "warning: kept 2\nerror: bad thing\n");
+}
+
+TEST(Log, FileSinkOpenTruncatesUnlessKeepingAndAppends)
+{
+    std::string path = TempName("file");
+    {
+        std::ofstream old(path);
+        old << "old content\n";
+    }
+    FileLogSink sink;
+    sink.Write(String("before open is lost\n"));
+    sink.Open(String(path.c_str()), true);
+    EXPECT_EQ(ReadAll(path), "old content\n");
+    sink.Open(String(path.c_str()), false);
+    EXPECT_EQ(ReadAll(path), "");
+    sink.Write(String("one\n"));
+    sink.Write(String("two\n"));
+    EXPECT_EQ(ReadAll(path), "one\ntwo\n");
+    std::remove(path.c_str());
+
+    FileLogSink nowhere;
+    nowhere.Open(String("/nonexistent-folder/x/log.txt"), false);
+    nowhere.Write(String("silently lost\n")); // must not throw or crash
+}
+
+TEST(Log, TwoThreadsLeaveWholeLines)
+{
+    std::string path = TempName("threads");
+    FileLogSink sink;
+    sink.Open(String(path.c_str()), false);
+    SinkList list;
+    list.sinks.push_back(&sink);
+    WriterScope scope(&list);
+    auto writer = [](char tag)
+    {
+        for (int i = 0; i < 1000; ++i)
+            LogPrintf("thread %c line %04d with some padding to make it longer\n", tag, i);
+    };
+    std::thread a(writer, 'A');
+    std::thread b(writer, 'B');
+    a.join();
+    b.join();
+    std::ifstream in(path);
+    std::string line;
+    int count = 0;
+    int perThread[2] = {0, 0};
+    while (std::getline(in, line))
+    {
+        ++count;
+        char tag = 0;
+        int n = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %c line %d", &tag, &n), 2) << line;
+        ASSERT_TRUE(tag == 'A' || tag == 'B');
+        EXPECT_EQ(line.size(),
+                  std::string("thread A line 0000 with some padding to make it longer").size());
+        ++perThread[tag - 'A'];
+    }
+    EXPECT_EQ(count, 2000);
+    EXPECT_EQ(perThread[0], 1000);
+    EXPECT_EQ(perThread[1], 1000);
+    std::remove(path.c_str());
+}
