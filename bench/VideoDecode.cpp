@@ -1,0 +1,163 @@
+// Decodes and converts a generated 1024 x 768 Theora movie, as the video scenes do each frame,
+// and prints the frame rate reached against the movie's own. The goal is at least ten times
+// real time on one core, so that a slow machine still plays the scenes at full rate.
+
+#include "framework/video/VideoDecoder.h"
+
+#include "TheoraWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kFrames = 75;
+constexpr int kFps = 25;
+
+// A drawn-looking scene: a slowly scrolling sky gradient, a textured ground and a few flat
+// shapes moving across it, with grain of +-`grainAmplitude` so that not every block is
+// trivial. Amplitude 1 gives about 2 Mbit/s, the rate of a typical scene; 8 is a stress case
+// far above it.
+void Paint(int frame, fixture::MovieImage& image, int grainAmplitude)
+{
+    std::uint32_t grain = 12345u + static_cast<std::uint32_t>(frame) * 7919u;
+    for (int row = 0; row < image.height; ++row)
+    {
+        std::uint8_t* line = &image.y[static_cast<std::size_t>(row) * image.width];
+        for (int col = 0; col < image.width; ++col)
+        {
+            grain = grain * 1103515245u + 12345u;
+            int luma;
+            if (row < image.height * 2 / 3)
+            {
+                luma = 90 + (row + frame) * 100 / image.height;
+            }
+            else
+            {
+                luma = 60 + static_cast<int>(20 * std::sin((col + frame * 3) * 0.05) *
+                                             std::cos(row * 0.08));
+            }
+            for (int shape = 0; shape < 4; ++shape)
+            {
+                const int x = (shape * 260 + frame * (4 + shape * 2)) % image.width;
+                const int y = 120 + shape * 140;
+                if (col >= x && col < x + 120 && row >= y && row < y + 90)
+                {
+                    luma = 200 - shape * 30;
+                }
+            }
+            luma += static_cast<int>((grain >> 16) % (2 * grainAmplitude + 1)) - grainAmplitude;
+            line[col] = static_cast<std::uint8_t>(std::clamp(luma, 16, 235));
+        }
+    }
+    for (int row = 0; row < image.ChromaHeight(); ++row)
+    {
+        for (int col = 0; col < image.ChromaWidth(); ++col)
+        {
+            const std::size_t at = static_cast<std::size_t>(row) * image.ChromaWidth() + col;
+            image.u[at] = static_cast<std::uint8_t>(row < image.ChromaHeight() * 2 / 3 ? 160 : 110);
+            image.v[at] = static_cast<std::uint8_t>(100 + (col + frame) % 60);
+        }
+    }
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+struct Result
+{
+    int frames = 0;
+    double decodeSeconds = 0.0;
+    double convertSeconds = 0.0;
+    float fps = 0.0f;
+};
+
+bool Measure(const char* name, int grainAmplitude)
+{
+    fixture::MovieSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.fpsNumerator = kFps;
+    spec.fpsDenominator = 1;
+    spec.frameCount = kFrames;
+    spec.quality = 48;
+    spec.speedLevel = 2;
+    spec.paint = [grainAmplitude](int frame, fixture::MovieImage& image)
+    { Paint(frame, image, grainAmplitude); };
+
+    const std::vector<std::uint8_t> movie = fixture::WriteMovie(spec);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tumbleroot_bench_video.ogv").string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(movie.data()),
+                  static_cast<std::streamsize>(movie.size()));
+    }
+    const double seconds = static_cast<double>(kFrames) / kFps;
+    std::printf("%s: %d x %d, %d frames at %d fps, %.1f Mbit/s, %s\n", name, kWidth, kHeight,
+                kFrames, kFps, movie.size() * 8.0 / seconds / 1e6,
+                static_cast<long>(movie.size()) <= VideoDecoder::kMemoryLimit ? "read into memory"
+                                                                              : "streamed");
+
+    std::vector<std::uint32_t> texture(static_cast<std::size_t>(kWidth) * kHeight);
+    constexpr int kPasses = 4;
+    Result result;
+    for (int pass = 0; pass < kPasses; ++pass)
+    {
+        VideoDecoder decoder;
+        if (!decoder.Open(path.c_str()))
+        {
+            std::printf("  the movie did not open\n");
+            std::filesystem::remove(path);
+            return false;
+        }
+        int width = 0;
+        int height = 0;
+        decoder.GetInfo(width, height, result.fps);
+        for (;;)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const bool decoded = decoder.DecodeNextFrame();
+            const auto middle = std::chrono::steady_clock::now();
+            result.decodeSeconds += Seconds(middle - start);
+            if (!decoded)
+            {
+                break;
+            }
+            decoder.ConvertToRgb(texture.data(), kWidth * 4, kWidth, kHeight);
+            result.convertSeconds += Seconds(std::chrono::steady_clock::now() - middle);
+            ++result.frames;
+        }
+    }
+    std::filesystem::remove(path);
+
+    const double total = result.decodeSeconds + result.convertSeconds;
+    const double rate = result.frames / total;
+    std::printf("  %d frames: decode %.2f ms, convert %.2f ms per frame\n", result.frames,
+                1000.0 * result.decodeSeconds / result.frames,
+                1000.0 * result.convertSeconds / result.frames);
+    std::printf("  %.1f frames per second against the movie's %.1f: %.1f x real time (goal 10 x)\n",
+                rate, result.fps, rate / result.fps);
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    const bool typical = Measure("typical scene", 1);
+    const bool grainy = Measure("grainy stress case", 8);
+    return typical && grainy ? 0 : 1;
+}

@@ -1,0 +1,676 @@
+#include "framework/video/VideoDecoder.h"
+
+#include "TheoraWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string TempPath(const std::string& name)
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : test)
+    {
+        if (c == '/')
+        {
+            c = '_';
+        }
+    }
+    return testing::TempDir() + "video_" + test + "_" + name;
+}
+
+std::string WriteFile(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = TempPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    EXPECT_TRUE(out.good()) << path;
+    return path;
+}
+
+fixture::MovieSpec SmallMovie()
+{
+    fixture::MovieSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.fpsNumerator = 25;
+    spec.fpsDenominator = 2;
+    spec.frameCount = 3;
+    return spec;
+}
+
+// Decodes until the decoder says no, for at most `limit` frames, and returns how many came.
+int PlayOut(VideoDecoder& decoder, int limit = 100)
+{
+    int frames = 0;
+    while (frames < limit && decoder.DecodeNextFrame())
+    {
+        ++frames;
+    }
+    return frames;
+}
+
+std::vector<std::uint32_t> Convert(const VideoDecoder& decoder, int width, int height)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    decoder.ConvertToRgb(pixels.data(), width * 4, width, height);
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------------------
+// Playing whole movies
+
+struct LayoutCase
+{
+    const char* name;
+    fixture::AudioTrack audio;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VideoLayoutTest : public testing::TestWithParam<LayoutCase>
+{
+};
+
+std::size_t Find(const Bytes& bytes, const std::string& text)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+TEST_P(VideoLayoutTest, PlaysThreeFramesThenReportsTheEnd)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.audio = GetParam().audio;
+    const Bytes movie = fixture::WriteMovie(spec);
+    if (spec.audio != fixture::AudioTrack::None)
+    {
+        // The streams' identification headers are in the order the case says.
+        const bool vorbisFirst = Find(movie, "vorbis") < Find(movie, "theora");
+        ASSERT_EQ(vorbisFirst, spec.audio == fixture::AudioTrack::VorbisFirst);
+    }
+    const std::string path = WriteFile("movie.ogv", movie);
+
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    EXPECT_FALSE(decoder.IsStreaming());
+    EXPECT_EQ(decoder.GetFrameNumber(), -1);
+
+    int width = 0;
+    int height = 0;
+    float fps = 0.0f;
+    decoder.GetInfo(width, height, fps);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 32);
+    EXPECT_FLOAT_EQ(fps, 12.5f);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(decoder.DecodeNextFrame()) << "frame " << frame;
+        EXPECT_EQ(decoder.GetFrameNumber(), frame);
+        EXPECT_FALSE(decoder.IsFinished());
+    }
+    const VideoDecoder::YuvFrame& decoded = decoder.GetFrame();
+    EXPECT_EQ(decoded.yWidth, 32);
+    EXPECT_EQ(decoded.yHeight, 32);
+    EXPECT_EQ(decoded.uvWidth, 16);
+    EXPECT_EQ(decoded.uvHeight, 16);
+
+    EXPECT_FALSE(decoder.DecodeNextFrame());
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ(decoder.GetFrameNumber(), 2);
+    // Once finished it stays finished.
+    EXPECT_FALSE(decoder.DecodeNextFrame());
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ(decoder.GetFrameNumber(), 2);
+
+    decoder.Close();
+    decoder.GetInfo(width, height, fps);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(fps, 0.0f);
+    EXPECT_EQ(decoder.GetFrameNumber(), -1);
+    EXPECT_FALSE(decoder.IsFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, VideoLayoutTest,
+    testing::Values(LayoutCase{"VideoOnly", fixture::AudioTrack::None},
+                    LayoutCase{"VorbisFirst", fixture::AudioTrack::VorbisFirst},
+                    LayoutCase{"VorbisAfter", fixture::AudioTrack::VorbisAfter}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(VideoDecoderTest, ClosedDecoderGivesNothingAndClosesSafely)
+{
+    VideoDecoder decoder;
+    int width = 7;
+    int height = 7;
+    float fps = 7.0f;
+    decoder.GetInfo(width, height, fps);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(fps, 0.0f);
+    EXPECT_EQ(decoder.GetFrameNumber(), -1);
+    EXPECT_FALSE(decoder.IsFinished());
+    EXPECT_FALSE(decoder.DecodeNextFrame());
+    EXPECT_FALSE(decoder.IsFinished());
+
+    std::uint32_t pixel = 0x12345678u;
+    decoder.ConvertToRgb(&pixel, 4, 1, 1);
+    EXPECT_EQ(pixel, 0x12345678u);
+
+    decoder.Close();
+    decoder.Release();
+    decoder.Close();
+    EXPECT_FALSE(decoder.Open(nullptr));
+}
+
+TEST(VideoDecoderTest, RepeatedFramesCountAsFrames)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.repeats = {2}; // frame 0, two repeats of it, frames 1 and 2
+    const std::string path = WriteFile("repeats.ogv", fixture::WriteMovie(spec));
+
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    ASSERT_TRUE(decoder.DecodeNextFrame());
+    const std::vector<std::uint32_t> first = Convert(decoder, 32, 32);
+    ASSERT_TRUE(decoder.DecodeNextFrame());
+    EXPECT_EQ(Convert(decoder, 32, 32), first) << "a repeat shows the previous picture";
+    EXPECT_EQ(PlayOut(decoder), 3);
+    EXPECT_EQ(decoder.GetFrameNumber(), 4);
+    EXPECT_TRUE(decoder.IsFinished());
+}
+
+TEST(VideoDecoderTest, ReopeningStartsOver)
+{
+    const std::string path = WriteFile("movie.ogv", fixture::WriteMovie(SmallMovie()));
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    EXPECT_EQ(PlayOut(decoder), 3);
+    ASSERT_TRUE(decoder.IsFinished());
+
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    EXPECT_EQ(decoder.GetFrameNumber(), -1);
+    EXPECT_FALSE(decoder.IsFinished());
+    EXPECT_EQ(PlayOut(decoder), 3);
+    EXPECT_EQ(decoder.GetFrameNumber(), 2);
+}
+
+TEST(VideoDecoderTest, FlatGreyFrameConvertsToGrey)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.paint = [](int, fixture::MovieImage& image) { image.Fill(128, 128, 128); };
+    const std::string path = WriteFile("grey.ogv", fixture::WriteMovie(spec));
+
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    ASSERT_TRUE(decoder.DecodeNextFrame());
+    for (std::uint32_t pixel : Convert(decoder, 32, 32))
+    {
+        ASSERT_EQ(pixel >> 24, 0xFFu);
+        for (int shift : {0, 8, 16})
+        {
+            const int channel = static_cast<int>((pixel >> shift) & 0xFF);
+            ASSERT_NEAR(channel, 128, 2) << std::hex << pixel;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory image and streaming
+
+// The file is padded with zero bytes after the movie, which the Ogg layer skips, to reach an
+// exact size around the limit.
+std::string WritePadded(const std::string& name, Bytes movie, std::size_t size)
+{
+    EXPECT_LT(movie.size(), size);
+    movie.resize(size, 0);
+    return WriteFile(name, movie);
+}
+
+TEST(VideoDecoderTest, FilesUpToTheLimitAreReadIntoMemoryLargerOnesStreamed)
+{
+    const Bytes movie = fixture::WriteMovie(SmallMovie());
+    const std::string inMemory = WritePadded("limit.ogv", movie, 4194303);
+    const std::string streamed = WritePadded("over.ogv", movie, 4194304);
+
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(inMemory.c_str()));
+    EXPECT_FALSE(decoder.IsStreaming());
+    EXPECT_EQ(PlayOut(decoder), 3);
+    EXPECT_TRUE(decoder.IsFinished());
+
+    ASSERT_TRUE(decoder.Open(streamed.c_str()));
+    EXPECT_TRUE(decoder.IsStreaming());
+    EXPECT_EQ(PlayOut(decoder), 3);
+    EXPECT_TRUE(decoder.IsFinished());
+    decoder.Close();
+    EXPECT_FALSE(decoder.IsStreaming());
+}
+
+TEST(VideoDecoderTest, MemoryAndStreamingPlayTheSameFrames)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.width = 64;
+    spec.height = 48;
+    spec.frameCount = 12;
+    spec.audio = fixture::AudioTrack::VorbisFirst;
+    const Bytes movie = fixture::WriteMovie(spec);
+    const std::string small = WriteFile("small.ogv", movie);
+    const std::string large = WritePadded("large.ogv", movie, 4194304 + 12345);
+
+    VideoDecoder fromMemory;
+    VideoDecoder fromDisk;
+    ASSERT_TRUE(fromMemory.Open(small.c_str()));
+    ASSERT_TRUE(fromDisk.Open(large.c_str()));
+    ASSERT_FALSE(fromMemory.IsStreaming());
+    ASSERT_TRUE(fromDisk.IsStreaming());
+
+    int frames = 0;
+    for (;;)
+    {
+        const bool a = fromMemory.DecodeNextFrame();
+        const bool b = fromDisk.DecodeNextFrame();
+        ASSERT_EQ(a, b) << "frame " << frames;
+        if (!a)
+        {
+            break;
+        }
+        ASSERT_EQ(Convert(fromMemory, 64, 48), Convert(fromDisk, 64, 48)) << "frame " << frames;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 12);
+    EXPECT_TRUE(fromMemory.IsFinished());
+    EXPECT_TRUE(fromDisk.IsFinished());
+    EXPECT_EQ(fromDisk.GetFrameNumber(), 11);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bad input
+
+TEST(VideoDecoderTest, FilesWithoutATheoraStreamDoNotOpen)
+{
+    fixture::MovieSpec audioOnly = SmallMovie();
+    audioOnly.video = false;
+    audioOnly.audio = fixture::AudioTrack::VorbisFirst;
+
+    Bytes garbage(20000);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+    {
+        garbage[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
+    }
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"audio.ogg", fixture::WriteMovie(audioOnly)},
+        {"empty.ogv", {}},
+        {"garbage.ogv", garbage},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile(c.name, c.bytes);
+        VideoDecoder decoder;
+        EXPECT_FALSE(decoder.Open(path.c_str()));
+        int width = 1;
+        int height = 1;
+        float fps = 1.0f;
+        decoder.GetInfo(width, height, fps);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_EQ(fps, 0.0f);
+        EXPECT_FALSE(decoder.DecodeNextFrame());
+    }
+
+    VideoDecoder decoder;
+    EXPECT_FALSE(decoder.Open(TempPath("missing.ogv").c_str()));
+}
+
+TEST(VideoDecoderTest, TruncatedFilesEndEarlyWithoutHarm)
+{
+    const Bytes movie = fixture::WriteMovie(SmallMovie());
+
+    // Cut before the last page (each frame has its own): two frames, then the end.
+    std::size_t lastPage = movie.size();
+    while (lastPage > 4 && !(movie[lastPage - 4] == 'O' && movie[lastPage - 3] == 'g' &&
+                             movie[lastPage - 2] == 'g' && movie[lastPage - 1] == 'S'))
+    {
+        --lastPage;
+    }
+    ASSERT_GT(lastPage, 4u);
+    {
+        const Bytes cut(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(lastPage - 4));
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(WriteFile("cut.ogv", cut).c_str()));
+        EXPECT_EQ(PlayOut(decoder), 2);
+        EXPECT_EQ(decoder.GetFrameNumber(), 1);
+        EXPECT_TRUE(decoder.IsFinished());
+    }
+
+    // Every cut either fails to open or plays fewer frames and finishes; none crashes.
+    int opened = 0;
+    for (std::size_t cut = 0; cut < movie.size(); cut += 13)
+    {
+        SCOPED_TRACE(cut);
+        const std::string path = WriteFile("sweep.ogv", Bytes(movie.begin(), movie.begin() + cut));
+        VideoDecoder decoder;
+        if (!decoder.Open(path.c_str()))
+        {
+            EXPECT_EQ(decoder.GetFrameNumber(), -1);
+            continue;
+        }
+        ++opened;
+        EXPECT_LT(PlayOut(decoder), 3);
+        EXPECT_TRUE(decoder.IsFinished());
+        EXPECT_LE(decoder.GetFrameNumber(), 1);
+    }
+    EXPECT_GT(opened, 0);
+}
+
+TEST(VideoDecoderTest, BadPacketFailsWithoutEndingOrCounting)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    // A data packet whose first bit is set claims to be a header; the decoder refuses it.
+    spec.editPacket = [](int index, Bytes& packet)
+    {
+        if (index == 1)
+        {
+            packet.assign({0x80, 0x01, 0x02, 0x03});
+        }
+    };
+    const std::string path = WriteFile("bad.ogv", fixture::WriteMovie(spec));
+
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    ASSERT_TRUE(decoder.DecodeNextFrame());
+    EXPECT_EQ(decoder.GetFrameNumber(), 0);
+
+    EXPECT_FALSE(decoder.DecodeNextFrame());
+    EXPECT_FALSE(decoder.IsFinished());
+    EXPECT_EQ(decoder.GetFrameNumber(), 0);
+
+    // The movie goes on after the bad packet.
+    EXPECT_TRUE(decoder.DecodeNextFrame());
+    EXPECT_EQ(decoder.GetFrameNumber(), 1);
+    EXPECT_FALSE(decoder.DecodeNextFrame());
+    EXPECT_TRUE(decoder.IsFinished());
+}
+
+TEST(VideoDecoderTest, DamagedBytesNeverCrash)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.audio = fixture::AudioTrack::VorbisFirst;
+    const Bytes movie = fixture::WriteMovie(spec);
+    int opened = 0;
+    // Flip one byte at a time across the file: a damaged page fails its checksum and is
+    // skipped; the decoder must stay within its buffers whatever it gets.
+    for (std::size_t at = 0; at < movie.size(); at += 17)
+    {
+        SCOPED_TRACE(at);
+        Bytes damaged = movie;
+        damaged[at] ^= 0x5A;
+        const std::string path = WriteFile("damaged.ogv", damaged);
+        VideoDecoder decoder;
+        if (!decoder.Open(path.c_str()))
+        {
+            continue;
+        }
+        ++opened;
+        PlayOut(decoder, 10);
+        std::vector<std::uint32_t> pixels(32 * 32);
+        decoder.ConvertToRgb(pixels.data(), 32 * 4, 32, 32);
+        EXPECT_LE(decoder.GetFrameNumber(), 2);
+    }
+    EXPECT_GT(opened, 0);
+}
+
+TEST(VideoDecoderTest, OversizedFramesAreRefused)
+{
+    fixture::MovieSpec spec = SmallMovie();
+    spec.width = 4112;
+    spec.height = 16;
+    spec.frameCount = 1;
+    const std::string path = WriteFile("wide.ogv", fixture::WriteMovie(spec));
+    VideoDecoder decoder;
+    EXPECT_FALSE(decoder.Open(path.c_str()));
+
+    spec.width = 4096;
+    const std::string fits = WriteFile("fits.ogv", fixture::WriteMovie(spec));
+    ASSERT_TRUE(decoder.Open(fits.c_str()));
+    EXPECT_TRUE(decoder.DecodeNextFrame());
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour conversion
+
+struct ColourCase
+{
+    std::uint8_t y;
+    std::uint8_t u;
+    std::uint8_t v;
+    std::uint32_t pixel;
+};
+
+// Expected words from the 16.16 tables with arithmetic right shifts: (0, 0, 0) has green 132
+// only because negative products round towards minus infinity.
+const ColourCase kColourCases[] = {
+    {128, 128, 128, 0xFF808080u}, {255, 128, 255, 0xFFFFA6FFu}, {0, 0, 0, 0xFF008400u},
+    {255, 255, 255, 0xFFFF7BFFu}, {0, 255, 0, 0xFF002EDCu},     {16, 128, 128, 0xFF101010u},
+    {235, 128, 128, 0xFFEBEBEBu}, {81, 90, 240, 0xFFFF100Fu},   {145, 54, 34, 0xFF00EC11u},
+    {41, 240, 110, 0xFF0A10EBu},  {128, 0, 128, 0xFF80AB00u},   {128, 128, 0, 0xFF00D980u},
+    {200, 100, 150, 0xFFEEC298u},
+};
+
+TEST(VideoConvertTest, ColourTable)
+{
+    for (const ColourCase& c : kColourCases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.y) << "," << int(c.u) << "," << int(c.v));
+        const std::uint8_t y[2] = {c.y, c.y};
+        VideoDecoder::YuvFrame frame;
+        frame.yWidth = 2;
+        frame.yHeight = 1;
+        frame.yStride = 2;
+        frame.uvWidth = 1;
+        frame.uvHeight = 1;
+        frame.uvStride = 1;
+        frame.y = y;
+        frame.u = &c.u;
+        frame.v = &c.v;
+        std::uint32_t out[2] = {0, 0};
+        VideoDecoder::ConvertToRgb(frame, out, 8, 2, 1);
+        EXPECT_EQ(out[0], c.pixel) << std::hex << out[0];
+        EXPECT_EQ(out[1], c.pixel) << std::hex << out[1];
+    }
+}
+
+// A 5 x 4 frame: pairs share their chroma sample, rows 2k and 2k+1 share a chroma row, and
+// the fifth column (no pair) is never written.
+struct PlaneFixture
+{
+    std::uint8_t y[4][5];
+    std::uint8_t u[2][3];
+    std::uint8_t v[2][3];
+    VideoDecoder::YuvFrame frame;
+
+    PlaneFixture()
+    {
+        for (int r = 0; r < 4; ++r)
+        {
+            for (int c = 0; c < 5; ++c)
+            {
+                y[r][c] = static_cast<std::uint8_t>(40 + r * 40 + c * 10);
+            }
+        }
+        for (int r = 0; r < 2; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                u[r][c] = static_cast<std::uint8_t>(60 + r * 70 + c * 30);
+                v[r][c] = static_cast<std::uint8_t>(200 - r * 60 - c * 40);
+            }
+        }
+        frame.yWidth = 5;
+        frame.yHeight = 4;
+        frame.yStride = 5;
+        frame.uvWidth = 3;
+        frame.uvHeight = 2;
+        frame.uvStride = 3;
+        frame.y = &y[0][0];
+        frame.u = &u[0][0];
+        frame.v = &v[0][0];
+    }
+
+    // The pixel for (row, column) computed one sample at a time.
+    std::uint32_t Expected(int row, int column) const
+    {
+        const std::uint8_t sy[2] = {y[row][column], y[row][column]};
+        VideoDecoder::YuvFrame single;
+        single.yWidth = 2;
+        single.yHeight = 1;
+        single.yStride = 2;
+        single.uvWidth = 1;
+        single.uvHeight = 1;
+        single.uvStride = 1;
+        single.y = sy;
+        single.u = &u[row / 2][column / 2];
+        single.v = &v[row / 2][column / 2];
+        std::uint32_t out[2] = {};
+        VideoDecoder::ConvertToRgb(single, out, 8, 2, 1);
+        return out[0];
+    }
+};
+
+constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+
+TEST(VideoConvertTest, PairsShareChromaAndTheOddLastColumnIsLeftAlone)
+{
+    const PlaneFixture f;
+    // Rows of 7 words: 5 columns of picture and 2 of padding that must stay as they are.
+    std::vector<std::uint32_t> out(7 * 4, kUntouched);
+    VideoDecoder::ConvertToRgb(f.frame, out.data(), 7 * 4, 5, 4);
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 7; ++c)
+        {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const std::uint32_t got = out[static_cast<std::size_t>(r) * 7 + c];
+            if (c < 4)
+            {
+                EXPECT_EQ(got, f.Expected(r, c)) << std::hex << got;
+            }
+            else
+            {
+                EXPECT_EQ(got, kUntouched) << std::hex << got;
+            }
+        }
+    }
+}
+
+TEST(VideoConvertTest, NegativeStridesReadBottomUpPlanes)
+{
+    const PlaneFixture f;
+    // The same picture stored bottom-up, handed out from its top row with negative strides.
+    std::uint8_t y[4][5];
+    std::uint8_t u[2][3];
+    std::uint8_t v[2][3];
+    for (int r = 0; r < 4; ++r)
+    {
+        std::copy(f.y[r], f.y[r] + 5, y[3 - r]);
+    }
+    for (int r = 0; r < 2; ++r)
+    {
+        std::copy(f.u[r], f.u[r] + 3, u[1 - r]);
+        std::copy(f.v[r], f.v[r] + 3, v[1 - r]);
+    }
+    VideoDecoder::YuvFrame frame = f.frame;
+    frame.yStride = -5;
+    frame.uvStride = -3;
+    frame.y = &y[3][0];
+    frame.u = &u[1][0];
+    frame.v = &v[1][0];
+
+    std::vector<std::uint32_t> expected(4 * 4, kUntouched);
+    std::vector<std::uint32_t> got(4 * 4, kUntouched);
+    VideoDecoder::ConvertToRgb(f.frame, expected.data(), 16, 4, 4);
+    VideoDecoder::ConvertToRgb(frame, got.data(), 16, 4, 4);
+    EXPECT_EQ(got, expected);
+}
+
+struct ClipCase
+{
+    int destWidth;
+    int destHeight;
+    int pitchWords;
+};
+
+TEST(VideoConvertTest, FramesLargerThanTheDestinationAreClipped)
+{
+    const std::string path = WriteFile("movie.ogv", fixture::WriteMovie(SmallMovie()));
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.c_str()));
+    ASSERT_TRUE(decoder.DecodeNextFrame());
+    const std::vector<std::uint32_t> full = Convert(decoder, 32, 32);
+
+    const ClipCase cases[] = {
+        {16, 8, 16},  {15, 32, 15}, {31, 31, 40}, {1, 1, 1},
+        {32, 32, 32}, {40, 40, 48}, {32, 32, 20}, // a pitch shorter than the width: a row never
+                                                  // runs into the next
+    };
+    for (const ClipCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.destWidth << "x" << c.destHeight << " pitch " << c.pitchWords);
+        // The destination sits inside a larger guard area that must stay untouched.
+        const std::size_t guardRows = static_cast<std::size_t>(c.destHeight) + 2;
+        std::vector<std::uint32_t> area(guardRows * c.pitchWords + 8, kUntouched);
+        decoder.ConvertToRgb(area.data(), c.pitchWords * 4, c.destWidth, c.destHeight);
+
+        const int columns = std::min({32, c.destWidth, c.pitchWords});
+        const int rows = std::min(32, c.destHeight);
+        for (std::size_t i = 0; i < area.size(); ++i)
+        {
+            const int row = static_cast<int>(i / c.pitchWords);
+            const int column = static_cast<int>(i % c.pitchWords);
+            if (row < rows && column < columns)
+            {
+                ASSERT_EQ(area[i], full[static_cast<std::size_t>(row) * 32 + column])
+                    << "row " << row << " column " << column;
+            }
+            else
+            {
+                ASSERT_EQ(area[i], kUntouched) << "row " << row << " column " << column;
+            }
+        }
+    }
+
+    // Nothing at all for an empty or missing destination.
+    std::uint32_t word = kUntouched;
+    decoder.ConvertToRgb(&word, 4, 0, 1);
+    decoder.ConvertToRgb(&word, 4, 1, 0);
+    decoder.ConvertToRgb(&word, 0, 1, 1);
+    decoder.ConvertToRgb(nullptr, 4, 1, 1);
+    EXPECT_EQ(word, kUntouched);
+}
+
+} // namespace
