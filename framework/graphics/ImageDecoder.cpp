@@ -1,0 +1,62 @@
+#include "framework/graphics/ImageDecoder.h"
+#include "framework/graphics/ImageFile.h"
+
+#include <cstdio>
+
+// Image files are read whole and decoded from memory: one read call instead of
+// many small ones, and the decoders share one code path with the fuzzers.
+bool ReadImageFile(const char* path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    long length = ok ? std::ftell(file) : -1;
+    ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok)
+    {
+        bytes.resize(static_cast<size_t>(length));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+namespace
+{
+template <class Decode>
+bool LoadWith(const char* path, Decode decode)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return false;
+    return decode(bytes.data(), bytes.size());
+}
+} // namespace
+
+bool LoadPngImage(const char* path, ImageData& out)
+{
+    return LoadWith(path, [&](const uint8_t* data, size_t size)
+                    { return DecodePngImage(data, size, out); });
+}
+
+bool LoadJpegImage(const char* path, ImageData& out)
+{
+    return LoadWith(path, [&](const uint8_t* data, size_t size)
+                    { return DecodeJpegImage(data, size, path, out); });
+}
+
+bool LoadTgaImage(const char* path, ImageData& out)
+{
+    return LoadWith(path, [&](const uint8_t* data, size_t size)
+                    { return DecodeTgaImage(data, size, path, out); });
+}
+
+bool LoadDdsImage(const char* path, ImageData& out)
+{
+    return LoadWith(path, [&](const uint8_t* data, size_t size)
+                    { return DecodeDdsImage(data, size, path, out); });
+}

@@ -1,0 +1,146 @@
+#include "framework/graphics/ImageDecoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+// libpng reports errors by longjmp. Every function below that calls setjmp
+// keeps only plain data in its frame, so the jump skips no destructor; C++
+// objects (the row table, the pixel Array) live in the caller.
+
+namespace
+{
+struct PngSource
+{
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep target, size_t count)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->position)
+        png_error(png, "Unexpected EOF");
+    std::memcpy(target, source->data + source->position, count);
+    source->position += count;
+}
+
+// A libpng error ends the decode without a message of our own; the default
+// handler would also print to standard error.
+void JumpOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+struct PngLayout
+{
+    png_uint_32 width;
+    png_uint_32 height;
+    int format;
+    size_t rowBytes;
+};
+
+// Reads the header and chooses the transformations: 8 bits per sample, bytes
+// in B, G, R(, A) order, grey and palette images expanded to colour.
+// The format follows the channel count libpng will really deliver, so a
+// palette with a transparency chunk (which expands to four bytes) becomes a
+// 32-bit image rather than overrunning a 24-bit buffer.
+bool ReadLayout(png_structp png, png_infop info, PngLayout* layout)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int depth = 0;
+    int colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (depth == 16)
+        png_set_strip_16(png);
+    png_set_bgr(png);
+    switch (colorType)
+    {
+    case PNG_COLOR_TYPE_GRAY:
+        if (depth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+        break;
+    case PNG_COLOR_TYPE_PALETTE:
+        png_set_palette_to_rgb(png);
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        png_set_gray_to_rgb(png);
+        break;
+    default:
+        break;
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    int channels = png_get_channels(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (channels != 3 && channels != 4))
+        return false;
+    layout->width = width;
+    layout->height = height;
+    layout->format = channels == 4 ? PixelFormatA8R8G8B8 : PixelFormatR8G8B8;
+    layout->rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    // Handles interlaced files too: every pass writes into the full-size rows.
+    png_read_image(png, rows);
+    return true;
+}
+} // namespace
+
+bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out)
+{
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    PngSource source{data, size, 0};
+    png_set_read_fn(png, &source, ReadFromMemory);
+
+    PngLayout layout{};
+    bool ok = ReadLayout(png, info, &layout);
+    const int bytesPerPixel = GetBytesPerPixel(layout.format);
+    ok = ok && layout.rowBytes == size_t(layout.width) * size_t(bytesPerPixel);
+    if (ok)
+    {
+        out.pixels.SetSize(int(layout.rowBytes * layout.height));
+        std::vector<png_bytep> rows(layout.height);
+        uint8_t* first = out.pixels.GetCount() > 0 ? out.pixels.At(0) : nullptr;
+        for (png_uint_32 y = 0; y < layout.height; ++y)
+            rows[y] = first + y * layout.rowBytes;
+        ok = ReadRows(png, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok)
+    {
+        out.Clear();
+        return false;
+    }
+    out.width = int32_t(layout.width);
+    out.height = int32_t(layout.height);
+    out.format = layout.format;
+    return true;
+}
