@@ -1,0 +1,110 @@
+#pragma once
+
+// The pull reader of every XML data file. It reads a whole file (or a block of
+// bytes already in memory) at once, decodes it to 16-bit text and then hands out
+// one node at a time. It is not a validating parser: it checks only what it
+// needs to find the next node and never matches an end tag against its start.
+//
+// Errors never throw: the first one is logged once, the reader marks itself
+// failed and every later read returns false.
+
+#include "framework/core/Array.h"
+#include "framework/core/String.h"
+#include "framework/core/WString.h"
+#include "framework/text/TextEncoding.h"
+
+#include <cstdint>
+#include <memory>
+
+enum XmlNodeType : int
+{
+    XmlNodeNone = 0,
+    XmlNodeDeclaration = 1,
+    XmlNodeProcessingInstruction = 2,
+    XmlNodeComment = 3,
+    XmlNodeStartElement = 4,
+    XmlNodeEndElement = 5,
+    XmlNodeText = 6,
+};
+
+struct XmlAttribute
+{
+    WString name;
+    WString value; // entities decoded
+};
+
+class XmlReader
+{
+public:
+    explicit XmlReader(const String& path);
+    // Reads XML held in memory (files taken out of archives); the path stays empty.
+    explicit XmlReader(const Array<std::uint8_t>& bytes);
+    ~XmlReader();
+
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Moves to the next node. False at the end of the text or once the reader failed.
+    bool Read();
+    bool ReadStartElement();
+    bool ReadEndElement();
+    // At a start element: to the node after its matching end element. Elsewhere: one node.
+    void Skip();
+
+    bool ReadBool();
+    int32_t ReadInt();
+    float ReadFloat();
+    WString ReadString();
+    bool ReadElementBool();
+    int32_t ReadElementInt();
+    float ReadElementFloat();
+    WString ReadElementString();
+
+    // Index in `attributes` of the first attribute of that name, or -1.
+    int GetAttributeIndex(const WString& attributeName) const;
+    int GetAttributeIndexNoCase(const WString& attributeName) const;
+
+    // Logs the first error only, as "error: 'path'(line): message".
+    void ReportError(const char* message);
+
+    bool HasFailed() const { return failed; }
+
+    // Read directly by callers.
+    TextEncoding encoding = TextEncodingNone;
+    XmlNodeType nodeType = XmlNodeNone;
+    WString name;
+    WString value;
+    Array<XmlAttribute> attributes{32};
+    String path;
+    Array<std::uint8_t> rawBytes{32};
+    int32_t lineNumber = 1;
+    int32_t depth = 0;
+
+private:
+    bool Load();
+    bool LoadFile();
+    bool Decode();
+    TextEncoding DetectDeclaredEncoding(const std::uint8_t* bytes, int count);
+    void DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
+
+    bool ReadNode();
+    bool ReadEndTag();
+    bool ReadInstruction();
+    bool ReadComment();
+    bool ReadStartTag();
+    void ReadText();
+    bool ReadName(WString& out, const char* endOfTextMessage);
+    bool ReadAttribute(const char* endOfTextMessage);
+    void SkipWhiteSpace();
+    void ReportBadNameStart(char16_t c);
+
+    bool MoveToStartElement();
+    bool MoveToEndElement();
+    bool MoveToText();
+
+    std::unique_ptr<char16_t[]> text;
+    const char16_t* position = nullptr;
+    bool failed = false;
+    bool pendingEnd = false;
+    bool loaded = false;
+};
