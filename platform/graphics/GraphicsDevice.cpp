@@ -1,0 +1,859 @@
+#include "platform/graphics/GraphicsDevice.h"
+
+#include "platform/graphics/Presenter.h"
+#include "platform/graphics/Rasteriser.h"
+#include "platform/graphics/ShaderAssembler.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace platform
+{
+
+// ---------------------------------------------------------------------------
+// Formats
+
+const char* FormatName(Format f)
+{
+    static const char* names[] = {"Unknown",  "R8G8B8",   "A8R8G8B8", "X8R8G8B8", "R5G6B5",
+                                  "X1R5G5B5", "A1R5G5B5", "A4R4G4B4", "R3G3B2",   "A8",
+                                  "A8R3G3B2", "X4R4G4B4", "Dxt1",     "Dxt2",     "Dxt3",
+                                  "Dxt4",     "Dxt5",     "Index16"};
+    size_t i = static_cast<size_t>(f);
+    return i < sizeof names / sizeof names[0] ? names[i] : "?";
+}
+
+int FormatBytesPerPixel(Format f)
+{
+    switch (f)
+    {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+        return 4;
+    case Format::R8G8B8:
+        return 3;
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5:
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4:
+    case Format::A8R3G3B2:
+    case Format::Index16:
+        return 2;
+    case Format::R3G3B2:
+    case Format::A8:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool IsBlockFormat(Format f)
+{
+    return f == Format::Dxt1 || f == Format::Dxt2 || f == Format::Dxt3 || f == Format::Dxt4 ||
+           f == Format::Dxt5;
+}
+
+uint32_t FormatSurfaceBytes(Format f, int w, int h)
+{
+    if (IsBlockFormat(f))
+    {
+        uint32_t blocks = uint32_t((w + 3) / 4) * uint32_t((h + 3) / 4);
+        return blocks * (f == Format::Dxt1 ? 8u : 16u);
+    }
+    return uint32_t(w) * uint32_t(h) * uint32_t(FormatBytesPerPixel(f));
+}
+
+namespace
+{
+
+bool OpaqueFormat(Format f)
+{
+    switch (f)
+    {
+    case Format::X8R8G8B8:
+    case Format::R8G8B8:
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::X4R4G4B4:
+    case Format::R3G3B2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// The conversions live with the surface loader.
+void DecodeRow(Format format, const uint8_t* src, uint32_t* dst, int count);
+void EncodeRow(Format format, const uint32_t* src, uint8_t* dst, int count);
+
+// ---------------------------------------------------------------------------
+// Surfaces and textures
+
+DeviceSurface::DeviceSurface(int width, int height, Format format, Pool pool)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), pool_(pool),
+      opaque_(OpaqueFormat(format)), pixels_(size_t(width_) * height_, opaque_ ? 0xFF000000u : 0u)
+{
+}
+
+SurfaceDesc DeviceSurface::GetDesc() const
+{
+    SurfaceDesc d;
+    d.format = format_;
+    d.pool = pool_;
+    d.width = uint32_t(width_);
+    d.height = uint32_t(height_);
+    d.size = FormatSurfaceBytes(format_, width_, height_);
+    return d;
+}
+
+Result DeviceSurface::LockRect(LockedRect& out, const IntRectLTRB* rect, uint32_t flags)
+{
+    out = LockedRect{};
+    if (locked_ || IsBlockFormat(format_))
+        return Result::InvalidCall;
+    IntRectLTRB r = rect ? *rect : IntRectLTRB{0, 0, width_, height_};
+    // A rectangle outside the surface gets nothing rather than a short buffer.
+    if (r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ || r.left >= r.right ||
+        r.top >= r.bottom)
+        return Result::InvalidCall;
+    int bpp = FormatBytesPerPixel(format_);
+    if (bpp == 0)
+        return Result::InvalidCall;
+    locked_ = true;
+    lockReadOnly_ = (flags & LockReadOnly) != 0;
+    lockRect_ = r;
+    if (bpp == 4)
+    {
+        out.pitch = width_ * 4;
+        out.bits = pixels_.data() + size_t(r.top) * width_ + r.left;
+        return Result::Ok;
+    }
+    int w = r.right - r.left;
+    int h = r.bottom - r.top;
+    staging_.assign(size_t(w) * h * bpp, 0);
+    for (int y = 0; y < h; ++y)
+        EncodeRow(format_, pixels_.data() + size_t(r.top + y) * width_ + r.left,
+                  staging_.data() + size_t(y) * w * bpp, w);
+    out.pitch = w * bpp;
+    out.bits = staging_.data();
+    return Result::Ok;
+}
+
+Result DeviceSurface::UnlockRect()
+{
+    if (!locked_)
+        return Result::InvalidCall;
+    locked_ = false;
+    if (lockReadOnly_)
+        return Result::Ok;
+    const IntRectLTRB& r = lockRect_;
+    int w = r.right - r.left;
+    int bpp = FormatBytesPerPixel(format_);
+    for (int y = r.top; y < r.bottom; ++y)
+    {
+        uint32_t* row = pixels_.data() + size_t(y) * width_ + r.left;
+        if (bpp == 4)
+        {
+            if (opaque_)
+                for (int x = 0; x < w; ++x)
+                    row[x] |= 0xFF000000u;
+        }
+        else
+        {
+            DecodeRow(format_, staging_.data() + size_t(y - r.top) * w * bpp, row, w);
+        }
+    }
+    staging_.clear();
+    return Result::Ok;
+}
+
+DeviceTexture::DeviceTexture(int width, int height, int levels, Format format, Pool pool,
+                             uint32_t id)
+    : format_(format), id_(id)
+{
+    for (int l = 0; l < levels; ++l)
+    {
+        levels_.push_back(std::make_shared<DeviceSurface>(width, height, format, pool));
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+}
+
+Result DeviceTexture::GetLevelDesc(int level, SurfaceDesc& out) const
+{
+    if (level < 0 || level >= GetLevelCount())
+        return Result::InvalidCall;
+    out = levels_[level]->GetDesc();
+    return Result::Ok;
+}
+
+Result DeviceTexture::GetSurfaceLevel(int level, std::shared_ptr<DeviceSurface>& out)
+{
+    out.reset();
+    if (level < 0 || level >= GetLevelCount())
+        return Result::InvalidCall;
+    out = levels_[level];
+    return Result::Ok;
+}
+
+Result DeviceTexture::LockRect(int level, LockedRect& out, const IntRectLTRB* rect, uint32_t flags)
+{
+    out = LockedRect{};
+    if (level < 0 || level >= GetLevelCount())
+        return Result::InvalidCall;
+    return levels_[level]->LockRect(out, rect, flags);
+}
+
+Result DeviceTexture::UnlockRect(int level)
+{
+    if (level < 0 || level >= GetLevelCount())
+        return Result::InvalidCall;
+    return levels_[level]->UnlockRect();
+}
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+namespace
+{
+
+std::string LockFlagText(uint32_t flags)
+{
+    std::string s;
+    auto add = [&](uint32_t bit, const char* name)
+    {
+        if (flags & bit)
+        {
+            if (!s.empty())
+                s += "|";
+            s += name;
+        }
+    };
+    add(LockDiscard, "Discard");
+    add(LockNoOverwrite, "NoOverwrite");
+    add(LockNoSysLock, "NoSysLock");
+    add(LockReadOnly, "ReadOnly");
+    return s.empty() ? "0" : s;
+}
+
+} // namespace
+
+DeviceBuffer::DeviceBuffer(uint32_t bytes, uint32_t usage, uint32_t formatOrFvf, uint32_t id,
+                           bool isIndex, std::shared_ptr<SystemShared> shared)
+    : data_(bytes, 0), usage_(usage), format_(formatOrFvf), id_(id), isIndex_(isIndex),
+      shared_(std::move(shared))
+{
+}
+
+Result DeviceBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "Lock(%s#%u, %u, %u, %s)", isIndex_ ? "IB" : "VB", id_, offset,
+                  size, LockFlagText(flags).c_str());
+    shared_->log.Add(line);
+    if (!out)
+        return Result::InvalidCall;
+    *out = nullptr;
+    GraphicsFaults& f = shared_->faults;
+    if (isIndex_ && f.failIndexLocks != 0)
+    {
+        if (f.failIndexLocks > 0)
+            --f.failIndexLocks;
+        return Result::InvalidCall;
+    }
+    if (!isIndex_ && f.nullVertexLocks != 0)
+    {
+        if (f.nullVertexLocks > 0)
+            --f.nullVertexLocks;
+        return Result::Ok;
+    }
+    if (size == 0)
+        size = Bytes() - std::min(offset, Bytes());
+    if (locked_ || offset > Bytes() || size > Bytes() - offset)
+        return Result::InvalidCall;
+    locked_ = true;
+    *out = data_.data() + offset;
+    return Result::Ok;
+}
+
+Result DeviceBuffer::Unlock()
+{
+    if (!locked_)
+        return Result::InvalidCall;
+    locked_ = false;
+    return Result::Ok;
+}
+
+// ---------------------------------------------------------------------------
+// Device
+
+namespace
+{
+
+const char* RenderStateName(RenderState s)
+{
+    static const char* names[] = {
+        "ZEnable",      "FillMode",  "ZWriteEnable",     "AlphaTestEnable",
+        "SrcBlend",     "DestBlend", "CullMode",         "ZFunc",
+        "AlphaRef",     "AlphaFunc", "AlphaBlendEnable", "SpecularEnable",
+        "FogTableMode", "ZBias",     "Lighting",         "BlendOp"};
+    return names[static_cast<size_t>(s)];
+}
+
+const char* StageStateName(StageState s)
+{
+    static const char* names[] = {
+        "ColorOp",   "ColorArg1",     "ColorArg2",     "AlphaOp",     "AlphaArg1",
+        "AlphaArg2", "TexCoordIndex", "AddressU",      "AddressV",    "MagFilter",
+        "MinFilter", "MipFilter",     "MipMapLodBias", "MaxMipLevel", "TextureTransformFlags"};
+    return names[static_cast<size_t>(s)];
+}
+
+void DefaultRenderStates(std::array<uint32_t, size_t(RenderState::Count)>& rs)
+{
+    rs.fill(0);
+    rs[size_t(RenderState::ZEnable)] = 1;
+    rs[size_t(RenderState::FillMode)] = uint32_t(FillMode::Solid);
+    rs[size_t(RenderState::ZWriteEnable)] = 1;
+    rs[size_t(RenderState::SrcBlend)] = uint32_t(BlendFactor::One);
+    rs[size_t(RenderState::DestBlend)] = uint32_t(BlendFactor::Zero);
+    rs[size_t(RenderState::CullMode)] = uint32_t(CullMode::CounterClockwise);
+    rs[size_t(RenderState::ZFunc)] = uint32_t(CompareFunc::LessEqual);
+    rs[size_t(RenderState::AlphaFunc)] = uint32_t(CompareFunc::Always);
+    rs[size_t(RenderState::Lighting)] = 1;
+    rs[size_t(RenderState::BlendOp)] = uint32_t(BlendOp::Add);
+}
+
+void DefaultStageStates(std::array<std::array<uint32_t, size_t(StageState::Count)>, 8>& ss)
+{
+    for (size_t i = 0; i < ss.size(); ++i)
+    {
+        auto& s = ss[i];
+        s.fill(0);
+        s[size_t(StageState::ColorOp)] = uint32_t(i == 0 ? StageOp::Modulate : StageOp::Disable);
+        s[size_t(StageState::ColorArg1)] = uint32_t(StageArg::Texture);
+        s[size_t(StageState::ColorArg2)] = uint32_t(StageArg::Current);
+        s[size_t(StageState::AlphaOp)] = uint32_t(i == 0 ? StageOp::SelectArg1 : StageOp::Disable);
+        s[size_t(StageState::AlphaArg1)] = uint32_t(StageArg::Texture);
+        s[size_t(StageState::AlphaArg2)] = uint32_t(StageArg::Current);
+        s[size_t(StageState::TexCoordIndex)] = uint32_t(i);
+        s[size_t(StageState::AddressU)] = uint32_t(TextureAddress::Wrap);
+        s[size_t(StageState::AddressV)] = uint32_t(TextureAddress::Wrap);
+        s[size_t(StageState::MagFilter)] = uint32_t(TextureFilter::Point);
+        s[size_t(StageState::MinFilter)] = uint32_t(TextureFilter::Point);
+        s[size_t(StageState::MipFilter)] = uint32_t(TextureFilter::None);
+    }
+}
+
+} // namespace
+
+GraphicsDevice::GraphicsDevice(std::shared_ptr<SystemShared> shared, uint32_t adapter,
+                               VertexProcessing vp, const PresentParameters& params)
+    : shared_(std::move(shared)), adapter_(adapter), processing_(vp)
+{
+    caps_ = shared_->config.adapters.at(adapter_).caps;
+    rasteriser_ = std::make_unique<Rasteriser>(shared_->config.rasterThreads);
+    ApplyParameters(params);
+}
+
+GraphicsDevice::~GraphicsDevice() = default;
+
+void GraphicsDevice::Log(const char* fmt, ...)
+{
+    if (!shared_->log.enabled)
+        return;
+    char line[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    shared_->log.Add(line);
+}
+
+void GraphicsDevice::ApplyParameters(const PresentParameters& params)
+{
+    params_ = params;
+    Format f =
+        params.backBufferFormat == Format::Unknown ? Format::X8R8G8B8 : params.backBufferFormat;
+    if (FormatBytesPerPixel(f) == 0)
+        f = Format::X8R8G8B8;
+    backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
+                                                  int(params.backBufferHeight), f, Pool::Default);
+    DefaultRenderStates(renderStates_);
+    DefaultStageStates(stageStates_);
+    for (auto& t : textures_)
+        t.reset();
+    currentShader_ = 0;
+    fvf_ = 0;
+    stream_.reset();
+    indices_.reset();
+    SDL_Window* window = static_cast<SDL_Window*>(params.deviceWindow);
+    if (!presenter_ || presenter_->Window() != window)
+    {
+        presenter_.reset();
+        if (window)
+            presenter_ = std::make_unique<Presenter>(window);
+    }
+}
+
+Result GraphicsDevice::GetDeviceCaps(DeviceCaps& out) const
+{
+    out = caps_;
+    return Result::Ok;
+}
+
+uint32_t GraphicsDevice::GetAvailableTextureMem() const
+{
+    return shared_->config.adapters.at(adapter_).textureMemory;
+}
+
+Result GraphicsDevice::Reset(PresentParameters& params)
+{
+    Log("Reset(%u, %u, %s, %s)", params.backBufferWidth, params.backBufferHeight,
+        params.windowed ? "windowed" : "fullscreen", FormatName(params.backBufferFormat));
+    GraphicsFaults& f = shared_->faults;
+    if (f.failResets != 0)
+    {
+        if (f.failResets > 0)
+            --f.failResets;
+        lost_ = true;
+        return Result::DeviceLost;
+    }
+    if (params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
+        params.backBufferWidth > 16384 || params.backBufferHeight > 16384)
+        return Result::InvalidCall;
+    ApplyParameters(params);
+    lost_ = false;
+    inScene_ = false;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::TestCooperativeLevel()
+{
+    Log("TestCooperativeLevel");
+    if (!lost_)
+        return Result::Ok;
+    return shared_->faults.cooperativeStaysLost ? Result::DeviceLost : Result::DeviceNotReset;
+}
+
+Result GraphicsDevice::BeginScene()
+{
+    Log("BeginScene");
+    if (inScene_)
+        return Result::InvalidCall;
+    inScene_ = true;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::EndScene()
+{
+    Log("EndScene");
+    if (!inScene_)
+        return Result::InvalidCall;
+    inScene_ = false;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::Clear(uint32_t argb)
+{
+    Log("Clear(%08X)", argb);
+    if (lost_)
+        return Result::Ok;
+    uint32_t v = backBuffer_->Opaque() ? (argb | 0xFF000000u) : argb;
+    std::fill(backBuffer_->Pixels(),
+              backBuffer_->Pixels() + size_t(backBuffer_->Width()) * backBuffer_->Height(), v);
+    return Result::Ok;
+}
+
+Result GraphicsDevice::Present(const IntRectLTRB* source)
+{
+    if (source)
+        Log("Present(%d, %d, %d, %d)", source->left, source->top, source->right, source->bottom);
+    else
+        Log("Present");
+    GraphicsFaults& f = shared_->faults;
+    if (!lost_ && f.losePresents != 0)
+    {
+        if (f.losePresents > 0)
+            --f.losePresents;
+        lost_ = true;
+    }
+    if (lost_)
+        return Result::DeviceLost;
+    IntRectLTRB r{0, 0, backBuffer_->Width(), backBuffer_->Height()};
+    if (source)
+    {
+        if (source->left < 0 || source->top < 0 || source->right > r.right ||
+            source->bottom > r.bottom || source->left >= source->right ||
+            source->top >= source->bottom)
+            return Result::InvalidCall;
+        r = *source;
+    }
+    if (presenter_)
+        presenter_->Show(*backBuffer_, r);
+    if (!shared_->config.presentDumpPath.empty())
+        WriteBackBufferPng(shared_->config.presentDumpPath, &r);
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetRenderState(RenderState state, uint32_t value)
+{
+    Log("SetRenderState(%s, %u)", RenderStateName(state), value);
+    if (state >= RenderState::Count)
+        return Result::InvalidCall;
+    renderStates_[size_t(state)] = value;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetTextureStageState(uint32_t stage, StageState state, uint32_t value)
+{
+    if (stage >= 8 || state >= StageState::Count)
+        return Result::InvalidCall;
+    Log("SetTextureStageState(%u, %s, %u)", stage, StageStateName(state), value);
+    stageStates_[stage][size_t(state)] = value;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetTexture(uint32_t stage, const std::shared_ptr<DeviceTexture>& texture)
+{
+    Log("SetTexture(%u, #%u)", stage, texture ? texture->Id() : 0u);
+    if (stage >= 8)
+        return Result::InvalidCall;
+    textures_[stage] = texture;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetMaterial(const MaterialColors& material)
+{
+    Log("SetMaterial");
+    material_ = material;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::CreatePixelShader(const uint32_t* tokens, uint32_t& handle)
+{
+    handle = 0;
+    GraphicsFaults& f = shared_->faults;
+    if (f.failShaderCreates != 0)
+    {
+        if (f.failShaderCreates > 0)
+            --f.failShaderCreates;
+        Log("CreatePixelShader -> failed");
+        return Result::OutOfVideoMemory;
+    }
+    if (caps_.pixelShaderVersion < 0x0101)
+        return Result::InvalidCall;
+    auto program = std::make_shared<ShaderProgram>();
+    Result r = DecodeShader(tokens, *program);
+    if (Failed(r))
+    {
+        Log("CreatePixelShader -> invalid");
+        return r;
+    }
+    shaders_.push_back(program);
+    handle = uint32_t(shaders_.size());
+    Log("CreatePixelShader -> %u", handle);
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetPixelShader(uint32_t handle)
+{
+    Log("SetPixelShader(%u)", handle);
+    if (handle > shaders_.size() || (handle && !shaders_[handle - 1]))
+        return Result::InvalidCall;
+    currentShader_ = handle;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::DeletePixelShader(uint32_t handle)
+{
+    Log("DeletePixelShader(%u)", handle);
+    if (handle == 0 || handle > shaders_.size() || !shaders_[handle - 1])
+        return Result::InvalidCall;
+    shaders_[handle - 1].reset();
+    if (currentShader_ == handle)
+        currentShader_ = 0;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetVertexShader(uint32_t fvf)
+{
+    Log("SetVertexShader(%03X)", fvf);
+    fvf_ = fvf;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetStreamSource(uint32_t stream,
+                                       const std::shared_ptr<DeviceVertexBuffer>& buffer,
+                                       uint32_t stride)
+{
+    Log("SetStreamSource(%u, VB#%u, %u)", stream, buffer ? buffer->Id() : 0u, stride);
+    if (stream != 0)
+        return Result::InvalidCall;
+    stream_ = buffer;
+    streamStride_ = stride;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::SetIndices(const std::shared_ptr<DeviceIndexBuffer>& buffer,
+                                  uint32_t baseVertex)
+{
+    Log("SetIndices(IB#%u, %u)", buffer ? buffer->Id() : 0u, baseVertex);
+    indices_ = buffer;
+    baseVertex_ = baseVertex;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex,
+                                            uint32_t numVertices, uint32_t startIndex,
+                                            uint32_t primitiveCount)
+{
+    Log("DrawIndexedPrimitive(%s, %u, %u, %u, %u)",
+        type == PrimitiveType::TriangleList ? "TriangleList" : "LineList", minIndex, numVertices,
+        startIndex, primitiveCount);
+    if (lost_)
+        return Result::Ok;
+    if (!stream_ || !indices_ || streamStride_ == 0)
+        return Result::InvalidCall;
+    int perPrim = type == PrimitiveType::TriangleList ? 3 : 2;
+    uint64_t indexEnd = (uint64_t(startIndex) + uint64_t(primitiveCount) * perPrim) * 2;
+    if (indexEnd > indices_->Bytes())
+        return Result::InvalidCall;
+
+    // Vertex layout from the current vertex format code.
+    uint32_t offset = 16;
+    int diffuseAt = -1;
+    int specularAt = -1;
+    if (fvf_ & kFvfDiffuse)
+    {
+        diffuseAt = int(offset);
+        offset += 4;
+    }
+    if (fvf_ & kFvfSpecular)
+    {
+        specularAt = int(offset);
+        offset += 4;
+    }
+    int sets = int((fvf_ >> 8) & 0xF);
+    uint32_t size = offset + uint32_t(sets) * 8;
+    if (streamStride_ < size)
+        return Result::InvalidCall;
+    uint64_t vertexCount = indices_ ? stream_->Bytes() / streamStride_ : 0;
+
+    // Convert the vertices the indices name (checked against the buffer).
+    const uint8_t* ib = indices_->Data() + size_t(startIndex) * 2;
+    std::vector<uint32_t> order;
+    order.reserve(size_t(primitiveCount) * perPrim);
+    std::vector<RasterVertex> verts;
+    std::vector<int32_t> slot(size_t(vertexCount), -1);
+    for (uint32_t p = 0; p < primitiveCount; ++p)
+    {
+        uint32_t local[3];
+        bool ok = true;
+        for (int k = 0; k < perPrim; ++k)
+        {
+            uint16_t idx;
+            std::memcpy(&idx, ib + (size_t(p) * perPrim + k) * 2, 2);
+            uint64_t v = uint64_t(baseVertex_) + idx;
+            if (v >= vertexCount)
+            {
+                ok = false;
+                break;
+            }
+            if (slot[v] < 0)
+            {
+                const uint8_t* src = stream_->Data() + v * streamStride_;
+                RasterVertex rv;
+                std::memcpy(&rv.x, src, 4);
+                std::memcpy(&rv.y, src + 4, 4);
+                rv.diffuse = 0xFFFFFFFFu;
+                if (diffuseAt >= 0)
+                    std::memcpy(&rv.diffuse, src + diffuseAt, 4);
+                if (specularAt >= 0)
+                    std::memcpy(&rv.specular, src + specularAt, 4);
+                for (int s = 0; s < std::min(sets, 2); ++s)
+                {
+                    std::memcpy(&rv.uv[s][0], src + offset + 8 * s, 4);
+                    std::memcpy(&rv.uv[s][1], src + offset + 8 * s + 4, 4);
+                }
+                slot[v] = int32_t(verts.size());
+                verts.push_back(rv);
+            }
+            local[k] = uint32_t(slot[v]);
+        }
+        if (!ok)
+            continue;
+        for (int k = 0; k < perPrim; ++k)
+            order.push_back(local[k]);
+    }
+
+    RasterState st;
+    const auto& rs = renderStates_;
+    st.blendEnable = rs[size_t(RenderState::AlphaBlendEnable)] != 0;
+    st.blendOp = BlendOp(rs[size_t(RenderState::BlendOp)]);
+    st.srcBlend = BlendFactor(rs[size_t(RenderState::SrcBlend)]);
+    st.destBlend = BlendFactor(rs[size_t(RenderState::DestBlend)]);
+    st.alphaTest = rs[size_t(RenderState::AlphaTestEnable)] != 0;
+    st.alphaFunc = CompareFunc(rs[size_t(RenderState::AlphaFunc)]);
+    st.alphaRef = rs[size_t(RenderState::AlphaRef)];
+    st.cull = CullMode(rs[size_t(RenderState::CullMode)]);
+    st.fill = FillMode(rs[size_t(RenderState::FillMode)]);
+    for (int s = 0; s < 8; ++s)
+    {
+        const auto& ss = stageStates_[s];
+        RasterStage& r = st.stages[s];
+        r.colorOp = StageOp(ss[size_t(StageState::ColorOp)]);
+        r.alphaOp = StageOp(ss[size_t(StageState::AlphaOp)]);
+        r.colorArg1 = StageArg(ss[size_t(StageState::ColorArg1)]);
+        r.colorArg2 = StageArg(ss[size_t(StageState::ColorArg2)]);
+        r.alphaArg1 = StageArg(ss[size_t(StageState::AlphaArg1)]);
+        r.alphaArg2 = StageArg(ss[size_t(StageState::AlphaArg2)]);
+        r.magFilter = TextureFilter(ss[size_t(StageState::MagFilter)]);
+        r.minFilter = TextureFilter(ss[size_t(StageState::MinFilter)]);
+        r.mipFilter = TextureFilter(ss[size_t(StageState::MipFilter)]);
+        r.texCoordIndex = ss[size_t(StageState::TexCoordIndex)];
+        r.texture = textures_[s].get();
+    }
+    if (currentShader_)
+        st.shader = shaders_[currentShader_ - 1].get();
+
+    int prims = int(order.size()) / perPrim;
+    if (type == PrimitiveType::TriangleList)
+        rasteriser_->DrawTriangles(*backBuffer_, st, verts.data(), order.data(), prims);
+    else
+        rasteriser_->DrawLines(*backBuffer_, st, verts.data(), order.data(), prims);
+    return Result::Ok;
+}
+
+Result GraphicsDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool,
+                                         std::shared_ptr<DeviceIndexBuffer>& out)
+{
+    out.reset();
+    GraphicsFaults& f = shared_->faults;
+    if (f.failIndexBufferCreates != 0)
+    {
+        if (f.failIndexBufferCreates > 0)
+            --f.failIndexBufferCreates;
+        Log("CreateIndexBuffer(%u) -> failed", bytes);
+        return Result::OutOfVideoMemory;
+    }
+    if (format != Format::Index16 || bytes == 0)
+        return Result::InvalidCall;
+    out = std::make_shared<DeviceBuffer>(bytes, usage, uint32_t(format), nextId_++, true, shared_);
+    Log("CreateIndexBuffer(%u) -> IB#%u", bytes, out->Id());
+    return Result::Ok;
+}
+
+Result GraphicsDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool,
+                                          std::shared_ptr<DeviceVertexBuffer>& out)
+{
+    out.reset();
+    GraphicsFaults& f = shared_->faults;
+    if (f.failVertexBufferCreates != 0)
+    {
+        if (f.failVertexBufferCreates > 0)
+            --f.failVertexBufferCreates;
+        Log("CreateVertexBuffer(%u, %03X) -> failed", bytes, fvf);
+        return Result::OutOfVideoMemory;
+    }
+    if (bytes == 0)
+        return Result::InvalidCall;
+    out = std::make_shared<DeviceBuffer>(bytes, usage, fvf, nextId_++, false, shared_);
+    Log("CreateVertexBuffer(%u, %03X) -> VB#%u", bytes, fvf, out->Id());
+    return Result::Ok;
+}
+
+Result GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t,
+                                     Format format, Pool pool, std::shared_ptr<DeviceTexture>& out)
+{
+    out.reset();
+    GraphicsFaults& f = shared_->faults;
+    if (f.failTextureCreates != 0)
+    {
+        if (f.failTextureCreates > 0)
+            --f.failTextureCreates;
+        Log("CreateTexture(%u, %u, %u, %s) -> failed", width, height, levels, FormatName(format));
+        return Result::OutOfVideoMemory;
+    }
+    if (width == 0 || height == 0 || width > caps_.maxTextureWidth ||
+        height > caps_.maxTextureHeight || format == Format::Unknown || format == Format::Index16)
+        return Result::InvalidCall;
+    uint32_t full = 1;
+    for (uint32_t s = std::max(width, height); s > 1; s /= 2)
+        ++full;
+    if (levels == 0 || levels > full)
+        levels = full;
+    out = std::make_shared<DeviceTexture>(int(width), int(height), int(levels), format, pool,
+                                          nextId_++);
+    Log("CreateTexture(%u, %u, %u, %s) -> #%u", width, height, levels, FormatName(format),
+        out->Id());
+    return Result::Ok;
+}
+
+Result GraphicsDevice::GetRenderTarget(std::shared_ptr<DeviceSurface>& out)
+{
+    out = backBuffer_;
+    return Result::Ok;
+}
+
+Result GraphicsDevice::CreateImageSurface(uint32_t width, uint32_t height, Format format,
+                                          std::shared_ptr<DeviceSurface>& out)
+{
+    out.reset();
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
+        FormatBytesPerPixel(format) == 0)
+        return Result::InvalidCall;
+    out = std::make_shared<DeviceSurface>(int(width), int(height), format, Pool::SystemMem);
+    return Result::Ok;
+}
+
+bool GraphicsDevice::WriteBackBufferPng(const std::string& path, const IntRectLTRB* source) const
+{
+    IntRectLTRB r{0, 0, backBuffer_->Width(), backBuffer_->Height()};
+    if (source)
+        r = *source;
+    int w = r.right - r.left;
+    int h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(size_t(w) * 3);
+    bool ok = false;
+    if (png && info && !setjmp(png_jmpbuf(png)))
+    {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y)
+        {
+            const uint32_t* src =
+                backBuffer_->Pixels() + size_t(r.top + y) * backBuffer_->Width() + r.left;
+            for (int x = 0; x < w; ++x)
+            {
+                row[size_t(x) * 3] = uint8_t(src[x] >> 16);
+                row[size_t(x) * 3 + 1] = uint8_t(src[x] >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(src[x]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace platform

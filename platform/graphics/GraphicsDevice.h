@@ -1,0 +1,199 @@
+#pragma once
+
+// The software graphics device: buffers, textures and surfaces in memory, the
+// render and texture-stage states, pixel shaders, and a back buffer of 32-bit
+// pixels that the rasteriser draws into. Presenting copies the back buffer (or a
+// source rectangle of it) to the window through SDL, stretched to fit; with no
+// window the device renders all the same.
+
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/GraphicsTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+class Presenter;
+class Rasteriser;
+struct ShaderProgram;
+
+// One image of a texture level, an image surface or the back buffer. Pixels are
+// kept as 32-bit B, G, R, A bytes whatever the format; locks of other formats go
+// through a staging copy in the format's own layout.
+class DeviceSurface
+{
+public:
+    DeviceSurface(int width, int height, Format format, Pool pool);
+
+    SurfaceDesc GetDesc() const;
+    // Fails for a rectangle outside the surface and for block formats.
+    Result LockRect(LockedRect& out, const IntRectLTRB* rect, uint32_t flags);
+    Result UnlockRect();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Format GetFormat() const { return format_; }
+    uint32_t* Pixels() { return pixels_.data(); }
+    const uint32_t* Pixels() const { return pixels_.data(); }
+    // Opaque formats read with alpha 255.
+    bool Opaque() const { return opaque_; }
+
+private:
+    int width_;
+    int height_;
+    Format format_;
+    Pool pool_;
+    bool opaque_;
+    std::vector<uint32_t> pixels_;
+    std::vector<uint8_t> staging_;
+    bool locked_ = false;
+    bool lockReadOnly_ = false;
+    IntRectLTRB lockRect_;
+};
+
+class DeviceTexture
+{
+public:
+    DeviceTexture(int width, int height, int levels, Format format, Pool pool, uint32_t id);
+
+    int GetLevelCount() const { return static_cast<int>(levels_.size()); }
+    Result GetLevelDesc(int level, SurfaceDesc& out) const;
+    Result GetSurfaceLevel(int level, std::shared_ptr<DeviceSurface>& out);
+    Result LockRect(int level, LockedRect& out, const IntRectLTRB* rect, uint32_t flags);
+    Result UnlockRect(int level);
+
+    uint32_t Id() const { return id_; }
+    Format GetFormat() const { return format_; }
+    const DeviceSurface& Level(int i) const { return *levels_[i]; }
+    DeviceSurface& Level(int i) { return *levels_[i]; }
+
+private:
+    Format format_;
+    uint32_t id_;
+    std::vector<std::shared_ptr<DeviceSurface>> levels_;
+};
+
+class DeviceBuffer
+{
+public:
+    DeviceBuffer(uint32_t bytes, uint32_t usage, uint32_t formatOrFvf, uint32_t id, bool isIndex,
+                 std::shared_ptr<SystemShared> shared);
+
+    Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags);
+    Result Unlock();
+
+    uint32_t Id() const { return id_; }
+    uint32_t Bytes() const { return static_cast<uint32_t>(data_.size()); }
+    const uint8_t* Data() const { return data_.data(); }
+    uint32_t FormatCode() const { return format_; }
+
+private:
+    std::vector<uint8_t> data_;
+    uint32_t usage_;
+    uint32_t format_;
+    uint32_t id_;
+    bool isIndex_;
+    bool locked_ = false;
+    std::shared_ptr<SystemShared> shared_;
+};
+
+using DeviceIndexBuffer = DeviceBuffer;
+using DeviceVertexBuffer = DeviceBuffer;
+
+// An assembled shader: our own token stream (see ShaderAssembler.h).
+struct ShaderCode
+{
+    std::vector<uint32_t> tokens;
+    const void* GetBufferPointer() const { return tokens.data(); }
+    uint32_t GetBufferSize() const { return static_cast<uint32_t>(tokens.size() * 4); }
+};
+
+class GraphicsDevice
+{
+public:
+    GraphicsDevice(std::shared_ptr<SystemShared> shared, uint32_t adapter, VertexProcessing vp,
+                   const PresentParameters& params);
+    ~GraphicsDevice();
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+    Result GetDeviceCaps(DeviceCaps& out) const;
+    uint32_t GetAvailableTextureMem() const;
+    Result Reset(PresentParameters& params);
+    Result TestCooperativeLevel();
+    Result BeginScene();
+    Result EndScene();
+    // Clears the whole render target (no depth or stencil here).
+    Result Clear(uint32_t argb);
+    // Presents the whole back buffer, or the source rectangle stretched over the window.
+    Result Present(const IntRectLTRB* source);
+
+    Result SetRenderState(RenderState state, uint32_t value);
+    Result SetTextureStageState(uint32_t stage, StageState state, uint32_t value);
+    Result SetTexture(uint32_t stage, const std::shared_ptr<DeviceTexture>& texture);
+    Result SetMaterial(const MaterialColors& material);
+    Result CreatePixelShader(const uint32_t* tokens, uint32_t& handle);
+    Result SetPixelShader(uint32_t handle);
+    Result DeletePixelShader(uint32_t handle);
+    Result SetVertexShader(uint32_t fvf);
+    Result SetStreamSource(uint32_t stream, const std::shared_ptr<DeviceVertexBuffer>& buffer,
+                           uint32_t stride);
+    Result SetIndices(const std::shared_ptr<DeviceIndexBuffer>& buffer, uint32_t baseVertex);
+    Result DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                uint32_t startIndex, uint32_t primitiveCount);
+
+    Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool,
+                             std::shared_ptr<DeviceIndexBuffer>& out);
+    Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
+                              std::shared_ptr<DeviceVertexBuffer>& out);
+    // levels 0 makes the full chain down to 1 x 1.
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                         Format format, Pool pool, std::shared_ptr<DeviceTexture>& out);
+    Result GetRenderTarget(std::shared_ptr<DeviceSurface>& out);
+    Result CreateImageSurface(uint32_t width, uint32_t height, Format format,
+                              std::shared_ptr<DeviceSurface>& out);
+
+    // The back buffer for tests and screenshots (B, G, R, A bytes per pixel).
+    const DeviceSurface& BackBuffer() const { return *backBuffer_; }
+    // Writes the back buffer, or a rectangle of it, as an RGB PNG.
+    bool WriteBackBufferPng(const std::string& path, const IntRectLTRB* source = nullptr) const;
+    bool IsLost() const { return lost_; }
+    const PresentParameters& Parameters() const { return params_; }
+    CallLog& Calls() { return shared_->log; }
+
+private:
+    void Log(const char* fmt, ...);
+    void ApplyParameters(const PresentParameters& params);
+
+    std::shared_ptr<SystemShared> shared_;
+    uint32_t adapter_;
+    VertexProcessing processing_;
+    PresentParameters params_;
+    DeviceCaps caps_;
+    bool lost_ = false;
+    bool inScene_ = false;
+    uint32_t nextId_ = 1;
+
+    std::shared_ptr<DeviceSurface> backBuffer_;
+    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
+    std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, 8> stageStates_{};
+    std::array<std::shared_ptr<DeviceTexture>, 8> textures_;
+    std::vector<std::shared_ptr<ShaderProgram>> shaders_; // handle - 1
+    uint32_t currentShader_ = 0;
+    uint32_t fvf_ = 0;
+    std::shared_ptr<DeviceVertexBuffer> stream_;
+    uint32_t streamStride_ = 0;
+    std::shared_ptr<DeviceIndexBuffer> indices_;
+    uint32_t baseVertex_ = 0;
+    MaterialColors material_;
+
+    std::unique_ptr<Rasteriser> rasteriser_;
+    std::unique_ptr<Presenter> presenter_;
+};
+
+} // namespace platform

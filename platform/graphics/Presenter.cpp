@@ -1,0 +1,60 @@
+#include "platform/graphics/Presenter.h"
+
+#include "platform/graphics/GraphicsDevice.h"
+
+#include <SDL.h>
+
+namespace platform
+{
+
+Presenter::Presenter(SDL_Window* window) : window_(window)
+{
+    if (!window_)
+        return;
+    // The window may already have a renderer (its owner draws the black fill
+    // after a mode change through it); share it rather than make a second one.
+    renderer_ = SDL_GetRenderer(window_);
+    if (!renderer_)
+    {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        ownRenderer_ = renderer_ != nullptr;
+    }
+}
+
+Presenter::~Presenter()
+{
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    if (ownRenderer_)
+        SDL_DestroyRenderer(renderer_);
+}
+
+bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
+{
+    if (!renderer_)
+        return false;
+    int w = source.right - source.left;
+    int h = source.bottom - source.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    if (!texture_ || textureWidth_ != w || textureHeight_ != h)
+    {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+        textureWidth_ = w;
+        textureHeight_ = h;
+        if (!texture_)
+            return false;
+    }
+    const uint32_t* first = bb.Pixels() + size_t(source.top) * bb.Width() + source.left;
+    SDL_UpdateTexture(texture_, nullptr, first, bb.Width() * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+} // namespace platform

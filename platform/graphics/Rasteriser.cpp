@@ -1,0 +1,1052 @@
+#include "platform/graphics/Rasteriser.h"
+
+#include "platform/graphics/ShaderAssembler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform
+{
+
+// ---------------------------------------------------------------------------
+// Worker pool: runs fn(0 .. count-1) on the workers and the calling thread.
+
+class WorkerPool
+{
+public:
+    explicit WorkerPool(int threads)
+    {
+        for (int i = 1; i < threads; ++i)
+            workers_.emplace_back([this] { Loop(); });
+    }
+
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+
+    int Size() const { return int(workers_.size()) + 1; }
+
+    void Run(int count, const std::function<void(int)>& fn)
+    {
+        if (workers_.empty() || count <= 1)
+        {
+            for (int i = 0; i < count; ++i)
+                fn(i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &fn;
+            count_ = count;
+            next_.store(0);
+            busy_ = int(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work(fn, count);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Work(const std::function<void(int)>& fn, int count)
+    {
+        for (;;)
+        {
+            int i = next_.fetch_add(1);
+            if (i >= count)
+                return;
+            fn(i);
+        }
+    }
+
+    void Loop()
+    {
+        uint64_t seen = 0;
+        for (;;)
+        {
+            const std::function<void(int)>* job;
+            int count;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_)
+                    return;
+                seen = generation_;
+                job = job_;
+                count = count_;
+            }
+            Work(*job, count);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (--busy_ == 0)
+                    done_.notify_one();
+            }
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0;
+    int busy_ = 0;
+    uint64_t generation_ = 0;
+    std::atomic<int> next_{0};
+    bool stop_ = false;
+};
+
+namespace
+{
+
+constexpr int kSub = 256;        // sub-pixel steps of vertex positions
+constexpr double kFix = 65536.0; // attribute planes are 16.16 fixed point
+constexpr int kBandRows = 8;     // rows per unit of parallel work
+constexpr int64_t kParallelArea = 16384;
+
+inline uint32_t Div255(uint32_t x)
+{
+    return (x + 127) / 255;
+}
+
+inline int Clamp255(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+struct Plane
+{
+    int64_t c = 0;
+    int64_t dx = 0;
+    int64_t dy = 0;
+    int64_t At(int x, int y) const { return c + dx * x + dy * y; }
+};
+
+// The plane through three values at three positions, in fixed point.
+Plane MakePlane(const double* x, const double* y, const double* v, double scale, double offset)
+{
+    double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    double a = ((v[1] - v[0]) * (y[2] - y[0]) - (v[2] - v[0]) * (y[1] - y[0])) / det;
+    double b = ((v[2] - v[0]) * (x[1] - x[0]) - (v[1] - v[0]) * (x[2] - x[0])) / det;
+    double c = v[0] - a * x[0] - b * y[0];
+    Plane p;
+    p.dx = std::llround(a * scale * kFix);
+    p.dy = std::llround(b * scale * kFix);
+    p.c = std::llround((c * scale + offset) * kFix);
+    return p;
+}
+
+struct Color4
+{
+    int b = 0;
+    int g = 0;
+    int r = 0;
+    int a = 0;
+};
+
+inline Color4 Unpack(uint32_t p)
+{
+    return {int(p & 255), int((p >> 8) & 255), int((p >> 16) & 255), int(p >> 24)};
+}
+
+inline uint32_t PackColor(const Color4& c)
+{
+    return uint32_t(c.b) | (uint32_t(c.g) << 8) | (uint32_t(c.r) << 16) | (uint32_t(c.a) << 24);
+}
+
+struct StageSampler
+{
+    const uint32_t* pixels = nullptr;
+    int w = 0;
+    int h = 0;
+    bool point = false;
+    Plane s; // texel coordinate minus one half, 16.16
+    Plane t;
+};
+
+inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
+{
+    uint32_t rb = ((((a & 0xFF00FF) * (256 - f)) + ((b & 0xFF00FF) * f)) >> 8) & 0xFF00FF;
+    uint32_t ag = ((((a >> 8) & 0xFF00FF) * (256 - f)) + (((b >> 8) & 0xFF00FF) * f)) & 0xFF00FF00;
+    return rb | ag;
+}
+
+inline uint32_t SampleBilinear(const uint32_t* px, int w, int h, int64_t s16, int64_t t16)
+{
+    int64_t s8 = (s16 + 128) >> 8;
+    int64_t t8 = (t16 + 128) >> 8;
+    int64_t xi = s8 >> 8;
+    int64_t yi = t8 >> 8;
+    uint32_t fx = uint32_t(s8 & 255);
+    uint32_t fy = uint32_t(t8 & 255);
+    int x0 = int(std::clamp<int64_t>(xi, 0, w - 1));
+    int x1 = int(std::clamp<int64_t>(xi + 1, 0, w - 1));
+    int y0 = int(std::clamp<int64_t>(yi, 0, h - 1));
+    int y1 = int(std::clamp<int64_t>(yi + 1, 0, h - 1));
+    const uint32_t* r0 = px + size_t(y0) * w;
+    if ((fx | fy) == 0)
+        return r0[x0];
+    const uint32_t* r1 = px + size_t(y1) * w;
+    uint32_t top = LerpPixel(r0[x0], r0[x1], fx);
+    uint32_t bottom = LerpPixel(r1[x0], r1[x1], fx);
+    return LerpPixel(top, bottom, fy);
+}
+
+inline uint32_t SamplePoint(const uint32_t* px, int w, int h, int64_t s16, int64_t t16)
+{
+    // Nearest texel: floor of the coordinate before the half-texel shift.
+    int64_t x = (s16 + 32768) >> 16;
+    int64_t y = (t16 + 32768) >> 16;
+    x = std::clamp<int64_t>(x, 0, w - 1);
+    y = std::clamp<int64_t>(y, 0, h - 1);
+    return px[size_t(y) * w + x];
+}
+
+inline uint32_t Sample(const StageSampler& s, int64_t s16, int64_t t16)
+{
+    return s.point ? SamplePoint(s.pixels, s.w, s.h, s16, t16)
+                   : SampleBilinear(s.pixels, s.w, s.h, s16, t16);
+}
+
+struct TriSetup
+{
+    int64_t ax[3];
+    int64_t ay[3];
+    int64_t edx[3];
+    int64_t edy[3];
+    int64_t bias[3];
+    int minX, maxX, minY, maxY;
+    bool diffuseConst, specularConst;
+    uint32_t diffuse, specular;
+    Plane dif[4];
+    Plane spec[4];
+    StageSampler stage[8];
+};
+
+bool UsesTexture(const RasterStage& st)
+{
+    return st.colorArg1 == StageArg::Texture || st.colorArg2 == StageArg::Texture ||
+           st.alphaArg1 == StageArg::Texture || st.alphaArg2 == StageArg::Texture ||
+           st.colorOp == StageOp::BlendTextureAlpha || st.alphaOp == StageOp::BlendTextureAlpha;
+}
+
+// How the pixels of a draw are made: the fast path handles the usual sprite
+// (texture x constant colour, blended by alpha or not); everything else goes
+// through the general cascade or the shader interpreter.
+enum class FastKind
+{
+    None,
+    TextureWhite,
+    TextureColor,
+};
+
+struct DrawContext
+{
+    const RasterState* state;
+    DeviceSurface* target;
+    int stageCount = 0;        // stages before the first disabled one
+    bool stageSamples[8] = {}; // stage samples its texture
+    bool opaqueTarget = true;
+    FastKind fast = FastKind::None;
+    bool fastBlendAlpha = false;
+};
+
+bool AlphaPasses(const RasterState& s, int a)
+{
+    int ref = int(s.alphaRef & 255);
+    switch (s.alphaFunc)
+    {
+    case CompareFunc::Never:
+        return false;
+    case CompareFunc::Less:
+        return a < ref;
+    case CompareFunc::Equal:
+        return a == ref;
+    case CompareFunc::LessEqual:
+        return a <= ref;
+    case CompareFunc::Greater:
+        return a > ref;
+    case CompareFunc::NotEqual:
+        return a != ref;
+    case CompareFunc::GreaterEqual:
+        return a >= ref;
+    case CompareFunc::Always:
+        return true;
+    }
+    return true;
+}
+
+inline int Factor(BlendFactor f, int sc, int dc, int sa, int da)
+{
+    switch (f)
+    {
+    case BlendFactor::Zero:
+        return 0;
+    case BlendFactor::One:
+        return 255;
+    case BlendFactor::SrcColor:
+        return sc;
+    case BlendFactor::InvSrcColor:
+        return 255 - sc;
+    case BlendFactor::SrcAlpha:
+        return sa;
+    case BlendFactor::InvSrcAlpha:
+        return 255 - sa;
+    case BlendFactor::DestAlpha:
+        return da;
+    case BlendFactor::InvDestAlpha:
+        return 255 - da;
+    case BlendFactor::DestColor:
+        return dc;
+    case BlendFactor::InvDestColor:
+        return 255 - dc;
+    }
+    return 0;
+}
+
+uint32_t Blend(const RasterState& s, const Color4& src, uint32_t dstPixel, bool opaqueTarget)
+{
+    Color4 d = Unpack(dstPixel);
+    if (opaqueTarget)
+        d.a = 255;
+    int sc[4] = {src.b, src.g, src.r, src.a};
+    int dc[4] = {d.b, d.g, d.r, d.a};
+    int out[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        int fs = Factor(s.srcBlend, sc[i], dc[i], src.a, d.a);
+        int fd = Factor(s.destBlend, sc[i], dc[i], src.a, d.a);
+        int a = sc[i] * fs;
+        int b = dc[i] * fd;
+        int v;
+        switch (s.blendOp)
+        {
+        case BlendOp::Subtract:
+            v = a - b;
+            break;
+        case BlendOp::RevSubtract:
+            v = b - a;
+            break;
+        case BlendOp::Min:
+            v = std::min(sc[i], dc[i]) * 255;
+            break;
+        case BlendOp::Max:
+            v = std::max(sc[i], dc[i]) * 255;
+            break;
+        default:
+            v = a + b;
+        }
+        out[i] = v <= 0 ? 0 : std::min<int>(255, int(Div255(uint32_t(v))));
+    }
+    Color4 r{out[0], out[1], out[2], opaqueTarget ? 255 : out[3]};
+    return PackColor(r);
+}
+
+inline int Mul(int x, int y)
+{
+    return int(Div255(uint32_t(x * y)));
+}
+
+int StageChannel(StageOp op, int x, int y, int blendAlpha)
+{
+    switch (op)
+    {
+    case StageOp::SelectArg1:
+        return x;
+    case StageOp::SelectArg2:
+        return y;
+    case StageOp::Modulate:
+        return Mul(x, y);
+    case StageOp::Modulate2x:
+        return std::min(255, int(Div255(uint32_t(2 * x * y))));
+    case StageOp::Modulate4x:
+        return std::min(255, int(Div255(uint32_t(4 * x * y))));
+    case StageOp::Add:
+        return std::min(255, x + y);
+    case StageOp::AddSigned:
+        return Clamp255(x + y - 128);
+    case StageOp::AddSigned2x:
+        return Clamp255(2 * (x + y - 128));
+    case StageOp::Subtract:
+        return std::max(0, x - y);
+    case StageOp::AddSmooth:
+        return std::min(255, x + y - Mul(x, y));
+    case StageOp::BlendDiffuseAlpha:
+    case StageOp::BlendTextureAlpha:
+    case StageOp::BlendFactorAlpha:
+    case StageOp::BlendCurrentAlpha:
+        return int(Div255(uint32_t(x * blendAlpha + y * (255 - blendAlpha))));
+    case StageOp::BlendTextureAlphaPm:
+        return std::min(255, x + Mul(y, 255 - blendAlpha));
+    default:
+        return x;
+    }
+}
+
+struct PixelInputs
+{
+    Color4 diffuse;
+    Color4 specular;
+    uint32_t tex[8];
+};
+
+Color4 RunStages(const DrawContext& ctx, const PixelInputs& in)
+{
+    Color4 cur = in.diffuse;
+    for (int s = 0; s < ctx.stageCount; ++s)
+    {
+        const RasterStage& st = ctx.state->stages[s];
+        Color4 tex = Unpack(in.tex[s]);
+        auto arg = [&](StageArg a) -> Color4
+        {
+            switch (a)
+            {
+            case StageArg::Diffuse:
+                return in.diffuse;
+            case StageArg::Current:
+                return cur;
+            case StageArg::Texture:
+                return tex;
+            case StageArg::Specular:
+                return in.specular;
+            case StageArg::TFactor:
+                return Color4{255, 255, 255, 255};
+            }
+            return cur;
+        };
+        auto blendAlpha = [&](StageOp op) -> int
+        {
+            switch (op)
+            {
+            case StageOp::BlendDiffuseAlpha:
+                return in.diffuse.a;
+            case StageOp::BlendTextureAlpha:
+            case StageOp::BlendTextureAlphaPm:
+                return tex.a;
+            case StageOp::BlendCurrentAlpha:
+                return cur.a;
+            default:
+                return 255;
+            }
+        };
+        Color4 c1 = arg(st.colorArg1);
+        Color4 c2 = arg(st.colorArg2);
+        Color4 out = cur;
+        int ba = blendAlpha(st.colorOp);
+        if (st.colorOp == StageOp::ModulateAlphaAddColor)
+        {
+            out.r = std::min(255, c1.r + Mul(c1.a, c2.r));
+            out.g = std::min(255, c1.g + Mul(c1.a, c2.g));
+            out.b = std::min(255, c1.b + Mul(c1.a, c2.b));
+        }
+        else if (st.colorOp == StageOp::ModulateColorAddAlpha)
+        {
+            out.r = std::min(255, Mul(c1.r, c2.r) + c1.a);
+            out.g = std::min(255, Mul(c1.g, c2.g) + c1.a);
+            out.b = std::min(255, Mul(c1.b, c2.b) + c1.a);
+        }
+        else
+        {
+            out.r = StageChannel(st.colorOp, c1.r, c2.r, ba);
+            out.g = StageChannel(st.colorOp, c1.g, c2.g, ba);
+            out.b = StageChannel(st.colorOp, c1.b, c2.b, ba);
+        }
+        if (st.alphaOp != StageOp::Disable)
+        {
+            Color4 a1 = arg(st.alphaArg1);
+            Color4 a2 = arg(st.alphaArg2);
+            out.a = StageChannel(st.alphaOp, a1.a, a2.a, blendAlpha(st.alphaOp));
+        }
+        cur = out;
+    }
+    return cur;
+}
+
+// ps.1.1 interpreter: registers are floats, temporaries clamp to [-1, 1] after
+// every instruction and the result clamps to [0, 1].
+Color4 RunShader(const ShaderProgram& prog, const PixelInputs& in)
+{
+    float r[2][4] = {};
+    float t[4][4] = {};
+    float v[2][4];
+    auto load = [](const Color4& c, float* out)
+    {
+        out[0] = c.r / 255.0f;
+        out[1] = c.g / 255.0f;
+        out[2] = c.b / 255.0f;
+        out[3] = c.a / 255.0f;
+    };
+    load(in.diffuse, v[0]);
+    load(in.specular, v[1]);
+    auto fetch = [&](const ShaderOperand& o, float* out)
+    {
+        const float* src = nullptr;
+        switch (o.reg)
+        {
+        case ShaderReg::Temp:
+            src = r[o.index];
+            break;
+        case ShaderReg::Texture:
+            src = t[o.index];
+            break;
+        case ShaderReg::Color:
+            src = v[o.index];
+            break;
+        case ShaderReg::Constant:
+            src = prog.constants[o.index];
+            break;
+        }
+        for (int i = 0; i < 4; ++i)
+            out[i] = o.replicateAlpha ? src[3] : src[i];
+    };
+    size_t n = prog.code.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        // An instruction and the co-issued ones after it read before any writes.
+        size_t end = i + 1;
+        while (end < n && prog.code[end].coIssue)
+            ++end;
+        float results[4][4];
+        for (size_t k = i; k < end; ++k)
+        {
+            const ShaderInstruction& ins = prog.code[k];
+            float* res = results[k - i];
+            if (ins.op == ShaderOp::Tex)
+            {
+                Color4 c = Unpack(in.tex[ins.dst.index]);
+                load(c, res);
+                continue;
+            }
+            float a[4], b[4], c[4];
+            if (ins.srcCount > 0)
+                fetch(ins.src[0], a);
+            if (ins.srcCount > 1)
+                fetch(ins.src[1], b);
+            if (ins.srcCount > 2)
+                fetch(ins.src[2], c);
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                float x = 0;
+                switch (ins.op)
+                {
+                case ShaderOp::Mov:
+                    x = a[ch];
+                    break;
+                case ShaderOp::Add:
+                    x = a[ch] + b[ch];
+                    break;
+                case ShaderOp::Mul:
+                    x = a[ch] * b[ch];
+                    break;
+                case ShaderOp::Mad:
+                    x = a[ch] * b[ch] + c[ch];
+                    break;
+                case ShaderOp::Lrp:
+                    x = a[ch] * b[ch] + (1.0f - a[ch]) * c[ch];
+                    break;
+                case ShaderOp::Dp3:
+                    x = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+                    break;
+                case ShaderOp::Cnd:
+                    x = a[3] > 0.5f ? b[ch] : c[ch];
+                    break;
+                case ShaderOp::Tex:
+                    break;
+                }
+                res[ch] = std::clamp(x, -1.0f, 1.0f);
+            }
+        }
+        for (size_t k = i; k < end; ++k)
+        {
+            const ShaderInstruction& ins = prog.code[k];
+            float* dst = ins.op == ShaderOp::Tex ? t[ins.dst.index] : r[ins.dst.index];
+            for (int ch = 0; ch < 4; ++ch)
+                if (ins.dst.mask & (1 << ch))
+                    dst[ch] = results[k - i][ch];
+        }
+        i = end;
+    }
+    auto out = [&](int ch) { return int(std::clamp(r[0][ch], 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return Color4{out(2), out(1), out(0), out(3)};
+}
+
+inline uint32_t ModulatePixel(uint32_t t, const Color4& c)
+{
+    uint32_t b = Div255((t & 255) * uint32_t(c.b));
+    uint32_t g = Div255(((t >> 8) & 255) * uint32_t(c.g));
+    uint32_t r = Div255(((t >> 16) & 255) * uint32_t(c.r));
+    uint32_t a = Div255((t >> 24) * uint32_t(c.a));
+    return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+inline uint32_t BlendAlphaPixel(uint32_t s, uint32_t d)
+{
+    uint32_t a = s >> 24;
+    uint32_t ia = 255 - a;
+    uint32_t rb = (s & 0xFF00FF) * a + (d & 0xFF00FF) * ia + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((s >> 8) & 255) * a + ((d >> 8) & 255) * ia + 128;
+    g = ((g + (g >> 8)) >> 8) & 255;
+    return rb | (g << 8);
+}
+
+// The usual sprite: texture modulated by a constant colour.
+template <bool Bilinear, bool White, bool BlendAlpha>
+void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
+{
+    const StageSampler& smp = tri.stage[0];
+    int64_t s = smp.s.At(x0, y);
+    int64_t t = smp.t.At(x0, y);
+    const int64_t sdx = smp.s.dx;
+    const int64_t tdx = smp.t.dx;
+    const Color4 c = Unpack(tri.diffuse);
+    const RasterState& st = *ctx.state;
+    const bool test = st.alphaTest;
+    const uint32_t opaque = ctx.opaqueTarget ? 0xFF000000u : 0;
+    for (int x = x0; x <= x1; ++x, s += sdx, t += tdx)
+    {
+        uint32_t p = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
+                              : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
+        if (!White)
+            p = ModulatePixel(p, c);
+        if (test && !AlphaPasses(st, int(p >> 24)))
+            continue;
+        if (BlendAlpha)
+        {
+            uint32_t a = p >> 24;
+            if (a == 0)
+                continue;
+            row[x] = (a == 255 ? p : BlendAlphaPixel(p, row[x])) | opaque;
+        }
+        else
+        {
+            row[x] = p | opaque;
+        }
+    }
+}
+
+using SpanFn = void (*)(const DrawContext&, const TriSetup&, uint32_t*, int, int, int);
+
+SpanFn PickFast(bool bilinear, bool white, bool blend)
+{
+    static const SpanFn table[8] = {
+        FastSpan<false, false, false>, FastSpan<false, false, true>, FastSpan<false, true, false>,
+        FastSpan<false, true, true>,   FastSpan<true, false, false>, FastSpan<true, false, true>,
+        FastSpan<true, true, false>,   FastSpan<true, true, true>,
+    };
+    return table[(bilinear ? 4 : 0) | (white ? 2 : 0) | (blend ? 1 : 0)];
+}
+
+void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
+{
+    const RasterState& st = *ctx.state;
+    PixelInputs in;
+    in.diffuse = Unpack(tri.diffuse);
+    in.specular = Unpack(tri.specular);
+    for (int x = x0; x <= x1; ++x)
+    {
+        auto channel = [&](const Plane& p) { return Clamp255(int((p.At(x, y) + 32768) >> 16)); };
+        if (!tri.diffuseConst)
+            in.diffuse = {channel(tri.dif[0]), channel(tri.dif[1]), channel(tri.dif[2]),
+                          channel(tri.dif[3])};
+        if (!tri.specularConst)
+            in.specular = {channel(tri.spec[0]), channel(tri.spec[1]), channel(tri.spec[2]),
+                           channel(tri.spec[3])};
+        for (int s = 0; s < 8; ++s)
+        {
+            in.tex[s] = 0;
+            if (ctx.stageSamples[s])
+            {
+                const StageSampler& smp = tri.stage[s];
+                in.tex[s] = smp.pixels ? Sample(smp, smp.s.At(x, y), smp.t.At(x, y)) : 0xFFFFFFFFu;
+            }
+        }
+        Color4 c = st.shader ? RunShader(*st.shader, in) : RunStages(ctx, in);
+        if (st.alphaTest && !AlphaPasses(st, c.a))
+            continue;
+        if (st.blendEnable)
+        {
+            row[x] = Blend(st, c, row[x], ctx.opaqueTarget);
+        }
+        else
+        {
+            if (ctx.opaqueTarget)
+                c.a = 255;
+            row[x] = PackColor(c);
+        }
+    }
+}
+
+DrawContext MakeContext(DeviceSurface& target, const RasterState& state)
+{
+    DrawContext ctx;
+    ctx.state = &state;
+    ctx.target = &target;
+    ctx.opaqueTarget = target.Opaque();
+    while (ctx.stageCount < 8 && state.stages[ctx.stageCount].colorOp != StageOp::Disable)
+        ++ctx.stageCount;
+    if (state.shader)
+    {
+        for (int s = 0; s < 4; ++s)
+            ctx.stageSamples[s] = state.shader->usesTexture[s];
+    }
+    else
+    {
+        for (int s = 0; s < ctx.stageCount; ++s)
+            ctx.stageSamples[s] = UsesTexture(state.stages[s]);
+    }
+    const RasterStage& s0 = state.stages[0];
+    bool modulate = s0.colorOp == StageOp::Modulate && s0.alphaOp == StageOp::Modulate &&
+                    ((s0.colorArg1 == StageArg::Texture && s0.colorArg2 == StageArg::Diffuse) ||
+                     (s0.colorArg1 == StageArg::Diffuse && s0.colorArg2 == StageArg::Texture)) &&
+                    ((s0.alphaArg1 == StageArg::Texture && s0.alphaArg2 == StageArg::Diffuse) ||
+                     (s0.alphaArg1 == StageArg::Diffuse && s0.alphaArg2 == StageArg::Texture));
+    bool blendOk = !state.blendEnable ||
+                   (state.blendOp == BlendOp::Add && state.srcBlend == BlendFactor::SrcAlpha &&
+                    state.destBlend == BlendFactor::InvSrcAlpha);
+    if (!state.shader && ctx.stageCount == 1 && modulate && s0.texture && blendOk &&
+        ctx.opaqueTarget)
+    {
+        ctx.fast = FastKind::TextureColor;
+        ctx.fastBlendAlpha = state.blendEnable;
+    }
+    return ctx;
+}
+
+void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double* x, const double* y,
+                  StageSampler& out)
+{
+    const DeviceTexture* tex = st.texture;
+    if (!tex)
+        return;
+    int set = st.texCoordIndex & 1;
+    double u[3];
+    double w[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        u[i] = v[i]->uv[set][0];
+        w[i] = v[i]->uv[set][1];
+    }
+    int level = 0;
+    const DeviceSurface& base = tex->Level(0);
+    bool minifying = false;
+    {
+        double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+        double dudx = ((u[1] - u[0]) * (y[2] - y[0]) - (u[2] - u[0]) * (y[1] - y[0])) / det;
+        double dudy = ((u[2] - u[0]) * (x[1] - x[0]) - (u[1] - u[0]) * (x[2] - x[0])) / det;
+        double dvdx = ((w[1] - w[0]) * (y[2] - y[0]) - (w[2] - w[0]) * (y[1] - y[0])) / det;
+        double dvdy = ((w[2] - w[0]) * (x[1] - x[0]) - (w[1] - w[0]) * (x[2] - x[0])) / det;
+        double bw = base.Width();
+        double bh = base.Height();
+        double rx = std::sqrt(dudx * dudx * bw * bw + dvdx * dvdx * bh * bh);
+        double ry = std::sqrt(dudy * dudy * bw * bw + dvdy * dvdy * bh * bh);
+        double rho = std::max(rx, ry);
+        minifying = rho > 1.0;
+        if (st.mipFilter != TextureFilter::None && tex->GetLevelCount() > 1 && rho > 0)
+        {
+            double lod = std::log2(rho);
+            int l = int(std::floor(lod + 0.5));
+            level = std::clamp(l, 0, tex->GetLevelCount() - 1);
+        }
+    }
+    const DeviceSurface& surf = tex->Level(level);
+    out.pixels = surf.Pixels();
+    out.w = surf.Width();
+    out.h = surf.Height();
+    out.point = (minifying ? st.minFilter : st.magFilter) != TextureFilter::Linear;
+    out.s = MakePlane(x, y, u, out.w, -0.5);
+    out.t = MakePlane(x, y, w, out.h, -0.5);
+}
+
+bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterVertex* v1,
+                   const RasterVertex* v2, TriSetup& t)
+{
+    const RasterVertex* v[3] = {v0, v1, v2};
+    int64_t X[3];
+    int64_t Y[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        // Positions far outside any surface are clamped so the fixed-point edge
+        // products cannot overflow.
+        float fx = std::isfinite(v[i]->x) ? std::clamp(v[i]->x, -1.0e6f, 1.0e6f) : 0.0f;
+        float fy = std::isfinite(v[i]->y) ? std::clamp(v[i]->y, -1.0e6f, 1.0e6f) : 0.0f;
+        X[i] = std::llround(double(fx) * kSub);
+        Y[i] = std::llround(double(fy) * kSub);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0)
+        return false;
+    // Positive area is clockwise on a screen whose y grows downwards.
+    CullMode cull = ctx.state->cull;
+    if ((cull == CullMode::Clockwise && area > 0) ||
+        (cull == CullMode::CounterClockwise && area < 0))
+        return false;
+    if (area < 0)
+    {
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        std::swap(v[1], v[2]);
+    }
+    int W = ctx.target->Width();
+    int H = ctx.target->Height();
+    int64_t minX = std::min({X[0], X[1], X[2]});
+    int64_t maxX = std::max({X[0], X[1], X[2]});
+    int64_t minY = std::min({Y[0], Y[1], Y[2]});
+    int64_t maxY = std::max({Y[0], Y[1], Y[2]});
+    t.minX = int(std::max<int64_t>(0, CeilDiv(minX, kSub)));
+    t.maxX = int(std::min<int64_t>(W - 1, FloorDiv(maxX, kSub)));
+    t.minY = int(std::max<int64_t>(0, CeilDiv(minY, kSub)));
+    t.maxY = int(std::min<int64_t>(H - 1, FloorDiv(maxY, kSub)));
+    if (t.minX > t.maxX || t.minY > t.maxY)
+        return false;
+    for (int e = 0; e < 3; ++e)
+    {
+        int a = e;
+        int b = (e + 1) % 3;
+        t.ax[e] = X[a];
+        t.ay[e] = Y[a];
+        t.edx[e] = X[b] - X[a];
+        t.edy[e] = Y[b] - Y[a];
+        // Top edges (horizontal, inside below) and left edges (inside to the
+        // right) own the pixel centres that lie exactly on them.
+        bool topLeft = t.edy[e] < 0 || (t.edy[e] == 0 && t.edx[e] > 0);
+        t.bias[e] = topLeft ? 0 : -1;
+    }
+    double px[3];
+    double py[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        px[i] = double(X[i]) / kSub;
+        py[i] = double(Y[i]) / kSub;
+    }
+    t.diffuse = v[0]->diffuse;
+    t.specular = v[0]->specular;
+    t.diffuseConst = v[0]->diffuse == v[1]->diffuse && v[0]->diffuse == v[2]->diffuse;
+    t.specularConst = v[0]->specular == v[1]->specular && v[0]->specular == v[2]->specular;
+    for (int c = 0; c < 4; ++c)
+    {
+        double d[3];
+        double s[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            d[i] = double((v[i]->diffuse >> (8 * c)) & 255);
+            s[i] = double((v[i]->specular >> (8 * c)) & 255);
+        }
+        if (!t.diffuseConst)
+            t.dif[c] = MakePlane(px, py, d, 1.0, 0.0);
+        if (!t.specularConst)
+            t.spec[c] = MakePlane(px, py, s, 1.0, 0.0);
+    }
+    for (int s = 0; s < 8; ++s)
+    {
+        t.stage[s] = StageSampler{};
+        if (ctx.stageSamples[s])
+            SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
+    }
+    return true;
+}
+
+// The pixels of row y inside the triangle, as [x0, x1]; false when none.
+bool RowSpan(const TriSetup& t, int y, int& x0, int& x1)
+{
+    int64_t lo = t.minX;
+    int64_t hi = t.maxX;
+    int64_t py = int64_t(y) * kSub;
+    for (int e = 0; e < 3; ++e)
+    {
+        // E(x) = edx * (py - ay) - edy * (x * kSub - ax) + bias >= 0
+        int64_t c = t.edx[e] * (py - t.ay[e]) + t.edy[e] * t.ax[e] + t.bias[e];
+        int64_t k = t.edy[e] * kSub;
+        if (k == 0)
+        {
+            if (c < 0)
+                return false;
+        }
+        else if (k > 0)
+        {
+            hi = std::min(hi, FloorDiv(c, k));
+        }
+        else
+        {
+            lo = std::max(lo, CeilDiv(-c, -k));
+        }
+    }
+    if (lo > hi)
+        return false;
+    x0 = int(lo);
+    x1 = int(hi);
+    return true;
+}
+
+} // namespace
+
+Rasteriser::Rasteriser(int threads)
+{
+    if (threads <= 0)
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    pool_ = std::make_unique<WorkerPool>(std::min(threads, 64));
+}
+
+Rasteriser::~Rasteriser() = default;
+
+int Rasteriser::Threads() const
+{
+    return pool_->Size();
+}
+
+void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,
+                               const RasterVertex* vertices, const uint32_t* indices,
+                               int triangleCount)
+{
+    if (triangleCount <= 0)
+        return;
+    DrawContext ctx = MakeContext(target, state);
+    std::vector<TriSetup> tris;
+    tris.reserve(size_t(triangleCount));
+    int64_t area = 0;
+    int minY = target.Height();
+    int maxY = -1;
+    bool canFast = ctx.fast != FastKind::None;
+    bool allWhite = true;
+    for (int i = 0; i < triangleCount; ++i)
+    {
+        TriSetup t;
+        if (!SetupTriangle(ctx, &vertices[indices[3 * i]], &vertices[indices[3 * i + 1]],
+                           &vertices[indices[3 * i + 2]], t))
+            continue;
+        if (canFast && !t.diffuseConst)
+            canFast = false;
+        if (t.diffuse != 0xFFFFFFFFu)
+            allWhite = false;
+        area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+        minY = std::min(minY, t.minY);
+        maxY = std::max(maxY, t.maxY);
+        tris.push_back(t);
+    }
+    if (tris.empty())
+        return;
+    (void)allWhite;
+    const bool fast = canFast;
+    const RasterStage& s0 = state.stages[0];
+    uint32_t* pixels = target.Pixels();
+    const int width = target.Width();
+    auto band = [&](int index)
+    {
+        int y0 = minY + index * kBandRows;
+        int y1 = std::min(maxY, y0 + kBandRows - 1);
+        for (const TriSetup& t : tris)
+        {
+            if (t.maxY < y0 || t.minY > y1)
+                continue;
+            SpanFn span = GeneralSpan;
+            if (fast)
+                span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlendAlpha);
+            int ya = std::max(y0, t.minY);
+            int yb = std::min(y1, t.maxY);
+            for (int y = ya; y <= yb; ++y)
+            {
+                int x0;
+                int x1;
+                if (RowSpan(t, y, x0, x1))
+                    span(ctx, t, pixels + size_t(y) * width, x0, x1, y);
+            }
+        }
+    };
+    (void)s0;
+    int bands = (maxY - minY) / kBandRows + 1;
+    if (area < kParallelArea)
+    {
+        for (int i = 0; i < bands; ++i)
+            band(i);
+    }
+    else
+    {
+        pool_->Run(bands, band);
+    }
+}
+
+void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
+                           const RasterVertex* vertices, const uint32_t* indices, int lineCount)
+{
+    DrawContext ctx = MakeContext(target, state);
+    int W = target.Width();
+    int H = target.Height();
+    for (int i = 0; i < lineCount; ++i)
+    {
+        const RasterVertex& a = vertices[indices[2 * i]];
+        const RasterVertex& b = vertices[indices[2 * i + 1]];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+            !std::isfinite(b.y))
+            continue;
+        double dx = double(b.x) - a.x;
+        double dy = double(b.y) - a.y;
+        bool xMajor = std::fabs(dx) >= std::fabs(dy);
+        double len = xMajor ? dx : dy;
+        if (len == 0)
+            continue;
+        // Walk the major axis from pixel centre to pixel centre; the end pixel
+        // belongs to the next line of a strip and is left out.
+        double startMajor = xMajor ? a.x : a.y;
+        double endMajor = xMajor ? b.x : b.y;
+        int step = len > 0 ? 1 : -1;
+        int64_t first = std::llround(std::floor(startMajor + 0.5));
+        int64_t last = std::llround(std::floor(endMajor + 0.5));
+        int64_t count = (last - first) * step;
+        if (count <= 0 || count > 1 << 20)
+            continue;
+        TriSetup t{};
+        t.diffuseConst = true;
+        t.specularConst = true;
+        t.specular = a.specular;
+        Color4 ca = Unpack(a.diffuse);
+        Color4 cb = Unpack(b.diffuse);
+        for (int64_t k = 0; k < count; ++k)
+        {
+            int64_t m = first + k * step;
+            double f = (double(m) - startMajor) / len;
+            f = std::clamp(f, 0.0, 1.0);
+            double minor = xMajor ? a.y + f * dy : a.x + f * dx;
+            int64_t n = std::llround(std::floor(minor + 0.5));
+            int64_t x = xMajor ? m : n;
+            int64_t y = xMajor ? n : m;
+            if (x < 0 || y < 0 || x >= W || y >= H)
+                continue;
+            int fi = int(std::llround(f * 256));
+            Color4 c{(ca.b * (256 - fi) + cb.b * fi + 128) >> 8,
+                     (ca.g * (256 - fi) + cb.g * fi + 128) >> 8,
+                     (ca.r * (256 - fi) + cb.r * fi + 128) >> 8,
+                     (ca.a * (256 - fi) + cb.a * fi + 128) >> 8};
+            t.diffuse = PackColor(c);
+            GeneralSpan(ctx, t, target.Pixels() + size_t(y) * W, int(x), int(x), int(y));
+        }
+    }
+}
+
+} // namespace platform

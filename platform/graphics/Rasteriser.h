@@ -1,0 +1,86 @@
+#pragma once
+
+// The software rasteriser behind the graphics device. Triangles and lines of
+// pre-transformed vertices go into a 32-bit render target:
+// - pixel centres lie on integer coordinates and a top-left fill rule decides
+//   the pixels on shared edges, so two triangles of a quad cover each pixel once;
+// - attributes are interpolated as fixed-point planes and every colour step is
+//   integer arithmetic with fixed rounding, so the same calls give the same
+//   bytes on every run and every machine;
+// - textures are sampled point or bilinear with clamped addressing, from the
+//   mip level a triangle's texel density asks for;
+// - the texture-stage cascade or a ps.1.1 program makes the colour, then the
+//   alpha test and the blend functions write it.
+// Large draws are split into bands of rows shared out among worker threads; each
+// band sees the triangles in order, so the result does not depend on threads.
+
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/GraphicsTypes.h"
+
+#include <memory>
+
+namespace platform
+{
+
+struct ShaderProgram;
+class WorkerPool;
+
+struct RasterVertex
+{
+    float x = 0;
+    float y = 0;
+    uint32_t diffuse = 0;
+    uint32_t specular = 0;
+    float uv[2][2] = {};
+};
+
+struct RasterStage
+{
+    StageOp colorOp = StageOp::Disable;
+    StageOp alphaOp = StageOp::Disable;
+    StageArg colorArg1 = StageArg::Texture;
+    StageArg colorArg2 = StageArg::Current;
+    StageArg alphaArg1 = StageArg::Texture;
+    StageArg alphaArg2 = StageArg::Current;
+    TextureFilter magFilter = TextureFilter::Point;
+    TextureFilter minFilter = TextureFilter::Point;
+    TextureFilter mipFilter = TextureFilter::None;
+    uint32_t texCoordIndex = 0;
+    const DeviceTexture* texture = nullptr;
+};
+
+struct RasterState
+{
+    bool blendEnable = false;
+    BlendOp blendOp = BlendOp::Add;
+    BlendFactor srcBlend = BlendFactor::One;
+    BlendFactor destBlend = BlendFactor::Zero;
+    bool alphaTest = false;
+    CompareFunc alphaFunc = CompareFunc::Always;
+    uint32_t alphaRef = 0;
+    CullMode cull = CullMode::CounterClockwise;
+    FillMode fill = FillMode::Solid;
+    RasterStage stages[8];
+    const ShaderProgram* shader = nullptr;
+};
+
+class Rasteriser
+{
+public:
+    explicit Rasteriser(int threads);
+    ~Rasteriser();
+
+    // indices: three vertex numbers per triangle.
+    void DrawTriangles(DeviceSurface& target, const RasterState& state,
+                       const RasterVertex* vertices, const uint32_t* indices, int triangleCount);
+    // indices: two vertex numbers per line. The last pixel of a line is not drawn.
+    void DrawLines(DeviceSurface& target, const RasterState& state, const RasterVertex* vertices,
+                   const uint32_t* indices, int lineCount);
+
+    int Threads() const;
+
+private:
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+} // namespace platform

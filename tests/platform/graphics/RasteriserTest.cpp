@@ -1,0 +1,196 @@
+#include "DeviceFixture.h"
+
+#include "platform/graphics/ShaderAssembler.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace gfxtest;
+
+namespace
+{
+
+std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uint32_t color)
+{
+    float r = degrees * 3.14159265f / 180.0f;
+    float c = std::cos(r) * half;
+    float s = std::sin(r) * half;
+    auto v = [&](float dx, float dy, float u, float w)
+    { return Vertex{cx + dx * c - dy * s, cy + dx * s + dy * c, 0, 1, color, 0, u, w, u, w}; };
+    return {v(-1, -1, 0, 0), v(-1, 1, 0, 1), v(1, 1, 1, 1), v(1, -1, 1, 0)};
+}
+
+} // namespace
+
+TEST(Rasteriser, FillRuleCoversEveryPixelOfATilingExactlyOnce)
+{
+    // Additive quads of colour 1 tile the surface at fractional positions: any
+    // pixel drawn twice reads 2, any pixel missed reads 0.
+    DeviceFixture f(40, 40);
+    f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+    std::vector<std::array<Vertex, 4>> quads;
+    const float cuts[] = {0.0f, 3.3f, 7.5f, 12.0f, 19.71f, 25.5f, 40.0f};
+    for (int j = 0; j + 1 < 7; ++j)
+        for (int i = 0; i + 1 < 7; ++i)
+            quads.push_back(DeviceFixture::Rect(cuts[i] + 0.5f, cuts[j] + 0.5f, cuts[i + 1] + 0.5f,
+                                                cuts[j + 1] + 0.5f, 0xFF010101u));
+    f.DrawQuads(quads);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(f.Pixel(x, y), 0xFF010101u) << x << "," << y;
+}
+
+TEST(Rasteriser, RotatedQuadDiagonalIsNotDrawnTwice)
+{
+    DeviceFixture f(64, 64);
+    f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+    f.DrawQuads({Rotated(31.3f, 30.8f, 20, 33, 0xFF010101u)});
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            uint32_t p = f.Pixel(x, y);
+            ASSERT_TRUE(p == 0xFF000000u || p == 0xFF010101u) << x << "," << y;
+            covered += p == 0xFF010101u;
+        }
+    EXPECT_NEAR(covered, 40 * 40, 40); // the area of a 40 x 40 square
+}
+
+TEST(Rasteriser, OneToOneTexturedQuadReproducesItsTexelsUnderBilinear)
+{
+    DeviceFixture f(32, 32);
+    std::vector<uint32_t> texels(16 * 8);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    auto tex = f.MakeTexture(16, 8, texels);
+    f.UseTextureTimesDiffuse(tex, true);
+    f.DrawQuads({DeviceFixture::Rect(5, 7, 21, 15, 0xFFFFFFFFu)});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(f.Pixel(5 + x, 7 + y), texels[size_t(y) * 16 + x]) << x << "," << y;
+    EXPECT_EQ(f.Pixel(4, 7), 0xFF000000u);
+    EXPECT_EQ(f.Pixel(21, 7), 0xFF000000u);
+}
+
+TEST(Rasteriser, BlendFunctionsAndAlphaTest)
+{
+    struct Case
+    {
+        const char* name;
+        BlendOp op;
+        BlendFactor src;
+        BlendFactor dst;
+        uint32_t background;
+        uint32_t color;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"alpha", BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0xFF0000FFu,
+         Argb(128, 255, 0, 0), Argb(255, 128, 0, 127)},
+        {"additive saturates", BlendOp::Add, BlendFactor::One, BlendFactor::One,
+         Argb(255, 200, 10, 0), Argb(255, 100, 10, 0), Argb(255, 255, 20, 0)},
+        {"multiply", BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero,
+         Argb(255, 200, 200, 200), Argb(255, 128, 255, 0), Argb(255, 100, 200, 0)},
+        {"dest x src + src x dest", BlendOp::Add, BlendFactor::DestColor, BlendFactor::SrcColor,
+         Argb(255, 100, 0, 255), Argb(255, 100, 0, 255), Argb(255, 78, 0, 255)},
+        {"subtract", BlendOp::Subtract, BlendFactor::One, BlendFactor::One, Argb(255, 50, 50, 50),
+         Argb(255, 100, 20, 0), Argb(255, 50, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceFixture f(8, 8);
+        f.device->Clear(c.background);
+        f.BlendFunc(c.op, c.src, c.dst);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, 8, 8, c.color)});
+        EXPECT_EQ(f.Pixel(4, 4), c.expected) << c.name;
+    }
+
+    DeviceFixture f(8, 8);
+    f.device->SetRenderState(RenderState::AlphaTestEnable, 1);
+    f.device->SetRenderState(RenderState::AlphaFunc, uint32_t(CompareFunc::Greater));
+    f.device->SetRenderState(RenderState::AlphaRef, 128);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, 4, 8, Argb(128, 255, 255, 255)),
+                 DeviceFixture::Rect(4, 0, 8, 8, Argb(129, 255, 255, 255))});
+    EXPECT_EQ(f.Pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(f.Pixel(5, 1), 0xFFFFFFFFu);
+}
+
+TEST(Rasteriser, TexturedFastPathMatchesTheGeneralCascade)
+{
+    // The same textured, tinted, alpha-blended quad drawn once through the
+    // sprite path and once with a harmless second stage that forces the general
+    // path must give the same bytes.
+    std::vector<uint32_t> texels(8 * 8);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x9E3779B9u);
+    auto draw = [&](bool general)
+    {
+        DeviceFixture f(24, 24);
+        f.device->Clear(0xFF336699u);
+        auto tex = f.MakeTexture(8, 8, texels);
+        f.UseTextureTimesDiffuse(tex, true);
+        if (general)
+            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        f.BlendAlpha();
+        f.DrawQuads({Rotated(12.2f, 11.7f, 9, 21, Argb(200, 180, 255, 90))});
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 24 * 24);
+    };
+    EXPECT_EQ(draw(false), draw(true));
+}
+
+TEST(Rasteriser, LinesIncludeTheFirstPixelAndLeaveOutTheLast)
+{
+    DeviceFixture f(32, 32);
+    f.BlendAlpha();
+    f.DrawLines({{Vertex{10, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+                  Vertex{20, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
+                 {Vertex{5, 2, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0},
+                  Vertex{5, 12, 0, 1, 0xFF0000FFu, 0, 0, 0, 0, 0}}});
+    for (int x = 10; x < 20; ++x)
+        EXPECT_EQ(f.Pixel(x, 20), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(f.Pixel(9, 20), 0xFF000000u);
+    EXPECT_EQ(f.Pixel(20, 20), 0xFF000000u);
+    EXPECT_EQ(f.Pixel(5, 2), 0xFFFF0000u);
+    EXPECT_EQ(f.Pixel(5, 12), 0xFF000000u);
+    EXPECT_GT(Channel(f.Pixel(5, 11), 0), 200); // the colour runs from red to blue
+}
+
+TEST(Rasteriser, MipLevelFollowsTheTexelDensity)
+{
+    DeviceFixture f(64, 64);
+    // Level 0 is white; the box filter keeps it white, so paint level 2 red to
+    // see which level a quarter-size draw reads.
+    auto tex = f.MakeTexture(64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFFu), 0);
+    std::fill(tex->Level(2).Pixels(), tex->Level(2).Pixels() + 16 * 16, 0xFFFF0000u);
+    f.UseTextureTimesDiffuse(tex, true);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, 16, 16, 0xFFFFFFFFu),
+                 DeviceFixture::Rect(20, 0, 84, 64, 0xFFFFFFFFu)});
+    EXPECT_EQ(f.Pixel(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(f.Pixel(40, 30), 0xFFFFFFFFu);
+}
+
+TEST(Rasteriser, ThreadCountDoesNotChangeThePicture)
+{
+    auto draw = [](int threads)
+    {
+        DeviceFixture f(300, 300, threads);
+        std::vector<uint32_t> texels(32 * 32);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint32_t(i * 0x01000193u) | 0x40000000u;
+        auto tex = f.MakeTexture(32, 32, texels);
+        f.UseTextureTimesDiffuse(tex, true);
+        f.BlendAlpha();
+        std::vector<std::array<Vertex, 4>> quads;
+        for (int i = 0; i < 60; ++i)
+            quads.push_back(Rotated(float(i * 37 % 300), float(i * 53 % 300), 40.0f + i,
+                                    float(i * 11), 0xFFFFFFFFu - uint32_t(i)));
+        f.DrawQuads(quads);
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 300 * 300);
+    };
+    auto one = draw(1);
+    EXPECT_EQ(one, draw(8));
+    EXPECT_EQ(one, draw(3));
+}
