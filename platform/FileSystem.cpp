@@ -1,0 +1,611 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace platform
+{
+
+namespace
+{
+std::mutex cacheLock;
+std::unordered_map<std::string, std::string> pathCache;
+
+bool SameNoCase(const char* a, const std::string& b)
+{
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+    {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca + 32);
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb + 32);
+        if (ca != cb)
+            return false;
+    }
+    return a[i] == 0 && i == b.size();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Finds a directory entry that matches name without regard to case.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string& found)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    bool ok = false;
+    while (dirent* entry = readdir(dir))
+    {
+        if (SameNoCase(entry->d_name, name))
+        {
+            found = entry->d_name;
+            ok = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+bool HasParentComponent(const std::string& path)
+{
+    for (const std::string& part : SplitComponents(path))
+        if (part == "..")
+            return true;
+    return false;
+}
+
+std::string StripTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool IsRoot(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    for (char c : path)
+        if (c != '/' && c != '.')
+            return false;
+    return path[0] == '/';
+}
+
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+// True when inner lies strictly inside outer (both real, absolute paths).
+bool IsStrictlyInside(const std::string& inner, const std::string& outer)
+{
+    if (inner.empty() || outer.empty())
+        return false;
+    std::string prefix = outer == "/" ? "/" : outer + "/";
+    return inner.size() > prefix.size() && inner.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsInsideOrSame(const std::string& inner, const std::string& outer)
+{
+    return inner == outer || IsStrictlyInside(inner, outer);
+}
+
+std::vector<std::string> ListNames(DIR* dir)
+{
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names.emplace_back(entry->d_name);
+    }
+    return names;
+}
+
+// Deletes everything inside the folder `name` of parentFd. The folder is
+// opened with O_NOFOLLOW and every entry is examined without following links,
+// so a link inside the tree is removed as a link and its target is left alone.
+bool RemoveContentsAt(int parentFd, const char* name)
+{
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+    {
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& entry : ListNames(dir))
+    {
+        struct stat st;
+        if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode))
+        {
+            ok = RemoveContentsAt(fd, entry.c_str()) && ok;
+            ok = unlinkat(fd, entry.c_str(), AT_REMOVEDIR) == 0 && ok;
+        }
+        else
+            ok = unlinkat(fd, entry.c_str(), 0) == 0 && ok;
+    }
+    closedir(dir);
+    return ok;
+}
+
+bool CopyFd(int from, int to)
+{
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t done = 0; done < n;)
+        {
+            ssize_t w = write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+bool CopyFileFromFd(int fromFd, const std::string& to, mode_t mode)
+{
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 0777);
+    if (out < 0)
+        return false;
+    bool ok = CopyFd(fromFd, out);
+    ok = close(out) == 0 && ok;
+    return ok;
+}
+
+bool CopyContentsAt(int parentFd, const char* name, const std::string& destination)
+{
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+    {
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& entry : ListNames(dir))
+    {
+        struct stat st;
+        if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            ok = false;
+            continue;
+        }
+        std::string target = destination + "/" + entry;
+        if (S_ISDIR(st.st_mode))
+        {
+            if (mkdir(target.c_str(), 0755) != 0 && errno != EEXIST)
+            {
+                ok = false;
+                continue;
+            }
+            ok = CopyContentsAt(fd, entry.c_str(), target) && ok;
+        }
+        else if (S_ISREG(st.st_mode))
+        {
+            int in = openat(fd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (in < 0)
+            {
+                ok = false;
+                continue;
+            }
+            ok = CopyFileFromFd(in, target, st.st_mode) && ok;
+            close(in);
+        }
+        // Links, devices and sockets are not copied.
+    }
+    closedir(dir);
+    return ok;
+}
+
+std::string AbsoluteLexical(const std::string& path)
+{
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/')
+        absolute = GetCurrentFolder() + absolute;
+    std::vector<std::string> kept;
+    for (const std::string& part : SplitComponents(absolute))
+    {
+        if (part == ".")
+            continue;
+        kept.push_back(part);
+    }
+    std::string result;
+    for (const std::string& part : kept)
+        result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+} // namespace
+
+std::string NormalizeSeparators(std::string_view path)
+{
+    std::string result(path);
+    for (char& c : result)
+        if (c == '\\')
+            c = '/';
+    return result;
+}
+
+std::string ResolvePath(std::string_view path)
+{
+    std::string normal = NormalizeSeparators(path);
+    if (normal.empty() || Exists(normal))
+        return normal;
+    {
+        std::lock_guard<std::mutex> guard(cacheLock);
+        auto found = pathCache.find(normal);
+        if (found != pathCache.end())
+        {
+            if (Exists(found->second))
+                return found->second;
+            pathCache.erase(found);
+        }
+    }
+    bool absolute = normal[0] == '/';
+    bool trailingSlash = normal.back() == '/';
+    std::vector<std::string> parts = SplitComponents(normal);
+    std::string current = absolute ? "/" : "";
+    bool complete = true;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const std::string& part = parts[i];
+        std::string candidate = current + part;
+        std::string actual;
+        if (!complete || part == "." || part == ".." || Exists(candidate))
+            actual = part;
+        else if (FindNoCase(current, part, actual))
+        {
+        }
+        else
+        {
+            actual = part;
+            complete = false;
+        }
+        current += actual;
+        if (i + 1 < parts.size())
+            current += "/";
+    }
+    if (trailingSlash && !current.empty() && current.back() != '/')
+        current += "/";
+    if (complete)
+    {
+        std::lock_guard<std::mutex> guard(cacheLock);
+        pathCache[normal] = current;
+    }
+    return current;
+}
+
+void ClearPathCache()
+{
+    std::lock_guard<std::mutex> guard(cacheLock);
+    pathCache.clear();
+}
+
+bool FileExists(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    return stat(ResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool GetFileSize(std::string_view path, uint64_t& size)
+{
+    struct stat st;
+    if (path.empty() || stat(ResolvePath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& bytes, uint64_t maxSize)
+{
+    bytes.clear();
+    if (path.empty())
+        return false;
+    int fd = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxSize)
+    {
+        close(fd);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size())
+    {
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // The file shrank while it was read: keep what is there.
+            ok = n == 0;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    close(fd);
+    return ok;
+}
+
+std::FILE* OpenFile(std::string_view path, const char* mode)
+{
+    if (path.empty() || !mode)
+        return nullptr;
+    return std::fopen(ResolvePath(path).c_str(), mode);
+}
+
+bool WriteFileAtomically(std::string_view path, const void* data, size_t size)
+{
+    if (path.empty())
+        return false;
+    std::string target = ResolvePath(path);
+    std::string temporary = target + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size)
+    {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+bool RemoveFile(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    std::string resolved = ResolvePath(path);
+    struct stat st;
+    if (lstat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return unlink(resolved.c_str()) == 0;
+}
+
+void MakePath(std::string_view path)
+{
+    std::string normal = NormalizeSeparators(path);
+    for (size_t i = 1; i < normal.size(); ++i)
+    {
+        if (normal[i] == '/')
+            (void)mkdir(ResolvePath(normal.substr(0, i)).c_str(), 0755);
+    }
+    if (!normal.empty())
+        (void)mkdir(ResolvePath(normal).c_str(), 0755);
+}
+
+bool CopyFile(std::string_view from, std::string_view to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    int in = open(ResolvePath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
+              CopyFileFromFd(in, ResolvePath(to), st.st_mode);
+    close(in);
+    return ok;
+}
+
+bool ListDirectory(std::string_view path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    std::string folder = path.empty() ? std::string(".") : ResolvePath(path);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+    {
+        close(fd);
+        return false;
+    }
+    for (const std::string& name : ListNames(dir))
+    {
+        struct stat st;
+        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        DirectoryEntry entry;
+        entry.name = name;
+        entry.isSymbolicLink = S_ISLNK(st.st_mode);
+        entry.isDirectory = S_ISDIR(st.st_mode);
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool DeleteDirectoryTree(std::string_view folder, std::string_view within)
+{
+    std::string normal = NormalizeSeparators(folder);
+    if (normal.empty() || IsRoot(normal) || HasParentComponent(normal))
+        return false;
+    std::string resolved = StripTrailingSlashes(ResolvePath(normal));
+    struct stat st;
+    if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    std::string real = RealPath(resolved);
+    if (real.empty() || real == "/")
+        return false;
+    if (!within.empty() && !IsStrictlyInside(real, RealPath(ResolvePath(within))))
+        return false;
+    if (IsInsideOrSame(RealPath(GetCurrentFolder()), real))
+    {
+        // Deleting the folder the program stands in (or one above it) is
+        // never what a caller means.
+        return false;
+    }
+    bool ok = RemoveContentsAt(AT_FDCWD, resolved.c_str());
+    ok = rmdir(resolved.c_str()) == 0 && ok;
+    ClearPathCache();
+    return ok;
+}
+
+bool CopyDirectoryTree(std::string_view source, std::string_view destination,
+                       std::string_view within)
+{
+    std::string normalSource = NormalizeSeparators(source);
+    std::string normalDestination = NormalizeSeparators(destination);
+    if (normalSource.empty() || IsRoot(normalSource) || HasParentComponent(normalSource) ||
+        HasParentComponent(normalDestination))
+        return false;
+    std::string from = StripTrailingSlashes(ResolvePath(normalSource));
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    std::string realFrom = RealPath(from);
+    if (realFrom.empty() || realFrom == "/")
+        return false;
+    std::string to = normalDestination.empty()
+                         ? std::string(".")
+                         : StripTrailingSlashes(ResolvePath(normalDestination));
+    // A destination inside the source would copy itself without end.
+    if (IsInsideOrSame(AbsoluteLexical(to), realFrom))
+        return false;
+    std::string realWithin;
+    if (!within.empty())
+    {
+        realWithin = RealPath(ResolvePath(within));
+        if (!IsStrictlyInside(realFrom, realWithin) ||
+            !IsStrictlyInside(AbsoluteLexical(to), realWithin))
+            return false;
+    }
+    MakePath(to);
+    std::string realTo = RealPath(to);
+    if (realTo.empty() || IsInsideOrSame(realTo, realFrom) ||
+        (!realWithin.empty() && !IsStrictlyInside(realTo, realWithin)))
+        return false;
+    bool ok = CopyContentsAt(AT_FDCWD, from.c_str(), to);
+    ClearPathCache();
+    return ok;
+}
+
+std::string GetExecutablePath()
+{
+    std::string buffer(256, '\0');
+    for (;;)
+    {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buffer.size())
+        {
+            buffer.resize(static_cast<size_t>(n));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string GetCurrentFolder()
+{
+    std::string buffer(256, '\0');
+    for (;;)
+    {
+        if (getcwd(buffer.data(), buffer.size()))
+        {
+            buffer.resize(std::strlen(buffer.c_str()));
+            if (buffer.empty() || buffer.back() != '/')
+                buffer += '/';
+            return buffer;
+        }
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return "./";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SetCurrentFolder(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    return chdir(ResolvePath(path).c_str()) == 0;
+}
+
+} // namespace platform
