@@ -97,7 +97,7 @@ std::FILE* OpenFile(const String& path, const char* mode)
     return platform::OpenFile(View(path), mode);
 }
 
-bool ReadWholeFile(const String& path, Array<uint8_t>& bytes)
+bool ReadFileToArray(const String& path, Array<uint8_t>& bytes)
 {
     std::vector<uint8_t> data;
     bytes.RemoveAll();

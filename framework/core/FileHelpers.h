@@ -40,7 +40,7 @@ String ResolvePath(const String& path);
 // fopen with the case of the path resolved first.
 std::FILE* OpenFile(const String& path, const char* mode);
 // The whole file into bytes; false when it cannot be read.
-bool ReadWholeFile(const String& path, Array<uint8_t>& bytes);
+bool ReadFileToArray(const String& path, Array<uint8_t>& bytes);
 // Writes a temporary file beside the target and renames it over the old one,
 // so an interrupted save never destroys the previous file.
 bool WriteFileAtomically(const String& path, const void* data, size_t size);

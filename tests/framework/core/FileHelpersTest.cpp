@@ -59,7 +59,7 @@ TEST(FileHelpers, FoldersAndFiles)
     ASSERT_TRUE(WriteFileAtomically(file, "data", 4));
     EXPECT_TRUE(FileExists(base + "SAVES/PROFILE1/LEVEL.SAV"));
     Array<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(base + "saves/profile1/level.sav", bytes));
+    ASSERT_TRUE(ReadFileToArray(base + "saves/profile1/level.sav", bytes));
     EXPECT_EQ(bytes.GetCount(), 4);
     EXPECT_EQ(bytes[0], 'd');
 
