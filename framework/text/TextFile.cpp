@@ -1,12 +1,15 @@
 #include "framework/text/TextFile.h"
 
+#include "framework/core/FileHelpers.h"
+
 #include <climits>
 
 std::FILE* OpenTextFile(const String& path, const char* mode)
 {
     if (path.IsEmpty())
         return nullptr;
-    return std::fopen(path.c_str(), mode);
+    // Data made on Windows may differ in case from the names its files use.
+    return OpenFile(path, mode);
 }
 
 ReadFileResult ReadWholeFile(const String& path, Array<std::uint8_t>& bytes)

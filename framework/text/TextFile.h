@@ -1,8 +1,7 @@
 #pragma once
 
-// The file access of the text readers and writer: one place that opens a file
-// and one that reads a file whole, so the folder search of the platform's
-// file layer can stand behind both.
+// The file access of the text readers and writer: files are opened through the
+// framework's file helpers, which resolve the case of a path's names first.
 
 #include "framework/core/Array.h"
 #include "framework/core/String.h"

@@ -282,6 +282,17 @@ TEST(XmlReader, MissingFileAndEmptyBytes)
     EXPECT_EQ(log.All(), "error: '" + path + "': Failed opening an XML file.\nerror\n");
 }
 
+TEST(XmlReader, FileNamesDifferingInCaseAreFound)
+{
+    // Data made on Windows names its files without regard to case.
+    TempFolder folder;
+    folder.Write("props.xml", "<Props/>");
+    LogCapture log;
+    XmlReader reader(String(folder.Path("PROPS.XML").c_str()));
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"4|Props||0|", "5|Props||0|"}));
+    EXPECT_EQ(log.All(), "");
+}
+
 TEST(XmlReader, TypedElementReads)
 {
     LogCapture log;
