@@ -200,6 +200,8 @@ void XmlReader::ReportError(const char* message)
     if (failed)
         return;
     failed = true;
+    if (probing)
+        return;
     String line = path.IsEmpty() ? String("error") : FormatString("error: '%s'", path.c_str());
     if (text)
         line += FormatString("(%i)", lineNumber);
@@ -369,13 +371,20 @@ TextEncoding XmlReader::DetectDeclaredEncoding(const std::uint8_t* bytes, int co
     const int pieceLength = static_cast<int>(static_cast<const std::uint8_t*>(close) - bytes) + 1;
 
     // Parse the first node of the piece as Read would, leaving the reader's
-    // line count, depth and current node as they were.
+    // line count, depth and current node as they were. The piece ends at the
+    // first '>', which may lie inside a comment or an attribute value of a
+    // sound document; such a cut is no error of the file, so the probe stays
+    // quiet and the full parse reports whatever is really wrong.
     const int32_t savedLine = lineNumber;
     const int32_t savedDepth = depth;
     const XmlNodeType savedType = nodeType;
     DecodeInto(TextEncodingUtf8, bytes, pieceLength);
+    probing = true;
+    const bool parsed = ReadNode() && !failed;
+    probing = false;
+    failed = false;
     TextEncoding chosen = TextEncodingUtf8;
-    if (ReadNode() && nodeType == XmlNodeDeclaration)
+    if (parsed && nodeType == XmlNodeDeclaration)
     {
         for (const XmlAttribute& attribute : attributes)
         {

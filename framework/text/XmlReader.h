@@ -107,4 +107,5 @@ private:
     bool failed = false;
     bool pendingEnd = false;
     bool loaded = false;
+    bool probing = false; // parsing the piece that may hold the encoding declaration
 };

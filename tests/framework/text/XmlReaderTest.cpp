@@ -82,6 +82,14 @@ TEST(XmlReader, NodeSequences)
         {"a malformed UTF-8 byte silently ends the document",
          "<a>ok\xFF<b/></a>",
          {"4|a||0|", "6||ok|1|"}},
+        // The encoding probe reads up to the first '>', which here lies inside
+        // the first node; the document is sound all the same.
+        {"a '>' inside the first comment",
+         "<!-- a -> b --><a/>",
+         {"3|| a -> b |0|", "4|a||0|", "5|a||0|"}},
+        {"a '>' inside the first attribute value",
+         "<a b=\"x>y\"/>",
+         {"4|a|b=\"x>y\"|0|b=x>y", "5|a||0|"}},
         {"trailing white space after the root ends quietly", "<a/>\r\n\t ", {"4|a||0|", "5|a||0|"}},
     };
     for (const NodeCase& c : cases)
@@ -231,10 +239,8 @@ TEST(XmlReader, ErrorLines)
          "error: 'test.xml'(1): The character '!' is illegal at the begining of an XML name.\n", 0},
         {"missing equals", "<a b/>", "error: 'test.xml'(1): Missing attribute value.\n", 0},
         {"missing quote", "<a b=c/>", "error: 'test.xml'(1): Missing attribute value.\n", 0},
-        // Without a mark the piece up to the first '>' is parsed first, to find a
-        // declaration; an error there is reported from that piece.
         {"unterminated value", "<a b=\"c/>\n",
-         "error: 'test.xml'(1): End of attribute value '\"' expected.\n", 0},
+         "error: 'test.xml'(2): End of attribute value '\"' expected.\n", 0},
         {"unterminated value after a mark", "\xEF\xBB\xBF<a b=\"c/>\n",
          "error: 'test.xml'(2): End of attribute value '\"' expected.\n", 0},
         {"unterminated comment", "<a><!-- x",
