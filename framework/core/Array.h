@@ -5,11 +5,13 @@
 // refilling reuses the block. No index is checked on access; RemoveAt ignores
 // one out of range and InsertAt clamps its position.
 //
-// Elements that are trivially copyable move by byte copy (realloc); any other
-// element type (String, WString, records holding them) is relocated by
-// move-construction followed by destruction, which is safe for wide strings
-// that keep a pointer into themselves.
+// Elements that may be moved by their bytes (trivially copyable types and
+// String, see Relocation.h) move by byte copy (realloc); any other element
+// type (WString, records holding strings) is relocated by move-construction
+// followed by destruction, which is safe for wide strings that keep a pointer
+// into themselves.
 #include "framework/core/Exception.h"
+#include "framework/core/Relocation.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -177,9 +179,10 @@ public:
     {
         if (i < 0 || i >= count)
             return;
-        if constexpr (std::is_trivially_copyable_v<T>)
+        if constexpr (kByteMovable)
         {
-            std::memmove(static_cast<void*>(data + i), data + i + 1,
+            data[i].~T();
+            std::memmove(static_cast<void*>(data + i), static_cast<const void*>(data + i + 1),
                          sizeof(T) * static_cast<size_t>(count - i - 1));
         }
         else
@@ -236,6 +239,8 @@ public:
     }
 
 private:
+    static constexpr bool kByteMovable = IsTriviallyRelocatable<T>::value;
+
     static int CheckedAdd(int a, int b)
     {
         if (a > INT32_MAX - b)
@@ -278,11 +283,12 @@ private:
     {
         if (newCapacity < 0)
             throw Exception("Array size overflow.");
-        if constexpr (std::is_trivially_copyable_v<T>)
+        if constexpr (kByteMovable)
         {
             if (static_cast<uint64_t>(newCapacity) * sizeof(T) > uint64_t(INT32_MAX))
                 throw Exception("Array size overflow.");
-            void* block = std::realloc(data, sizeof(T) * static_cast<size_t>(newCapacity));
+            void* block = std::realloc(static_cast<void*>(data),
+                                       sizeof(T) * static_cast<size_t>(newCapacity));
             if (!block)
                 throw Exception("Out of memory.");
             data = static_cast<T*>(block);

@@ -257,7 +257,10 @@ std::string BuildPrintfSpec(const Spec& spec, const char* lengthPrefix, char con
     if (spec.width >= 0)
         s += std::to_string(spec.width);
     if (spec.precision >= 0)
-        s += "." + std::to_string(spec.precision);
+    {
+        s += '.';
+        s += std::to_string(spec.precision);
+    }
     s += lengthPrefix;
     s += conversion;
     return s;

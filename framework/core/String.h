@@ -4,6 +4,8 @@
 // past a 16-byte header {hash, capacity, length, refCount} in the same heap
 // block as the characters and their terminating 0 byte. A block with more than
 // one owner is never written: every in-place edit detaches first.
+#include "framework/core/Relocation.h"
+
 #include <cstdint>
 
 class String
@@ -88,3 +90,9 @@ int CompareNoCase(const String& a, const char* b);
 int CompareNoCase(const String& a, const String& b);
 
 static_assert(sizeof(String) == sizeof(void*), "a String must stay one pointer wide");
+
+// A String is one pointer to a reference-counted block: its bytes can move.
+template <>
+struct IsTriviallyRelocatable<String> : std::true_type
+{
+};
