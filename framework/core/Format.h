@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <type_traits>
 
 class FormatArg
@@ -63,6 +64,7 @@ public:
     FormatArg(float value) : kind(Kind::Float), floatValue(value) {}
     FormatArg(const char* text) : kind(Kind::Narrow), narrow(text) {}
     FormatArg(const String& text) : kind(Kind::Narrow), narrow(text.c_str()) {}
+    FormatArg(const std::string& text) : kind(Kind::Narrow), narrow(text.c_str()) {}
     FormatArg(const char16_t* text) : kind(Kind::Wide), wide(text) {}
     FormatArg(const std::u16string& text) : kind(Kind::Wide), wide(text.c_str()) {}
     FormatArg(const void* pointer) : kind(Kind::Pointer), pointer(pointer) {}

@@ -6,7 +6,9 @@
 // one owner is never written: every in-place edit detaches first.
 #include "framework/core/Relocation.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class String
 {
@@ -95,4 +97,11 @@ static_assert(sizeof(String) == sizeof(void*), "a String must stay one pointer w
 template <>
 struct IsTriviallyRelocatable<String> : std::true_type
 {
+};
+
+// Hash containers of the standard library use the String's own cached hash.
+template <>
+struct std::hash<String>
+{
+    size_t operator()(const String& s) const noexcept { return s.GetHash(); }
 };

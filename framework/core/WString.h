@@ -26,3 +26,9 @@ public:
 
 int CompareNoCase(const WString& a, const WString& b);
 int CompareNoCase(const WString& a, const char16_t* b);
+
+template <>
+struct std::hash<WString>
+{
+    size_t operator()(const WString& s) const noexcept { return std::hash<std::u16string>()(s); }
+};

@@ -92,3 +92,14 @@ TEST(Format, FitsChecksConversionsAgainstArguments)
     for (const Case& c : cases)
         EXPECT_EQ(c.fits, c.expected) << c.what;
 }
+
+TEST(Format, AcceptsStandardStringsAndEnums)
+{
+    enum class Mode
+    {
+        First = 3
+    };
+    std::string s = "std";
+    EXPECT_STREQ(Format("%s %d", s, Mode::First).c_str(), "std 3");
+    EXPECT_STREQ(Format("%p", nullptr).c_str(), Format("%p", static_cast<void*>(nullptr)).c_str());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 TEST(String, EmptyFormsAreNullAndReadAsEmptyText)
@@ -217,4 +218,14 @@ TEST(String, SharedCopiesAcrossThreads)
     for (std::thread& t : threads)
         t.join();
     EXPECT_STREQ(shared.c_str(), "shared between threads");
+}
+
+TEST(String, WorksAsAKeyOfStandardHashContainers)
+{
+    std::unordered_map<String, int> table;
+    table[String("Bitmap")] = 1;
+    table[String("Texture")] = 2;
+    EXPECT_EQ(table.at(String("Bit") + "map"), 1);
+    EXPECT_EQ(std::hash<String>()(String("Texture")), 0xF71BCCA0u);
+    EXPECT_EQ(table.count(String("texture")), 0u);
 }
