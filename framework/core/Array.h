@@ -31,9 +31,18 @@ public:
         if (other.count == 0)
             return;
         Reallocate(RoundUpToStep(other.count, growBy));
-        for (int i = 0; i < other.count; ++i)
-            new (data + i) T(other.data[i]);
-        count = other.count;
+        try
+        {
+            for (; count < other.count; ++count)
+                new (data + count) T(other.data[count]);
+        }
+        catch (...)
+        {
+            // The destructor does not run for a constructor that throws.
+            DestroyRange(0, count);
+            std::free(data);
+            throw;
+        }
     }
 
     Array(Array&& other) noexcept
@@ -69,9 +78,8 @@ public:
             data = static_cast<T*>(AllocateBytes(newCapacity));
             capacity = newCapacity;
         }
-        for (int i = 0; i < other.count; ++i)
-            new (data + i) T(other.data[i]);
-        count = other.count;
+        for (; count < other.count; ++count)
+            new (data + count) T(other.data[count]);
         return *this;
     }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 TEST(Format, NarrowTable)
 {
@@ -102,4 +104,47 @@ TEST(Format, AcceptsStandardStringsAndEnums)
     std::string s = "std";
     EXPECT_STREQ(Format("%s %d", s, Mode::First).c_str(), "std 3");
     EXPECT_STREQ(Format("%p", nullptr).c_str(), Format("%p", static_cast<void*>(nullptr)).c_str());
+}
+
+// Formats built at random from conversion pieces, with arguments of every
+// kind: whatever FormatFits says, formatting never reads outside its
+// arguments (the sanitizers watch) and never passes its limit.
+TEST(Format, RandomFormatsStayWithinArgumentsAndLimit)
+{
+    const char* pieces[] = {"%", "d", "s",   "ls",    "hs",  "*",   ".",    "5", "-",
+                            "0", "x", "I64", "u",     "f",   "c",   "%%",   "n", "ll",
+                            "h", "p", "e",   "g",     " ",   "abc", "\xE9", "S", "C",
+                            "l", "#", "+",   "99999", "I32", "z",   "o"};
+    const int pieceCount = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+    const String narrowText("narrow");
+    const WString wideText(u"wide\u20AC");
+    const FormatArg pool[] = {FormatArg(-7),       FormatArg(uint64_t(1) << 40),
+                              FormatArg(2.5),      FormatArg(narrowText),
+                              FormatArg(wideText), FormatArg(static_cast<const char*>(nullptr)),
+                              FormatArg('q')};
+    uint32_t state = 12345;
+    auto next = [&state](int n)
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string format;
+        int length = 1 + next(12);
+        for (int i = 0; i < length; ++i)
+            format += pieces[next(pieceCount)];
+        std::vector<FormatArg> args;
+        int argCount = next(5);
+        for (int i = 0; i < argCount; ++i)
+            args.push_back(pool[next(7)]);
+        size_t limit = static_cast<size_t>(next(64));
+        String narrow = FormatWithArgs(format.c_str(), FormatArgs(args), limit);
+        EXPECT_LE(static_cast<size_t>(narrow.GetLength()), limit) << format;
+        std::u16string wideFormat(format.begin(), format.end());
+        WString wide = FormatWithArgs(wideFormat.c_str(), FormatArgs(args), limit);
+        EXPECT_LE(wide.size(), limit) << format;
+        (void)FormatFits(format.c_str(), FormatArgs(args));
+        (void)FormatFits(wideFormat.c_str(), FormatArgs(args));
+    }
 }
