@@ -18,7 +18,7 @@ enum class SizePrefix
     Wide64 // ll, I64, j, z, t, q
 };
 
-struct Spec
+struct Conversion
 {
     char flags[8] = {};
     int flagCount = 0;
@@ -115,11 +115,11 @@ double AsDouble(const FormatArg& a)
 
 // Bits an integer conversion works in: the size prefix when one is given,
 // otherwise the width of the argument itself.
-int IntegerBits(const Spec& spec, const FormatArg& a)
+int IntegerBits(const Conversion& conv, const FormatArg& a)
 {
-    if (spec.explicit32)
+    if (conv.explicit32)
         return 32;
-    switch (spec.prefix)
+    switch (conv.prefix)
     {
     case SizePrefix::Char:
         return 8;
@@ -149,7 +149,7 @@ int64_t SignExtend(uint64_t v, int bits)
 // Parses one conversion starting just after '%'; returns the position after
 // it, or null when the format ends inside it.
 template <typename CharT>
-const CharT* ParseSpec(const CharT* p, Spec& spec)
+const CharT* ParseConversion(const CharT* p, Conversion& conv)
 {
     for (;; ++p)
     {
@@ -157,39 +157,39 @@ const CharT* ParseSpec(const CharT* p, Spec& spec)
         if (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0')
         {
             if (c == '-')
-                spec.leftAlign = true;
+                conv.leftAlign = true;
             if (c == '0')
-                spec.zeroPad = true;
-            if (spec.flagCount < 7)
-                spec.flags[spec.flagCount++] = static_cast<char>(c);
+                conv.zeroPad = true;
+            if (conv.flagCount < 7)
+                conv.flags[conv.flagCount++] = static_cast<char>(c);
         }
         else
             break;
     }
     if (*p == '*')
     {
-        spec.widthFromArg = true;
+        conv.widthFromArg = true;
         ++p;
     }
     else if (*p >= '0' && *p <= '9')
     {
-        spec.width = 0;
+        conv.width = 0;
         for (; *p >= '0' && *p <= '9'; ++p)
-            spec.width = std::min(spec.width * 10 + (*p - '0'), kMaxFieldWidth);
+            conv.width = std::min(conv.width * 10 + (*p - '0'), kMaxFieldWidth);
     }
     if (*p == '.')
     {
         ++p;
-        spec.precision = 0;
+        conv.precision = 0;
         if (*p == '*')
         {
-            spec.precisionFromArg = true;
+            conv.precisionFromArg = true;
             ++p;
         }
         else
         {
             for (; *p >= '0' && *p <= '9'; ++p)
-                spec.precision = std::min(spec.precision * 10 + (*p - '0'), kMaxFieldWidth);
+                conv.precision = std::min(conv.precision * 10 + (*p - '0'), kMaxFieldWidth);
         }
     }
     for (;;)
@@ -197,34 +197,34 @@ const CharT* ParseSpec(const CharT* p, Spec& spec)
         CharT c = *p;
         if (c == 'h')
         {
-            spec.prefix = spec.prefix == SizePrefix::Short ? SizePrefix::Char : SizePrefix::Short;
-            spec.narrowText = true;
+            conv.prefix = conv.prefix == SizePrefix::Short ? SizePrefix::Char : SizePrefix::Short;
+            conv.narrowText = true;
             ++p;
         }
         else if (c == 'l')
         {
-            spec.prefix = spec.prefix == SizePrefix::Long ? SizePrefix::Wide64 : SizePrefix::Long;
-            spec.wideText = true;
+            conv.prefix = conv.prefix == SizePrefix::Long ? SizePrefix::Wide64 : SizePrefix::Long;
+            conv.wideText = true;
             ++p;
         }
         else if (c == 'w')
         {
-            spec.wideText = true;
+            conv.wideText = true;
             ++p;
         }
         else if (c == 'j' || c == 'z' || c == 't' || c == 'q' || c == 'L')
         {
-            spec.prefix = SizePrefix::Wide64;
+            conv.prefix = SizePrefix::Wide64;
             ++p;
         }
         else if (c == 'I' && p[1] == '6' && p[2] == '4')
         {
-            spec.prefix = SizePrefix::Wide64;
+            conv.prefix = SizePrefix::Wide64;
             p += 3;
         }
         else if (c == 'I' && p[1] == '3' && p[2] == '2')
         {
-            spec.explicit32 = true;
+            conv.explicit32 = true;
             p += 3;
         }
         else
@@ -232,34 +232,34 @@ const CharT* ParseSpec(const CharT* p, Spec& spec)
     }
     if (*p == 0)
         return nullptr;
-    spec.conversion = *p < 0x80 ? static_cast<char>(*p) : '?';
+    conv.conversion = *p < 0x80 ? static_cast<char>(*p) : '?';
     return p + 1;
 }
 
 // Whether a text conversion takes wide text, by the Windows rules of the
 // format's own width.
 template <typename CharT>
-bool TextIsWide(const Spec& spec)
+bool TextIsWide(const Conversion& conv)
 {
-    bool upper = spec.conversion == 'S' || spec.conversion == 'C';
-    if (spec.narrowText)
+    bool upper = conv.conversion == 'S' || conv.conversion == 'C';
+    if (conv.narrowText)
         return false;
-    if (spec.wideText)
+    if (conv.wideText)
         return true;
     bool formatIsWide = sizeof(CharT) > 1;
     return upper ? !formatIsWide : formatIsWide;
 }
 
-std::string BuildPrintfSpec(const Spec& spec, const char* lengthPrefix, char conversion)
+std::string BuildPrintfFormat(const Conversion& conv, const char* lengthPrefix, char conversion)
 {
     std::string s = "%";
-    s.append(spec.flags, static_cast<size_t>(spec.flagCount));
-    if (spec.width >= 0)
-        s += std::to_string(spec.width);
-    if (spec.precision >= 0)
+    s.append(conv.flags, static_cast<size_t>(conv.flagCount));
+    if (conv.width >= 0)
+        s += std::to_string(conv.width);
+    if (conv.precision >= 0)
     {
         s += '.';
-        s += std::to_string(spec.precision);
+        s += std::to_string(conv.precision);
     }
     s += lengthPrefix;
     s += conversion;
@@ -267,16 +267,16 @@ std::string BuildPrintfSpec(const Spec& spec, const char* lengthPrefix, char con
 }
 
 template <typename... V>
-std::string RunPrintf(const std::string& spec, V... value)
+std::string RunPrintf(const std::string& conv, V... value)
 {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value...);
+    int n = std::snprintf(small, sizeof small, conv.c_str(), value...);
     if (n < 0)
         return std::string();
     if (static_cast<size_t>(n) < sizeof small)
         return std::string(small, static_cast<size_t>(n));
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value...);
+    std::snprintf(big.data(), big.size(), conv.c_str(), value...);
     big.resize(static_cast<size_t>(n));
     return big;
 }
@@ -291,11 +291,11 @@ void PutCharacter(Output<CharT>& out, uint32_t unit)
 }
 
 template <typename CharT>
-void PutText(Output<CharT>& out, const Spec& spec, const FormatArg* arg)
+void PutText(Output<CharT>& out, const Conversion& conv, const FormatArg* arg)
 {
     // Collect the units first so that the width can pad around them.
     std::u32string units;
-    size_t max = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+    size_t max = conv.precision >= 0 ? static_cast<size_t>(conv.precision) : SIZE_MAX;
     if (!arg || (arg->kind != FormatArg::Kind::Narrow && arg->kind != FormatArg::Kind::Wide))
     {
         // A missing or non-text argument prints nothing rather than reading
@@ -313,19 +313,19 @@ void PutText(Output<CharT>& out, const Spec& spec, const FormatArg* arg)
         for (; *s && units.size() < max; ++s)
             units.push_back(*s);
     }
-    int padding = spec.width > static_cast<int>(units.size())
-                      ? spec.width - static_cast<int>(units.size())
+    int padding = conv.width > static_cast<int>(units.size())
+                      ? conv.width - static_cast<int>(units.size())
                       : 0;
-    if (!spec.leftAlign)
+    if (!conv.leftAlign)
         out.Pad(padding);
     for (char32_t u : units)
         PutCharacter(out, u);
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         out.Pad(padding);
 }
 
 template <typename CharT>
-void PutChar(Output<CharT>& out, const Spec& spec, const FormatArg* arg)
+void PutChar(Output<CharT>& out, const Conversion& conv, const FormatArg* arg)
 {
     uint32_t unit = 0;
     if (arg && (arg->kind == FormatArg::Kind::Narrow || arg->kind == FormatArg::Kind::Wide))
@@ -334,12 +334,12 @@ void PutChar(Output<CharT>& out, const Spec& spec, const FormatArg* arg)
                    : (arg->wide ? arg->wide[0] : 0);
     else if (arg)
         unit = static_cast<uint32_t>(AsInt64(*arg));
-    unit = TextIsWide<CharT>(spec) ? (unit & 0xFFFF) : (unit & 0xFF);
-    int padding = spec.width > 1 ? spec.width - 1 : 0;
-    if (!spec.leftAlign)
+    unit = TextIsWide<CharT>(conv) ? (unit & 0xFFFF) : (unit & 0xFF);
+    int padding = conv.width > 1 ? conv.width - 1 : 0;
+    if (!conv.leftAlign)
         out.Pad(padding);
     PutCharacter(out, unit);
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         out.Pad(padding);
 }
 
@@ -360,8 +360,8 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             continue;
         }
         const CharT* start = p;
-        Spec spec;
-        const CharT* next = ParseSpec(p + 1, spec);
+        Conversion conv;
+        const CharT* next = ParseConversion(p + 1, conv);
         if (!next)
         {
             // A format ending inside a conversion: the rest stands as written.
@@ -370,27 +370,27 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             break;
         }
         p = next;
-        if (spec.widthFromArg)
+        if (conv.widthFromArg)
         {
             const FormatArg* a = reader.Next();
             int64_t w = a ? AsInt64(*a) : 0;
             if (w < 0)
             {
-                spec.leftAlign = true;
-                if (spec.flagCount < 7)
-                    spec.flags[spec.flagCount++] = '-';
+                conv.leftAlign = true;
+                if (conv.flagCount < 7)
+                    conv.flags[conv.flagCount++] = '-';
                 w = -w;
             }
-            spec.width = static_cast<int>(std::min<int64_t>(w, kMaxFieldWidth));
+            conv.width = static_cast<int>(std::min<int64_t>(w, kMaxFieldWidth));
         }
-        if (spec.precisionFromArg)
+        if (conv.precisionFromArg)
         {
             const FormatArg* a = reader.Next();
             int64_t prec = a ? AsInt64(*a) : -1;
-            spec.precision =
+            conv.precision =
                 prec < 0 ? -1 : static_cast<int>(std::min<int64_t>(prec, kMaxFieldWidth));
         }
-        switch (spec.conversion)
+        switch (conv.conversion)
         {
         case '%':
             out.Put('%');
@@ -400,11 +400,11 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             break;
         case 's':
         case 'S':
-            PutText(out, spec, reader.Next());
+            PutText(out, conv, reader.Next());
             break;
         case 'c':
         case 'C':
-            PutChar(out, spec, reader.Next());
+            PutChar(out, conv, reader.Next());
             break;
         case 'd':
         case 'i':
@@ -412,9 +412,9 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             const FormatArg* a = reader.Next();
             if (!a)
                 break;
-            int bits = IntegerBits(spec, *a);
+            int bits = IntegerBits(conv, *a);
             long long v = SignExtend(static_cast<uint64_t>(AsInt64(*a)), bits);
-            std::string s = RunPrintf(BuildPrintfSpec(spec, "ll", spec.conversion), v);
+            std::string s = RunPrintf(BuildPrintfFormat(conv, "ll", conv.conversion), v);
             out.PutAscii(s.data(), s.size());
             break;
         }
@@ -426,9 +426,9 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             const FormatArg* a = reader.Next();
             if (!a)
                 break;
-            int bits = IntegerBits(spec, *a);
+            int bits = IntegerBits(conv, *a);
             unsigned long long v = Truncate(static_cast<uint64_t>(AsInt64(*a)), bits);
-            std::string s = RunPrintf(BuildPrintfSpec(spec, "ll", spec.conversion), v);
+            std::string s = RunPrintf(BuildPrintfFormat(conv, "ll", conv.conversion), v);
             out.PutAscii(s.data(), s.size());
             break;
         }
@@ -444,7 +444,7 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
             const FormatArg* a = reader.Next();
             if (!a)
                 break;
-            std::string s = RunPrintf(BuildPrintfSpec(spec, "", spec.conversion), AsDouble(*a));
+            std::string s = RunPrintf(BuildPrintfFormat(conv, "", conv.conversion), AsDouble(*a));
             out.PutAscii(s.data(), s.size());
             break;
         }
@@ -457,7 +457,7 @@ std::basic_string<CharT> FormatImpl(const CharT* format, FormatArgs args, size_t
                 a->kind == FormatArg::Kind::Pointer
                     ? a->pointer
                     : reinterpret_cast<const void*>(static_cast<uintptr_t>(AsInt64(*a)));
-            std::string s = RunPrintf(BuildPrintfSpec(spec, "", 'p'), ptr);
+            std::string s = RunPrintf(BuildPrintfFormat(conv, "", 'p'), ptr);
             out.PutAscii(s.data(), s.size());
             break;
         }
@@ -485,25 +485,25 @@ bool FitsImpl(const CharT* format, FormatArgs args)
             ++p;
             continue;
         }
-        Spec spec;
-        const CharT* next = ParseSpec(p + 1, spec);
+        Conversion conv;
+        const CharT* next = ParseConversion(p + 1, conv);
         if (!next)
             return false;
         p = next;
-        if (spec.widthFromArg)
+        if (conv.widthFromArg)
         {
             const FormatArg* a = reader.Next();
             if (!a || !IsInteger(*a))
                 return false;
         }
-        if (spec.precisionFromArg)
+        if (conv.precisionFromArg)
         {
             const FormatArg* a = reader.Next();
             if (!a || !IsInteger(*a))
                 return false;
         }
         const FormatArg* a = nullptr;
-        switch (spec.conversion)
+        switch (conv.conversion)
         {
         case '%':
             break;
@@ -513,7 +513,7 @@ bool FitsImpl(const CharT* format, FormatArgs args)
             if (!a)
                 return false;
             if (a->kind !=
-                (TextIsWide<CharT>(spec) ? FormatArg::Kind::Wide : FormatArg::Kind::Narrow))
+                (TextIsWide<CharT>(conv) ? FormatArg::Kind::Wide : FormatArg::Kind::Narrow))
                 return false;
             break;
         case 'c':
