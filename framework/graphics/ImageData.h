@@ -44,7 +44,9 @@ struct ImageData
     Array<uint8_t> pixels;
 
     ImageData() : pixels(32) {}
-    ~ImageData() { pixels.RemoveAll(); }
+    // Moved, never copied by accident: pixels are large.
+    ImageData(ImageData&&) = default;
+    ImageData& operator=(ImageData&&) = default;
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
 

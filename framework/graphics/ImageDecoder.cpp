@@ -1,4 +1,6 @@
 #include "framework/graphics/ImageDecoder.h"
+
+#include "framework/core/FileHelpers.h"
 #include "framework/graphics/ImageFile.h"
 
 #include <cstdio>
@@ -10,7 +12,7 @@ bool ReadImageFile(const char* path, std::vector<uint8_t>& bytes)
     bytes.clear();
     if (path == nullptr || path[0] == '\0')
         return false;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenFile(String(path), "rb");
     if (file == nullptr)
         return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;

@@ -1,0 +1,253 @@
+#include "framework/core/ResourceManager.h"
+
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Log.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/ImageDecoder.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+struct ImageLoader
+{
+    const char* extension;
+    bool (*load)(const char* path, ImageData& out);
+};
+
+// The search order for names without an extension.
+const ImageLoader kImageLoaders[] = {
+    {"png", LoadPngImage}, {"jpg", LoadJpegImage},  {"tga", LoadTgaImage},
+    {"dds", LoadDdsImage}, {"jpeg", LoadJpegImage},
+};
+
+bool IsRelativePath(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    if (path[0] == '/' || path[0] == '\\')
+        return false;
+    // A drive letter, as data written on Windows may carry.
+    return !(path.size() >= 2 && path[1] == ':');
+}
+
+// Names differ in case from the files of data made on Windows; the lookup
+// ignores case where no exact match exists.
+bool ImageFileExists(const std::string& path)
+{
+    return FileExists(String(path.c_str()));
+}
+
+const ImageLoader* FindLoader(const char* extension)
+{
+    for (const ImageLoader& loader : kImageLoaders)
+    {
+        if (CompareNoCase(String(extension), loader.extension) == 0)
+            return &loader;
+    }
+    return nullptr;
+}
+
+// The extension of the last path component: up to three characters after a
+// '.', and also "jpeg" in any case. Names with a longer part after a dot count
+// as having no extension, so the search appends to them.
+const char* FindExtension(const std::string& path)
+{
+    const size_t length = path.size();
+    for (size_t back = 1; back <= 5 && back <= length; ++back)
+    {
+        const char c = path[length - back];
+        if (c == '/' || c == '\\')
+            return nullptr;
+        if (c != '.')
+            continue;
+        const char* extension = path.c_str() + length - back + 1;
+        if (back <= 4 || CompareNoCase(String(extension), "jpeg") == 0)
+            return extension;
+        return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+ResourceManager::ResourceManager(std::function<bool()> isQuitting)
+    : isQuitting(std::move(isQuitting))
+{
+}
+
+ResourceManager::~ResourceManager()
+{
+    ReleaseAll();
+}
+
+ResourceBase* ResourceManager::Find(const TypeDescriptor* type, const String& name,
+                                    const String& group, bool exactType)
+{
+    if (name.IsEmpty())
+        return nullptr;
+    if (type == nullptr)
+        type = &ResourceBase::typeDescriptor;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    for (ResourceBase* resource = buckets[BucketOf(name)]; resource != nullptr;
+         resource = resource->next)
+    {
+        if (!(resource->name == name) || !(resource->group == group))
+            continue;
+        if (exactType ? resource->GetType() == type : resource->IsKindOf(type))
+            return resource;
+    }
+    return nullptr;
+}
+
+Bitmap* ResourceManager::GetBitmap(const String& name, const String& group, bool optional)
+{
+    if (IsQuitting())
+        return nullptr;
+    if (ResourceBase* found = Find(&Bitmap::typeDescriptor, name, group, true))
+        return static_cast<Bitmap*>(found);
+    ImageData image;
+    if (!LoadImage(name, image, optional))
+    {
+        if (optional)
+            return nullptr;
+        MakePlaceholderImage(image);
+    }
+    auto* bitmap = new Bitmap(image, false);
+    bitmap->name = name;
+    AddToGroup(group, bitmap);
+    ++loadedCount;
+    return bitmap;
+}
+
+Bitmap* ResourceManager::GetBitmapByName(const String& name)
+{
+    return GetBitmap(name, String(), false);
+}
+
+void ResourceManager::AddResource(ResourceBase* resource)
+{
+    AddToGroup(String(), resource);
+}
+
+void ResourceManager::AddToGroup(const String& group, ResourceBase* resource)
+{
+    if (resource == nullptr)
+        return;
+    resource->group = group;
+    resource->manager = this;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    ResourceBase*& head = buckets[BucketOf(resource->name)];
+    resource->next = head;
+    head = resource;
+}
+
+bool ResourceManager::Unlink(int bucket, ResourceBase* resource)
+{
+    for (ResourceBase** link = &buckets[bucket]; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == resource)
+        {
+            *link = resource->next;
+            resource->next = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResourceManager::Release(ResourceBase* resource)
+{
+    if (resource == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    bool linked = Unlink(BucketOf(resource->name), resource);
+    for (int bucket = 0; !linked && bucket < kBucketCount; ++bucket)
+        linked = Unlink(bucket, resource);
+    if (linked)
+        delete resource;
+}
+
+void ResourceManager::ReleaseGroup(const String& group)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        // The link is read again after each deletion: a listener told of it
+        // may itself release resources of this chain.
+        ResourceBase** link = &buckets[bucket];
+        while (*link != nullptr)
+        {
+            ResourceBase* resource = *link;
+            if (!(resource->group == group))
+            {
+                link = &resource->next;
+                continue;
+            }
+            *link = resource->next;
+            resource->next = nullptr;
+            delete resource;
+        }
+    }
+}
+
+void ResourceManager::ReleaseAll()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    for (ResourceBase*& head : buckets)
+    {
+        while (head != nullptr)
+        {
+            ResourceBase* resource = head;
+            head = resource->next;
+            resource->next = nullptr;
+            delete resource;
+        }
+    }
+}
+
+bool ResourceManager::LoadImage(const String& path, ImageData& out, bool quiet)
+{
+    const std::string given = path.c_str();
+    const std::string full =
+        IsRelativePath(given) ? std::string(rootFolder.c_str()) + given : given;
+
+    if (const char* extension = FindExtension(full))
+    {
+        if (ImageFileExists(full))
+        {
+            if (const ImageLoader* loader = FindLoader(extension))
+                return loader->load(full.c_str(), out);
+            LogPrintf("error: '%s': Unknown extension.\n", path.c_str());
+            return false;
+        }
+    }
+    else
+    {
+        for (const ImageLoader& loader : kImageLoaders)
+        {
+            const std::string candidate = full + '.' + loader.extension;
+            if (ImageFileExists(candidate))
+                return loader.load(candidate.c_str(), out);
+        }
+    }
+    if (!quiet)
+        LogPrintf("error: '%s': Image file not found.\n", path.c_str());
+    return false;
+}
+
+void MakePlaceholderImage(ImageData& out)
+{
+    constexpr int kSide = 128;
+    constexpr int kCell = 16;
+    out.width = kSide;
+    out.height = kSide;
+    out.format = PixelFormatA8R8G8B8;
+    out.pixels.SetSize(kSide * kSide * 4);
+    uint8_t* pixel = out.pixels.At(0);
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x, pixel += 4)
+            std::memset(pixel, ((x / kCell + y / kCell) % 2 == 0) ? 255 : 0, 4);
+    }
+}

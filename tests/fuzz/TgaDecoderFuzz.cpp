@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the Tga decoder: it may refuse them, never crash
+// or read or write outside its buffers.
+#include "framework/core/Exception.h"
+#include "framework/graphics/ImageDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ImageData image;
+    try
+    {
+        if (DecodeTgaImage(data, size, "fuzz", image))
+        {
+            // Touch every byte the decoder claims to have written.
+            volatile uint8_t sum = 0;
+            for (uint8_t byte : image.pixels)
+                sum = uint8_t(sum + byte);
+        }
+    }
+    catch (const Exception&)
+    {
+        // The JPEG library's errors arrive as exceptions; that is a refusal.
+    }
+    return 0;
+}
