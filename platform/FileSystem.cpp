@@ -18,47 +18,66 @@ namespace
 std::mutex cacheLock;
 std::unordered_map<std::string, std::string> pathCache;
 
-bool SameNoCase(const char* a, const std::string& b)
-{
-    size_t i = 0;
-    for (; a[i] && i < b.size(); ++i)
-    {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca + 32);
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb + 32);
-        if (ca != cb)
-            return false;
-    }
-    return a[i] == 0 && i == b.size();
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The names of one folder by their lower-case form, kept while the folder's
+// modification time stays the same (adding, removing or renaming an entry
+// changes it), so that repeated lookups of names in the wrong case do not
+// read the folder again.
+struct FolderListing
+{
+    timespec modified{};
+    std::unordered_map<std::string, std::string> byLowerName;
+};
+
+std::mutex listingLock;
+std::unordered_map<std::string, FolderListing> listingCache;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // Finds a directory entry that matches name without regard to case.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& found)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    const std::string key = folder.empty() ? std::string(".") : folder;
+    struct stat st;
+    if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    bool ok = false;
-    while (dirent* entry = readdir(dir))
+    std::lock_guard<std::mutex> guard(listingLock);
+    FolderListing& listing = listingCache[key];
+    if (!SameTime(listing.modified, st.st_mtim) || listing.byLowerName.empty())
     {
-        if (SameNoCase(entry->d_name, name))
+        listing.byLowerName.clear();
+        listing.modified = st.st_mtim;
+        DIR* dir = opendir(key.c_str());
+        if (!dir)
         {
-            found = entry->d_name;
-            ok = true;
-            break;
+            listingCache.erase(key);
+            return false;
         }
+        while (dirent* entry = readdir(dir))
+            listing.byLowerName.emplace(LowerAscii(entry->d_name), entry->d_name);
+        closedir(dir);
     }
-    closedir(dir);
-    return ok;
+    auto match = listing.byLowerName.find(LowerAscii(name));
+    if (match == listing.byLowerName.end())
+        return false;
+    found = match->second;
+    return true;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path)
@@ -333,8 +352,12 @@ std::string ResolvePath(std::string_view path)
 
 void ClearPathCache()
 {
-    std::lock_guard<std::mutex> guard(cacheLock);
-    pathCache.clear();
+    {
+        std::lock_guard<std::mutex> guard(cacheLock);
+        pathCache.clear();
+    }
+    std::lock_guard<std::mutex> guard(listingLock);
+    listingCache.clear();
 }
 
 bool FileExists(std::string_view path)

@@ -156,6 +156,10 @@ TEST(FileSystem, CaseInsensitiveLookupAndBackslashes)
     ASSERT_TRUE(platform::GetFileSize(temp.Path("data/levels/level01.xml"), size));
     EXPECT_EQ(size, 8u);
 
+    // A file added after the folder was read in the wrong case is found too.
+    WriteText(temp.Path("Data/Levels/Added.XML"), "x");
+    EXPECT_TRUE(platform::FileExists(temp.Path("data/levels/added.xml")));
+
     // After a file is removed behind the cache's back the lookup still tells
     // the truth.
     fs::remove(temp.Path("Data/Levels/Level01.xml"));
