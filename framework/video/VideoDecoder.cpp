@@ -1,5 +1,7 @@
 #include "framework/video/VideoDecoder.h"
 
+#include "framework/core/FileHelpers.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,8 @@ constexpr ColourTables BuildColourTables()
     return tables;
 }
 
+// Made by the compiler rather than on the first conversion: the values are the same, and no
+// flag or first-use race is left to guard.
 constexpr ColourTables kColourTables = BuildColourTables();
 
 // Clamping to 0..255 by look-up: Y plus or minus the table terms stays within -222..477.
@@ -178,7 +182,8 @@ bool VideoDecoder::Open(const char* path)
     {
         return false;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    // Movies made on Windows may differ in case from the names the scenes ask for.
+    std::FILE* file = OpenFile(String(path), "rb");
     if (file == nullptr)
     {
         return false;

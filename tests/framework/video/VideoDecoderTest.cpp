@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,21 @@ TEST(VideoDecoderTest, ClosedDecoderGivesNothingAndClosesSafely)
     decoder.Release();
     decoder.Close();
     EXPECT_FALSE(decoder.Open(nullptr));
+}
+
+TEST(VideoDecoderTest, NamesDifferingInCaseAreFound)
+{
+    const std::string path = WriteFile("Scene.ogv", fixture::WriteMovie(SmallMovie()));
+    std::string asked = path;
+    const std::size_t name = asked.rfind('/') + 1;
+    for (std::size_t i = name; i < asked.size(); ++i)
+    {
+        asked[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(asked[i])));
+    }
+    ASSERT_NE(asked, path);
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(asked.c_str()));
+    EXPECT_EQ(PlayOut(decoder), 3);
 }
 
 TEST(VideoDecoderTest, RepeatedFramesCountAsFrames)
