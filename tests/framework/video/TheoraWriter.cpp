@@ -118,8 +118,18 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
     th_comment_init(&comment);
     ogg_packet packet;
     bool firstHeader = true;
+    int headerIndex = 0;
+    std::vector<std::uint8_t> edited;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0)
     {
+        if (spec.editHeader)
+        {
+            edited.assign(packet.packet, packet.packet + packet.bytes);
+            spec.editHeader(headerIndex, edited);
+            packet.packet = edited.data();
+            packet.bytes = static_cast<long>(edited.size());
+        }
+        ++headerIndex;
         ogg_stream_packetin(&stream, &packet);
         if (firstHeader)
         {
@@ -136,7 +146,6 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
     image.Fill(0, 128, 128);
 
     int packetIndex = 0;
-    std::vector<std::uint8_t> edited;
     for (int frame = 0; frame < spec.frameCount; ++frame)
     {
         if (spec.paint)

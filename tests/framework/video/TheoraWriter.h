@@ -55,6 +55,9 @@ struct MovieSpec
     // Called with every video data packet before it goes into the stream, to make bad ones.
     // `index` counts the data packets from 0 (repeats included).
     std::function<void(int index, std::vector<std::uint8_t>& packet)> editPacket;
+    // Called with each of the three Theora header packets (index 0, 1, 2) before it goes
+    // into the stream.
+    std::function<void(int index, std::vector<std::uint8_t>& packet)> editHeader;
     // Encoder speed level; -1 keeps the encoder's default.
     int speedLevel = -1;
 };

@@ -362,6 +362,43 @@ TEST(VideoDecoderTest, FilesWithoutATheoraStreamDoNotOpen)
     EXPECT_FALSE(decoder.Open(TempPath("missing.ogv").c_str()));
 }
 
+TEST(VideoDecoderTest, RejectedHeadersFailTheOpen)
+{
+    struct HeaderCase
+    {
+        const char* name;
+        int index;
+        Bytes replacement;
+    };
+    const HeaderCase cases[] = {
+        {"comment header cut short", 1, {0x81, 't', 'h', 'e', 'o', 'r', 'a'}},
+        {"setup header of garbage", 2, {0x82, 't', 'h', 'e', 'o', 'r', 'a', 0xFF, 0xFF, 0xFF}},
+        {"second header out of order", 1, {0x82, 't', 'h', 'e', 'o', 'r', 'a', 0, 0, 0}},
+        {"data packet among the headers", 2, {0x00, 0x10, 0x20}},
+    };
+    for (const HeaderCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fixture::MovieSpec spec = SmallMovie();
+        spec.editHeader = [&c](int index, Bytes& packet)
+        {
+            if (index == c.index)
+            {
+                packet = c.replacement;
+            }
+        };
+        const std::string path = WriteFile("header.ogv", fixture::WriteMovie(spec));
+        VideoDecoder decoder;
+        EXPECT_FALSE(decoder.Open(path.c_str()));
+        int width = 1;
+        int height = 1;
+        float fps = 1.0f;
+        decoder.GetInfo(width, height, fps);
+        EXPECT_EQ(width, 0);
+        EXPECT_FALSE(decoder.DecodeNextFrame());
+    }
+}
+
 TEST(VideoDecoderTest, TruncatedFilesEndEarlyWithoutHarm)
 {
     const Bytes movie = fixture::WriteMovie(SmallMovie());
