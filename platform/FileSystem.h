@@ -56,8 +56,9 @@ bool ListDirectory(std::string_view path, std::vector<DirectoryEntry>& entries);
 // Deletes a folder with everything in it. Symbolic links are removed as links
 // and never followed, so nothing outside the folder is touched. Refused
 // (false, nothing deleted): an empty path, the root folder, a path with a
-// ".." component, a path that is itself a link, and, when `within` is not
-// empty, a folder that does not lie strictly inside `within`.
+// ".." component, a path that is itself a link, the current folder or one
+// that holds it, and, when `within` is not empty, a folder that does not lie
+// strictly inside `within`.
 bool DeleteDirectoryTree(std::string_view folder, std::string_view within = {});
 // Copies a folder tree into destination (made when missing), replacing
 // existing files. Symbolic links are skipped, never followed. Refused: an

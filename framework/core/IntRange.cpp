@@ -1,10 +1,9 @@
 #include "framework/core/IntRange.h"
 
 #include "framework/core/Random.h"
-#include "framework/core/WString.h"
+#include "framework/core/TextConversion.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -15,9 +14,7 @@ bool InSet(char16_t c)
 
 int ReadInt(const WString& text, size_t from)
 {
-    std::string bytes;
-    for (size_t i = from; i < text.size(); ++i)
-        bytes.push_back(text[i] < 0x80 ? static_cast<char>(text[i]) : '\x7f');
+    String bytes = WideToAscii(WString(text.substr(from)));
     const char* s = bytes.c_str();
     char* end = nullptr;
     long long v = std::strtoll(s, &end, 0);

@@ -6,21 +6,6 @@
 
 namespace
 {
-// Wide text as bytes for the C number readers: anything outside ASCII
-// becomes a byte that no number contains, so it ends the number.
-std::string WideToAscii(const WString& text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (char16_t c : text)
-    {
-        if (c == 0)
-            break;
-        bytes.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
-    }
-    return bytes;
-}
-
 long long ReadInteger(const char* s, int base)
 {
     char* end = nullptr;
@@ -31,6 +16,19 @@ long long ReadInteger(const char* s, int base)
     return v;
 }
 } // namespace
+
+String WideToAscii(const WString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (char16_t c : text)
+    {
+        if (c == 0)
+            break;
+        bytes.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
+    }
+    return String(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 WString NarrowToWide(const String& text)
 {
@@ -156,12 +154,12 @@ unsigned WideToUnsigned(const WString& text)
 
 float WideToFloat(const WString& text)
 {
-    return StringToFloat(String(WideToAscii(text).c_str()));
+    return StringToFloat(WideToAscii(text));
 }
 
 uint64_t WideToUInt64(const WString& text)
 {
-    std::string bytes = WideToAscii(text);
+    String bytes = WideToAscii(text);
     const char* s = bytes.c_str();
     char* end = nullptr;
     unsigned long long v = std::strtoull(s, &end, 10);

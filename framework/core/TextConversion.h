@@ -18,6 +18,11 @@ String WideToUtf8(const WString& text);
 // pair); a malformed byte becomes U+FFFD.
 WString Utf8ToWide(const String& text);
 
+// The text for the C number readers: ASCII units as they are, every other
+// unit as the byte 0x7F, which no number contains (so it ends the number
+// instead of being misread through its low byte). Stops at a 0 unit.
+String WideToAscii(const WString& text);
+
 // "%f": leading white space, then a decimal or exponent form; 0 when nothing
 // can be read.
 float StringToFloat(const String& text);

@@ -110,3 +110,11 @@ TEST(TextConversion, NumberReadersTable)
     EXPECT_EQ(WideToUInt64(u"18446744073709551615"), UINT64_MAX);
     EXPECT_EQ(WideToUInt64(u""), 0u);
 }
+
+TEST(TextConversion, NonAsciiUnitsNeverReadAsDigits)
+{
+    // U+0131 has the low byte '1'; it must end a number, not extend it.
+    EXPECT_EQ(WideToInt(u"5\u0131"), 5);
+    EXPECT_STREQ(WideToAscii(WString(u"a\u0131b")).c_str(), "a\x7f"
+                                                            "b");
+}
