@@ -182,6 +182,14 @@ public:
 
     void RemoveAll() { SetSize(0); }
 
+    // Removes the last element and returns it; the Array must not be empty.
+    T Pop()
+    {
+        T last(std::move(data[count - 1]));
+        SetSize(count - 1);
+        return last;
+    }
+
     // An index out of range does nothing.
     void RemoveAt(int i)
     {

@@ -123,6 +123,17 @@ TEST(Array, CopyAndAssignment)
     EXPECT_EQ(forty[20], 20);
 }
 
+TEST(Array, PopReturnsTheLastElement)
+{
+    Array<String> stack;
+    stack.Add(String("bottom"));
+    stack.Add(String("top"));
+    String top = stack.Pop();
+    EXPECT_STREQ(top.c_str(), "top");
+    ASSERT_EQ(stack.GetCount(), 1);
+    EXPECT_STREQ(stack.Last().c_str(), "bottom");
+}
+
 TEST(Array, SwapKeepsEachStep)
 {
     Array<int> a(4);
