@@ -1,6 +1,7 @@
 #include "framework/graphics/Bitmap.h"
 
 #include "framework/core/ResourceManager.h"
+#include "framework/graphics/GraphicsInterface.h"
 
 #include <utility>
 
@@ -8,9 +9,9 @@ std::atomic<int> BitmapMemory{0};
 
 DEFINE_OBJECT_TYPE(Bitmap, Material, Bitmap::Create);
 
-Bitmap::Bitmap(ImageData& image, bool deviceHeld)
+Bitmap::Bitmap(ImageData& image, bool deviceHeld, GraphicsInterface* graphics)
     : width(image.width), height(image.height), format(image.format), deviceHeld(deviceHeld),
-      pixels(std::move(image.pixels))
+      pixels(std::move(image.pixels)), graphics(graphics)
 {
     BitmapMemory += pixels.GetCount();
 }
@@ -79,7 +80,7 @@ void Bitmap::CopyImage(ImageData& out)
 uint8_t* Bitmap::Lock(int& pitch)
 {
     if (deviceHeld)
-        return textureLocker != nullptr ? textureLocker->LockTexture(this, &pitch) : nullptr;
+        return graphics != nullptr ? graphics->LockTexture(this, &pitch) : nullptr;
     pixelLock.lock();
     if (!HasPixels())
     {
@@ -97,8 +98,8 @@ void Bitmap::Unlock()
 {
     if (deviceHeld)
     {
-        if (textureLocker != nullptr)
-            textureLocker->UnlockTexture(this);
+        if (graphics != nullptr)
+            graphics->UnlockTexture(this);
         return;
     }
     if (writer.load() != std::this_thread::get_id())

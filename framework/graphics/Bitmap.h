@@ -13,17 +13,7 @@
 // read-out. Written by whichever thread makes, empties or destroys a bitmap.
 extern std::atomic<int> BitmapMemory;
 
-// How a device-held bitmap reaches the device texture that holds its pixels.
-// The graphics interface answers these two calls (its LockTexture and
-// UnlockTexture); the maker of a device-held bitmap hands it over.
-class TextureLocker
-{
-public:
-    virtual ~TextureLocker() = default;
-    // The first byte of the texture's pixels with its row pitch, or null.
-    virtual uint8_t* LockTexture(Material* texture, int* pitch) = 0;
-    virtual void UnlockTexture(Material* texture) = 0;
-};
+class GraphicsInterface;
 
 // An image resource: decoded pixels in memory until the texture cache takes
 // them. A reloadable bitmap gives its pixels away on upload and decodes its
@@ -33,7 +23,9 @@ class Bitmap : public Material
 public:
     Bitmap() : pixels(32) {}
     // Takes the image's size, format and pixels over; the image is left empty.
-    Bitmap(ImageData& image, bool deviceHeld);
+    // A device-held bitmap is written through `graphics` (its LockTexture and
+    // UnlockTexture); it may also be given later with SetGraphics.
+    Bitmap(ImageData& image, bool deviceHeld, GraphicsInterface* graphics = nullptr);
     ~Bitmap() override;
 
     int GetWidth() const override { return width; }
@@ -52,13 +44,13 @@ public:
     // Write access to the pixels. For a device-held bitmap the device texture
     // is locked; otherwise the bitmap's lock is held until Unlock, which then
     // tells the listener that the pixels changed. Null when there is nothing
-    // to write to (no pixels, or no device).
+    // to write to (no pixels, or no graphics interface).
     uint8_t* Lock(int& pitch);
     void Unlock();
 
     bool HasPixels() const { return pixels.GetCount() > 0; }
     const Array<uint8_t>& GetPixels() const { return pixels; }
-    void SetTextureLocker(TextureLocker* locker) { textureLocker = locker; }
+    void SetGraphics(GraphicsInterface* device) { graphics = device; }
 
     static Object* Create() { return new Bitmap(); }
 
@@ -83,5 +75,5 @@ private:
     // from any other thread, or after a Lock that gave null, releases nothing.
     std::atomic<std::thread::id> writer{};
     int writerDepth = 0;
-    TextureLocker* textureLocker = nullptr;
+    GraphicsInterface* graphics = nullptr;
 };

@@ -8,7 +8,10 @@ class Texture : public Bitmap
 {
 public:
     Texture() = default;
-    Texture(ImageData& image, bool deviceHeld) : Bitmap(image, deviceHeld) {}
+    Texture(ImageData& image, bool deviceHeld, GraphicsInterface* graphics = nullptr)
+        : Bitmap(image, deviceHeld, graphics)
+    {
+    }
 
     bool HasAlpha() const override { return !noAlpha && Bitmap::HasAlpha(); }
 

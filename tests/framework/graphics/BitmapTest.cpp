@@ -2,6 +2,7 @@
 
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Texture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ public:
     int unloaded = 0;
 };
 
-class RecordingLocker : public TextureLocker
+class RecordingLocker : public GraphicsInterface
 {
 public:
     uint8_t* LockTexture(Material* texture, int* pitch) override
@@ -282,9 +283,9 @@ TEST_F(BitmapTest, DeviceHeldBitmapsLockTheDeviceTexture)
     ImageData image = MakeImage(4, 4, 1);
     Bitmap bitmap(image, true);
     int pitch = 0;
-    EXPECT_EQ(bitmap.Lock(pitch), nullptr); // no device yet
+    EXPECT_EQ(bitmap.Lock(pitch), nullptr); // no graphics interface yet
     RecordingLocker device;
-    bitmap.SetTextureLocker(&device);
+    bitmap.SetGraphics(&device);
     RecordingListener listener;
     bitmap.SetListener(&listener);
     EXPECT_EQ(bitmap.Lock(pitch), device.buffer);
