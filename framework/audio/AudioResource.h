@@ -1,0 +1,8 @@
+#pragma once
+// Sounds and music are resources of the resource manager; their files are
+// opened by the audio on their first play, not when they are requested.
+#include "framework/core/ResourceBase.h"
+
+class AudioResource : public ResourceBase
+{
+};

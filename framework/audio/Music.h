@@ -1,0 +1,7 @@
+#pragma once
+#include "framework/audio/AudioResource.h"
+
+// A looping music track, streamed from its file while it plays.
+class Music : public AudioResource
+{
+};

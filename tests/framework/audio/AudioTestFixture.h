@@ -1,0 +1,105 @@
+#pragma once
+// The audio on a virtual device, with sound and music files written by the
+// test into a scratch data folder, and a log that the test can read.
+#include "framework/audio/AudioAudiere.h"
+#include "framework/audio/AudioAudiereImpl.h"
+#include "framework/audio/AudioAudiereSoundChannel.h"
+#include "framework/audio/Music.h"
+#include "framework/audio/Sound.h"
+#include "framework/core/Log.h"
+#include "framework/core/ResourceManager.h"
+
+#include "platform/audio/VirtualAudioDevice.h"
+#include "tests/platform/audio/OggTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audiotest
+{
+
+struct RecordingLog : LogWriter
+{
+    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
+    std::vector<std::string> lines;
+};
+
+// Files shared by every test of the program, written once.
+class AudioFiles
+{
+public:
+    static AudioFiles& Get()
+    {
+        static AudioFiles files;
+        return files;
+    }
+    std::string Root() const { return folder.Folder(); }
+
+private:
+    AudioFiles() : folder("tumbleroot-audio-data")
+    {
+        std::filesystem::create_directories(folder.path / "Sounds");
+        // A tenth of a second of beep, a second of hum, two music loops.
+        ok = WriteOgg(folder.File("Sounds/Beep.ogg"), Tone(2205, 1, 22050, 880.0, 8000.0), 1,
+                      22050) &&
+             WriteOgg(folder.File("Sounds/Hum.ogg"), Tone(22050, 1, 22050, 110.0, 8000.0), 1,
+                      22050) &&
+             WriteOgg(folder.File("Sounds/MusicA.ogg"), Tone(44100, 2, 44100, 330.0, 6000.0), 2,
+                      44100) &&
+             WriteOgg(folder.File("Sounds/MusicB.ogg"), Tone(44100, 2, 44100, 220.0, 6000.0), 2,
+                      44100);
+        EXPECT_TRUE(ok);
+    }
+    TempFolder folder;
+    bool ok = false;
+};
+
+class AudioTest : public ::testing::Test
+{
+protected:
+    AudioTest()
+    {
+        manager.rootFolder = AudioFiles::Get().Root().c_str();
+        SetLogWriter(&log);
+    }
+    ~AudioTest() override { SetLogWriter(nullptr); }
+
+    template <typename T>
+    T* Make(const char* name)
+    {
+        auto resource = std::make_unique<T>();
+        resource->name = name;
+        resource->manager = &manager;
+        T* raw = resource.get();
+        resources.push_back(std::move(resource));
+        return raw;
+    }
+    Sound* MakeSound(const char* name, int maxInstances = 0, float volume = 1.0f)
+    {
+        Sound* sound = Make<Sound>(name);
+        sound->maxInstances = maxInstances;
+        sound->volume = volume;
+        return sound;
+    }
+
+    AudioAudiereImpl& Impl() { return audio->GetImpl(); }
+    // Mixes and runs one frame of the given length.
+    void Frame(float seconds)
+    {
+        device->AdvanceMs(static_cast<int>(seconds * 1000.0f + 0.5f));
+        audio->Update(seconds);
+    }
+
+    ResourceManager manager;
+    RecordingLog log;
+    std::shared_ptr<platform::VirtualAudioDevice> device =
+        std::make_shared<platform::VirtualAudioDevice>(44100);
+    std::unique_ptr<AudioAudiere> audio = std::make_unique<AudioAudiere>(nullptr, device);
+    // Declared last: resources go first, while the audio (their listener) lives.
+    std::vector<std::unique_ptr<ResourceBase>> resources;
+};
+
+} // namespace audiotest
