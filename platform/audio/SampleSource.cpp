@@ -1,5 +1,7 @@
 #include "platform/audio/SampleSource.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -61,7 +63,8 @@ public:
 
     bool Open()
     {
-        FILE* handle = std::fopen(path.c_str(), "rb");
+        // Names in game data may differ in case from the files on disk.
+        FILE* handle = OpenFile(path, "rb");
         if (!handle)
         {
             return false;

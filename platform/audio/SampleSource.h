@@ -62,8 +62,9 @@ public:
     virtual std::shared_ptr<SampleSource> Reopen() const = 0;
 };
 
-// Opens an Ogg Vorbis file for reading; null when the file is missing, is not
-// Ogg Vorbis, or has more than two channels.
+// Opens an Ogg Vorbis file for reading (its name matched without regard to
+// case when no exact match exists); null when the file is missing, is not Ogg
+// Vorbis, or has more than two channels.
 std::shared_ptr<SampleSource> OpenSampleSource(const std::string& path);
 
 // A source that reads a buffer in memory (tests and tools use it).

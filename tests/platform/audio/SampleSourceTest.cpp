@@ -86,6 +86,16 @@ TEST_F(SampleSourceTest, ResetAndReopenReadFromTheStartIndependently)
     EXPECT_EQ(again, start);
 }
 
+TEST_F(SampleSourceTest, NamesDifferingInCaseFromTheFileAreFound)
+{
+    std::filesystem::create_directories(folder.path / "Sounds");
+    ASSERT_TRUE(audiotest::WriteOgg(folder.File("Sounds/Music0.ogg"),
+                                    audiotest::Tone(1000, 1, 22050, 300.0, 5000.0), 1, 22050));
+    auto source = OpenSampleSource(folder.File("sounds/music0.ogg"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->Reopen(), nullptr);
+}
+
 TEST_F(SampleSourceTest, BadFilesGiveNoSourceOrFailCleanly)
 {
     EXPECT_EQ(OpenSampleSource(folder.File("missing.ogg")), nullptr);
