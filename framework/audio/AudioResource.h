@@ -5,4 +5,8 @@
 
 class AudioResource : public ResourceBase
 {
+public:
+    static Object* Create() { return new AudioResource(); }
+
+    DECLARE_OBJECT_TYPE(AudioResource)
 };

@@ -1,0 +1,3 @@
+#include "framework/audio/AudioResource.h"
+
+DEFINE_OBJECT_TYPE(AudioResource, ResourceBase, AudioResource::Create);
