@@ -89,7 +89,9 @@ bool OutputStream::GetRepeat() const
 void OutputStream::SetVolume(float value)
 {
     std::lock_guard guard(mixer->lock);
-    volume = std::clamp(value, 0.0f, 1.0f);
+    // Written so that a NaN becomes silence: one NaN voice would otherwise
+    // turn the whole mix into noise.
+    volume = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
 float OutputStream::GetVolume() const

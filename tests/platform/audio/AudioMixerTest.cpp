@@ -124,6 +124,7 @@ TEST(AudioMixerTest, VolumesAddUpAndTheSumIsClipped)
         {"clipped low", {-30000, 0}, {-30000, 0}, 2, 1.0f, 1.0f, -32768, 0},
         {"volume clamped to 1", {20000, 20000}, {0, 0}, 2, 1.5f, 1.0f, 20000, 20000},
         {"volume clamped to 0", {20000, 20000}, {0, 0}, 2, -1.0f, 1.0f, 0, 0},
+        {"a NaN volume is silence", {20000, 20000}, {100, 200}, 2, std::nanf(""), 1.0f, 100, 200},
     };
     for (const Case& c : cases)
     {
