@@ -1,4 +1,6 @@
 #include "framework/audio/AudioInterface.h"
+#include "AudioTestFixture.h"
+
 #include "framework/audio/AudioAudiere.h"
 #include "framework/audio/AudioAudiereImpl.h"
 #include "framework/audio/Music.h"
@@ -6,6 +8,9 @@
 #include "framework/audio/SoundChannel.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -54,14 +59,28 @@ TEST(AudioInterfaceTest, WithoutADeviceEverythingIsSilentAndVolumesAreKept)
     EXPECT_EQ(music.GetListener(), nullptr);
 }
 
-TEST(AudioInterfaceTest, DefaultDeviceOnTheDummyDriverPlaysAndShutsDown)
+TEST(AudioInterfaceTest, DefaultDeviceOnTheDummyDriverPlaysASoundToItsEnd)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ResourceManager manager;
+    manager.rootFolder = audiotest::AudioFiles::Get().Root().c_str();
     AudioAudiere audio(nullptr);
-    EXPECT_TRUE(audio.GetImpl().HasDevice());
-    Sound sound;
-    audio.PlaySound(&sound);
-    audio.Update(0.01f);
+    ASSERT_TRUE(audio.GetImpl().HasDevice());
+    audio.PlaySound(manager.GetSound("Sounds/Beep", 1, 1.0f));
+    audio.PlayMusic(manager.GetMusic("Sounds/MusicA"), 0.1f);
+    EXPECT_EQ(audio.GetImpl().GetChannelCount(), 1u);
+
+    // The 100 ms beep ends by itself on the device's thread; the frame loop's
+    // update deletes its channel.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio.GetImpl().GetChannelCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        audio.Update(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(audio.GetImpl().GetChannelCount(), 0u);
+    EXPECT_EQ(audio.GetImpl().GetMusicState(), MusicPlaying);
+    EXPECT_TRUE(audio.GetImpl().GetCurrentMusic()->IsPlaying());
 }
 
 } // namespace
