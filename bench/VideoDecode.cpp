@@ -86,18 +86,18 @@ struct Result
 
 bool Measure(const char* name, int grainAmplitude)
 {
-    fixture::MovieSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.fpsNumerator = kFps;
-    spec.fpsDenominator = 1;
-    spec.frameCount = kFrames;
-    spec.quality = 48;
-    spec.speedLevel = 2;
-    spec.paint = [grainAmplitude](int frame, fixture::MovieImage& image)
+    fixture::MovieSpec recipe;
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.fpsNumerator = kFps;
+    recipe.fpsDenominator = 1;
+    recipe.frameCount = kFrames;
+    recipe.quality = 48;
+    recipe.speedLevel = 2;
+    recipe.paint = [grainAmplitude](int frame, fixture::MovieImage& image)
     { Paint(frame, image, grainAmplitude); };
 
-    const std::vector<std::uint8_t> movie = fixture::WriteMovie(spec);
+    const std::vector<std::uint8_t> movie = fixture::WriteMovie(recipe);
     const std::string path =
         (std::filesystem::temp_directory_path() / "tumbleroot_bench_video.ogv").string();
     {

@@ -180,6 +180,10 @@ bool TextTable::IsJapaneseText()
 
 WString TextTable::GetOrAdd(const String& id, const WString& defaultText)
 {
+    // The lookup and the fallback entry are one step under the table's lock: the
+    // loading thread may add the real text in between, and an entry added after
+    // it would win over it from then on.
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
     WString text;
     if (Find(id, text))
         return text;
@@ -199,6 +203,7 @@ WString TextTable::GetByString(const String& id)
 WString TextTable::GetWide(const WString& id)
 {
     const String narrow = WideToNarrow(id);
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
     WString text;
     if (Find(narrow, text))
         return text;

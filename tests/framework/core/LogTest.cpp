@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -38,7 +39,9 @@ struct WriterScope
 
 std::string TempName(const char* tag)
 {
-    return std::string(::testing::TempDir()) + "log_" + tag + ".txt";
+    // The process id keeps parallel runs of the suite (other build folders) apart.
+    return std::string(::testing::TempDir()) + "log_" + tag + "_" + std::to_string(getpid()) +
+           ".txt";
 }
 
 std::string ReadAll(const std::string& path)

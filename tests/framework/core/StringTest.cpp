@@ -115,7 +115,8 @@ TEST(String, SelfAndSharedAssignmentChangeNothing)
 {
     String a("same");
     String b = a;
-    a = a;
+    String& alias = a; // through a reference, as real self-assignments happen
+    a = alias;
     a = b;
     EXPECT_STREQ(a.c_str(), "same");
     EXPECT_EQ(a.c_str(), b.c_str());

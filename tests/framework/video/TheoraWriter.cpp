@@ -78,24 +78,24 @@ void PaintGradient(int frame, MovieImage& image)
     }
 }
 
-StreamPages EncodeTheora(const MovieSpec& spec, int serial)
+StreamPages EncodeTheora(const MovieSpec& recipe, int serial)
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.frame_width = static_cast<ogg_uint32_t>((recipe.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((recipe.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(recipe.width);
+    info.pic_height = static_cast<ogg_uint32_t>(recipe.height);
     info.pic_x = 0;
     info.pic_y = 0;
-    info.fps_numerator = spec.fpsNumerator;
-    info.fps_denominator = spec.fpsDenominator;
+    info.fps_numerator = recipe.fpsNumerator;
+    info.fps_denominator = recipe.fpsDenominator;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
     info.target_bitrate = 0;
-    info.quality = spec.quality;
+    info.quality = recipe.quality;
     info.keyframe_granule_shift = 6;
 
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -104,9 +104,9 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
         th_info_clear(&info);
         throw std::runtime_error("theora encoder refused the settings");
     }
-    if (spec.speedLevel >= 0)
+    if (recipe.speedLevel >= 0)
     {
-        int level = spec.speedLevel;
+        int level = recipe.speedLevel;
         th_encode_ctl(encoder, TH_ENCCTL_SET_SPLEVEL, &level, sizeof(level));
     }
 
@@ -122,10 +122,10 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
     std::vector<std::uint8_t> edited;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0)
     {
-        if (spec.editHeader)
+        if (recipe.editHeader)
         {
             edited.assign(packet.packet, packet.packet + packet.bytes);
-            spec.editHeader(headerIndex, edited);
+            recipe.editHeader(headerIndex, edited);
             packet.packet = edited.data();
             packet.bytes = static_cast<long>(edited.size());
         }
@@ -146,11 +146,11 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
     image.Fill(0, 128, 128);
 
     int packetIndex = 0;
-    for (int frame = 0; frame < spec.frameCount; ++frame)
+    for (int frame = 0; frame < recipe.frameCount; ++frame)
     {
-        if (spec.paint)
+        if (recipe.paint)
         {
-            spec.paint(frame, image);
+            recipe.paint(frame, image);
         }
         else
         {
@@ -162,7 +162,7 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
         buffer[1] = {chromaWidth, image.ChromaHeight(), chromaWidth, image.u.data()};
         buffer[2] = {chromaWidth, image.ChromaHeight(), chromaWidth, image.v.data()};
 
-        int repeats = frame < static_cast<int>(spec.repeats.size()) ? spec.repeats[frame] : 0;
+        int repeats = frame < static_cast<int>(recipe.repeats.size()) ? recipe.repeats[frame] : 0;
         if (repeats > 0)
         {
             th_encode_ctl(encoder, TH_ENCCTL_SET_DUP_COUNT, &repeats, sizeof(repeats));
@@ -174,13 +174,13 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
             ogg_stream_clear(&stream);
             throw std::runtime_error("theora encoder refused a frame");
         }
-        const int last = frame + 1 == spec.frameCount ? 1 : 0;
+        const int last = frame + 1 == recipe.frameCount ? 1 : 0;
         while (th_encode_packetout(encoder, last, &packet) > 0)
         {
-            if (spec.editPacket)
+            if (recipe.editPacket)
             {
                 edited.assign(packet.packet, packet.packet + packet.bytes);
-                spec.editPacket(packetIndex, edited);
+                recipe.editPacket(packetIndex, edited);
                 packet.packet = edited.data();
                 packet.bytes = static_cast<long>(edited.size());
             }
@@ -198,7 +198,7 @@ StreamPages EncodeTheora(const MovieSpec& spec, int serial)
     return pages;
 }
 
-StreamPages EncodeVorbis(const MovieSpec& spec, int serial)
+StreamPages EncodeVorbis(const MovieSpec& recipe, int serial)
 {
     constexpr int kRate = 22050;
     vorbis_info info;
@@ -230,10 +230,10 @@ StreamPages EncodeVorbis(const MovieSpec& spec, int serial)
     Flush(stream, pages.headers);
 
     // As long as the video, a quiet tone.
-    const double seconds = spec.fpsNumerator == 0
+    const double seconds = recipe.fpsNumerator == 0
                                ? 0.5
-                               : std::max(0.1, static_cast<double>(spec.frameCount) *
-                                                   spec.fpsDenominator / spec.fpsNumerator);
+                               : std::max(0.1, static_cast<double>(recipe.frameCount) *
+                                                   recipe.fpsDenominator / recipe.fpsNumerator);
     const int total = static_cast<int>(seconds * kRate);
     constexpr int kChunk = 1024;
     for (int done = 0; done <= total; done += kChunk)
@@ -292,20 +292,20 @@ void Append(std::vector<std::uint8_t>& file, const std::vector<Page>& pages)
 
 } // namespace
 
-std::vector<std::uint8_t> WriteMovie(const MovieSpec& spec)
+std::vector<std::uint8_t> WriteMovie(const MovieSpec& recipe)
 {
     std::vector<StreamPages> streams;
-    if (spec.audio == AudioTrack::VorbisFirst)
+    if (recipe.audio == AudioTrack::VorbisFirst)
     {
-        streams.push_back(EncodeVorbis(spec, 0x766F7262));
+        streams.push_back(EncodeVorbis(recipe, 0x766F7262));
     }
-    if (spec.video)
+    if (recipe.video)
     {
-        streams.push_back(EncodeTheora(spec, 0x74686F72));
+        streams.push_back(EncodeTheora(recipe, 0x74686F72));
     }
-    if (spec.audio == AudioTrack::VorbisAfter)
+    if (recipe.audio == AudioTrack::VorbisAfter)
     {
-        streams.push_back(EncodeVorbis(spec, 0x766F7262));
+        streams.push_back(EncodeVorbis(recipe, 0x766F7262));
     }
 
     std::vector<std::uint8_t> file;

@@ -63,6 +63,6 @@ struct MovieSpec
 };
 
 // The whole file in memory. Throws std::runtime_error when an encoder refuses the settings.
-std::vector<std::uint8_t> WriteMovie(const MovieSpec& spec);
+std::vector<std::uint8_t> WriteMovie(const MovieSpec& recipe);
 
 } // namespace fixture

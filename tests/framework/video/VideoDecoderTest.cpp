@@ -45,13 +45,13 @@ std::string WriteFile(const std::string& name, const Bytes& bytes)
 
 fixture::MovieSpec SmallMovie()
 {
-    fixture::MovieSpec spec;
-    spec.width = 32;
-    spec.height = 32;
-    spec.fpsNumerator = 25;
-    spec.fpsDenominator = 2;
-    spec.frameCount = 3;
-    return spec;
+    fixture::MovieSpec recipe;
+    recipe.width = 32;
+    recipe.height = 32;
+    recipe.fpsNumerator = 25;
+    recipe.fpsDenominator = 2;
+    recipe.frameCount = 3;
+    return recipe;
 }
 
 // Decodes until the decoder says no, for at most `limit` frames, and returns how many came.
@@ -98,14 +98,14 @@ std::size_t Find(const Bytes& bytes, const std::string& text)
 
 TEST_P(VideoLayoutTest, PlaysThreeFramesThenReportsTheEnd)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.audio = GetParam().audio;
-    const Bytes movie = fixture::WriteMovie(spec);
-    if (spec.audio != fixture::AudioTrack::None)
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.audio = GetParam().audio;
+    const Bytes movie = fixture::WriteMovie(recipe);
+    if (recipe.audio != fixture::AudioTrack::None)
     {
         // The streams' identification headers are in the order the case says.
         const bool vorbisFirst = Find(movie, "vorbis") < Find(movie, "theora");
-        ASSERT_EQ(vorbisFirst, spec.audio == fixture::AudioTrack::VorbisFirst);
+        ASSERT_EQ(vorbisFirst, recipe.audio == fixture::AudioTrack::VorbisFirst);
     }
     const std::string path = WriteFile("movie.ogv", movie);
 
@@ -200,9 +200,9 @@ TEST(VideoDecoderTest, NamesDifferingInCaseAreFound)
 
 TEST(VideoDecoderTest, RepeatedFramesCountAsFrames)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.repeats = {2}; // frame 0, two repeats of it, frames 1 and 2
-    const std::string path = WriteFile("repeats.ogv", fixture::WriteMovie(spec));
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.repeats = {2}; // frame 0, two repeats of it, frames 1 and 2
+    const std::string path = WriteFile("repeats.ogv", fixture::WriteMovie(recipe));
 
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path.c_str()));
@@ -232,9 +232,9 @@ TEST(VideoDecoderTest, ReopeningStartsOver)
 
 TEST(VideoDecoderTest, FlatGreyFrameConvertsToGrey)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.paint = [](int, fixture::MovieImage& image) { image.Fill(128, 128, 128); };
-    const std::string path = WriteFile("grey.ogv", fixture::WriteMovie(spec));
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.paint = [](int, fixture::MovieImage& image) { image.Fill(128, 128, 128); };
+    const std::string path = WriteFile("grey.ogv", fixture::WriteMovie(recipe));
 
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path.c_str()));
@@ -284,12 +284,12 @@ TEST(VideoDecoderTest, FilesUpToTheLimitAreReadIntoMemoryLargerOnesStreamed)
 
 TEST(VideoDecoderTest, MemoryAndStreamingPlayTheSameFrames)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.width = 64;
-    spec.height = 48;
-    spec.frameCount = 12;
-    spec.audio = fixture::AudioTrack::VorbisFirst;
-    const Bytes movie = fixture::WriteMovie(spec);
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.frameCount = 12;
+    recipe.audio = fixture::AudioTrack::VorbisFirst;
+    const Bytes movie = fixture::WriteMovie(recipe);
     const std::string small = WriteFile("small.ogv", movie);
     const std::string large = WritePadded("large.ogv", movie, 4194304 + 12345);
 
@@ -379,15 +379,15 @@ TEST(VideoDecoderTest, RejectedHeadersFailTheOpen)
     for (const HeaderCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        fixture::MovieSpec spec = SmallMovie();
-        spec.editHeader = [&c](int index, Bytes& packet)
+        fixture::MovieSpec recipe = SmallMovie();
+        recipe.editHeader = [&c](int index, Bytes& packet)
         {
             if (index == c.index)
             {
                 packet = c.replacement;
             }
         };
-        const std::string path = WriteFile("header.ogv", fixture::WriteMovie(spec));
+        const std::string path = WriteFile("header.ogv", fixture::WriteMovie(recipe));
         VideoDecoder decoder;
         EXPECT_FALSE(decoder.Open(path.c_str()));
         int width = 1;
@@ -442,16 +442,16 @@ TEST(VideoDecoderTest, TruncatedFilesEndEarlyWithoutHarm)
 
 TEST(VideoDecoderTest, BadPacketFailsWithoutEndingOrCounting)
 {
-    fixture::MovieSpec spec = SmallMovie();
+    fixture::MovieSpec recipe = SmallMovie();
     // A data packet whose first bit is set claims to be a header; the decoder refuses it.
-    spec.editPacket = [](int index, Bytes& packet)
+    recipe.editPacket = [](int index, Bytes& packet)
     {
         if (index == 1)
         {
             packet.assign({0x80, 0x01, 0x02, 0x03});
         }
     };
-    const std::string path = WriteFile("bad.ogv", fixture::WriteMovie(spec));
+    const std::string path = WriteFile("bad.ogv", fixture::WriteMovie(recipe));
 
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path.c_str()));
@@ -471,9 +471,9 @@ TEST(VideoDecoderTest, BadPacketFailsWithoutEndingOrCounting)
 
 TEST(VideoDecoderTest, DamagedBytesNeverCrash)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.audio = fixture::AudioTrack::VorbisFirst;
-    const Bytes movie = fixture::WriteMovie(spec);
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.audio = fixture::AudioTrack::VorbisFirst;
+    const Bytes movie = fixture::WriteMovie(recipe);
     int opened = 0;
     // Flip one byte at a time across the file: a damaged page fails its checksum and is
     // skipped; the decoder must stay within its buffers whatever it gets.
@@ -499,16 +499,16 @@ TEST(VideoDecoderTest, DamagedBytesNeverCrash)
 
 TEST(VideoDecoderTest, OversizedFramesAreRefused)
 {
-    fixture::MovieSpec spec = SmallMovie();
-    spec.width = 4112;
-    spec.height = 16;
-    spec.frameCount = 1;
-    const std::string path = WriteFile("wide.ogv", fixture::WriteMovie(spec));
+    fixture::MovieSpec recipe = SmallMovie();
+    recipe.width = 4112;
+    recipe.height = 16;
+    recipe.frameCount = 1;
+    const std::string path = WriteFile("wide.ogv", fixture::WriteMovie(recipe));
     VideoDecoder decoder;
     EXPECT_FALSE(decoder.Open(path.c_str()));
 
-    spec.width = 4096;
-    const std::string fits = WriteFile("fits.ogv", fixture::WriteMovie(spec));
+    recipe.width = 4096;
+    const std::string fits = WriteFile("fits.ogv", fixture::WriteMovie(recipe));
     ASSERT_TRUE(decoder.Open(fits.c_str()));
     EXPECT_TRUE(decoder.DecodeNextFrame());
 }
