@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 
 class Animation;
 class Bitmap;
@@ -55,7 +56,7 @@ public:
     Sound* GetSound(const String& name, int maxInstances, float volume);
 
     // The pattern every getter follows, for any class T derived from
-    // ResourceBase:
+    // ResourceBase that declares its own type (DECLARE_OBJECT_TYPE):
     //  1. null while the application is quitting;
     //  2. a resource of class T (or derived) with that name and group:
     //     `whenFound` runs on it and it is returned;
@@ -75,6 +76,10 @@ public:
     T* Obtain(const String& name, const String& group, Make&& make, AfterLink&& afterLink,
               WhenFound&& whenFound)
     {
+        // The lookup goes by T's own descriptor; one inherited from a base
+        // would let a resource of a sibling class answer for T.
+        static_assert(std::is_same_v<decltype(&T::GetType), const TypeDescriptor* (T::*)() const>,
+                      "T must declare its own type (DECLARE_OBJECT_TYPE)");
         if (IsQuitting())
             return nullptr;
         if (ResourceBase* found = Find(&T::typeDescriptor, name, group, false))

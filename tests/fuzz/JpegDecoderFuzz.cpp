@@ -3,8 +3,18 @@
 #include "framework/core/Exception.h"
 #include "framework/graphics/ImageDecoder.h"
 
+#include "ImageFuzzSeeds.h"
+
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    std::vector<fuzzseeds::Bytes> seeds = {fuzzseeds::Jpeg(1), fuzzseeds::Jpeg(3),
+                                           fuzzseeds::Jpeg(4)};
+    fuzzseeds::WriteSeeds(*argc, *argv, seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

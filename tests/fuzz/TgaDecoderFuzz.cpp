@@ -3,8 +3,20 @@
 #include "framework/core/Exception.h"
 #include "framework/graphics/ImageDecoder.h"
 
+#include "ImageFuzzSeeds.h"
+
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    std::vector<fuzzseeds::Bytes> seeds = {
+        fuzzseeds::Tga(2, 16, 0, 0, 0, 1), fuzzseeds::Tga(2, 24, 0, 0, 0, 0),
+        fuzzseeds::Tga(2, 32, 0, 0, 0, 8), fuzzseeds::Tga(1, 8, 1, 4, 24, 0),
+        fuzzseeds::Tga(1, 8, 1, 3, 16, 0), fuzzseeds::Tga(2, 24, 1, 2, 32, 0)};
+    fuzzseeds::WriteSeeds(*argc, *argv, seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
