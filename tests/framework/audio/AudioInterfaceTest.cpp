@@ -73,7 +73,13 @@ TEST(AudioInterfaceTest, DefaultDeviceOnTheDummyDriverPlaysASoundToItsEnd)
     // The 100 ms beep ends by itself on the device's thread; the frame loop's
     // update deletes its channel.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (audio.GetImpl().GetChannelCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    // The music's fade takes ten updates of 10 ms, however long they last.
+    const auto busy = [&]
+    {
+        return audio.GetImpl().GetChannelCount() > 0 ||
+               audio.GetImpl().GetMusicState() != MusicPlaying;
+    };
+    while (busy() && std::chrono::steady_clock::now() < deadline)
     {
         audio.Update(0.01f);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
