@@ -225,10 +225,10 @@ TEST_F(ResourceManagerTest, ExtensionSearchFollowsTheTableOrder)
         int width;
     };
     const Case cases[] = {
-        {"Images/OnlyTga", 5},   {"Images/Both", 3},          {"Images/Dds", 4},
-        {"Images/Long", 6},      {"Images/Long.jpeg", 6},     {"Images/Long.JPEG", 6},
-        {"images/mixedcase", 8}, {"IMAGES/MIXEDCASE.TGA", 8}, {"Images/Upper.PNG", 7},
-        {"Images/Both.jpg", 4},
+        {"Images/OnlyTga", 5},   {"Images\\OnlyTga", 5},  {"Images/Both", 3},
+        {"Images/Dds", 4},       {"Images/Long", 6},      {"Images/Long.jpeg", 6},
+        {"Images/Long.JPEG", 6}, {"images/mixedcase", 8}, {"IMAGES/MIXEDCASE.TGA", 8},
+        {"Images/Upper.PNG", 7}, {"Images/Both.jpg", 4},
     };
     // Names made on Windows may differ in case from the files.
     LogCapture log;
