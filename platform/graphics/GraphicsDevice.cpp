@@ -678,11 +678,12 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                     std::memcpy(&rv.diffuse, src + diffuseAt, 4);
                 if (specularAt >= 0)
                     std::memcpy(&rv.specular, src + specularAt, 4);
-                for (int s = 0; s < std::min(sets, 2); ++s)
-                {
-                    std::memcpy(&rv.uv[s][0], src + offset + 8 * s, 4);
-                    std::memcpy(&rv.uv[s][1], src + offset + 8 * s + 4, 4);
-                }
+                float uv[4] = {};
+                std::memcpy(uv, src + offset, size_t(std::min(sets, 2)) * 8);
+                rv.uv[0][0] = uv[0];
+                rv.uv[0][1] = uv[1];
+                rv.uv[1][0] = uv[2];
+                rv.uv[1][1] = uv[3];
                 slot[v] = int32_t(verts.size());
                 verts.push_back(rv);
             }

@@ -6,10 +6,15 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform
 {
@@ -117,7 +122,9 @@ namespace
 constexpr int kSub = 256;        // sub-pixel steps of vertex positions
 constexpr double kFix = 65536.0; // attribute planes are 16.16 fixed point
 constexpr int kBandRows = 8;     // rows per unit of parallel work
-constexpr int64_t kParallelArea = 16384;
+// Below this many pixels a draw stays on the calling thread: waking the
+// workers costs more than they save.
+constexpr int64_t kParallelArea = 262144;
 
 inline uint32_t Div255(uint32_t x)
 {
@@ -213,9 +220,11 @@ inline uint32_t SampleBilinear(const uint32_t* px, int w, int h, int64_t s16, in
     if ((fx | fy) == 0)
         return r0[x0];
     const uint32_t* r1 = px + size_t(y1) * w;
-    uint32_t top = LerpPixel(r0[x0], r0[x1], fx);
-    uint32_t bottom = LerpPixel(r1[x0], r1[x1], fx);
-    return LerpPixel(top, bottom, fy);
+    // Columns first, then across: a run of pixels one texel apart can then
+    // reuse each column (see FastSpan) and give the same bytes.
+    uint32_t left = LerpPixel(r0[x0], r1[x0], fy);
+    uint32_t right = LerpPixel(r0[x1], r1[x1], fy);
+    return LerpPixel(left, right, fx);
 }
 
 inline uint32_t SamplePoint(const uint32_t* px, int w, int h, int64_t s16, int64_t t16)
@@ -236,6 +245,7 @@ inline uint32_t Sample(const StageSampler& s, int64_t s16, int64_t t16)
 
 struct TriSetup
 {
+    bool rect = false; // an axis-aligned quad drawn whole: every row is [minX, maxX]
     int64_t ax[3];
     int64_t ay[3];
     int64_t edx[3];
@@ -544,7 +554,7 @@ Color4 RunShader(const ShaderProgram& prog, const PixelInputs& in)
                 load(c, res);
                 continue;
             }
-            float a[4], b[4], c[4];
+            float a[4] = {}, b[4] = {}, c[4] = {};
             if (ins.srcCount > 0)
                 fetch(ins.src[0], a);
             if (ins.srcCount > 1)
@@ -617,37 +627,195 @@ inline uint32_t BlendAlphaPixel(uint32_t s, uint32_t d)
     return rb | (g << 8);
 }
 
-// The usual sprite: texture modulated by a constant colour.
+#if defined(__SSE2__)
+// Four pixels at a time, with exactly the arithmetic of the scalar helpers
+// above: every channel goes through the same products, shifts and rounding,
+// so the vector and scalar paths give the same bytes.
+inline __m128i Lerp4(__m128i a, __m128i b, uint32_t f)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16(int16_t(256 - f));
+    const __m128i wb = _mm_set1_epi16(int16_t(f));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), wb));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+// round(x / 255) of 16-bit lanes holding at most 255 * 255.
+inline __m128i Div255x8(__m128i x)
+{
+    __m128i y = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+}
+
+inline __m128i Modulate4(__m128i t, __m128i c16)
+{
+    const __m128i z = _mm_setzero_si128();
+    __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, z), c16));
+    __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(t, z), c16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i BlendAlpha4(__m128i s, __m128i d, __m128i opaque)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i slo = _mm_unpacklo_epi8(s, z);
+    __m128i shi = _mm_unpackhi_epi8(s, z);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(slo, alo),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), _mm_sub_epi16(full, alo)));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(shi, ahi),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), _mm_sub_epi16(full, ahi)));
+    return _mm_or_si128(_mm_packus_epi16(Div255x8(lo), Div255x8(hi)), opaque);
+}
+#endif
+
+// The usual sprite: texture modulated by a constant colour. The texels of the
+// span are fetched first, then coloured and blended in one pass.
 template <bool Bilinear, bool White, bool BlendAlpha>
 void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
 {
+    static thread_local std::vector<uint32_t> fetched;
+    static thread_local std::vector<uint32_t> columns;
     const StageSampler& smp = tri.stage[0];
     int64_t s = smp.s.At(x0, y);
     int64_t t = smp.t.At(x0, y);
     const int64_t sdx = smp.s.dx;
     const int64_t tdx = smp.t.dx;
+    const int n = x1 - x0 + 1;
+    fetched.resize(size_t(n) + 4);
+    uint32_t* src = fetched.data();
+    if (Bilinear && tdx == 0 && sdx == 65536)
+    {
+        // An unscaled, unrotated sprite steps exactly one texel per pixel: the
+        // filter weights stay the same along the row, so each texel column is
+        // blended once and shared by the two pixels that read it.
+        int64_t s8 = (s + 128) >> 8;
+        int64_t t8 = (t + 128) >> 8;
+        int64_t xi = s8 >> 8;
+        uint32_t fx = uint32_t(s8 & 255);
+        uint32_t fy = uint32_t(t8 & 255);
+        int64_t yi = t8 >> 8;
+        const uint32_t* r0 =
+            smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
+        const uint32_t* r1 =
+            smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
+        columns.resize(size_t(n) + 8);
+        uint32_t* cols = columns.data();
+        auto column = [&](int k)
+        {
+            size_t cx = size_t(std::clamp<int64_t>(xi + k, 0, smp.w - 1));
+            cols[k] = fy ? LerpPixel(r0[cx], r1[cx], fy) : r0[cx];
+        };
+        int k = 0;
+        for (; k < n + 1 && xi + k < 0; ++k)
+            column(k);
+#if defined(__SSE2__)
+        if (fy)
+        {
+            for (; k + 4 <= n + 1 && xi + k + 4 <= smp.w; k += 4)
+            {
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + xi + k));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + xi + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cols + k), Lerp4(a, b, fy));
+            }
+        }
+#endif
+        if (!fy)
+        {
+            int inside = int(std::clamp<int64_t>(smp.w - xi, 0, n + 1));
+            if (inside > k)
+            {
+                std::memcpy(cols + k, r0 + xi + k, size_t(inside - k) * 4);
+                k = inside;
+            }
+        }
+        for (; k < n + 1; ++k)
+            column(k);
+        if (fx == 0)
+        {
+            src = cols;
+        }
+        else
+        {
+            k = 0;
+#if defined(__SSE2__)
+            for (; k + 4 <= n; k += 4)
+            {
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k + 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(src + k), Lerp4(a, b, fx));
+            }
+#endif
+            for (; k < n; ++k)
+                src[k] = LerpPixel(cols[k], cols[k + 1], fx);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k, s += sdx, t += tdx)
+            src[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
+                              : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
+    }
+
     const Color4 c = Unpack(tri.diffuse);
     const RasterState& st = *ctx.state;
-    const bool test = st.alphaTest;
     const uint32_t opaque = ctx.opaqueTarget ? 0xFF000000u : 0;
-    for (int x = x0; x <= x1; ++x, s += sdx, t += tdx)
+    uint32_t* dst = row + x0;
+    int k = 0;
+    if (!st.alphaTest)
     {
-        uint32_t p = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
-                              : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
+#if defined(__SSE2__)
+        const __m128i c16 = _mm_set_epi16(int16_t(c.a), int16_t(c.r), int16_t(c.g), int16_t(c.b),
+                                          int16_t(c.a), int16_t(c.r), int16_t(c.g), int16_t(c.b));
+        const __m128i op = _mm_set1_epi32(int32_t(opaque));
+        for (; k + 4 <= n; k += 4)
+        {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            if (!White)
+                p = Modulate4(p, c16);
+            __m128i* out = reinterpret_cast<__m128i*>(dst + k);
+            if (BlendAlpha)
+            {
+                // Clear and solid runs are common in sprites; their result is the
+                // destination or the source as the arithmetic would give it.
+                int clear =
+                    _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128()));
+                if (clear == 0xFFFF)
+                    continue;
+                int solid =
+                    _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_set1_epi32(255)));
+                if (solid == 0xFFFF)
+                    _mm_storeu_si128(out, _mm_or_si128(p, op));
+                else
+                    _mm_storeu_si128(out, BlendAlpha4(p, _mm_loadu_si128(out), op));
+            }
+            else
+                _mm_storeu_si128(out, _mm_or_si128(p, op));
+        }
+#endif
+    }
+    for (; k < n; ++k)
+    {
+        uint32_t p = src[k];
         if (!White)
             p = ModulatePixel(p, c);
-        if (test && !AlphaPasses(st, int(p >> 24)))
+        if (st.alphaTest && !AlphaPasses(st, int(p >> 24)))
             continue;
         if (BlendAlpha)
         {
             uint32_t a = p >> 24;
             if (a == 0)
                 continue;
-            row[x] = (a == 255 ? p : BlendAlphaPixel(p, row[x])) | opaque;
+            dst[k] = (a == 255 ? p : BlendAlphaPixel(p, dst[k])) | opaque;
         }
         else
         {
-            row[x] = p | opaque;
+            dst[k] = p | opaque;
         }
     }
 }
@@ -876,6 +1044,12 @@ bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterV
 // The pixels of row y inside the triangle, as [x0, x1]; false when none.
 bool RowSpan(const TriSetup& t, int y, int& x0, int& x1)
 {
+    if (t.rect)
+    {
+        x0 = t.minX;
+        x1 = t.maxX;
+        return x0 <= x1;
+    }
     int64_t lo = t.minX;
     int64_t hi = t.maxX;
     int64_t py = int64_t(y) * kSub;
@@ -903,6 +1077,51 @@ bool RowSpan(const TriSetup& t, int y, int& x0, int& x1)
     x0 = int(lo);
     x1 = int(hi);
     return true;
+}
+
+// Two triangles (a, b, c) and (c, d, a) that make an axis-aligned rectangle
+// with corners a (top-left), b, c (opposite a) and d, colours the same at every
+// corner and texture coordinates lined up with the edges. Such a quad covers
+// exactly the pixel centres of [a.x, c.x) x [a.y, c.y) (left and top edges in,
+// right and bottom out, the diagonal owned by one triangle), so it is drawn as
+// one rectangle with the first triangle's planes.
+bool IsRectangle(const RasterVertex* v, const uint32_t* t1, const uint32_t* t2, CullMode cull)
+{
+    if (cull != CullMode::None || t2[0] != t1[2] || t2[2] != t1[0])
+        return false;
+    const RasterVertex& a = v[t1[0]];
+    const RasterVertex& b = v[t1[1]];
+    const RasterVertex& c = v[t1[2]];
+    const RasterVertex& d = v[t2[1]];
+    if (!(a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y) || a.x == c.x || a.y == c.y)
+        return false;
+    if (!(a.diffuse == b.diffuse && a.diffuse == c.diffuse && a.diffuse == d.diffuse &&
+          a.specular == b.specular && a.specular == c.specular && a.specular == d.specular))
+        return false;
+    for (int s = 0; s < 2; ++s)
+        if (!(a.uv[s][0] == b.uv[s][0] && c.uv[s][0] == d.uv[s][0] && b.uv[s][1] == c.uv[s][1] &&
+              a.uv[s][1] == d.uv[s][1]))
+            return false;
+    return true;
+}
+
+void MakeRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterVertex& c,
+                   TriSetup& t)
+{
+    auto snap = [](float f) { return std::llround(double(std::clamp(f, -1.0e6f, 1.0e6f)) * kSub); };
+    int64_t x0 = snap(a.x);
+    int64_t x1 = snap(c.x);
+    int64_t y0 = snap(a.y);
+    int64_t y1 = snap(c.y);
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    t.rect = true;
+    t.minX = int(std::max<int64_t>(0, CeilDiv(x0, kSub)));
+    t.maxX = int(std::min<int64_t>(ctx.target->Width() - 1, CeilDiv(x1, kSub) - 1));
+    t.minY = int(std::max<int64_t>(0, CeilDiv(y0, kSub)));
+    t.maxY = int(std::min<int64_t>(ctx.target->Height() - 1, CeilDiv(y1, kSub) - 1));
 }
 
 } // namespace
@@ -938,9 +1157,18 @@ void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,
     for (int i = 0; i < triangleCount; ++i)
     {
         TriSetup t;
-        if (!SetupTriangle(ctx, &vertices[indices[3 * i]], &vertices[indices[3 * i + 1]],
-                           &vertices[indices[3 * i + 2]], t))
+        const uint32_t* tri = indices + 3 * i;
+        bool rect = i + 1 < triangleCount &&
+                    IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
+        if (!SetupTriangle(ctx, &vertices[tri[0]], &vertices[tri[1]], &vertices[tri[2]], t))
             continue;
+        if (rect)
+        {
+            MakeRectangle(ctx, vertices[tri[0]], vertices[tri[2]], t);
+            ++i;
+            if (t.minX > t.maxX || t.minY > t.maxY)
+                continue;
+        }
         if (canFast && !t.diffuseConst)
             canFast = false;
         if (t.diffuse != 0xFFFFFFFFu)

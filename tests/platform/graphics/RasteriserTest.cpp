@@ -194,3 +194,39 @@ TEST(Rasteriser, ThreadCountDoesNotChangeThePicture)
     EXPECT_EQ(one, draw(8));
     EXPECT_EQ(one, draw(3));
 }
+
+TEST(Rasteriser, SpriteShortcutsGiveTheSameBytesAsTheGeneralPath)
+{
+    // An axis-aligned sprite one texel per pixel at a fractional position takes
+    // the rectangle, unit-step and vector shortcuts; a harmless second stage
+    // forces the general cascade and culling clockwise keeps the two triangles
+    // apart. All must agree, also for sprites cut by the surface's edges.
+    std::vector<uint32_t> texels(37 * 23);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x9E3779B9u) ^ (i % 3 == 0 ? 0xFF000000u : 0u);
+    auto draw = [&](bool general, bool split, uint32_t color)
+    {
+        DeviceFixture f(64, 48);
+        f.device->Clear(0xFF204060u);
+        auto tex = f.MakeTexture(37, 23, texels);
+        f.UseTextureTimesDiffuse(tex, true);
+        if (general)
+            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        if (split)
+            f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::Clockwise));
+        f.BlendAlpha();
+        f.DrawQuads({DeviceFixture::Rect(5.37f, 9.81f, 42.37f, 32.81f, color),
+                     DeviceFixture::Rect(-11.5f, 30.25f, 25.5f, 53.25f, color),
+                     DeviceFixture::Rect(40.0f, -3.0f, 77.0f, 20.0f, color)});
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 64 * 48);
+    };
+    for (uint32_t color : {0xFFFFFFFFu, Argb(180, 255, 128, 40)})
+    {
+        auto fast = draw(false, false, color);
+        EXPECT_EQ(fast, draw(true, false, color));
+        EXPECT_EQ(fast, draw(false, true, color));
+        EXPECT_EQ(fast, draw(true, true, color));
+    }
+}
