@@ -94,6 +94,17 @@ void GraphicsD3D8::DrawLines(int count, const CanvasLine* lines)
     impl->DrawLines(count, lines);
 }
 
+void GraphicsD3D8::CaptureRect(ImageData& out, const IntRect& source, const IntPoint& size)
+{
+    impl->CaptureRect(out, source, size);
+}
+
+void GraphicsD3D8::CopyRectToImage(ImageData& image, const IntRect& source,
+                                   const IntRect& destination)
+{
+    impl->CopyRectToImage(image, source, destination);
+}
+
 uint8_t* GraphicsD3D8::LockTexture(Material* texture, int* pitch)
 {
     return impl->LockTexture(texture, pitch);

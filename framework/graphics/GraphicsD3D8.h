@@ -34,6 +34,9 @@ public:
     void DrawQuadsEx(int mode, Material* texture, Material* mask, int count,
                      const CanvasQuadEx* quads) override;
     void DrawLines(int count, const CanvasLine* lines) override;
+    void CaptureRect(ImageData& out, const IntRect& source, const IntPoint& size) override;
+    void CopyRectToImage(ImageData& image, const IntRect& source,
+                         const IntRect& destination) override;
     uint8_t* LockTexture(Material* texture, int* pitch) override;
     void UnlockTexture(Material* texture) override;
 

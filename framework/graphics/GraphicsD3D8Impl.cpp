@@ -6,7 +6,10 @@
 #include "framework/core/MathUtils.h"
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/ImageData.h"
+#include "platform/graphics/SurfaceLoader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -548,4 +551,92 @@ TextureCacheEntry* GraphicsD3D8Impl::FindMaterial(Material* resource)
     if (!resource || !textureCache)
         return nullptr;
     return textureCache->FindMaterial(resource);
+}
+
+void GraphicsD3D8Impl::CaptureRect(ImageData& out, const IntRect& source, const IntPoint& size)
+{
+    if (!device)
+        return;
+    std::shared_ptr<platform::DeviceSurface> target;
+    lastResult = device->GetRenderTarget(target);
+    if (!target)
+        return;
+    std::shared_ptr<platform::DeviceSurface> image;
+    lastResult = device->CreateImageSurface(
+        uint32_t(std::max(0, size.x)), uint32_t(std::max(0, size.y)), DevFormat::A8R8G8B8, image);
+    if (!image || size.x > kMaxImageSide || size.y > kMaxImageSide)
+        return;
+    // The source's four ints are left, top, right, bottom. A rectangle outside
+    // the render target copies nothing and leaves the picture transparent black.
+    platform::IntRectLTRB r{source.x, source.y, source.w, source.h};
+    lastResult = platform::LoadSurfaceFromSurface(*image, nullptr, *target, &r,
+                                                  platform::ImageFilter::Triangle, 0);
+    platform::LockedRect locked;
+    lastResult = image->LockRect(locked, nullptr, platform::LockReadOnly);
+    if (locked.bits)
+    {
+        out.width = size.x;
+        out.height = size.y;
+        out.format = PixelFormatA8R8G8B8;
+        out.pixels.SetSize(size.x * size.y * 4);
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(out.pixels.GetData() + size_t(y) * size_t(size.x) * 4,
+                        static_cast<const uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch),
+                        size_t(size.x) * 4);
+    }
+    image->UnlockRect();
+}
+
+void GraphicsD3D8Impl::CopyRectToImage(ImageData& image, const IntRect& source,
+                                       const IntRect& destination)
+{
+    DevFormat format;
+    if (image.format == PixelFormatA8R8G8B8)
+        format = DevFormat::A8R8G8B8;
+    else if (image.format == PixelFormatR8G8B8)
+        format = DevFormat::R8G8B8;
+    else
+        return;
+    if (!device || destination.w <= 0 || destination.h <= 0 || destination.w > kMaxImageSide ||
+        destination.h > kMaxImageSide)
+        return;
+    std::shared_ptr<platform::DeviceSurface> surface;
+    lastResult = device->CreateImageSurface(uint32_t(destination.w), uint32_t(destination.h),
+                                            format, surface);
+    if (!surface)
+        return;
+    std::shared_ptr<platform::DeviceSurface> target;
+    lastResult = device->GetRenderTarget(target);
+    if (!target)
+        return;
+    platform::IntRectLTRB r{source.x, source.y, source.w, source.h};
+    lastResult = platform::LoadSurfaceFromSurface(*surface, nullptr, *target, &r,
+                                                  platform::ImageFilter::Triangle, 0);
+    platform::LockedRect locked;
+    lastResult = surface->LockRect(locked, nullptr, platform::LockReadOnly);
+    if (!locked.bits)
+        return;
+    // The rows land at (x, y) of the image; only the part inside the image is
+    // written, and only when the image holds the pixels its size promises.
+    int bpp = GetBytesPerPixel(image.format);
+    int pitch = GetRowPitch(image.format, image.width);
+    if (image.width > 0 && image.height > 0 &&
+        int64_t(image.pixels.GetCount()) >= int64_t(pitch) * image.height)
+    {
+        int x0 = std::max(0, destination.x);
+        int x1 = std::min(image.width, destination.x + destination.w);
+        for (int row = 0; row < destination.h && x0 < x1; ++row)
+        {
+            int y = destination.y + row;
+            if (y < 0 || y >= image.height)
+                continue;
+            const uint8_t* from = static_cast<const uint8_t*>(locked.bits) +
+                                  size_t(row) * size_t(locked.pitch) +
+                                  size_t(x0 - destination.x) * size_t(bpp);
+            std::memcpy(image.pixels.GetData() + size_t(y) * size_t(pitch) +
+                            size_t(x0) * size_t(bpp),
+                        from, size_t(x1 - x0) * size_t(bpp));
+        }
+    }
+    surface->UnlockRect();
 }

@@ -119,6 +119,9 @@ public:
     uint8_t* LockTexture(Material* texture, int* pitch);
     void UnlockTexture(Material* texture);
     TextureCacheEntry* FindMaterial(Material* resource);
+    // Screenshots: the source rectangle of the back buffer, scaled into an image.
+    void CaptureRect(ImageData& out, const IntRect& source, const IntPoint& size);
+    void CopyRectToImage(ImageData& image, const IntRect& source, const IntRect& destination);
 
     // The message of a device result code, as the shader errors report it.
     static const char* ResultMessage(platform::Result result);

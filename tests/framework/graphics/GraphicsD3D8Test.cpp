@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 using namespace gfxtest;
@@ -448,4 +449,62 @@ TEST(GraphicsD3D8, TeardownLogLines)
                                                   "  Destroying Direct3D device...\n",
                                                   "  Destroying Direct3D object...\n"}));
     }
+}
+
+TEST(GraphicsD3D8, CaptureAndCopyOfTheBackBuffer)
+{
+    Rig rig;
+    bool windowed = true;
+    rig.gfx->SetMode(8, 4, &windowed);
+    rig.gfx->BeginFrame();
+    rig.gfx->Clear(Color(255, 0, 0));
+    rig.gfx->SetBlendMode(BlendNone);
+    CanvasQuad q;
+    const float xs[4] = {4, 4, 8, 8};
+    const float ys[4] = {0, 4, 4, 0};
+    std::memcpy(q.x, xs, sizeof xs);
+    std::memcpy(q.y, ys, sizeof ys);
+    q.color = Color(0, 0, 255, 7);
+    rig.gfx->DrawQuads(nullptr, 1, &q);
+    rig.gfx->EndFrame();
+
+    ImageData shot;
+    rig.gfx->CaptureRect(shot, IntRect(0, 0, 8, 4), IntPoint(8, 4));
+    ASSERT_EQ(shot.format, 1);
+    ASSERT_EQ(shot.width, 8);
+    ASSERT_EQ(shot.pixels.GetCount(), 8 * 4 * 4);
+    const uint8_t* p = shot.pixels.GetData();
+    EXPECT_EQ(p[0], 0); // B, G, R, A of a red pixel, alpha read as opaque
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(p[4 * 5 + 0], 255);
+    EXPECT_EQ(p[4 * 5 + 3], 255);
+    // Halved: each pixel averages two of one colour.
+    ImageData half;
+    rig.gfx->CaptureRect(half, IntRect(0, 0, 8, 4), IntPoint(4, 2));
+    ASSERT_EQ(half.width, 4);
+    EXPECT_EQ(half.pixels[2], 255);
+    EXPECT_EQ(half.pixels[4 * 3 + 0], 255);
+    // A source outside the back buffer gives a transparent picture, not a crash.
+    ImageData outside;
+    rig.gfx->CaptureRect(outside, IntRect(4, 0, 12, 4), IntPoint(2, 2));
+    ASSERT_EQ(outside.width, 2);
+    EXPECT_EQ(outside.pixels[3], 0);
+
+    // Copies land at the destination inside the image and are clipped to it.
+    ImageData image;
+    image.width = 4;
+    image.height = 4;
+    image.format = 3;
+    image.pixels.SetSize(4 * 4 * 3);
+    std::memset(image.pixels.GetData(), 7, 48);
+    rig.gfx->CopyRectToImage(image, IntRect(2, 0, 6, 4), IntRect(2, 1, 4, 4));
+    EXPECT_EQ(image.pixels[0], 7);
+    EXPECT_EQ(image.pixels[(1 * 4 + 2) * 3 + 2], 255); // red from (2, 0)
+    EXPECT_EQ(image.pixels[(1 * 4 + 3) * 3 + 2], 255);
+    EXPECT_EQ(image.pixels[(0 * 4 + 2) * 3 + 2], 7);
+    ImageData unsupported;
+    unsupported.format = 4;
+    rig.gfx->CopyRectToImage(unsupported, IntRect(0, 0, 2, 2), IntRect(0, 0, 2, 2));
+    EXPECT_EQ(unsupported.pixels.GetCount(), 0);
 }
