@@ -271,12 +271,6 @@ Cursor::~Cursor()
         SDL_FreeCursor(static_cast<SDL_Cursor*>(handle));
 }
 
-SdlCursorControl::~SdlCursorControl()
-{
-    if (arrow != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_FreeCursor(static_cast<SDL_Cursor*>(arrow));
-}
-
 void SdlCursorControl::Apply()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -297,12 +291,10 @@ void SdlCursorControl::SetCursor(const Cursor* cursor)
     {
         SDL_Cursor* native =
             cursor != nullptr ? static_cast<SDL_Cursor*>(cursor->NativeHandle()) : nullptr;
+        // SDL's default cursor is the standard arrow and belongs to SDL, so
+        // it survives the video system being stopped and started again.
         if (native == nullptr)
-        {
-            if (arrow == nullptr)
-                arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-            native = static_cast<SDL_Cursor*>(arrow);
-        }
+            native = SDL_GetDefaultCursor();
         if (native != nullptr && SDL_GetCursor() != native)
             SDL_SetCursor(native);
     }

@@ -64,7 +64,6 @@ public:
 class SdlCursorControl final : public CursorControl
 {
 public:
-    ~SdlCursorControl() override;
     void ShowSystemCursor(bool show) override;
     void SetCursor(const Cursor* cursor) override;
     void SetNoCursor() override;
@@ -73,7 +72,6 @@ private:
     void Apply();
     bool shown = true;
     bool none = false;
-    void* arrow = nullptr; // SDL_Cursor*
 };
 
 // Records the pointer's state for tests.

@@ -204,6 +204,15 @@ void Window::SetResizable(bool resizable)
     SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
+void Window::PostCloseRequest()
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&event);
+}
+
 bool GetDesktopDisplayMode(DisplayMode& mode)
 {
     mode = DisplayMode{};

@@ -74,6 +74,8 @@ public:
     bool SetFullscreen(bool fullscreen, bool desktop = true);
     bool IsFullscreen() const;
     void SetBordered(bool bordered);
+    // Queues the request to close that the user makes with the close box.
+    void PostCloseRequest();
     void SetResizable(bool resizable);
 
 private:

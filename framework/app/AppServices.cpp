@@ -1,0 +1,30 @@
+#include "framework/app/AppServices.h"
+
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Random.h"
+#include "framework/core/SystemHelpers.h"
+#include "platform/CommandLine.h"
+
+AppServices AppServices::Default()
+{
+    AppServices services;
+    services.clock = [] { return GetMilliseconds(); };
+    services.sleep = [](uint32_t milliseconds) { SleepMilliseconds(milliseconds); };
+    services.errorBox = [](const String& text, const String& caption)
+    { ShowErrorBox(text, caption); };
+    services.seedRandom = [](uint32_t seed) { SeedRandom(seed); };
+    services.commandLine = [] { return String(platform::GetProcessCommandLine().c_str()); };
+    services.executablePath = [] { return GetExecutablePath(); };
+    services.getCurrentFolder = [] { return GetCurrentFolder(); };
+    services.setCurrentFolder = [](const String& folder) { SetCurrentFolder(folder); };
+    services.appDataFolder = [] { return GetAppDataFolder(); };
+    services.setUserDataFolder = [](const String& folder) { SetUserDataFolder(folder); };
+    services.desktopMode = [](platform::DisplayMode& mode)
+    { return platform::GetDesktopDisplayMode(mode); };
+    services.registerWindowClass = [](const String& name)
+    { return platform::Window::RegisterClass(name.c_str()); };
+    services.unregisterWindowClass = [] { platform::Window::UnregisterClass(); };
+    services.createWindow = [](const platform::WindowDesc& desc)
+    { return platform::Window::Create(desc); };
+    return services;
+}

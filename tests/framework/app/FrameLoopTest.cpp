@@ -1,0 +1,382 @@
+#include "FakeMachine.h"
+
+#include "framework/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// An application whose frames take a set number of fake milliseconds.
+class TimedApp : public GameAppBase
+{
+public:
+    explicit TimedApp(FakeMachine& machine) : GameAppBase(machine.Services()), machine(machine) {}
+
+    void Update(float dt) override
+    {
+        steps.push_back(dt);
+        machine.now += frameMs;
+    }
+
+    FakeMachine& machine;
+    uint32_t frameMs = 0;
+    std::vector<float> steps;
+};
+
+} // namespace
+
+TEST(FrameLoop, TimeStepAndSleepFollowTheFrameLength)
+{
+    struct Case
+    {
+        uint32_t frameMs;
+        bool inactive;
+        bool lowCpu;
+        std::vector<uint32_t> sleeps;
+        float dt;
+    };
+    const Case cases[] = {
+        {150, false, false, {}, 0.1f},        // a long frame is clamped, no sleep
+        {4, false, false, {5}, 0.01f},        // 0.01f - 0.004f = 0.0059999996: 5 ms, not 6
+        {4, true, false, {29}, 1.0f / 30.0f}, // inactive: 30 frames a second
+        {0, false, false, {10}, 0.01f},
+        {0, true, true, {}, 0.0f},       // low CPU: nothing to double
+        {200, false, true, {}, 0.1f},    // the clamp comes first
+        {90, false, true, {180}, 0.27f}, // twice the frame, added to the step
+        {40, true, true, {80}, 0.12f},   // low CPU ignores the inactive frame time
+    };
+    for (const Case& c : cases)
+    {
+        FakeMachine machine;
+        TimedApp app(machine);
+        app.inactive = c.inactive;
+        app.lowCpuMode = c.lowCpu;
+        app.frameMs = c.frameMs;
+        app.Tick();
+        EXPECT_EQ(machine.sleeps, c.sleeps) << c.frameMs << " ms";
+        app.Tick();
+        ASSERT_EQ(app.steps.size(), 2u);
+        EXPECT_EQ(app.steps[0], 0.0f) << "the first frame's update gets 0";
+        EXPECT_FLOAT_EQ(app.steps[1], c.dt) << c.frameMs << " ms";
+        EXPECT_EQ(app.steps[1], GameAppBase::GetFrameTimeStep());
+    }
+}
+
+TEST(FrameLoop, RunTimeIsCountedFromTheStartOfRun)
+{
+    FakeMachine machine;
+    TimedApp app(machine);
+    app.frameMs = 20;
+    app.startTime = machine.now - 1000;
+    app.Tick();
+    EXPECT_EQ(app.runTimeMs, 1000u);
+    app.Tick();
+    EXPECT_EQ(app.runTimeMs, 1020u);
+}
+
+TEST(FrameLoop, FrameRateIsSampledOnlyAfterMoreThan200Ms)
+{
+    FakeMachine machine;
+    GameAppBase app(machine.Services());
+    app.Initialize();
+    EXPECT_EQ(app.minFps, 99999.0f);
+    EXPECT_EQ(app.fps, 0.0f);
+    machine.now += 100;
+    app.Update(0.0f);
+    machine.now += 100;
+    app.Update(0.0f);
+    EXPECT_EQ(app.fps, 0.0f) << "200 ms is not more than 200 ms";
+    machine.now += 1;
+    app.Update(0.0f);
+    EXPECT_FLOAT_EQ(app.fps, 3 * 1000.0f / 201.0f);
+    EXPECT_FLOAT_EQ(app.minFps, app.fps);
+    EXPECT_FLOAT_EQ(app.maxFps, app.fps);
+    EXPECT_FLOAT_EQ(app.averageFps, app.fps);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        machine.now += 25;
+        app.Update(0.0f);
+    }
+    EXPECT_FLOAT_EQ(app.fps, 9 * 1000.0f / 225.0f);
+    EXPECT_FLOAT_EQ(app.minFps, 3 * 1000.0f / 201.0f);
+    EXPECT_FLOAT_EQ(app.maxFps, 9 * 1000.0f / 225.0f);
+    EXPECT_FLOAT_EQ(app.averageFps, 12 * 1000.0f / 426.0f);
+    app.Uninitialize();
+}
+
+namespace
+{
+
+// Throws what it is given when a key arrives, from inside GameAppBase::Update.
+class ThrowingListener : public InputListener
+{
+public:
+    explicit ThrowingListener(std::function<void()> thrower) : thrower(std::move(thrower)) {}
+    void OnKeyDown(int) override { thrower(); }
+    std::function<void()> thrower;
+};
+
+class LifecycleApp : public GameAppBase
+{
+public:
+    explicit LifecycleApp(FakeMachine& machine) : GameAppBase(machine.Services()) {}
+    void Initialize() override
+    {
+        calls.push_back("Initialize");
+        GameAppBase::Initialize();
+    }
+    void OnMainLoopExit() override { calls.push_back("OnMainLoopExit"); }
+    void Uninitialize() override
+    {
+        calls.push_back("Uninitialize");
+        GameAppBase::Uninitialize();
+    }
+    std::vector<std::string> calls;
+};
+
+platform::Event KeyDown(int key)
+{
+    platform::Event event;
+    event.type = platform::EventType::KeyDown;
+    event.key = key;
+    return event;
+}
+
+platform::Event Close()
+{
+    platform::Event event;
+    event.type = platform::EventType::WindowClose;
+    return event;
+}
+
+} // namespace
+
+TEST(Run, EndsWithTheExitCodeAfterAClose)
+{
+    FakeMachine machine;
+    LifecycleApp app(machine);
+    machine.events.Push(Close());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.calls,
+              (std::vector<std::string>{"Initialize", "OnMainLoopExit", "Uninitialize"}));
+    EXPECT_TRUE(machine.boxes.empty());
+    EXPECT_EQ(machine.classRegistrations, 1);
+    EXPECT_EQ(machine.classUnregistrations, 1);
+    // The folder that was current at start is current again.
+    ASSERT_FALSE(machine.currentFolders.empty());
+    EXPECT_EQ(machine.currentFolders.front(), "/opt/tumbleroot/");
+    EXPECT_EQ(machine.currentFolders.back(), "/home/player/");
+}
+
+TEST(Run, QuitWithCodeIsRunsResult)
+{
+    struct QuittingApp : LifecycleApp
+    {
+        using LifecycleApp::LifecycleApp;
+        void Update(float) override { QuitWithCode(3); }
+    };
+    FakeMachine machine;
+    QuittingApp app(machine);
+    EXPECT_EQ(app.Run(), 3);
+}
+
+TEST(Run, AnUncaughtExceptionIsShownAndShutDownIsSkipped)
+{
+    SetErrorShown(false);
+    FakeMachine machine;
+    LifecycleApp app(machine);
+    ThrowingListener listener([] { throw Exception("boom"); });
+    app.AddInputListener(&listener);
+    machine.events.Push(KeyDown(65));
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_EQ(machine.boxes.size(), 1u);
+    EXPECT_EQ(machine.boxes[0].caption, "Unhandled exception");
+    EXPECT_EQ(machine.boxes[0].text, "Message:\n  boom\n\nOccured:\n    at GameAppBase::Update\n");
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"Initialize"}));
+    EXPECT_TRUE(IsErrorShown());
+    SetErrorShown(false);
+}
+
+TEST(Run, AFailedAssertionIsShownWithItsPlace)
+{
+    SetErrorShown(false);
+    FakeMachine machine;
+    LifecycleApp app(machine);
+    ThrowingListener listener([]
+                              { throw AssertionFailedException("count > 0", "Widget.cpp", 42); });
+    app.AddInputListener(&listener);
+    machine.events.Push(KeyDown(65));
+    app.Run();
+    ASSERT_EQ(machine.boxes.size(), 1u);
+    EXPECT_EQ(machine.boxes[0].caption, "Assertion failed");
+    EXPECT_EQ(machine.boxes[0].text, "Expression:  count > 0\nFile: Widget.cpp\nLine: 42\n\n"
+                                     "Occured:\n    at GameAppBase::Update\n");
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"Initialize"}));
+    EXPECT_FALSE(IsErrorShown()) << "only an Exception stops the painting";
+}
+
+TEST(Run, LibraryErrorsAreShownToo)
+{
+    SetErrorShown(false);
+    FakeMachine machine;
+    LifecycleApp app(machine);
+    ThrowingListener listener([] { throw std::runtime_error("out of order"); });
+    app.AddInputListener(&listener);
+    machine.events.Push(KeyDown(65));
+    app.Run();
+    ASSERT_EQ(machine.boxes.size(), 1u);
+    EXPECT_EQ(machine.boxes[0].caption, "Unhandled exception");
+    EXPECT_NE(machine.boxes[0].text.find("out of order"), std::string::npos);
+    SetErrorShown(false);
+}
+
+TEST(Run, AClassThatCannotBeRegisteredIsReportedWithItsTrace)
+{
+    SetErrorShown(false);
+    FakeMachine machine;
+    machine.classRegisters = false;
+    LifecycleApp app(machine);
+    app.Run();
+    ASSERT_EQ(machine.boxes.size(), 1u);
+    EXPECT_EQ(machine.boxes[0].text, "Message:\n  RegisterClass() failed.\n\nOccured:\n"
+                                     "    at GameAppBase::SystemInitialize\n"
+                                     "    at GameAppBase::Initialize\n");
+    EXPECT_EQ(machine.classUnregistrations, 0);
+    SetErrorShown(false);
+}
+
+TEST(Run, AWindowThatCannotBeMadeIsReported)
+{
+    SetErrorShown(false);
+    struct WindowApp : LifecycleApp
+    {
+        using LifecycleApp::LifecycleApp;
+        void Initialize() override
+        {
+            LifecycleApp::Initialize();
+            CreateGameWindow();
+        }
+    };
+    FakeMachine machine; // its window factory always fails
+    WindowApp app(machine);
+    app.Run();
+    ASSERT_EQ(machine.boxes.size(), 1u);
+    EXPECT_EQ(machine.boxes[0].caption, "Unhandled exception");
+    EXPECT_EQ(machine.boxes[0].text, "Message:\n  CreateWindowEx() failed.\n\nOccured:\n");
+    SetErrorShown(false);
+}
+
+TEST(Run, DevicesAreMadeAtStartAndDeletedAtShutDown)
+{
+    std::vector<std::string> calls;
+    FakeMachine machine;
+    AppServices services = machine.Services();
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    services.createAudio = [&calls](GameAppBase&) { return new RecordingAudio(calls); };
+    struct OneFrameApp : GameAppBase
+    {
+        using GameAppBase::GameAppBase;
+        void Update(float dt) override
+        {
+            GameAppBase::Update(dt);
+            Quit();
+        }
+    };
+    OneFrameApp app(std::move(services));
+    app.Run();
+    EXPECT_EQ(calls, (std::vector<std::string>{"AudioUpdate", "BeginFrame", "EndFrame", "Present",
+                                               "delete graphics", "delete audio"}));
+    EXPECT_EQ(app.graphics, nullptr);
+    EXPECT_EQ(app.audio, nullptr);
+}
+
+TEST(Run, DevicesLeftByAnErrorGoWithTheApplication)
+{
+    SetErrorShown(false);
+    std::vector<std::string> calls;
+    {
+        FakeMachine machine;
+        AppServices services = machine.Services();
+        services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+        struct FailingApp : GameAppBase
+        {
+            using GameAppBase::GameAppBase;
+            void Update(float) override { throw Exception("boom"); }
+        };
+        FailingApp failing(std::move(services));
+        failing.Run();
+        EXPECT_TRUE(calls.empty()) << "the device outlives the error";
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"delete graphics"});
+    SetErrorShown(false);
+}
+
+TEST(Draw, LetterboxBarsInGameUnits)
+{
+    std::vector<std::string> calls;
+    FakeMachine machine;
+    AppServices services = machine.Services();
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    struct BarApp : GameAppBase
+    {
+        using GameAppBase::GameAppBase;
+        void DrawBorders(Canvas*, const IntRect& l, const IntRect& r, const IntRect& t,
+                         const IntRect& b) override
+        {
+            bars = {l, r, t, b};
+        }
+        std::vector<IntRect> bars;
+    };
+    BarApp app(std::move(services));
+    app.Initialize();
+    app.width = 1024;
+    app.height = 768;
+    app.clientRect = IntRect(0, 0, 1600, 900);
+    app.viewport = IntRect(200, 0, 1200, 900);
+    app.scale = Vector2(1024.0f / 1200.0f, 768.0f / 900.0f);
+    EXPECT_FLOAT_EQ(app.scale.x, 0.85333335f);
+    app.Draw();
+    ASSERT_EQ(app.bars.size(), 4u);
+    EXPECT_EQ(app.bars[0], IntRect(0, 0, 171, 768));
+    EXPECT_EQ(app.bars[1], IntRect(1195, 0, 171, 768));
+    EXPECT_EQ(app.bars[2].h, 0);
+    EXPECT_EQ(app.bars[3].h, 0);
+
+    // Without an offset viewport no bars are drawn.
+    app.bars.clear();
+    app.viewport = IntRect(0, 0, 1024, 768);
+    app.Draw();
+    EXPECT_TRUE(app.bars.empty());
+
+    // Nothing is drawn while minimised or while the mode changes.
+    calls.clear();
+    app.minimized = true;
+    app.Draw();
+    app.minimized = false;
+    app.modeChanging = true;
+    app.Draw();
+    EXPECT_TRUE(calls.empty());
+    app.modeChanging = false;
+    app.Uninitialize();
+}
+
+TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
+{
+    std::vector<std::string> calls;
+    RecordingGraphics* device = nullptr;
+    FakeMachine machine;
+    AppServices services = machine.Services();
+    services.createGraphics = [&](GameAppBase&) { return device = new RecordingGraphics(calls); };
+    GameAppBase app(std::move(services));
+    app.Initialize();
+    app.width = 1024;
+    app.height = 768;
+    device->refuseFullScreen = true;
+    app.SetWindowed(false);
+    EXPECT_EQ(calls.back(), "SetMode 1024x768 full screen");
+    EXPECT_TRUE(app.windowed) << "the device turned the request into windowed";
+    EXPECT_FALSE(app.modeChanging);
+    app.Uninitialize();
+}
