@@ -5,6 +5,7 @@
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Format.h"
 #include "framework/core/MathUtils.h"
+#include "framework/core/ResourceManager.h"
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
@@ -119,6 +120,8 @@ GameAppBase::~GameAppBase()
 {
     // After an unhandled error Uninitialize did not run: the devices, the
     // window and the class still exist and go here, in the same order.
+    delete resources;
+    resources = nullptr;
     if (graphics != nullptr || audio != nullptr || window || classRegistered)
         SystemUninitialize();
     SetLogWriter(nullptr);
@@ -201,12 +204,15 @@ void GameAppBase::Initialize()
     services.seedRandom(services.clock() & 0xffff);
     SystemInitialize();
     ResetFrameStatistics();
+    resources = new ResourceManager([this] { return quitting; });
     TRACE_END("GameAppBase::Initialize")
 }
 
 void GameAppBase::Uninitialize()
 {
     TRACE_BEGIN
+    delete resources;
+    resources = nullptr;
     TextTable::Clear();
     SystemUninitialize();
     logSinks.Remove(&fileLogSink);

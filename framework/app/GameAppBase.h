@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/app/AppGraphicsHost.h"
 #include "framework/app/AppServices.h"
 #include "framework/app/BorderDrawer.h"
 #include "framework/app/InputListener.h"
@@ -107,6 +108,8 @@ public:
     static float GetFrameTimeStep();
 
     platform::Window* GetWindow() const { return window.get(); }
+    // What the graphics device is given to reach the window and the viewport.
+    AppGraphicsHost& GetGraphicsHost() { return graphicsHost; }
     platform::EventSource& GetEventSource() const { return *events; }
     const AppServices& GetServices() const { return services; }
 
@@ -179,6 +182,7 @@ protected:
 
 private:
     AppServices services;
+    AppGraphicsHost graphicsHost{*this};
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::EventSource> ownedEvents;
     std::unique_ptr<platform::CursorControl> ownedCursors;
