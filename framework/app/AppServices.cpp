@@ -1,8 +1,11 @@
 #include "framework/app/AppServices.h"
 
+#include "framework/app/GameAppBase.h"
+#include "framework/audio/AudioAudiere.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Random.h"
 #include "framework/core/SystemHelpers.h"
+#include "framework/graphics/GraphicsD3D8.h"
 #include "platform/CommandLine.h"
 
 AppServices AppServices::Default()
@@ -26,5 +29,9 @@ AppServices AppServices::Default()
     services.unregisterWindowClass = [] { platform::Window::UnregisterClass(); };
     services.createWindow = [](const platform::WindowDesc& desc)
     { return platform::Window::Create(desc); };
+    services.createGraphics = [](GameAppBase& app) -> GraphicsInterface*
+    { return new GraphicsD3D8(&app, app.GetGraphicsHost()); };
+    services.createAudio = [](GameAppBase& app) -> AudioInterface*
+    { return new AudioAudiere(&app); };
     return services;
 }

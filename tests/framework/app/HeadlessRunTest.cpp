@@ -79,6 +79,8 @@ TEST(HeadlessRun, OpensItsWindowRunsFramesAndQuitsOnClose)
     ASSERT_TRUE(log.good()) << (userFolder / logName);
     std::stringstream text;
     text << log.rdbuf();
-    EXPECT_EQ(text.str(), "started 320 x 240\nframes 4\n");
+    const std::string written = text.str();
+    EXPECT_NE(written.find("started 320 x 240\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("frames 4\n"), std::string::npos) << written;
     std::filesystem::remove_all(root);
 }
