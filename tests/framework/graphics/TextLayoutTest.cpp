@@ -4,6 +4,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/TextLayout.h"
+#include "framework/text/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,22 @@ TEST_F(TextLayoutTest, JapaneseBreaksBetweenCharactersByTheRules)
         BreakTextLinesJapanese(c.text, *spaced, c.maxWidth, lines);
         CheckLines(c, lines);
     }
+}
+
+TEST_F(TextLayoutTest, TheTextTableLanguageChoosesTheRules)
+{
+    WriteFixtureText(folder.Path(), "Text.csv", "id,english,japanese\nGreeting,Hello,Hi\n");
+    const String table = String((folder.Path() + "Text.csv").c_str());
+    const char16_t* text = u"あい一二";
+    Array<TextLine> lines;
+    TextTable::Load(table, "japanese");
+    EXPECT_EQ(BreakTextLines(text, *plain, 25, lines), 2);
+    TextTable::Clear();
+    TextTable::Load(table, "english");
+    lines.RemoveAll();
+    // Without spaces the Western rules never break.
+    EXPECT_EQ(BreakTextLines(text, *plain, 25, lines), 1);
+    TextTable::Clear();
 }
 
 TEST_F(TextLayoutTest, JapaneseCharacterClassesAndLists)
