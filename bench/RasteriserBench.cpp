@@ -239,8 +239,8 @@ int main()
     double sdl = 0;
     for (int round = 0; round < 2; ++round)
     {
-        oursOne = OurFrames(sprites, 1, &sumOne);
         ours = OurFrames(sprites, 0, &sumMany);
+        oursOne = OurFrames(sprites, 1, &sumOne);
         sdl = SdlFrames(sprites);
     }
     std::printf("scene: %d sprites of %dx%d over %dx%d (%.1f screens), %d frames\n", kSprites,

@@ -79,6 +79,11 @@ std::string Window::LastError()
 
 Window::~Window()
 {
+    // The graphics device presents through a renderer of this window. SDL
+    // keeps watching a renderer's window until the renderer is destroyed, so
+    // it has to go first.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
 }
 

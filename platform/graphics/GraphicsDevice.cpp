@@ -395,7 +395,7 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     stream_.reset();
     indices_.reset();
     SDL_Window* window = static_cast<SDL_Window*>(params.deviceWindow);
-    if (!presenter_ || presenter_->Window() != window)
+    if (!presenter_ || !presenter_->Serves(window))
     {
         presenter_.reset();
         if (window)

@@ -11,6 +11,7 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
 {
     if (!window_)
         return;
+    windowId_ = SDL_GetWindowID(window_);
     // The window may already have a renderer (its owner draws the black fill
     // after a mode change through it); share it rather than make a second one.
     renderer_ = SDL_GetRenderer(window_);
@@ -23,15 +24,30 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
 
 Presenter::~Presenter()
 {
+    // A window destroyed before us took its renderer and textures with it (its
+    // owner destroys the renderer first, as SDL requires); touch nothing then.
+    if (!WindowAlive() || SDL_GetRenderer(window_) != renderer_)
+        return;
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (ownRenderer_)
         SDL_DestroyRenderer(renderer_);
 }
 
+bool Presenter::WindowAlive() const
+{
+    return window_ && SDL_WasInit(SDL_INIT_VIDEO) && windowId_ != 0 &&
+           SDL_GetWindowFromID(windowId_) == window_;
+}
+
+bool Presenter::Serves(SDL_Window* window) const
+{
+    return window == window_ && (!window || WindowAlive());
+}
+
 bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
 {
-    if (!renderer_)
+    if (!renderer_ || !WindowAlive() || SDL_GetRenderer(window_) != renderer_)
         return false;
     int w = source.right - source.left;
     int h = source.bottom - source.top;

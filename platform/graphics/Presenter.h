@@ -6,6 +6,8 @@
 
 #include "platform/graphics/GraphicsTypes.h"
 
+#include <cstdint>
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -23,12 +25,19 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    SDL_Window* Window() const { return window_; }
+    // True while this presenter shows into that very window (a window made
+    // again at the same address is another window).
+    bool Serves(SDL_Window* window) const;
     // False when the window cannot show anything (no renderer); the device goes on.
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source);
 
 private:
+    // The window still exists: checked through its id, never through the
+    // pointer, which dangles once the window's owner has destroyed it.
+    bool WindowAlive() const;
+
     SDL_Window* window_;
+    uint32_t windowId_ = 0;
     SDL_Renderer* renderer_ = nullptr;
     bool ownRenderer_ = false;
     SDL_Texture* texture_ = nullptr;

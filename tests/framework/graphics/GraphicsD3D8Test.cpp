@@ -3,6 +3,7 @@
 #include "framework/core/Exception.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -507,4 +508,57 @@ TEST(GraphicsD3D8, CaptureAndCopyOfTheBackBuffer)
     unsupported.format = 4;
     rig.gfx->CopyRectToImage(unsupported, IntRect(0, 0, 2, 2), IntRect(0, 0, 2, 2));
     EXPECT_EQ(unsupported.pixels.GetCount(), 0);
+}
+
+namespace
+{
+
+class WindowHost : public RecordingHost
+{
+public:
+    void* GetWindowHandle() override { return window ? window->NativeHandle() : nullptr; }
+    std::unique_ptr<platform::Window> window;
+};
+
+} // namespace
+
+TEST(GraphicsD3D8, PresentsIntoAWindowThatIsMadeAgain)
+{
+    // With SDL's dummy driver the window exists without a display; the device
+    // presents into it, and survives the window being destroyed and made again
+    // the way a window-mode switch does.
+    ASSERT_TRUE(platform::Window::RegisterClass("TUMBLEROOT_GRAPHICS_TEST"));
+    {
+        CollectingLog log;
+        WindowHost host;
+        platform::WindowDesc desc;
+        desc.width = 64;
+        desc.height = 48;
+        host.window = platform::Window::Create(desc);
+        ASSERT_TRUE(host.window);
+        GraphicsD3D8Options options;
+        options.system = Rig::Typical(1024, 768);
+        GraphicsD3D8 gfx(nullptr, host, options);
+        host.graphics = &gfx;
+        host.width = 64;
+        host.height = 48;
+        bool windowed = true;
+        gfx.SetMode(64, 48, &windowed);
+        for (int round = 0; round < 2; ++round)
+        {
+            gfx.BeginFrame();
+            gfx.Clear(Color(0, 255, 0));
+            gfx.EndFrame();
+            gfx.Present();
+            EXPECT_FALSE(gfx.Renderer().lost);
+            host.window.reset();
+            host.window = platform::Window::Create(desc);
+            ASSERT_TRUE(host.window);
+            host.SetWindowed(true);
+        }
+        gfx.BeginFrame();
+        gfx.EndFrame();
+        gfx.Present();
+    }
+    platform::Window::UnregisterClass();
 }
