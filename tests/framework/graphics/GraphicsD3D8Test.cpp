@@ -9,7 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
+#include <random>
 
 using namespace gfxtest;
 using platform::Format;
@@ -408,10 +409,12 @@ TEST(GraphicsD3D8, FacadeBeforeTheDeviceAndModeMarks)
 
 TEST(GraphicsD3D8, HeadlessClearToRedPresentsAnAllRedPicture)
 {
-    char path[] = "/tmp/tumbleroot_frame_XXXXXX.png";
-    int fd = mkstemps(path, 4);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    // A name of its own, so parallel test runs do not share the file.
+    const std::string name =
+        (std::filesystem::temp_directory_path() /
+         ("tumbleroot_frame_" + std::to_string(std::random_device{}()) + ".png"))
+            .string();
+    const char* path = name.c_str();
     auto config = Rig::Typical(1920, 1080);
     config.presentDumpPath = path;
     Rig rig(config, false);

@@ -1,7 +1,8 @@
 #include "DeviceFixture.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <filesystem>
+#include <random>
 
 using namespace gfxtest;
 
@@ -84,10 +85,12 @@ TEST(GraphicsDevice, LossAtPresentAndTheResetProtocol)
 
 TEST(GraphicsDevice, HeadlessClearAndPresentWritesAnAllRedPng)
 {
-    char path[] = "/tmp/tumbleroot_present_XXXXXX.png";
-    int fd = mkstemps(path, 4);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    // A name of its own, so parallel test runs do not share the file.
+    const std::string name =
+        (std::filesystem::temp_directory_path() /
+         ("tumbleroot_present_" + std::to_string(std::random_device{}()) + ".png"))
+            .string();
+    const char* path = name.c_str();
     SystemConfig config;
     config.presentDumpPath = path;
     auto sys = GraphicsSystem::Create(config);
