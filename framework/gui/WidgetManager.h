@@ -1,0 +1,86 @@
+#pragma once
+// The root of the widget tree and the bridge between the window's input and
+// the widgets: keys, characters and the wheel go to the focused widget, mouse
+// buttons to the captured widget or else the hovered one, through the input
+// filter that scripted tutorials use to restrict clicks. Mouse moves are
+// recorded as they come and dispatched once per update. Widgets handed to
+// DeleteLater are deleted at the start of the next update, where no walk of
+// the tree is running.
+#include "framework/core/IntPoint.h"
+#include "framework/gui/Widget.h"
+
+#include <vector>
+
+class GameAppBase;
+
+class WidgetManager : public WidgetContainer
+{
+    DECLARE_OBJECT_TYPE(WidgetManager)
+
+public:
+    // With an application: joins its input listeners and draws on `canvas`
+    // (not owned). Null for both is the type system's bare instance, which
+    // draws nothing.
+    explicit WidgetManager(GameAppBase* app, Canvas* canvas = nullptr);
+    // Detaches and deletes every widget still in the tree, then the queue.
+    ~WidgetManager() override;
+
+    void OnUpdate(float dt) override;
+
+    virtual void DeleteLater(Widget* widget);
+    virtual void SetFocus(Widget* widget);
+    virtual void SetCapture(Widget* widget);
+    // Takes every role (hover, focus, capture) from the widget.
+    virtual void ForgetWidget(Widget* widget);
+    virtual void SetInputFilter(bool on, bool allow1, bool allow2, bool allow3, uint32_t mask);
+
+    // The input side, in logical screen coordinates.
+    virtual void OnChar(int code);
+    virtual void OnKeyDown(int key);
+    virtual void OnKeyUp(int key);
+    virtual void OnMouseMove(int32_t x, int32_t y);
+    virtual void OnMouseDown(int32_t x, int32_t y, int button);
+    virtual void OnMouseUp(int32_t x, int32_t y, int button);
+    virtual void OnMouseWheel(int delta);
+
+    void FlushDeletes();
+    void UpdateHover();
+    void DispatchMouseMove();
+    void MarkHoverStale() { hoverStale = true; }
+    // (0, 0, logical width, logical height), set whenever the mode changes.
+    void SetRect(const Rect& r) { rect = r; }
+    // The position the hover was last computed for.
+    IntPoint GetMousePosition() const { return dispatchedMouse; }
+    // Draws the whole tree, then the custom cursor.
+    void Draw();
+    using WidgetContainer::Draw;
+
+    bool IsInputFilterOn() const { return filterOn; }
+    uint32_t GetInputFilterMask() const { return filterMask; }
+    void GetInputFilterButtons(bool& allow1, bool& allow2, bool& allow3) const;
+    // True when the filter lets button b (1 left, 2 right, 3 middle) reach w.
+    bool PassesFilter(const Widget* w, int button) const;
+
+    Widget* GetHovered() const { return hovered; }
+    Widget* GetFocused() const { return focused; }
+    Widget* GetCaptured() const { return captured; }
+    Canvas* GetCanvas() const { return canvas; }
+    GameAppBase* GetApp() const { return app; }
+
+private:
+    void ChangeHover(Widget* w);
+    Widget* MouseTarget(int button) const;
+
+    GameAppBase* app = nullptr;
+    Widget* hovered = nullptr;
+    Widget* focused = nullptr;
+    Widget* captured = nullptr;
+    Canvas* canvas = nullptr;
+    IntPoint dispatchedMouse;
+    IntPoint recordedMouse;
+    std::vector<Widget*> deletionQueue;
+    bool hoverStale = false;
+    bool filterOn = false;
+    bool filterAllows[3] = {false, false, false};
+    uint32_t filterMask = 0;
+};
