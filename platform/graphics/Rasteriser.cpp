@@ -162,10 +162,20 @@ Plane MakePlane(const double* x, const double* y, const double* v, double scale,
     double a = ((v[1] - v[0]) * (y[2] - y[0]) - (v[2] - v[0]) * (y[1] - y[0])) / det;
     double b = ((v[2] - v[0]) * (x[1] - x[0]) - (v[1] - v[0]) * (x[2] - x[0])) / det;
     double c = v[0] - a * x[0] - b * y[0];
+    // Thin triangles and wild vertex data (NaN, huge coordinates) must not
+    // overflow the fixed-point stepping: each term is kept within 2^40, so the
+    // value at any pixel of a surface stays far inside 64 bits.
+    auto fixed = [](double v)
+    {
+        constexpr double kLimit = 1099511627776.0; // 2^40
+        if (!std::isfinite(v))
+            return int64_t(0);
+        return int64_t(std::llround(std::clamp(v, -kLimit, kLimit)));
+    };
     Plane p;
-    p.dx = std::llround(a * scale * kFix);
-    p.dy = std::llround(b * scale * kFix);
-    p.c = std::llround((c * scale + offset) * kFix);
+    p.dx = fixed(a * scale * kFix);
+    p.dy = fixed(b * scale * kFix);
+    p.c = fixed((c * scale + offset) * kFix);
     return p;
 }
 
@@ -939,8 +949,8 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
         minifying = rho > 1.0;
         if (st.mipFilter != TextureFilter::None && tex->GetLevelCount() > 1 && rho > 0)
         {
-            double lod = std::log2(rho);
-            int l = int(std::floor(lod + 0.5));
+            double lod = std::clamp(std::log2(rho), -64.0, 64.0);
+            int l = std::isfinite(lod) ? int(std::floor(lod + 0.5)) : 0;
             level = std::clamp(l, 0, tex->GetLevelCount() - 1);
         }
     }
@@ -1228,11 +1238,16 @@ void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
     int H = target.Height();
     for (int i = 0; i < lineCount; ++i)
     {
-        const RasterVertex& a = vertices[indices[2 * i]];
-        const RasterVertex& b = vertices[indices[2 * i + 1]];
+        RasterVertex a = vertices[indices[2 * i]];
+        RasterVertex b = vertices[indices[2 * i + 1]];
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
             !std::isfinite(b.y))
             continue;
+        for (RasterVertex* v : {&a, &b})
+        {
+            v->x = std::clamp(v->x, -1.0e6f, 1.0e6f);
+            v->y = std::clamp(v->y, -1.0e6f, 1.0e6f);
+        }
         double dx = double(b.x) - a.x;
         double dy = double(b.y) - a.y;
         bool xMajor = std::fabs(dx) >= std::fabs(dy);

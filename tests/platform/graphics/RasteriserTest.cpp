@@ -230,3 +230,43 @@ TEST(Rasteriser, SpriteShortcutsGiveTheSameBytesAsTheGeneralPath)
         EXPECT_EQ(fast, draw(true, true, color));
     }
 }
+
+TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
+{
+    // NaN, infinite and huge positions and texture coordinates, slivers and
+    // points: whatever a buffer holds, the rasteriser stays inside the surface
+    // and inside its arithmetic (the sanitizers watch this test).
+    const float wild[] = {0.0f,   1.0f,     -1.0f,     31.5f,    1e-30f,   1e30f,
+                          -1e30f, 3.4e38f,  -3.4e38f,  1e7f,     -1e7f,    64.0f,
+                          NAN,    INFINITY, -INFINITY, 0.49999f, 1000.25f, -0.5f};
+    const int n = int(sizeof wild / sizeof wild[0]);
+    uint32_t seed = 7;
+    auto pick = [&]()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return wild[(seed >> 16) % uint32_t(n)];
+    };
+    DeviceFixture f(32, 32);
+    auto tex = f.MakeTexture(8, 8, std::vector<uint32_t>(64, 0x80FF8040u), 0);
+    f.UseTextureTimesDiffuse(tex, true);
+    f.BlendAlpha();
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<std::array<Vertex, 4>> quads;
+        for (int q = 0; q < 8; ++q)
+        {
+            std::array<Vertex, 4> v;
+            for (Vertex& c : v)
+                c = Vertex{pick(), pick(), 0,      1,      0xFFFFFFFFu - seed,
+                           seed,   pick(), pick(), pick(), pick()};
+            quads.push_back(v);
+        }
+        f.DrawQuads(quads);
+        std::vector<std::array<Vertex, 2>> lines;
+        for (int l = 0; l < 8; ++l)
+            lines.push_back({Vertex{pick(), pick(), 0, 1, seed, 0, 0, 0, 0, 0},
+                             Vertex{pick(), pick(), 0, 1, ~seed, 0, 0, 0, 0, 0}});
+        f.DrawLines(lines);
+    }
+    SUCCEED();
+}
