@@ -7,6 +7,7 @@
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/ImageData.h"
+#include "framework/graphics/TextureCache.h"
 #include "platform/graphics/SurfaceLoader.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ GraphicsD3D8Impl::GraphicsD3D8Impl(GraphicsD3D8& facade, GraphicsHost& host,
     CreateD3DObject();
     if (options.makeTextureCache)
         textureCache = options.makeTextureCache(*this);
+    else
+        textureCache = std::make_unique<TextureCache>(*this);
     TRACE_END("GraphicsD3D8Impl::ctor")
 }
 

@@ -67,7 +67,7 @@ struct GraphicsD3D8Options
     // What the device layer reports; empty adapters: this machine's desktop.
     platform::SystemConfig system;
     bool describeHost = true;
-    // Makes the texture cache; without it textures draw as nothing bound.
+    // Makes the texture cache; without it the renderer makes its own TextureCache.
     std::function<std::unique_ptr<TextureCacheInterface>(GraphicsD3D8Impl&)> makeTextureCache;
     // The waits between reset attempts; replaced in tests.
     std::function<void(uint32_t milliseconds)> sleep;
