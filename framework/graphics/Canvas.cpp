@@ -1,5 +1,6 @@
 #include "framework/graphics/Canvas.h"
 
+#include "framework/app/GameAppBase.h"
 #include "framework/core/Exception.h"
 #include "framework/core/Log.h"
 #include "framework/core/MathUtils.h"
@@ -84,6 +85,12 @@ Canvas::Canvas(GraphicsInterface* graphics, int gameWidth, int gameHeight)
     lines.RemoveAll();
     lines.SetGrowBy(64);
     state.viewRect = IntRect(0, 0, gameWidth, gameHeight);
+}
+
+Canvas::Canvas(GameAppBase* application)
+    : Canvas(application ? application->graphics : nullptr, application ? application->width : 0,
+             application ? application->height : 0)
+{
 }
 
 // ---------------------------------------------------------------------------

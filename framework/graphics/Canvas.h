@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+class GameAppBase;
 class Material;
 
 // One drawing state, copied whole by PushState and PopState.
@@ -54,6 +55,8 @@ public:
     // Draws through `graphics` (the application's graphics object; null draws
     // nothing) on a logical screen of gameWidth x gameHeight.
     Canvas(GraphicsInterface* graphics, int gameWidth, int gameHeight);
+    // Draws through the application's graphics object on its game size.
+    explicit Canvas(GameAppBase* application);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
