@@ -103,12 +103,14 @@ std::vector<Sprite> Layout()
     return s;
 }
 
-double OurFrames(const std::vector<Sprite>& sprites, int threads, uint32_t* checksum)
+double OurFrames(const std::vector<Sprite>& sprites, int threads, float scale, uint32_t* checksum)
 {
+    const int targetW = int(kWidth * scale);
+    const int targetH = int(kHeight * scale);
     BenchHost host;
     BenchCache* cache = nullptr;
     GraphicsD3D8Options options;
-    options.system.adapters = {platform::AdapterConfig::Typical(kWidth, kHeight)};
+    options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
     options.system.recordCalls = false;
     options.system.rasterThreads = threads;
     options.makeTextureCache = [&](GraphicsD3D8Impl&)
@@ -119,8 +121,12 @@ double OurFrames(const std::vector<Sprite>& sprites, int threads, uint32_t* chec
     };
     GraphicsD3D8 gfx(nullptr, host, options);
     bool windowed = true;
-    gfx.SetMode(kWidth, kHeight, &windowed);
+    gfx.SetMode(targetW, targetH, &windowed);
     GraphicsD3D8Impl& r = gfx.Renderer();
+    // The letterboxed full screen of newer systems: the logical screen is
+    // drawn scaled up to the desktop.
+    r.scaledDrawing = scale != 1.0f;
+    r.scaleX = r.scaleY = scale;
     std::vector<char> keys(kTextures);
     for (int t = 0; t < kTextures; ++t)
     {
@@ -182,10 +188,10 @@ double OurFrames(const std::vector<Sprite>& sprites, int threads, uint32_t* chec
     return ms / kFrames;
 }
 
-double SdlFrames(const std::vector<Sprite>& sprites)
+double SdlFrames(const std::vector<Sprite>& sprites, float scale)
 {
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+        0, int(kWidth * scale), int(kHeight * scale), 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (!renderer)
     {
@@ -208,7 +214,8 @@ double SdlFrames(const std::vector<Sprite>& sprites)
         SDL_RenderClear(renderer);
         for (const Sprite& s : sprites)
         {
-            SDL_Rect dst{int(s.x), int(s.y), kSpriteSize, kSpriteSize};
+            SDL_Rect dst{int(s.x * scale), int(s.y * scale), int(kSpriteSize * scale),
+                         int(kSpriteSize * scale)};
             SDL_RenderCopy(renderer, textures[size_t(s.texture)], nullptr, &dst);
         }
         SDL_RenderFlush(renderer);
@@ -231,26 +238,31 @@ double SdlFrames(const std::vector<Sprite>& sprites)
 int main()
 {
     std::vector<Sprite> sprites = Layout();
-    uint32_t sumMany = 0;
-    uint32_t sumOne = 0;
-    // A first round warms caches and clocks; the second is the one reported.
-    double ours = 0;
-    double oursOne = 0;
-    double sdl = 0;
-    for (int round = 0; round < 2; ++round)
-    {
-        ours = OurFrames(sprites, 0, &sumMany);
-        oursOne = OurFrames(sprites, 1, &sumOne);
-        sdl = SdlFrames(sprites);
-    }
     std::printf("scene: %d sprites of %dx%d over %dx%d (%.1f screens), %d frames\n", kSprites,
                 kSpriteSize, kSpriteSize, kWidth, kHeight,
                 double(kSprites) * kSpriteSize * kSpriteSize / (kWidth * kHeight), kFrames);
-    std::printf("ours, bilinear, all cores : %8.3f ms/frame\n", ours);
-    std::printf("ours, bilinear, one core  : %8.3f ms/frame\n", oursOne);
-    std::printf("SDL software, unfiltered  : %8.3f ms/frame\n", sdl);
-    if (sdl > 0)
-        std::printf("ratio ours / SDL          : %8.3f\n", ours / sdl);
-    std::printf("same picture on one and all cores: %s\n", sumMany == sumOne ? "yes" : "NO");
+    for (float scale : {1.0f, 1.40625f})
+    {
+        uint32_t sumMany = 0;
+        uint32_t sumOne = 0;
+        // A first round warms caches and clocks; the second is the one reported.
+        double ours = 0;
+        double oursOne = 0;
+        double sdl = 0;
+        for (int round = 0; round < 2; ++round)
+        {
+            ours = OurFrames(sprites, 0, scale, &sumMany);
+            oursOne = OurFrames(sprites, 1, scale, &sumOne);
+            sdl = SdlFrames(sprites, scale);
+        }
+        std::printf("\n%dx%d, sprites scaled %.3f:\n", int(kWidth * scale), int(kHeight * scale),
+                    double(scale));
+        std::printf("ours, bilinear, all cores : %8.3f ms/frame\n", ours);
+        std::printf("ours, bilinear, one core  : %8.3f ms/frame\n", oursOne);
+        std::printf("SDL software, unfiltered  : %8.3f ms/frame\n", sdl);
+        if (sdl > 0)
+            std::printf("ratio ours / SDL          : %8.3f\n", ours / sdl);
+        std::printf("same picture on one and all cores: %s\n", sumMany == sumOne ? "yes" : "NO");
+    }
     return 0;
 }

@@ -25,11 +25,8 @@ namespace platform
 class WorkerPool
 {
 public:
-    explicit WorkerPool(int threads)
-    {
-        for (int i = 1; i < threads; ++i)
-            workers_.emplace_back([this] { Loop(); });
-    }
+    // The workers start with the first draw big enough to share out.
+    explicit WorkerPool(int threads) : size_(threads) {}
 
     ~WorkerPool()
     {
@@ -42,10 +39,13 @@ public:
             t.join();
     }
 
-    int Size() const { return int(workers_.size()) + 1; }
+    int Size() const { return size_; }
 
     void Run(int count, const std::function<void(int)>& fn)
     {
+        if (workers_.empty() && size_ > 1 && count > 1)
+            for (int i = 1; i < size_; ++i)
+                workers_.emplace_back([this] { Loop(); });
         if (workers_.empty() || count <= 1)
         {
             for (int i = 0; i < count; ++i)
@@ -104,6 +104,7 @@ private:
         }
     }
 
+    int size_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -684,6 +685,47 @@ inline __m128i BlendAlpha4(__m128i s, __m128i d, __m128i opaque)
 }
 #endif
 
+// The vertically blended texel columns a span of constant t reads, from the
+// leftmost to one past the rightmost; false when the span reads so many texels
+// (a strongly shrunk sprite) that sampling pixel by pixel is cheaper.
+bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int n,
+                 std::vector<uint32_t>& columns)
+{
+    int64_t first = ((std::min(s, s + sdx * (n - 1)) + 128) >> 8) >> 8;
+    int64_t last = ((std::max(s, s + sdx * (n - 1)) + 128) >> 8) >> 8;
+    int64_t m = last - first + 2;
+    if (m > 2 * int64_t(n) + 8)
+        return false;
+    int64_t t8 = (t + 128) >> 8;
+    uint32_t fy = uint32_t(t8 & 255);
+    int64_t yi = t8 >> 8;
+    const uint32_t* r0 = smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
+    const uint32_t* r1 =
+        smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
+    columns.resize(size_t(m) + 4);
+    uint32_t* cols = columns.data();
+    int64_t k = 0;
+    auto column = [&](int64_t j)
+    {
+        size_t cx = size_t(std::clamp<int64_t>(first + j, 0, smp.w - 1));
+        cols[j] = fy ? LerpPixel(r0[cx], r1[cx], fy) : r0[cx];
+    };
+    for (; k < m && first + k < 0; ++k)
+        column(k);
+#if defined(__SSE2__)
+    if (fy)
+        for (; k + 4 <= m && first + k + 4 <= smp.w; k += 4)
+        {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + first + k));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + first + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cols + k), Lerp4(a, b, fy));
+        }
+#endif
+    for (; k < m; ++k)
+        column(k);
+    return true;
+}
+
 // The usual sprite: texture modulated by a constant colour. The texels of the
 // span are fetched first, then coloured and blended in one pass.
 template <bool Bilinear, bool White, bool BlendAlpha>
@@ -763,6 +805,21 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
 #endif
             for (; k < n; ++k)
                 src[k] = LerpPixel(cols[k], cols[k + 1], fx);
+        }
+    }
+    else if (Bilinear && tdx == 0 && SpanColumns(smp, s, sdx, t, n, columns))
+    {
+        // A sprite that is scaled or mirrored but not rotated reads one texel
+        // row pair along the whole span: its columns are blended once, then
+        // each pixel blends across the two columns it falls between.
+        int64_t lo = ((std::min(s, s + sdx * (n - 1)) + 128) >> 8) >> 8;
+        const uint32_t* cols = columns.data();
+        for (int k = 0; k < n; ++k, s += sdx)
+        {
+            int64_t s8 = (s + 128) >> 8;
+            size_t i = size_t((s8 >> 8) - lo);
+            uint32_t fx = uint32_t(s8 & 255);
+            src[k] = fx ? LerpPixel(cols[i], cols[i + 1], fx) : cols[i];
         }
     }
     else

@@ -216,9 +216,15 @@ TEST(Rasteriser, SpriteShortcutsGiveTheSameBytesAsTheGeneralPath)
         if (split)
             f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::Clockwise));
         f.BlendAlpha();
+        auto mirrored = DeviceFixture::Rect(30.2f, 2.6f, 82.24f, 34.94f, color); // x 1.406
+        for (Vertex& v : mirrored)
+            v.u = v.u2 = 1.0f - v.u;
         f.DrawQuads({DeviceFixture::Rect(5.37f, 9.81f, 42.37f, 32.81f, color),
                      DeviceFixture::Rect(-11.5f, 30.25f, 25.5f, 53.25f, color),
-                     DeviceFixture::Rect(40.0f, -3.0f, 77.0f, 20.0f, color)});
+                     DeviceFixture::Rect(40.0f, -3.0f, 77.0f, 20.0f, color),
+                     DeviceFixture::Rect(-3.3f, 1.1f, 48.74f, 33.44f, color), // x 1.406
+                     DeviceFixture::Rect(20.1f, 20.7f, 31.2f, 27.6f, color),  // x 0.3
+                     mirrored});
         return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
                                      f.device->BackBuffer().Pixels() + 64 * 48);
     };
