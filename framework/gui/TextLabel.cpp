@@ -5,7 +5,7 @@
 TextLabel::TextLabel()
 {
     hitTestable = false;
-    lines.reserve(8);
+    lines.Reserve(8);
 }
 
 void TextLabel::SetFont(Font* f)
@@ -35,17 +35,17 @@ void TextLabel::SetSize(float width, float height)
 
 void TextLabel::WrapText()
 {
-    lines.clear();
+    lines.RemoveAll();
     if (font && !text.empty())
         GetWidgetGraphics().BreakTextLines(font, text, static_cast<int>(std::floor(rect.w)), lines);
 }
 
 int TextLabel::GetTextWidth() const
 {
-    if (!font || lines.empty())
+    if (!font || lines.IsEmpty())
         return 0;
     float widest = 0.0f;
-    for (const LabelLine& line : lines)
+    for (const TextLine& line : lines)
         if (line.width > widest)
             widest = line.width;
     return static_cast<int>(widest);
@@ -53,9 +53,9 @@ int TextLabel::GetTextWidth() const
 
 int TextLabel::GetTextHeight() const
 {
-    if (!font || lines.empty())
+    if (!font || lines.IsEmpty())
         return 0;
-    return static_cast<int>(lines.size()) * GetWidgetGraphics().GetHeight(font);
+    return lines.GetCount() * GetWidgetGraphics().GetHeight(font);
 }
 
 int TextLabel::AlignedOffset(float room, float size, int32_t farFlag, int32_t centreFlag) const
@@ -74,7 +74,7 @@ void TextLabel::OnDraw(Canvas* canvas)
         return;
     WidgetGraphics& graphics = GetWidgetGraphics();
     int fontHeight = graphics.GetHeight(font);
-    float blockHeight = static_cast<float>(lines.size()) * static_cast<float>(fontHeight);
+    float blockHeight = static_cast<float>(lines.GetCount()) * static_cast<float>(fontHeight);
     float y = 0.0f;
     if (alignment & kAlignBottom)
     {
@@ -82,7 +82,7 @@ void TextLabel::OnDraw(Canvas* canvas)
         if (alignment & kAlignCentreY)
             y *= 0.5f;
     }
-    for (const LabelLine& line : lines)
+    for (const TextLine& line : lines)
     {
         int x = AlignedOffset(rect.w, line.width, kAlignRight, kAlignCentreX);
         int lineY = static_cast<int>(y);

@@ -9,7 +9,6 @@
 #include "framework/gui/WidgetGraphics.h"
 
 #include <cstdint>
-#include <vector>
 
 class Font;
 
@@ -33,7 +32,7 @@ public:
     void SetColor(Color c) { color = c; }
     int32_t GetAlignment() const { return alignment; }
     void SetAlignment(int32_t flags) { alignment = flags; }
-    const std::vector<LabelLine>& GetLines() const { return lines; }
+    const Array<TextLine>& GetLines() const { return lines; }
 
     void WrapText();
     // The widest line, truncated; 0 without a font or lines.
@@ -56,5 +55,5 @@ protected:
     Font* font = nullptr;
     WString text;
     WString style;
-    std::vector<LabelLine> lines;
+    Array<TextLine> lines{8};
 };

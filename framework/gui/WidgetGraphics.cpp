@@ -1,12 +1,14 @@
 #include "framework/gui/WidgetGraphics.h"
 
+#include "framework/graphics/Font.h"
+
 namespace
 {
 
-// Stands in until the widgets are joined to the canvas and font classes of the
-// graphics layer: draws nothing and measures every text as empty, so a label
-// shows nothing and an edit accepts no character, as without a font.
-class DetachedWidgetGraphics final : public WidgetGraphics
+// Measures and wraps with the fonts themselves. The canvas operations do
+// nothing until the widgets are joined to the canvas class, so nothing is
+// drawn yet.
+class FontWidgetGraphics final : public WidgetGraphics
 {
 public:
     CanvasPlacement GetPlacement(Canvas*) override { return {}; }
@@ -17,24 +19,24 @@ public:
     void DrawImagePart(Canvas*, const Rect&, Material*, const Rect&) override {}
     void Finish(Canvas*) override {}
 
-    int GetHeight(Font*) override { return 0; }
-    int GetTextWidth(Font*, const WString&) override { return 0; }
-    int GetCharAdvance(Font*, char16_t) override { return 0; }
-    bool HasGlyph(Font*, char16_t) override { return false; }
-    bool IsImageLoaded(Font*) override { return false; }
+    int GetHeight(Font* font) override { return font->height; }
+    int GetTextWidth(Font* font, const WString& text) override { return font->GetTextWidth(text); }
+    int GetCharAdvance(Font* font, char16_t ch) override { return font->GetCharAdvance(ch); }
+    bool HasGlyph(Font* font, char16_t ch) override { return font->GetGlyphIndex(ch) >= 0; }
+    bool IsImageLoaded(Font* font) override { return font->defaultImage != nullptr; }
     void DrawChars(Font*, Canvas*, int, int, const char16_t*, int, Color) override {}
     void DrawStyledText(Font*, const char16_t*, const WString&, Canvas*, int, int, int,
                         uint8_t) override
     {
     }
-    void BreakTextLines(Font*, const WString&, int, std::vector<LabelLine>& lines) override
+    void BreakTextLines(Font* font, const WString& text, int width, Array<TextLine>& lines) override
     {
-        lines.clear();
+        ::BreakTextLines(text, *font, width, lines);
     }
 };
 
-DetachedWidgetGraphics detachedGraphics;
-WidgetGraphics* currentGraphics = &detachedGraphics;
+FontWidgetGraphics fontGraphics;
+WidgetGraphics* currentGraphics = &fontGraphics;
 
 } // namespace
 
@@ -45,5 +47,5 @@ WidgetGraphics& GetWidgetGraphics()
 
 void SetWidgetGraphics(WidgetGraphics* graphics)
 {
-    currentGraphics = graphics ? graphics : &detachedGraphics;
+    currentGraphics = graphics ? graphics : &fontGraphics;
 }

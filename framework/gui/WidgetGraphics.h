@@ -2,28 +2,21 @@
 // The canvas and font operations that the widget tree and the text widgets
 // call. They pass through this one seam so that the widget logic (walk order,
 // translation, alignment, caret placement, character limits) can be driven by
-// recording doubles in tests; the default forwards to the graphics layer.
+// recording doubles in tests; the default forwards to the graphics layer's
+// Font and text layout. Until the canvas class is joined to it, the default
+// draws nothing (the canvas operations are no-ops).
 #include "framework/core/Color.h"
 #include "framework/core/IntRect.h"
 #include "framework/core/Matrix3.h"
 #include "framework/core/Rect.h"
 #include "framework/core/WString.h"
+#include "framework/graphics/TextLayout.h"
 
 #include <cstdint>
-#include <vector>
 
 class Canvas;
 class Font;
 class Material;
-
-// One wrapped line of a label: it points into the label's own text, so it is
-// valid only until that text changes.
-struct LabelLine
-{
-    const char16_t* start = nullptr;
-    int32_t length = 0;
-    float width = 0.0f;
-};
 
 // A canvas's transform and view rectangle, saved around each child drawn.
 struct CanvasPlacement
@@ -60,9 +53,10 @@ public:
                            int count, Color color) = 0;
     virtual void DrawStyledText(Font* font, const char16_t* chars, const WString& style,
                                 Canvas* canvas, int x, int y, int count, uint8_t alpha) = 0;
-    // Wraps the text to the pixel width; lines point into `text`.
+    // Appends the lines of the text wrapped to the pixel width; they point
+    // into `text`.
     virtual void BreakTextLines(Font* font, const WString& text, int width,
-                                std::vector<LabelLine>& lines) = 0;
+                                Array<TextLine>& lines) = 0;
 };
 
 // The graphics the widgets draw and measure with.

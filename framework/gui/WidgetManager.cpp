@@ -1,5 +1,7 @@
 #include "framework/gui/WidgetManager.h"
 
+#include "framework/app/GameAppBase.h"
+#include "framework/core/MathUtils.h"
 #include "framework/gui/WidgetGraphics.h"
 
 #include <utility>
@@ -10,12 +12,16 @@ DEFINE_OBJECT_TYPE(WidgetManager, WidgetContainer,
 WidgetManager::WidgetManager(GameAppBase* app, Canvas* canvas) : app(app), canvas(canvas)
 {
     manager = this;
+    if (app)
+        app->AddInputListener(this);
 }
 
 WidgetManager::~WidgetManager()
 {
     RemoveAllChildren(true, true);
     FlushDeletes();
+    if (app)
+        app->RemoveInputListener(this);
 }
 
 void WidgetManager::DeleteLater(Widget* widget)
@@ -260,7 +266,38 @@ void WidgetManager::Draw()
         return;
     WidgetGraphics& graphics = GetWidgetGraphics();
     graphics.ResetTransform(canvas);
-    graphics.SetViewRect(canvas, IntRect(0, 0, static_cast<int>(rect.w), static_cast<int>(rect.h)));
+    int width = app ? app->width : static_cast<int>(rect.w);
+    int height = app ? app->height : static_cast<int>(rect.h);
+    graphics.SetViewRect(canvas, IntRect(0, 0, width, height));
+    // The letterbox bars lie left of and above the picture; the tree is drawn
+    // in logical pixels moved past them.
+    if (app && (app->viewport.x > 0 || app->viewport.y > 0))
+        graphics.Translate(canvas, Round(static_cast<float>(app->viewport.x) * app->scale.x),
+                           Round(static_cast<float>(app->viewport.y) * app->scale.y));
     WidgetContainer::Draw(canvas);
+    DrawCustomCursor();
     graphics.Finish(canvas);
+}
+
+void WidgetManager::DrawCustomCursor()
+{
+    if (!app || !app->customCursor || !app->cursorVisible)
+        return;
+    // The game area on the screen: the letterbox viewport moved by the window
+    // client's screen origin (the whole client without a viewport). Over a
+    // letterbox bar or outside the window the platform's cursor shows instead.
+    IntRect area = app->clientRect;
+    if (app->viewport.w > 0 && app->viewport.h > 0)
+        area = IntRect(app->clientRect.x + app->viewport.x, app->clientRect.y + app->viewport.y,
+                       app->viewport.w, app->viewport.h);
+    IntPoint screen = app->GetCursorScreenPosition();
+    if (!area.Contains(screen.x, screen.y))
+        return;
+    IntPoint p = app->GetCursorPosition(true);
+    const Rect& source = app->customCursorRect;
+    const Vector2& hotspot = app->customCursorHotspot;
+    GetWidgetGraphics().DrawImagePart(canvas, source, app->customCursor,
+                                      Rect(static_cast<float>(p.x) - hotspot.x,
+                                           static_cast<float>(p.y) - hotspot.y, source.w,
+                                           source.h));
 }

@@ -6,23 +6,26 @@
 // recorded as they come and dispatched once per update. Widgets handed to
 // DeleteLater are deleted at the start of the next update, where no walk of
 // the tree is running.
+#include "framework/app/InputListener.h"
 #include "framework/core/IntPoint.h"
+#include "framework/core/IntRect.h"
 #include "framework/gui/Widget.h"
 
 #include <vector>
 
 class GameAppBase;
 
-class WidgetManager : public WidgetContainer
+class WidgetManager : public WidgetContainer, public InputListener
 {
     DECLARE_OBJECT_TYPE(WidgetManager)
 
 public:
     // With an application: joins its input listeners and draws on `canvas`
-    // (not owned). Null for both is the type system's bare instance, which
-    // draws nothing.
+    // (not owned; the application's canvas is made by its owner). Null for
+    // both is the type system's bare instance, which draws nothing.
     explicit WidgetManager(GameAppBase* app, Canvas* canvas = nullptr);
-    // Detaches and deletes every widget still in the tree, then the queue.
+    // Detaches and deletes every widget still in the tree, then the queue, and
+    // leaves the application's input listeners.
     ~WidgetManager() override;
 
     void OnUpdate(float dt) override;
@@ -35,13 +38,13 @@ public:
     virtual void SetInputFilter(bool on, bool allow1, bool allow2, bool allow3, uint32_t mask);
 
     // The input side, in logical screen coordinates.
-    virtual void OnChar(int code);
-    virtual void OnKeyDown(int key);
-    virtual void OnKeyUp(int key);
-    virtual void OnMouseMove(int32_t x, int32_t y);
-    virtual void OnMouseDown(int32_t x, int32_t y, int button);
-    virtual void OnMouseUp(int32_t x, int32_t y, int button);
-    virtual void OnMouseWheel(int delta);
+    void OnChar(int code) override;
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+    void OnMouseMove(int32_t x, int32_t y) override;
+    void OnMouseDown(int32_t x, int32_t y, int button) override;
+    void OnMouseUp(int32_t x, int32_t y, int button) override;
+    void OnMouseWheel(int delta) override;
 
     void FlushDeletes();
     void UpdateHover();
@@ -69,6 +72,7 @@ public:
 
 private:
     void ChangeHover(Widget* w);
+    void DrawCustomCursor();
     Widget* MouseTarget(int button) const;
 
     GameAppBase* app = nullptr;

@@ -122,11 +122,9 @@ public:
     }
     // Splits at spaces; a word joins the line while the line stays within
     // the width. Enough to give labels several lines of known widths.
-    void BreakTextLines(Font* font, const WString& t, int width,
-                        std::vector<LabelLine>& lines) override
+    void BreakTextLines(Font* font, const WString& t, int width, Array<TextLine>& lines) override
     {
         ++breakCalls;
-        lines.clear();
         int start = 0;
         int n = static_cast<int>(t.size());
         while (start < n)
@@ -148,7 +146,7 @@ public:
                 end = wordEnd;
                 lineWidth = w;
             }
-            lines.push_back({t.data() + start, lastFit - start, float(lastFitWidth)});
+            lines.Add({t.data() + start, lastFit - start, float(lastFitWidth)});
             start = lastFit;
             while (start < n && t[start] == u' ')
                 ++start;

@@ -80,7 +80,7 @@ TEST(TextLabelTest, WrapsOnTextFontAndWidthChangesOnly)
     label.SetSize(45, 30);
     label.SetFont(font.AsFont());
     EXPECT_EQ(graphics.breakCalls, 1);
-    EXPECT_EQ(label.GetLines().size(), 3u); // "aaaa", "bb", "cc"
+    EXPECT_EQ(label.GetLines().GetCount(), 3); // "aaaa", "bb", "cc"
     EXPECT_EQ(label.GetTextWidth(), 40);
     EXPECT_EQ(label.GetTextHeight(), 48);
 
@@ -88,13 +88,13 @@ TEST(TextLabelTest, WrapsOnTextFontAndWidthChangesOnly)
     EXPECT_EQ(graphics.breakCalls, 1) << "the same width keeps the lines";
     label.SetSize(200, 90);
     EXPECT_EQ(graphics.breakCalls, 2);
-    EXPECT_EQ(label.GetLines().size(), 1u);
+    EXPECT_EQ(label.GetLines().GetCount(), 1);
     EXPECT_EQ(label.GetTextWidth(), 100);
 
     label.SetStyle(u"x");
     EXPECT_EQ(graphics.breakCalls, 2) << "a style does not re-wrap";
     label.SetText(u"");
-    EXPECT_EQ(label.GetLines().size(), 0u);
+    EXPECT_EQ(label.GetLines().GetCount(), 0);
     EXPECT_EQ(label.GetTextWidth(), 0);
     EXPECT_EQ(label.GetTextHeight(), 0);
 
