@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them headless.
+# UndefinedBehaviorSanitizer and runs them headless. Where clang is installed it
+# first runs every libFuzzer harness for a bounded time under the same
+# sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -11,5 +13,17 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-cd build/test
-ctest --output-on-failure -j "$(nproc)"
+fuzz_seconds=${FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" = 0 ]; then
+  echo "fuzzers skipped (FUZZ_SECONDS=0)"
+elif command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_TESTS=OFF -DTUMBLEROOT_FUZZ=ON -DTUMBLEROOT_FUZZ_SECONDS="$fuzz_seconds"
+  cmake --build build/fuzz
+  (cd build/fuzz && ctest --output-on-failure -L fuzz -j "$(nproc)")
+else
+  echo "clang++ not found: fuzzers skipped"
+fi
+
+# The suite runs last, so its summary closes the output.
+(cd build/test && ctest --output-on-failure -j "$(nproc)")
