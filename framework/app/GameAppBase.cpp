@@ -9,9 +9,11 @@
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
+#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 
 #include <exception>
+#include <type_traits>
 
 namespace
 {
@@ -41,6 +43,37 @@ bool IsSafeFolderName(const String& name)
             return false;
     }
     return true;
+}
+
+// The widget manager stands first among the input listeners. A manager that
+// is a listener itself joins the list in its own constructor; otherwise the
+// application hands it the input through this forwarder.
+class WidgetInputForwarder final : public InputListener
+{
+public:
+    explicit WidgetInputForwarder(WidgetManager& widgets) : widgets(widgets) {}
+    void OnChar(int code) override { widgets.OnChar(code); }
+    void OnKeyDown(int key) override { widgets.OnKeyDown(key); }
+    void OnKeyUp(int key) override { widgets.OnKeyUp(key); }
+    void OnMouseMove(int32_t x, int32_t y) override { widgets.OnMouseMove(x, y); }
+    void OnMouseDown(int32_t x, int32_t y, int button) override
+    {
+        widgets.OnMouseDown(x, y, button);
+    }
+    void OnMouseUp(int32_t x, int32_t y, int button) override { widgets.OnMouseUp(x, y, button); }
+    void OnMouseWheel(int delta) override { widgets.OnMouseWheel(delta); }
+
+private:
+    WidgetManager& widgets;
+};
+
+template <typename T>
+InputListener* AsInputListener(T* object)
+{
+    if constexpr (std::is_base_of_v<InputListener, T>)
+        return object;
+    else
+        return nullptr;
 }
 
 int32_t RoundToInt(float value)
@@ -120,6 +153,7 @@ GameAppBase::~GameAppBase()
 {
     // After an unhandled error Uninitialize did not run: the devices, the
     // window and the class still exist and go here, in the same order.
+    DeleteWidgetManager();
     delete resources;
     resources = nullptr;
     if (graphics != nullptr || audio != nullptr || window || classRegistered)
@@ -204,6 +238,18 @@ void GameAppBase::Initialize()
     services.seedRandom(services.clock() & 0xffff);
     SystemInitialize();
     ResetFrameStatistics();
+    widgets = new WidgetManager(this);
+    widgets->SetRect(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+    if (InputListener* listener = AsInputListener(widgets))
+    {
+        if (!inputListeners.Contains(listener))
+            inputListeners.InsertAt(0, listener);
+    }
+    else
+    {
+        widgetInput = std::make_unique<WidgetInputForwarder>(*widgets);
+        inputListeners.InsertAt(0, widgetInput.get());
+    }
     resources = new ResourceManager([this] { return quitting; });
     TRACE_END("GameAppBase::Initialize")
 }
@@ -211,12 +257,26 @@ void GameAppBase::Initialize()
 void GameAppBase::Uninitialize()
 {
     TRACE_BEGIN
+    DeleteWidgetManager();
     delete resources;
     resources = nullptr;
     TextTable::Clear();
     SystemUninitialize();
     logSinks.Remove(&fileLogSink);
     TRACE_END("GameAppBase::Uninitialize")
+}
+
+void GameAppBase::DeleteWidgetManager()
+{
+    if (widgetInput)
+    {
+        inputListeners.Remove(widgetInput.get());
+        widgetInput.reset();
+    }
+    if (InputListener* listener = AsInputListener(widgets))
+        inputListeners.Remove(listener);
+    delete widgets;
+    widgets = nullptr;
 }
 
 void GameAppBase::SystemInitialize()
@@ -420,6 +480,8 @@ void GameAppBase::Update(float dt)
     TRACE_BEGIN
     PumpMessages();
     UpdateFrameStatistics();
+    if (widgets != nullptr)
+        widgets->Update(dt);
     if (audio != nullptr)
     {
         if (inactive || minimized)
@@ -447,6 +509,8 @@ void GameAppBase::Draw()
         return;
     drawing = true;
     graphics->BeginFrame();
+    if (widgets != nullptr)
+        widgets->Draw();
     if (viewport.x > 0 || viewport.y > 0)
     {
         const int32_t left = RoundToInt(static_cast<float>(viewport.x) * scale.x);
@@ -493,6 +557,8 @@ void GameAppBase::SetWindowed(bool newWindowed)
     modeChanging = true;
     if (graphics != nullptr)
         graphics->SetMode(width, height, &windowed);
+    if (widgets != nullptr)
+        widgets->SetRect(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
     modeChanging = false;
 }
 

@@ -179,6 +179,7 @@ protected:
     void ChooseWindowCursor();
     // The part of the screen that shows the logical screen, in screen pixels.
     IntRect GetGameArea() const;
+    void DeleteWidgetManager();
 
 private:
     AppServices services;
@@ -186,6 +187,7 @@ private:
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::EventSource> ownedEvents;
     std::unique_ptr<platform::CursorControl> ownedCursors;
+    std::unique_ptr<InputListener> widgetInput;
     platform::EventSource* events = nullptr;
     platform::CursorControl* cursors = nullptr;
     bool classRegistered = false;

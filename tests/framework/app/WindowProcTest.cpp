@@ -1,6 +1,7 @@
 #include "FakeMachine.h"
 
 #include "framework/graphics/Material.h"
+#include "framework/gui/WidgetManager.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -389,4 +390,44 @@ TEST(Cursor, PositionInGameUnitsWithAndWithoutClamping)
     p = app.GetCursorPosition(true);
     EXPECT_EQ(p.x, 1023);
     EXPECT_EQ(p.y, 767);
+}
+
+namespace
+{
+
+class KeyWidget : public Widget
+{
+public:
+    explicit KeyWidget(std::vector<std::string>& log) : log(log) {}
+    void OnKeyDown(int key) override { log.push_back("widget " + std::to_string(key)); }
+    void OnUpdate(float) override { log.push_back("widget update"); }
+    std::vector<std::string>& log;
+};
+
+class OrderListener : public InputListener
+{
+public:
+    explicit OrderListener(std::vector<std::string>& log) : log(log) {}
+    void OnKeyDown(int key) override { log.push_back("listener " + std::to_string(key)); }
+    std::vector<std::string>& log;
+};
+
+} // namespace
+
+TEST(WidgetManager, StandsFirstAmongTheListenersAndIsUpdatedEachFrame)
+{
+    FakeMachine machine;
+    InputApp app(machine);
+    ASSERT_NE(app.widgets, nullptr);
+    std::vector<std::string> log;
+    KeyWidget widget(log);
+    OrderListener listener(log);
+    app.AddInputListener(&listener);
+    app.widgets->AddChild(&widget);
+    app.widgets->SetFocus(&widget);
+    machine.events.Push(KeyEvent(EventType::KeyDown, Key::A));
+    app.Update(0.0f);
+    EXPECT_EQ(log, (Log{"widget 65", "listener 65", "widget update"}));
+    app.widgets->RemoveChild(&widget);
+    app.RemoveInputListener(&listener);
 }
