@@ -2,9 +2,8 @@
 // The canvas and font operations that the widget tree and the text widgets
 // call. They pass through this one seam so that the widget logic (walk order,
 // translation, alignment, caret placement, character limits) can be driven by
-// recording doubles in tests; the default forwards to the graphics layer's
-// Font and text layout. Until the canvas class is joined to it, the default
-// draws nothing (the canvas operations are no-ops).
+// recording doubles in tests; the default forwards to the Canvas, the Font
+// and the text layout of the graphics layer.
 #include "framework/core/Color.h"
 #include "framework/core/IntRect.h"
 #include "framework/core/Matrix3.h"

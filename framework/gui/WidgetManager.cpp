@@ -2,6 +2,7 @@
 
 #include "framework/app/GameAppBase.h"
 #include "framework/core/MathUtils.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetGraphics.h"
 
 #include <utility>
@@ -9,11 +10,13 @@
 DEFINE_OBJECT_TYPE(WidgetManager, WidgetContainer,
                    [] { return static_cast<Object*>(new WidgetManager(nullptr)); });
 
-WidgetManager::WidgetManager(GameAppBase* app, Canvas* canvas) : app(app), canvas(canvas)
+WidgetManager::WidgetManager(GameAppBase* app) : app(app)
 {
     manager = this;
-    if (app)
-        app->AddInputListener(this);
+    if (!app)
+        return;
+    app->AddInputListener(this);
+    canvas = std::make_unique<Canvas>(app);
 }
 
 WidgetManager::~WidgetManager()
@@ -22,6 +25,7 @@ WidgetManager::~WidgetManager()
     FlushDeletes();
     if (app)
         app->RemoveInputListener(this);
+    canvas.reset();
 }
 
 void WidgetManager::DeleteLater(Widget* widget)
@@ -265,18 +269,18 @@ void WidgetManager::Draw()
     if (!canvas)
         return;
     WidgetGraphics& graphics = GetWidgetGraphics();
-    graphics.ResetTransform(canvas);
+    graphics.ResetTransform(canvas.get());
     int width = app ? app->width : static_cast<int>(rect.w);
     int height = app ? app->height : static_cast<int>(rect.h);
-    graphics.SetViewRect(canvas, IntRect(0, 0, width, height));
+    graphics.SetViewRect(canvas.get(), IntRect(0, 0, width, height));
     // The letterbox bars lie left of and above the picture; the tree is drawn
     // in logical pixels moved past them.
     if (app && (app->viewport.x > 0 || app->viewport.y > 0))
-        graphics.Translate(canvas, Round(static_cast<float>(app->viewport.x) * app->scale.x),
+        graphics.Translate(canvas.get(), Round(static_cast<float>(app->viewport.x) * app->scale.x),
                            Round(static_cast<float>(app->viewport.y) * app->scale.y));
-    WidgetContainer::Draw(canvas);
+    WidgetContainer::Draw(canvas.get());
     DrawCustomCursor();
-    graphics.Finish(canvas);
+    graphics.Finish(canvas.get());
 }
 
 void WidgetManager::DrawCustomCursor()
@@ -296,7 +300,7 @@ void WidgetManager::DrawCustomCursor()
     IntPoint p = app->GetCursorPosition(true);
     const Rect& source = app->customCursorRect;
     const Vector2& hotspot = app->customCursorHotspot;
-    GetWidgetGraphics().DrawImagePart(canvas, source, app->customCursor,
+    GetWidgetGraphics().DrawImagePart(canvas.get(), source, app->customCursor,
                                       Rect(static_cast<float>(p.x) - hotspot.x,
                                            static_cast<float>(p.y) - hotspot.y, source.w,
                                            source.h));

@@ -11,6 +11,7 @@
 #include "framework/core/IntRect.h"
 #include "framework/gui/Widget.h"
 
+#include <memory>
 #include <vector>
 
 class GameAppBase;
@@ -20,12 +21,12 @@ class WidgetManager : public WidgetContainer, public InputListener
     DECLARE_OBJECT_TYPE(WidgetManager)
 
 public:
-    // With an application: joins its input listeners and draws on `canvas`
-    // (not owned; the application's canvas is made by its owner). Null for
-    // both is the type system's bare instance, which draws nothing.
-    explicit WidgetManager(GameAppBase* app, Canvas* canvas = nullptr);
-    // Detaches and deletes every widget still in the tree, then the queue, and
-    // leaves the application's input listeners.
+    // With an application: joins its input listeners and makes the canvas the
+    // tree is drawn on. A null application is the type system's bare
+    // instance, which has no canvas and draws nothing.
+    explicit WidgetManager(GameAppBase* app);
+    // Detaches and deletes every widget still in the tree, then the queue,
+    // leaves the application's input listeners and deletes the canvas.
     ~WidgetManager() override;
 
     void OnUpdate(float dt) override;
@@ -67,7 +68,7 @@ public:
     Widget* GetHovered() const { return hovered; }
     Widget* GetFocused() const { return focused; }
     Widget* GetCaptured() const { return captured; }
-    Canvas* GetCanvas() const { return canvas; }
+    Canvas* GetCanvas() const { return canvas.get(); }
     GameAppBase* GetApp() const { return app; }
 
 private:
@@ -79,7 +80,7 @@ private:
     Widget* hovered = nullptr;
     Widget* focused = nullptr;
     Widget* captured = nullptr;
-    Canvas* canvas = nullptr;
+    std::unique_ptr<Canvas> canvas;
     IntPoint dispatchedMouse;
     IntPoint recordedMouse;
     std::vector<Widget*> deletionQueue;

@@ -2,6 +2,7 @@
 // Doubles for the widget tests: a recording stand-in for the canvas and font
 // operations, fonts described by a few numbers, and widgets that write every
 // hook they receive into a shared log.
+#include "framework/app/GameAppBase.h"
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetGraphics.h"
 #include "framework/gui/WidgetManager.h"
@@ -11,6 +12,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/Cursor.h"
+#include "platform/EventSource.h"
 
 // A font for the doubles: every character advances `advance` pixels unless
 // listed in `advances`; characters in `missing` have no glyph.
@@ -159,6 +163,23 @@ public:
     std::vector<TextCall> text;
     int breakCalls = 0;
     bool lastRunTerminated = false;
+};
+
+// An application without a display or devices, for managers that draw: its
+// canvas has no graphics object, and the recording double stands in for it.
+struct TestApp
+{
+    platform::FakeEventSource events;
+    platform::FakeCursorControl cursors;
+    GameAppBase app{Services()};
+
+    AppServices Services()
+    {
+        AppServices s;
+        s.events = &events;
+        s.cursors = &cursors;
+        return s;
+    }
 };
 
 // A widget that logs its hooks as "<name> <hook>" and can run an action in

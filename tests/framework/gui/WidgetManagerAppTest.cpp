@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "framework/app/GameAppBase.h"
+#include "framework/graphics/Canvas.h"
 #include "platform/Cursor.h"
 #include "platform/EventSource.h"
 
@@ -29,13 +30,13 @@ struct AppFixture : ::testing::Test
         s.cursors = &cursors;
         return s;
     }
-    Canvas* TheCanvas() { return reinterpret_cast<Canvas*>(&graphics); }
 };
 
 TEST_F(AppFixture, TheManagerListensToTheApplicationWhileItLives)
 {
     {
-        WidgetManager manager(&app, TheCanvas());
+        WidgetManager manager(&app);
+        EXPECT_NE(manager.GetCanvas(), nullptr);
         ASSERT_EQ(app.inputListeners.GetCount(), 1);
         EXPECT_EQ(app.inputListeners[0], static_cast<InputListener*>(&manager));
         manager.SetRect(Rect(0, 0, 1024, 768));
@@ -56,7 +57,7 @@ TEST_F(AppFixture, TheManagerListensToTheApplicationWhileItLives)
 
 TEST_F(AppFixture, DrawingMovesTheTreePastTheLetterboxBars)
 {
-    WidgetManager manager(&app, TheCanvas());
+    WidgetManager manager(&app);
     LogWidget w("W", log);
     w.offsetSource = &graphics;
     w.SetRect(10, 20, 50, 50);
@@ -105,7 +106,7 @@ TEST_F(AppFixture, CustomCursorIsDrawnOnlyOverTheGameArea)
         {"right edge excluded", IntRect(100, 0, 800, 768), true, true, 910, 120, ""},
         {"last pixel inside", IntRect(100, 0, 800, 768), true, true, 909, 120, "image 795,96"},
     };
-    WidgetManager manager(&app, TheCanvas());
+    WidgetManager manager(&app);
     app.clientRect = IntRect(10, 20, 1024, 768);
     app.width = 1024;
     app.height = 768;
@@ -128,6 +129,42 @@ TEST_F(AppFixture, CustomCursorIsDrawnOnlyOverTheGameArea)
         EXPECT_EQ(graphics.calls, expected);
     }
     app.customCursor = nullptr;
+}
+
+// With the default graphics: the tree moves the real canvas and puts its
+// transform and view rectangle back after each child.
+TEST(WidgetManagerCanvasTest, TheTreeMovesTheRealCanvas)
+{
+    TestApp test;
+    test.app.width = 640;
+    test.app.height = 480;
+    test.app.viewport = IntRect(20, 0, 600, 480);
+    WidgetManager manager(&test.app);
+    struct Probe : Widget
+    {
+        void OnDraw(Canvas* canvas) override
+        {
+            Matrix3 m = canvas->GetTransform();
+            seen.push_back(Vector2(m.m20, m.m21));
+            canvas->SetViewRect(IntRect(1, 2, 3, 4)); // must not leak to siblings
+            canvas->Translate(1000, 1000);
+        }
+        std::vector<Vector2> seen;
+    } a, a1, b;
+    a.SetPosition(10, 20);
+    a1.SetPosition(1, 2);
+    b.SetPosition(100, 200);
+    manager.AddChild(&a);
+    a.AddChild(&a1);
+    manager.AddChild(&b);
+    manager.Draw();
+    EXPECT_EQ(a.seen, std::vector<Vector2>{Vector2(30, 20)});
+    EXPECT_EQ(a1.seen, std::vector<Vector2>{Vector2(1031, 1022)});
+    EXPECT_EQ(b.seen, std::vector<Vector2>{Vector2(120, 200)});
+    Canvas* canvas = manager.GetCanvas();
+    EXPECT_EQ(canvas->GetViewRect(), IntRect(0, 0, 640, 480));
+    Matrix3 m = canvas->GetTransform();
+    EXPECT_EQ(Vector2(m.m20, m.m21), Vector2(20, 0));
 }
 
 } // namespace

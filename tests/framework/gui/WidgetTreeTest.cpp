@@ -115,9 +115,9 @@ TEST(WidgetTreeTest, ChildrenAddedDuringTheWalkAreUpdatedInTheSameFrame)
 TEST(WidgetTreeTest, HiddenWidgetsAreUpdatedButNotDrawn)
 {
     RecordingGraphics graphics;
+    TestApp test;
     Log log;
-    WidgetManager root(nullptr, reinterpret_cast<Canvas*>(&graphics));
-    root.SetRect(Rect(0, 0, 1024, 768));
+    WidgetManager root(&test.app);
     LogWidget parent("P", log), child("C", log), other("O", log);
     root.AddChild(&parent);
     parent.AddChild(&child);
@@ -132,9 +132,11 @@ TEST(WidgetTreeTest, HiddenWidgetsAreUpdatedButNotDrawn)
 TEST(WidgetTreeTest, DrawWalkTranslatesEachChildAndPutsThePlacementBack)
 {
     RecordingGraphics graphics;
+    TestApp test;
+    test.app.width = 800;
+    test.app.height = 600;
     Log log;
-    WidgetManager root(nullptr, reinterpret_cast<Canvas*>(&graphics));
-    root.SetRect(Rect(0, 0, 800, 600));
+    WidgetManager root(&test.app);
     LogWidget a("A", log), a1("A1", log), b("B", log);
     for (LogWidget* w : {&a, &a1, &b})
         w->offsetSource = &graphics;
