@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "framework/core/SystemHelpers.h"
 #include "framework/graphics/GraphicsD3D8.h"
+#include "framework/graphics/TextureCache.h"
 #include "platform/CommandLine.h"
 
 AppServices AppServices::Default()

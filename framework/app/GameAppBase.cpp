@@ -7,6 +7,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/TextConversion.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
@@ -238,7 +239,8 @@ void GameAppBase::Initialize()
     services.seedRandom(services.clock() & 0xffff);
     SystemInitialize();
     ResetFrameStatistics();
-    widgets = new WidgetManager(this);
+    widgetCanvas = std::make_unique<Canvas>(this);
+    widgets = new WidgetManager(this, widgetCanvas.get());
     widgets->SetRect(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
     if (InputListener* listener = AsInputListener(widgets))
     {
@@ -277,6 +279,7 @@ void GameAppBase::DeleteWidgetManager()
         inputListeners.Remove(listener);
     delete widgets;
     widgets = nullptr;
+    widgetCanvas.reset();
 }
 
 void GameAppBase::SystemInitialize()
@@ -519,8 +522,10 @@ void GameAppBase::Draw()
         const int32_t top = RoundToInt(static_cast<float>(viewport.y) * scale.y);
         const int32_t bottom =
             RoundToInt(static_cast<float>(clientRect.h - viewport.h - viewport.y) * scale.y);
-        DrawBorders(nullptr, IntRect(0, 0, left, height), IntRect(width + left, 0, right, height),
+        Canvas canvas(this);
+        DrawBorders(&canvas, IntRect(0, 0, left, height), IntRect(width + left, 0, right, height),
                     IntRect(0, 0, width, top), IntRect(0, height + top, width, bottom));
+        canvas.Finish();
     }
     graphics->EndFrame();
     drawing = false;
@@ -530,11 +535,23 @@ void GameAppBase::Draw()
 void GameAppBase::DrawBorders(Canvas* canvas, const IntRect& left, const IntRect& right,
                               const IntRect& top, const IntRect& bottom)
 {
-    (void)canvas;
-    (void)left;
-    (void)right;
-    (void)top;
-    (void)bottom;
+    if (canvas == nullptr)
+        return;
+    const Color black(0, 0, 0, 255);
+    auto fill = [canvas, &black](const IntRect& bar)
+    {
+        canvas->DrawImageStretched(nullptr, black, static_cast<float>(bar.x),
+                                   static_cast<float>(bar.y), static_cast<float>(bar.w),
+                                   static_cast<float>(bar.h));
+    };
+    if (left.w > 0)
+        fill(left);
+    if (right.w > 0)
+        fill(right);
+    if (top.h > 0)
+        fill(top);
+    if (bottom.h > 0)
+        fill(bottom);
 }
 
 void GameAppBase::Present()

@@ -88,6 +88,17 @@ public:
     void BeginFrame() override { calls.push_back("BeginFrame"); }
     void EndFrame() override { calls.push_back("EndFrame"); }
     void Present() override { calls.push_back("Present"); }
+    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const CanvasQuad& q = quads[i];
+            calls.push_back(
+                std::string(texture ? "image" : "fill") + " " + std::to_string(int(q.x[0])) + "," +
+                std::to_string(int(q.y[0])) + " to " + std::to_string(int(q.x[2])) + "," +
+                std::to_string(int(q.y[2])) + " argb " + std::to_string(q.color.ToARGB()));
+        }
+    }
 
     std::vector<std::string>& calls;
     bool refuseFullScreen = false;

@@ -362,6 +362,34 @@ TEST(Draw, LetterboxBarsInGameUnits)
     app.Uninitialize();
 }
 
+TEST(Draw, DefaultBarsAreOpaqueBlack)
+{
+    std::vector<std::string> calls;
+    FakeMachine machine;
+    AppServices services = machine.Services();
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    GameAppBase app(std::move(services));
+    app.width = 1024;
+    app.height = 768;
+    app.Initialize();
+    app.clientRect = IntRect(0, 0, 1600, 900);
+    app.viewport = IntRect(200, 0, 1200, 900);
+    app.scale = Vector2(1024.0f / 1200.0f, 768.0f / 900.0f);
+    calls.clear();
+    app.Draw();
+    std::vector<std::string> fills;
+    for (const std::string& call : calls)
+    {
+        if (call.rfind("fill", 0) == 0)
+            fills.push_back(call);
+    }
+    ASSERT_EQ(fills.size(), 2u) << "left and right; top and bottom have no height";
+    EXPECT_NE(fills[0].find("argb " + std::to_string(0xFF000000u)), std::string::npos) << fills[0];
+    EXPECT_EQ(calls.front(), "BeginFrame");
+    EXPECT_EQ(calls.back(), "EndFrame");
+    app.Uninitialize();
+}
+
 TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
 {
     std::vector<std::string> calls;
