@@ -549,6 +549,20 @@ void GraphicsD3D8Impl::UnlockTexture(Material* texture)
     textureCache->UnlockTexture(texture);
 }
 
+void GraphicsD3D8Impl::ForgetMaterial(Material* resource)
+{
+    if (!resource)
+        return;
+    if (currentMaterial == resource)
+    {
+        currentMaterial = nullptr;
+        currentEntry = nullptr;
+        materialOutOfDate = true;
+    }
+    if (maskTexture == resource)
+        materialOutOfDate = true;
+}
+
 TextureCacheEntry* GraphicsD3D8Impl::FindMaterial(Material* resource)
 {
     if (!resource || !textureCache)

@@ -119,6 +119,10 @@ public:
     uint8_t* LockTexture(Material* texture, int* pitch);
     void UnlockTexture(Material* texture);
     TextureCacheEntry* FindMaterial(Material* resource);
+    // The cache calls this when a resource's entry is deleted or unloaded: a
+    // material that stayed current would skip its next bind and draw with a
+    // texture that is gone (or, at a reused address, with another image's).
+    void ForgetMaterial(Material* resource);
     // Screenshots: the source rectangle of the back buffer, scaled into an image.
     void CaptureRect(ImageData& out, const IntRect& source, const IntPoint& size);
     void CopyRectToImage(ImageData& image, const IntRect& source, const IntRect& destination);

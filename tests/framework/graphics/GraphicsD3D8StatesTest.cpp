@@ -342,3 +342,19 @@ TEST(GraphicsD3D8States, LinesAlwaysBlendAndLeaveTheNextQuadItsOwnStates)
     EXPECT_EQ(s.R().renderStateWord, 0x7000u);
     EXPECT_EQ(Hex(s.Pixel(5, 10)), "FFFFFFFF");
 }
+
+TEST(GraphicsD3D8States, AForgottenMaterialIsBoundAgain)
+{
+    Scene s;
+    Material* tex = s.cache->Add(2, 2, {0xFFFFFFFFu});
+    CanvasQuad q = Scene::Rect(0, 0, 2, 2, 2, 2);
+    s.gfx->DrawQuads(tex, 1, &q);
+    // The cache replaced the resource's texture (a reload) and said so.
+    auto& entry = *s.cache->entries[tex];
+    s.R().device->CreateTexture(2, 2, 1, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
+                                entry.texture);
+    s.R().ForgetMaterial(tex);
+    s.Calls().Clear();
+    s.gfx->DrawQuads(tex, 1, &q);
+    EXPECT_EQ(s.Calls().Count("SetTexture(0"), 1u);
+}
