@@ -69,7 +69,7 @@ void WidgetContainer::RemoveAllChildren(bool destroy, bool recursive)
 
 void WidgetContainer::TakeOut(ChildPosition position)
 {
-    if (walking && position == walkCursor)
+    if (walkDepth > 0 && position == walkCursor)
     {
         ++walkCursor;
         cursorMoved = true;
@@ -152,21 +152,18 @@ void WidgetContainer::SortChildren(ChildCompare compare)
 void WidgetContainer::Update(float dt)
 {
     OnUpdate(dt);
-    // A walk already running on this container (an update that updates its
-    // parent again) keeps its own place.
-    ChildPosition savedCursor = walkCursor;
-    bool savedWalking = walking;
-    walking = true;
+    // An update that updates this container again runs a walk of its own to
+    // the end; the outer walk then finds the cursor at the end and stops.
+    ++walkDepth;
     walkCursor = children.begin();
     while (walkCursor != children.end())
     {
         cursorMoved = false;
         (*walkCursor)->Update(dt);
-        if (!cursorMoved)
+        if (!cursorMoved && walkCursor != children.end())
             ++walkCursor;
     }
-    walking = savedWalking;
-    walkCursor = savedWalking ? savedCursor : children.end();
+    --walkDepth;
     cursorMoved = false;
 }
 

@@ -83,6 +83,6 @@ private:
     void TakeOut(ChildPosition position);
 
     ChildPosition walkCursor = children.end();
-    bool walking = false;
+    int walkDepth = 0;
     bool cursorMoved = false;
 };

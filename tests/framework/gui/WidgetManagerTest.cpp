@@ -295,6 +295,37 @@ TEST_F(Screen, DeleteLaterDeletesAtTheStartOfTheNextUpdateAfterTheMouseDispatch)
               (Log{"A leave", "B enter", "X deleted", "A update", "A1 update", "B update"}));
 }
 
+TEST_F(Screen, DeletingAWidgetStillInTheTreeTakesItsRolesAway)
+{
+    auto* doomed = new LogWidget("X", log);
+    doomed->SetRect(600, 600, 10, 10);
+    manager.AddChild(doomed);
+    MoveTo(605, 605);
+    doomed->SetFocus();
+    manager.SetCapture(doomed);
+    ASSERT_EQ(manager.GetHovered(), doomed);
+    delete doomed;
+    EXPECT_EQ(manager.GetHovered(), nullptr);
+    EXPECT_EQ(manager.GetFocused(), nullptr);
+    EXPECT_EQ(manager.GetCaptured(), nullptr);
+    manager.OnKeyDown(13);
+    manager.OnMouseDown(605, 605, 1);
+    MoveTo(606, 606);
+    EXPECT_EQ(manager.GetChildren().size(), 2u);
+}
+
+// An owner may delete a later sibling outright during the walk; the walk
+// steps over it.
+TEST_F(Screen, ASiblingDeletedDuringTheWalkIsSkipped)
+{
+    auto* doomed = new LogWidget("X", log);
+    manager.AddChild(doomed);
+    b.onUpdate = [doomed](LogWidget*) { delete doomed; };
+    manager.OnMouseMove(500, 500);
+    manager.Update(0.01f);
+    EXPECT_EQ(Only(log, "update"), (Log{"A update", "A1 update", "B update"}));
+}
+
 TEST(WidgetManagerTest, FlushDeletesAlsoDeletesWhatDestructorsQueue)
 {
     Log log;

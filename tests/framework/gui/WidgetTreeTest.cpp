@@ -79,6 +79,10 @@ TEST(WidgetTreeTest, UpdateWalkSurvivesChangesMadeDuringTheWalk)
          { s.b.onUpdate = [&s](LogWidget*) { s.root.RemoveAllChildren(false, false); }; },
          {"A update", "B update"},
          {}},
+        {"B updates the container again",
+         [](Siblings& s) { s.b.onUpdate = [&s](LogWidget*) { s.root.Update(0.01f); }; },
+         {"A update", "B update", "A update", "B update", "C update", "D update"},
+         {"A update", "B update", "C update", "D update"}},
         {"B's child removes B",
          [](Siblings& s)
          {
