@@ -14,7 +14,6 @@
 #include "framework/text/TextTable.h"
 
 #include <exception>
-#include <type_traits>
 
 namespace
 {
@@ -44,37 +43,6 @@ bool IsSafeFolderName(const String& name)
             return false;
     }
     return true;
-}
-
-// The widget manager stands first among the input listeners. A manager that
-// is a listener itself joins the list in its own constructor; otherwise the
-// application hands it the input through this forwarder.
-class WidgetInputForwarder final : public InputListener
-{
-public:
-    explicit WidgetInputForwarder(WidgetManager& widgets) : widgets(widgets) {}
-    void OnChar(int code) override { widgets.OnChar(code); }
-    void OnKeyDown(int key) override { widgets.OnKeyDown(key); }
-    void OnKeyUp(int key) override { widgets.OnKeyUp(key); }
-    void OnMouseMove(int32_t x, int32_t y) override { widgets.OnMouseMove(x, y); }
-    void OnMouseDown(int32_t x, int32_t y, int button) override
-    {
-        widgets.OnMouseDown(x, y, button);
-    }
-    void OnMouseUp(int32_t x, int32_t y, int button) override { widgets.OnMouseUp(x, y, button); }
-    void OnMouseWheel(int delta) override { widgets.OnMouseWheel(delta); }
-
-private:
-    WidgetManager& widgets;
-};
-
-template <typename T>
-InputListener* AsInputListener(T* object)
-{
-    if constexpr (std::is_base_of_v<InputListener, T>)
-        return object;
-    else
-        return nullptr;
 }
 
 int32_t RoundToInt(float value)
@@ -239,19 +207,10 @@ void GameAppBase::Initialize()
     services.seedRandom(services.clock() & 0xffff);
     SystemInitialize();
     ResetFrameStatistics();
-    widgetCanvas = std::make_unique<Canvas>(this);
-    widgets = new WidgetManager(this, widgetCanvas.get());
+    // Made before any screen, the manager is the first of the input
+    // listeners it joins.
+    widgets = new WidgetManager(this);
     widgets->SetRect(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
-    if (InputListener* listener = AsInputListener(widgets))
-    {
-        if (!inputListeners.Contains(listener))
-            inputListeners.InsertAt(0, listener);
-    }
-    else
-    {
-        widgetInput = std::make_unique<WidgetInputForwarder>(*widgets);
-        inputListeners.InsertAt(0, widgetInput.get());
-    }
     resources = new ResourceManager([this] { return quitting; });
     TRACE_END("GameAppBase::Initialize")
 }
@@ -270,16 +229,8 @@ void GameAppBase::Uninitialize()
 
 void GameAppBase::DeleteWidgetManager()
 {
-    if (widgetInput)
-    {
-        inputListeners.Remove(widgetInput.get());
-        widgetInput.reset();
-    }
-    if (InputListener* listener = AsInputListener(widgets))
-        inputListeners.Remove(listener);
     delete widgets;
     widgets = nullptr;
-    widgetCanvas.reset();
 }
 
 void GameAppBase::SystemInitialize()

@@ -187,9 +187,6 @@ private:
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::EventSource> ownedEvents;
     std::unique_ptr<platform::CursorControl> ownedCursors;
-    std::unique_ptr<InputListener> widgetInput;
-    // The widget tree draws on it; made with the widget manager.
-    std::unique_ptr<Canvas> widgetCanvas;
     platform::EventSource* events = nullptr;
     platform::CursorControl* cursors = nullptr;
     bool classRegistered = false;
