@@ -238,18 +238,12 @@ void GameAppBase::SystemInitialize()
     TRACE_BEGIN
     String company = companyName;
     String product = productName;
-    if (!company.IsEmpty() && !IsSafeFolderName(company))
-    {
-        LogPrintf("warning: maker name \"%s\" cannot name a folder; using \"ZorerarIviri\"\n",
-                  company);
+    const bool badCompany = !company.IsEmpty() && !IsSafeFolderName(company);
+    const bool badProduct = !product.IsEmpty() && !IsSafeFolderName(product);
+    if (badCompany)
         company = "ZorerarIviri";
-    }
-    if (!product.IsEmpty() && !IsSafeFolderName(product))
-    {
-        LogPrintf("warning: product name \"%s\" cannot name a folder; using \"Product\"\n",
-                  product);
+    if (badProduct)
         product = "Product";
-    }
     String userFolder = executableFolder;
     if (!company.IsEmpty() && !product.IsEmpty())
     {
@@ -263,6 +257,12 @@ void GameAppBase::SystemInitialize()
     fileLogSink.Open(logFolder + executableName + ".log.txt", false);
     if (!logSinks.Contains(&fileLogSink))
         logSinks.Add(&fileLogSink);
+    if (badCompany)
+        LogPrintf("warning: maker name \"%s\" cannot name a folder; using \"%s\"\n", companyName,
+                  company);
+    if (badProduct)
+        LogPrintf("warning: product name \"%s\" cannot name a folder; using \"%s\"\n", productName,
+                  product);
 
     if (!services.registerWindowClass(kWindowClassName))
         throw Exception("RegisterClass() failed.");

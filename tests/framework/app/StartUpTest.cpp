@@ -152,6 +152,9 @@ TEST_F(UserFolder, NamesThatWouldLeaveTheFolderFallBackToTheDefaults)
         app.productName = name;
         app.Initialize();
         EXPECT_EQ(machine.userFolder, root.string() + "/ZorerarIviri/Product/") << name;
+        const std::string log = ReadFile(root / "ZorerarIviri" / "Product" / "game.log.txt");
+        EXPECT_NE(log.find("warning: maker name"), std::string::npos) << name;
+        EXPECT_NE(log.find("warning: product name"), std::string::npos) << name;
         app.Uninitialize();
     }
     GameAppBase app(machine.Services());
