@@ -16,7 +16,16 @@ WidgetManager::WidgetManager(GameAppBase* app) : app(app)
     if (!app)
         return;
     app->AddInputListener(this);
-    canvas = std::make_unique<Canvas>(app);
+    ownCanvas = std::make_unique<Canvas>(app);
+    canvas = ownCanvas.get();
+}
+
+WidgetManager::WidgetManager(GameAppBase* app, Canvas* sharedCanvas) : app(app)
+{
+    manager = this;
+    canvas = sharedCanvas;
+    if (app)
+        app->AddInputListener(this);
 }
 
 WidgetManager::~WidgetManager()
@@ -25,7 +34,8 @@ WidgetManager::~WidgetManager()
     FlushDeletes();
     if (app)
         app->RemoveInputListener(this);
-    canvas.reset();
+    canvas = nullptr;
+    ownCanvas.reset();
 }
 
 void WidgetManager::DeleteLater(Widget* widget)
@@ -269,18 +279,18 @@ void WidgetManager::Draw()
     if (!canvas)
         return;
     WidgetGraphics& graphics = GetWidgetGraphics();
-    graphics.ResetTransform(canvas.get());
+    graphics.ResetTransform(canvas);
     int width = app ? app->width : static_cast<int>(rect.w);
     int height = app ? app->height : static_cast<int>(rect.h);
-    graphics.SetViewRect(canvas.get(), IntRect(0, 0, width, height));
+    graphics.SetViewRect(canvas, IntRect(0, 0, width, height));
     // The letterbox bars lie left of and above the picture; the tree is drawn
     // in logical pixels moved past them.
     if (app && (app->viewport.x > 0 || app->viewport.y > 0))
-        graphics.Translate(canvas.get(), Round(static_cast<float>(app->viewport.x) * app->scale.x),
+        graphics.Translate(canvas, Round(static_cast<float>(app->viewport.x) * app->scale.x),
                            Round(static_cast<float>(app->viewport.y) * app->scale.y));
-    WidgetContainer::Draw(canvas.get());
+    WidgetContainer::Draw(canvas);
     DrawCustomCursor();
-    graphics.Finish(canvas.get());
+    graphics.Finish(canvas);
 }
 
 void WidgetManager::DrawCustomCursor()
@@ -300,7 +310,7 @@ void WidgetManager::DrawCustomCursor()
     IntPoint p = app->GetCursorPosition(true);
     const Rect& source = app->customCursorRect;
     const Vector2& hotspot = app->customCursorHotspot;
-    GetWidgetGraphics().DrawImagePart(canvas.get(), source, app->customCursor,
+    GetWidgetGraphics().DrawImagePart(canvas, source, app->customCursor,
                                       Rect(static_cast<float>(p.x) - hotspot.x,
                                            static_cast<float>(p.y) - hotspot.y, source.w,
                                            source.h));

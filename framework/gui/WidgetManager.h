@@ -25,6 +25,9 @@ public:
     // tree is drawn on. A null application is the type system's bare
     // instance, which has no canvas and draws nothing.
     explicit WidgetManager(GameAppBase* app);
+    // The same, drawing on a canvas that the caller made and keeps (not
+    // owned; it must outlive the manager).
+    WidgetManager(GameAppBase* app, Canvas* sharedCanvas);
     // Detaches and deletes every widget still in the tree, then the queue,
     // leaves the application's input listeners and deletes the canvas.
     ~WidgetManager() override;
@@ -68,7 +71,7 @@ public:
     Widget* GetHovered() const { return hovered; }
     Widget* GetFocused() const { return focused; }
     Widget* GetCaptured() const { return captured; }
-    Canvas* GetCanvas() const { return canvas.get(); }
+    Canvas* GetCanvas() const { return canvas; }
     GameAppBase* GetApp() const { return app; }
 
 private:
@@ -80,7 +83,8 @@ private:
     Widget* hovered = nullptr;
     Widget* focused = nullptr;
     Widget* captured = nullptr;
-    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<Canvas> ownCanvas;
+    Canvas* canvas = nullptr;
     IntPoint dispatchedMouse;
     IntPoint recordedMouse;
     std::vector<Widget*> deletionQueue;
