@@ -43,7 +43,7 @@ void Type(TextEdit& edit, const char* chars)
         edit.OnChar(*p);
 }
 
-struct Fixture : ::testing::Test
+struct TextEditTest : ::testing::Test
 {
     RecordingGraphics graphics;
     FakeFont font;
@@ -53,7 +53,7 @@ struct Fixture : ::testing::Test
     WidgetManager manager{nullptr};
     TextEdit edit{5, &listener};
 
-    Fixture()
+    TextEditTest()
     {
         edit.SetRect(0, 0, 400, 20);
         edit.SetFont(font.AsFont());
@@ -69,7 +69,7 @@ struct TypingCase
     const char* expected;
 };
 
-TEST_F(Fixture, TypingRespectsTheLimitsTheFilterAndTheFont)
+TEST_F(TextEditTest, TypingKeepsToTheLimitsTheFilterAndTheFont)
 {
     font.advances[u'W'] = 11;
     font.missing.insert(u'#');
@@ -99,7 +99,7 @@ TEST_F(Fixture, TypingRespectsTheLimitsTheFilterAndTheFont)
     }
 }
 
-TEST_F(Fixture, ARejectedCharacterLeavesTextCaretAndListenerAlone)
+TEST_F(TextEditTest, ARejectedCharacterLeavesTextCaretAndListenerAlone)
 {
     edit.SetText(u"ab");
     edit.SetCaret(1);
@@ -116,7 +116,7 @@ TEST_F(Fixture, ARejectedCharacterLeavesTextCaretAndListenerAlone)
     EXPECT_EQ(listener.log, (Log{"before acb", "changed 5"}));
 }
 
-TEST_F(Fixture, WithoutAFontNothingIsTyped)
+TEST_F(TextEditTest, WithoutAFontNothingIsTyped)
 {
     edit.SetFont(nullptr);
     edit.OnChar('a');
@@ -133,7 +133,7 @@ struct KeyCase
     bool changed;
 };
 
-TEST_F(Fixture, Keys)
+TEST_F(TextEditTest, Keys)
 {
     const KeyCase cases[] = {
         {"Backspace at the start", 0, 8, "abc", 0, false},
@@ -169,7 +169,7 @@ TEST_F(Fixture, Keys)
     }
 }
 
-TEST_F(Fixture, CaretBlinksHalfASecondOnAndOff)
+TEST_F(TextEditTest, CaretBlinksHalfASecondOnAndOff)
 {
     struct Step
     {
@@ -200,7 +200,7 @@ TEST_F(Fixture, CaretBlinksHalfASecondOnAndOff)
     EXPECT_EQ(edit.GetBlinkPhase(), 0.0f) << "every edit restarts the blink";
 }
 
-TEST_F(Fixture, FocusPutsTheCaretAtTheEndAndShowsIt)
+TEST_F(TextEditTest, FocusPutsTheCaretAtTheEndAndShowsIt)
 {
     manager.AddChild(&edit);
     edit.SetText(u"hello");
@@ -245,7 +245,7 @@ TEST_F(Fixture, FocusPutsTheCaretAtTheEndAndShowsIt)
     EXPECT_EQ(graphics.text.size(), 1u);
 }
 
-TEST_F(Fixture, AClickFocusesAnEnabledAttachedEdit)
+TEST_F(TextEditTest, AClickFocusesAnEnabledAttachedEdit)
 {
     edit.OnMouseUp(1, 1, 1);
     EXPECT_FALSE(edit.IsFocused()) << "a free edit cannot take the focus";
@@ -261,7 +261,7 @@ TEST_F(Fixture, AClickFocusesAnEnabledAttachedEdit)
     EXPECT_FALSE(edit.IsHitTestable()) << "owners make it clickable themselves";
 }
 
-TEST_F(Fixture, AListenerThatHandlesTheTextKeepsItOut)
+TEST_F(TextEditTest, AListenerThatHandlesTheTextKeepsItOut)
 {
     edit.SetText(u"ab");
     listener.handle = true;
@@ -287,7 +287,7 @@ TEST_F(Fixture, AListenerThatHandlesTheTextKeepsItOut)
     EXPECT_EQ(Text(edit), "a");
 }
 
-TEST_F(Fixture, NothingIsDrawnWhenTheFontImageIsMissing)
+TEST_F(TextEditTest, NothingIsDrawnWhenTheFontImageIsMissing)
 {
     font.imageLoaded = false;
     edit.SetText(u"abc");

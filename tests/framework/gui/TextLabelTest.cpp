@@ -73,6 +73,7 @@ TEST(TextLabelTest, WrapsOnTextFontAndWidthChangesOnly)
     FakeFont font;
     TextLabel label;
     EXPECT_FALSE(label.IsHitTestable());
+    EXPECT_EQ(label.GetType(), &Widget::typeDescriptor) << "labels are not registered";
     EXPECT_EQ(label.GetAlignment(), 15);
     EXPECT_EQ(label.GetColor(), Color::White());
     label.SetText(u"aaaa bb cc");

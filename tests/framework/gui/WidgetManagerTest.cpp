@@ -9,13 +9,13 @@ using Log = std::vector<std::string>;
 
 // A 1024 x 768 manager with two side-by-side widgets A (0..100) and
 // B (200..300), both 100 high, and A's child A1 at (50, 50) in A.
-struct Screen : ::testing::Test
+struct ManagerTest : ::testing::Test
 {
     Log log;
     WidgetManager manager{nullptr};
     LogWidget a{"A", log}, a1{"A1", log}, b{"B", log};
 
-    Screen()
+    ManagerTest()
     {
         manager.SetRect(Rect(0, 0, 1024, 768));
         a.SetRect(0, 0, 100, 100);
@@ -38,7 +38,7 @@ struct Screen : ::testing::Test
     }
 };
 
-TEST_F(Screen, MovesWithinOneFrameAreDispatchedOnceAtTheLastPosition)
+TEST_F(ManagerTest, MovesWithinOneFrameAreDispatchedOnceAtTheLastPosition)
 {
     manager.OnMouseMove(10, 10);
     manager.OnMouseMove(60, 60);
@@ -69,7 +69,7 @@ TEST_F(Screen, MovesWithinOneFrameAreDispatchedOnceAtTheLastPosition)
     EXPECT_EQ(Mouse(), (Log{"B leave", "A1 enter", "A1 move 15,20"}));
 }
 
-TEST_F(Screen, CaptureHoldsTheMouseUntilReleased)
+TEST_F(ManagerTest, CaptureHoldsTheMouseUntilReleased)
 {
     MoveTo(10, 10);
     manager.OnMouseDown(10, 10, 1);
@@ -99,7 +99,7 @@ TEST_F(Screen, CaptureHoldsTheMouseUntilReleased)
     EXPECT_TRUE(b.IsHovered());
 }
 
-TEST_F(Screen, CapturingAWidgetThatIsNotHoveredTakesTheHoverWithoutEnter)
+TEST_F(ManagerTest, CapturingAWidgetThatIsNotHoveredTakesTheHoverWithoutEnter)
 {
     MoveTo(250, 50);
     log.clear();
@@ -110,7 +110,7 @@ TEST_F(Screen, CapturingAWidgetThatIsNotHoveredTakesTheHoverWithoutEnter)
     EXPECT_FALSE(b.IsHovered());
 }
 
-TEST_F(Screen, PressesGoToTheWidgetHoveredAtTheLastUpdate)
+TEST_F(ManagerTest, PressesGoToTheWidgetHoveredAtTheLastUpdate)
 {
     MoveTo(60, 60);
     log.clear();
@@ -137,7 +137,7 @@ struct FilterCase
     bool delivered;
 };
 
-TEST_F(Screen, InputFilter)
+TEST_F(ManagerTest, InputFilter)
 {
     const FilterCase cases[] = {
         {"off", false, {false, false, false}, 0, 0, false, 1, true},
@@ -184,7 +184,7 @@ TEST_F(Screen, InputFilter)
     EXPECT_TRUE(allow3);
 }
 
-TEST_F(Screen, ACapturedWidgetIsFilteredLikeAnyOther)
+TEST_F(ManagerTest, ACapturedWidgetIsFilteredLikeAnyOther)
 {
     MoveTo(10, 10);
     manager.SetInputFilter(true, true, true, true, 4);
@@ -200,7 +200,7 @@ TEST_F(Screen, ACapturedWidgetIsFilteredLikeAnyOther)
     manager.SetCapture(nullptr);
 }
 
-TEST_F(Screen, FocusMovesAndIsLostOnHideAndDisable)
+TEST_F(ManagerTest, FocusMovesAndIsLostOnHideAndDisable)
 {
     manager.SetFocus(&a);
     manager.SetFocus(&a);
@@ -239,7 +239,7 @@ TEST_F(Screen, FocusMovesAndIsLostOnHideAndDisable)
     EXPECT_FALSE(free.IsFocused());
 }
 
-TEST_F(Screen, HidingOrDisablingTheHoveredWidgetLeavesIt)
+TEST_F(ManagerTest, HidingOrDisablingTheHoveredWidgetLeavesIt)
 {
     MoveTo(250, 50);
     log.clear();
@@ -256,7 +256,7 @@ TEST_F(Screen, HidingOrDisablingTheHoveredWidgetLeavesIt)
     EXPECT_EQ(Mouse(), (Log{"B leave", "B enter", "B move 50,50"}));
 }
 
-TEST_F(Screen, MovingAWidgetMarksTheHoverForTheNextUpdate)
+TEST_F(ManagerTest, MovingAWidgetMarksTheHoverForTheNextUpdate)
 {
     MoveTo(450, 50);
     log.clear();
@@ -274,7 +274,7 @@ TEST_F(Screen, MovingAWidgetMarksTheHoverForTheNextUpdate)
     EXPECT_EQ(Mouse(), (Log{"B leave", "C enter", "C move 10,10"}));
 }
 
-TEST_F(Screen, DeleteLaterDeletesAtTheStartOfTheNextUpdateAfterTheMouseDispatch)
+TEST_F(ManagerTest, DeleteLaterDeletesAtTheStartOfTheNextUpdateAfterTheMouseDispatch)
 {
     auto* doomed = new LogWidget("X", log);
     doomed->logDestruction = true;
@@ -295,7 +295,7 @@ TEST_F(Screen, DeleteLaterDeletesAtTheStartOfTheNextUpdateAfterTheMouseDispatch)
               (Log{"A leave", "B enter", "X deleted", "A update", "A1 update", "B update"}));
 }
 
-TEST_F(Screen, DeletingAWidgetStillInTheTreeTakesItsRolesAway)
+TEST_F(ManagerTest, DeletingAWidgetStillInTheTreeTakesItsRolesAway)
 {
     auto* doomed = new LogWidget("X", log);
     doomed->SetRect(600, 600, 10, 10);
@@ -316,7 +316,7 @@ TEST_F(Screen, DeletingAWidgetStillInTheTreeTakesItsRolesAway)
 
 // An owner may delete a later sibling outright during the walk; the walk
 // steps over it.
-TEST_F(Screen, ASiblingDeletedDuringTheWalkIsSkipped)
+TEST_F(ManagerTest, ASiblingDeletedDuringTheWalkIsSkipped)
 {
     auto* doomed = new LogWidget("X", log);
     manager.AddChild(doomed);
