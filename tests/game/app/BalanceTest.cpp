@@ -6,6 +6,7 @@
 #include "game/buildings/BuildingType.h"
 #include "game/decor/ItemType.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -813,6 +814,28 @@ TEST_F(BalanceTest, AnEmptyKeyStopsReadingButTheTablesAreStillBuilt)
         ASSERT_EQ(Balance::GetBuildingKind(BuildingType::Hut).levels.GetCount(), 1);
         EXPECT_EQ(Balance::GetBuildingKind(BuildingType::Hut).levels[0].maxWorkers, 0);
     }
+}
+
+TEST_F(BalanceTest, WildNumbersStayDefined)
+{
+    // Values far outside the int range, NaN and infinities are converted
+    // without undefined behaviour (the sanitizers watch this test).
+    Load("<Balance>\n"
+         "<Constructions><Hut happiness=\"1e30\" radiusForFireraiser=\"nan\" "
+         "incomeTime=\"99999999999\" maxWorkers=\"-0x7fffffffffff\"/>"
+         "<Well happiness=\"-inf\"/></Constructions>\n"
+         "<PayDayTime>99999999999</PayDayTime>\n"
+         "<HumanSmileFrequency>-99999999999</HumanSmileFrequency>\n"
+         "<ConstrTooltipPixelOffset>0xFFFFFFFFFFFF -0</ConstrTooltipPixelOffset>\n"
+         "<HumanGoalCelebrateCount>99999999999999999999 "
+         "-99999999999999999999</HumanGoalCelebrateCount>\n"
+         "<FireHeight>1e99</FireHeight>\n"
+         "</Balance>\n");
+    const BuildingLevelParams& hut = Balance::GetBuildingKind(BuildingType::Hut).levels[0];
+    EXPECT_EQ(hut.happiness, INT32_MAX);
+    EXPECT_EQ(hut.radiusForFireraiser, 0);
+    EXPECT_EQ(Balance::GetBuildingKind(BuildingType::Well).levels[0].happiness, INT32_MIN);
+    EXPECT_TRUE(std::isinf(Balance::FireHeight));
 }
 
 TEST_F(BalanceTest, DamagedFilesKeepWhatCameBefore)
