@@ -12,4 +12,6 @@ const char* GetCommonTextKey(int index);
 // a whole, so a reader sees either the empty text or the complete new one.
 void LoadCommonTexts();
 // A copy of the entry; empty before LoadCommonTexts and outside 0..69.
+// Entries that serve as formats ("PlayerRank.TotalScore") come from a data
+// file: format them with FormatWideChecked, never as trusted formats.
 WString GetCommonText(int index);

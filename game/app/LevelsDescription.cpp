@@ -81,3 +81,9 @@ void LevelsDescription::Load(const String& path)
     levelsLoaded = true;
     TRACE_END("LevelsDescription::Load")
 }
+
+LevelsDescription& GetLevelsDescription()
+{
+    static LevelsDescription levels;
+    return levels;
+}

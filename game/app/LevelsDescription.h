@@ -40,6 +40,10 @@ public:
     bool levelsLoaded = false;
 };
 
+// The process-wide lists, read once at start-up (before the profiles, whose
+// progress is clamped to the career list) and kept for the whole run.
+LevelsDescription& GetLevelsDescription();
+
 // A level name becomes part of the save paths that are written and deleted
 // below the profile's folder: it must stay one file name there. Empty names
 // are allowed (their save is ".sav"); "." and "..", separators, ':' and

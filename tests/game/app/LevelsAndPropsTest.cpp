@@ -225,3 +225,14 @@ TEST(PropsLibraryTest, MissingFileIsLoggedAndLeavesTheTable)
     EXPECT_EQ(FindProp("Global")->zorder, 3);
 }
 } // namespace
+
+namespace
+{
+TEST(LevelsDescriptionTest, ProcessWideListsStartEmpty)
+{
+    LevelsDescription& levels = GetLevelsDescription();
+    EXPECT_EQ(&levels, &GetLevelsDescription());
+    EXPECT_FALSE(levels.levelsLoaded);
+    EXPECT_EQ(levels.careerLevels.GetCount(), 0);
+}
+} // namespace
