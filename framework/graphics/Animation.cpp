@@ -6,6 +6,7 @@
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/AttributeNumbers.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/ImageDecoder.h"
 #include "framework/text/TextUtils.h"
@@ -165,6 +166,11 @@ Bitmap* DecodePngFrame(const Array<uint8_t>& bytes)
 
 // ---------------------------------------------------------------------------
 // Frames and sequences
+
+void AnimationFrame::Draw(Canvas* canvas, float anchorX, float anchorY, Color colour) const
+{
+    Draw<Canvas>(canvas, anchorX, anchorY, colour);
+}
 
 void AnimationFrame::Draw(ImageDrawTarget& target, float anchorX, float anchorY, Color colour) const
 {

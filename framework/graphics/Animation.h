@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class Bitmap;
+class Canvas;
 class XmlReader;
 struct ImageData;
 
@@ -37,6 +38,7 @@ struct AnimationFrame
         CanvasDrawTarget<CanvasT> target(*canvas);
         Draw(target, anchorX, anchorY, colour);
     }
+    void Draw(Canvas* canvas, float anchorX, float anchorY, Color colour) const;
     void Draw(ImageDrawTarget& target, float anchorX, float anchorY, Color colour) const;
 };
 

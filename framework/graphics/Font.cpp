@@ -5,6 +5,7 @@
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/AttributeNumbers.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/text/XmlReader.h"
 
 DEFINE_OBJECT_TYPE(Font, ResourceBase, Font::Create);
@@ -334,4 +335,32 @@ void Font::DrawNarrowText(ImageDrawTarget& target, float x, float y, const Strin
         const char16_t next = i + 1 < count ? static_cast<unsigned char>(text[i + 1]) : 0;
         DrawChar(target, penX, y, c, next, defaultImage, colour);
     }
+}
+
+void Font::DrawText(Canvas* canvas, const WString& text, float x, float y, Color colour) const
+{
+    DrawText<Canvas>(canvas, text, x, y, colour);
+}
+
+void Font::DrawChars(Canvas* canvas, float x, float y, const char16_t* chars, int count,
+                     Color colour) const
+{
+    DrawChars<Canvas>(canvas, x, y, chars, count, colour);
+}
+
+void Font::DrawStyledText(const char16_t* chars, const WString& styleName, Canvas* canvas, float x,
+                          float y, int count, uint8_t alpha) const
+{
+    DrawStyledText<Canvas>(chars, styleName, canvas, x, y, count, alpha);
+}
+
+void Font::DrawNarrowText(Canvas* canvas, float x, float y, const String& text, Color colour) const
+{
+    DrawNarrowText<Canvas>(canvas, x, y, text, colour);
+}
+
+void Font::DrawTextInRect(const WString& text, const Rect& box, Canvas* canvas, Color colour,
+                          int flags, float lineSpacing) const
+{
+    DrawTextInRect<Canvas>(text, box, canvas, colour, flags, lineSpacing);
 }

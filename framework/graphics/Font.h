@@ -13,6 +13,7 @@
 #include <vector>
 
 class Bitmap;
+class Canvas;
 
 struct FontKerningPair
 {
@@ -48,8 +49,9 @@ struct FontStyle
 // per-character advance and offset, pair kerning and a letter spacing. Named
 // styles select other layer sets.
 //
-// The drawing operations take a canvas (or anything offering the canvas's
-// DrawImagePartColored and DrawRect) and draw nothing for a null one.
+// The drawing operations take the Canvas (or, through the templates, any
+// object offering the canvas's DrawImagePartColored and DrawRect, such as a
+// recording double) and draw nothing for a null one.
 class Font : public ResourceBase
 {
 public:
@@ -139,6 +141,16 @@ public:
         CanvasDrawTarget<CanvasT> target(*canvas);
         DrawTextInRect(text, box, target, colour, flags, lineSpacing);
     }
+
+    // The canvas forms (a null canvas, even the literal nullptr, draws nothing).
+    void DrawText(Canvas* canvas, const WString& text, float x, float y, Color colour) const;
+    void DrawChars(Canvas* canvas, float x, float y, const char16_t* chars, int count,
+                   Color colour) const;
+    void DrawStyledText(const char16_t* chars, const WString& styleName, Canvas* canvas, float x,
+                        float y, int count, uint8_t alpha) const;
+    void DrawNarrowText(Canvas* canvas, float x, float y, const String& text, Color colour) const;
+    void DrawTextInRect(const WString& text, const Rect& box, Canvas* canvas, Color colour,
+                        int flags, float lineSpacing) const;
 
     // The same operations over the drawing interface itself.
     void DrawText(ImageDrawTarget& target, const WString& text, float x, float y,

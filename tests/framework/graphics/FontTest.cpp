@@ -3,12 +3,14 @@
 
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -322,6 +324,33 @@ TEST_F(FontTest, MissingOrWrongFileLeavesAnEmptyFont)
     font->DrawText(none, u"A", 0.0f, 0.0f, Color::White());
     font->DrawText(&canvas, u"", 0.0f, 0.0f, Color::White());
     EXPECT_TRUE(canvas.draws.empty());
+}
+
+class QuadCounter : public GraphicsInterface
+{
+public:
+    void DrawQuads(Material* texture, int count, const CanvasQuad*) override
+    {
+        quads += count;
+        textures.push_back(texture);
+    }
+    int quads = 0;
+    std::vector<Material*> textures;
+};
+
+TEST_F(FontTest, DrawsThroughTheCanvas)
+{
+    Font* font = LoadFont("Fonts/Test", kLayeredFont);
+    QuadCounter graphics;
+    Canvas canvas(&graphics, 1024, 768);
+    font->DrawText(&canvas, u"AB", 10.0f, 10.0f, Color::White());
+    font->DrawText(nullptr, u"AB", 10.0f, 10.0f, Color::White());
+    font->DrawTextInRect(u"A", Rect(0, 0, 50, 50), nullptr, Color::White(), 15, 0.0f);
+    canvas.Finish();
+    EXPECT_EQ(graphics.quads, 4);
+    ASSERT_EQ(graphics.textures.size(), 2u);
+    EXPECT_EQ(graphics.textures[0], font->layers[0].image);
+    EXPECT_EQ(graphics.textures[1], font->layers[1].image);
 }
 
 TEST_F(FontTest, MissingLayerImageShowsThePlaceholder)
