@@ -521,6 +521,11 @@ void Animation::Build(const Array<Array<uint8_t>>& frameFiles, const Array<uint8
         for (AnimationFrame& frame : sequence->frames)
             frame.image = images[frame.texture];
     }
+    // Whatever an earlier build made goes first, so nothing is leaked.
+    for (Bitmap* texture : textures)
+        delete texture;
+    for (AnimationSequence* sequence : sequences)
+        delete sequence;
     textures = std::move(images);
     sequences = std::move(newSequences);
 }

@@ -82,8 +82,8 @@ public:
 
     // Fills the animation from rootFolder + name (+ ".apk").
     void Load();
-    // Fills the animation from the frame files and the descriptor; when
-    // anything is wrong with them it stays empty.
+    // Fills the animation from the frame files and the descriptor, replacing
+    // what it held; when anything is wrong with them it is left as it was.
     void Build(const Array<Array<uint8_t>>& frameFiles, const Array<uint8_t>& descriptor);
 
     // The first sequence of that name, in document order.

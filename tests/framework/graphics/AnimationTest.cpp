@@ -366,6 +366,24 @@ TEST_F(AnimationTest, BrokenDescriptorsNeverCrash)
     EXPECT_EQ(Get("Broken4.apk")->sequences.GetCount(), 1);
 }
 
+TEST_F(AnimationTest, BuildingAgainReplacesWhatWasBuilt)
+{
+    Animation animation;
+    Array<Array<uint8_t>> frames;
+    Array<uint8_t> frame;
+    for (uint8_t b : FramePng(1))
+        frame.Add(b);
+    frames.Add(frame);
+    Array<uint8_t> descriptor;
+    for (char c : std::string(R"(<a><Sequence name="x"><Frame/></Sequence></a>)"))
+        descriptor.Add(uint8_t(c));
+    animation.Build(frames, descriptor);
+    animation.Build(frames, descriptor);
+    EXPECT_EQ(animation.textures.GetCount(), 1);
+    EXPECT_EQ(animation.sequences.GetCount(), 1);
+    EXPECT_EQ(animation.sequences[0]->frames[0].image, animation.textures[0]);
+}
+
 TEST_F(AnimationTest, UndecodableFrameEmptiesTheAnimation)
 {
     Entries entries = Frames(2, kSimpleDescriptor);
