@@ -1,0 +1,530 @@
+// The data folder the build wrote, read back with the program's own readers: every XML and
+// CSV file without a logged error or warning, fonts whose glyphs lie inside their atlases,
+// the hourglass animation as the animation loader expects it, and pictures, sounds, movies
+// and cursors that the decoders accept.
+
+#include "DemoDataTestSupport.h"
+
+#include "framework/core/TextConversion.h"
+#include "framework/graphics/ImageData.h"
+#include "framework/graphics/ImageDecoder.h"
+#include "framework/text/CsvReader.h"
+#include "framework/text/TextTable.h"
+#include "framework/text/XmlReader.h"
+#include "framework/video/VideoDecoder.h"
+#include "platform/Cursor.h"
+#include "platform/audio/SampleSource.h"
+
+#include <minizip/unzip.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesWithExtension(const std::string& extension)
+{
+    std::vector<fs::path> out;
+    for (const std::string& file : ListFiles(BuiltData()))
+        if (fs::path(file).extension() == extension)
+            out.push_back(BuiltData() / file);
+    return out;
+}
+
+std::string Narrow(const WString& text)
+{
+    return WideToUtf8(text).c_str();
+}
+
+std::string Attribute(const XmlReader& reader, const char16_t* name)
+{
+    int i = reader.GetAttributeIndexNoCase(WString(name));
+    return i < 0 ? std::string() : Narrow(reader.attributes[i].value);
+}
+
+// Reads every node; the reader logs what it finds wrong.
+void ExpectCleanXml(XmlReader& reader, const std::string& what)
+{
+    LogCapture log;
+    int elements = 0;
+    while (reader.Read())
+        elements += reader.nodeType == XmlNodeStartElement ? 1 : 0;
+    EXPECT_FALSE(reader.HasFailed()) << what;
+    EXPECT_GT(elements, 0) << what;
+    EXPECT_TRUE(log.lines.empty()) << what << ": " << (log.lines.empty() ? "" : log.lines[0]);
+}
+
+// The entries of a zip archive, read whole.
+std::map<std::string, std::string> ReadZip(const fs::path& path)
+{
+    std::map<std::string, std::string> entries;
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip)
+        return entries;
+    for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip))
+    {
+        char name[256];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        std::string bytes(static_cast<std::size_t>(info.uncompressed_size), '\0');
+        int read = unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+        unzCloseCurrentFile(zip);
+        if (read == static_cast<int>(bytes.size()))
+            entries[name] = bytes;
+    }
+    unzClose(zip);
+    return entries;
+}
+
+TEST(DemoDataContent, EveryXmlFileReadsWithoutALoggedError)
+{
+    std::vector<fs::path> files = FilesWithExtension(".xml");
+    ASSERT_GE(files.size(), 4u);
+    for (const fs::path& file : files)
+    {
+        XmlReader reader(String(file.c_str()));
+        ExpectCleanXml(reader, file.string());
+    }
+    for (const fs::path& archive : FilesWithExtension(".apk"))
+    {
+        std::map<std::string, std::string> entries = ReadZip(archive);
+        ASSERT_TRUE(entries.count("Descriptor.xml")) << archive;
+        const std::string& text = entries["Descriptor.xml"];
+        Array<std::uint8_t> bytes;
+        for (char c : text)
+            bytes.Add(static_cast<std::uint8_t>(c));
+        XmlReader reader(bytes);
+        ExpectCleanXml(reader, archive.string() + ":Descriptor.xml");
+    }
+}
+
+TEST(DemoDataContent, TextTableHasEveryKeyTheProgramAsksFor)
+{
+    const std::string path = (BuiltData() / "Local/Text.csv").string();
+    const std::string bytes = ReadWhole(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF"); // without it the file reads as windows-1251
+
+    CsvReader csv(String(path.c_str()));
+    Array<WString> row;
+    ASSERT_TRUE(csv.ReadRow(row));
+    ASSERT_EQ(row.GetCount(), 2);
+    EXPECT_EQ(Narrow(row[0]), "id");
+    EXPECT_EQ(Narrow(row[1]), "english");
+    std::set<std::string> ids;
+    while (csv.ReadRow(row))
+    {
+        if (row.GetCount() == 1 && row[0].IsEmpty())
+            continue; // the row after the last line break
+        ASSERT_EQ(row.GetCount(), 2) << Narrow(row[0]);
+        EXPECT_FALSE(row[1].IsEmpty()) << Narrow(row[0]);
+        EXPECT_TRUE(ids.insert(Narrow(row[0])).second) << Narrow(row[0]) << " twice";
+    }
+
+    LogCapture log;
+    TextTable::Load(String(path.c_str()), String("english"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("Localized text : ", 0), 0u) << log.lines[0];
+    EXPECT_EQ(TextTable::GetCount(), static_cast<int>(ids.size()));
+
+    // The 70 common texts by index, then the texts the dialogs, screens and scenes name.
+    const char* const keys[] = {
+        "Tooltip.Cancel",
+        "Tooltip.FeedPeople",
+        "Tooltip.CallHumansForTheatre",
+        "Tooltip.CallHumansForBath",
+        "Tooltip.CallHumansForDino",
+        "Tooltip.CallHumansForCocktail",
+        "Tooltip.CallHuman",
+        "Tooltip.NoPlace",
+        "Tooltip.NotEnoughSpace",
+        "Tooltip.GatherBerries",
+        "Tooltip.GatherBerriesEmpty",
+        "Tooltip.GatherGold",
+        "Tooltip.GatherGems",
+        "Tooltip.GatherWood",
+        "Tooltip.WheatFieldProgress",
+        "Tooltip.GatherHarvest",
+        "Tooltip.Restore",
+        "Tooltip.PutOutFire",
+        "Tooltip.Upgrade",
+        "Tooltip.Construct",
+        "Tooltip.Sleep",
+        "Tooltip.Sow",
+        "Tooltip.RemoveGarbage",
+        "Tooltip.Buy",
+        "Tooltip.KickAway",
+        "Tooltip.Explore",
+        "Tooltip.EnterHO",
+        "Tooltip.DigUp",
+        "LoadingScreen.Loading",
+        "LoadingScreen.LoadingText",
+        "Hud.HOTip.ClickToExit",
+        "Hud.HOTip.BonusScore",
+        "Video.ClickToSkip",
+        "Dialog.ClickToContinue",
+        "LevelEnd.AmountOfResources",
+        "LevelEnd.Happiness",
+        "LevelEnd.TimeBonus",
+        "LevelEnd.HiddenObject",
+        "LevelEnd.Construction",
+        "LevelEnd.Total",
+        "ConstructionTip.CannotPass",
+        "ConstructionTip.FireHuman",
+        "ConstructionTip.Income",
+        "ConstructionTip.PerDay",
+        "ConstructionTip.PerDayCut",
+        "ConstructionTip.PerVillager",
+        "ConstructionTip.NotEnought",
+        "Hud.Tip.Paused",
+        "Hud.Goal.Remain",
+        "Hud.Goal.HumansNeeded",
+        "Hud.Goal.EnemiesNeeded",
+        "Hud.Goal.WishesNeeded",
+        "MapHud.Tip.LevelNo",
+        "MapHud.Tip.ClickToReplay",
+        "MapHud.Tip.ClickToContinue",
+        "Hud.Tip.ResourcesGold",
+        "Hud.Tip.ResourcesWood",
+        "Hud.Tip.ResourcesFood",
+        "Hud.Tip.ExpertTime",
+        "Hud.Tip.ExpertStar",
+        "PlayerRank.Name0",
+        "PlayerRank.Name1",
+        "PlayerRank.Name2",
+        "PlayerRank.Name3",
+        "PlayerRank.Name4",
+        "PlayerRank.Name5",
+        "PlayerRank.CurrentRank",
+        "PlayerRank.NextRank",
+        "PlayerRank.MaximumRank",
+        "PlayerRank.TotalScore",
+        "Dialog.Ok",
+        "Dialog.Yes",
+        "Dialog.No",
+        "Trophies.Caption",
+        "PlayerRank.Changed",
+        "Trophies.Bar",
+        "Trophies.Expert",
+        "Locale.CurrencyGroupSeparator",
+        "Locale.CurrencyPositivePattern",
+        "Locale.CurrencyNegativePattern",
+        "LoadMessage.1",
+        "LoadMessage.5",
+        "MainMenu.Welcome",
+        "QuitConfirm.Text",
+        "EnterName.DefaultName",
+        "Error.WindowedFailedResolution",
+        "Error.WindowedFailedColorDepth",
+        "GlobalMap.Play",
+        "GlobalMap.Back",
+        "GlobalMap.Trophy",
+        "VideoScene.01.HiTobin",
+        "VideoScene.01.5.UnforgettableAdventure",
+        "VideoScene.02.GrowingLight",
+        "VideoScene.02.BlindingFlash",
+        "VideoScene.05.WhereIAm",
+        "VideoScene.06.WhatHappened",
+        "VideoScene.06.LegendSays",
+        "VideoScene.06.WhatLegend",
+        "VideoScene.06.GreatShaman",
+        "VideoScene.06.MonsoonSeason",
+        "TutorialGM.Start",
+        "HeroGM.Wish",
+        "RainbowGM.Wedding",
+    };
+    WString text;
+    for (const char* key : keys)
+        EXPECT_TRUE(TextTable::Find(String(key), text)) << key;
+
+    // Texts used as formats carry exactly the conversions their callers pass.
+    const std::pair<const char*, const char*> formats[] = {
+        {"Locale.CurrencyPositivePattern", "%s"},
+        {"Locale.CurrencyNegativePattern", "%s"},
+        {"PlayerRank.TotalScore", "%s"},
+        {"PlayerRank.NextRank", "%s"},
+        {"Hud.Goal.Remain", "%ls"},
+        {"ConstructionTip.PerDayCut", "%ls"},
+        {"Tooltip.WheatFieldProgress", "%i"},
+        {"Trophies.Food", "%i"},
+    };
+    for (const auto& [key, conversion] : formats)
+    {
+        ASSERT_TRUE(TextTable::Find(String(key), text)) << key;
+        std::string t = Narrow(text);
+        std::size_t at = t.find(conversion);
+        EXPECT_NE(at, std::string::npos) << key;
+        std::string rest = t.substr(0, at) + t.substr(at + std::string(conversion).size());
+        for (std::size_t p = rest.find('%'); p != std::string::npos; p = rest.find('%', p + 2))
+            EXPECT_EQ(rest.substr(p, 2), "%%") << key << ": a second conversion in " << t;
+    }
+    TextTable::Clear();
+}
+
+struct FontImage
+{
+    int width = 0, height = 0;
+};
+
+FontImage DecodeAtlas(const fs::path& path)
+{
+    ImageData image;
+    EXPECT_TRUE(LoadPngImage(path.c_str(), image)) << path;
+    EXPECT_EQ(image.format, PixelFormatA8R8G8B8) << path;
+    return {image.width, image.height};
+}
+
+TEST(DemoDataContent, FontsDescribeEveryCharacterInsideTheirAtlases)
+{
+    for (const char* name : {"Resource", "TrebuchetMSBold10", "Goal", "Video"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path xml = BuiltData() / "Fonts" / (std::string(name) + ".xml");
+        XmlReader reader(String(xml.c_str()));
+        while (reader.Read() && reader.nodeType != XmlNodeStartElement)
+        {
+        }
+        ASSERT_EQ(reader.nodeType, XmlNodeStartElement);
+        ASSERT_EQ(Narrow(reader.name), "font");
+        EXPECT_GT(std::atoi(Attribute(reader, u"height").c_str()), 8);
+        std::set<char16_t> codes;
+        std::vector<std::array<int, 4>> rects;
+        std::map<std::string, std::vector<std::string>> styles; // style -> layer images
+        std::string style;
+        while (reader.Read())
+        {
+            if (reader.nodeType != XmlNodeStartElement)
+                continue;
+            std::string element = Narrow(reader.name);
+            if (element == "char")
+            {
+                int i = reader.GetAttributeIndex(WString(u"code"));
+                ASSERT_GE(i, 0);
+                ASSERT_FALSE(reader.attributes[i].value.IsEmpty());
+                codes.insert(reader.attributes[i].value[0]);
+                std::array<int, 4> r{};
+                ASSERT_EQ(std::sscanf(Attribute(reader, u"rect").c_str(), "%d %d %d %d", &r[0],
+                                      &r[1], &r[2], &r[3]),
+                          4);
+                rects.push_back(r);
+                EXPECT_GT(std::atoi(Attribute(reader, u"width").c_str()), 0);
+                EXPECT_FALSE(Attribute(reader, u"offset").empty());
+            }
+            else if (element == "layers")
+                style = Attribute(reader, u"style");
+            else if (element == "layer")
+                styles[style].push_back(Attribute(reader, u"image"));
+        }
+        EXPECT_FALSE(reader.HasFailed());
+        for (char16_t c = 32; c < 127; ++c)
+            EXPECT_TRUE(codes.count(c)) << "character " << int(c);
+        for (char16_t c = 160; c < 256; ++c)
+            EXPECT_TRUE(codes.count(c)) << "character " << int(c);
+
+        ASSERT_EQ(styles["default"].size(), 1u);
+        ASSERT_EQ(styles["shadow"].size(), 2u);
+        EXPECT_EQ(styles["shadow"][1], styles["default"][0]); // the fill drawn over the shadow
+        std::vector<FontImage> atlases;
+        for (const std::string& image : {styles["default"][0], styles["shadow"][0]})
+            atlases.push_back(DecodeAtlas(BuiltData() / "Fonts" / image));
+        EXPECT_EQ(atlases[0].width, atlases[1].width);
+        EXPECT_EQ(atlases[0].height, atlases[1].height);
+        for (const auto& r : rects)
+        {
+            EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 &&
+                        r[0] + r[2] <= atlases[0].width && r[1] + r[3] <= atlases[0].height)
+                << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+        }
+    }
+}
+
+TEST(DemoDataContent, HourglassAnimationIsWhatTheLoaderExpects)
+{
+    std::map<std::string, std::string> entries =
+        ReadZip(BuiltData() / "Animation/Interface/IconHourglass.apk");
+    ASSERT_TRUE(entries.count("Descriptor.xml"));
+    // The loader looks for 00.png, 01.png, ... while the index is below the entry count
+    // less one, and stops at the first gap.
+    int images = 0;
+    for (;; ++images)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.png", images);
+        if (!entries.count(name))
+            break;
+        const std::string& png = entries[name];
+        ImageData image;
+        ASSERT_TRUE(
+            DecodePngImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image))
+            << name;
+        EXPECT_EQ(image.format, PixelFormatA8R8G8B8);
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 32);
+    }
+    EXPECT_EQ(images + 1, static_cast<int>(entries.size()));
+    EXPECT_GE(images, 2);
+
+    Array<std::uint8_t> bytes;
+    for (char c : entries["Descriptor.xml"])
+        bytes.Add(static_cast<std::uint8_t>(c));
+    XmlReader reader(bytes);
+    std::map<std::string, int> frames;
+    std::string sequence;
+    while (reader.Read())
+    {
+        if (reader.nodeType != XmlNodeStartElement)
+            continue;
+        if (Narrow(reader.name) == "Sequence")
+            sequence = Attribute(reader, u"name");
+        else if (Narrow(reader.name) == "Frame")
+        {
+            ++frames[sequence];
+            int texture = std::atoi(Attribute(reader, u"texture").c_str());
+            EXPECT_TRUE(texture >= 0 && texture < images)
+                << sequence << " frame texture " << texture;
+        }
+    }
+    EXPECT_EQ(frames["Rotate"], images);
+    EXPECT_EQ(frames["Static"], 1);
+}
+
+TEST(DemoDataContent, EveryPictureDecodes)
+{
+    int count = 0;
+    for (const fs::path& file : FilesWithExtension(".png"))
+    {
+        ImageData image;
+        ASSERT_TRUE(LoadPngImage(file.c_str(), image)) << file;
+        EXPECT_GT(image.width, 0);
+        ++count;
+    }
+    for (const fs::path& file : FilesWithExtension(".jpg"))
+    {
+        ImageData image;
+        ASSERT_TRUE(LoadJpegImage(file.c_str(), image)) << file;
+        EXPECT_GT(image.width, 0);
+        ++count;
+    }
+    EXPECT_GT(count, 200);
+
+    // Pictures the game hit-tests on alpha have four bytes a pixel.
+    for (const char* name :
+         {"Local/Images/Interface/MainMenu/ButtonPlay_normal.png",
+          "Images/Interface/CheckBox_normal.png", "Images/Interface/NewItemDialog/ItemBoots.png"})
+    {
+        ImageData image;
+        ASSERT_TRUE(LoadPngImage((BuiltData() / name).c_str(), image));
+        EXPECT_EQ(image.format, PixelFormatA8R8G8B8) << name;
+    }
+    // The main menu's buttons are at least as large as their hit rectangles.
+    ImageData play;
+    ASSERT_TRUE(LoadPngImage(
+        (BuiltData() / "Local/Images/Interface/MainMenu/ButtonPlay_normal.png").c_str(), play));
+    EXPECT_GE(play.width, 177);
+    EXPECT_GE(play.height, 103);
+
+    // Each world-map picture has no alpha of its own and the size of its mask.
+    for (int part = 1; part <= 3; ++part)
+    {
+        std::string n = std::to_string(part);
+        std::string g = (BuiltData() / "Images/Interface/GlobalMap/").string();
+        for (const auto& [picture, mask] :
+             {std::pair{"WorldMap" + n, "WorldMapWaterMask" + n},
+              std::pair{"WorldMapOverlay" + n, "WorldMapRegions" + n}})
+        {
+            ImageData p, m;
+            ASSERT_TRUE(LoadJpegImage((g + picture + ".jpg").c_str(), p));
+            ASSERT_TRUE(LoadPngImage((g + mask + ".png").c_str(), m));
+            EXPECT_NE(p.format, PixelFormatA8R8G8B8);
+            EXPECT_EQ(p.width, m.width);
+            EXPECT_EQ(p.height, m.height);
+            EXPECT_EQ(p.width, 1024);
+        }
+    }
+}
+
+TEST(DemoDataContent, EverySoundDecodes)
+{
+    std::vector<fs::path> sounds = FilesWithExtension(".ogg");
+    EXPECT_GT(sounds.size(), 120u);
+    for (const fs::path& file : sounds)
+    {
+        std::shared_ptr<platform::SampleSource> source = platform::OpenSampleSource(file.string());
+        ASSERT_TRUE(source) << file;
+        std::shared_ptr<const platform::SampleBuffer> buffer =
+            platform::CreateSampleBuffer(*source);
+        ASSERT_TRUE(buffer) << file;
+        EXPECT_GT(buffer->GetFrameCount(), 0) << file;
+        if (file.filename().string().rfind("Music", 0) == 0 || file.filename() == "music5.ogg")
+        {
+            EXPECT_EQ(buffer->GetChannelCount(), 2) << file;
+            EXPECT_GE(buffer->GetFrameCount(), 4 * buffer->GetSampleRate()) << file;
+        }
+    }
+}
+
+TEST(DemoDataContent, EveryMovieDecodesFromMemory)
+{
+    std::vector<fs::path> movies = FilesWithExtension(".ogv");
+    EXPECT_EQ(movies.size(), 7u);
+    for (const fs::path& file : movies)
+    {
+        // Below this size the player reads the whole movie into memory.
+        EXPECT_LT(fs::file_size(file), 4194304u) << file;
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(file.c_str())) << file;
+        EXPECT_FALSE(decoder.IsStreaming());
+        int width = 0, height = 0;
+        float fps = 0;
+        decoder.GetInfo(width, height, fps);
+        EXPECT_EQ(width % 16, 0);
+        EXPECT_EQ(height % 16, 0);
+        EXPECT_GT(fps, 0.0f);
+        int frames = 0;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        while (decoder.DecodeNextFrame())
+            ++frames;
+        EXPECT_TRUE(decoder.IsFinished());
+        EXPECT_GE(frames, 12) << file;
+        decoder.ConvertToRgb(pixels.data(), width * 4, width, height);
+        EXPECT_EQ(pixels[0] >> 24, 0xFFu);
+        decoder.Close();
+    }
+}
+
+TEST(DemoDataContent, CursorsReadWithTheirHotSpots)
+{
+    const std::pair<const char*, std::pair<int, int>> cursors[] = {
+        {"Standard", {1, 1}}, {"Drag", {15, 15}}, {"Over", {9, 1}},
+        {"Disable", {1, 1}},  {"Talk", {1, 1}},   {"Wait", {1, 1}},
+    };
+    for (const auto& [name, hot] : cursors)
+    {
+        std::string bytes =
+            ReadWhole(BuiltData() / "Images/Interface/Cursors" / (std::string(name) + ".cur"));
+        platform::CursorImage image;
+        std::string error;
+        ASSERT_TRUE(platform::ParseCursorFile(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              bytes.size(), image, error))
+            << name << ": " << error;
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 32);
+        EXPECT_EQ(image.hotspotX, hot.first) << name;
+        EXPECT_EQ(image.hotspotY, hot.second) << name;
+        // The pixel under the hot spot is drawn, the far corner is clear.
+        EXPECT_GT(image.rgba[(static_cast<std::size_t>(hot.second) * 32 + hot.first) * 4 + 3], 0)
+            << name;
+        EXPECT_EQ(image.rgba[(31 * 32 + 0) * 4 + 3], 0) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// One writer per kind of content. A subsystem that needs data adds its own file here (levels,
+// maps, pictures) with one function, and one line to the table in main.cpp.
+
+#include "tools/make-demo-data/writer/Context.h"
+
+namespace demodata
+{
+
+void WriteTextTable(Context& context);  // Local/Text.csv from data/text/*.txt
+void WriteFonts(Context& context);      // Fonts/*.xml with their atlases
+void WriteAnimations(Context& context); // Animation/**/*.apk
+void WriteImages(Context& context);     // Images/**, Local/Images/**
+void WriteCursors(Context& context);    // Images/Interface/Cursors/*.cur
+void WriteSounds(Context& context);     // Sounds/**/*.ogg, music included
+void WriteVideo(Context& context);      // Video/*.ogv
+
+} // namespace demodata

@@ -1,0 +1,441 @@
+// The pictures the game application asks for by name: loading screen, letterbox fillers, main
+// menu, the shared dialogs and widgets, the world map, the heads-up display, the level-end and
+// hidden-object screens, villagers' icons, items and particles. Sizes follow the places that
+// draw them where those are fixed (buttons' hit rectangles, strips' frame sizes, the progress
+// bar's parts); elsewhere they are plausible. Buildings and level pictures come with the
+// subsystems that define them.
+
+#include "tools/make-demo-data/content/Content.h"
+#include "tools/make-demo-data/writer/ImageFiles.h"
+#include "tools/make-demo-data/writer/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace demodata
+{
+
+namespace
+{
+
+constexpr Rgba kWood{170, 120, 70, 255};
+constexpr Rgba kLeaf{90, 150, 70, 255};
+constexpr Rgba kSky{90, 140, 200, 255};
+constexpr Rgba kStone{140, 135, 125, 255};
+constexpr Rgba kGold{225, 180, 60, 255};
+constexpr Rgba kRed{190, 70, 60, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kWarm{255, 220, 160, 255};
+
+class PictureList
+{
+public:
+    void Add(std::string name, int w, int h, Look look, Rgba colour, int columns = 1, int rows = 1)
+    {
+        descs.push_back({std::move(name), w, h, look, colour, columns, rows});
+    }
+    // A numbered run: format holds one %i or %02i.
+    void Series(const char* format, int first, int last, int w, int h, Look look, Rgba colour)
+    {
+        for (int i = first; i <= last; ++i)
+        {
+            char name[160];
+            std::snprintf(name, sizeof name, format, i);
+            Add(name, w, h, look, colour);
+        }
+    }
+    std::vector<PictureDesc> descs;
+};
+
+void LoadingAndFrame(PictureList& p)
+{
+    p.Add("Images/Interface/LoadingScreen/LoadingLogo", 1024, 768, Look::Backdrop, kSky);
+    p.Add("Images/Interface/Widescreen/LeftFiller", 128, 768, Look::Backdrop, kWood);
+    p.Add("Images/Interface/Widescreen/RightFiller", 128, 768, Look::Backdrop, kWood);
+    p.Add("Images/Interface/Video_Dialog", 1024, 120, Look::Panel, {240, 230, 200, 220});
+}
+
+// The progress bar: its frame is the part (0, 0, 512, 92); the empty band below it, from
+// y = 92 and 36 high, is used from x = 22 to 485 and fills the frame's slot.
+Image ProgressBar()
+{
+    Image image(512, 128);
+    image.FillRoundRect(0, 20, 512, 60, 26, Darker(kWood, 0.5f));
+    image.FillRoundRect(4, 24, 504, 52, 22, kWood);
+    image.FillRoundRect(20, 36, 472, 30, 14, {60, 40, 25, 255});
+    image.FillRoundRect(22, 92, 464, 36, 16, kGold);
+    image.FillRoundRect(26, 96, 456, 12, 6, WithAlpha(Lighter(kGold, 0.5f), 170));
+    return image;
+}
+
+void MainMenu(PictureList& p)
+{
+    const char* folder = "Local/Images/Interface/MainMenu/";
+    struct Button
+    {
+        const char* name;
+        int w, h;
+    };
+    // Sized to their hit rectangles.
+    const Button buttons[] = {{"ButtonPlay", 177, 103},
+                              {"ButtonOptions", 193, 63},
+                              {"ButtonChangePlayer", 164, 61},
+                              {"ButtonExit", 78, 44}};
+    for (const Button& b : buttons)
+    {
+        p.Add(std::string(folder) + b.name + "_normal", b.w, b.h, Look::Button, kLeaf);
+        p.Add(std::string(folder) + b.name + "_pressed", b.w, b.h, Look::Button,
+              Darker(kLeaf, 0.3f));
+        p.Add(std::string(folder) + b.name + "_over", b.w, b.h, Look::Button, Lighter(kLeaf, 0.3f));
+    }
+    p.Add("Local/Images/Interface/MainMenu/GameName", 512, 160, Look::Panel, kGold);
+    p.Add("Images/Interface/MainMenu/Panel", 420, 520, Look::Panel, kWood);
+    p.Add("Images/Interface/MainMenu/PalmTop", 300, 200, Look::Shape, kLeaf);
+    p.Series("Images/Interface/MainMenu/PalmLeave_%02i", 1, 9, 120, 60, Look::Shape, kLeaf);
+    p.Add("Images/Interface/MainMenu/Characters", 400, 420, Look::Shape, {200, 150, 110, 255});
+    const char* parts[] = {"DinoEye1", "DinoEye2", "DinoEyelid", "DinoEyesSubstrate", "DinoHead",
+                           "DinoPaw1", "DinoPaw2", "HeroEyelid", "HeroHand1",         "HeroHand2"};
+    for (const char* part : parts)
+        p.Add(std::string("Images/Interface/MainMenu/") + part, 64, 48, Look::Shape,
+              {120, 170, 90, 255});
+    p.Add("Images/Interface/Profiles/Dialog", 480, 400, Look::Panel, kWood);
+    p.Add("Images/Interface/Profiles/Profile_selected", 320, 32, Look::Bar, kGold);
+    p.Add("Images/Interface/Profiles/Profile_over", 320, 32, Look::Bar, WithAlpha(kWarm, 160));
+    p.Add("Local/Images/Interface/Profiles/Caption", 300, 48, Look::Panel, kRed);
+    p.Add("Local/Images/Interface/EnterNameCaption", 300, 48, Look::Panel, kRed);
+}
+
+void SharedDialogs(PictureList& p)
+{
+    p.Add("Images/Interface/OptionDialog/Dialog", 480, 380, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/OptionDialog/Caption", 300, 48, Look::Panel, kRed);
+    p.Add("Images/Interface/Credits/Dialog", 560, 460, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/Credits/Caption", 300, 48, Look::Panel, kRed);
+    p.Add("Images/Interface/OptionDialog/IlluminateButton", 160, 60, Look::Particle, kWarm);
+    p.Add("Images/Interface/OptionDialog/SliderBar", 260, 20, Look::Bar, kStone);
+    p.Add("Images/Interface/OptionDialog/SliderPin_active", 28, 32, Look::Icon, kGold);
+    p.Add("Images/Interface/OptionDialog/SliderPin_inactive", 28, 32, Look::Icon, kStone);
+    // Frames of 40 x 40: two buttons across, four states down.
+    p.Add("Images/Interface/OptionDialog/SliderButtons", 80, 160, Look::Strip, kLeaf, 2, 4);
+    p.Add("Images/Hud/ConstructionTipSmall", 200, 60, Look::Panel, {250, 240, 210, 240});
+    p.Add("Images/Hud/ConstructionTipMedium", 260, 110, Look::Panel, {250, 240, 210, 240});
+    p.Add("Images/Interface/QuestionDialog", 440, 240, Look::Panel, kWood);
+    p.Add("Images/Interface/TutorialArrow", 64, 64, Look::Shape, kRed);
+    p.Add("Images/Characters/DialogCloud", 600, 160, Look::Panel, {250, 250, 245, 240});
+    p.Add("Images/Characters/FrameRight", 180, 200, Look::Panel, kWood);
+    p.Add("Images/Characters/FrameLeft", 180, 200, Look::Panel, kWood);
+    p.Add("Images/Characters/WaitingPoint", 16, 16, Look::Icon, kGold);
+    p.Add("Images/Interface/NewItemDialog/Dialog", 440, 320, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/NewItemDialog/Caption", 300, 48, Look::Panel, kRed);
+    p.Add("Local/Images/Interface/NewItemDialog/Wow", 200, 80, Look::Panel, kGold);
+    p.Add("Images/Interface/NewItemDialog/Glow", 256, 256, Look::Particle, kWarm);
+    p.Add("Images/Interface/NewItemDialog/Glow2", 256, 256, Look::Particle, {255, 250, 200, 200});
+    p.Add("Images/Interface/NewItemDialog/DialogInfo", 360, 200, Look::Panel, kWood);
+    p.Add("Images/Interface/TextBox", 324, 32, Look::Bar, {245, 235, 205, 255});
+    p.Add("Images/Interface/TextBoxCursor", 2, 20, Look::Bar, {60, 40, 20, 255});
+    p.Add("Images/Interface/CheckBox_normal", 42, 45, Look::Icon, kStone);
+    p.Add("Images/Interface/CheckBox_checked", 42, 45, Look::Icon, kLeaf);
+    p.Add("Images/Interface/CheckBox_normal_over", 42, 45, Look::Icon, Lighter(kStone, 0.3f));
+    p.Add("Images/Interface/CheckBox_checked_over", 42, 45, Look::Icon, Lighter(kLeaf, 0.3f));
+    p.Add("Images/Interface/Trophies/ReceiveDialog", 349, 161, Look::Panel, kWood);
+    p.Add("Images/Interface/Trophies/Dialog", 600, 440, Look::Panel, kWood);
+    p.Add("Images/Interface/GameMenu/Dialog", 400, 420, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/GameMenu/Caption", 300, 48, Look::Panel, kRed);
+    p.Add("Images/Interface/GameMenu/CyanButton", 220, 48, Look::Button, {70, 170, 190, 255});
+    p.Add("Images/Interface/GameMenu/GreenButton", 220, 48, Look::Button, kLeaf);
+    const char* bubbles[] = {"bubble1", "bubble1r", "bubble2", "bubble2r", "bubble3", "bubble3r"};
+    for (const char* b : bubbles)
+        p.Add(std::string("Images/Interface/Bubbles/") + b, 120, 80, Look::Panel,
+              {250, 250, 245, 240});
+}
+
+void WorldMapParts(PictureList& p)
+{
+    const char* g = "Images/Interface/GlobalMap/";
+    auto add = [&](const char* name, int w, int h, Look look, Rgba c, int cols = 1, int rows = 1)
+    { p.Add(std::string(g) + name, w, h, look, c, cols, rows); };
+    add("ScrollArrow", 48, 64, Look::Shape, kGold);
+    add("InventoryPanel", 420, 100, Look::Panel, kWood);
+    add("InventorySlot", 64, 64, Look::Panel, Darker(kWood, 0.2f));
+    // Frames (0, 0, 60, 70) and (60, 0, 60, 70), with rows for pressed, disabled and over.
+    add("InventoryButtons", 120, 280, Look::Strip, kGold, 2, 4);
+    // Four-frame vertical strips.
+    add("ButtonSmall", 104, 236, Look::Strip, kLeaf, 1, 4);
+    add("ButtonBig", 135, 308, Look::Strip, kLeaf, 1, 4);
+    add("WayPoint", 12, 8, Look::Icon, {120, 80, 40, 255});
+    add("RankPortret", 80, 80, Look::Icon, kGold);
+    add("SeaWaveGlobalMap", 128, 32, Look::Particle, {255, 255, 255, 180});
+    add("HO_Airship", 120, 100, Look::Shape, kStone);
+    add("HO_Ship", 120, 100, Look::Shape, kWood);
+    add("HO_Lunapark", 120, 100, Look::Shape, kRed);
+    add("RankBarEmpty", 240, 40, Look::Bar, kStone);
+    add("RankBarFull", 180, 14, Look::Bar, kGold);
+    add("TrophiesPanel", 300, 160, Look::Panel, kWood);
+    p.Series("Images/Interface/GlobalMap/FogWar_%02i", 1, 3, 300, 200, Look::Particle,
+             {255, 255, 255, 220});
+    const char* items[] = {"ItemBoots",   "ItemRecipesBook",  "ItemExtinguisher", "ItemEgg",
+                           "ItemSaw",     "ItemKitchenSpoon", "ItemWineBottle",   "ItemDuck",
+                           "ItemParfume", "ItemCalculator",   "ItemThermos",      "ItemFireworks",
+                           "ItemWhell",   "ItemDrill",        "ItemMask",         "ItemWatch",
+                           "ItemGlove",   "ItemBinoculars",   "ItemMagnifier",    "ItemShovel",
+                           "ItemAxe",     "ItemGoldStatuette"};
+    for (const char* item : items)
+        p.Add(std::string("Images/Interface/NewItemDialog/") + item, 64, 64, Look::Icon, kGold);
+}
+
+void Hud(PictureList& p)
+{
+    const char* h = "Images/Hud/";
+    auto add = [&](const char* name, int w, int hh, Look look, Rgba c, int cols = 1, int rows = 1)
+    { p.Add(std::string(h) + name, w, hh, look, c, cols, rows); };
+    add("MenuButton", 90, 40, Look::Button, kWood);
+    add("DayProgressBarFull", 200, 14, Look::Bar, kGold);
+    add("ExpertBarEmpty_Top", 32, 40, Look::Panel, kStone);
+    add("ExpertBarEmpty_Top_wide", 48, 40, Look::Panel, kStone);
+    add("ExpertBarEmpty_Bottom", 32, 40, Look::Panel, kStone);
+    add("ExpertBarFull", 20, 200, Look::Bar, kGold);
+    add("ExpertBarFull_Head", 20, 12, Look::Bar, Lighter(kGold, 0.3f));
+    add("ExpertStar", 40, 40, Look::Icon, kGold);
+    add("GameSpeedButtons", 160, 80, Look::Strip, kLeaf, 4, 4);
+    add("HudBottom_wideLeft", 128, 162, Look::Panel, kWood);
+    add("HudBottom_wideRight", 128, 162, Look::Panel, kWood);
+    add("ConstructionInfoCloud", 300, 140, Look::Panel, {250, 245, 225, 240});
+    add("ConstructionInfoHumans", 64, 32, Look::Panel, kWarm);
+    add("ConstructionTip", 300, 120, Look::Panel, {250, 240, 210, 240});
+    add("ConstructionTipRed", 300, 120, Look::Panel, {240, 180, 170, 240});
+    add("ConstructionTipArrow", 24, 16, Look::Shape, {250, 240, 210, 240});
+    add("GoalButton", 110, 90, Look::Panel, kWood);
+    add("GoalTip", 260, 120, Look::Panel, {250, 240, 210, 240});
+    add("GoalStar", 24, 24, Look::Icon, kGold);
+    const char* goalIcons[] = {"GoalIcon_EnemySavage", "GoalIcon_Humans", "GoalIcon_WishAny",
+                               "GoalIcon_Forest", "GoalIcon_Chest"};
+    for (const char* icon : goalIcons)
+        add(icon, 48, 48, Look::Icon, kSky);
+    add("HudTopGold", 200, 60, Look::Panel, kGold);
+}
+
+void Screens(PictureList& p)
+{
+    const char* levelEnd[] = {
+        "Dialog",        "Expert",        "ExpertTapes", "Flowers",           "Stripe",
+        "IconResources", "IconHappiness", "IconStar",    "IconHiddenObjects", "IconConstruction"};
+    for (const char* name : levelEnd)
+    {
+        bool icon = std::string(name).rfind("Icon", 0) == 0;
+        p.Add(std::string("Images/Interface/LevelEnd/") + name, icon ? 48 : 300, icon ? 48 : 120,
+              icon ? Look::Icon : Look::Panel, icon ? kGold : kWood);
+    }
+    p.Add("Images/Interface/LevelEnd/Dialog", 560, 480, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/LevelEnd/WellDoneSmall", 260, 70, Look::Panel, kGold);
+    const char* ho[] = {"ObjectPanel",       "TimePoint",          "MouseDownEmpty",
+                        "ButtonHint_Normal", "ButtonHint_Pressed", "ButtonHint_Disabled",
+                        "ButtonHint_Over",   "ButtonMenu",         "ButtonsSubstrate"};
+    for (const char* name : ho)
+        p.Add(std::string("Images/HiddenObjects/") + name, 120, 60, Look::Button, kStone);
+    p.Add("Images/HiddenObjects/ObjectPanel", 1024, 130, Look::Panel, kWood);
+    p.Add("Images/Constructions/Airship/BlurGlow", 256, 256, Look::Particle, kWarm);
+    p.Add("Images/Constructions/MengirHouse/BlurGlow", 256, 256, Look::Particle, kWarm);
+    p.Add("Images/Particles/BeamShowHO", 64, 256, Look::Particle, kWarm);
+}
+
+void VillagersAndItems(PictureList& p)
+{
+    const char* icons[] = {"IconNoFood",    "IconWantTheatre", "IconWantBath",   "IconWantCocktail",
+                           "IconWantDino",  "IconWantFood",    "IconPanic",      "IconHappy",
+                           "IconNoDrag",    "IconTalk",        "IconNpcTalk",    "IconNpcWantTalk",
+                           "TalkText",      "TalkAngry",       "TalkGood",       "TalkCaution",
+                           "TalkHappy",     "TalkHeart",       "EnemyWarning01", "EnemyWarning02",
+                           "EnemyWarning03"};
+    for (const char* icon : icons)
+        p.Add(std::string("Images/Peoples/") + icon, 40, 40, Look::Icon, kSky);
+    p.Add("Images/Peoples/ThoughtBubble", 64, 56, Look::Panel, {250, 250, 245, 240});
+    p.Add("Images/Peoples/DragShadow", 48, 20, Look::Particle, {0, 0, 0, 140});
+    const char* steps[] = {"HumanFootstep", "EnemyFootstep", "DinoFootstep", "PigFootstep",
+                           "ChickenFootstep"};
+    for (const char* step : steps)
+        p.Add(std::string("Images/Peoples/") + step, 12, 8, Look::Particle, {60, 40, 20, 160});
+
+    const char* items[] = {
+        "Food_Small",     "Gold_Small",     "Wood_Small",     "Gem_Small",  "Happiness_ToolTip",
+        "Food_Small_Red", "Gold_Small_Red", "Wood_Small_Red", "Food_Big",   "Gold_Big",
+        "Wood_Big",       "Food_Panel",     "Gold_Panel",     "Wood_Panel", "Gold_Flying"};
+    for (const char* item : items)
+    {
+        std::string name = item;
+        bool big = name.find("Big") != std::string::npos;
+        Rgba c = name.rfind("Gold", 0) == 0   ? kGold
+                 : name.rfind("Wood", 0) == 0 ? kWood
+                 : name.rfind("Food", 0) == 0 ? kRed
+                                              : kSky;
+        if (name.find("_Red") != std::string::npos)
+            c = Mix(c, kRed, 0.6f);
+        p.Add("Images/Items/" + name, big ? 48 : 28, big ? 48 : 28, Look::Icon, c);
+    }
+    p.Add("Images/Items/Pack/CheckMark", 24, 24, Look::Icon, kLeaf);
+    p.Series("Images/Items/Pack/Gold%i", 0, 4, 48, 40, Look::Shape, kGold);
+    p.Series("Images/Items/Pack/Wood%i", 0, 4, 48, 40, Look::Shape, kWood);
+    p.Series("Images/Items/Pack/Food%i", 0, 4, 48, 40, Look::Shape, kRed);
+    p.Series("Images/Items/Pack/Meat%i", 0, 4, 48, 40, Look::Shape, {170, 80, 70, 255});
+}
+
+void Particles(PictureList& p)
+{
+    const char* soft[] = {"ItemStars",
+                          "EnemyStrike",
+                          "HumanStarHappy",
+                          "CauldronCoals",
+                          "LightCompleted2",
+                          "LightGoalComplete",
+                          "LightFireWork",
+                          "WaterfallSmoke",
+                          "Snow",
+                          "RainDrop",
+                          "Fire",
+                          "Smoke",
+                          "FireLight",
+                          "CircleRain",
+                          "SeaWave",
+                          "waterfall_water"};
+    for (const char* name : soft)
+        p.Add(std::string("Images/Particles/") + name, 32, 32, Look::Particle, kWarm);
+    p.Series("Images/Particles/WorkSmoke%i", 0, 2, 32, 32, Look::Particle, {230, 230, 230, 200});
+    p.Series("Images/Particles/ConstructSmoke%i", 0, 2, 48, 48, Look::Particle,
+             {200, 180, 150, 200});
+    p.Series("Images/Props/Common/Cloud_%02i", 1, 3, 256, 128, Look::Particle,
+             {255, 255, 255, 200});
+    p.Series("Images/Props/Common/CloudSplay_%02i", 1, 3, 256, 128, Look::Particle,
+             {40, 40, 60, 90});
+    p.Add("Images/Props/Common/LightBug", 16, 16, Look::Particle, {255, 255, 150, 255});
+    p.Series("Images/Props/Common/Levels/Leaves/%i", 1, 11, 16, 12, Look::Shape, kLeaf);
+    p.Add("Images/Props/Common/SunRay_01", 128, 512, Look::Particle, {255, 250, 200, 120});
+}
+
+void LevelInterface(PictureList& p)
+{
+    p.Series("Images/Grid/DecorRadius%i", 1, 9, 64, 32, Look::Particle, {120, 220, 120, 120});
+    p.Add("Images/Grid/DebugGridRed", 64, 32, Look::Particle, {255, 0, 0, 160});
+    p.Add("Images/Grid/DebugGridGreen", 64, 32, Look::Particle, {0, 255, 0, 160});
+    p.Add("Images/Grid/DebugGridYellow", 64, 32, Look::Particle, {255, 255, 0, 160});
+    const char* c = "Images/Constructions/";
+    auto add = [&](std::string name, int w, int h, Look look, Rgba colour)
+    { p.Add(c + name, w, h, look, colour); };
+    add("IconDisabled", 40, 40, Look::Icon, kRed);
+    add("IconCannotConstruct", 40, 40, Look::Icon, kRed);
+    add("Star", 24, 24, Look::Icon, kGold);
+    add("ActionIcons", 320, 64, Look::Strip, kSky);
+    add("ProgressBarEmpty", 80, 12, Look::Bar, kStone);
+    add("ProgressBarFull", 80, 12, Look::Bar, kLeaf);
+    for (int i = 1; i <= 4; ++i)
+    {
+        add("SelectionGreen" + std::to_string(i), 64 * i, 32 * i, Look::Particle,
+            {80, 220, 80, 140});
+        add("SelectionRed" + std::to_string(i), 64 * i, 32 * i, Look::Particle, {230, 60, 60, 140});
+    }
+    add("DropHere", 64, 40, Look::Icon, kLeaf);
+    add("HumanButton", 40, 40, Look::Icon, kSky);
+    add("IconSleep", 32, 32, Look::Icon, kSky);
+    add("IconSpecialEvent", 32, 32, Look::Icon, kGold);
+    add("Happiness1", 32, 32, Look::Icon, kGold);
+    add("Happiness2", 32, 32, Look::Icon, kGold);
+    add("HappinessSign1", 32, 32, Look::Icon, kLeaf);
+    add("HappinessSign2", 32, 32, Look::Icon, kLeaf);
+    add("HappinessFlying1", 24, 24, Look::Icon, kGold);
+    add("HappinessFlying2", 24, 24, Look::Icon, kGold);
+    add("PitSign", 40, 48, Look::Shape, kWood);
+    add("PitSignGray", 40, 48, Look::Shape, kStone);
+    add("PitSignBridge", 40, 48, Look::Shape, kWood);
+    add("Pit1x1", 64, 32, Look::Shape, {110, 80, 50, 255});
+    add("Pit2x2", 128, 64, Look::Shape, {110, 80, 50, 255});
+    add("Pit3x2", 160, 80, Look::Shape, {110, 80, 50, 255});
+    add("Pit3x3", 192, 96, Look::Shape, {110, 80, 50, 255});
+    add("Fence2x2", 128, 80, Look::Shape, kWood);
+    add("Fence3x2", 160, 96, Look::Shape, kWood);
+    add("Fence3x3", 192, 112, Look::Shape, kWood);
+}
+
+// The world map: three pictures side by side (1024 x 768 each, 3072 wide in all), each with a
+// water mask (grey: 0 where the animated water shows through, 255 on land) and an overlay of
+// opened land with its regions mask (grey: region number x 5, so region k is drawn once k
+// levels are done; 255 is never drawn). The pictures are 24-bit: the game combines their
+// colours with the masks and a picture with its own alpha would come out wrong.
+void WorldMap(Context& context)
+{
+    constexpr int kW = 1024, kH = 768;
+    GlyphRasterizer big(FontPackageFolder() / "DejaVuSans-Bold.ttf", 40);
+    for (int part = 1; part <= 3; ++part)
+    {
+        auto coast = [part](float x) // y of the shore for the map's x
+        {
+            return 560.0f + 60.0f * std::sin((x + part * kW) / 170.0f) +
+                   30.0f * std::sin(x / 53.0f);
+        };
+        Image picture(kW, kH), water(kW, kH), overlay(kW, kH), regions(kW, kH);
+        picture.VerticalGradient(0, 0, kW, kH, {150, 190, 110, 255}, {110, 160, 90, 255});
+        picture.FillShape(0, 0, kW, kH, [&](float x, float y) { return y > coast(x); },
+                          {60, 120, 180, 255});
+        picture.FillShape(0, 0, kW, kH,
+                          [&](float x, float y) { return y > coast(x) - 12 && y <= coast(x); },
+                          {230, 210, 150, 255});
+        char title[32];
+        std::snprintf(title, sizeof title, "World map %d", part);
+        picture.DrawLabel(big, title, kW / 2.0f, 300, {60, 80, 40, 255});
+        water.Fill({255, 255, 255, 255});
+        water.FillShape(0, 0, kW, kH, [&](float x, float y) { return y > coast(x); },
+                        {0, 0, 0, 255});
+        overlay.VerticalGradient(0, 0, kW, kH, {120, 200, 90, 255}, {90, 170, 70, 255});
+        for (int i = 0; i < 12; ++i) // trees of the opened land
+            overlay.FillEllipse(60.0f + i * 85, 200.0f + 90 * ((i * 7) % 4), 30, 22,
+                                {50, 120, 40, 255});
+        regions.Fill({255, 255, 255, 255});
+        for (int half = 0; half < 2; ++half)
+        {
+            std::uint8_t value = static_cast<std::uint8_t>(((part - 1) * 2 + half + 1) * 5);
+            regions.FillShape(half * kW / 2, 0, kW / 2, kH,
+                              [&](float x, float y) { return y < coast(x) - 12 && x >= 0; },
+                              {value, value, value, 255});
+        }
+        std::string g = "Images/Interface/GlobalMap/";
+        std::string n = std::to_string(part);
+        WriteJpeg(context.data, g + "WorldMap" + n, picture, 80);
+        WritePng(context.data, g + "WorldMapWaterMask" + n, water, PngKind::Grey);
+        WriteJpeg(context.data, g + "WorldMapOverlay" + n, overlay, 80);
+        WritePng(context.data, g + "WorldMapRegions" + n, regions, PngKind::Grey);
+    }
+}
+
+} // namespace
+
+void WriteImages(Context& context)
+{
+    PictureList list;
+    LoadingAndFrame(list);
+    MainMenu(list);
+    SharedDialogs(list);
+    WorldMapParts(list);
+    Hud(list);
+    Screens(list);
+    VillagersAndItems(list);
+    Particles(list);
+    LevelInterface(list);
+    // A later entry of the same name replaces an earlier one (a few get their proper size
+    // after a loop that made them all alike).
+    std::vector<PictureDesc> unique;
+    for (const PictureDesc& desc : list.descs)
+    {
+        auto same = [&](const PictureDesc& s) { return s.name == desc.name; };
+        auto found = std::find_if(unique.begin(), unique.end(), same);
+        if (found != unique.end())
+            *found = desc;
+        else
+            unique.push_back(desc);
+    }
+    for (const PictureDesc& desc : unique)
+        WritePicture(context, desc);
+    WritePng(context.data, "Images/Interface/LoadingScreen/ProgressBar", ProgressBar());
+    WorldMap(context);
+}
+
+} // namespace demodata
