@@ -347,13 +347,14 @@ TEST(DemoDataContent, FontsDescribeEveryCharacterInsideTheirAtlases)
     }
 }
 
-TEST(DemoDataContent, HourglassAnimationIsWhatTheLoaderExpects)
+// Frames of each sequence, by name, as the animation loader would build them; empty when the
+// archive breaks one of the loader's rules (then the game would get an empty animation).
+std::map<std::string, int> ReadAnimation(const fs::path& path)
 {
-    std::map<std::string, std::string> entries =
-        ReadZip(BuiltData() / "Animation/Interface/IconHourglass.apk");
-    ASSERT_TRUE(entries.count("Descriptor.xml"));
-    // The loader looks for 00.png, 01.png, ... while the index is below the entry count
-    // less one, and stops at the first gap.
+    std::map<std::string, std::string> entries = ReadZip(path);
+    EXPECT_TRUE(entries.count("Descriptor.xml")) << path;
+    // The loader looks for 00.png, 01.png, ... while the index is below the entry count less
+    // one, and stops at the first gap.
     int images = 0;
     for (;; ++images)
     {
@@ -363,15 +364,13 @@ TEST(DemoDataContent, HourglassAnimationIsWhatTheLoaderExpects)
             break;
         const std::string& png = entries[name];
         ImageData image;
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             DecodePngImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image))
-            << name;
-        EXPECT_EQ(image.format, PixelFormatA8R8G8B8);
-        EXPECT_EQ(image.width, 32);
-        EXPECT_EQ(image.height, 32);
+            << path << ":" << name;
+        EXPECT_EQ(image.format, PixelFormatA8R8G8B8) << path << ":" << name;
     }
-    EXPECT_EQ(images + 1, static_cast<int>(entries.size()));
-    EXPECT_GE(images, 2);
+    EXPECT_EQ(images + 1, static_cast<int>(entries.size())) << path;
+    EXPECT_GE(images, 1) << path;
 
     Array<std::uint8_t> bytes;
     for (char c : entries["Descriptor.xml"])
@@ -384,17 +383,59 @@ TEST(DemoDataContent, HourglassAnimationIsWhatTheLoaderExpects)
         if (reader.nodeType != XmlNodeStartElement)
             continue;
         if (Narrow(reader.name) == "Sequence")
+        {
             sequence = Attribute(reader, u"name");
+            EXPECT_FALSE(sequence.empty()) << path;
+            EXPECT_FALSE(frames.count(sequence)) << path << ": " << sequence << " twice";
+            frames[sequence] = 0;
+        }
         else if (Narrow(reader.name) == "Frame")
         {
             ++frames[sequence];
             int texture = std::atoi(Attribute(reader, u"texture").c_str());
             EXPECT_TRUE(texture >= 0 && texture < images)
-                << sequence << " frame texture " << texture;
+                << path << ": " << sequence << " frame texture " << texture;
         }
     }
-    EXPECT_EQ(frames["Rotate"], images);
-    EXPECT_EQ(frames["Static"], 1);
+    for (const auto& [name, count] : frames)
+        EXPECT_GT(count, 0) << path << ": " << name << " has no frames";
+    return frames;
+}
+
+TEST(DemoDataContent, EveryAnimationIsWhatTheLoaderExpects)
+{
+    for (const fs::path& archive : FilesWithExtension(".apk"))
+        ReadAnimation(archive);
+
+    // The sequences the game looks up by name.
+    const std::pair<const char*, std::vector<const char*>> named[] = {
+        {"Animation/Interface/IconHourglass", {"Rotate", "Static"}},
+        {"Animation/Interface/GlobalMap/Flags",
+         {"Complete", "Uncomplete", "Expert", "PinExpert", "PinOther"}},
+        {"Animation/Interface/Trophies",
+         {"Outline", "Gold/Normal", "Gold/Over", "Silver/Normal", "Silver/Over"}},
+        {"Animation/Decor/Sea-Gull", {"Move", "Shadow"}},
+        {"Animation/Decor/Flying_Fish", {"Move"}},
+        {"Animation/Items/Chest_New", {"Empty", "Idle_Open", "Open"}},
+        {"Animation/Interface/CursorHammer", {"Default"}},
+        {"Animation/Items/Cauldron", {"Full"}},
+        {"Animation/Effects/FX_LevelComplete_Flash", {}},
+        {"Animation/Effects/FX_Water", {}},
+    };
+    for (const auto& [name, sequences] : named)
+    {
+        std::map<std::string, int> frames =
+            ReadAnimation(BuiltData() / (std::string(name) + ".apk"));
+        EXPECT_FALSE(frames.empty()) << name;
+        for (const char* sequence : sequences)
+            EXPECT_TRUE(frames.count(sequence)) << name << " lacks " << sequence;
+    }
+    std::map<std::string, int> hourglass =
+        ReadAnimation(BuiltData() / "Animation/Interface/IconHourglass.apk");
+    EXPECT_GE(hourglass["Rotate"], 2);
+    EXPECT_EQ(hourglass["Static"], 1);
+    // One trophy per frame, numbers 0 to 11.
+    EXPECT_EQ(ReadAnimation(BuiltData() / "Animation/Interface/Trophies.apk")["Gold/Normal"], 12);
 }
 
 TEST(DemoDataContent, EveryPictureDecodes)

@@ -135,6 +135,19 @@ void Image::VerticalGradient(int x, int y, int w, int h, Rgba top, Rgba bottom)
     for (int yy = 0; yy < h; ++yy)
     {
         Rgba c = Mix(top, bottom, h > 1 ? static_cast<float>(yy) / (h - 1) : 0.0f);
+        if (c.a == 255 && x >= 0 && x + w <= width && y + yy >= 0 && y + yy < height)
+        {
+            // Opaque rows replace the pixels outright; this is most of the big pictures.
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y + yy) * width + x) * 4];
+            for (int xx = 0; xx < w; ++xx, p += 4)
+            {
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = 255;
+            }
+            continue;
+        }
         for (int xx = 0; xx < w; ++xx)
             Blend(x + xx, y + yy, c);
     }
