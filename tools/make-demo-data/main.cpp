@@ -32,7 +32,7 @@ constexpr ContentWriter kWriters[] = {
     {"text table", demodata::WriteTextTable},  {"fonts", demodata::WriteFonts},
     {"animations", demodata::WriteAnimations}, {"images", demodata::WriteImages},
     {"cursors", demodata::WriteCursors},       {"sounds", demodata::WriteSounds},
-    {"video", demodata::WriteVideo},
+    {"video", demodata::WriteVideo},           {"settings", demodata::WriteSettings},
 };
 
 constexpr const char* kMarker = ".demo-data";

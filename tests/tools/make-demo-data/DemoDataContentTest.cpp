@@ -270,6 +270,23 @@ TEST(DemoDataContent, TextTableHasEveryKeyTheProgramAsksFor)
     TextTable::Clear();
 }
 
+TEST(DemoDataContent, VersionSettingsNameTheTextColumnAndNonZeroCounts)
+{
+    XmlReader reader(String((BuiltData() / "Version.xml").c_str()));
+    std::map<std::string, std::string> product;
+    while (reader.Read())
+        if (reader.nodeType == XmlNodeStartElement && Narrow(reader.name) == "product")
+            for (int i = 0; i < reader.attributes.GetCount(); ++i)
+                product[Narrow(reader.attributes[i].name)] = Narrow(reader.attributes[i].value);
+    EXPECT_FALSE(reader.HasFailed());
+    // The language picks the text table's column; the two counts divide the progress bars.
+    EXPECT_EQ(product["lang"], "english");
+    EXPECT_GT(std::atoi(product["numCommonResoures"].c_str()), 0);
+    EXPECT_GT(std::atoi(product["numTotalResources"].c_str()),
+              std::atoi(product["numCommonResoures"].c_str()));
+    EXPECT_FALSE(product["productName"].empty());
+}
+
 struct FontImage
 {
     int width = 0, height = 0;

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 
 // Names the game asks for, exactly as it spells them (the case matters on Linux).
 const char* const kExpectedFiles[] = {
+    "Version.xml",
     "Local/Text.csv",
     "Fonts/Resource.xml",
     "Fonts/Resource.png",

@@ -14,5 +14,6 @@ void WriteImages(Context& context);     // Images/**, Local/Images/**
 void WriteCursors(Context& context);    // Images/Interface/Cursors/*.cur
 void WriteSounds(Context& context);     // Sounds/**/*.ogg, music included
 void WriteVideo(Context& context);      // Video/*.ogv
+void WriteSettings(Context& context);   // Version.xml
 
 } // namespace demodata
