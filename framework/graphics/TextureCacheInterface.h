@@ -3,9 +3,10 @@
 // The renderer's texture cache as the draws see it: one entry per drawn image
 // resource with its device texture. The cache itself (loading, grey copies,
 // resource events, locking) lives behind this interface so that the renderer
-// runs, untextured, without it and tests can hand it a fake. Whenever the cache
-// deletes or unloads an entry it calls GraphicsD3D8Impl::ForgetMaterial with
-// the entry's resource, and it never returns an entry it has deleted.
+// runs, untextured, without it and tests can hand it a fake. A cache that
+// deletes or unloads an entry makes the renderer forget it as its current
+// material (GraphicsD3D8Impl::ForgetMaterial does that), and never returns an
+// entry it has deleted.
 
 #include "framework/core/IntPoint.h"
 #include "framework/core/IntRect.h"
