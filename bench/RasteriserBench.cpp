@@ -173,6 +173,7 @@ double OurFrames(const std::vector<Sprite>& sprites, int threads, float scale, u
             i = j;
         }
         gfx.EndFrame();
+        gfx.Present(); // the device draws what the frame queued
     };
     frame(); // warm up
     auto start = std::chrono::steady_clock::now();

@@ -126,6 +126,8 @@ Result DeviceSurface::LockRect(LockedRect& out, const IntRectLTRB* rect, uint32_
     int bpp = FormatBytesPerPixel(format_);
     if (bpp == 0)
         return Result::InvalidCall;
+    if (!(flags & LockReadOnly))
+        NotifyWrite();
     locked_ = true;
     lockReadOnly_ = (flags & LockReadOnly) != 0;
     lockRect_ = r;
@@ -359,11 +361,25 @@ GraphicsDevice::GraphicsDevice(std::shared_ptr<SystemShared> shared, uint32_t ad
     : shared_(std::move(shared)), adapter_(adapter), processing_(vp)
 {
     caps_ = shared_->config.adapters.at(adapter_).caps;
-    rasteriser_ = std::make_unique<Rasteriser>(shared_->config.rasterThreads);
+    rasteriser_ = std::make_shared<Rasteriser>(shared_->config.rasterThreads);
     ApplyParameters(params);
 }
 
-GraphicsDevice::~GraphicsDevice() = default;
+GraphicsDevice::~GraphicsDevice()
+{
+    rasteriser_->Discard();
+}
+
+void GraphicsDevice::Flush()
+{
+    rasteriser_->Flush();
+}
+
+const DeviceSurface& GraphicsDevice::BackBuffer()
+{
+    Flush();
+    return *backBuffer_;
+}
 
 void GraphicsDevice::Log(const char* fmt, ...)
 {
@@ -379,6 +395,9 @@ void GraphicsDevice::Log(const char* fmt, ...)
 
 void GraphicsDevice::ApplyParameters(const PresentParameters& params)
 {
+    // The old back buffer goes; what was queued for it is dropped with it.
+    if (rasteriser_)
+        rasteriser_->Discard();
     params_ = params;
     Format f =
         params.backBufferFormat == Format::Unknown ? Format::X8R8G8B8 : params.backBufferFormat;
@@ -467,8 +486,7 @@ Result GraphicsDevice::Clear(uint32_t argb)
     if (lost_)
         return Result::Ok;
     uint32_t v = backBuffer_->Opaque() ? (argb | 0xFF000000u) : argb;
-    std::fill(backBuffer_->Pixels(),
-              backBuffer_->Pixels() + size_t(backBuffer_->Width()) * backBuffer_->Height(), v);
+    rasteriser_->QueueClear(*backBuffer_, v);
     return Result::Ok;
 }
 
@@ -496,6 +514,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
             return Result::InvalidCall;
         r = *source;
     }
+    Flush();
     if (presenter_)
         presenter_->Show(*backBuffer_, r);
     if (!shared_->config.presentDumpPath.empty())
@@ -726,10 +745,18 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         st.shader = shaders_[currentShader_ - 1].get();
 
     int prims = int(order.size()) / perPrim;
+    std::vector<std::shared_ptr<const void>> keep;
+    for (const auto& t : textures_)
+        if (t)
+            keep.push_back(t);
+    if (currentShader_)
+        keep.push_back(shaders_[currentShader_ - 1]);
     if (type == PrimitiveType::TriangleList)
-        rasteriser_->DrawTriangles(*backBuffer_, st, verts.data(), order.data(), prims);
+        rasteriser_->QueueTriangles(*backBuffer_, st, verts.data(), order.data(), prims,
+                                    std::move(keep));
     else
-        rasteriser_->DrawLines(*backBuffer_, st, verts.data(), order.data(), prims);
+        rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims,
+                                std::move(keep));
     return Result::Ok;
 }
 
@@ -793,6 +820,15 @@ Result GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
         levels = full;
     out = std::make_shared<DeviceTexture>(int(width), int(height), int(levels), format, pool,
                                           nextId_++);
+    // Draws are queued; a texture about to change first lets them finish.
+    std::weak_ptr<Rasteriser> weak = rasteriser_;
+    for (int l = 0; l < out->GetLevelCount(); ++l)
+        out->Level(l).SetWriteHook(
+            [weak]
+            {
+                if (auto r = weak.lock())
+                    r->Flush();
+            });
     Log("CreateTexture(%u, %u, %u, %s) -> #%u", width, height, levels, FormatName(format),
         out->Id());
     return Result::Ok;
@@ -800,6 +836,7 @@ Result GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
 
 Result GraphicsDevice::GetRenderTarget(std::shared_ptr<DeviceSurface>& out)
 {
+    Flush();
     out = backBuffer_;
     return Result::Ok;
 }
@@ -815,8 +852,9 @@ Result GraphicsDevice::CreateImageSurface(uint32_t width, uint32_t height, Forma
     return Result::Ok;
 }
 
-bool GraphicsDevice::WriteBackBufferPng(const std::string& path, const IntRectLTRB* source) const
+bool GraphicsDevice::WriteBackBufferPng(const std::string& path, const IntRectLTRB* source)
 {
+    Flush();
     IntRectLTRB r{0, 0, backBuffer_->Width(), backBuffer_->Height()};
     if (source)
         r = *source;

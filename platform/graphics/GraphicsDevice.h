@@ -2,7 +2,9 @@
 
 // The software graphics device: buffers, textures and surfaces in memory, the
 // render and texture-stage states, pixel shaders, and a back buffer of 32-bit
-// pixels that the rasteriser draws into. Presenting copies the back buffer (or a
+// pixels that the rasteriser draws into. Draws and clears are queued and drawn
+// together at present, when the back buffer is read, and before a texture that
+// queued draws read is written. Presenting copies the back buffer (or a
 // source rectangle of it) to the window through SDL, stretched to fit; with no
 // window the device renders all the same.
 
@@ -11,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,14 @@ public:
     const uint32_t* Pixels() const { return pixels_.data(); }
     // Opaque formats read with alpha 255.
     bool Opaque() const { return opaque_; }
+    // Called before the pixels change (a writing lock, a load): the device
+    // finishes the draws it has queued that may read them.
+    void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
+    void NotifyWrite() const
+    {
+        if (writeHook_)
+            writeHook_();
+    }
 
 private:
     int width_;
@@ -54,6 +65,7 @@ private:
     bool locked_ = false;
     bool lockReadOnly_ = false;
     IntRectLTRB lockRect_;
+    std::function<void()> writeHook_;
 };
 
 class DeviceTexture
@@ -158,10 +170,13 @@ public:
     Result CreateImageSurface(uint32_t width, uint32_t height, Format format,
                               std::shared_ptr<DeviceSurface>& out);
 
-    // The back buffer for tests and screenshots (B, G, R, A bytes per pixel).
-    const DeviceSurface& BackBuffer() const { return *backBuffer_; }
+    // The back buffer for tests and screenshots (B, G, R, A bytes per pixel),
+    // with every queued draw in it.
+    const DeviceSurface& BackBuffer();
     // Writes the back buffer, or a rectangle of it, as an RGB PNG.
-    bool WriteBackBufferPng(const std::string& path, const IntRectLTRB* source = nullptr) const;
+    bool WriteBackBufferPng(const std::string& path, const IntRectLTRB* source = nullptr);
+    // Draws everything queued.
+    void Flush();
     bool IsLost() const { return lost_; }
     const PresentParameters& Parameters() const { return params_; }
     CallLog& Calls() { return shared_->log; }
@@ -192,7 +207,7 @@ private:
     uint32_t baseVertex_ = 0;
     MaterialColors material_;
 
-    std::unique_ptr<Rasteriser> rasteriser_;
+    std::shared_ptr<Rasteriser> rasteriser_;
     std::unique_ptr<Presenter> presenter_;
 };
 

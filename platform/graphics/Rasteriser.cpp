@@ -123,9 +123,9 @@ namespace
 constexpr int kSub = 256;        // sub-pixel steps of vertex positions
 constexpr double kFix = 65536.0; // attribute planes are 16.16 fixed point
 constexpr int kBandRows = 8;     // rows per unit of parallel work
-// Below this many pixels a draw stays on the calling thread: waking the
+// Below this many pixels a flush stays on the calling thread: waking the
 // workers costs more than they save.
-constexpr int64_t kParallelArea = 262144;
+constexpr int64_t kParallelArea = 131072;
 
 inline uint32_t Div255(uint32_t x)
 {
@@ -253,6 +253,14 @@ inline uint32_t Sample(const StageSampler& s, int64_t s16, int64_t t16)
     return s.point ? SamplePoint(s.pixels, s.w, s.h, s16, t16)
                    : SampleBilinear(s.pixels, s.w, s.h, s16, t16);
 }
+
+struct LinePixel
+{
+    int x;
+    int y;
+    uint32_t color;
+    uint32_t specular;
+};
 
 struct TriSetup
 {
@@ -1207,55 +1215,60 @@ int Rasteriser::Threads() const
     return pool_->Size();
 }
 
-void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,
-                               const RasterVertex* vertices, const uint32_t* indices,
-                               int triangleCount)
+// One queued draw: its own copy of the state and vertices, the textures and
+// shader it reads kept alive, and the triangles set up when it was queued.
+struct Rasteriser::Command
 {
-    if (triangleCount <= 0)
-        return;
-    DrawContext ctx = MakeContext(target, state);
+    enum class Kind
+    {
+        Triangles,
+        Lines,
+        Clear,
+    };
+    Kind kind = Kind::Triangles;
+    DeviceSurface* target = nullptr;
+    RasterState state;
+    std::vector<std::shared_ptr<const void>> keepAlive;
+    DrawContext ctx{};
     std::vector<TriSetup> tris;
-    tris.reserve(size_t(triangleCount));
+    bool fast = false;
+    uint32_t clearValue = 0;
+    // Lines: the pixels of each band of rows, in drawing order.
+    std::vector<std::vector<LinePixel>> linePixels;
     int64_t area = 0;
-    int minY = target.Height();
-    int maxY = -1;
-    bool canFast = ctx.fast != FastKind::None;
-    bool allWhite = true;
-    for (int i = 0; i < triangleCount; ++i)
-    {
-        TriSetup t;
-        const uint32_t* tri = indices + 3 * i;
-        bool rect = i + 1 < triangleCount &&
-                    IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
-        if (!SetupTriangle(ctx, &vertices[tri[0]], &vertices[tri[1]], &vertices[tri[2]], t))
-            continue;
-        if (rect)
-        {
-            MakeRectangle(ctx, vertices[tri[0]], vertices[tri[2]], t);
-            ++i;
-            if (t.minX > t.maxX || t.minY > t.maxY)
-                continue;
-        }
-        if (canFast && !t.diffuseConst)
-            canFast = false;
-        if (t.diffuse != 0xFFFFFFFFu)
-            allWhite = false;
-        area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-        minY = std::min(minY, t.minY);
-        maxY = std::max(maxY, t.maxY);
-        tris.push_back(t);
-    }
-    if (tris.empty())
+
+    void RunBand(int y0, int y1) const;
+};
+
+void Rasteriser::Command::RunBand(int y0, int y1) const
+{
+    y1 = std::min(y1, target->Height() - 1);
+    if (y0 > y1)
         return;
-    (void)allWhite;
-    const bool fast = canFast;
-    const RasterStage& s0 = state.stages[0];
-    uint32_t* pixels = target.Pixels();
-    const int width = target.Width();
-    auto band = [&](int index)
+    uint32_t* pixels = target->Pixels();
+    const int width = target->Width();
+    switch (kind)
     {
-        int y0 = minY + index * kBandRows;
-        int y1 = std::min(maxY, y0 + kBandRows - 1);
+    case Kind::Clear:
+        std::fill(pixels + size_t(y0) * width, pixels + size_t(y1 + 1) * width, clearValue);
+        return;
+    case Kind::Lines:
+    {
+        size_t band = size_t(y0 / kBandRows);
+        if (band >= linePixels.size())
+            return;
+        TriSetup t{};
+        t.diffuseConst = true;
+        t.specularConst = true;
+        for (const LinePixel& p : linePixels[band])
+        {
+            t.diffuse = p.color;
+            t.specular = p.specular;
+            GeneralSpan(ctx, t, pixels + size_t(p.y) * width, p.x, p.x, p.y);
+        }
+        return;
+    }
+    case Kind::Triangles:
         for (const TriSetup& t : tris)
         {
             if (t.maxY < y0 || t.minY > y1)
@@ -1273,26 +1286,66 @@ void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,
                     span(ctx, t, pixels + size_t(y) * width, x0, x1, y);
             }
         }
-    };
-    (void)s0;
-    int bands = (maxY - minY) / kBandRows + 1;
-    if (area < kParallelArea)
-    {
-        for (int i = 0; i < bands; ++i)
-            band(i);
-    }
-    else
-    {
-        pool_->Run(bands, band);
+        return;
     }
 }
 
-void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
-                           const RasterVertex* vertices, const uint32_t* indices, int lineCount)
+void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
+                                const RasterVertex* vertices, const uint32_t* indices,
+                                int triangleCount, std::vector<std::shared_ptr<const void>> keep)
 {
-    DrawContext ctx = MakeContext(target, state);
+    if (triangleCount <= 0)
+        return;
+    auto cmd = std::make_unique<Command>();
+    cmd->kind = Command::Kind::Triangles;
+    cmd->target = &target;
+    cmd->state = state;
+    cmd->keepAlive = std::move(keep);
+    cmd->ctx = MakeContext(target, cmd->state);
+    const DrawContext& ctx = cmd->ctx;
+    cmd->tris.reserve(size_t(triangleCount));
+    bool canFast = ctx.fast != FastKind::None;
+    for (int i = 0; i < triangleCount; ++i)
+    {
+        TriSetup t;
+        const uint32_t* tri = indices + 3 * i;
+        bool rect = i + 1 < triangleCount &&
+                    IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
+        if (!SetupTriangle(ctx, &vertices[tri[0]], &vertices[tri[1]], &vertices[tri[2]], t))
+            continue;
+        if (rect)
+        {
+            MakeRectangle(ctx, vertices[tri[0]], vertices[tri[2]], t);
+            ++i;
+            if (t.minX > t.maxX || t.minY > t.maxY)
+                continue;
+        }
+        if (canFast && !t.diffuseConst)
+            canFast = false;
+        cmd->area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+        cmd->tris.push_back(t);
+    }
+    if (cmd->tris.empty())
+        return;
+    cmd->fast = canFast;
+    queue_.push_back(std::move(cmd));
+}
+
+void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
+                            const RasterVertex* vertices, const uint32_t* indices, int lineCount,
+                            std::vector<std::shared_ptr<const void>> keep)
+{
+    if (lineCount <= 0)
+        return;
+    auto cmd = std::make_unique<Command>();
+    cmd->kind = Command::Kind::Lines;
+    cmd->target = &target;
+    cmd->state = state;
+    cmd->keepAlive = std::move(keep);
+    cmd->ctx = MakeContext(target, cmd->state);
     int W = target.Width();
     int H = target.Height();
+    cmd->linePixels.resize(size_t((H + kBandRows - 1) / kBandRows));
     for (int i = 0; i < lineCount; ++i)
     {
         RasterVertex a = vertices[indices[2 * i]];
@@ -1321,10 +1374,6 @@ void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
         int64_t count = (last - first) * step;
         if (count <= 0 || count > 1 << 20)
             continue;
-        TriSetup t{};
-        t.diffuseConst = true;
-        t.specularConst = true;
-        t.specular = a.specular;
         Color4 ca = Unpack(a.diffuse);
         Color4 cb = Unpack(b.diffuse);
         for (int64_t k = 0; k < count; ++k)
@@ -1343,10 +1392,75 @@ void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
                      (ca.g * (256 - fi) + cb.g * fi + 128) >> 8,
                      (ca.r * (256 - fi) + cb.r * fi + 128) >> 8,
                      (ca.a * (256 - fi) + cb.a * fi + 128) >> 8};
-            t.diffuse = PackColor(c);
-            GeneralSpan(ctx, t, target.Pixels() + size_t(y) * W, int(x), int(x), int(y));
+            cmd->linePixels[size_t(y / kBandRows)].push_back(
+                LinePixel{int(x), int(y), PackColor(c), a.specular});
+            ++cmd->area;
         }
     }
+    queue_.push_back(std::move(cmd));
+}
+
+void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
+{
+    auto cmd = std::make_unique<Command>();
+    cmd->kind = Command::Kind::Clear;
+    cmd->target = &target;
+    cmd->clearValue = value;
+    cmd->area = int64_t(target.Width()) * target.Height();
+    // A clear hides everything queued before it on the same surface.
+    std::erase_if(queue_, [&](const std::unique_ptr<Command>& c) { return c->target == &target; });
+    queue_.push_back(std::move(cmd));
+}
+
+void Rasteriser::Flush()
+{
+    if (queue_.empty())
+        return;
+    int height = 0;
+    int64_t area = 0;
+    for (const auto& c : queue_)
+    {
+        height = std::max(height, c->target->Height());
+        area += c->area;
+    }
+    auto band = [&](int index)
+    {
+        int y0 = index * kBandRows;
+        int y1 = y0 + kBandRows - 1;
+        for (const auto& c : queue_)
+            c->RunBand(y0, y1);
+    };
+    int bands = (height + kBandRows - 1) / kBandRows;
+    if (area < kParallelArea)
+    {
+        for (int i = 0; i < bands; ++i)
+            band(i);
+    }
+    else
+    {
+        pool_->Run(bands, band);
+    }
+    queue_.clear();
+}
+
+void Rasteriser::Discard()
+{
+    queue_.clear();
+}
+
+void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,
+                               const RasterVertex* vertices, const uint32_t* indices,
+                               int triangleCount)
+{
+    QueueTriangles(target, state, vertices, indices, triangleCount, {});
+    Flush();
+}
+
+void Rasteriser::DrawLines(DeviceSurface& target, const RasterState& state,
+                           const RasterVertex* vertices, const uint32_t* indices, int lineCount)
+{
+    QueueLines(target, state, vertices, indices, lineCount, {});
+    Flush();
 }
 
 } // namespace platform

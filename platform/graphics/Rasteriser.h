@@ -11,13 +11,16 @@
 //   mip level a triangle's texel density asks for;
 // - the texture-stage cascade or a ps.1.1 program makes the colour, then the
 //   alpha test and the blend functions write it.
-// Large draws are split into bands of rows shared out among worker threads; each
-// band sees the triangles in order, so the result does not depend on threads.
+// Draws are queued and drawn together when the picture is needed (present,
+// capture, a texture about to change): the rows are cut into bands shared out
+// among worker threads, once per flush. Each band sees every draw in order, so
+// the result does not depend on the threads.
 
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 #include <memory>
+#include <vector>
 
 namespace platform
 {
@@ -70,17 +73,37 @@ public:
     explicit Rasteriser(int threads);
     ~Rasteriser();
 
+    // Draws are queued and drawn together at Flush: one pass over the rows,
+    // shared out among the workers once per flush rather than once per draw.
+    // The queue keeps what `keepAlive` holds (the textures and shader a draw
+    // reads); the caller flushes before anything a queued draw reads changes.
     // indices: three vertex numbers per triangle.
+    void QueueTriangles(DeviceSurface& target, const RasterState& state,
+                        const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
+                        std::vector<std::shared_ptr<const void>> keepAlive);
+    // indices: two vertex numbers per line. The last pixel of a line is not drawn.
+    void QueueLines(DeviceSurface& target, const RasterState& state, const RasterVertex* vertices,
+                    const uint32_t* indices, int lineCount,
+                    std::vector<std::shared_ptr<const void>> keepAlive);
+    void QueueClear(DeviceSurface& target, uint32_t value);
+    void Flush();
+    // Drops the queue (the surface it draws into is going away).
+    void Discard();
+    bool Pending() const { return !queue_.empty(); }
+
+    // Queue and flush at once.
     void DrawTriangles(DeviceSurface& target, const RasterState& state,
                        const RasterVertex* vertices, const uint32_t* indices, int triangleCount);
-    // indices: two vertex numbers per line. The last pixel of a line is not drawn.
     void DrawLines(DeviceSurface& target, const RasterState& state, const RasterVertex* vertices,
                    const uint32_t* indices, int lineCount);
 
     int Threads() const;
 
 private:
+    struct Command;
+
     std::unique_ptr<WorkerPool> pool_;
+    std::vector<std::unique_ptr<Command>> queue_;
 };
 
 } // namespace platform

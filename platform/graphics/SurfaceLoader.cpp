@@ -388,6 +388,7 @@ Result StorePixels(DeviceSurface& dst, const IntRectLTRB* dstRect, std::vector<u
         return Result::InvalidCall;
     int dw = d.right - d.left;
     int dh = d.bottom - d.top;
+    dst.NotifyWrite();
     if (colorKey != 0)
         for (uint32_t& p : pixels)
             if (p == colorKey)
@@ -455,6 +456,7 @@ Result FilterTexture(DeviceTexture& texture, uint32_t srcLevel, ImageFilter)
     {
         const DeviceSurface& s = texture.Level(l - 1);
         DeviceSurface& d = texture.Level(l);
+        d.NotifyWrite();
         for (int y = 0; y < d.Height(); ++y)
         {
             int y0 = std::min(2 * y, s.Height() - 1);

@@ -276,3 +276,36 @@ TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
     }
     SUCCEED();
 }
+
+TEST(Rasteriser, QueuedDrawsSeeTheirTexturesAsTheyWere)
+{
+    // Draws wait in the device's queue until the picture is needed; a texture
+    // written meanwhile (a video frame, a reload) or released must not change
+    // what an earlier draw shows.
+    DeviceFixture f(16, 8);
+    auto tex = f.MakeTexture(1, 1, {0xFFFF0000u});
+    f.UseTextureTimesDiffuse(tex, false);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, 4, 8, 0xFFFFFFFFu)});
+    LockedRect lr;
+    ASSERT_EQ(tex->LockRect(0, lr, nullptr, 0), Result::Ok);
+    *static_cast<uint32_t*>(lr.bits) = 0xFF0000FFu;
+    tex->UnlockRect(0);
+    f.DrawQuads({DeviceFixture::Rect(4, 0, 8, 8, 0xFFFFFFFFu)});
+    std::shared_ptr<DeviceSurface> level;
+    tex->GetSurfaceLevel(0, level);
+    uint32_t green = 0xFF00FF00u;
+    IntRectLTRB one{0, 0, 1, 1};
+    LoadSurfaceFromMemory(*level, nullptr, &green, Format::A8R8G8B8, 4, one, ImageFilter::None, 0);
+    f.DrawQuads({DeviceFixture::Rect(8, 0, 12, 8, 0xFFFFFFFFu)});
+    f.device->SetTexture(0, nullptr);
+    level.reset();
+    tex.reset(); // only the queue holds it now
+    EXPECT_EQ(f.Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(f.Pixel(5, 1), 0xFF0000FFu);
+    EXPECT_EQ(f.Pixel(9, 1), 0xFF00FF00u);
+
+    // A clear drops what was queued before it and the picture is the clear.
+    f.DrawQuads({DeviceFixture::Rect(0, 0, 16, 8, 0xFFFFFFFFu)});
+    f.device->Clear(0xFF123456u);
+    EXPECT_EQ(f.Pixel(3, 3), 0xFF123456u);
+}
