@@ -120,9 +120,10 @@ private:
 namespace
 {
 
-constexpr int kSub = 256;        // sub-pixel steps of vertex positions
-constexpr double kFix = 65536.0; // attribute planes are 16.16 fixed point
-constexpr int kBandRows = 8;     // rows per unit of parallel work
+constexpr int kSub = 256;           // sub-pixel steps of vertex positions
+constexpr double kFix = 65536.0;    // attribute planes are 16.16 fixed point
+constexpr int kBandRows = 8;        // rows per unit of parallel work
+constexpr size_t kMaxQueued = 8192; // draws held before a flush is forced
 // Below this many pixels a flush stays on the calling thread: waking the
 // workers costs more than they save.
 constexpr int64_t kParallelArea = 131072;
@@ -1329,6 +1330,7 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         return;
     cmd->fast = canFast;
     queue_.push_back(std::move(cmd));
+    LimitQueue();
 }
 
 void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
@@ -1398,6 +1400,7 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
         }
     }
     queue_.push_back(std::move(cmd));
+    LimitQueue();
 }
 
 void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
@@ -1410,6 +1413,15 @@ void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
     // A clear hides everything queued before it on the same surface.
     std::erase_if(queue_, [&](const std::unique_ptr<Command>& c) { return c->target == &target; });
     queue_.push_back(std::move(cmd));
+    LimitQueue();
+}
+
+void Rasteriser::LimitQueue()
+{
+    // A program that draws for a long time without showing or reading the
+    // picture must not pile up draws without bound.
+    if (queue_.size() >= kMaxQueued)
+        Flush();
 }
 
 void Rasteriser::Flush()

@@ -101,6 +101,7 @@ public:
 
 private:
     struct Command;
+    void LimitQueue();
 
     std::unique_ptr<WorkerPool> pool_;
     std::vector<std::unique_ptr<Command>> queue_;
