@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "platform/SystemInfo.h"
 #include "platform/Thread.h"
 
 #include <atomic>
@@ -95,6 +96,16 @@ void SleepMilliseconds(uint32_t milliseconds)
 uint32_t GetMilliseconds()
 {
     return platform::GetMilliseconds();
+}
+
+int GetProcessorSpeedMhz()
+{
+    return platform::GetProcessorMHz();
+}
+
+uint64_t GetTotalPhysicalMemory()
+{
+    return platform::GetTotalMemoryBytes();
 }
 
 int32_t InterlockedIncrement(int32_t* value)

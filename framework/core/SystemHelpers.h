@@ -36,6 +36,11 @@ void SleepMilliseconds(uint32_t milliseconds);
 // The millisecond clock: a 32-bit count that wraps.
 uint32_t GetMilliseconds();
 
+// The processor speed in MHz; 0 when it cannot be read.
+int GetProcessorSpeedMhz();
+// Total physical memory in bytes; 0 when unknown.
+uint64_t GetTotalPhysicalMemory();
+
 // Atomic increment and decrement of a 32-bit int, returning the new value.
 int32_t InterlockedIncrement(int32_t* value);
 int32_t InterlockedDecrement(int32_t* value);
