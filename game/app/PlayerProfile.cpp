@@ -2,9 +2,10 @@
 
 #include "framework/core/Format.h"
 #include "framework/core/TextConversion.h"
-#include "framework/text/TextUtils.h"
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
+#include "game/app/LevelsDescription.h"
+#include "game/app/ValueParsers.h"
 
 #include <algorithm>
 #include <climits>
@@ -123,9 +124,7 @@ bool PlayerProfile::ReadXml(XmlReader& reader, const ProfileLevelNames& levels)
             flags = ~WideToUnsigned(value);
         else if (key.CompareNoCase(u"trophies") == 0)
         {
-            trophies.RemoveAll();
-            for (const WString& piece : SplitWide(value, u","))
-                trophies.Add(WideToInt(piece));
+            trophies = ParseIntList(value);
             if (trophies.GetCount() < TrophyTypeCount)
                 trophies.SetSize(TrophyTypeCount);
             if (trophyGrades.GetCount() < TrophyTypeCount)
@@ -353,4 +352,15 @@ void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& tr
         listener.ShowExpertTrophyOnMap();
     else
         listener.ShowTrophyAward(type, grade > 1);
+}
+
+ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels)
+{
+    ProfileLevelNames names;
+    for (const LevelDescription& level : levels.careerLevels)
+        names.career.Add(level.name);
+    for (const LevelDescription& level : levels.sandboxLevels)
+        names.sandbox.Add(level.name);
+    names.loaded = levels.levelsLoaded;
+    return names;
 }

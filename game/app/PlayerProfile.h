@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class LevelsDescription;
 class XmlReader;
 class XmlWriter;
 
@@ -23,6 +24,9 @@ struct ProfileLevelNames
     // Record indexes are rebuilt while reading only once the list is loaded.
     bool loaded = false;
 };
+
+// The names of the levels list as the profiles see them.
+ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels);
 
 // The game's side of trophy progress: the running level and where awards
 // are shown. The defaults stand for "no level runs".

@@ -4,6 +4,7 @@
 
 #include "ProfileTestSupport.h"
 #include "framework/text/XmlReader.h"
+#include "game/app/LevelsDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +341,22 @@ TEST(PlayerProfile, TrophyTableShorterThanTheTypesNeverGrades)
     EXPECT_EQ(profile.trophyGrades[0], 1);
     EXPECT_EQ(profile.trophyGrades[7], 0);
     EXPECT_EQ(host.Log(), "award 0 silver;");
+}
+
+TEST(PlayerProfile, LevelNamesComeFromTheLevelsList)
+{
+    LevelsDescription list;
+    LevelDescription level;
+    for (const char* name : {"1", "2"})
+    {
+        level.name = name;
+        list.careerLevels.Add(level);
+    }
+    ProfileLevelNames names = MakeProfileLevelNames(list);
+    EXPECT_FALSE(names.loaded);
+    ASSERT_EQ(names.career.GetCount(), 2);
+    EXPECT_EQ(names.career[1], String("2"));
+    EXPECT_TRUE(names.sandbox.IsEmpty());
+    list.levelsLoaded = true;
+    EXPECT_TRUE(MakeProfileLevelNames(list).loaded);
 }

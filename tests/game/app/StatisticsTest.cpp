@@ -233,3 +233,17 @@ TEST(Statistics, ReportIsOpenedEvenWhenTheScriptCannotBeWritten)
     stats.WriteStatsHtml(u"P");
     EXPECT_EQ(opened.size(), 1u);
 }
+
+TEST(Statistics, ALogThatCannotBeOpenedIsSkippedQuietly)
+{
+    const std::string folder = FreshFolder();
+    std::filesystem::create_directories(folder + "stats.xml");
+    std::vector<std::string> opened;
+    PlayStatistics stats(true, String(folder.c_str()), TestServices({}, &opened));
+    stats.StartStatsSession(0.0f);
+    stats.WriteLevelStats(PlayStatistics::ExitVictory, LevelStats());
+    stats.EndStatsSession();
+    stats.WriteStatsHtml(u"P");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "stats.xml"));
+}
