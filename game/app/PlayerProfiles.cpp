@@ -89,6 +89,8 @@ void PlayerProfiles::LoadPlayerProfiles()
         if (added->uid == currentId || (!currentName.empty() && SameText(added->name, currentName)))
             current = added;
     }
+    // Made current once the whole list is read (the same profile a switch per
+    // match would end on), so volumes and window mode are applied only once.
     if (current == nullptr && !profiles.IsEmpty())
         current = profiles[0].get();
     if (current != nullptr)
