@@ -61,6 +61,7 @@ TEST_F(ImageButtonTest, ImagesSetTheSizeAndTheSourceOfEveryState)
     auto plain = MakeBitmap(64, 30);
 
     ImageButton button(1, &listener);
+    EXPECT_EQ(button.GetType(), &ButtonBase::typeDescriptor) << "a button to the type system";
     EXPECT_EQ(Str(button.GetRect()), "(0, 0, 100, 25)") << "a new button has no image";
     EXPECT_EQ(Str(button.GetHitRect()), "(0, 0, 100, 25)");
     EXPECT_EQ(Str(button.GetSourceRect(ImageButton::kStateOver)), "(0, 0, 100, 25)");
