@@ -27,7 +27,6 @@ constexpr Rgba kSky{90, 140, 200, 255};
 constexpr Rgba kStone{140, 135, 125, 255};
 constexpr Rgba kGold{225, 180, 60, 255};
 constexpr Rgba kRed{190, 70, 60, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kWarm{255, 220, 160, 255};
 
 class PictureList

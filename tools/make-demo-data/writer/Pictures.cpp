@@ -130,9 +130,13 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
         image.VerticalGradient(0, 0, w, h, Lighter(c, 0.35f), Darker(c, 0.35f));
         for (int i = 0; i < 6; ++i)
         {
-            float rx = fw * (0.08f + random.Unit() * 0.15f);
-            image.FillEllipse(random.Unit() * fw, fh * (0.3f + random.Unit() * 0.7f), rx, rx * 0.5f,
-                              WithAlpha(Darker(c, 0.2f + random.Unit() * 0.3f), 200));
+            // One draw a statement: the order in which a call's arguments are evaluated is the
+            // compiler's, and the picture must not depend on it.
+            const float rx = fw * (0.08f + random.Unit() * 0.15f);
+            const float cx = random.Unit() * fw;
+            const float cy = fh * (0.3f + random.Unit() * 0.7f);
+            const float shade = 0.2f + random.Unit() * 0.3f;
+            image.FillEllipse(cx, cy, rx, rx * 0.5f, WithAlpha(Darker(c, shade), 200));
         }
         image.AddNoise(random, 6);
         GlyphRasterizer big(FontPackageFolder() / "DejaVuSans-Bold.ttf",
