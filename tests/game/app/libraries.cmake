@@ -1,0 +1,3 @@
+# The video scene tests write their own movies with the Theora encoder.
+target_sources(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/tests/framework/video/TheoraWriter.cpp)
+target_link_libraries(${TEST_TARGET} PRIVATE PkgConfig::THEORA PkgConfig::OGG PkgConfig::VORBIS)
