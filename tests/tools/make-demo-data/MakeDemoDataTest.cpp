@@ -130,7 +130,14 @@ TEST(MakeDemoData, BadTextListFailsAndLeavesNoFolder)
         const fs::path data = temp.Path() / "Data";
         EXPECT_EQ(RunGenerator(data, temp.Path() / "inputs"), 1) << c.what;
         EXPECT_FALSE(fs::exists(data)) << c.what;
+        EXPECT_FALSE(fs::exists(data.string() + ".partial")) << c.what;
     }
+    // No inputs at all: a clear failure, not a crash and not an empty folder.
+    TempFolder temp;
+    const fs::path data = temp.Path() / "Data";
+    EXPECT_EQ(RunGenerator(data, temp.Path() / "nothing"), 1);
+    EXPECT_NE(ReadWhole(data.string() + ".log").find("make-demo-data: error: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(data));
 }
 
 } // namespace
