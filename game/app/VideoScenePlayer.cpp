@@ -5,9 +5,9 @@
 #include "framework/core/FileHelpers.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
-#include "framework/gui/ButtonBase.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/CommonTexts.h"
+#include "game/app/ImageButton.h"
 #include "game/app/LoopSoundEvent.h"
 #include "game/app/MusicEvent.h"
 #include "game/app/OneShotSoundEvent.h"
@@ -27,7 +27,7 @@ constexpr float kTailSeconds = 0.5f;
 
 VideoScenePlayer::VideoScenePlayer(VideoSceneHost& host)
     : host(host), fade(std::make_unique<ScreenFade>(this)),
-      skipButton(std::make_unique<ButtonBase>(0, this))
+      skipButton(std::make_unique<ImageButton>(0, this))
 {
     const GameAppBase* app = GetApp();
     SetRect(0.0f, 0.0f, app != nullptr ? static_cast<float>(app->width) : 1024.0f,

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-class ButtonBase;
+class ImageButton;
 class ScreenFade;
 class SceneEvent;
 class VideoSceneHost;
@@ -61,7 +61,7 @@ public:
     const Array<SceneEvent*>& GetEvents() const { return events; }
     const Array<VisualSceneEvent*>& GetVisualEvents() const { return visualEvents; }
     ScreenFade* GetFade() const { return fade.get(); }
-    ButtonBase* GetSkipButton() const { return skipButton.get(); }
+    ImageButton* GetSkipButton() const { return skipButton.get(); }
 
 private:
     void BuildScene(int32_t scene);
@@ -73,8 +73,9 @@ private:
     VideoSceneHost& host;
     std::unique_ptr<ScreenFade> fade;
     int32_t sceneIndex = 0;
-    // Draws nothing: it lies over the skip caption and takes its clicks.
-    std::unique_ptr<ButtonBase> skipButton;
+    // With no image and no caption it draws nothing: it lies over the skip
+    // caption, takes its clicks and gives the hover cursor and sounds.
+    std::unique_ptr<ImageButton> skipButton;
     bool ending = false;
     // Owned, in build order; the movie is always the first.
     Array<SceneEvent*> events{32};

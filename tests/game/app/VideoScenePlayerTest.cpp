@@ -2,7 +2,7 @@
 // the intro and the trailer, on a clock that moves only through Step.
 #include "VideoSceneTestSupport.h"
 
-#include "framework/gui/ButtonBase.h"
+#include "game/app/ImageButton.h"
 #include "game/app/LoopSoundEvent.h"
 #include "game/app/SceneEvent.h"
 #include "game/app/VideoEvent.h"
@@ -170,7 +170,7 @@ TEST_F(VideoScenePlayerTest, TheSkipButtonSkipsLikeEscape)
     folder.WriteMovie("Data/Video/Scene3.ogv", Movie(4.0f, 5));
     player->PlayScene(3);
     StepUntil([&] { return !Fade().IsRunning(); });
-    ButtonBase* button = player->GetSkipButton();
+    ImageButton* button = player->GetSkipButton();
     const float x = button->GetX() + 5.0f;
     app.OnMouseMove(int32_t(x), 5);
     Step(0.01f);
