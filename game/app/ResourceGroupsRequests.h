@@ -1,0 +1,43 @@
+#pragma once
+// How the group loaders make their requests: a list of slot requests in
+// request order, each one call of the resource manager in the record's group.
+#include "framework/core/String.h"
+
+#include <cstdint>
+
+class ResourceBase;
+class ResourceManager;
+
+enum class SlotRequestKind : uint8_t
+{
+    Image,         // required: a missing file gives the placeholder image
+    OptionalImage, // a missing file leaves the slot null
+    Animation,
+};
+
+struct SlotRequest
+{
+    int16_t slot;
+    SlotRequestKind kind;
+    const char* name;
+};
+
+ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, const String& name,
+                              const String& group);
+
+// Makes each request in turn and stores its result in its slot. Slots outside
+// the record are skipped (the tables are checked by the tests; this keeps a
+// wrong entry from writing past a record).
+void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
+                  const SlotRequest* requests, int requestCount, const char* group);
+
+template <int RecordSlots, int RequestCount>
+void RequestSlots(ResourceManager& manager, ResourceBase* (&slots)[RecordSlots],
+                  const SlotRequest (&requests)[RequestCount], const char* group)
+{
+    RequestSlots(manager, slots, RecordSlots, requests, RequestCount, group);
+}
+
+// Releases the group and empties the record's slots; nothing while
+// ResourceListsManager is null.
+void ReleaseResourceGroup(const char* group, ResourceBase** slots, int slotCount);
