@@ -119,6 +119,8 @@ public:
         fog[2] = MakePicture(300, 200);
         for (auto& layer : map)
             layer = MakePicture(1024, 768);
+        for (auto& layer : overlay)
+            layer = MakePicture(1024, 768);
     }
 
     int32_t GetCareerLevelsCompleted() override { return completed; }
@@ -134,6 +136,7 @@ public:
         {
             images.fog[i] = fog[i].get();
             images.map[i] = map[i].get();
+            images.overlay[i] = overlay[i].get();
             images.clouds[i] = cloud.get();
         }
         return images;
@@ -207,6 +210,7 @@ public:
     std::set<int> expertLevels;
     std::unique_ptr<Bitmap> fog[3];
     std::unique_ptr<Bitmap> map[3];
+    std::unique_ptr<Bitmap> overlay[3];
     std::unique_ptr<Bitmap> cloud = MakePicture(100, 50);
     String mapFile = "no-such-folder/GlobalMap.xml";
     std::vector<std::string> sounds;

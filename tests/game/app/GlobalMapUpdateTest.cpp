@@ -1,0 +1,393 @@
+// The world map's frame: scrolling by the edges, the keys and dragging, pin
+// hover and clicks, and the new-level sequence on a simulated clock.
+#include "GlobalMapTestSupport.h"
+
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsInterface.h"
+
+namespace
+{
+const std::vector<IntPoint> ThreeLevels = {{300, 430}, {1300, 400}, {2900, 420}};
+
+struct UpdateFixture : MapFixture
+{
+    UpdateFixture()
+    {
+        SetCareerLevels(ThreeLevels);
+        host.completed = 1;
+        Show();
+        map->scroll = 0; // pin 0 on the screen where the cases put the mouse
+    }
+    void MoveMouse(int x, int y)
+    {
+        manager.OnMouseMove(x, y);
+        manager.DispatchMouseMove();
+        host.cursor = IntPoint(x, y);
+    }
+    // Runs the map for `seconds` in frames of dt.
+    void Run(float seconds, float dt = 0.1f)
+    {
+        const int frames = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < frames; ++i)
+            map->Update(dt);
+    }
+};
+} // namespace
+
+TEST(GlobalMapUpdate, EdgeAndKeyScrollingAccelerateThenTheInertiaDecays)
+{
+    struct Case
+    {
+        const char* what;
+        int mouseX, mouseY;
+        int key; // 0 none
+        bool inactive;
+        float scroll;
+        float expectedVelocity;
+        float expectedScroll;
+    };
+    const Case cases[] = {
+        // dt 0.1: the velocity gains 150, then loses a twentieth of it.
+        {"left edge", 10, 400, 0, false, 1000, -142.5f, 985},
+        {"right edge", 1000, 400, 0, false, 1000, 142.5f, 1015},
+        {"left key", 500, 400, 37, false, 1000, -142.5f, 985},
+        {"right key", 500, 400, 39, false, 1000, 142.5f, 1015},
+        {"edge in the bottom band", 10, 700, 0, false, 1000, 0, 1000},
+        {"cursor over the top band", 10, 90, 0, false, 1000, 0, 1000},
+        {"inactive application", 10, 400, 0, true, 1000, 0, 1000},
+        {"left end of the map", 10, 400, 0, false, 0, 0, 0},
+        {"right end of the map", 1000, 400, 0, false, 2048, 0, 2048},
+    };
+    for (const Case& c : cases)
+    {
+        UpdateFixture f;
+        f.MoveMouse(c.mouseX, c.mouseY);
+        f.host.inactive = c.inactive;
+        f.map->Update(0.1f); // the first frame takes no keys
+        f.map->scroll = c.scroll;
+        f.map->scrollVelocity = 0;
+        if (c.key)
+            f.map->OnKeyDown(c.key);
+        f.map->Update(0.1f);
+        EXPECT_FLOAT_EQ(f.map->scrollVelocity, c.expectedVelocity) << c.what;
+        EXPECT_FLOAT_EQ(f.map->scroll, c.expectedScroll) << c.what;
+        // Only the mouse edge counts as scrolling for the arrows; keys light them too.
+        EXPECT_EQ(f.map->leftGlow, c.expectedVelocity < 0) << c.what;
+        EXPECT_EQ(f.map->rightGlow, c.expectedVelocity > 0) << c.what;
+    }
+}
+
+TEST(GlobalMapUpdate, ScrollSpeedIsCappedAndTheScrollClamped)
+{
+    UpdateFixture f;
+    f.MoveMouse(1000, 400);
+    for (int i = 0; i < 10; ++i)
+        f.map->Update(0.1f);
+    // Capped at 600 before the frame's twentieth is taken off.
+    EXPECT_FLOAT_EQ(f.map->scrollVelocity, 570.0f);
+    EXPECT_LT(f.map->scroll, 2048.0f);
+
+    f.MoveMouse(500, 400);
+    f.map->scroll = 2040;
+    f.map->scrollVelocity = 600;
+    f.map->Update(0.1f);
+    EXPECT_FLOAT_EQ(f.map->scroll, 2048);
+    f.map->scroll = 5;
+    f.map->scrollVelocity = -600;
+    f.map->Update(0.1f);
+    EXPECT_FLOAT_EQ(f.map->scroll, 0);
+}
+
+TEST(GlobalMapUpdate, KeysAreTakenOnlyWhenIdleAfterTheFirstFrame)
+{
+    UpdateFixture f;
+    f.map->OnKeyDown(37);
+    EXPECT_FALSE(f.map->leftKeyHeld) << "first frame";
+    f.map->Update(0.1f);
+    f.map->OnKeyDown(37);
+    EXPECT_TRUE(f.map->leftKeyHeld);
+    f.map->OnKeyDown(39);
+    EXPECT_FALSE(f.map->rightKeyHeld) << "left is held";
+    f.map->OnKeyUp(37);
+    EXPECT_FALSE(f.map->leftKeyHeld);
+
+    // Escape while a transition runs does nothing.
+    f.map->SetState(GlobalMapState::FadeIn);
+    const size_t fades = f.host.fade->calls.size();
+    f.map->OnKeyDown(27);
+    EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
+    EXPECT_EQ(f.host.fade->calls.size(), fades);
+
+    f.map->SetState(GlobalMapState::Idle);
+    f.host.panel->leaving = true;
+    f.map->OnKeyDown(27);
+    EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle) << "the panel is leaving";
+    f.host.panel->leaving = false;
+    f.map->OnKeyDown(27);
+    EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
+    EXPECT_EQ(f.host.fade->calls.back().id, 5);
+}
+
+TEST(GlobalMapUpdate, DraggingStartsAboveTheBottomBandAndEndsOffTheScreen)
+{
+    UpdateFixture f;
+    f.map->scroll = 1000;
+    f.MoveMouse(500, 700);
+    f.map->OnMouseDown(500, 700, 1);
+    EXPECT_FALSE(f.map->dragging) << "bottom 100 pixels";
+
+    f.MoveMouse(500, 300);
+    f.map->scrollVelocity = 50;
+    f.map->OnMouseDown(500, 300, 1);
+    EXPECT_TRUE(f.map->dragging);
+    EXPECT_EQ(f.map->scrollVelocity, 0.0f);
+    EXPECT_EQ(f.host.cursors.back(), 2);
+
+    // Moving the mouse 20 pixels left pushes the map 160 pixels a second.
+    f.MoveMouse(480, 300);
+    f.map->Update(0.1f);
+    EXPECT_FLOAT_EQ(f.map->scrollVelocity, 160.0f * 0.95f);
+    EXPECT_FLOAT_EQ(f.map->scroll, 1016.0f);
+    EXPECT_EQ(f.map->dragPosition.x, 480);
+
+    // Leaving the screen sideways ends the drag.
+    f.MoveMouse(1030, 300);
+    f.map->Update(0.1f);
+    EXPECT_FALSE(f.map->dragging);
+    EXPECT_EQ(f.host.cursors.back(), 1);
+
+    // Other buttons and other states start nothing.
+    f.map->OnMouseDown(500, 300, 2);
+    EXPECT_FALSE(f.map->dragging);
+    f.map->SetState(GlobalMapState::FadeIn);
+    f.map->OnMouseDown(500, 300, 1);
+    EXPECT_FALSE(f.map->dragging);
+}
+
+TEST(GlobalMapUpdate, HoverRectangleIncludesItsEdges)
+{
+    struct Case
+    {
+        float x, y;
+        bool hovered;
+    };
+    // Pin 0 at (300, 430), scroll 0: x 277..322, y 350..434.
+    const Case cases[] = {{300, 400, true},  {277, 350, true},  {322, 434, true}, {276, 400, false},
+                          {323, 400, false}, {300, 349, false}, {300, 435, false}};
+    for (const Case& c : cases)
+    {
+        UpdateFixture f;
+        f.map->UpdateHover(c.x, c.y);
+        EXPECT_EQ(f.map->hoveredLevel, c.hovered ? 0 : -1) << c.x << ", " << c.y;
+        if (c.hovered)
+        {
+            EXPECT_EQ(f.host.sounds.back(), "Sounds/MouseEnter");
+            EXPECT_EQ(f.host.cursors.back(), 3);
+        }
+    }
+}
+
+TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
+{
+    UpdateFixture f;
+    f.map->OnMouseDown(300, 400, 1);
+    EXPECT_EQ(f.map->selectedLevel, 0);
+    f.map->OnMouseUp(300, 400, 1);
+    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_EQ(f.map->currentLevel, 0);
+    EXPECT_FALSE(f.map->dragging);
+    EXPECT_EQ(f.host.fade->calls.back().seconds, 0.0f);
+    EXPECT_EQ(f.host.fade->calls.back().id, 0);
+
+    // Pressed on the pin, released elsewhere: nothing starts.
+    f.map->OnMouseDown(300, 400, 1);
+    f.map->OnMouseUp(700, 400, 1);
+    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_EQ(f.map->selectedLevel, -1);
+
+    // Pressed elsewhere, released on the pin: nothing starts either.
+    f.map->OnMouseDown(700, 400, 1);
+    f.map->OnMouseUp(300, 400, 1);
+    EXPECT_EQ(f.host.panel->plays, 1);
+
+    // A press during a transition is ignored.
+    f.map->SetState(GlobalMapState::FadeIn);
+    f.map->hoveredLevel = -1;
+    f.map->OnMouseDown(300, 400, 1);
+    EXPECT_EQ(f.map->selectedLevel, -1);
+    f.map->OnMouseUp(300, 400, 1);
+    EXPECT_EQ(f.host.panel->plays, 1);
+}
+
+TEST(GlobalMapUpdate, NothingMovesWhileEnteringFromALevel)
+{
+    UpdateFixture f;
+    f.WriteMapFile(R"(<Object name="Cloud" mapPos="0 40" speed="10 10"/>)");
+    f.Reshow();
+    const auto clouds = f.Objects(GlobalMapCloud);
+    ASSERT_EQ(clouds.size(), 1u);
+    f.map->SetState(GlobalMapState::EnterFromLevel);
+    const float x = clouds[0]->position.x;
+    const float sea = f.map->seaClock;
+    f.Run(1.0f);
+    EXPECT_EQ(clouds[0]->position.x, x);
+    EXPECT_EQ(f.map->seaClock, sea);
+    f.map->SetState(GlobalMapState::Idle);
+    f.Run(1.0f);
+    EXPECT_NEAR(clouds[0]->position.x, x + 10, 1e-3);
+}
+
+TEST(GlobalMapUpdate, NewLevelWaitsWalksAndAppears)
+{
+    // Frames of 1/8 s, exact in binary, so that the simulated clock lands on
+    // the sequence's boundaries.
+    const float dt = 0.125f;
+    UpdateFixture f;
+    f.Hide();
+    f.host.completed = 2;
+    f.map->Show(false, true);
+    f.map->SetState(GlobalMapState::Idle);
+    ASSERT_TRUE(f.map->walkPending);
+
+    f.Run(2.0f, dt);
+    EXPECT_TRUE(f.map->walkPending) << "two seconds of waiting, not more";
+    f.Run(dt, dt);
+    EXPECT_FALSE(f.map->walkPending);
+    EXPECT_TRUE(f.map->walking);
+
+    // The walk goes from level 1's pin to level 2's (no path control points:
+    // a straight line) and leaves a footprint every 0.1 s at most once a frame.
+    f.Run(dt, dt);
+    EXPECT_EQ(f.map->footprints.GetCount(), 1);
+    f.Run(0.75f, dt);
+    EXPECT_GT(f.map->travellingPin.x, 1300);
+    EXPECT_LT(f.map->travellingPin.x, 2900);
+    EXPECT_EQ(f.map->footprints.GetCount(), 7);
+    f.Run(0.5f, dt);
+    EXPECT_TRUE(f.map->walking);
+    f.Run(dt, dt);
+    EXPECT_FALSE(f.map->walking);
+    EXPECT_TRUE(f.map->appearing);
+    EXPECT_EQ(std::count(f.host.sounds.begin(), f.host.sounds.end(), "Sounds/goalChecked"), 0);
+
+    // The sound at 0.25 s, the burst at 1.1 s, the end at 1.6 s.
+    f.Run(dt, dt);
+    EXPECT_EQ(std::count(f.host.sounds.begin(), f.host.sounds.end(), "Sounds/goalChecked"), 1);
+    f.Run(0.75f, dt);
+    EXPECT_FALSE(f.map->burstStarted);
+    f.Run(dt, dt);
+    EXPECT_TRUE(f.map->burstStarted);
+    EXPECT_FLOAT_EQ(f.map->burst.centre.x, 2900);
+    f.Run(0.375f, dt);
+    EXPECT_TRUE(f.map->appearing);
+    f.Run(dt, dt);
+    EXPECT_FALSE(f.map->appearing);
+    EXPECT_EQ(std::count(f.host.sounds.begin(), f.host.sounds.end(), "Sounds/goalChecked"), 1);
+    // The footprints have faded.
+    EXPECT_EQ(f.map->footprints.GetCount(), 0);
+}
+
+TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
+{
+    for (int completed : {1, 2})
+    {
+        UpdateFixture f;
+        f.Hide();
+        f.host.completed = completed;
+        f.map->ResetProgress();
+        f.map->Show(false, true);
+        f.map->SetState(GlobalMapState::Idle);
+        f.host.story->pending = true;
+        f.Run(2.5f);
+        EXPECT_EQ(f.map->walking, completed == 1) << "completed " << completed;
+    }
+
+    // An award popup on the screen holds the walk too.
+    UpdateFixture f;
+    f.Hide();
+    f.host.completed = 2;
+    f.map->Show(false, true);
+    f.map->SetState(GlobalMapState::Idle);
+    f.host.popup->shown = true;
+    f.Run(2.5f);
+    EXPECT_TRUE(f.map->walkPending);
+}
+
+TEST(GlobalMapUpdate, TheExpertAwardShowsOnceTheMapIsIdle)
+{
+    UpdateFixture f;
+    f.map->SetExpertAwardPending();
+    f.map->SetState(GlobalMapState::FadeIn);
+    f.map->Update(0.1f);
+    EXPECT_TRUE(f.host.popup->trophies.empty());
+    f.map->SetState(GlobalMapState::Idle);
+    f.map->Update(0.1f);
+    ASSERT_EQ(f.host.popup->trophies.size(), 1u);
+    EXPECT_EQ(f.host.popup->trophies[0].first, 11);
+    f.map->Update(0.1f);
+    EXPECT_EQ(f.host.popup->trophies.size(), 1u);
+}
+
+namespace
+{
+// Records each batch the canvas hands over, with the states in force.
+class RecordingDevice : public GraphicsInterface
+{
+public:
+    struct Batch
+    {
+        Material* texture;
+        int blend;
+        int alphaFunction;
+        int alphaReference;
+        int quads;
+        float x; // first quad's top-left corner
+        float y;
+    };
+    void SetAlphaTest(int function, uint8_t reference) override
+    {
+        alphaFunction = function;
+        alphaReference = reference;
+    }
+    void SetBlendMode(int mode) override { blend = mode; }
+    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
+    {
+        batches.push_back(
+            {texture, blend, alphaFunction, alphaReference, count, quads[0].x[0], quads[0].y[0]});
+    }
+    std::vector<Batch> batches;
+    int blend = 0;
+    int alphaFunction = 0;
+    int alphaReference = 0;
+};
+} // namespace
+
+TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
+{
+    UpdateFixture f;
+    f.Hide();
+    f.host.completed = 2;
+    f.Show();
+    f.map->scroll = 100;
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    f.map->OnDraw(&canvas);
+    canvas.Finish();
+
+    std::vector<RecordingDevice::Batch> layers;
+    for (const auto& batch : device.batches)
+        if (batch.texture == f.host.map[0].get() || batch.texture == f.host.overlay[0].get())
+            layers.push_back(batch);
+    // The base without blending, the map again over the water, the regions
+    // opened so far (alpha at most 2 x 5) without blending.
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0].texture, f.host.map[0].get());
+    EXPECT_EQ(layers[0].blend, BlendNone);
+    EXPECT_FLOAT_EQ(layers[0].x, -100);
+    EXPECT_EQ(layers[1].texture, f.host.map[0].get());
+    EXPECT_EQ(layers[1].blend, BlendAlpha);
+    EXPECT_EQ(layers[2].texture, f.host.overlay[0].get());
+    EXPECT_EQ(layers[2].blend, BlendNone);
+    EXPECT_EQ(layers[2].alphaFunction, AlphaTestLessEqual);
+    EXPECT_EQ(layers[2].alphaReference, 10);
+}
