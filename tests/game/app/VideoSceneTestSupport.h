@@ -7,7 +7,6 @@
 #include "framework/audio/Music.h"
 #include "framework/audio/Sound.h"
 #include "framework/audio/SoundChannel.h"
-#include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Font.h"
@@ -19,6 +18,7 @@
 #include "game/decor/ScreenFade.h"
 
 #include "tests/framework/video/TheoraWriter.h"
+#include "tests/game/app/GameDataTestSupport.h"
 #include "tests/game/decor/ScreenTestApp.h"
 
 #include <gtest/gtest.h>
@@ -214,27 +214,6 @@ public:
     std::vector<std::string> calls;
 };
 
-class LogLines : public LogWriter
-{
-public:
-    LogLines()
-    {
-        previous = GetLogWriter();
-        SetLogWriter(this);
-    }
-    ~LogLines() override { SetLogWriter(previous); }
-    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
-    int Count(const std::string& piece) const
-    {
-        int n = 0;
-        for (const std::string& line : lines)
-            n += line.find(piece) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-    LogWriter* previous = nullptr;
-};
-
 // A movie of 32 x 32 pixels (drawn 32 times enlarged to fill the width);
 // frame k is a flat grey of luma 16 + 8k, so that the picture tells which
 // frame was converted.
@@ -345,7 +324,7 @@ protected:
     // folder comes after it, and the log capture after the application's own.
     ScreenTestApp app;
     SceneFolder folder;
-    LogLines log;
+    LogCapture log;
     ResourceManager* resources = nullptr; // the application's
     FakeAudio audio;
     FakeHost host;
