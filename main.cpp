@@ -2,10 +2,16 @@
 // runs it and returns its result; the application lives in game/app, the
 // framework it stands on in framework/, and the machine is reached only
 // through platform/. See README.md for the map of the layers.
-#include <cstdio>
+#include "game/app/MyGameApp.h"
+
+#include <cstdlib>
 
 int main()
 {
-    std::fputs("tumbleroot: the game application is not built yet.\n", stderr);
-    return 0;
+    MyGameApp app;
+    // For headless runs of the build (tests, CI): close the window after this
+    // many frames. A developer aid only; the game itself never reads it.
+    if (const char* frames = std::getenv("TUMBLEROOT_QUIT_AFTER_FRAMES"))
+        app.CloseAfterFrames(std::atoi(frames));
+    return app.Run();
 }

@@ -1,0 +1,668 @@
+#include "game/app/MyGameApp.h"
+
+#include "framework/audio/AudioInterface.h"
+#include "framework/core/Exception.h"
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Format.h"
+#include "framework/core/Log.h"
+#include "framework/core/MathUtils.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/TextConversion.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "framework/gui/Widget.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
+#include "game/app/LevelsDescription.h"
+#include "game/app/MoneyFormat.h"
+
+#include <string>
+
+namespace
+{
+
+MyGameApp* gameApp = nullptr;
+
+// Kinds 1 to 6, in kind order.
+const char* const CursorFiles[MyGameApp::CursorKindCount] = {
+    "./Data/Images/Interface/Cursors/Standard.cur", "./Data/Images/Interface/Cursors/Drag.cur",
+    "./Data/Images/Interface/Cursors/Over.cur",     "./Data/Images/Interface/Cursors/Disable.cur",
+    "./Data/Images/Interface/Cursors/Talk.cur",     "./Data/Images/Interface/Cursors/Wait.cur",
+};
+
+constexpr uint32_t LoaderPollMs = 100;
+
+GameServices CompleteServices(GameServices services)
+{
+    if (!services.loadingSteps)
+        services.loadingSteps = std::make_unique<ResourceLoadingSteps>();
+    if (!services.loadCursor)
+    {
+        services.loadCursor = [](const String& path, String& error)
+        {
+            std::string reason;
+            auto cursor = platform::Cursor::LoadFile(path.c_str(), reason);
+            error = reason.c_str();
+            return cursor;
+        };
+    }
+    if (!services.messageBox)
+    {
+        services.messageBox = [](const WString& text, const WString& caption, bool error)
+        { ShowMessageBox(text, caption, error); };
+    }
+    if (!services.shellOpen)
+        services.shellOpen = [](const String& command) { return ShellOpen(command); };
+    return services;
+}
+
+// The build's date and time as the compiler writes them ("Dec 21 2010",
+// "19:22:06"), each byte widened to one character.
+WString WidenBytes(const String& text)
+{
+    WString wide;
+    for (int i = 0; i < text.GetLength(); ++i)
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
+    return wide;
+}
+
+int32_t RoundToInt(float value)
+{
+    return static_cast<int32_t>(Round(value));
+}
+
+} // namespace
+
+MyGameApp* GetGameApp()
+{
+    return gameApp;
+}
+
+MyGameApp::MyGameApp(GameServices given)
+    : GameAppBase(std::move(given.app)), services(CompleteServices(std::move(given)))
+{
+    loadingSteps = std::move(services.loadingSteps);
+    ReadVersionXml();
+    if (windowTitle.empty())
+        windowTitle = WidenBytes(Format("%s [ %s %s ]", productName, __DATE__, __TIME__));
+    width = 1024;
+    height = 768;
+    windowed = false;
+    iconId = 101;
+}
+
+MyGameApp::~MyGameApp()
+{
+    // Run ends with Uninitialize, which waits for the loader; after an
+    // unhandled error it did not run, and the thread must still end before
+    // the objects it uses go.
+    if (loaderStarted && !loaderAbandoned)
+    {
+        while (!IsLoaderFinished())
+            SleepMilliseconds(10);
+        JoinThread(loaderThread);
+    }
+    if (loaderAbandoned)
+        resources = nullptr; // still in use by the thread; the process is ending
+    DeleteScreens();
+    if (gameApp == this)
+        gameApp = nullptr;
+}
+
+void MyGameApp::ReadVersionXml()
+{
+    VersionSettings settings;
+    settings.productName = productName;
+    settings.windowTitle = windowTitle;
+    settings.language = language;
+    settings.writeLogToGameFolder = writeLogToGameFolder;
+    ::ReadVersionXml(settings);
+    productName = settings.productName;
+    windowTitle = settings.windowTitle;
+    language = settings.language;
+    writeLogToGameFolder = settings.writeLogToGameFolder;
+    submitStats = settings.submitStats;
+    statsActive = settings.statsActive;
+    numCommonResoures = settings.numCommonResoures;
+    numTotalResources = settings.numTotalResources;
+    cheatsEnabled = settings.cheatsEnabled;
+    memoryEfficientLoading = settings.memoryEfficientLoading;
+    latinLettersOnlyInProfileName = settings.latinLettersOnlyInProfileName;
+    showDemoTrailerOnExit = settings.showDemoTrailerOnExit;
+    demoTrailerPath = settings.demoTrailerPath;
+    showExitButton = settings.showExitButton;
+    shellCommandOnExit = settings.shellCommandOnExit;
+    splashImages = settings.splashImages;
+}
+
+void MyGameApp::Initialize()
+{
+    TRACE_BEGIN
+    GameAppBase::Initialize();
+    gameApp = this;
+    initializeTime = GetServices().clock();
+    resources->rootFolder = "Data/";
+    SetCursor(CursorStandard);
+
+    const String levelsName = FindOptionValue(arguments, "-levelspack", "Levels");
+    LevelsDescription& levels = GetLevelsDescription();
+    levels = LevelsDescription();
+    levels.Load("Data/" + levelsName + ".xml");
+    levels.NameMenuLevel();
+
+    loadingScreen = MakeLoadingScreen();
+    if (loadingScreen != nullptr)
+        widgets->AddChild(loadingScreen);
+    StartResourceLoading();
+
+    userDataFolder = GetUserDataFolder();
+    LoadPlayerProfiles();
+    if (!HasCurrentProfile())
+    {
+        // The first mode switch also creates the window.
+        SetWindowed(windowed);
+        soundVolume = 100;
+        musicVolume = 90;
+    }
+    SetSoundVolume(soundVolume);
+    SetMusicVolume(musicVolume);
+    initialized = true;
+    TRACE_END("MyGameApp::Initialize")
+}
+
+void MyGameApp::Update(float dt)
+{
+    TRACE_BEGIN
+    GameAppBase::Update(dt);
+    if (!afterLoaderDone && IsLoaderFinished())
+        HandleLoaderFinished();
+    if (!mainScreensCreated && IsMainMenuResourcesLoaded())
+    {
+        mainScreensCreated = true;
+        StartStatsSession();
+        CreateMainScreens();
+    }
+    if (pendingStart)
+    {
+        pendingWaitTime += dt;
+        // A loader that ended without the in-game phase (it failed) would
+        // keep the start waiting for ever; the phase is loaded here instead.
+        if (!IsInGameResourcesLoaded() && IsLoaderFinished())
+            LoadInGameResources();
+        if (IsInGameResourcesLoaded())
+        {
+            pendingStart = false;
+            if (pendingFromSave)
+                StartLevelFromSave(pendingIndex, pendingCareer, false);
+            else
+                StartLevel(pendingIndex, pendingCareer, false, false);
+        }
+    }
+    if (closeAfterFrames > 0 && ++framesRun == closeAfterFrames)
+    {
+        if (GetWindow() != nullptr)
+            GetWindow()->PostCloseRequest();
+        else
+            Quit();
+    }
+    TRACE_END("MyGameApp::Update")
+}
+
+void MyGameApp::HandleLoaderFinished()
+{
+    afterLoaderDone = true;
+    SetThreadPriorityLevel(0);
+    lowCpuMode = false;
+    if (waitingScreen != nullptr && waitingScreen->GetParent() != nullptr)
+        TellWaitingScreenLoadingFinished();
+    if (IsLoaderFailed() && !IsMainMenuResourcesLoaded())
+    {
+        // Without the main-menu resources the loading screen would wait for
+        // ever; the player is told and the game ends.
+        services.messageBox(u"The game data could not be loaded. The log file tells why.",
+                            NarrowToWide(productName), true);
+        QuitWithCode(1);
+    }
+}
+
+void MyGameApp::CreateMainScreens()
+{
+    LoadMoneyTexts();
+    mainMenuScreen = MakeMainMenuScreen();
+    globalMapScreen = MakeGlobalMapScreen();
+    videoScenePlayer = MakeVideoScenePlayer();
+    if (cheatsEnabled)
+        developerHotkeys = MakeDeveloperHotkeys();
+    AllowLoadingScreenToContinue();
+}
+
+void MyGameApp::Draw()
+{
+    TRACE_BEGIN
+    if (graphics == nullptr || minimized || modeChanging)
+        return;
+    drawing = true;
+    graphics->BeginFrame();
+    if (pendingStart)
+        DrawLevelLoadingProgress();
+    else if (widgets != nullptr)
+        widgets->Draw();
+    if (viewport.x > 0 || viewport.y > 0)
+    {
+        const LetterboxBars bars =
+            ComputeLetterboxBars(clientRect.w, clientRect.h, viewport, scale, width, height);
+        Canvas canvas(this);
+        DrawBorders(&canvas, bars.left, bars.right, bars.top, bars.bottom);
+        canvas.Finish();
+    }
+    graphics->EndFrame();
+    drawing = false;
+    TRACE_END("MyGameApp::Draw")
+}
+
+LetterboxBars MyGameApp::ComputeLetterboxBars(int clientWidth, int clientHeight,
+                                              const IntRect& viewport, const Vector2& scale,
+                                              int width, int height)
+{
+    const int32_t left = RoundToInt(scale.x * static_cast<float>(viewport.x));
+    const int32_t right = RoundToInt(scale.x * static_cast<float>(clientWidth)) - width - left;
+    const int32_t top = RoundToInt(scale.y * static_cast<float>(viewport.y));
+    const int32_t bottom = RoundToInt(scale.y * static_cast<float>(clientHeight)) - height - top;
+    LetterboxBars bars;
+    bars.left = IntRect(0, 0, left, height);
+    bars.right = IntRect(width + left, 0, right, height);
+    bars.top = IntRect(0, 0, width, top);
+    bars.bottom = IntRect(0, height + top, width, bottom);
+    return bars;
+}
+
+void MyGameApp::DrawBorders(Canvas* canvas, const IntRect& left, const IntRect& right,
+                            const IntRect& top, const IntRect& bottom)
+{
+    if (canvas == nullptr)
+        return;
+    const Color black(0, 0, 0, 255);
+    auto fill = [canvas, &black](int x, int y, int w, int h)
+    {
+        canvas->DrawImageStretched(nullptr, black, static_cast<float>(x), static_cast<float>(y),
+                                   static_cast<float>(w), static_cast<float>(h));
+    };
+
+    Bitmap* leftImage = nullptr;
+    Bitmap* rightImage = nullptr;
+    loadingSteps->GetWidescreenFillers(leftImage, rightImage);
+    const bool sideBars = left.w > 0 && right.w > 0;
+    if (sideBars && leftImage != nullptr && rightImage != nullptr)
+    {
+        const int leftWidth = leftImage->GetWidth();
+        const int rightWidth = rightImage->GetWidth();
+        // The fillers touch the logical screen; black takes what is left.
+        const IntRect leftRect(left.x + left.w - leftWidth, left.y, leftWidth, left.h);
+        const IntRect rightRect(right.x, right.y, rightWidth, right.h);
+        canvas->DrawImage(leftImage, static_cast<float>(leftRect.x),
+                          static_cast<float>(leftRect.y));
+        canvas->DrawImage(rightImage, static_cast<float>(rightRect.x),
+                          static_cast<float>(rightRect.y));
+        for (BorderDrawer* drawer : borderDrawers)
+            drawer->DrawBorders(canvas, leftRect, rightRect);
+        if (left.w > leftWidth && right.w > rightWidth)
+        {
+            fill(left.x, left.y, left.w - leftWidth, left.h);
+            fill(right.x + rightWidth, right.y, right.w - rightWidth, right.h);
+        }
+    }
+    else if (sideBars)
+    {
+        fill(left.x, left.y, left.w, left.h);
+        fill(right.x, right.y, right.w, right.h);
+    }
+    if (top.h > 0)
+        fill(top.x, top.y, top.w, top.h);
+    if (bottom.h >= 1)
+        fill(bottom.x, bottom.y, bottom.w, bottom.h);
+}
+
+void MyGameApp::Quit()
+{
+    // Until the main screens exist no level or video player can run, so the
+    // game ends at once. (The loader's flag alone is not enough: it can be
+    // seen in the frame's message pump before the screens are made.)
+    if (!mainScreensCreated)
+    {
+        QuitWithCode(0);
+        return;
+    }
+    if (showDemoTrailerOnExit && videoScenePlayer != nullptr &&
+        videoScenePlayer->GetParent() == nullptr)
+    {
+        FinishRunningLevel();
+        widgets->RemoveAllChildren(false, true);
+        PlayTrailer();
+        return;
+    }
+    QuitWithCode(0);
+}
+
+void MyGameApp::Uninitialize()
+{
+    TRACE_BEGIN
+    WaitForLoader();
+    FinishRunningLevel();
+    if (messageDialog != nullptr)
+    {
+        if (WidgetContainer* parent = messageDialog->GetParent())
+            parent->RemoveChild(messageDialog);
+        delete messageDialog;
+        messageDialog = nullptr;
+    }
+    if (statsActive)
+        EndStatsSession();
+    SavePlayerProfiles();
+    if (widgets != nullptr)
+        widgets->RemoveAllChildren(false, false);
+    DeleteScreens();
+    if (loaderAbandoned)
+        resources = nullptr; // still in use by the thread; the process is ending
+    GameAppBase::Uninitialize();
+    initialized = false;
+    gameApp = nullptr;
+    if (!shellCommandOnExit.IsEmpty())
+        services.shellOpen(shellCommandOnExit);
+    if (submitStats)
+        WriteStatsHtml();
+    TRACE_END("MyGameApp::Uninitialize")
+}
+
+void MyGameApp::WaitForLoader()
+{
+    if (!loaderStarted)
+        return;
+    // The application is quitting by now, so the resource manager hands the
+    // loader nothing more and it runs through its remaining steps quickly;
+    // the bound only guards against a step that never returns.
+    const uint32_t start = GetServices().clock();
+    while (!IsLoaderFinished())
+    {
+        if (GetServices().clock() - start >= LoaderShutdownWaitMs)
+        {
+            LogPrintf("error: the loading thread has not finished after %u seconds; shutting "
+                      "down without it\n",
+                      LoaderShutdownWaitMs / 1000);
+            loaderAbandoned = true;
+            return;
+        }
+        GetServices().sleep(LoaderPollMs);
+    }
+    JoinThread(loaderThread);
+    loaderThread = nullptr;
+    loaderStarted = false;
+}
+
+void MyGameApp::DeleteScreens()
+{
+    delete loadingScreen;
+    loadingScreen = nullptr;
+    delete waitingScreen;
+    waitingScreen = nullptr;
+    delete mainMenuScreen;
+    mainMenuScreen = nullptr;
+    delete globalMapScreen;
+    globalMapScreen = nullptr;
+    delete developerHotkeys;
+    developerHotkeys = nullptr;
+    delete levelScreen;
+    levelScreen = nullptr;
+    delete progressCanvas;
+    progressCanvas = nullptr;
+    delete videoScenePlayer;
+    videoScenePlayer = nullptr;
+}
+
+void MyGameApp::SetWindowed(bool wantWindowed)
+{
+    if (wantWindowed)
+    {
+        platform::DisplayMode desktop;
+        if (GetServices().desktopMode(desktop))
+        {
+            if (desktop.width < width + 2 * DialogFrameWidth ||
+                desktop.height < height + CaptionHeight + DialogFrameHeight)
+            {
+                wantWindowed = false;
+                if (initialized)
+                {
+                    ShowMessage(TextTable::GetOrAdd("Error.WindowedFailedResolution",
+                                                    u"Can not switch to the windowed mode because "
+                                                    u"your current desktop resolution is smaller "
+                                                    u"than the window size."),
+                                false);
+                }
+            }
+            else if (desktop.bitsPerPixel <= 15)
+            {
+                wantWindowed = false;
+                if (initialized)
+                {
+                    ShowMessage(TextTable::GetOrAdd("Error.WindowedFailedColorDepth",
+                                                    u"Can not switch to the windowed mode because "
+                                                    u"your current desktop color depth is set to "
+                                                    u"less than 16 bits per pixel."),
+                                false);
+                }
+            }
+        }
+    }
+    if (GetWindow() == nullptr)
+    {
+        windowed = wantWindowed;
+        CreateGameWindow();
+    }
+    // Switching to full screen while another program has the focus would
+    // take the display from it.
+    if (!wantWindowed && inactive)
+        return;
+    GameAppBase::SetWindowed(wantWindowed);
+}
+
+void MyGameApp::OnDeactivate()
+{
+    if (levelScreen == nullptr)
+        return;
+    if (isMenuLevel)
+        BlockMenuLevelUpdate(true);
+    else
+        OpenLevelGameMenu();
+}
+
+void MyGameApp::OnActivate()
+{
+    if (levelScreen != nullptr && isMenuLevel)
+        BlockMenuLevelUpdate(false);
+}
+
+void MyGameApp::OnButtonClicked(int32_t id)
+{
+    if (id == 1)
+        CloseMessageDialog();
+    else if (id == 2)
+        QuitWithCode(0);
+}
+
+void MyGameApp::ShowMessage(const WString& text, bool error)
+{
+    if (widgets == nullptr)
+    {
+        services.messageBox(text, NarrowToWide(productName), error);
+        return;
+    }
+    if (messageDialog == nullptr)
+        messageDialog = MakeMessageDialog();
+    if (messageDialog == nullptr)
+    {
+        // No dialog can be made in this build: the player still gets the text.
+        services.messageBox(text, NarrowToWide(productName), error);
+        return;
+    }
+    ShowMessageDialog(text);
+    if (messageDialog->GetParent() == widgets)
+        widgets->BringToFront(messageDialog);
+}
+
+// Loading.
+
+void MyGameApp::StartResourceLoading()
+{
+    lowCpuMode = true;
+    SetThreadPriorityLevel(1);
+    loaderThread = StartThread([this] { ResourceLoadingThread(this); });
+    loaderStarted = loaderThread != nullptr;
+    if (!loaderStarted)
+    {
+        LogPrintf("warning: the loading thread could not be started; loading now\n");
+        ResourceLoadingThread(this);
+    }
+}
+
+void MyGameApp::LoadMainMenuResources()
+{
+    if (IsMainMenuResourcesLoaded())
+        return;
+    LogPrintf("Loading main menu resources...\n");
+    if (!memoryEfficientLoading)
+        loadingSteps->LoadAllBuildingKindResources(true);
+    loadingSteps->LoadHumanResources(true);
+    loadingSteps->LoadIngameResources();
+    loadingSteps->LoadMainMenuScreenResources();
+    LogPrintf("  %u common resources loaded.\n",
+              static_cast<uint32_t>(resources->loadedCount.load()));
+    mainMenuResourcesLoaded.store(true, std::memory_order_release);
+}
+
+void MyGameApp::UnloadMainMenuResources()
+{
+    LogPrintf("Unloading main menu resources...\n");
+    loadingSteps->ReleaseMainMenuScreenResources();
+    mainMenuResourcesLoaded.store(false, std::memory_order_release);
+}
+
+void MyGameApp::LoadGlobalMapResources()
+{
+    if (IsGlobalMapResourcesLoaded())
+        return;
+    LogPrintf("Loading Global Map Screen resources...\n");
+    loadingSteps->LoadGlobalMapScreenResources();
+    globalMapResourcesLoaded.store(true, std::memory_order_release);
+}
+
+void MyGameApp::UnloadGlobalMapResources()
+{
+    LogPrintf("Unloading Global Map Screen resources...\n");
+    loadingSteps->ReleaseGlobalMapScreenResources();
+    globalMapResourcesLoaded.store(false, std::memory_order_release);
+}
+
+void MyGameApp::LoadInGameResources()
+{
+    if (IsInGameResourcesLoaded())
+        return;
+    LogPrintf("Loading in-game resources...\n");
+    loadingSteps->LoadHumanResources(true);
+    loadingSteps->LoadIngameResources();
+    if (!memoryEfficientLoading)
+        loadingSteps->LoadAllBuildingKindResources(false);
+    loadingSteps->LoadHumanResources(false);
+    loadingSteps->LoadHudResources();
+    loadingSteps->LoadHiddenObjectScreenResources();
+    loadingSteps->LoadLevelEndScreenResources();
+    inGameResourcesLoaded.store(true, std::memory_order_release);
+}
+
+void MyGameApp::UnloadInGameResources()
+{
+    LogPrintf("Unloading in-game resources...\n");
+    loadingSteps->ReleaseHumanResources();
+    loadingSteps->ReleaseBuildingResources();
+    loadingSteps->ReleaseIngameResources();
+    loadingSteps->ReleaseHudResources();
+    loadingSteps->ReleaseHiddenObjectScreenResources();
+    loadingSteps->ReleaseLevelEndScreenResources();
+    inGameResourcesLoaded.store(false, std::memory_order_release);
+}
+
+void MyGameApp::WaitForGlobalMapResources()
+{
+    while (!IsGlobalMapResourcesLoaded())
+    {
+        if (IsLoaderFinished())
+        {
+            LoadGlobalMapResources();
+            return;
+        }
+        GetServices().sleep(LoaderPollMs);
+    }
+}
+
+// Sound, music, volumes.
+
+void MyGameApp::PlaySound(Sound* sound)
+{
+    if (audio != nullptr)
+        audio->PlaySound(sound);
+}
+
+void MyGameApp::PlayMusic(Music* music, float fadeSeconds)
+{
+    if (audio != nullptr)
+        audio->PlayMusic(music, fadeSeconds);
+}
+
+void MyGameApp::SetSoundVolume(int volume)
+{
+    soundVolume = Clamp(volume, 0, 100);
+    if (audio != nullptr)
+        audio->SetSoundVolume(static_cast<float>(soundVolume) / 100.0f);
+}
+
+void MyGameApp::SetMusicVolume(int volume)
+{
+    musicVolume = Clamp(volume, 0, 100);
+    if (audio != nullptr)
+        audio->SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
+}
+
+int MyGameApp::GetSoundVolume() const
+{
+    if (audio == nullptr)
+        return 0;
+    return RoundToInt(audio->GetSoundVolume() * 100.0f);
+}
+
+// Cursors.
+
+void MyGameApp::LoadCursors()
+{
+    cursorsLoaded = true;
+    for (int i = 0; i < CursorKindCount; ++i)
+    {
+        String error;
+        cursors[i] = services.loadCursor(CursorFiles[i], error);
+        if (!cursors[i])
+            LogPrintf("warning: cursor \"%s\" not loaded: %s\n", CursorFiles[i], error);
+    }
+}
+
+void MyGameApp::SetCursor(int kind)
+{
+    // Compared with the kind last asked for, not with what the window shows:
+    // the window may have changed its pointer meanwhile.
+    if (kind == currentCursor)
+        return;
+    currentCursor = kind;
+    if (!cursorsLoaded)
+        LoadCursors();
+    if (!cursors[0])
+        return;
+    const int index = kind >= CursorDrag && kind <= CursorWait ? kind - 1 : 0;
+    SetCursorHandle(cursors[index].get());
+}

@@ -1,0 +1,119 @@
+#include "game/app/ResourceLoading.h"
+
+#include "framework/core/Exception.h"
+#include "framework/core/Log.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/text/TextTable.h"
+#include "game/app/Balance.h"
+#include "game/app/CommonTexts.h"
+#include "game/app/MyGameApp.h"
+#include "game/app/PropsLibrary.h"
+
+#include <exception>
+
+void ResourceLoadingSteps::LoadTextTable(const String& path, const String& language)
+{
+    TextTable::Load(path, language);
+}
+
+void ResourceLoadingSteps::LoadCommonTexts()
+{
+    ::LoadCommonTexts();
+}
+
+// The hidden-object catalogue belongs to the hidden-object scenes; until
+// their module is part of the build there is nothing to read it into.
+void ResourceLoadingSteps::LoadHiddenObjectCatalogue(const String&) {}
+
+void ResourceLoadingSteps::LoadBalance(const String& path)
+{
+    Balance::Load(path);
+}
+
+void ResourceLoadingSteps::LoadProps(const String& path)
+{
+    GetPropsLibrary().Load(path);
+}
+
+// The distortion presets belong to the level effects; empty until their
+// module is part of the build.
+void ResourceLoadingSteps::LoadDistortionPresets(const String&) {}
+
+// The resource groups: empty until the group loaders and their records are
+// part of the build.
+void ResourceLoadingSteps::LoadCommonResources() {}
+void ResourceLoadingSteps::LoadLoadingScreenResources() {}
+void ResourceLoadingSteps::LoadAllBuildingKindResources(bool) {}
+void ResourceLoadingSteps::LoadHumanResources(bool) {}
+void ResourceLoadingSteps::LoadIngameResources() {}
+void ResourceLoadingSteps::LoadMainMenuScreenResources() {}
+void ResourceLoadingSteps::LoadGlobalMapScreenResources() {}
+void ResourceLoadingSteps::LoadHudResources() {}
+void ResourceLoadingSteps::LoadHiddenObjectScreenResources() {}
+void ResourceLoadingSteps::LoadLevelEndScreenResources() {}
+void ResourceLoadingSteps::ReleaseMainMenuScreenResources() {}
+void ResourceLoadingSteps::ReleaseGlobalMapScreenResources() {}
+void ResourceLoadingSteps::ReleaseHumanResources() {}
+void ResourceLoadingSteps::ReleaseBuildingResources() {}
+void ResourceLoadingSteps::ReleaseIngameResources() {}
+void ResourceLoadingSteps::ReleaseHudResources() {}
+void ResourceLoadingSteps::ReleaseHiddenObjectScreenResources() {}
+void ResourceLoadingSteps::ReleaseLevelEndScreenResources() {}
+
+void ResourceLoadingSteps::GetWidescreenFillers(Bitmap*& left, Bitmap*& right)
+{
+    left = nullptr;
+    right = nullptr;
+}
+
+String FindOptionValue(const Array<String>& arguments, const char* option, const String& fallback)
+{
+    for (int i = 0; i + 1 < arguments.GetCount(); ++i)
+    {
+        if (arguments[i].CompareNoCase(option) == 0)
+            return arguments[i + 1];
+    }
+    return fallback;
+}
+
+void ResourceLoadingThread(MyGameApp* app)
+{
+    ResourceLoadingSteps& steps = app->GetLoadingSteps();
+    // A step that throws must not leave the main thread waiting for the
+    // finished flag: the failure is logged with its trace, remembered, and
+    // the flag is set all the same.
+    try
+    {
+        TRACE_BEGIN
+        app->resources->loadedCount.store(0);
+        steps.LoadTextTable("Data/Local/Text.csv", app->language);
+        steps.LoadCommonTexts();
+        const String balanceName = FindOptionValue(app->arguments, "-balance", "BalanceSettings");
+        steps.LoadHiddenObjectCatalogue("Data/HiddenObjects/Objects.xml");
+        steps.LoadBalance("Data/" + balanceName + ".xml");
+        steps.LoadProps("Data/Props.xml");
+        steps.LoadDistortionPresets("Data/DistortionPresets.xml");
+        steps.LoadCommonResources();
+        steps.LoadLoadingScreenResources();
+        app->LoadMainMenuResources();
+        if (!app->memoryEfficientLoading)
+        {
+            app->LoadGlobalMapResources();
+            app->LoadInGameResources();
+        }
+        LogPrintf("%u all resources loaded.\n",
+                  static_cast<uint32_t>(app->resources->loadedCount.load()));
+        TRACE_END("ResourceLoadingThread")
+    }
+    catch (const Exception& e)
+    {
+        LogPrintf("error: %s\n%s", e.GetMessage(), e.GetTrace());
+        app->loaderFailed.store(true, std::memory_order_release);
+    }
+    catch (const std::exception& e)
+    {
+        LogPrintf("error: %s\n    at ResourceLoadingThread\n", e.what());
+        app->loaderFailed.store(true, std::memory_order_release);
+    }
+    app->loaderFinished.store(true, std::memory_order_release);
+}
