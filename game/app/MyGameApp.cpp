@@ -103,6 +103,14 @@ MyGameApp::~MyGameApp()
             SleepMilliseconds(10);
         JoinThread(loaderThread);
     }
+    if (loaderAbandoned && IsLoaderFinished())
+    {
+        // Left running at shut-down, it has ended since: what it kept can go.
+        JoinThread(loaderThread);
+        delete loaderResources;
+        loaderAbandoned = false;
+    }
+    loaderResources = nullptr;
     if (loaderAbandoned)
         resources = nullptr; // still in use by the thread; the process is ending
     DeleteScreens();
@@ -365,6 +373,8 @@ void MyGameApp::Uninitialize()
     if (loaderAbandoned)
         resources = nullptr; // still in use by the thread; the process is ending
     GameAppBase::Uninitialize();
+    if (!loaderAbandoned)
+        loaderResources = nullptr;
     initialized = false;
     gameApp = nullptr;
     if (!shellCommandOnExit.IsEmpty())
@@ -511,8 +521,15 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 // Loading.
 
+uint32_t MyGameApp::GetLoadedCount() const
+{
+    return loaderResources != nullptr ? static_cast<uint32_t>(loaderResources->loadedCount.load())
+                                      : 0;
+}
+
 void MyGameApp::StartResourceLoading()
 {
+    loaderResources = resources;
     lowCpuMode = true;
     SetThreadPriorityLevel(1);
     loaderThread = StartThread([this] { ResourceLoadingThread(this); });
@@ -534,8 +551,7 @@ void MyGameApp::LoadMainMenuResources()
     loadingSteps->LoadHumanResources(true);
     loadingSteps->LoadIngameResources();
     loadingSteps->LoadMainMenuScreenResources();
-    LogPrintf("  %u common resources loaded.\n",
-              static_cast<uint32_t>(resources->loadedCount.load()));
+    LogPrintf("  %u common resources loaded.\n", GetLoadedCount());
     mainMenuResourcesLoaded.store(true, std::memory_order_release);
 }
 

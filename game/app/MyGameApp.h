@@ -125,6 +125,8 @@ public:
         return inGameResourcesLoaded.load(std::memory_order_acquire);
     }
     ResourceLoadingSteps& GetLoadingSteps() { return *loadingSteps; }
+    // The resource manager's count of loaded resources: the progress measure.
+    uint32_t GetLoadedCount() const;
 
     // Sound, music and volumes (each does nothing without an audio device).
     void PlaySound(Sound* sound);
@@ -260,6 +262,9 @@ private:
     std::atomic<bool> globalMapResourcesLoaded{false};
     std::atomic<bool> inGameResourcesLoaded{false};
     ThreadHandle loaderThread = nullptr;
+    // The resource manager the loader works with. It outlives the base's own
+    // pointer when the loader has to be left running at shut-down.
+    ResourceManager* loaderResources = nullptr;
     bool loaderStarted = false;
     // A loader that did not end in time keeps using the resource manager and
     // the text table; they are then left to the process's end.

@@ -85,7 +85,7 @@ void ResourceLoadingThread(MyGameApp* app)
     try
     {
         TRACE_BEGIN
-        app->resources->loadedCount.store(0);
+        app->loaderResources->loadedCount.store(0);
         steps.LoadTextTable("Data/Local/Text.csv", app->language);
         steps.LoadCommonTexts();
         const String balanceName = FindOptionValue(app->arguments, "-balance", "BalanceSettings");
@@ -101,8 +101,7 @@ void ResourceLoadingThread(MyGameApp* app)
             app->LoadGlobalMapResources();
             app->LoadInGameResources();
         }
-        LogPrintf("%u all resources loaded.\n",
-                  static_cast<uint32_t>(app->resources->loadedCount.load()));
+        LogPrintf("%u all resources loaded.\n", app->GetLoadedCount());
         TRACE_END("ResourceLoadingThread")
     }
     catch (const Exception& e)

@@ -1,0 +1,658 @@
+#include "MyGameAppTestSupport.h"
+
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "game/app/LevelsDescription.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+// The game's application object: construction, start-up, the frame's
+// transitions, quitting, the letterbox, the window mode, shut-down, and the
+// sound, volume and cursor services.
+namespace
+{
+
+// Runs the test inside a fresh folder (the game reads "Data/..." from the
+// current folder) and goes back afterwards.
+class InFolder
+{
+public:
+    explicit InFolder(const std::string& name)
+        : previous(std::filesystem::current_path()),
+          folder(std::filesystem::path(testing::TempDir()) / name)
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Data");
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+    void Write(const std::string& relative, const std::string& text)
+    {
+        std::filesystem::create_directories((folder / relative).parent_path());
+        std::ofstream(folder / relative, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+};
+
+std::string Narrow(const WString& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+void FinishLoading(TestGameApp& app)
+{
+    ASSERT_TRUE(WaitFor([&] { return app.IsLoaderFinished(); }));
+}
+
+} // namespace
+
+TEST(MyGameApp, ConstructionFixesTheLogicalScreenAndTheTitle)
+{
+    InFolder here("mygameapp_title_default");
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    EXPECT_EQ(app->width, 1024);
+    EXPECT_EQ(app->height, 768);
+    EXPECT_FALSE(app->windowed);
+    EXPECT_EQ(app->iconId, 101);
+    EXPECT_EQ(app->gameSpeed, 2);
+    EXPECT_TRUE(app->showExitButton);
+    EXPECT_EQ(app->musicVolume, 100);
+    EXPECT_EQ(app->soundVolume, 100);
+    // No title: the product name with the build's date and time.
+    const std::string title = Narrow(app->windowTitle);
+    EXPECT_TRUE(std::regex_match(
+        title,
+        std::regex(
+            R"(Product \[ [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} \])")))
+        << title;
+}
+
+TEST(MyGameApp, TitleAndSettingsComeFromTheVersionFile)
+{
+    struct Case
+    {
+        const char* product;
+        const char* expected; // a regular expression
+    };
+    const Case cases[] = {
+        {R"(<product ProductName="Tumble" title="Tumble Deluxe" memoryEfficientLoading="true"/>)",
+         "Tumble Deluxe"},
+        {R"(<product ProductName="Tumble" title="" memoryEfficientLoading="true"/>)",
+         R"(Tumble \[ .* \])"},
+    };
+    for (const Case& c : cases)
+    {
+        InFolder here("mygameapp_title_file");
+        here.Write("Data/Version.xml", std::string("<?xml version=\"1.0\"?>\n") + c.product);
+        GameTestMachine test;
+        auto app = test.MakeApp();
+        EXPECT_TRUE(std::regex_match(Narrow(app->windowTitle), std::regex(c.expected)))
+            << Narrow(app->windowTitle);
+        EXPECT_STREQ(app->productName.c_str(), "Tumble");
+        EXPECT_TRUE(app->memoryEfficientLoading);
+    }
+}
+
+TEST(MyGameApp, LevelsPackOptionNamesTheLevelsList)
+{
+    struct Case
+    {
+        const char* commandLine;
+        size_t levels;
+    };
+    const Case cases[] = {
+        {"game.exe -levelspack Bonus", 2},
+        {"game.exe -LEVELSPACK Bonus", 2},
+        {"game.exe -levelspack", 1}, // the option given last is ignored
+        {"game.exe", 1},
+    };
+    for (const Case& c : cases)
+    {
+        InFolder here("mygameapp_levelspack");
+        here.Write("Data/Levels.xml", R"(<Levels><Level name="a1"/></Levels>)");
+        here.Write("Data/Bonus.xml", R"(<Levels><Level name="b1"/><Level name="b2"/></Levels>)");
+        GameTestMachine test;
+        test.machine.commandLine = c.commandLine;
+        auto app = test.MakeApp();
+        app->Initialize();
+        const LevelsDescription& levels = GetLevelsDescription();
+        EXPECT_EQ(static_cast<size_t>(levels.careerLevels.GetCount()), c.levels) << c.commandLine;
+        EXPECT_STREQ(levels.menuLevel.name.c_str(), "menu");
+        FinishLoading(*app);
+        app->Uninitialize();
+    }
+}
+
+TEST(MyGameApp, StartUpWithoutProfilesIsFullScreenWithSound100AndMusic90)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->makeScreens = true;
+    app->Initialize();
+    EXPECT_EQ(GetGameApp(), app.get());
+    EXPECT_TRUE(app->initialized);
+    EXPECT_EQ(app->initializeTime, test.machine.now);
+    EXPECT_STREQ(app->resources->rootFolder.c_str(), "Data/");
+    ASSERT_NE(app->GetWindow(), nullptr);
+    EXPECT_FALSE(app->windowed);
+    EXPECT_EQ(std::count(test.graphicsCalls.begin(), test.graphicsCalls.end(),
+                         "SetMode 1024x768 full screen"),
+              1);
+    EXPECT_EQ(app->soundVolume, 100);
+    EXPECT_EQ(app->musicVolume, 90);
+    EXPECT_FLOAT_EQ(test.audio->sound, 1.0f);
+    EXPECT_FLOAT_EQ(test.audio->music, 0.9f);
+    // The loading screen is shown, then the loader starts, then profiles.
+    const auto calls = test.calls.Get();
+    const auto at = [&](const std::string& what)
+    { return std::find(calls.begin(), calls.end(), what) - calls.begin(); };
+    EXPECT_LT(at("make loading screen"), at("count 0"));
+    EXPECT_LT(at("make loading screen"), at("load profiles"));
+    ASSERT_NE(app->loadingScreen, nullptr);
+    EXPECT_NE(app->loadingScreen->GetParent(), nullptr);
+    FinishLoading(*app);
+    app->Uninitialize();
+    EXPECT_EQ(GetGameApp(), nullptr);
+    EXPECT_FALSE(app->initialized);
+}
+
+TEST(MyGameApp, ClosingBeforeTheMainMenuPhaseEndsAtOnce)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    test.steps->blockAt = "MAIN_MENU_SCREEN";
+    app->showDemoTrailerOnExit = true;
+    app->Initialize();
+    app->Update(0.01f);
+    app->Quit();
+    EXPECT_TRUE(app->quitting);
+    EXPECT_EQ(app->exitCode, 0);
+    EXPECT_TRUE(WithPrefix(test.calls.Get(), "finish level").empty());
+    EXPECT_TRUE(WithPrefix(test.calls.Get(), "play trailer").empty());
+    test.steps->Release();
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, ClosingWithTheTrailerPlaysItFirstAndASecondCloseEnds)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->makeScreens = true;
+    app->showDemoTrailerOnExit = true;
+    app->Initialize();
+    FinishLoading(*app);
+    app->Update(0.01f);
+    ASSERT_NE(app->videoScenePlayer, nullptr);
+    test.calls.Clear();
+    app->Quit();
+    EXPECT_FALSE(app->quitting);
+    EXPECT_EQ(test.calls.Get(), (std::vector<std::string>{"finish level", "play trailer"}));
+    EXPECT_EQ(app->loadingScreen->GetParent(), nullptr) << "every widget was removed";
+    app->Quit();
+    EXPECT_TRUE(app->quitting);
+    EXPECT_EQ(app->exitCode, 0);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, ClosingWithTheTrailerButNoVideoPlayerEndsAtOnce)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->showDemoTrailerOnExit = true;
+    app->Initialize();
+    FinishLoading(*app);
+    app->Update(0.01f);
+    app->Quit();
+    EXPECT_TRUE(app->quitting);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, LetterboxBars)
+{
+    struct Case
+    {
+        int clientWidth, clientHeight;
+        IntRect viewport;
+        Vector2 scale;
+        IntRect left, right, top, bottom;
+    };
+    const Case cases[] = {
+        // A 16:9 desktop: bars left and right; the right bar takes what the
+        // two roundings leave (170).
+        {1920, 1080, IntRect(240, 0, 1440, 1080), Vector2(1024.0f / 1440.0f, 768.0f / 1080.0f),
+         IntRect(0, 0, 171, 768), IntRect(1195, 0, 170, 768), IntRect(0, 0, 1024, 0),
+         IntRect(0, 768, 1024, 0)},
+        // A 5:4 desktop: bars above and below only (viewport x 0).
+        {1280, 1024, IntRect(0, 32, 1280, 960), Vector2(0.8f, 0.8f), IntRect(0, 0, 0, 768),
+         IntRect(1024, 0, 0, 768), IntRect(0, 0, 1024, 26), IntRect(0, 794, 1024, 25)},
+        // Same size: no bars.
+        {1024, 768, IntRect(0, 0, 1024, 768), Vector2(1.0f, 1.0f), IntRect(0, 0, 0, 768),
+         IntRect(1024, 0, 0, 768), IntRect(0, 0, 1024, 0), IntRect(0, 768, 1024, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        const LetterboxBars bars = MyGameApp::ComputeLetterboxBars(c.clientWidth, c.clientHeight,
+                                                                   c.viewport, c.scale, 1024, 768);
+        EXPECT_EQ(bars.left, c.left) << c.clientWidth;
+        EXPECT_EQ(bars.right, c.right) << c.clientWidth;
+        EXPECT_EQ(bars.top, c.top) << c.clientWidth;
+        EXPECT_EQ(bars.bottom, c.bottom) << c.clientWidth;
+    }
+}
+
+namespace
+{
+
+class RecordingBorderDrawer : public BorderDrawer
+{
+public:
+    void DrawBorders(Canvas*, const IntRect& leftBar, const IntRect& rightBar) override
+    {
+        calls.push_back(leftBar);
+        calls.push_back(rightBar);
+    }
+    std::vector<IntRect> calls;
+};
+
+std::vector<std::string> DrawBordersOf(GameTestMachine& test, TestGameApp& app, const IntRect& left,
+                                       const IntRect& right, const IntRect& top,
+                                       const IntRect& bottom)
+{
+    test.graphicsCalls.clear();
+    Canvas canvas(app.graphics, 1024, 768);
+    app.DrawBorders(&canvas, left, right, top, bottom);
+    canvas.Finish();
+    std::vector<std::string> draws;
+    for (const std::string& call : test.graphicsCalls)
+    {
+        if (call.rfind("fill", 0) == 0 || call.rfind("image", 0) == 0)
+            draws.push_back(call.substr(0, call.find(" argb")));
+    }
+    return draws;
+}
+
+} // namespace
+
+TEST(MyGameApp, DrawBordersPlacesTheFillersAndFillsTheRestBlack)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    FinishLoading(*app);
+    Bitmap leftImage;
+    leftImage.width = 100;
+    leftImage.height = 768;
+    Bitmap rightImage;
+    rightImage.width = 120;
+    rightImage.height = 768;
+    RecordingBorderDrawer drawer;
+    app->borderDrawers.Add(&drawer);
+    const IntRect left(0, 0, 171, 768), right(1195, 0, 171, 768);
+    const IntRect noTop(0, 0, 1024, 0), noBottom(0, 768, 1024, 0);
+
+    // Both fillers: drawn touching the logical screen, the drawer told where,
+    // black in what they leave free.
+    test.steps->leftFiller = &leftImage;
+    test.steps->rightFiller = &rightImage;
+    EXPECT_EQ(DrawBordersOf(test, *app, left, right, noTop, noBottom),
+              (std::vector<std::string>{"image 71,0 to 171,768", "image 1195,0 to 1315,768",
+                                        "fill 0,0 to 71,768", "fill 1315,0 to 1366,768"}));
+    EXPECT_EQ(drawer.calls,
+              (std::vector<IntRect>{IntRect(71, 0, 100, 768), IntRect(1195, 0, 120, 768)}));
+
+    // Bars no wider than the fillers: nothing black.
+    EXPECT_EQ(DrawBordersOf(test, *app, IntRect(0, 0, 100, 768), IntRect(1124, 0, 100, 768), noTop,
+                            noBottom),
+              (std::vector<std::string>{"image 0,0 to 100,768", "image 1124,0 to 1244,768"}));
+
+    // A filler missing: both side bars black whole.
+    test.steps->rightFiller = nullptr;
+    drawer.calls.clear();
+    EXPECT_EQ(DrawBordersOf(test, *app, left, right, noTop, noBottom),
+              (std::vector<std::string>{"fill 0,0 to 171,768", "fill 1195,0 to 1366,768"}));
+    EXPECT_TRUE(drawer.calls.empty());
+
+    // Bars above and below only; bars of size 0 are not filled.
+    EXPECT_EQ(DrawBordersOf(test, *app, IntRect(0, 0, 0, 768), IntRect(1024, 0, 0, 768),
+                            IntRect(0, 0, 1024, 26), IntRect(0, 794, 1024, 25)),
+              (std::vector<std::string>{"fill 0,0 to 1024,26", "fill 0,794 to 1024,819"}));
+    EXPECT_TRUE(
+        DrawBordersOf(test, *app, IntRect(0, 0, 0, 768), IntRect(1024, 0, 0, 768), noTop, noBottom)
+            .empty());
+    app->borderDrawers.Remove(&drawer);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, DrawShowsTheLevelProgressWhileAStartWaits)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    FinishLoading(*app);
+    test.calls.Clear();
+    app->Draw();
+    EXPECT_TRUE(test.calls.Get().empty());
+    app->pendingStart = true;
+    app->Draw();
+    EXPECT_EQ(test.calls.Get(), std::vector<std::string>{"draw level progress"});
+    app->pendingStart = false;
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, WindowedModeNeedsADesktopThatHoldsTheWindow)
+{
+    struct Case
+    {
+        platform::DisplayMode desktop;
+        bool windowed;
+        const char* message;
+    };
+    const int w = 1024 + 2 * MyGameApp::DialogFrameWidth;
+    const int h = 768 + MyGameApp::CaptionHeight + MyGameApp::DialogFrameHeight;
+    const Case cases[] = {
+        {{32, w, h}, true, nullptr},
+        {{16, 1920, 1080}, true, nullptr},
+        {{32, w - 1, h},
+         false,
+         "box Can not switch to the windowed mode because your current desktop resolution is "
+         "smaller than the window size."},
+        {{32, w, h - 1},
+         false,
+         "box Can not switch to the windowed mode because your current desktop resolution is "
+         "smaller than the window size."},
+        {{15, 1920, 1080},
+         false,
+         "box Can not switch to the windowed mode because your current desktop color depth is set "
+         "to less than 16 bits per pixel."},
+    };
+    for (const Case& c : cases)
+    {
+        GameTestMachine test;
+        test.desktop = c.desktop;
+        auto app = test.MakeApp();
+        app->Initialize();
+        test.calls.Clear();
+        test.graphicsCalls.clear();
+        app->SetWindowed(true);
+        EXPECT_EQ(app->windowed, c.windowed) << c.desktop.width << " " << c.desktop.bitsPerPixel;
+        EXPECT_EQ(test.graphicsCalls.size(), 1u);
+        const auto boxes = WithPrefix(test.calls.Get(), "box");
+        if (c.message == nullptr)
+            EXPECT_TRUE(boxes.empty());
+        else
+            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        FinishLoading(*app);
+        app->Uninitialize();
+    }
+}
+
+TEST(MyGameApp, WindowedFallBackIsSilentBeforeStartUpEnds)
+{
+    GameTestMachine test;
+    test.desktop = {32, 800, 600};
+    auto app = test.MakeApp();
+    app->Initialize();
+    // Initialize's own switch (no profile: full screen) said nothing; a
+    // windowed request made before `initialized` falls back silently too.
+    app->initialized = false;
+    app->SetWindowed(true);
+    EXPECT_FALSE(app->windowed);
+    EXPECT_TRUE(WithPrefix(test.calls.Get(), "box").empty());
+    app->initialized = true;
+    FinishLoading(*app);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, FullScreenIsNotSwitchedToWhileInactive)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    app->SetWindowed(true);
+    ASSERT_TRUE(app->windowed);
+    app->inactive = true;
+    test.graphicsCalls.clear();
+    app->SetWindowed(false);
+    EXPECT_TRUE(test.graphicsCalls.empty());
+    EXPECT_TRUE(app->windowed);
+    app->inactive = false;
+    app->SetWindowed(false);
+    EXPECT_EQ(test.graphicsCalls, std::vector<std::string>{"SetMode 1024x768 full screen"});
+    FinishLoading(*app);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, ShutDownRunsInItsOrder)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->makeScreens = true;
+    app->withDialog = true;
+    app->cheatsEnabled = true;
+    app->statsActive = true;
+    app->submitStats = true;
+    app->shellCommandOnExit = "https://example.org/thanks";
+    app->Initialize();
+    FinishLoading(*app);
+    app->Update(0.01f);
+    app->waitingScreen = new NamedWidget(test.calls, "waiting screen");
+    app->levelScreen = new NamedWidget(test.calls, "level");
+    app->ShowMessage(u"Hello", false);
+    ASSERT_NE(app->messageDialog, nullptr);
+    EXPECT_EQ(app->messageDialog->GetParent(), static_cast<WidgetContainer*>(app->widgets));
+    test.calls.Clear();
+    app->Uninitialize();
+    EXPECT_EQ(test.calls.Get(),
+              (std::vector<std::string>{"uninitialize", "finish level", "delete message dialog",
+                                        "end stats", "save profiles", "delete loading screen",
+                                        "delete waiting screen", "delete main menu",
+                                        "delete world map", "delete hotkeys", "delete level",
+                                        "delete video player", "shell https://example.org/thanks",
+                                        "stats report", "uninitialized"}));
+    // The framework's own shut-down came between the screens and the command.
+    EXPECT_EQ(test.graphicsCalls.back(), "delete graphics");
+    EXPECT_EQ(app->loadingScreen, nullptr);
+    EXPECT_EQ(app->levelScreen, nullptr);
+    EXPECT_EQ(GetGameApp(), nullptr);
+}
+
+TEST(MyGameApp, MessagesBeforeTheWidgetManagerGoToASystemBox)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->ShowMessage(u"Early", true);
+    EXPECT_EQ(test.calls.Get(), std::vector<std::string>{"error box Early"});
+}
+
+TEST(MyGameApp, MessageDialogButtons)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    FinishLoading(*app);
+    test.calls.Clear();
+    app->OnButtonClicked(3);
+    EXPECT_FALSE(app->quitting);
+    app->OnButtonClicked(1);
+    EXPECT_EQ(test.calls.Get(), std::vector<std::string>{"close dialog"});
+    EXPECT_FALSE(app->quitting);
+    app->exitCode = 7;
+    app->OnButtonClicked(2);
+    EXPECT_TRUE(app->quitting);
+    EXPECT_EQ(app->exitCode, 0);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, DeactivationPausesAGameLevelAndBlocksTheMenuLevel)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->OnDeactivate();
+    app->OnActivate();
+    EXPECT_TRUE(test.calls.Get().empty()) << "no level, nothing to do";
+    NamedWidget level(test.calls, "level");
+    app->levelScreen = &level;
+    app->OnDeactivate();
+    app->OnActivate();
+    app->isMenuLevel = true;
+    app->OnDeactivate();
+    app->OnActivate();
+    app->levelScreen = nullptr;
+    EXPECT_EQ(test.calls.Get(),
+              (std::vector<std::string>{"game menu", "block level", "unblock level"}));
+}
+
+TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
+{
+    struct Case
+    {
+        int asked;
+        int kept;
+    };
+    const Case cases[] = {{150, 100}, {-3, 0}, {0, 0}, {100, 100}, {37, 37}};
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    for (const Case& c : cases)
+    {
+        app->SetSoundVolume(c.asked);
+        app->SetMusicVolume(c.asked);
+        EXPECT_EQ(app->soundVolume, c.kept) << c.asked;
+        EXPECT_EQ(app->GetMusicVolume(), c.kept) << c.asked;
+        EXPECT_FLOAT_EQ(test.audio->sound, static_cast<float>(c.kept) / 100.0f);
+        EXPECT_FLOAT_EQ(test.audio->music, static_cast<float>(c.kept) / 100.0f);
+    }
+    // The sound volume is read back from the device, rounded half away from 0.
+    test.audio->sound = 0.455f;
+    EXPECT_EQ(app->GetSoundVolume(), 46);
+    test.audio->sound = 0.454f;
+    EXPECT_EQ(app->GetSoundVolume(), 45);
+    test.calls.Clear();
+    app->PlayMusic(nullptr);
+    app->PlayMusic(nullptr, 0.0f);
+    app->PlaySound(nullptr);
+    EXPECT_EQ(test.calls.Get(),
+              (std::vector<std::string>{"play no music fade 1.000000",
+                                        "play no music fade 0.000000", "play no sound"}));
+    FinishLoading(*app);
+    app->Uninitialize();
+}
+
+TEST(MyGameApp, WithoutAudioNothingPlaysAndTheSoundVolumeReadsZero)
+{
+    GameTestMachine test;
+    test.withAudio = false;
+    auto app = test.MakeApp();
+    app->Initialize();
+    app->SetSoundVolume(150);
+    EXPECT_EQ(app->soundVolume, 100);
+    EXPECT_EQ(app->GetSoundVolume(), 0);
+    app->PlaySound(nullptr);
+    app->PlayMusic(nullptr);
+    FinishLoading(*app);
+    app->Uninitialize();
+}
+
+namespace
+{
+
+struct CursorFiles
+{
+    std::vector<std::string> present;
+    std::vector<std::string> asked;
+    std::map<std::string, const platform::Cursor*> made;
+
+    std::function<std::unique_ptr<platform::Cursor>(const String&, String&)> Loader()
+    {
+        return [this](const String& path, String& error) -> std::unique_ptr<platform::Cursor>
+        {
+            const std::string name = path.c_str();
+            asked.push_back(name);
+            if (std::find(present.begin(), present.end(), name) == present.end())
+            {
+                error = "cannot open the file";
+                return nullptr;
+            }
+            platform::CursorImage image;
+            image.width = 1;
+            image.height = 1;
+            image.rgba = {0, 0, 0, 255};
+            auto cursor = platform::Cursor::FromImage(image);
+            made[name] = cursor.get();
+            return cursor;
+        };
+    }
+};
+
+const std::string CursorFolder = "./Data/Images/Interface/Cursors/";
+
+} // namespace
+
+TEST(MyGameApp, CursorKindsTakeTheirFiles)
+{
+    CursorFiles files;
+    for (const char* name : {"Standard", "Drag", "Over", "Disable", "Talk", "Wait"})
+        files.present.push_back(CursorFolder + name + ".cur");
+    GameTestMachine test;
+    GameServices services = test.Services();
+    services.loadCursor = files.Loader();
+    TestGameApp app(std::move(services), test.calls);
+    test.steps->app = &app;
+    app.Initialize();
+    EXPECT_EQ(app.currentCursor, MyGameApp::CursorStandard);
+    EXPECT_EQ(files.asked.size(), 6u) << "all six are loaded on first use";
+    EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + "Standard.cur"]);
+
+    const struct
+    {
+        int kind;
+        const char* file;
+    } cases[] = {{2, "Drag"},     {3, "Over"},     {4, "Disable"},   {5, "Talk"},    {6, "Wait"},
+                 {7, "Standard"}, {0, "Standard"}, {-1, "Standard"}, {1, "Standard"}};
+    for (const auto& c : cases)
+    {
+        app.SetCursor(c.kind);
+        EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + c.file + ".cur"]) << c.kind;
+        EXPECT_EQ(app.currentCursor, c.kind);
+    }
+    EXPECT_EQ(files.asked.size(), 6u) << "loaded once";
+
+    // The same kind again does nothing, even when the window changed the
+    // pointer meanwhile.
+    app.SetCursor(4);
+    app.SetCursorHandle(nullptr);
+    app.SetCursor(4);
+    EXPECT_EQ(app.cursorHandle, nullptr);
+    FinishLoading(app);
+    app.Uninitialize();
+}
+
+TEST(MyGameApp, MissingStandardCursorDisablesCursorChanges)
+{
+    CursorFiles files;
+    files.present = {CursorFolder + "Drag.cur", CursorFolder + "Over.cur"};
+    GameTestMachine test;
+    GameServices services = test.Services();
+    services.loadCursor = files.Loader();
+    TestGameApp app(std::move(services), test.calls);
+    test.steps->app = &app;
+    app.logSinks.Add(&test.log);
+    app.Initialize();
+    for (int kind : {2, 3, 1, 5})
+    {
+        app.SetCursor(kind);
+        EXPECT_EQ(app.cursorHandle, nullptr) << kind;
+    }
+    EXPECT_NE(test.log.Text().find("warning: cursor \"./Data/Images/Interface/Cursors/"
+                                   "Standard.cur\" not loaded: cannot open the file\n"),
+              std::string::npos);
+    FinishLoading(app);
+    app.Uninitialize();
+}
