@@ -4,6 +4,7 @@
 // award popup, pictures of a given size, a levels list and a map file written
 // by the test.
 #include "framework/core/Random.h"
+#include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
@@ -137,8 +138,10 @@ public:
             images.fog[i] = fog[i].get();
             images.map[i] = map[i].get();
             images.overlay[i] = overlay[i].get();
+            images.hiddenObject[i] = hiddenObject[i].get();
             images.clouds[i] = cloud.get();
         }
+        images.water = water.get();
         return images;
     }
     String GetMapFilePath() override { return mapFile; }
@@ -179,6 +182,7 @@ public:
     void ShowMainMenu() override { starts.push_back("main menu"); }
     bool HasLevelScreen() override { return levelScreen; }
     bool IsLevelWon() override { return levelWon; }
+    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
 
     std::unique_ptr<GlobalMapFade> CreateFade(FadeListener&) override
     {
@@ -211,6 +215,8 @@ public:
     std::unique_ptr<Bitmap> fog[3];
     std::unique_ptr<Bitmap> map[3];
     std::unique_ptr<Bitmap> overlay[3];
+    std::unique_ptr<Bitmap> hiddenObject[3];
+    std::unique_ptr<Animation> water;
     std::unique_ptr<Bitmap> cloud = MakePicture(100, 50);
     String mapFile = "no-such-folder/GlobalMap.xml";
     std::vector<std::string> sounds;
@@ -228,6 +234,7 @@ public:
     std::vector<std::string> starts;
     bool levelScreen = false;
     bool levelWon = false;
+    Widget* levelBackground = nullptr;
     RecordingFade* fade = nullptr;
     RecordingPanel* panel = nullptr;
     RecordingPopup* popup = nullptr;

@@ -391,3 +391,95 @@ TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
     EXPECT_EQ(layers[2].alphaFunction, AlphaTestLessEqual);
     EXPECT_EQ(layers[2].alphaReference, 10);
 }
+
+namespace
+{
+// A water animation of one frame of the given size in a picture of its own.
+std::unique_ptr<Animation> MakeWater(int width, int height)
+{
+    auto water = std::make_unique<Animation>();
+    water->textures.Add(MakePicture(width + 10, height + 10).release());
+    auto* sequence = new AnimationSequence();
+    sequence->name = "Water";
+    AnimationFrame frame;
+    frame.image = water->textures[0];
+    frame.rectangle = IntRect(5, 5, width, height);
+    sequence->frames.Add(frame);
+    water->sequences.Add(sequence);
+    return water;
+}
+} // namespace
+
+TEST(GlobalMapDraw, WaterTilesTheWholeMapWithTheirBorderCutOff)
+{
+    struct Case
+    {
+        int width, height;
+        int tiles; // ceil(3072 / (w - 2)) x ceil(768 / (h - 2))
+    };
+    const Case cases[] = {{66, 66, 48 * 12}, {102, 200, 31 * 4}, {2, 50, 0}, {50, 1, 0}};
+    for (const Case& c : cases)
+    {
+        UpdateFixture f;
+        f.Hide();
+        f.host.water = MakeWater(c.width, c.height);
+        f.Show();
+        f.map->scroll = 10.75f;
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        f.map->OnDraw(&canvas);
+        canvas.Finish();
+        int tiles = 0;
+        for (const auto& batch : device.batches)
+            if (batch.texture == f.host.water->textures[0])
+            {
+                tiles += batch.quads;
+                EXPECT_EQ(batch.blend, BlendAlpha);
+                // Shifted by the whole pixels of the scroll.
+                EXPECT_FLOAT_EQ(batch.x, -10);
+            }
+        EXPECT_EQ(tiles, c.tiles) << c.width << " x " << c.height;
+    }
+}
+
+TEST(GlobalMapDraw, OnlyThreeHiddenObjectPlacesHavePictures)
+{
+    UpdateFixture f;
+    f.Hide();
+    for (auto& picture : f.host.hiddenObject)
+        picture = MakePicture(40, 40);
+    f.WriteMapFile(R"(<HObject mapPos="100 100"/><HObject mapPos="200 100"/>
+      <HObject mapPos="300 100"/><HObject mapPos="400 100"/>)");
+    f.Show();
+    f.map->scroll = 0;
+    ASSERT_EQ(f.map->pins.GetCount(), 2 + 4);
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    f.map->OnDraw(&canvas);
+    canvas.Finish();
+    std::vector<float> xs;
+    for (const auto& batch : device.batches)
+        for (const auto& picture : f.host.hiddenObject)
+            if (batch.texture == picture.get())
+                xs.push_back(batch.x);
+    EXPECT_EQ(xs, (std::vector<float>{100, 200, 300}));
+}
+
+TEST(GlobalMapScreen, TheMapLiesUnderTheRunningLevel)
+{
+    MapFixture f;
+    Widget background;
+    Widget hud;
+    f.manager.AddChild(&background);
+    f.manager.AddChild(&hud);
+    f.host.levelBackground = &background;
+    f.map->Show(true, false);
+    auto it = f.manager.GetChildren().begin();
+    EXPECT_EQ(*it++, f.map.get());
+    EXPECT_EQ(*it++, &background);
+    EXPECT_EQ(*it++, &hud);
+    f.map->SetState(GlobalMapState::Idle);
+    f.Hide();
+    f.manager.RemoveChild(&hud);
+    f.manager.RemoveChild(&background);
+}
