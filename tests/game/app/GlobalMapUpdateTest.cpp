@@ -343,6 +343,9 @@ public:
         int quads;
         float x; // first quad's top-left corner
         float y;
+        float right; // first quad's top-right corner
+        int alpha;   // first quad's colour
+        int red;
     };
     void SetAlphaTest(int function, uint8_t reference) override
     {
@@ -352,8 +355,8 @@ public:
     void SetBlendMode(int mode) override { blend = mode; }
     void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
     {
-        batches.push_back(
-            {texture, blend, alphaFunction, alphaReference, count, quads[0].x[0], quads[0].y[0]});
+        batches.push_back({texture, blend, alphaFunction, alphaReference, count, quads[0].x[0],
+                           quads[0].y[0], quads[0].x[3], quads[0].color.alpha, quads[0].color.red});
     }
     std::vector<Batch> batches;
     int blend = 0;
@@ -482,4 +485,86 @@ TEST(GlobalMapScreen, TheMapLiesUnderTheRunningLevel)
     f.Hide();
     f.manager.RemoveChild(&hud);
     f.manager.RemoveChild(&background);
+}
+
+TEST(GlobalMapDraw, FogRestsAsideThenSlidesBackAsItFades)
+{
+    UpdateFixture f;
+    f.map->scroll = 100;
+    GlobalMapObject fog(*f.map, "FogWar", IntPoint(400, 200), 0, Rect(), 0, 1);
+    fog.direction = 1;
+    fog.clock = 0; // wobble dx = sin(0) = 0, dy = cos(0.1) x 13.5
+    struct Case
+    {
+        float fadeTime;
+        float k;
+        int alpha;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 1 - (0 - 1) / 1.5f, 255, true},
+        {1.0f, 1, 255, true},
+        {1.75f, 0.5f, 127, true},
+        {-1, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        fog.fadeTime = c.fadeTime;
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        fog.OnDraw(&canvas);
+        canvas.Finish();
+        ASSERT_EQ(device.batches.size(), c.drawn ? 1u : 0u) << c.fadeTime;
+        if (!c.drawn)
+            continue;
+        EXPECT_NEAR(device.batches[0].x, 400 - 100 + c.k * 50, 1e-3) << c.fadeTime;
+        EXPECT_NEAR(device.batches[0].y, 200 + std::cos(0.1f) * 13.5f, 1e-3);
+        EXPECT_EQ(device.batches[0].alpha, c.alpha) << c.fadeTime;
+    }
+}
+
+TEST(GlobalMapDraw, SunBeamsAddTheirLightAndBirdsMovingRightAreMirrored)
+{
+    UpdateFixture f;
+    f.map->scroll = 0;
+    auto ray = MakePicture(20, 100);
+    GlobalMapObject beam(*f.map, "SunBeam", IntPoint(400, 0), 0, Rect(), 0, 1);
+    beam.image = ray.get();
+    beam.clock = 0;
+    beam.minimumBrightness = 100;
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    beam.OnDraw(&canvas);
+    canvas.Finish();
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].blend, BlendAdditive);
+    // sin 0 = 0: halfway between the minimum and full brightness.
+    EXPECT_EQ(device.batches[0].red, static_cast<int>(100 + 155 * 0.5f));
+
+    auto frames = MakeWater(30, 20); // one frame of 30 x 20 at offset (0, 0)
+    GlobalMapObject gull(*f.map, "Seagull", IntPoint(500, 300), 0, Rect(), 0, 1);
+    gull.moveSequence = frames->sequences[0];
+    gull.phase = 0;
+    gull.pause = 0;
+    gull.position = Vector2(500, 300);
+    for (bool movesLeft : {true, false})
+    {
+        gull.movesLeft = movesLeft;
+        RecordingDevice birds;
+        Canvas birdCanvas(&birds, 1024, 768);
+        gull.OnDraw(&birdCanvas);
+        birdCanvas.Finish();
+        ASSERT_EQ(birds.batches.size(), 1u);
+        // Drawn as stored from the position, or mirrored about it.
+        EXPECT_FLOAT_EQ(birds.batches[0].x, 500);
+        EXPECT_FLOAT_EQ(birds.batches[0].right, movesLeft ? 530 : 470);
+        EXPECT_FLOAT_EQ(gull.wrapWidth, 30);
+    }
+    // Under water a fish or bird draws nothing.
+    gull.pause = 1;
+    RecordingDevice none;
+    Canvas noneCanvas(&none, 1024, 768);
+    gull.OnDraw(&noneCanvas);
+    noneCanvas.Finish();
+    EXPECT_TRUE(none.batches.empty());
 }
