@@ -59,12 +59,12 @@ void MakeFiles()
         const int height = size * 3 / 4;
         for (bool alpha : {false, true})
         {
-            fixtures::PngSpec spec;
-            spec.width = width;
-            spec.height = height;
-            spec.colorType = alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-            spec.samples = Samples(width, height, alpha ? 4 : 3);
-            fixtures::WriteFile(PngPath(width, alpha), fixtures::WritePng(spec));
+            fixtures::PngSpec picture;
+            picture.width = width;
+            picture.height = height;
+            picture.colorType = alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+            picture.samples = Samples(width, height, alpha ? 4 : 3);
+            fixtures::WriteFile(PngPath(width, alpha), fixtures::WritePng(picture));
         }
         fixtures::WriteFile(JpegPath(width),
                             fixtures::WriteJpeg(width, height, 3, Samples(width, height, 3), 90));

@@ -275,7 +275,7 @@ struct TriSetup
     bool diffuseConst, specularConst;
     uint32_t diffuse, specular;
     Plane dif[4];
-    Plane spec[4];
+    Plane specularPlane[4];
     StageSampler stage[8];
 };
 
@@ -921,8 +921,8 @@ void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
             in.diffuse = {channel(tri.dif[0]), channel(tri.dif[1]), channel(tri.dif[2]),
                           channel(tri.dif[3])};
         if (!tri.specularConst)
-            in.specular = {channel(tri.spec[0]), channel(tri.spec[1]), channel(tri.spec[2]),
-                           channel(tri.spec[3])};
+            in.specular = {channel(tri.specularPlane[0]), channel(tri.specularPlane[1]),
+                           channel(tri.specularPlane[2]), channel(tri.specularPlane[3])};
         for (int s = 0; s < 8; ++s)
         {
             in.tex[s] = 0;
@@ -1106,7 +1106,7 @@ bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterV
         if (!t.diffuseConst)
             t.dif[c] = MakePlane(px, py, d, 1.0, 0.0);
         if (!t.specularConst)
-            t.spec[c] = MakePlane(px, py, s, 1.0, 0.0);
+            t.specularPlane[c] = MakePlane(px, py, s, 1.0, 0.0);
     }
     for (int s = 0; s < 8; ++s)
     {

@@ -33,11 +33,11 @@ Bytes TgaFile(int width, int height, uint8_t blue = 7)
 
 Bytes PngFile(int width, int height)
 {
-    fixtures::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = PNG_COLOR_TYPE_RGB;
-    return fixtures::WritePng(spec);
+    fixtures::PngSpec picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = PNG_COLOR_TYPE_RGB;
+    return fixtures::WritePng(picture);
 }
 
 Bytes JpegFile(int width, int height)

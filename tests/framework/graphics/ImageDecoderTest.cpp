@@ -60,24 +60,24 @@ TEST(PixelFormatTest, BytesPerPixelAndRowPitchFollowTheFormatTable)
 
 TEST(PngDecoderTest, RgbaIsStoredBlueGreenRedAlpha)
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.samples = {10, 20, 30, 40};
+    PngSpec picture;
+    picture.colorType = PNG_COLOR_TYPE_RGBA;
+    picture.samples = {10, 20, 30, 40};
     ImageData image;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), image));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
     EXPECT_EQ(image.format, 1);
     EXPECT_EQ(PixelsOf(image), (Bytes{30, 20, 10, 40}));
 }
 
 TEST(PngDecoderTest, GreyBecomesThreeEqualBytes)
 {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {0, 100, 200, 7, 8, 255};
+    PngSpec picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.samples = {0, 100, 200, 7, 8, 255};
     ImageData image;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), image));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
     EXPECT_EQ(image.format, 3);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
@@ -85,18 +85,18 @@ TEST(PngDecoderTest, GreyBecomesThreeEqualBytes)
     for (int i = 0; i < 6; ++i)
     {
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(image.pixels[3 * i + c], spec.samples[i]) << "pixel " << i;
+            EXPECT_EQ(image.pixels[3 * i + c], picture.samples[i]) << "pixel " << i;
     }
 }
 
 TEST(PngDecoderTest, SixteenBitSamplesKeepTheirHighByte)
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_RGB;
-    spec.bitDepth = 16;
-    spec.samples = {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}; // R 0x1234, G 0x5678, B 0x9abc
+    PngSpec picture;
+    picture.colorType = PNG_COLOR_TYPE_RGB;
+    picture.bitDepth = 16;
+    picture.samples = {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}; // R 0x1234, G 0x5678, B 0x9abc
     ImageData image;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), image));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
     EXPECT_EQ(image.format, 3);
     EXPECT_EQ(PixelsOf(image), (Bytes{0x9a, 0x56, 0x12}));
 }
@@ -116,16 +116,16 @@ TEST(PngDecoderTest, LowBitGreyIsExpandedToFullBytes)
     };
     for (const Case& c : cases)
     {
-        PngSpec spec;
-        spec.width = 5;
-        spec.height = 2;
-        spec.colorType = PNG_COLOR_TYPE_GRAY;
-        spec.bitDepth = c.depth;
-        spec.samples = c.packed;
-        spec.samples.resize(c.packed.size() * 2);
-        std::copy(c.packed.begin(), c.packed.end(), spec.samples.begin() + c.packed.size());
+        PngSpec picture;
+        picture.width = 5;
+        picture.height = 2;
+        picture.colorType = PNG_COLOR_TYPE_GRAY;
+        picture.bitDepth = c.depth;
+        picture.samples = c.packed;
+        picture.samples.resize(c.packed.size() * 2);
+        std::copy(c.packed.begin(), c.packed.end(), picture.samples.begin() + c.packed.size());
         ImageData image;
-        ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), image)) << "depth " << c.depth;
+        ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image)) << "depth " << c.depth;
         ASSERT_EQ(image.format, 3);
         ASSERT_EQ(image.pixels.GetCount(), 5 * 2 * 3);
         for (int y = 0; y < 2; ++y)
@@ -142,64 +142,64 @@ TEST(PngDecoderTest, LowBitGreyIsExpandedToFullBytes)
 
 TEST(PngDecoderTest, PaletteImagesExpandAndKeepTheirTransparency)
 {
-    PngSpec spec;
-    spec.width = 3;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-    spec.samples = {0, 1, 2};
+    PngSpec picture;
+    picture.width = 3;
+    picture.colorType = PNG_COLOR_TYPE_PALETTE;
+    picture.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    picture.samples = {0, 1, 2};
 
     ImageData opaque;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), opaque));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), opaque));
     EXPECT_EQ(opaque.format, 3);
     EXPECT_EQ(PixelsOf(opaque), (Bytes{0, 0, 255, 0, 255, 0, 255, 0, 0}));
 
     // A transparency chunk makes the expansion four bytes a pixel: the image
     // becomes 32-bit instead of overrunning a 24-bit buffer.
-    spec.transparency = {0, 128};
+    picture.transparency = {0, 128};
     ImageData translucent;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), translucent));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), translucent));
     EXPECT_EQ(translucent.format, 1);
     EXPECT_EQ(PixelsOf(translucent), (Bytes{0, 0, 255, 0, 0, 255, 0, 128, 255, 0, 0, 255}));
 }
 
 TEST(PngDecoderTest, GreyWithAlphaBecomesFourBytes)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
-    spec.samples = {50, 60, 70, 80};
+    PngSpec picture;
+    picture.width = 2;
+    picture.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    picture.samples = {50, 60, 70, 80};
     ImageData image;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), image));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
     EXPECT_EQ(image.format, 1);
     EXPECT_EQ(PixelsOf(image), (Bytes{50, 50, 50, 60, 70, 70, 70, 80}));
 }
 
 TEST(PngDecoderTest, InterlacedImagesDecodeLikeProgressiveOnes)
 {
-    PngSpec spec;
-    spec.width = 13;
-    spec.height = 11;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    for (int i = 0; i < spec.width * spec.height * 4; ++i)
-        spec.samples.push_back(uint8_t(i * 7 + 3));
+    PngSpec picture;
+    picture.width = 13;
+    picture.height = 11;
+    picture.colorType = PNG_COLOR_TYPE_RGBA;
+    for (int i = 0; i < picture.width * picture.height * 4; ++i)
+        picture.samples.push_back(uint8_t(i * 7 + 3));
     ImageData plain;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), plain));
-    spec.interlaced = true;
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), plain));
+    picture.interlaced = true;
     ImageData interlaced;
-    ASSERT_TRUE(DecodePng(fixtures::WritePng(spec), interlaced));
+    ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), interlaced));
     EXPECT_EQ(interlaced.format, 1);
     EXPECT_EQ(PixelsOf(interlaced), PixelsOf(plain));
 }
 
 TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
 {
-    PngSpec spec;
-    spec.width = 40;
-    spec.height = 40;
-    spec.colorType = PNG_COLOR_TYPE_RGB;
+    PngSpec picture;
+    picture.width = 40;
+    picture.height = 40;
+    picture.colorType = PNG_COLOR_TYPE_RGB;
     for (int i = 0; i < 40 * 40 * 3; ++i)
-        spec.samples.push_back(uint8_t(std::rand()));
-    const Bytes good = fixtures::WritePng(spec);
+        picture.samples.push_back(uint8_t(std::rand()));
+    const Bytes good = fixtures::WritePng(picture);
     LogCapture log;
     ImageData image;
     for (size_t cut : {size_t(0), size_t(7), size_t(30), good.size() / 2, good.size() - 13})
@@ -216,10 +216,10 @@ TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
 
 TEST(PngDecoderTest, HugeDimensionsAreRefused)
 {
-    PngSpec spec;
-    spec.width = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    Bytes file = fixtures::WritePng(spec);
+    PngSpec picture;
+    picture.width = 1;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    Bytes file = fixtures::WritePng(picture);
     // Patch the header's width to 20000 and fix the chunk's CRC.
     file[16] = 0;
     file[17] = 0;

@@ -33,7 +33,7 @@ void Put32(Bytes& bytes, size_t at, uint32_t value)
 }
 } // namespace
 
-Bytes WritePng(const PngSpec& spec)
+Bytes WritePng(const PngSpec& picture)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,22 +44,24 @@ Bytes WritePng(const PngSpec& spec)
         throw std::runtime_error("png writer failed");
     }
     png_set_write_fn(png, &out, PngWriteToVector, PngFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+        palette.push_back(
+            png_color{picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()),
+                     nullptr);
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_bytep> rows(spec.height);
-    Bytes samples = spec.samples;
-    samples.resize(rowBytes * spec.height);
-    for (int y = 0; y < spec.height; ++y)
+    std::vector<png_bytep> rows(picture.height);
+    Bytes samples = picture.samples;
+    samples.resize(rowBytes * picture.height);
+    for (int y = 0; y < picture.height; ++y)
         rows[y] = samples.data() + rowBytes * y;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

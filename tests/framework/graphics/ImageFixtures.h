@@ -24,7 +24,7 @@ struct PngSpec
     Bytes transparency; // palette alphas
 };
 
-Bytes WritePng(const PngSpec& spec);
+Bytes WritePng(const PngSpec& picture);
 
 // components 1 (grey), 3 (RGB) or 4 (CMYK); samples row by row.
 Bytes WriteJpeg(int width, int height, int components, const Bytes& samples, int quality = 95);

@@ -139,16 +139,16 @@ public:
     // [0, tw) x [0, th) of a texture of that size, shifted by half a pixel as
     // the renderer does.
     static std::array<Vertex, 4> Rect(float x0, float y0, float x1, float y1, uint32_t color,
-                                      float u1 = 1, float v1 = 1, uint32_t spec = 0)
+                                      float u1 = 1, float v1 = 1, uint32_t secondary = 0)
     {
         x0 -= 0.5f;
         y0 -= 0.5f;
         x1 -= 0.5f;
         y1 -= 0.5f;
-        return {Vertex{x0, y0, 0, 1, color, spec, 0, 0, 0, 0},
-                Vertex{x0, y1, 0, 1, color, spec, 0, v1, 0, v1},
-                Vertex{x1, y1, 0, 1, color, spec, u1, v1, u1, v1},
-                Vertex{x1, y0, 0, 1, color, spec, u1, 0, u1, 0}};
+        return {Vertex{x0, y0, 0, 1, color, secondary, 0, 0, 0, 0},
+                Vertex{x0, y1, 0, 1, color, secondary, 0, v1, 0, v1},
+                Vertex{x1, y1, 0, 1, color, secondary, u1, v1, u1, v1},
+                Vertex{x1, y0, 0, 1, color, secondary, u1, 0, u1, 0}};
     }
 
     void DrawLines(const std::vector<std::array<Vertex, 2>>& lines)
