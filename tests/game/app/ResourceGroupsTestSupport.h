@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace groupstest
 {
 
@@ -35,11 +37,14 @@ public:
 class ScratchData
 {
 public:
+    // Named after the process too: CTest runs each test in a process of its
+    // own, several at once.
     ScratchData()
     {
         static std::atomic<int> counter{0};
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("tumbleroot_groups_" + std::to_string(counter++));
+        folder =
+            std::filesystem::path(testing::TempDir()) /
+            ("tumbleroot_groups_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
