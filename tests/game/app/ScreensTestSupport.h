@@ -306,11 +306,16 @@ struct FakeHost : ScreensHost
         log.push_back("start from save " + std::to_string(index) + (career ? " career" : "") +
                       (isMenu ? " menu" : ""));
         levelShown = true;
+        // A level adds itself to the tree after whatever is there.
+        if (levelWidget.GetParent() == nullptr)
+            widgets.AddChild(&levelWidget);
     }
     void SaveAndReleaseLevel() override
     {
         log.push_back("save and release level");
         levelShown = false;
+        if (levelWidget.GetParent() != nullptr)
+            levelWidget.GetParent()->RemoveChild(&levelWidget);
     }
     bool IsLevelShown() override { return levelShown; }
     bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
@@ -351,6 +356,8 @@ struct FakeHost : ScreensHost
     // Declared first so that it outlives the screens below, which leave it
     // when they are deleted.
     WidgetManager widgets;
+    // Stands for the running level in the tree.
+    Widget levelWidget;
     VersionSettings settings;
     std::vector<std::unique_ptr<Bitmap>> bitmaps;
     std::map<Bitmap*, std::string> splashes;
