@@ -548,7 +548,7 @@ void MyGameApp::LoadMainMenuResources()
     LogPrintf("Loading main menu resources...\n");
     if (!memoryEfficientLoading)
         loadingSteps->LoadAllBuildingKindResources(true);
-    loadingSteps->LoadHumanResources(true);
+    loadingSteps->LoadHumanResources(true, memoryEfficientLoading);
     loadingSteps->LoadIngameResources();
     loadingSteps->LoadMainMenuScreenResources();
     LogPrintf("  %u common resources loaded.\n", GetLoadedCount());
@@ -583,11 +583,11 @@ void MyGameApp::LoadInGameResources()
     if (IsInGameResourcesLoaded())
         return;
     LogPrintf("Loading in-game resources...\n");
-    loadingSteps->LoadHumanResources(true);
+    loadingSteps->LoadHumanResources(true, memoryEfficientLoading);
     loadingSteps->LoadIngameResources();
     if (!memoryEfficientLoading)
         loadingSteps->LoadAllBuildingKindResources(false);
-    loadingSteps->LoadHumanResources(false);
+    loadingSteps->LoadHumanResources(false, memoryEfficientLoading);
     loadingSteps->LoadHudResources();
     loadingSteps->LoadHiddenObjectScreenResources();
     loadingSteps->LoadLevelEndScreenResources();

@@ -5,9 +5,13 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/Balance.h"
+#include "game/app/BuildingKindResources.h"
+#include "game/app/CommonResources.h"
 #include "game/app/CommonTexts.h"
+#include "game/app/IngameResources.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/PropsLibrary.h"
+#include "game/app/ResourceGroups.h"
 
 #include <exception>
 
@@ -39,31 +43,104 @@ void ResourceLoadingSteps::LoadProps(const String& path)
 // module is part of the build.
 void ResourceLoadingSteps::LoadDistortionPresets(const String&) {}
 
-// The resource groups: empty until the group loaders and their records are
-// part of the build.
-void ResourceLoadingSteps::LoadCommonResources() {}
-void ResourceLoadingSteps::LoadLoadingScreenResources() {}
-void ResourceLoadingSteps::LoadAllBuildingKindResources(bool) {}
-void ResourceLoadingSteps::LoadHumanResources(bool) {}
-void ResourceLoadingSteps::LoadIngameResources() {}
-void ResourceLoadingSteps::LoadMainMenuScreenResources() {}
-void ResourceLoadingSteps::LoadGlobalMapScreenResources() {}
-void ResourceLoadingSteps::LoadHudResources() {}
-void ResourceLoadingSteps::LoadHiddenObjectScreenResources() {}
-void ResourceLoadingSteps::LoadLevelEndScreenResources() {}
-void ResourceLoadingSteps::ReleaseMainMenuScreenResources() {}
-void ResourceLoadingSteps::ReleaseGlobalMapScreenResources() {}
-void ResourceLoadingSteps::ReleaseHumanResources() {}
-void ResourceLoadingSteps::ReleaseBuildingResources() {}
-void ResourceLoadingSteps::ReleaseIngameResources() {}
-void ResourceLoadingSteps::ReleaseHudResources() {}
-void ResourceLoadingSteps::ReleaseHiddenObjectScreenResources() {}
-void ResourceLoadingSteps::ReleaseLevelEndScreenResources() {}
+void ResourceLoadingSteps::LoadCommonResources(ResourceManager* manager)
+{
+    ::LoadCommonResources(manager);
+}
+
+void ResourceLoadingSteps::LoadLoadingScreenResources()
+{
+    ::LoadLoadingScreenResources(loadingScreenResources);
+}
+
+void ResourceLoadingSteps::LoadAllBuildingKindResources(bool mainMenuKinds)
+{
+    ::LoadAllBuildingKindResources(mainMenuKinds);
+}
+
+void ResourceLoadingSteps::LoadHumanResources(bool villagersOnly, bool memoryEfficient)
+{
+    ::LoadHumanResources(humanResources, villagersOnly, memoryEfficient);
+}
+
+void ResourceLoadingSteps::LoadIngameResources()
+{
+    ::LoadIngameResources(ingameResources);
+}
+
+void ResourceLoadingSteps::LoadMainMenuScreenResources()
+{
+    ::LoadMainMenuScreenResources(mainMenuScreenResources);
+}
+
+void ResourceLoadingSteps::LoadGlobalMapScreenResources()
+{
+    ::LoadGlobalMapScreenResources(globalMapScreenResources);
+}
+
+void ResourceLoadingSteps::LoadHudResources()
+{
+    ::LoadHudResources(hudResources);
+}
+
+void ResourceLoadingSteps::LoadHiddenObjectScreenResources()
+{
+    ::LoadHiddenObjectScreenResources(hiddenObjectScreenResources);
+}
+
+void ResourceLoadingSteps::LoadLevelEndScreenResources()
+{
+    ::LoadLevelEndScreenResources(levelEndScreenResources);
+}
+
+void ResourceLoadingSteps::ReleaseMainMenuScreenResources()
+{
+    ::ReleaseMainMenuScreenResources(mainMenuScreenResources);
+}
+
+void ResourceLoadingSteps::ReleaseGlobalMapScreenResources()
+{
+    ::ReleaseGlobalMapScreenResources(globalMapScreenResources);
+}
+
+void ResourceLoadingSteps::ReleaseHumanResources()
+{
+    ::ReleaseHumanResources(humanResources);
+}
+
+void ResourceLoadingSteps::ReleaseBuildingResources()
+{
+    ::ReleaseBuildingResources();
+}
+
+void ResourceLoadingSteps::ReleaseIngameResources()
+{
+    ::ReleaseIngameResources(ingameResources);
+}
+
+void ResourceLoadingSteps::ReleaseHudResources()
+{
+    ::ReleaseHudResources(hudResources);
+}
+
+void ResourceLoadingSteps::ReleaseHiddenObjectScreenResources()
+{
+    ::ReleaseHiddenObjectScreenResources(hiddenObjectScreenResources);
+}
+
+void ResourceLoadingSteps::ReleaseLevelEndScreenResources()
+{
+    ::ReleaseLevelEndScreenResources(levelEndScreenResources);
+}
 
 void ResourceLoadingSteps::GetWidescreenFillers(Bitmap*& left, Bitmap*& right)
 {
-    left = nullptr;
-    right = nullptr;
+    // Asked again while the fillers are missing, so that they appear as soon
+    // as the common resources have made the manager known.
+    if (widescreenResources.slots[WidescreenResources::LeftFiller] == nullptr)
+        LoadWidescreenResources(widescreenResources);
+    left = widescreenResources.Image(WidescreenResources::LeftFiller);
+    right = widescreenResources.Image(WidescreenResources::RightFiller);
 }
 
 String FindOptionValue(const Array<String>& arguments, const char* option, const String& fallback)
@@ -93,7 +170,7 @@ void ResourceLoadingThread(MyGameApp* app)
         steps.LoadBalance("Data/" + balanceName + ".xml");
         steps.LoadProps("Data/Props.xml");
         steps.LoadDistortionPresets("Data/DistortionPresets.xml");
-        steps.LoadCommonResources();
+        steps.LoadCommonResources(app->loaderResources);
         steps.LoadLoadingScreenResources();
         app->LoadMainMenuResources();
         if (!app->memoryEfficientLoading)

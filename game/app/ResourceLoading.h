@@ -8,12 +8,12 @@
 
 class Bitmap;
 class MyGameApp;
+class ResourceManager;
 
 // The readers and group loaders the loading phases call. The defaults are the
 // game's real ones; a reader whose subsystem is not part of the build yet
-// (the hidden-object catalogue, the distortion presets) is an empty step, and
-// so are the resource groups until their loaders exist. Tests replace the
-// object to watch the order.
+// (the hidden-object catalogue, the distortion presets) is an empty step.
+// Tests replace the object to watch the order.
 class ResourceLoadingSteps
 {
 public:
@@ -28,10 +28,11 @@ public:
     virtual void LoadDistortionPresets(const String& path);
 
     // Resource groups.
-    virtual void LoadCommonResources();
+    // Also makes the manager known to every group loader.
+    virtual void LoadCommonResources(ResourceManager* manager);
     virtual void LoadLoadingScreenResources();
     virtual void LoadAllBuildingKindResources(bool mainMenuKinds);
-    virtual void LoadHumanResources(bool villagersOnly);
+    virtual void LoadHumanResources(bool villagersOnly, bool memoryEfficient);
     virtual void LoadIngameResources();
     virtual void LoadMainMenuScreenResources();
     virtual void LoadGlobalMapScreenResources();

@@ -91,7 +91,7 @@ TEST(MyGameAppLoading, MemoryEfficientLoadingStopsAfterTheMainMenuPhase)
     ASSERT_TRUE(WaitFor([&] { return app->IsLoaderFinished(); }));
     const std::vector<std::string> expected(ThreadSteps.begin(), ThreadSteps.begin() + 9);
     std::vector<std::string> withMenu = expected;
-    withMenu.insert(withMenu.end(), {"HUMANS villagers", "INGAME", "MAIN_MENU_SCREEN"});
+    withMenu.insert(withMenu.end(), {"HUMANS villagers one by one", "INGAME", "MAIN_MENU_SCREEN"});
     EXPECT_EQ(LoaderSteps(test.calls.Get()), withMenu);
     EXPECT_TRUE(app->IsMainMenuResourcesLoaded());
     EXPECT_FALSE(app->IsGlobalMapResourcesLoaded());
@@ -110,8 +110,9 @@ TEST(MyGameAppLoading, MemoryEfficientLoadingStopsAfterTheMainMenuPhase)
     app->LoadInGameResources();
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"GLOBALMAPSCREEN", "release GLOBALMAPSCREEN",
-                                        "HUMANS villagers", "INGAME", "HUMANS others", "HUD",
-                                        "HIDDENOBJECTSCREEN", "LEVELENDSCREEN"}));
+                                        "HUMANS villagers one by one", "INGAME",
+                                        "HUMANS others one by one", "HUD", "HIDDENOBJECTSCREEN",
+                                        "LEVELENDSCREEN"}));
     app->Uninitialize();
 }
 

@@ -107,15 +107,19 @@ public:
     {
         Step(std::string("distortion ") + path.c_str());
     }
-    void LoadCommonResources() override { Group("COMMON"); }
+    void LoadCommonResources(ResourceManager* given) override
+    {
+        Group(given == app->resources ? "COMMON" : "COMMON with another manager");
+    }
     void LoadLoadingScreenResources() override { Group("LOADING_SCREEN"); }
     void LoadAllBuildingKindResources(bool mainMenu) override
     {
         Group(mainMenu ? "BUILDINGS main menu" : "BUILDINGS other");
     }
-    void LoadHumanResources(bool villagers) override
+    void LoadHumanResources(bool villagers, bool memoryEfficient) override
     {
-        Group(villagers ? "HUMANS villagers" : "HUMANS others");
+        Group(std::string(villagers ? "HUMANS villagers" : "HUMANS others") +
+              (memoryEfficient ? " one by one" : ""));
     }
     void LoadIngameResources() override { Group("INGAME"); }
     void LoadMainMenuScreenResources() override { Group("MAIN_MENU_SCREEN"); }
