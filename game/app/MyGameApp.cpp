@@ -14,6 +14,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/Balance.h"
 #include "game/app/LevelsDescription.h"
 #include "game/app/MoneyFormat.h"
 
@@ -165,6 +166,7 @@ void MyGameApp::Initialize()
     StartResourceLoading();
 
     userDataFolder = GetUserDataFolder();
+    statistics = std::make_unique<PlayStatistics>(submitStats, userDataFolder);
     LoadPlayerProfiles();
     if (!HasCurrentProfile())
     {
@@ -517,6 +519,49 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
     ShowMessageDialog(text);
     if (messageDialog->GetParent() == widgets)
         widgets->BringToFront(messageDialog);
+}
+
+// Profiles and statistics.
+
+void MyGameApp::LoadPlayerProfiles()
+{
+    profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
+    playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
+                                                      TrophyNeedTable, profileHost);
+    playerProfiles->LoadPlayerProfiles();
+}
+
+bool MyGameApp::HasCurrentProfile() const
+{
+    return GetCurrentProfile() != nullptr;
+}
+
+void MyGameApp::SavePlayerProfiles()
+{
+    if (playerProfiles)
+        playerProfiles->SavePlayerProfiles();
+}
+
+void MyGameApp::StartStatsSession()
+{
+    if (!statistics)
+        return;
+    const uint32_t elapsed = GetServices().clock() - initializeTime;
+    statistics->StartStatsSession(static_cast<float>(elapsed) / 1000.0f);
+}
+
+void MyGameApp::EndStatsSession()
+{
+    if (statistics)
+        statistics->EndStatsSession();
+}
+
+void MyGameApp::WriteStatsHtml()
+{
+    if (!statistics)
+        return;
+    const PlayerProfile* profile = GetCurrentProfile();
+    statistics->WriteStatsHtml(profile != nullptr ? profile->name : WString());
 }
 
 // Loading.

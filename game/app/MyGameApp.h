@@ -12,6 +12,8 @@
 #include "framework/core/String.h"
 #include "framework/core/SystemHelpers.h"
 #include "framework/gui/ButtonListener.h"
+#include "game/app/PlayStatistics.h"
+#include "game/app/PlayerProfiles.h"
 #include "game/app/ResourceLoading.h"
 #include "game/app/VersionSettings.h"
 
@@ -125,6 +127,14 @@ public:
         return inGameResourcesLoaded.load(std::memory_order_acquire);
     }
     ResourceLoadingSteps& GetLoadingSteps() { return *loadingSteps; }
+
+    // The players of this computer (made by Initialize) and the statistics.
+    PlayerProfiles* GetPlayerProfiles() const { return playerProfiles.get(); }
+    PlayerProfile* GetCurrentProfile() const
+    {
+        return playerProfiles ? playerProfiles->GetCurrentProfile() : nullptr;
+    }
+    PlayStatistics* GetStatistics() const { return statistics.get(); }
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 
@@ -237,13 +247,14 @@ protected:
     {
         (void)index, (void)career, (void)fromMap;
     }
-    // Profiles and statistics.
-    virtual void LoadPlayerProfiles() {}
-    virtual bool HasCurrentProfile() const { return false; }
-    virtual void SavePlayerProfiles() {}
-    virtual void StartStatsSession() {}
-    virtual void EndStatsSession() {}
-    virtual void WriteStatsHtml() {}
+    // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
+    // data folder.
+    virtual void LoadPlayerProfiles();
+    virtual bool HasCurrentProfile() const;
+    virtual void SavePlayerProfiles();
+    virtual void StartStatsSession();
+    virtual void EndStatsSession();
+    virtual void WriteStatsHtml();
 
     void CreateMainScreens();
 
@@ -269,6 +280,27 @@ private:
     // A loader that did not end in time keeps using the resource manager and
     // the text table; they are then left to the process's end.
     bool loaderAbandoned = false;
+
+    // The profiles' view of the application: window mode and volumes.
+    class ProfileHostAdapter : public ProfileHost
+    {
+    public:
+        explicit ProfileHostAdapter(MyGameApp& app) : app(app) {}
+        bool IsWindowed() const override { return app.windowed; }
+        int GetMusicVolume() const override { return app.musicVolume; }
+        int GetSoundVolume() const override { return app.soundVolume; }
+        void SetMusicVolume(int volume) override { app.SetMusicVolume(volume); }
+        void SetSoundVolume(int volume) override { app.SetSoundVolume(volume); }
+        bool IsInitialized() const override { return app.initialized; }
+        void SetWindowed(bool windowed) override { app.SetWindowed(windowed); }
+
+    private:
+        MyGameApp& app;
+    };
+    ProfileHostAdapter profileHost{*this};
+    ProfileLevelNames profileLevelNames;
+    std::unique_ptr<PlayerProfiles> playerProfiles;
+    std::unique_ptr<PlayStatistics> statistics;
 
     std::unique_ptr<platform::Cursor> cursors[CursorKindCount];
     bool cursorsLoaded = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 // The game's application object: construction, start-up, the frame's
 // transitions, quitting, the letterbox, the window mode, shut-down, and the
@@ -161,6 +162,40 @@ TEST(MyGameApp, StartUpWithoutProfilesIsFullScreenWithSound100AndMusic90)
     app->Uninitialize();
     EXPECT_EQ(GetGameApp(), nullptr);
     EXPECT_FALSE(app->initialized);
+}
+
+TEST(MyGameApp, TheCurrentProfileGivesTheWindowModeAndVolumesAndIsSavedAtExit)
+{
+    const auto appData = std::filesystem::path(testing::TempDir()) / "mygameapp_profiles";
+    std::filesystem::remove_all(appData);
+    const auto userFolder = appData / "ZorerarIviri" / "Product";
+    std::filesystem::create_directories(userFolder);
+    std::ofstream(userFolder / "profiles.xml")
+        << R"(<Profiles currentID="0000ABCD"><Player name="Anna" uid="0000ABCD" isWindowed="true" )"
+        << R"(soundVolume="40" musicVolume="70" profileVersion="2"/></Profiles>)";
+
+    GameTestMachine test;
+    test.machine.appData = appData.string();
+    auto app = test.MakeApp();
+    app->realProfiles = true;
+    app->Initialize();
+    ASSERT_NE(app->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Narrow(app->GetCurrentProfile()->name), "Anna");
+    EXPECT_TRUE(app->windowed);
+    EXPECT_EQ(std::count(test.graphicsCalls.begin(), test.graphicsCalls.end(),
+                         "SetMode 1024x768 windowed"),
+              1);
+    EXPECT_EQ(app->soundVolume, 40);
+    EXPECT_EQ(app->musicVolume, 70);
+    EXPECT_FLOAT_EQ(test.audio->sound, 0.4f);
+    FinishLoading(*app);
+
+    std::filesystem::remove(userFolder / "profiles.xml");
+    app->Uninitialize();
+    std::ifstream saved(userFolder / "profiles.xml");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("name=\"Anna\""), std::string::npos) << text.str();
 }
 
 TEST(MyGameApp, ClosingBeforeTheMainMenuPhaseEndsAtOnce)

@@ -6,6 +6,7 @@
 // recorded as it is called.
 #include "framework/audio/AudioInterface.h"
 #include "framework/core/Exception.h"
+#include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/gui/Widget.h"
@@ -290,8 +291,18 @@ public:
     {
         calls.Add("start from save " + std::to_string(index) + (career ? " career" : " sandbox"));
     }
-    void LoadPlayerProfiles() override { calls.Add("load profiles"); }
-    void SavePlayerProfiles() override { calls.Add("save profiles"); }
+    void LoadPlayerProfiles() override
+    {
+        calls.Add("load profiles");
+        if (realProfiles)
+            MyGameApp::LoadPlayerProfiles();
+    }
+    void SavePlayerProfiles() override
+    {
+        calls.Add("save profiles");
+        if (realProfiles)
+            MyGameApp::SavePlayerProfiles();
+    }
     void StartStatsSession() override { calls.Add("start stats"); }
     void EndStatsSession() override { calls.Add("end stats"); }
     void WriteStatsHtml() override { calls.Add("stats report"); }
@@ -305,6 +316,7 @@ public:
     CallLog& calls;
     bool makeScreens = false;
     bool withDialog = false;
+    bool realProfiles = false;
     int resourcesMadeByLoadingScreen = 0;
 
 private:
@@ -344,6 +356,11 @@ struct GameTestMachine
         services.app.unregisterWindowClass = [] { platform::Window::UnregisterClass(); };
         services.app.createWindow = [](const platform::WindowDesc& desc)
         { return platform::Window::Create(desc); };
+        services.app.setUserDataFolder = [this](const String& folder)
+        {
+            machine.userFolder = folder.c_str();
+            SetUserDataFolder(folder);
+        };
         services.app.desktopMode = [this](platform::DisplayMode& mode)
         {
             mode = desktop;
