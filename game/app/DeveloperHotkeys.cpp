@@ -1,0 +1,218 @@
+#include "game/app/DeveloperHotkeys.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Windows virtual-key codes the hotkeys use.
+enum Key : int
+{
+    kBackspace = 8,
+    kEnter = 13,
+    kLeft = 37,
+    kUp = 38,
+    kRight = 39,
+    kDown = 40,
+    kNumpadMultiply = 106,
+    kNumpadAdd = 107,
+    kNumpadSubtract = 109,
+    kNumpadDivide = 111,
+    kF5 = 116,
+    kF8 = 119,
+    kF9 = 120,
+    kBackslash = 220,
+};
+
+constexpr int kFood = 0;
+constexpr int kGold = 1;
+constexpr int kWood = 2;
+
+// The level keys that only flip a developer switch.
+struct SwitchKey
+{
+    int key;
+    int index;
+};
+constexpr SwitchKey kLevelSwitchKeys[] = {
+    {'0', 0}, {'Q', 1}, {'S', 2}, {'9', 3}, {'G', 5}, {'Z', 6}, {'H', 7},
+};
+
+} // namespace
+
+DeveloperHotkeys::DeveloperHotkeys(DeveloperHotkeysHost& host) : host(host)
+{
+    host.AddInputListener(this);
+}
+
+std::unique_ptr<DeveloperHotkeys> DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled,
+                                                                    DeveloperHotkeysHost& host)
+{
+    if (!cheatsEnabled)
+        return nullptr;
+    return std::make_unique<DeveloperHotkeys>(host);
+}
+
+DeveloperHotkeys::~DeveloperHotkeys()
+{
+    host.RemoveInputListener(this);
+}
+
+void DeveloperHotkeys::Toggle(int index)
+{
+    bool& value = host.DeveloperSwitch(index);
+    value = !value;
+}
+
+bool DeveloperHotkeys::InLevelMode()
+{
+    return host.HasLevel() && !host.IsMenuLevel() && !host.AreLevelUpdatesBlocked() &&
+           !host.IsLevelFadeRunning();
+}
+
+void DeveloperHotkeys::OnKeyDown(int key)
+{
+    if (InLevelMode())
+        OnLevelKey(key);
+    else if (host.IsGlobalMapShown())
+        OnGlobalMapKey(key);
+}
+
+void DeveloperHotkeys::OnLevelKey(int key)
+{
+    for (const SwitchKey& s : kLevelSwitchKeys)
+        if (s.key == key)
+        {
+            Toggle(s.index);
+            return;
+        }
+
+    const int current = host.GetCurrentCareerLevel();
+    switch (key)
+    {
+    case kBackspace:
+        if (host.IsCareerLevel() && current > 0)
+        {
+            host.ReleaseLevel();
+            host.StartLevel(current - 1, true, false, false);
+        }
+        break;
+    case kEnter:
+        if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
+        {
+            host.ReleaseLevel();
+            host.StartLevel(current + 1, true, false, false);
+        }
+        break;
+    case kLeft:
+        host.ClickHudButton(0);
+        break;
+    case kUp:
+    case kDown:
+        host.ClickHudButton(1);
+        break;
+    case kRight:
+        host.ClickHudButton(3);
+        break;
+    case '1':
+        host.AddVillagers(2);
+        break;
+    case '2':
+        host.ChangeResources(AmountList(kFood, 100));
+        break;
+    case '3':
+        host.ChangeResources(AmountList(kGold, 100));
+        break;
+    case '4':
+        host.ChangeResources(AmountList(kWood, 100));
+        break;
+    case '6':
+    {
+        AmountList all(kFood, 5000);
+        all.Add(kGold, 5000);
+        all.Add(kWood, 5000);
+        host.ChangeResources(all);
+        break;
+    }
+    case 'M':
+        // Judged by the sound volume alone.
+        if (host.GetSoundVolume() > 1)
+        {
+            host.SetSoundVolume(0);
+            host.SetMusicVolume(0);
+        }
+        else
+        {
+            host.SetSoundVolume(100);
+            host.SetMusicVolume(90);
+        }
+        break;
+    case 'R':
+    {
+        const bool career = host.IsCareerLevel();
+        const int32_t level = career ? current : host.GetCurrentSandboxLevel();
+        host.WriteLevelStats("RESTART");
+        host.ReleaseLevel();
+        host.StartLevel(level, career, false, false);
+        break;
+    }
+    case 'W':
+        host.SetLevelWon();
+        break;
+    case kNumpadMultiply:
+        host.SetMusicVolume(std::max(host.GetMusicVolume() - 5, 0));
+        break;
+    case kNumpadAdd:
+        host.SetSoundVolume(std::min(host.GetSoundVolume() + 5, 100));
+        break;
+    case kNumpadSubtract:
+        host.SetSoundVolume(std::max(host.GetSoundVolume() - 5, 0));
+        break;
+    case kNumpadDivide:
+        host.SetMusicVolume(std::min(host.GetMusicVolume() + 5, 100));
+        break;
+    case kF5:
+        host.SaveCurrentLevel();
+        break;
+    case kF8:
+        host.ReleaseLevel();
+        host.StartLevelFromSave(current, true, false);
+        break;
+    case kBackslash:
+        host.SkipToLevelEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void DeveloperHotkeys::OnGlobalMapKey(int key)
+{
+    switch (key)
+    {
+    case '0':
+        Toggle(9);
+        break;
+    case 'F':
+        Toggle(8);
+        break;
+    case kF8:
+        if (!host.HasCurrentProfile())
+            break;
+        host.SetCareerLevelsCompleted(host.GetCareerLevelCount());
+        host.SavePlayerProfiles();
+        host.ReshowGlobalMap();
+        break;
+    case kF9:
+        if (!host.HasCurrentProfile())
+            break;
+        host.SetCareerLevelsCompleted(0);
+        host.SetCurrentCareerLevel(0);
+        host.SavePlayerProfiles();
+        host.ReshowGlobalMap();
+        host.DeleteMenuLevelSave();
+        break;
+    default:
+        break;
+    }
+}

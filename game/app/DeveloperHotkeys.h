@@ -1,0 +1,100 @@
+#pragma once
+// Keyboard shortcuts for developers and testers: move between career levels,
+// restart, reload or win a level, add villagers and resources, change the game
+// speed and the volumes, and switch the developer read-outs on and off. Made
+// only when the version settings enable cheats. Not a widget: it hears every
+// key press the application broadcasts, beside the widget manager, and never
+// consumes one.
+#include "framework/app/InputListener.h"
+#include "framework/core/AmountList.h"
+
+#include <cstdint>
+#include <memory>
+
+// What the hotkeys act on: the application's switches, volumes and level
+// flow, the running level and its heads-up display, the current profile and
+// the world map. The game application implements it.
+class DeveloperHotkeysHost
+{
+public:
+    virtual ~DeveloperHotkeysHost() = default;
+
+    virtual void AddInputListener(InputListener* listener) = 0;
+    virtual void RemoveInputListener(InputListener* listener) = 0;
+    // The application's ten developer switches, 0 to 9.
+    virtual bool& DeveloperSwitch(int index) = 0;
+
+    // The running level (levelScreen), and whether it takes developer keys:
+    // not the main-menu level, updates not blocked, its transition fade not
+    // running.
+    virtual bool HasLevel() = 0;
+    virtual bool IsMenuLevel() = 0;
+    virtual bool AreLevelUpdatesBlocked() = 0;
+    virtual bool IsLevelFadeRunning() = 0;
+    virtual bool IsCareerLevel() = 0;
+    virtual int32_t GetCurrentSandboxLevel() = 0;
+    virtual int32_t GetCareerLevelCount() = 0;
+
+    // The current profile's career position.
+    virtual bool HasCurrentProfile() = 0;
+    virtual int32_t GetCurrentCareerLevel() = 0;
+    virtual void SetCurrentCareerLevel(int32_t level) = 0;
+    virtual void SetCareerLevelsCompleted(int32_t count) = 0;
+    virtual void SavePlayerProfiles() = 0;
+
+    virtual void ReleaseLevel() = 0;
+    virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
+    virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
+    virtual void SaveCurrentLevel() = 0;
+    virtual void WriteLevelStats(const char* event) = 0;
+
+    // Into the running level.
+    virtual void ClickHudButton(int index) = 0;
+    // The level's extra dwelling capacity += places, then that many villagers
+    // at the level's main building.
+    virtual void AddVillagers(int count) = 0;
+    virtual void ChangeResources(const AmountList& amounts) = 0;
+    virtual void SetLevelWon() = 0;
+    // Won and win handled, so that the winning sequence is skipped, and the
+    // end-of-level transition (6) at once.
+    virtual void SkipToLevelEnd() = 0;
+
+    virtual int GetSoundVolume() = 0;
+    virtual void SetSoundVolume(int volume) = 0;
+    virtual int GetMusicVolume() = 0;
+    virtual void SetMusicVolume(int volume) = 0;
+
+    // The world map screen is in the tree.
+    virtual bool IsGlobalMapShown() = 0;
+    // Takes the map out of the tree and shows it again (ShowGlobalMap(false,
+    // false)), so that it rebuilds its pins.
+    virtual void ReshowGlobalMap() = 0;
+    // Deletes the main-menu level's save of the current profile when it exists.
+    virtual void DeleteMenuLevelSave() = 0;
+};
+
+class DeveloperHotkeys : public InputListener
+{
+public:
+    // Joins the application's input listeners.
+    explicit DeveloperHotkeys(DeveloperHotkeysHost& host);
+    ~DeveloperHotkeys() override;
+    DeveloperHotkeys(const DeveloperHotkeys&) = delete;
+    DeveloperHotkeys& operator=(const DeveloperHotkeys&) = delete;
+
+    // The hotkeys exist only with the version settings' cheatsEnabled; null
+    // otherwise.
+    static std::unique_ptr<DeveloperHotkeys> CreateIfEnabled(bool cheatsEnabled,
+                                                             DeveloperHotkeysHost& host);
+
+    // Windows virtual-key codes.
+    void OnKeyDown(int key) override;
+
+private:
+    bool InLevelMode();
+    void OnLevelKey(int key);
+    void OnGlobalMapKey(int key);
+    void Toggle(int index);
+
+    DeveloperHotkeysHost& host;
+};
