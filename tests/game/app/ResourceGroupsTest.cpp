@@ -406,3 +406,66 @@ TEST_F(GroupsTest, InGamePhaseReleaseEmptiesEveryInGameRecordAndTheBuildingTable
     EXPECT_TRUE(buildingKindResources[BuildingType::Hut].preload);
     EXPECT_NE(mainMenuScreenResources.slots[0], nullptr) << "not an in-game group";
 }
+
+TEST_F(GroupsTest, LoadingPhasesCallTheLoadersInTheirOrder)
+{
+    data.WriteImage("Images/Constructions/MainBuilding/01");
+    data.WriteImage("Images/Constructions/House/01");
+    const std::vector<RequestRecorder::Candidate> watched = {
+        {"BUILDINGS", "Images/Constructions/MainBuilding/01"},
+        {"BUILDINGS", "Images/Constructions/House/01"},
+        {"HUMANS", "Animation/Peoples/Idler/IdlersCommercial"},
+        {"HUMANS", "Animation/Enemies/Savage/Male"},
+        {"INGAME", "Animation/Items/Cauldron"},
+        {"MAIN_MENU_SCREEN", "Local/Images/Interface/MainMenu/ButtonPlay_normal"},
+        {"GLOBALMAPSCREEN", "Images/Interface/GlobalMap/ScrollArrow"},
+        {"HUD", "Images/Hud/Hud"},
+        {"HIDDENOBJECTSCREEN", "Images/HiddenObjects/ObjectPanel"},
+        {"LEVELENDSCREEN", "Images/Interface/LevelEnd/Dialog"},
+    };
+    recorder.Watch(watched);
+    LoadInGamePhaseResources(false);
+    recorder.Finish(manager);
+    EXPECT_EQ(recorder.order, (std::vector<std::string>{
+                                  "HUMANS|Animation/Peoples/Idler/IdlersCommercial",
+                                  "INGAME|Animation/Items/Cauldron",
+                                  "BUILDINGS|Images/Constructions/MainBuilding/01",
+                                  "BUILDINGS|Images/Constructions/House/01",
+                                  "HUMANS|Animation/Enemies/Savage/Male",
+                                  "HUD|Images/Hud/Hud",
+                                  "HIDDENOBJECTSCREEN|Images/HiddenObjects/ObjectPanel",
+                                  "LEVELENDSCREEN|Images/Interface/LevelEnd/Dialog",
+                              }))
+        << "before the main-menu phase has marked its kinds, every kind is unmarked";
+
+    ReleaseInGamePhaseResources();
+    recorder.Watch(watched);
+    LoadMainMenuPhaseResources(false);
+    LoadGlobalMapPhaseResources();
+    recorder.Finish(manager);
+    EXPECT_EQ(recorder.order,
+              (std::vector<std::string>{
+                  "BUILDINGS|Images/Constructions/MainBuilding/01",
+                  "HUMANS|Animation/Peoples/Idler/IdlersCommercial",
+                  "INGAME|Animation/Items/Cauldron",
+                  "MAIN_MENU_SCREEN|Local/Images/Interface/MainMenu/ButtonPlay_normal",
+                  "GLOBALMAPSCREEN|Images/Interface/GlobalMap/ScrollArrow",
+              }));
+}
+
+TEST_F(GroupsTest, MemoryEfficientPhasesLoadNoBuildingKindAndNoCharacterAhead)
+{
+    LoadMainMenuPhaseResources(true);
+    LoadInGamePhaseResources(true);
+    for (int kind = 0; kind < BuildingKindCount; ++kind)
+    {
+        EXPECT_FALSE(buildingKindResources[kind].loaded) << "kind " << kind;
+        EXPECT_FALSE(buildingKindResources[kind].preload) << "kind " << kind;
+    }
+    for (int npc = 0; npc < HumanResources::kNpcCount; ++npc)
+        EXPECT_EQ(humanResources.NpcAnimation(npc), nullptr) << "npc " << npc;
+    EXPECT_EQ(humanResources.slots[HumanResources::Builder + 1],
+              humanResources.slots[HumanResources::Builder]);
+    EXPECT_NE(hudResources.slots[HudResources::Hud], nullptr);
+    EXPECT_NE(ingameResources.slots[IngameResources::Footsteps + 4], nullptr);
+}
