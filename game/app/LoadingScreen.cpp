@@ -6,7 +6,6 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/CommonTexts.h"
 #include "game/app/MainMenuScreen.h"
-#include "game/app/VersionSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +131,7 @@ bool LoadingScreen::AreAssetsReady()
 void LoadingScreen::OnShow()
 {
     host.AddBorderDrawer(this);
-    auto& splashes = host.GetVersionSettings().splashImages;
+    auto& splashes = host.GetSplashImages();
     for (int i = 0; i < splashes.GetCount(); ++i)
         splashes[i].bitmap = host.LoadSplashImage(splashes[i].image);
     if (splashes.GetCount() > 0)
@@ -147,7 +146,7 @@ void LoadingScreen::OnHide()
 {
     if (AreAssetsReady())
         percentTextX = CentredPercentTextX(host.GetCommonFont(), static_cast<int32_t>(rect.w));
-    auto& splashes = host.GetVersionSettings().splashImages;
+    auto& splashes = host.GetSplashImages();
     for (int i = 0; i < splashes.GetCount(); ++i)
     {
         if (splashes[i].bitmap == nullptr)
@@ -195,7 +194,7 @@ void LoadingScreen::OnUpdate(float dt)
         fadeInPending = false;
     }
 
-    auto& splashes = host.GetVersionSettings().splashImages;
+    auto& splashes = host.GetSplashImages();
     if (splashIndex >= 0 && !splashesDone)
     {
         Bitmap* current =
@@ -258,14 +257,13 @@ void LoadingScreen::OnDraw(Canvas* canvas)
         return;
     }
 
-    auto& splashes = host.GetVersionSettings().splashImages;
+    auto& splashes = host.GetSplashImages();
     if (splashIndex < 0 || splashesDone)
     {
         if (splashes.GetCount() == 0 && host.GetLoadingLogo() == nullptr)
             painter.FillRect(canvas, whole, Color::Black());
         if (AreAssetsReady())
         {
-            const VersionSettings& settings = host.GetVersionSettings();
             if (percentTextX < 0)
                 percentTextX =
                     CentredPercentTextX(host.GetCommonFont(), static_cast<int32_t>(rect.w));
@@ -275,9 +273,9 @@ void LoadingScreen::OnDraw(Canvas* canvas)
             page.floatCentre = true;
             page.loadedCount = host.GetLoadedCount();
             page.resourceBase = resourceBase;
-            page.handSetCount = settings.numCommonResoures;
+            page.handSetCount = host.GetNumCommonResources();
             page.elapsed = elapsed;
-            page.showTime = settings.cheatsEnabled;
+            page.showTime = host.IsCheatsEnabled();
             WString hint;
             if (ProgressFraction(page.loadedCount, resourceBase, page.handSetCount) < 1.0f)
                 hint = TextTable::GetByString(

@@ -6,7 +6,6 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/ImageButton.h"
-#include "game/app/VersionSettings.h"
 #include "game/app/WaitingScreen.h"
 
 #include <cmath>
@@ -139,7 +138,7 @@ void MainMenuScreen::OnShow()
     AddChild(optionsButton.get());
     AddChild(changePlayerButton.get());
     AddChild(nameHotSpot.get());
-    if (host.GetVersionSettings().showExitButton)
+    if (host.IsExitButtonShown())
         AddChild(exitButton.get());
     AddChild(playButton.get());
     AddChild(dinosaurHotSpot.get());
@@ -429,7 +428,7 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
 
 void ShowMainMenu(ScreensHost& host)
 {
-    if (host.GetVersionSettings().memoryEfficientLoading)
+    if (host.IsMemoryEfficientLoading())
         host.LoadMainMenuResources();
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu == nullptr)
@@ -444,6 +443,6 @@ void HideMainMenu(ScreensHost& host)
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu != nullptr && menu->GetParent() != nullptr)
         menu->GetParent()->RemoveChild(menu);
-    if (host.GetVersionSettings().memoryEfficientLoading)
+    if (host.IsMemoryEfficientLoading())
         host.UnloadMainMenuResources();
 }

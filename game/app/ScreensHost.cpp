@@ -2,6 +2,7 @@
 
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
+#include "game/decor/ScreenFade.h"
 
 namespace
 {
@@ -63,10 +64,32 @@ public:
     }
 };
 
+// A ScreenFade that is also the screens' fader, so that the fade stays the
+// one widget the tree and the letterbox list know.
+class ScreenFadeFader final : public ScreenFade, public ScreenFader
+{
+public:
+    explicit ScreenFadeFader(FadeListener* listener) : ScreenFade(listener) {}
+    void FadeIn(Color color, float seconds, int32_t id, bool removeWhenFinished) override
+    {
+        ScreenFade::FadeIn(color, seconds, id, removeWhenFinished);
+    }
+    void FadeOut(Color color, float seconds, int32_t id, bool removeWhenFinished) override
+    {
+        ScreenFade::FadeOut(color, seconds, id, removeWhenFinished);
+    }
+    bool IsRunning() const override { return ScreenFade::IsRunning(); }
+};
+
 CanvasScreenPainter defaultPainter;
 ScreenPainter* currentPainter = &defaultPainter;
 
 } // namespace
+
+std::unique_ptr<ScreenFader> MakeScreenFade(FadeListener* listener)
+{
+    return std::make_unique<ScreenFadeFader>(listener);
+}
 
 ScreenPainter& GetScreenPainter()
 {

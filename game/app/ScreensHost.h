@@ -5,11 +5,13 @@
 // so that the screens can be built and tested before and apart from those.
 // The game application implements ScreensHost and hands itself to each screen
 // it makes; tests give recording doubles.
+#include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
+#include "game/app/VersionSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,6 @@ class Bitmap;
 class MainMenuScreen;
 class WaitingScreen;
 class WidgetManager;
-struct VersionSettings;
 
 // A screen's black cover (the game's ScreenFade): it puts itself into the
 // widget tree when a fade starts and reports the end to the listener given
@@ -38,6 +39,10 @@ public:
     // A fade counts as running while it has a parent in the tree.
     virtual bool IsRunning() const = 0;
 };
+
+// The game's ScreenFade behind the fader interface, sized to the logical
+// screen: what the application's MakeFade gives.
+std::unique_ptr<ScreenFader> MakeScreenFade(FadeListener* listener);
 
 // The dialogs the main menu opens. Made for the menu with the menu as the
 // listener of every dialog button: the name dialog reports id 13 when a name
@@ -99,9 +104,15 @@ public:
     virtual int32_t GetLogicalWidth() = 0;
     virtual int32_t GetLogicalHeight() = 0;
     virtual WidgetManager* GetWidgets() = 0;
-    // The settings of "Data/Version.xml"; the loading screen keeps the splash
-    // bitmaps in their entries.
-    virtual VersionSettings& GetVersionSettings() = 0;
+    // Values of "Data/Version.xml" as the application keeps them. The loading
+    // screen keeps the splash bitmaps in the entries.
+    virtual Array<SplashImage>& GetSplashImages() = 0;
+    virtual int32_t GetNumCommonResources() = 0;
+    virtual int32_t GetNumTotalResources() = 0;
+    virtual bool IsCheatsEnabled() = 0;
+    virtual bool IsMemoryEfficientLoading() = 0;
+    // False with "noExitButton".
+    virtual bool IsExitButtonShown() = 0;
 
     // The resource manager's loaded count (read without a lock; a value one
     // frame old is harmless).

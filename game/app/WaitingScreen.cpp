@@ -1,7 +1,6 @@
 #include "game/app/WaitingScreen.h"
 
 #include "game/app/LoadingScreen.h"
-#include "game/app/VersionSettings.h"
 
 WaitingScreen::WaitingScreen(ScreensHost& host)
     : host(host), fade(host.MakeFade(this)), resourceBase(host.GetLoadedCount())
@@ -36,16 +35,15 @@ void WaitingScreen::OnUpdate(float dt)
 
 void WaitingScreen::OnDraw(Canvas* canvas)
 {
-    const VersionSettings& settings = host.GetVersionSettings();
     ProgressPage page;
     page.width = host.GetLogicalWidth();
     page.height = host.GetLogicalHeight();
     page.floatCentre = false;
     page.loadedCount = host.GetLoadedCount();
     page.resourceBase = resourceBase;
-    page.handSetCount = settings.numTotalResources;
+    page.handSetCount = host.GetNumTotalResources();
     page.elapsed = elapsed;
-    page.showTime = settings.cheatsEnabled;
+    page.showTime = host.IsCheatsEnabled();
     DrawProgressPage(host, canvas, page, nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/Random.h"
 #include "game/app/CommonTexts.h"
+#include "game/decor/ScreenFade.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +537,34 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
     EXPECT_TRUE(screen.IsLoadingFinished());
     screen.OnUpdate(0.05f);
     EXPECT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ScreenFadeFaderTest, TheFaderIsTheGamesScreenFade)
+{
+    FadeListener listener;
+    auto fader = MakeScreenFade(&listener);
+    auto* fade = dynamic_cast<ScreenFade*>(fader.get());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetListener(), &listener);
+    fader->FadeOut(Color::Black(), 0.7f, 1, true);
+    EXPECT_EQ(fade->GetDirection(), 2);
+    EXPECT_EQ(fade->GetId(), 1);
+    EXPECT_FLOAT_EQ(fade->GetDuration(), 0.7f);
+    EXPECT_TRUE(fade->GetRemoveWhenFinished());
+    // Without an application there is no tree to join: not running.
+    EXPECT_FALSE(fader->IsRunning());
+    WidgetManager widgets(nullptr);
+    widgets.AddChild(fade);
+    EXPECT_TRUE(fader->IsRunning());
+    fader->FadeIn(Color::Black(), 0.5f, 3, false);
+    EXPECT_EQ(fade->GetDirection(), 1);
+    EXPECT_EQ(fade->GetId(), 3);
+    widgets.RemoveChild(fade);
 }
 
 } // namespace

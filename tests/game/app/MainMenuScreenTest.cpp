@@ -281,7 +281,11 @@ TEST_F(MainMenuTest, LongNamesEndInDotsWithin280Pixels)
     host.profileName = u"ABCDEFGHIJKLMNOPQRST"; // "Welcome " + 20 = 28 units
     menu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQRST");
+    // One character per pass: 29 and 30 units both come down to 25 and the dots.
     host.profileName = u"ABCDEFGHIJKLMNOPQRSTU";
+    menu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
+    host.profileName = u"ABCDEFGHIJKLMNOPQRSTUV";
     menu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
 }

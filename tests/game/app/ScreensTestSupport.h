@@ -233,7 +233,12 @@ struct FakeHost : ScreensHost
     int32_t GetLogicalWidth() override { return 1024; }
     int32_t GetLogicalHeight() override { return 768; }
     WidgetManager* GetWidgets() override { return &widgets; }
-    VersionSettings& GetVersionSettings() override { return settings; }
+    Array<SplashImage>& GetSplashImages() override { return settings.splashImages; }
+    int32_t GetNumCommonResources() override { return settings.numCommonResoures; }
+    int32_t GetNumTotalResources() override { return settings.numTotalResources; }
+    bool IsCheatsEnabled() override { return settings.cheatsEnabled; }
+    bool IsMemoryEfficientLoading() override { return settings.memoryEfficientLoading; }
+    bool IsExitButtonShown() override { return settings.showExitButton; }
     uint32_t GetLoadedCount() override { return loadedCount; }
     Bitmap* GetLoadingLogo() override { return logo; }
     Font* GetCommonFont() override { return font; }
