@@ -456,3 +456,22 @@ TEST_F(MainMenuTest, PokedDinosaurNodsAndShowsTheEyelid)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MainMenuTest, WelcomeLineTurnsWhiteUnderTheMouse)
+{
+    host.profileName = u"Ann";
+    Show();
+    host.widgets.OnMouseMove(462 + 50, 706 + 20);
+    host.widgets.Update(0.01f);
+    ASSERT_TRUE(menu.GetNameHotSpot()->IsHovered());
+    painter.draws.clear();
+    menu.OnDraw(nullptr);
+    const auto texts = painter.Of("textrect");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].color, Color::White());
+}
+
+} // namespace
