@@ -1,0 +1,242 @@
+#pragma once
+// Doubles for the dialog tests: a host that logs what the dialogs ask of the
+// application (in call order, into the same log as the sounds), a letterbox
+// drawer list, a 1024 x 768 widget manager the dialogs show themselves in,
+// and the common resources the dialogs draw with, made in code.
+#include "framework/gui/ButtonListener.h"
+#include "framework/text/TextTable.h"
+#include "game/app/BorderDrawerRegistry.h"
+#include "game/app/PlayerProfile.h"
+#include "game/ui/DialogHost.h"
+#include "tests/game/app/GameWidgetsTestSupport.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dialogs_test
+{
+using namespace gamewidgets_test;
+
+inline std::string Narrow(const WString& w)
+{
+    std::string s;
+    for (char16_t c : w)
+        s.push_back(c < 128 ? char(c) : '?');
+    return s;
+}
+
+inline WString Wide(const std::string& s)
+{
+    WString w;
+    for (char c : s)
+        w.push_back(char16_t(static_cast<unsigned char>(c)));
+    return w;
+}
+
+class FakeBorderDrawers : public BorderDrawerRegistry
+{
+public:
+    void AddBorderDrawer(BorderDrawer* drawer) override { drawers.push_back(drawer); }
+    void RemoveBorderDrawer(BorderDrawer* drawer) override
+    {
+        drawers.erase(std::remove(drawers.begin(), drawers.end(), drawer), drawers.end());
+    }
+    bool Has(BorderDrawer* drawer) const
+    {
+        return std::find(drawers.begin(), drawers.end(), drawer) != drawers.end();
+    }
+    std::vector<BorderDrawer*> drawers;
+};
+
+// Every font name gives the same test font; the images the dialogs draw are
+// registered with sizes of their own so their quads can be told apart.
+class DialogServices : public FakeServices
+{
+public:
+    explicit DialogServices(Log& log) : FakeServices(log)
+    {
+        font = &testFont.font;
+        AddImage("Images/Interface/OptionDialog/IlluminateButton", 144, 4 * 41);
+        AddImage("Images/Interface/QuestionDialog", 458, 227);
+        AddImage("Local/Images/Interface/EnterNameCaption", 200, 30);
+        AddImage("Images/Interface/TextBox", 340, 36);
+        AddImage("Images/Interface/OptionDialog/Dialog", 400, 380);
+        AddImage("Local/Images/Interface/OptionDialog/Caption", 180, 40);
+        AddImage("Images/Interface/Profiles/Dialog", 466, 420);
+        AddImage("Local/Images/Interface/Profiles/Caption", 170, 42);
+        AddImage("Images/Interface/Profiles/Profile_selected", 375, 30);
+        AddImage("Images/Interface/Profiles/Profile_over", 375, 31);
+        AddImage("Images/Interface/Credits/Dialog", 588, 676);
+        AddImage("Local/Images/Interface/Credits/Caption", 160, 44);
+    }
+    Font* GetFont(const String&) override { return font; }
+    TestFont testFont;
+};
+
+// The application side. Calls are logged as "call argument" lines.
+class FakeHost : public DialogHost
+{
+public:
+    explicit FakeHost(Log& log) : log(log) {}
+
+    WidgetManager* GetWidgetManager() override { return &widgets.manager; }
+    BorderDrawerRegistry* GetBorderDrawers() override { return &borders; }
+
+    int GetMusicVolume() override { return musicVolume; }
+    int GetSoundVolume() override { return soundVolume; }
+    void SetMusicVolume(int v) override
+    {
+        musicVolume = v;
+        log.push_back("SetMusicVolume " + std::to_string(v));
+    }
+    void SetSoundVolume(int v) override
+    {
+        soundVolume = v;
+        log.push_back("SetSoundVolume " + std::to_string(v));
+    }
+    bool IsWindowed() override { return windowed; }
+    void SetWindowed(bool w) override
+    {
+        windowed = w;
+        log.push_back(std::string("SetWindowed ") + (w ? "1" : "0"));
+    }
+
+    std::vector<PlayerProfile*> GetProfiles() override
+    {
+        std::vector<PlayerProfile*> out;
+        for (auto& p : profiles)
+            out.push_back(p.get());
+        return out;
+    }
+    PlayerProfile* GetCurrentProfile() override { return current; }
+    PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override
+    {
+        log.push_back("FindOrCreateProfile " + Narrow(name));
+        std::string wanted = Lower(Narrow(name));
+        for (auto& p : profiles)
+            if (Lower(Narrow(p->name)) == wanted)
+            {
+                created = false;
+                return p.get();
+            }
+        created = true;
+        return AddProfile(Narrow(name));
+    }
+    void DeleteProfile(PlayerProfile* profile) override
+    {
+        log.push_back("DeleteProfile " + Narrow(profile->name));
+        if (current == profile)
+            current = nullptr;
+        profiles.erase(std::remove_if(profiles.begin(), profiles.end(),
+                                      [&](const std::unique_ptr<PlayerProfile>& p)
+                                      { return p.get() == profile; }),
+                       profiles.end());
+    }
+    void SavePlayerProfiles() override { log.push_back("SavePlayerProfiles"); }
+    void SetCurrentProfile(PlayerProfile* profile) override
+    {
+        current = profile;
+        log.push_back("SetCurrentProfile " + Narrow(profile ? profile->name : WString()));
+    }
+    void ReloadMenuLevel(bool releaseOnly) override
+    {
+        log.push_back(std::string("ReloadMenuLevel ") + (releaseOnly ? "1" : "0"));
+    }
+    void UpdateWelcomeText() override { log.push_back("UpdateWelcomeText"); }
+    bool LatinLettersOnlyInProfileName() override { return latinOnly; }
+
+    bool IsLevelRunning() override { return levelRunning; }
+    void StartLevelTransition(int32_t kind, int32_t argument) override
+    {
+        log.push_back("StartLevelTransition " + std::to_string(kind) + " " +
+                      std::to_string(argument));
+    }
+
+    PlayerProfile* AddProfile(const std::string& name)
+    {
+        profiles.push_back(std::make_unique<PlayerProfile>());
+        profiles.back()->name = Wide(name);
+        return profiles.back().get();
+    }
+
+    static std::string Lower(std::string s)
+    {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    Log& log;
+    TestManager widgets;
+    FakeBorderDrawers borders;
+    int musicVolume = 40;
+    int soundVolume = 70;
+    bool windowed = true;
+    std::vector<std::unique_ptr<PlayerProfile>> profiles;
+    PlayerProfile* current = nullptr;
+    bool latinOnly = false;
+    bool levelRunning = true;
+};
+
+// The texts the dialogs take from the table, for the life of the object.
+struct DialogTexts
+{
+    DialogTexts()
+    {
+        TextTable::Clear();
+        TextTable::Add("Dialog.Ok", u"Ok");
+        TextTable::Add("Dialog.Yes", u"Yes");
+        TextTable::Add("Dialog.No", u"No");
+    }
+    ~DialogTexts() { TextTable::Clear(); }
+};
+
+// Everything a dialog test needs, in construction order.
+struct DialogRig
+{
+    Log log;
+    DialogTexts texts;
+    DialogServices services{log};
+    FakeHost host{log};
+    DrawRig draw;
+
+    WidgetManager& Manager() { return host.widgets.manager; }
+    // One frame of the tree.
+    void Step(float dt) { Manager().Update(dt); }
+    // Frames of dt until `seconds` have passed.
+    void Run(float seconds, float dt = 0.02f)
+    {
+        for (float t = 0; t < seconds; t += dt)
+            Step(dt);
+    }
+    void Click(int x, int y)
+    {
+        host.widgets.MoveTo(x, y);
+        host.widgets.Click(x, y);
+    }
+    // The log entries from `from` on.
+    Log Since(size_t from) const { return Log(log.begin() + long(from), log.end()); }
+};
+
+// Logs "click <id>" for every by-id click, into the rig's log.
+class ClickLog : public ButtonListener
+{
+public:
+    explicit ClickLog(Log& log) : log(log) {}
+    using ButtonListener::OnButtonClicked;
+    void OnButtonClicked(int32_t id) override { log.push_back("click " + std::to_string(id)); }
+    Log& log;
+};
+
+// A widget under the dialogs that logs the clicks that reach it.
+class Backdrop : public Widget
+{
+public:
+    explicit Backdrop(Log& log) : log(log) { SetSize(1024, 768); }
+    void OnMouseDown(float, float, int) override { log.push_back("backdrop"); }
+    Log& log;
+};
+
+} // namespace dialogs_test
