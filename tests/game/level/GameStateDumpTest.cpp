@@ -260,6 +260,15 @@ TEST(GameStateDumpTest, ALongStringKeepsItsLengthModulo65536)
     String read;
     back.ReadString(read);
     EXPECT_EQ(std::string(read.c_str()), text.substr(0, 4464));
+
+    WString wide(70000, u'\u00e9');
+    dump.Clear();
+    dump.WriteWString(wide);
+    ASSERT_EQ(dump.GetSize(), 2 + 2 * 4464);
+    dump.Rewind();
+    WString wideRead;
+    dump.ReadWString(wideRead);
+    EXPECT_EQ(wideRead, WString(4464, u'\u00e9'));
 }
 
 TEST(GameStateDumpTest, ReadingAListAppendsWithoutMergingOrDroppingZeros)
@@ -470,6 +479,8 @@ TEST_F(DumpFiles, ShortWrongOrOversizedFilesAreRefused)
     };
     const Case table[] = {
         {"99 bytes", SaveFile(99), false, ""},
+        // Too short to be a save at all: the version is not even looked at.
+        {"99 bytes of another version", SaveFile(99, 20, 0), false, ""},
         {"100 bytes", SaveFile(100), true, ""},
         {"version 20", SaveFile(200, 20, 0), false, "Error: Incorrect save file version.\n"},
         {"version word big-endian", SaveFile(200, 0, 0x15), false,
