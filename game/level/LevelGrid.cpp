@@ -4,7 +4,6 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/Random.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -46,10 +45,10 @@ int ToIntSaturated(double value)
 {
     if (std::isnan(value))
         return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
+    if (value >= static_cast<double>(GridCoordinateLimit))
+        return GridCoordinateLimit;
+    if (value <= -static_cast<double>(GridCoordinateLimit))
+        return -GridCoordinateLimit;
     return static_cast<int>(value);
 }
 } // namespace

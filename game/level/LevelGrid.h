@@ -16,8 +16,11 @@
 #include <span>
 
 // Float grid coordinates to int without undefined behaviour: truncated toward
-// zero, NaN gives 0 and values beyond the int range give its ends. Points come
-// from entities and scripts, so nothing guarantees they are near the grid.
+// zero, NaN gives 0 and values beyond +-GridCoordinateLimit give the limit.
+// Points come from entities and scripts, so nothing guarantees they are near
+// the grid; the limit leaves room for sums and differences of two coordinates
+// in an int.
+constexpr int GridCoordinateLimit = 1 << 29;
 int TruncateGridCoordinate(float value);
 // The same, rounded down.
 int FloorGridCoordinate(float value);

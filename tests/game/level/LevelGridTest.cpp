@@ -144,8 +144,9 @@ TEST(LevelGridGeometry, SquareOfAPointTruncatesOrRoundsDown)
 
     // Points far off the grid (or not numbers) give the ends of the int
     // range or 0, never undefined conversions.
-    EXPECT_EQ(TruncateGridCoordinate(1e30f), INT32_MAX);
-    EXPECT_EQ(TruncateGridCoordinate(-1e30f), INT32_MIN);
+    EXPECT_EQ(TruncateGridCoordinate(1e30f), GridCoordinateLimit);
+    EXPECT_EQ(TruncateGridCoordinate(-1e30f), -GridCoordinateLimit);
+    EXPECT_EQ(FloorGridCoordinate(-1e30f), -GridCoordinateLimit);
     EXPECT_EQ(TruncateGridCoordinate(std::nanf("")), 0);
     EXPECT_EQ(FloorGridCoordinate(-0.5f), -1);
     EXPECT_EQ(grid.GetSquareAt(1e30f, -1e30f), grid.GetSquare(0, 0));

@@ -452,6 +452,27 @@ TEST(PathSearchFind, PathsOnTheLevelGridStayOnWalkableSquares)
     }
 }
 
+TEST(PathSearchSafety, PointsFarOffTheGridAreSearchedFromTheNearestNode)
+{
+    RoadPriorityGuard priority(1.66f);
+    LevelGrid grid(8, 8);
+    PathSearch search(grid);
+    Vector2 to = CentreOf(grid, 5, 5);
+    const Vector2 starts[] = {ScreenAt(grid, -1e9f, 2.5f), ScreenAt(grid, 3.5f, 1e12f),
+                              ScreenAt(grid, -3e9f, -3e9f)};
+    for (const Vector2& from : starts)
+    {
+        Array<Vector2> path;
+        EXPECT_TRUE(search.FindPath(path, from, to, nullptr, nullptr));
+        ASSERT_FALSE(path.IsEmpty());
+        EXPECT_EQ(path[0], to);
+    }
+    // A target far away falls on square 0, which is forbidden.
+    Array<Vector2> path;
+    EXPECT_FALSE(search.FindPath(path, to, ScreenAt(grid, 1e10f, -1e10f), nullptr, nullptr));
+    EXPECT_EQ(path.GetCount(), 1);
+}
+
 TEST(PathSearchCost, StraightWalksArePricedPieceByPiece)
 {
     RoadPriorityGuard priority(2.0f);
