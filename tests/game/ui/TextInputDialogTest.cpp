@@ -1,0 +1,218 @@
+#include "game/ui/TextInputDialog.h"
+
+#include "DialogsTestSupport.h"
+#include "game/app/ImageButton.h"
+#include "game/app/NameEditBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs_test;
+
+namespace
+{
+struct TextInputFixture : ::testing::Test
+{
+    DialogRig rig;
+    ClickLog clicks{rig.log};
+    TextInputDialog yesNo{rig.host, &clicks, 4, 5};
+    TextInputDialog ok{rig.host, &clicks, 13};
+
+    Log Clicks() const { return Only(rig.log, "click"); }
+    void Type(const std::string& s)
+    {
+        for (char c : s)
+            rig.Manager().OnChar(static_cast<unsigned char>(c));
+    }
+};
+} // namespace
+
+TEST(TextInputFilter, SwitchesDecideWhichTypedCharactersAreKept)
+{
+    struct Case
+    {
+        bool lettersAndDigits;
+        bool latin;
+        char16_t ch;
+        int caret;
+        bool rejected;
+    };
+    const Case cases[] = {
+        // Letters and digits only: a space is never accepted.
+        {true, false, u' ', 0, true},
+        {true, false, u' ', 3, true},
+        {true, false, u'-', 3, true},
+        {true, false, u'7', 0, false},
+        {true, false, u'q', 0, false},
+        {true, false, 0x00E9, 2, false}, // é is a letter
+        {true, false, 0x0416, 2, false}, // Cyrillic Zhe
+        // Latin only: digits and punctuation pass, é does not, a space only
+        // after the first position.
+        {false, true, u'7', 0, false},
+        {false, true, u'!', 0, false},
+        {false, true, 0x00E9, 1, true},
+        {false, true, 0x0416, 1, true},
+        {false, true, u'Z', 0, false},
+        {false, true, u' ', 0, true},
+        {false, true, u' ', 2, false},
+        // Both.
+        {true, true, 0x00E9, 1, true},
+        {true, true, u'5', 1, false},
+        {true, true, u'_', 1, true},
+        // Neither: only the leading space.
+        {false, false, 0x00E9, 0, false},
+        {false, false, u' ', 0, true},
+        {false, false, u' ', 1, false},
+    };
+    DialogRig rig;
+    ClickLog clicks(rig.log);
+    TextInputDialog dialog(rig.host, &clicks, 4, 5);
+    dialog.SetInputText(u"abcd");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.lettersAndDigits << c.latin << " char " << int(c.ch)
+                                        << " caret " << c.caret);
+        dialog.lettersAndDigitsOnly = c.lettersAndDigits;
+        dialog.latinLettersOnly = c.latin;
+        dialog.GetEditBox()->SetCaret(c.caret);
+        bool reject = false;
+        dialog.FilterChar(-1, c.ch, &reject);
+        EXPECT_EQ(c.rejected, reject);
+    }
+}
+
+TEST(TextInputFilter, SetInputTextDropsWhatTheSwitchesForbid)
+{
+    struct Case
+    {
+        bool lettersAndDigits;
+        bool latin;
+        std::u16string text;
+        std::u16string kept;
+        bool confirmEnabled;
+    };
+    const Case cases[] = {
+        {true, false, u"Player 1", u"Player1", true},
+        {true, false, u"Ren\u00e9e", u"Ren\u00e9e", true},
+        {false, true, u"Ren\u00e9e 2!", u"Rene 2!", true},
+        {true, true, u"Ren\u00e9e 2!", u"Rene2", true},
+        // The leading-space rule of typing does not apply here.
+        {false, false, u" Bob", u" Bob", true},
+        {false, false, u"   ", u"   ", false},
+        {true, false, u"   ", u"", false},
+        {true, true, u"", u"", false},
+    };
+    for (const Case& c : cases)
+    {
+        DialogRig rig;
+        ClickLog clicks(rig.log);
+        TextInputDialog dialog(rig.host, &clicks, 4, 5);
+        dialog.lettersAndDigitsOnly = c.lettersAndDigits;
+        dialog.latinLettersOnly = c.latin;
+        dialog.ShowModal();
+        dialog.SetInputText(WString(c.text.c_str()));
+        SCOPED_TRACE(Narrow(WString(c.text.c_str())));
+        EXPECT_EQ(Narrow(WString(c.kept.c_str())), Narrow(dialog.GetInputText()));
+        EXPECT_EQ(std::u16string(dialog.GetInputText().c_str()), c.kept);
+        EXPECT_EQ(!c.confirmEnabled, dialog.GetFirstButton()->IsDisabled());
+    }
+}
+
+TEST_F(TextInputFixture, LayoutPutsTheEntryUnderTheMessageBandAndTakesTheFocus)
+{
+    yesNo.ShowModal();
+    EXPECT_EQ("(311, 291, 404, 40)", Str(yesNo.GetTextRect()));
+    EXPECT_EQ(311 + 40, yesNo.GetEditBox()->GetX());
+    EXPECT_EQ(287 + 41, yesNo.GetEditBox()->GetY());
+    EXPECT_EQ(&yesNo, yesNo.GetEditBox()->GetParent());
+    EXPECT_EQ(yesNo.GetEditBox(), rig.Manager().GetFocused());
+    EXPECT_EQ(358, yesNo.GetFirstButton()->GetY());
+    // Empty: Yes cannot be used.
+    EXPECT_TRUE(yesNo.GetFirstButton()->IsDisabled());
+    EXPECT_FALSE(yesNo.GetSecondButton()->IsDisabled());
+}
+
+TEST_F(TextInputFixture, TypingEnablesConfirmAndEnterAnswersThroughTheEntry)
+{
+    yesNo.lettersAndDigitsOnly = true;
+    yesNo.ShowModal();
+    rig.Run(0.5f);
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(Log{}, Clicks());
+    Type("Al ex");
+    EXPECT_EQ("Alex", Narrow(yesNo.GetInputText()));
+    EXPECT_FALSE(yesNo.GetFirstButton()->IsDisabled());
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(Log{"click 4"}, Clicks());
+    rig.Manager().OnKeyDown(27);
+    EXPECT_EQ((Log{"click 4", "click 5"}), Clicks());
+}
+
+TEST_F(TextInputFixture, BlankNameCannotBeConfirmedAndEscapeDoesNothingInTheOkForm)
+{
+    ok.ShowModal();
+    rig.Run(0.5f);
+    ok.SetInputText(u"   ");
+    EXPECT_TRUE(ok.GetFirstButton()->IsDisabled());
+    rig.Manager().OnKeyDown(13);
+    rig.Manager().OnKeyDown(27);
+    rig.Click(311 + 129 + 72, 287 + 71 + 20);
+    EXPECT_EQ(Log{}, Clicks());
+    EXPECT_TRUE(ok.IsShown());
+    // Typed leading spaces are refused, so the text stays as it was.
+    ok.SetInputText(u"");
+    Type("  x");
+    EXPECT_EQ("x", Narrow(ok.GetInputText()));
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(Log{"click 13"}, Clicks());
+}
+
+TEST_F(TextInputFixture, PreselectedDefaultNameIsReplacedByTheFirstKey)
+{
+    ok.lettersAndDigitsOnly = true;
+    ok.SetInputText(u"Little Player");
+    ok.PreselectText();
+    ok.ShowModal();
+    EXPECT_EQ("LittlePlayer", Narrow(ok.GetInputText()));
+    EXPECT_TRUE(ok.GetEditBox()->IsPreselected());
+    rig.Run(0.5f);
+    // Enter accepts the suggestion as it is.
+    rig.Manager().OnKeyDown(13);
+    rig.Manager().OnChar(13);
+    EXPECT_EQ("LittlePlayer", Narrow(ok.GetInputText()));
+    EXPECT_EQ(Log{"click 13"}, Clicks());
+    Type("Z");
+    EXPECT_EQ("Z", Narrow(ok.GetInputText()));
+}
+
+TEST_F(TextInputFixture, EntryAndCaptionFollowThePopIn)
+{
+    yesNo.SetInputText(u"Abc");
+    yesNo.ShowModal();
+    rig.Step(0.02f);
+    float fade = yesNo.GetFade();
+    ASSERT_LT(fade, 1.0f);
+    NameEditBox* edit = yesNo.GetEditBox();
+    EXPECT_EQ(int(fade * 255), edit->GetColor().alpha);
+    EXPECT_FLOAT_EQ(DialogScale(fade), edit->GetScale());
+    EXPECT_EQ(311 + 202 - 351, edit->GetPivot().x);
+    Bitmap* caption = rig.services.GetImage("Local/Images/Interface/EnterNameCaption");
+    auto quads = rig.draw.DrawOf(yesNo, caption);
+    ASSERT_EQ(1u, quads.size());
+    EXPECT_EQ(int(fade * 255), quads[0].color.alpha);
+    rig.Run(0.5f);
+    quads = rig.draw.DrawOf(yesNo, caption);
+    ASSERT_EQ(1u, quads.size());
+    EXPECT_EQ("(413, 294, 200, 30)", Str(quads[0].destination));
+    EXPECT_EQ(255, edit->GetColor().alpha);
+}
+
+TEST_F(TextInputFixture, ClosedDialogDetachesTheEntryWithTheButtons)
+{
+    yesNo.ShowModal();
+    rig.Run(0.5f);
+    yesNo.Close();
+    rig.Run(1.5f);
+    EXPECT_EQ(nullptr, yesNo.GetParent());
+    EXPECT_EQ(nullptr, yesNo.GetEditBox()->GetParent());
+    EXPECT_TRUE(rig.host.borders.drawers.empty());
+}
