@@ -72,6 +72,9 @@ struct LevelSquare
     int area = 0;
 };
 
+// The application layer calls the grid's cells plain squares.
+using Square = LevelSquare;
+
 struct NavNode
 {
     LevelSquare* square = nullptr;

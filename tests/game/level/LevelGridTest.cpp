@@ -202,7 +202,8 @@ TEST(LevelGridRoads, LayingARoadMarksTheSideNeighbours)
     LevelGrid grid(3, 3);
     grid.SetRoad(grid.GetSquare(1, 1), true);
     EXPECT_EQ(grid.GetSquare(1, 1)->roadBits, RoadHere);
-    EXPECT_TRUE(grid.GetSquare(1, 1)->HasRoad());
+    const Square& laid = *grid.GetSquare(1, 1);
+    EXPECT_TRUE(laid.HasRoad());
     EXPECT_EQ(grid.GetSquare(2, 1)->roadBits, RoadPreviousColumn);
     EXPECT_EQ(grid.GetSquare(0, 1)->roadBits, RoadNextColumn);
     EXPECT_EQ(grid.GetSquare(1, 2)->roadBits, RoadPreviousRow);
