@@ -1,0 +1,205 @@
+#pragma once
+// The story teller: characters appear as portraits at the screen sides and
+// their lines are shown one at a time in a speech bubble beside the speaker,
+// with a talking mouth, emotions and eye blinks. Each line waits for its
+// condition (a click, a construction or goal event of the level, a named
+// event condition, a tutorial step) before the next one comes up. The level
+// owns one manager and the world map another, without a level.
+#include "framework/core/Array.h"
+#include "framework/core/Color.h"
+#include "framework/core/String.h"
+#include "framework/core/WString.h"
+#include "framework/gui/Widget.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Bitmap;
+class DialogManager;
+class TextLabel;
+
+// A named event condition of the level (category, event and optional entity
+// name joined by dots), polled every frame while a Trigger line waits.
+class DialogEventCondition
+{
+public:
+    virtual ~DialogEventCondition() = default;
+    virtual bool HasFired() = 0;
+};
+
+// What the manager needs of the running level; the level implements it.
+class DialogLevel
+{
+public:
+    virtual ~DialogLevel() = default;
+    // The manager joins and leaves the level's event listeners; the level
+    // then calls OnConstructionEvent and OnGoalEvent.
+    virtual void AddDialogListener(DialogManager* manager) = 0;
+    virtual void RemoveDialogListener(DialogManager* manager) = 0;
+    // CreateEventCondition of the level: null when the name forms no valid
+    // condition. The level keeps it until RemoveEventCondition.
+    virtual DialogEventCondition* CreateEventCondition(const String& name) = 0;
+    virtual void RemoveEventCondition(DialogEventCondition* condition) = 0;
+    virtual void DropDraggedEntity() = 0;
+    virtual bool IsUpdateBlocked() = 0;
+    // The level's clock in seconds (the bubble's pulse follows it).
+    virtual float GetClock() = 0;
+    // Npc::ShowPopup(kind, empty text) of the level's last Npc of that name
+    // (compared ignoring case); nothing when there is none.
+    virtual void ShowNpcPopup(const String& character, int kind) = 0;
+};
+
+// What the manager needs of the application.
+class DialogHost
+{
+public:
+    virtual ~DialogHost() = default;
+    // Developer switch 2: lines run at speed 20 and go on by themselves.
+    virtual bool IsSkipDialogs() { return false; }
+    // A bitmap of the group "CHARACTERS" from a file under the data folder,
+    // such as "Images/Characters/Hero/Portrait.png"; null when the file does
+    // not exist.
+    virtual Bitmap* LoadCharacterImage(const String& path)
+    {
+        (void)path;
+        return nullptr;
+    }
+};
+
+enum class DialogConditionKind : int32_t
+{
+    Click = 0,
+    ToolActivated = 1,
+    Placed = 2,
+    Constructed = 3,
+    Selected = 4,
+    GoalCompleted = 5,
+    Trigger = 6,
+    TutorialHO = 7,
+    TutorialGM = 8,
+};
+
+// The kind named by the condition's prefix (ignoring case); the argument is
+// the rest of the text. Empty or unknown prefixes are Click.
+DialogConditionKind ParseDialogCondition(const String& condition, String& argument);
+
+struct DialogLine
+{
+    String character;
+    WString text;
+    String condition;
+    bool waitingDots = false;
+};
+
+struct DialogCharacter
+{
+    String name;
+    // portrait, sad, happy, smile, wonder, closed eyes, talk 1 to talk 6
+    Bitmap* images[12] = {};
+    int talkFrame = -1;
+    int emotion = -1;
+    int slotY = 650;
+    bool right = false;
+    int talkCount = 0;
+    float blinkTimer = 0.0f;
+    bool visible = false;
+    float alpha = 0.0f;
+};
+
+struct BubbleLine
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    Color color = Color::White();
+    WString text;
+};
+
+struct TalkStep
+{
+    int frame = -1;
+    float duration = 0.0f;
+};
+
+class DialogManager : public Widget
+{
+public:
+    // Both may be null: the world map has no level, and without a host no
+    // character images load and the developer switch is off.
+    DialogManager(DialogLevel* level, DialogHost* host);
+    ~DialogManager() override;
+
+    void ShowCharacter(const String& name, int slotY, bool right);
+    void HideCharacter(const String& name);
+    void HideAll();
+    bool IsCharacterShown(const String& name) const;
+    bool IsSpeaking(const String& name) const;
+    bool IsActive() const { return speaker.GetLength() > 0; }
+    bool HasQueuedLines() const { return !queue.empty(); }
+    void QueueDialog(const String& character, const WString& text, const String& condition,
+                     bool waitingDots);
+    void QueueClickDialog(const String& character, const WString& text);
+    void ShowHint(const String& character, const WString& text);
+    virtual bool OnTutorialStep(const String& name);
+    void EndWait();
+    DialogCharacter* FindCharacter(const String& name);
+    const DialogCharacter* FindCharacter(const String& name) const;
+    DialogCharacter* GetCharacter(const String& name);
+
+    // Level events: construction event codes 0, 1, 3 and 12 for a building of
+    // that entity name and type name; goal event 0 for the goal of that id.
+    void OnConstructionEvent(int event, const String& entityName, const String& typeName);
+    void OnGoalEvent(int event, const String& goalId);
+
+    // The talk schedule of a line; returns the emotion of its emoticon (-1
+    // without) and strips the emoticon from the text.
+    int PrepareTalk(WString& text, int talkCount);
+    void LayoutBubble(const WString& text, int width, int height);
+
+    void OnShow() override;
+    void OnHide() override;
+    void OnMouseDown(float x, float y, int button) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas* canvas) override;
+
+    bool IsWaiting() const { return waiting; }
+    float GetBubble() const { return bubble; }
+    DialogConditionKind GetKind() const { return kind; }
+    const String& GetArgument() const { return argument; }
+    const DialogLine& GetCurrentLine() const { return current; }
+    const String& GetSpeaker() const { return speaker; }
+    const std::vector<DialogCharacter>& GetCharacters() const { return characters; }
+    const std::vector<BubbleLine>& GetBubbleLines() const { return bubbleLines; }
+    const std::vector<TalkStep>& GetTalk() const { return talk; }
+    TextLabel* GetHintLabel() const { return hintLabel.get(); }
+
+private:
+    void NextLine();
+
+    DialogLevel* level = nullptr;
+    DialogHost* host = nullptr;
+    String speaker;
+    std::vector<DialogCharacter> characters;
+    std::vector<DialogLine> queue;
+    std::vector<BubbleLine> bubbleLines;
+    DialogLine current;
+    float hitTestDelay = 0.3f;
+    bool waiting = false;
+    float bubble = 0.0f;
+    DialogConditionKind kind = DialogConditionKind::Click;
+    String argument;
+    DialogEventCondition* condition = nullptr;
+    String hintCharacter;
+    WString hintText;
+    WString clickText;
+    Bitmap* hintPortrait = nullptr;
+    std::unique_ptr<TextLabel> hintLabel;
+    bool hintShowing = false;
+    float hintAlpha = 0.0f;
+    float hintTimer = 0.0f;
+    float bubbleSpeed = 5.0f;
+    float portraitSpeed = 2.0f;
+    std::vector<TalkStep> talk;
+    float clock = 0.0f;
+    bool listening = false;
+};

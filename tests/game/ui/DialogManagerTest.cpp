@@ -1,0 +1,462 @@
+#include "game/ui/DialogManager.h"
+
+#include "framework/core/Log.h"
+#include "framework/gui/TextLabel.h"
+#include "framework/text/TextTable.h"
+#include "game/app/Balance.h"
+#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "tests/game/decor/ScreenTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using gamewidgets_test::FakeServices;
+using gamewidgets_test::Log;
+using gamewidgets_test::MakeBitmap;
+using gamewidgets_test::Only;
+using gamewidgets_test::TestFont;
+
+namespace
+{
+
+class FakeCondition : public DialogEventCondition
+{
+public:
+    bool HasFired() override { return fired; }
+    bool fired = false;
+};
+
+class RecordingLevel : public DialogLevel
+{
+public:
+    void AddDialogListener(DialogManager*) override { calls.push_back("listen"); }
+    void RemoveDialogListener(DialogManager*) override { calls.push_back("unlisten"); }
+    DialogEventCondition* CreateEventCondition(const String& name) override
+    {
+        calls.push_back(std::string("create ") + name.c_str());
+        return std::string(name.c_str()).find('.') != std::string::npos ? &condition : nullptr;
+    }
+    void RemoveEventCondition(DialogEventCondition* c) override
+    {
+        calls.push_back(c == &condition ? "remove" : "remove other");
+    }
+    void DropDraggedEntity() override { calls.push_back("drop"); }
+    bool IsUpdateBlocked() override { return false; }
+    float GetClock() override { return 0.0f; }
+    void ShowNpcPopup(const String& character, int kind) override
+    {
+        calls.push_back(std::string("popup ") + character.c_str() + " " + std::to_string(kind));
+    }
+
+    FakeCondition condition;
+    std::vector<std::string> calls;
+};
+
+class FakeHost : public DialogHost
+{
+public:
+    bool IsSkipDialogs() override { return skip; }
+    Bitmap* LoadCharacterImage(const String& path) override
+    {
+        requested.push_back(path.c_str());
+        auto it = images.find(path.c_str());
+        return it == images.end() ? nullptr : it->second.get();
+    }
+    Bitmap* Add(const std::string& path, int w = 100, int h = 150)
+    {
+        images[path] = MakeBitmap(w, h);
+        return images[path].get();
+    }
+
+    bool skip = false;
+    std::map<std::string, std::unique_ptr<Bitmap>> images;
+    std::vector<std::string> requested;
+};
+
+class CapturedLog : public LogWriter
+{
+public:
+    CapturedLog() { SetLogWriter(this); }
+    ~CapturedLog() override { SetLogWriter(nullptr); }
+    void WriteLog(const String& text) override { lines.push_back(text.c_str()); }
+    std::vector<std::string> lines;
+};
+
+class DialogManagerTest : public ::testing::Test
+{
+protected:
+    DialogManagerTest()
+    {
+        Balance::RestoreDefaults();
+        TextTable::Add("Dialog.ClickToContinue", u"Click");
+        services.font = &font.font;
+        services.AddImage("Images/Characters/DialogCloud", 400, 200);
+        for (const char* name : {"Hero", "Fox", "Owl", "Rainbow"})
+            portraits[name] = host.Add(std::string("Images/Characters/") + name + "/Portrait.png");
+    }
+
+    void Attach(DialogManager& d) { app.widgets->AddChild(&d); }
+    void Run(float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+            app.Step(dt);
+    }
+    void Click()
+    {
+        app.widgets->OnMouseMove(500, 300);
+        app.widgets->OnMouseDown(500, 300, 1);
+    }
+    // Portraits at full alpha, bubble fully shown.
+    void Settle() { Run(0.8f); }
+
+    ScreenTestApp app;
+    Log log;
+    FakeServices services{log};
+    TestFont font;
+    FakeHost host;
+    RecordingLevel level;
+    std::map<std::string, Bitmap*> portraits;
+    DialogManager manager{&level, &host};
+};
+
+TEST(DialogCondition, PrefixesIgnoreCaseAndTheArgumentIsTheRest)
+{
+    struct Case
+    {
+        const char* text;
+        DialogConditionKind kind;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"", DialogConditionKind::Click, ""},
+        {"whatever", DialogConditionKind::Click, "whatever"},
+        {"Event.ToolActivated.Farm", DialogConditionKind::ToolActivated, "Farm"},
+        {"event.placed.Any", DialogConditionKind::Placed, "Any"},
+        {"EVENT.CONSTRUCTED.Bar", DialogConditionKind::Constructed, "Bar"},
+        {"Event.Selected.house1", DialogConditionKind::Selected, "house1"},
+        {"Event.GoalCompleted.g2", DialogConditionKind::GoalCompleted, "g2"},
+        {"Trigger.Enemy.Killed", DialogConditionKind::Trigger, "Enemy.Killed"},
+        {"Event.TutorialHO.Coin", DialogConditionKind::TutorialHO, "Coin"},
+        {"Event.TutorialGM.Map", DialogConditionKind::TutorialGM, "Map"},
+    };
+    for (const Case& c : cases)
+    {
+        String argument;
+        EXPECT_EQ(ParseDialogCondition(c.text, argument), c.kind) << c.text;
+        EXPECT_STREQ(argument.c_str(), c.argument) << c.text;
+    }
+}
+
+TEST_F(DialogManagerTest, LinesComeInOrderAndWaitForAClickOnceTheBubbleIsUp)
+{
+    Attach(manager);
+    EXPECT_EQ(level.calls, (std::vector<std::string>{"listen"}));
+    manager.ShowCharacter("Hero", 660, true);
+    manager.ShowCharacter("Fox", 660, false);
+    manager.QueueClickDialog("Fox", u"First line");
+    manager.QueueClickDialog("Hero", u"Second line");
+    EXPECT_FALSE(manager.IsActive());
+    app.Step(0.05f);
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_TRUE(manager.IsSpeaking("fox"));
+    EXPECT_TRUE(manager.IsHitTestable());
+    EXPECT_EQ(Only(log, "speechAppear").size(), 1u);
+    // The bubble waits for the portraits (2 per second), then grows at 5.
+    Run(0.5f);
+    EXPECT_LT(manager.GetBubble(), 0.99f);
+    Click();
+    EXPECT_TRUE(manager.IsWaiting()); // too early
+    Run(0.5f);
+    EXPECT_EQ(manager.GetBubble(), 1.0f);
+    Click();
+    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_EQ(Only(log, "Click").size(), 1u);
+    // The bubble fades out, then the next line comes.
+    Run(0.25f);
+    EXPECT_TRUE(manager.IsSpeaking("Hero"));
+    EXPECT_EQ(manager.GetCurrentLine().text, u"Second line");
+    Settle();
+    Click();
+    Run(0.25f);
+    EXPECT_FALSE(manager.IsActive());
+    // Still taking clicks for 0.3 s after the last line, then no more.
+    EXPECT_TRUE(manager.IsHitTestable());
+    Run(0.35f);
+    EXPECT_FALSE(manager.IsHitTestable());
+}
+
+TEST_F(DialogManagerTest, LinesOfHiddenOrUnknownCharactersAreDropped)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.ShowCharacter("Owl", 0, true);
+    manager.HideCharacter("Owl");
+    manager.QueueClickDialog("Owl", u"hidden");
+    manager.QueueClickDialog("Nobody", u"unknown");
+    manager.QueueClickDialog("Fox", u"shown");
+    app.Step(0.05f);
+    EXPECT_EQ(manager.GetCurrentLine().text, u"shown");
+    EXPECT_FALSE(manager.HasQueuedLines());
+}
+
+TEST_F(DialogManagerTest, TriggerLinesEndWhenTheLevelsConditionFires)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueDialog("Fox", u"wait", "Trigger.Enemy.Killed", true);
+    manager.QueueDialog("Fox", u"bad", "Trigger.nonsense", false);
+    Settle();
+    EXPECT_EQ(manager.GetKind(), DialogConditionKind::Trigger);
+    EXPECT_FALSE(manager.IsHitTestable()); // the player keeps playing
+    Click();
+    EXPECT_TRUE(manager.IsWaiting());
+    level.condition.fired = true;
+    app.Step(0.05f);
+    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_EQ(level.calls.back(), "remove");
+    Run(0.3f);
+    // A name that forms no condition becomes a click line.
+    EXPECT_EQ(manager.GetCurrentLine().text, u"bad");
+    EXPECT_EQ(manager.GetKind(), DialogConditionKind::Click);
+    EXPECT_TRUE(manager.IsHitTestable());
+}
+
+TEST_F(DialogManagerTest, TriggerLinesWithoutALevelAreClickLines)
+{
+    DialogManager map(nullptr, &host);
+    Attach(map);
+    map.ShowCharacter("Hero", 660, true);
+    map.QueueDialog("Hero", u"wait", "Trigger.Enemy.Killed", false);
+    app.Step(0.05f);
+    EXPECT_EQ(map.GetKind(), DialogConditionKind::Click);
+    app.widgets->RemoveChild(&map);
+}
+
+TEST_F(DialogManagerTest, ConstructionAndGoalEventsEndTheirLines)
+{
+    struct Case
+    {
+        const char* condition;
+        int event;
+        const char* entity;
+        const char* type;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"Event.ToolActivated.Any", 0, "b1", "Farm", true},
+        {"Event.Placed.farm", 1, "b1", "Farm", true},
+        {"Event.Constructed.B1", 3, "b1", "Farm", true},
+        {"Event.Selected.Farm", 12, "b1", "Farm", true},
+        {"Event.Constructed.Farm", 1, "b1", "Farm", false}, // wrong event
+        {"Event.Constructed.Bar", 3, "b1", "Farm", false},  // another building
+    };
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    for (const Case& c : cases)
+    {
+        manager.QueueDialog("Fox", u"line", c.condition, false);
+        Run(0.3f);
+        ASSERT_TRUE(manager.IsWaiting()) << c.condition;
+        manager.OnConstructionEvent(c.event, c.entity, c.type);
+        EXPECT_EQ(manager.IsWaiting(), !c.ends) << c.condition;
+        manager.EndWait();
+        Run(0.3f);
+    }
+    manager.QueueDialog("Fox", u"goal", "Event.GoalCompleted.G2", false);
+    Run(0.3f);
+    manager.OnGoalEvent(1, "g2");
+    EXPECT_TRUE(manager.IsWaiting());
+    manager.OnGoalEvent(0, "g2");
+    EXPECT_FALSE(manager.IsWaiting());
+}
+
+TEST_F(DialogManagerTest, TutorialLines)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueDialog("Fox", u"ho", "Event.TutorialHO.Coin", false);
+    Run(0.3f);
+    EXPECT_FALSE(manager.OnTutorialStep("coin")); // case matters here
+    EXPECT_TRUE(manager.OnTutorialStep("Coin"));
+    EXPECT_FALSE(manager.IsWaiting());
+    Run(0.3f);
+    // A TutorialGM line ends only by hiding its speaker.
+    manager.QueueDialog("Fox", u"gm", "Event.TutorialGM.x", false);
+    Run(1.0f);
+    Click();
+    Run(2.0f);
+    EXPECT_TRUE(manager.IsWaiting());
+    manager.HideCharacter("Fox");
+    EXPECT_FALSE(manager.IsWaiting());
+}
+
+TEST_F(DialogManagerTest, HideAllEndsTheLineAndLaterLinesAreDropped)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueDialog("Fox", u"one", "Event.TutorialGM.x", false);
+    manager.QueueClickDialog("Fox", u"two");
+    Settle();
+    manager.HideAll();
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(manager.IsCharacterShown("Fox"));
+    EXPECT_TRUE(manager.HasQueuedLines());
+    Run(0.5f);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_FALSE(manager.HasQueuedLines());
+}
+
+TEST_F(DialogManagerTest, CharactersStackOnTheirSideExceptHeroAndRainbow)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.ShowCharacter("Owl", 0, false);
+    manager.ShowCharacter("Hero", 0, true);
+    manager.ShowCharacter("Rainbow", 0, true);
+    const auto& list = manager.GetCharacters();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].slotY, 280); // the first in creation order moves up
+    EXPECT_EQ(list[1].slotY, 680);
+    EXPECT_EQ(list[2].slotY, 680);
+    EXPECT_EQ(list[3].slotY, 680);
+    // Drawn at the side offset on the left, at the right edge on the right.
+    Run(1.0f);
+    app.DrawFrame();
+    auto fox = app.device.With(portraits["Fox"]);
+    ASSERT_EQ(fox.size(), 1u);
+    EXPECT_EQ(fox[0].Left(), 10.0f);
+    EXPECT_EQ(fox[0].Top(), 280.0f - 150.0f);
+    auto hero = app.device.With(portraits["Hero"]);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_EQ(hero[0].Left(), 1024.0f - 10.0f - 100.0f);
+    EXPECT_EQ(hero[0].Top(), 530.0f);
+    manager.HideCharacter("Hero");
+    EXPECT_FALSE(manager.IsCharacterShown("Hero"));
+    EXPECT_TRUE(manager.IsCharacterShown("fox"));
+    Run(1.0f);
+    app.DrawFrame();
+    EXPECT_TRUE(app.device.With(portraits["Hero"]).empty());
+}
+
+TEST_F(DialogManagerTest, DeveloperSwitchRunsLinesFastAndGoesOnByItself)
+{
+    host.skip = true;
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueClickDialog("Fox", u"one");
+    manager.QueueClickDialog("Fox", u"two");
+    app.Step(0.05f); // the first line comes up; its portrait is in at speed 20
+    EXPECT_EQ(manager.GetCharacters()[0].alpha, 1.0f);
+    EXPECT_TRUE(manager.IsWaiting());
+    app.Step(0.05f); // the bubble is up at once and the line ends by itself
+    EXPECT_EQ(manager.GetBubble(), 1.0f);
+    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_EQ(manager.GetCurrentLine().text, u"one");
+    app.Step(0.05f);
+    app.Step(0.05f); // faded out at 20 per second: the next line
+    EXPECT_EQ(manager.GetCurrentLine().text, u"two");
+}
+
+TEST_F(DialogManagerTest, EmoticonsSetTheEmotionAndLeaveTheText)
+{
+    host.Add("Images/Characters/Fox/Talk1.png");
+    host.Add("Images/Characters/Fox/Talk2.png");
+    Bitmap* happy = host.Add("Images/Characters/Fox/Happy.png");
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueClickDialog("Fox", u":D Hello you there");
+    Settle();
+    EXPECT_EQ(manager.GetCharacters()[0].talkCount, 2);
+    EXPECT_EQ(manager.GetCharacters()[0].emotion, 1);
+    EXPECT_EQ(manager.GetCurrentLine().text, u" Hello you there");
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(happy).size(), 1u);
+    struct Case
+    {
+        std::u16string text;
+        int emotion;
+    };
+    for (const Case& c : {Case{u":)a", 2}, Case{u":(a", 0}, Case{u":0a", 3}, Case{u":Oa", 3},
+                          Case{u":xa", -1}, Case{u":", -1}})
+    {
+        WString text = c.text;
+        EXPECT_EQ(manager.PrepareTalk(text, 2), c.emotion);
+    }
+    // Only words followed by a space move the mouth: ceil(letters / 2) steps.
+    WString text = u"abc de fghij";
+    manager.PrepareTalk(text, 2);
+    const auto& steps = manager.GetTalk();
+    // (-1, 0.3), space, 2 talk frames, space, 1 talk frame, end
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[1].frame, -1);
+    EXPECT_GE(steps[2].frame, 5);
+    EXPECT_LE(steps[2].frame, 6);
+    EXPECT_EQ(steps[4].frame, -1);
+    EXPECT_EQ(steps[6].duration, -1.0f);
+}
+
+TEST_F(DialogManagerTest, HashMarksHighlightWithoutShowingThemselves)
+{
+    manager.LayoutBubble(u"a #big# word", 330, 115);
+    const auto& lines = manager.GetBubbleLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, u"a ");
+    EXPECT_EQ(lines[1].text, u"big");
+    EXPECT_EQ(lines[1].color.green, 127);
+    EXPECT_EQ(lines[1].x - lines[0].x, 16.0f);
+    EXPECT_EQ(lines[2].text, u" word");
+    EXPECT_EQ(lines[2].color.green, 63);
+    // A single mark is dropped and colours nothing.
+    manager.LayoutBubble(u"one #two", 330, 115);
+    ASSERT_EQ(manager.GetBubbleLines().size(), 1u);
+    EXPECT_EQ(manager.GetBubbleLines()[0].text, u"one two");
+    EXPECT_EQ(manager.GetBubbleLines()[0].color.green, 63);
+}
+
+TEST_F(DialogManagerTest, MissingOrUnsafePortraitsShowTheUnknownOne)
+{
+    CapturedLog captured;
+    Bitmap* unknown = host.Add("Images/Characters/Unknown.png");
+    Attach(manager);
+    manager.ShowCharacter("Ghost", 0, false);
+    manager.ShowCharacter("../../etc", 0, false);
+    ASSERT_EQ(manager.GetCharacters().size(), 2u);
+    EXPECT_EQ(manager.GetCharacters()[0].images[0], unknown);
+    EXPECT_EQ(manager.GetCharacters()[1].images[0], unknown);
+    for (const std::string& path : host.requested)
+        EXPECT_EQ(path.find(".."), std::string::npos) << path;
+    ASSERT_EQ(captured.lines.size(), 2u);
+    EXPECT_NE(captured.lines[0].find("No image found for character 'Ghost'"), std::string::npos);
+}
+
+TEST_F(DialogManagerTest, HidingTheManagerForgetsCharactersAndQueue)
+{
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueClickDialog("Fox", u"x");
+    app.widgets->RemoveChild(&manager);
+    EXPECT_TRUE(manager.GetCharacters().empty());
+    EXPECT_FALSE(manager.HasQueuedLines());
+    EXPECT_EQ(level.calls.back(), "unlisten");
+}
+
+TEST_F(DialogManagerTest, HintShowsThePortraitAndTextForFiveSeconds)
+{
+    Attach(manager);
+    manager.ShowHint("Owl", u"Look here");
+    app.Step(0.05f);
+    EXPECT_TRUE(manager.GetHintLabel()->IsVisible());
+    EXPECT_EQ(manager.GetHintLabel()->GetText(), u"Look here");
+    EXPECT_EQ(manager.GetHintLabel()->GetX(), 110.0f);
+    Run(0.5f);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(portraits["Owl"]).size(), 1u);
+    Run(5.0f);
+    Run(0.5f);
+    app.DrawFrame();
+    EXPECT_TRUE(app.device.With(portraits["Owl"]).empty());
+}
+
+} // namespace
