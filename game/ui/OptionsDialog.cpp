@@ -1,0 +1,236 @@
+#include "game/ui/OptionsDialog.h"
+
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/CanvasStateGuard.h"
+#include "framework/graphics/Font.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
+#include "game/app/ApproachValue.h"
+#include "game/app/BorderDrawerRegistry.h"
+#include "game/app/CheckBox.h"
+#include "game/app/GameWidgetServices.h"
+#include "game/app/ImageButton.h"
+#include "game/app/Slider.h"
+#include "game/ui/DialogHost.h"
+#include "game/ui/MessageDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const Rect kBoxRect(333, 156, 350, 306);
+const Color kLabelColor(246, 255, 183);
+} // namespace
+
+OptionsDialog::OptionsDialog(DialogHost& host)
+    : host(host), fullScreen(std::make_unique<CheckBox>(kFullScreenId, this)),
+      musicSlider(std::make_unique<Slider>(this)), soundSlider(std::make_unique<Slider>(this)),
+      boxRect(kBoxRect)
+{
+    SetSize(1024, 768);
+    SetFilterExempt(true);
+    okButton = MakeDialogButton(kOkId, this, "Dialog.Ok");
+    fullScreen->SetFilterExempt(true);
+    musicSlider->SetFilterExempt(true);
+    soundSlider->SetFilterExempt(true);
+    // The caption's twinkling stars are not drawn: there is no twinkle effect
+    // to draw them with yet.
+}
+
+OptionsDialog::~OptionsDialog()
+{
+    if (GetParent())
+        GetParent()->RemoveChild(this);
+}
+
+void OptionsDialog::SetControlsHitTestable(bool on)
+{
+    controlsHitTestable = on;
+    fullScreen->SetHitTestable(on);
+    musicSlider->SetHitTestable(on);
+    soundSlider->SetHitTestable(on);
+    okButton->SetHitTestable(on);
+    RefreshHover(this);
+}
+
+void OptionsDialog::Show()
+{
+    shown = true;
+    if (GetParent() == nullptr)
+    {
+        if (WidgetManager* manager = host.GetWidgetManager())
+            manager->AddChild(this);
+    }
+    else
+        GetParent()->BringToFront(this);
+    SetHitTestable(true);
+    buttonsReady = false;
+    if (fade >= 1.0f)
+    {
+        buttonsReady = true;
+        SetControlsHitTestable(true);
+    }
+    OnUpdate(0.0f);
+    SetFocus();
+}
+
+void OptionsDialog::Close()
+{
+    shown = false;
+    SetHitTestable(false);
+    SetControlsHitTestable(false);
+}
+
+void OptionsDialog::OnShow()
+{
+    if (registeredWith == nullptr)
+    {
+        registeredWith = host.GetBorderDrawers();
+        if (registeredWith)
+            registeredWith->AddBorderDrawer(this);
+    }
+    boxRect = kBoxRect;
+    fullScreenLabel = TextTable::Get("Options.Fullscreen");
+    soundLabel = TextTable::Get("Options.SoundVolume");
+    musicLabel = TextTable::Get("Options.MusicVolume");
+    okButton->SetPosition(std::round(boxRect.x + (boxRect.w - 144) / 2),
+                          std::round(boxRect.y + boxRect.h - 95));
+    musicSlider->SetPosition(boxRect.x + 208, boxRect.y + 73);
+    musicSlider->SetValue(float(host.GetMusicVolume()) / 100.0f);
+    soundSlider->SetPosition(boxRect.x + 208, boxRect.y + 124);
+    soundSlider->SetValue(float(host.GetSoundVolume()) / 100.0f);
+    fullScreen->SetPosition(boxRect.x + 281, boxRect.y + 166);
+    for (Widget* child :
+         {static_cast<Widget*>(musicSlider.get()), static_cast<Widget*>(soundSlider.get()),
+          static_cast<Widget*>(fullScreen.get()), static_cast<Widget*>(okButton.get())})
+        if (child->GetParent() == nullptr)
+            AddChild(child);
+}
+
+void OptionsDialog::OnHide()
+{
+    RemoveAllChildren(false, false);
+    if (registeredWith)
+    {
+        registeredWith->RemoveBorderDrawer(this);
+        registeredWith = nullptr;
+    }
+}
+
+void OptionsDialog::OnUpdate(float dt)
+{
+    sampleTimer += dt;
+    // Follows changes made elsewhere (Alt+Enter). Showing the box checked
+    // must not take it out of hit testing as a held-down button would be:
+    // the player has to be able to uncheck it.
+    fullScreen->SetChecked(!host.IsWindowed());
+    fullScreen->SetHitTestable(controlsHitTestable);
+
+    float step = dt * MessageDialog::kFadeSpeed;
+    if (shown)
+    {
+        if (fade < 2.0f * MessageDialog::kFadeTarget - 1.0f)
+            ApproachValue(fade, MessageDialog::kFadeTarget, true, step);
+        if (fade >= 1.0f && !buttonsReady)
+        {
+            SetControlsHitTestable(true);
+            buttonsReady = true;
+            GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+        }
+    }
+    else
+    {
+        ApproachValue(fade, MessageDialog::kFadeTarget, false, step);
+        if (fade <= 0.0f && GetParent())
+        {
+            GetParent()->RemoveChild(this);
+            return;
+        }
+    }
+    float a = std::min(fade, 1.0f);
+    fullScreen->SetAlpha(a);
+    musicSlider->SetAlpha(a);
+    soundSlider->SetAlpha(a);
+    okButton->SetAlpha(a);
+}
+
+void OptionsDialog::Draw(Canvas* canvas)
+{
+    if (!canvas)
+        return;
+    canvas->DrawImageStretched(nullptr, Color::Black(int(std::min(fade, 1.0f) * 127)), 0, 0, 1024,
+                               768);
+    CanvasStateGuard guard(canvas);
+    float k = DialogScale(fade);
+    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
+    Widget::Draw(canvas);
+}
+
+void OptionsDialog::OnDraw(Canvas* canvas)
+{
+    if (!canvas)
+        return;
+    Color white = Color::White(ImageButton::AlphaByte(std::min(fade, 1.0f)));
+    GameWidgetServices& services = GetGameWidgetServices();
+    canvas->DrawImageColored(services.GetImage("Images/Interface/OptionDialog/Dialog"), white,
+                             boxRect.x - 25, boxRect.y - 38);
+    if (Bitmap* caption = services.GetImage("Local/Images/Interface/OptionDialog/Caption"))
+        canvas->DrawImageColored(
+            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 15);
+    if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
+    {
+        Color color(kLabelColor, white.alpha);
+        font->DrawText(canvas, musicLabel, boxRect.x + 25, boxRect.y + 71, color);
+        font->DrawText(canvas, soundLabel, boxRect.x + 25, boxRect.y + 123, color);
+        font->DrawText(canvas, fullScreenLabel, boxRect.x + 25, boxRect.y + 173, color);
+    }
+}
+
+void OptionsDialog::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)
+{
+    if (!canvas)
+        return;
+    Color veil = Color::Black(int(std::min(fade, 1.0f) * 127));
+    for (const IntRect& bar : {leftBar, rightBar})
+        canvas->DrawImageStretched(nullptr, veil, float(bar.x), float(bar.y), float(bar.w),
+                                   float(bar.h));
+}
+
+void OptionsDialog::OnKeyDown(int key)
+{
+    if (!shown)
+        return;
+    if ((key == MessageDialog::kKeyEnter || key == MessageDialog::kKeyEscape) &&
+        !okButton->IsDisabled())
+        okButton->OnClick();
+}
+
+void OptionsDialog::OnButtonClicked(int32_t id)
+{
+    if (!shown)
+        return;
+    if (id == kOkId)
+        Close();
+    else if (id == kFullScreenId)
+        host.SetWindowed(!host.IsWindowed());
+}
+
+void OptionsDialog::OnSliderChanged(Slider* slider)
+{
+    OnSliderReleased(slider);
+}
+
+void OptionsDialog::OnSliderReleased(Slider* slider)
+{
+    if (slider == musicSlider.get())
+        host.SetMusicVolume(int(slider->GetValue() * 100.0f));
+    else if (slider == soundSlider.get())
+    {
+        host.SetSoundVolume(int(slider->GetValue() * 100.0f));
+        if (sampleTimer > kSampleInterval)
+            GetGameWidgetServices().PlaySound("Sounds/MouseEnter");
+        sampleTimer = 0.0f;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The player's three settings: music and sound volume sliders and a full
+// screen check box, with an Ok button. Every change takes effect at once
+// through the application, which keeps the values in the current profile, so
+// there is nothing to cancel: Ok, Enter and Escape all just close it. It is
+// modal like the message dialog (full screen, dimming, popping in and out),
+// but scales its whole content with the canvas rather than each child.
+#include "framework/app/BorderDrawer.h"
+#include "framework/core/Rect.h"
+#include "framework/core/WString.h"
+#include "framework/gui/ButtonListener.h"
+#include "framework/gui/Widget.h"
+#include "game/app/SliderListener.h"
+
+#include <memory>
+
+class BorderDrawerRegistry;
+class CheckBox;
+class DialogHost;
+class ImageButton;
+class Slider;
+
+class OptionsDialog : public Widget,
+                      public ButtonListener,
+                      public SliderListener,
+                      public BorderDrawer
+{
+public:
+    static constexpr int32_t kOkId = 3;
+    static constexpr int32_t kFullScreenId = 4;
+    // The sample sound of a new volume plays at most this often.
+    static constexpr float kSampleInterval = 0.2f;
+
+    explicit OptionsDialog(DialogHost& host);
+    ~OptionsDialog() override;
+
+    void Show();
+    void Close();
+
+    void Draw(Canvas* canvas) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas* canvas) override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnKeyDown(int key) override;
+    using ButtonListener::OnButtonClicked;
+    void OnButtonClicked(int32_t id) override;
+    void OnSliderChanged(Slider* slider) override;
+    void OnSliderReleased(Slider* slider) override;
+    void DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar) override;
+
+    bool IsShown() const { return shown; }
+    bool AreButtonsReady() const { return buttonsReady; }
+    float GetFade() const { return fade; }
+    const Rect& GetBoxRect() const { return boxRect; }
+    CheckBox* GetFullScreenCheckBox() const { return fullScreen.get(); }
+    Slider* GetMusicSlider() const { return musicSlider.get(); }
+    Slider* GetSoundSlider() const { return soundSlider.get(); }
+    ImageButton* GetOkButton() const { return okButton.get(); }
+    float GetSampleTimer() const { return sampleTimer; }
+
+private:
+    void SetControlsHitTestable(bool on);
+
+    DialogHost& host;
+    std::unique_ptr<CheckBox> fullScreen;
+    std::unique_ptr<Slider> musicSlider;
+    std::unique_ptr<Slider> soundSlider;
+    std::unique_ptr<ImageButton> okButton;
+    WString soundLabel;
+    WString musicLabel;
+    WString fullScreenLabel;
+    float sampleTimer = 0.0f;
+    float fade = 0.0f;
+    bool buttonsReady = false;
+    bool shown = false;
+    // Whether the four controls take the mouse now; the check box loses its
+    // hit testing whenever it is shown checked, and gets it back from here.
+    bool controlsHitTestable = true;
+    Rect boxRect;
+    BorderDrawerRegistry* registeredWith = nullptr;
+};

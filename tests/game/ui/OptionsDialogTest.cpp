@@ -1,0 +1,254 @@
+#include "game/ui/OptionsDialog.h"
+
+#include "DialogsTestSupport.h"
+#include "game/app/CheckBox.h"
+#include "game/app/ImageButton.h"
+#include "game/app/Slider.h"
+#include "game/ui/MessageDialog.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs_test;
+
+namespace
+{
+struct OptionsFixture : ::testing::Test
+{
+    DialogRig rig;
+    OptionsDialog dialog{rig.host};
+
+    OptionsFixture()
+    {
+        TextTable::Add("Options.MusicVolume", u"Music");
+        TextTable::Add("Options.SoundVolume", u"Sound");
+        TextTable::Add("Options.Fullscreen", u"Full");
+    }
+    void Open()
+    {
+        dialog.Show();
+        rig.Run(0.5f);
+    }
+    Log HostCalls() const
+    {
+        Log out;
+        for (const std::string& e : rig.log)
+            if (e.rfind("Set", 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(OptionsFixture, ShowPlacesTheControlsAndReadsTheCurrentValues)
+{
+    rig.host.musicVolume = 40;
+    rig.host.soundVolume = 75;
+    rig.host.windowed = false;
+    dialog.Show();
+    EXPECT_EQ(&dialog, rig.Manager().GetChildren().back());
+    EXPECT_EQ(&dialog, rig.Manager().GetFocused());
+    EXPECT_TRUE(rig.host.borders.Has(&dialog));
+    EXPECT_EQ("(333, 156, 350, 306)", Str(dialog.GetBoxRect()));
+    EXPECT_EQ("(436, 367, 144, 41)", Str(dialog.GetOkButton()->GetRect()));
+    EXPECT_EQ(3, dialog.GetOkButton()->GetId());
+    EXPECT_EQ("Ok", Narrow(dialog.GetOkButton()->GetCaption()));
+    EXPECT_EQ(541, dialog.GetMusicSlider()->GetX());
+    EXPECT_EQ(229, dialog.GetMusicSlider()->GetY());
+    EXPECT_EQ(280, dialog.GetSoundSlider()->GetY());
+    EXPECT_EQ("(614, 322, 42, 45)", Str(dialog.GetFullScreenCheckBox()->GetRect()));
+    EXPECT_EQ(4, dialog.GetFullScreenCheckBox()->GetId());
+    EXPECT_FLOAT_EQ(0.4f, dialog.GetMusicSlider()->GetValue());
+    EXPECT_FLOAT_EQ(0.75f, dialog.GetSoundSlider()->GetValue());
+    EXPECT_TRUE(dialog.GetFullScreenCheckBox()->IsChecked());
+    // Children in the order music, sound, check box, Ok.
+    std::vector<Widget*> children(dialog.GetChildren().begin(), dialog.GetChildren().end());
+    std::vector<Widget*> expected = {dialog.GetMusicSlider(), dialog.GetSoundSlider(),
+                                     dialog.GetFullScreenCheckBox(), dialog.GetOkButton()};
+    EXPECT_EQ(expected, children);
+    for (Widget* w : expected)
+        EXPECT_TRUE(w->IsFilterExempt());
+    EXPECT_TRUE(dialog.IsFilterExempt());
+}
+
+TEST_F(OptionsFixture, SlidersSetTheVolumesWhileDraggedAndOnRelease)
+{
+    Open();
+    // The track runs from x 16 to 76 of the slider; a press beside the thumb
+    // (at 0.4) moves it there: 541 + 70 is 0.9.
+    rig.host.widgets.MoveTo(611, 243);
+    rig.host.widgets.Press(611, 243);
+    rig.host.widgets.Release(611, 243);
+    Log calls = HostCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("SetMusicVolume 90", calls.back());
+    for (const std::string& c : calls)
+        EXPECT_EQ(0u, c.rfind("SetMusicVolume", 0));
+
+    struct Case
+    {
+        bool music;
+        float value;
+        std::string expected;
+    };
+    for (const Case& c :
+         {Case{true, 0.0f, "SetMusicVolume 0"}, Case{true, 1.0f, "SetMusicVolume 100"},
+          Case{true, 0.337f, "SetMusicVolume 33"}, Case{false, 0.999f, "SetSoundVolume 99"}})
+    {
+        Slider* s = c.music ? dialog.GetMusicSlider() : dialog.GetSoundSlider();
+        s->SetValue(c.value);
+        rig.log.clear();
+        dialog.OnSliderChanged(s);
+        EXPECT_EQ(Log{c.expected}, HostCalls());
+        rig.log.clear();
+        dialog.OnSliderReleased(s);
+        EXPECT_EQ(Log{c.expected}, HostCalls());
+    }
+}
+
+TEST_F(OptionsFixture, SoundSamplePlaysOnlyAfterAPauseOfAFifthOfASecond)
+{
+    dialog.Show();
+    Slider* sound = dialog.GetSoundSlider();
+    // Just opened: no sample yet.
+    dialog.OnSliderChanged(sound);
+    EXPECT_EQ(Log{}, Only(rig.log, "MouseEnter"));
+    rig.Run(0.3f);
+    rig.log.clear();
+    // A quick drag: one sample at the start, none while changes keep coming.
+    for (int i = 0; i < 10; ++i)
+    {
+        dialog.OnSliderChanged(sound);
+        rig.Step(0.05f);
+    }
+    EXPECT_EQ(Log{"sound Sounds/MouseEnter"}, Only(rig.log, "MouseEnter"));
+    rig.Run(0.25f);
+    dialog.OnSliderReleased(sound);
+    EXPECT_EQ(2u, Only(rig.log, "MouseEnter").size());
+    // The music slider plays no sample.
+    rig.Run(0.3f);
+    dialog.OnSliderChanged(dialog.GetMusicSlider());
+    EXPECT_EQ(2u, Only(rig.log, "MouseEnter").size());
+}
+
+TEST_F(OptionsFixture, CheckBoxSwitchesFullScreenAndFollowsOutsideChanges)
+{
+    rig.host.windowed = true;
+    Open();
+    CheckBox* box = dialog.GetFullScreenCheckBox();
+    EXPECT_FALSE(box->IsChecked());
+    rig.Click(614 + 21, 322 + 22);
+    EXPECT_EQ(Log{"SetWindowed 0"}, HostCalls());
+    rig.Step(0.02f);
+    EXPECT_TRUE(box->IsChecked());
+    // Checked, it still takes the click that switches back.
+    EXPECT_TRUE(box->IsHitTestable());
+    rig.Click(614 + 21, 322 + 22);
+    EXPECT_EQ((Log{"SetWindowed 0", "SetWindowed 1"}), HostCalls());
+    rig.Step(0.02f);
+    EXPECT_FALSE(box->IsChecked());
+    // Alt+Enter elsewhere: the box follows in the next frame.
+    rig.host.windowed = false;
+    rig.Step(0.02f);
+    EXPECT_TRUE(box->IsChecked());
+    rig.host.windowed = true;
+    rig.Step(0.02f);
+    EXPECT_FALSE(box->IsChecked());
+}
+
+TEST_F(OptionsFixture, OkEnterAndEscapeAllCloseWithoutUndoingAnything)
+{
+    for (int how = 0; how < 3; ++how)
+    {
+        SCOPED_TRACE(how);
+        Open();
+        ASSERT_TRUE(dialog.IsShown());
+        if (how == 0)
+            rig.Click(436 + 72, 367 + 20);
+        else
+            rig.Manager().OnKeyDown(how == 1 ? 13 : 27);
+        EXPECT_FALSE(dialog.IsShown());
+        EXPECT_FALSE(dialog.IsHitTestable());
+        EXPECT_FALSE(dialog.GetOkButton()->IsHitTestable());
+        EXPECT_FALSE(dialog.GetFullScreenCheckBox()->IsHitTestable());
+        EXPECT_FALSE(dialog.GetMusicSlider()->IsHitTestable());
+        rig.Run(1.5f);
+        EXPECT_EQ(nullptr, dialog.GetParent());
+        EXPECT_FALSE(rig.host.borders.Has(&dialog));
+        EXPECT_EQ(Log{}, HostCalls());
+    }
+    // Keys while closed do nothing.
+    rig.Manager().OnKeyDown(13);
+    dialog.OnKeyDown(13);
+    EXPECT_FALSE(dialog.IsShown());
+}
+
+TEST_F(OptionsFixture, LaterShowingsTakeInputOnlyAtFullSize)
+{
+    Open();
+    dialog.Close();
+    rig.Run(1.5f);
+    rig.log.clear();
+    dialog.Show();
+    rig.Step(0.01f);
+    ASSERT_LT(dialog.GetFade(), 1.0f);
+    rig.Click(614 + 21, 322 + 22);
+    EXPECT_EQ(Log{}, HostCalls());
+    while (dialog.GetFade() < 1.0f)
+        rig.Step(0.01f);
+    EXPECT_EQ(Log{"sound Sounds/dialogAppear"}, Only(rig.log, "dialogAppear"));
+    rig.Click(614 + 21, 322 + 22);
+    EXPECT_EQ(Log{"SetWindowed 0"}, HostCalls());
+}
+
+TEST_F(OptionsFixture, OpenedOverAnotherDialogItLiesInFrontAndTakesTheClicks)
+{
+    ClickLog clicks(rig.log);
+    MessageDialog menu(rig.host, &clicks, 5, 7);
+    rig.Manager().SetInputFilter(true, false, false, false, 0);
+    menu.ShowModal();
+    rig.Run(0.5f);
+    Open();
+    EXPECT_EQ(&dialog, rig.Manager().GetChildren().back());
+    rig.Click(614 + 21, 322 + 22);
+    EXPECT_EQ(Log{"SetWindowed 0"}, HostCalls());
+    rig.Manager().OnKeyDown(27);
+    rig.Run(1.5f);
+    EXPECT_EQ(&menu, rig.Manager().GetChildren().back());
+    EXPECT_EQ(Log{}, Only(rig.log, "click"));
+}
+
+TEST_F(OptionsFixture, DrawsTheVeilThenTheWholeBoxScaledAboutItsCentre)
+{
+    Open();
+    auto quads = rig.draw.Draw(dialog);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ("(0, 0, 1024, 768)", Str(quads[0].destination));
+    EXPECT_EQ(127, quads[0].color.alpha);
+    Bitmap* box = rig.services.GetImage("Images/Interface/OptionDialog/Dialog");
+    Bitmap* caption = rig.services.GetImage("Local/Images/Interface/OptionDialog/Caption");
+    auto boxQuads = rig.draw.DrawOf(dialog, box);
+    ASSERT_EQ(1u, boxQuads.size());
+    EXPECT_EQ("(308, 118, 400, 380)", Str(boxQuads[0].destination));
+    auto captionQuads = rig.draw.DrawOf(dialog, caption);
+    ASSERT_EQ(1u, captionQuads.size());
+    EXPECT_EQ("(418, 171, 180, 40)", Str(captionQuads[0].destination));
+    // Labels: "Music" at (358, 227), "Sound" at (358, 279), "Full" at (358, 329).
+    std::vector<float> labelRows;
+    for (const DrawnQuad& q : rig.draw.DrawOf(dialog, rig.services.testFont.image.get()))
+        if (q.color.red == 246 && q.destination.x == 358)
+            labelRows.push_back(q.destination.y);
+    EXPECT_EQ((std::vector<float>{227, 279, 329}), labelRows);
+
+    // While growing, the children are scaled with the box: the Ok strip is
+    // narrower than its 144 pixels.
+    dialog.Close();
+    rig.Run(1.5f);
+    dialog.Show();
+    rig.Step(0.01f);
+    float k = DialogScale(dialog.GetFade());
+    Bitmap* strip = rig.services.GetImage("Images/Interface/OptionDialog/IlluminateButton");
+    auto okQuads = rig.draw.DrawOf(dialog, strip);
+    ASSERT_EQ(1u, okQuads.size());
+    EXPECT_NEAR(144 * k, okQuads[0].destination.w, 0.01f);
+    EXPECT_NEAR(508 + (436 - 508) * k, okQuads[0].destination.x, 0.01f);
+}
