@@ -7,6 +7,12 @@ endif()
 
 function(tumbleroot_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports -Wrestrict inside libstdc++'s own std::basic_string::insert
+  # when optimising (a known false positive of that release), which would
+  # stop optimised builds with -Werror for code that is correct.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(TUMBLEROOT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
