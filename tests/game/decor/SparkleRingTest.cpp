@@ -1,0 +1,211 @@
+#include "game/decor/SparkleRing.h"
+
+#include "EffectsTestSupport.h"
+#include "ScreenTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using effects_test::BlendQuad;
+using effects_test::DrawRig;
+using effects_test::EffectImages;
+using effects_test::FakeLevel;
+
+int ExpectedCount(float rx, float ry)
+{
+    const float p = 1.534928f;
+    const float perimeter = 4 * std::pow(std::pow(rx, p) + std::pow(ry, p), 1 / p);
+    return static_cast<int>(perimeter * 0.2f);
+}
+
+class SparkleRingTest : public ::testing::Test
+{
+protected:
+    SparkleRingTest() { SeedRandom(77); }
+
+    ScreenTestApp app;
+    FakeLevel level;
+    EffectImages images;
+    DrawRig rig;
+};
+
+TEST_F(SparkleRingTest, RadiiAndGlintCountFollowTheSize)
+{
+    struct Case
+    {
+        bool aroundTarget;
+        float width, height;
+        float radiusX, radiusY;
+        int count;
+    };
+    const Case cases[] = {
+        {true, 90, 60, 60, 40, 63},
+        {false, 90, 60, 45, 30, ExpectedCount(45, 30)},
+        {false, 60, 40, 30, 20, ExpectedCount(30, 20)}, // the world map's pin ring
+        {true, 300, 30, 200, 20, ExpectedCount(200, 20)},
+        {false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        Widget target;
+        target.SetRect(100, 200, c.width, c.height);
+        std::unique_ptr<SparkleRing> ring = c.aroundTarget
+                                                ? std::make_unique<SparkleRing>(&target)
+                                                : std::make_unique<SparkleRing>(c.width, c.height);
+        EXPECT_FLOAT_EQ(ring->GetRadiusX(), c.radiusX);
+        EXPECT_FLOAT_EQ(ring->GetRadiusY(), c.radiusY);
+        EXPECT_FALSE(ring->IsShown());
+        EXPECT_TRUE(ring->GetSparkles().IsEmpty());
+        app.widgets->AddChild(ring.get());
+        EXPECT_TRUE(ring->IsShown());
+        EXPECT_EQ(ring->GetFade(), 0);
+        EXPECT_EQ(ring->GetSparkles().GetCount(), c.count);
+        if (c.aroundTarget)
+        {
+            EXPECT_FLOAT_EQ(ring->GetX(), 100 + c.width / 2);
+            EXPECT_FLOAT_EQ(ring->GetY(), 200 + c.height / 2);
+        }
+        const int count = ring->GetSparkles().GetCount();
+        for (int i = 0; i < count; ++i)
+        {
+            const RingSparkle& s = ring->GetSparkles()[i];
+            EXPECT_FLOAT_EQ(s.angle, static_cast<float>(i) / count * 6.28f);
+            EXPECT_GE(s.scale, 0.5f - 1e-4f);
+            EXPECT_LE(s.scale, 1.5f + 1e-4f);
+            EXPECT_GE(s.spinSpeed, 15);
+            EXPECT_LE(s.spinSpeed, 40);
+            // Placed at once on the ellipse, widened by its own offsets.
+            EXPECT_NEAR(s.x, std::cos(s.angle) * (c.radiusX + s.offsetX), 1e-3f);
+            EXPECT_NEAR(s.y, std::sin(s.angle) * (c.radiusY + s.offsetY), 1e-3f);
+        }
+        app.widgets->RemoveChild(ring.get());
+    }
+}
+
+TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
+{
+    SparkleRing ring(90, 60);
+    app.widgets->AddChild(&ring);
+    app.Step(0.1f);
+    EXPECT_NEAR(ring.GetFade(), 0.3f, 1e-5f);
+    app.Step(0.1f);
+    EXPECT_NEAR(ring.GetFade(), 0.6f, 1e-5f);
+    // Hidden before it has fully faded in: out from 0.6.
+    ring.Hide();
+    EXPECT_FALSE(ring.IsShown());
+    app.Step(0.1f);
+    EXPECT_NEAR(ring.GetFade(), 0.3f, 1e-5f);
+    EXPECT_TRUE(level.removedHighlights.empty());
+    app.Step(0.1f);
+    // Faded out inside a level: the hint overlay drops it, once.
+    EXPECT_EQ(ring.GetFade(), 0);
+    ASSERT_EQ(level.removedHighlights.size(), 1u);
+    EXPECT_EQ(level.removedHighlights[0], &ring);
+    app.widgets->RemoveChild(&ring);
+
+    // Shown at full strength it stays at 1.
+    SparkleRing full(90, 60);
+    app.widgets->AddChild(&full);
+    for (int i = 0; i < 10; ++i)
+        app.Step(0.1f);
+    EXPECT_EQ(full.GetFade(), 1);
+    app.widgets->RemoveChild(&full);
+}
+
+TEST_F(SparkleRingTest, APersistentRingOrOneOutsideALevelStaysAttachedAtZero)
+{
+    SparkleRing persistent(60, 40);
+    persistent.persistent = true;
+    app.widgets->AddChild(&persistent);
+    app.Step(0.5f);
+    persistent.Hide();
+    for (int i = 0; i < 5; ++i)
+        app.Step(0.1f);
+    EXPECT_EQ(persistent.GetFade(), 0);
+    EXPECT_TRUE(level.removedHighlights.empty());
+    EXPECT_EQ(persistent.GetParent(), app.widgets);
+
+    level.running = false;
+    SparkleRing outside(60, 40);
+    app.widgets->AddChild(&outside);
+    outside.Hide();
+    app.Step(0.5f);
+    EXPECT_TRUE(level.removedHighlights.empty());
+    app.widgets->RemoveChild(&persistent);
+    app.widgets->RemoveChild(&outside);
+}
+
+TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
+{
+    Widget target;
+    target.SetRect(10, 20, 90, 60);
+    SparkleRing ring(&target);
+    app.widgets->AddChild(&ring);
+    const RingSparkle before = ring.GetSparkles()[3];
+    target.SetRect(200, 300, 30, 15);
+    app.Step(0.25f);
+    EXPECT_FLOAT_EQ(ring.GetX(), 215);
+    EXPECT_FLOAT_EQ(ring.GetY(), 307.5f);
+    EXPECT_FLOAT_EQ(ring.GetRadiusX(), 20);
+    EXPECT_FLOAT_EQ(ring.GetRadiusY(), 10);
+    const RingSparkle& after = ring.GetSparkles()[3];
+    EXPECT_FLOAT_EQ(after.angle, before.angle + 0.25f * before.angularSpeed);
+    EXPECT_FLOAT_EQ(after.rotation, before.rotation + 0.25f * before.spinSpeed);
+    EXPECT_NEAR(after.x, std::cos(after.angle) * (20 + after.offsetX), 1e-4f);
+    EXPECT_NEAR(after.y, std::sin(after.angle) * (10 + after.offsetY), 1e-4f);
+    app.widgets->RemoveChild(&ring);
+}
+
+TEST_F(SparkleRingTest, GlintsAreAdditiveGoldScaledByTheFadeAndTheTwinkle)
+{
+    SparkleRing ring(90, 60);
+    ring.SetPosition(400, 300);
+    app.widgets->AddChild(&ring);
+    app.Step(0.2f); // fade 0.6
+    const std::vector<BlendQuad> quads = rig.Draw(ring);
+    ASSERT_EQ(quads.size(), static_cast<size_t>(ring.GetSparkles().GetCount()));
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        const RingSparkle& s = ring.GetSparkles()[static_cast<int>(i)];
+        const float a = (std::sin(static_cast<int>(s.rotation * 8) % 360 * 3.14159265f / 180) + 1) /
+                        2 * ring.GetFade();
+        const BlendQuad& q = quads[i];
+        EXPECT_EQ(q.texture, images.lightCompleted2.get());
+        EXPECT_EQ(q.blend, BlendAdditive);
+        EXPECT_NEAR(q.GetColor().red, 250 * a, 1.01f);
+        EXPECT_NEAR(q.GetColor().green, 236 * a, 1.01f);
+        EXPECT_NEAR(q.GetColor().blue, 45 * a, 1.01f);
+        EXPECT_EQ(q.GetColor().alpha, 255);
+        // A 32-pixel glint at half its scale, centred on its place around
+        // the ring's centre (the ring draws in its own space, whose origin
+        // its parent puts at the ring's position).
+        EXPECT_NEAR(q.EdgeWidth(), 32 * s.scale * 0.5f, 1e-3f);
+        EXPECT_NEAR(q.CentreX(), s.x, 1e-3f);
+        EXPECT_NEAR(q.CentreY(), s.y, 1e-3f);
+    }
+    app.widgets->RemoveChild(&ring);
+}
+
+TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
+{
+    // The world map's pin ring: free, drawn by the map, not a hint ring.
+    SparkleRing ring(60, 40);
+    ring.hidden = true;
+    ring.persistent = true;
+    app.widgets->AddChild(&ring);
+    app.Step(0.5f);
+    EXPECT_EQ(ring.GetFade(), 1) << "it still updates";
+    EXPECT_TRUE(rig.Draw(ring).empty());
+    rig.device.quads.clear();
+    ring.OnDraw(&rig.canvas);
+    rig.canvas.Finish();
+    EXPECT_EQ(rig.device.quads.size(), static_cast<size_t>(ring.GetSparkles().GetCount()));
+    app.widgets->RemoveChild(&ring);
+}
+
+} // namespace
