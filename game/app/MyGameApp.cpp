@@ -1,6 +1,8 @@
 #include "game/app/MyGameApp.h"
 
 #include "framework/audio/AudioInterface.h"
+#include "framework/audio/Music.h"
+#include "framework/audio/Sound.h"
 #include "framework/core/Exception.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Format.h"
@@ -10,6 +12,7 @@
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
@@ -17,6 +20,7 @@
 #include "game/app/Balance.h"
 #include "game/app/LevelsDescription.h"
 #include "game/app/MoneyFormat.h"
+#include "game/app/VideoScenePlayer.h"
 
 #include <string>
 
@@ -519,6 +523,47 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
     ShowMessageDialog(text);
     if (messageDialog->GetParent() == widgets)
         widgets->BringToFront(messageDialog);
+}
+
+// Video scenes.
+
+VideoScenePlayer* MyGameApp::MakeVideoScenePlayer()
+{
+    return new VideoScenePlayer(videoHost);
+}
+
+void MyGameApp::PlayTrailer()
+{
+    if (videoScenePlayer != nullptr)
+        videoScenePlayer->PlayScene(VideoScenePlayer::kTrailerScene);
+}
+
+ResourceBase* MyGameApp::VideoHostAdapter::FindCommon(const TypeDescriptor* type,
+                                                      const String& name) const
+{
+    // Only looked up, never made: the scenes take what the common resources
+    // loaded at start-up.
+    return app.resources != nullptr ? app.resources->Find(type, name, String(), false) : nullptr;
+}
+
+Music* MyGameApp::VideoHostAdapter::GetCommonMusic(const String& name)
+{
+    return static_cast<Music*>(FindCommon(&Music::typeDescriptor, name));
+}
+
+Sound* MyGameApp::VideoHostAdapter::GetCommonSound(const String& name)
+{
+    return static_cast<Sound*>(FindCommon(&Sound::typeDescriptor, name));
+}
+
+Font* MyGameApp::VideoHostAdapter::GetCommonFont(const String& name)
+{
+    return static_cast<Font*>(FindCommon(&Font::typeDescriptor, name));
+}
+
+Bitmap* MyGameApp::VideoHostAdapter::GetCommonImage(const String& name)
+{
+    return static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name));
 }
 
 // Profiles and statistics.

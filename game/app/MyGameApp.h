@@ -16,6 +16,7 @@
 #include "game/app/PlayerProfiles.h"
 #include "game/app/ResourceLoading.h"
 #include "game/app/VersionSettings.h"
+#include "game/app/VideoSceneHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,7 +25,10 @@
 
 class Canvas;
 class Music;
+class ResourceBase;
+struct TypeDescriptor;
 class Sound;
+class VideoScenePlayer;
 class Widget;
 
 // What the game asks of the machine beyond the application base's services.
@@ -135,6 +139,8 @@ public:
         return playerProfiles ? playerProfiles->GetCurrentProfile() : nullptr;
     }
     PlayStatistics* GetStatistics() const { return statistics.get(); }
+    // What the video scenes ask of the application.
+    VideoSceneHost& GetVideoSceneHost() { return videoHost; }
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 
@@ -171,7 +177,7 @@ public:
     Widget* globalMapScreen = nullptr;
     Widget* mainMenuScreen = nullptr;
     InputListener* developerHotkeys = nullptr;
-    Widget* videoScenePlayer = nullptr;
+    VideoScenePlayer* videoScenePlayer = nullptr;
     int32_t gameSpeed = 2;
     bool developerSwitches[10] = {};
     Array<BorderDrawer*> borderDrawers;
@@ -224,10 +230,10 @@ protected:
     // developer hotkeys, made once the main-menu phase is in.
     virtual Widget* MakeMainMenuScreen() { return nullptr; }
     virtual Widget* MakeGlobalMapScreen() { return nullptr; }
-    virtual Widget* MakeVideoScenePlayer() { return nullptr; }
+    virtual VideoScenePlayer* MakeVideoScenePlayer();
     virtual InputListener* MakeDeveloperHotkeys() { return nullptr; }
     // Plays the trailer (scene 8); quitting is left to the end of the scene.
-    virtual void PlayTrailer() {}
+    virtual void PlayTrailer();
     // The message dialog: made on first use with this object as listener and
     // button id 1; shown modally with the text; closed by its button.
     virtual Widget* MakeMessageDialog() { return nullptr; }
@@ -239,13 +245,19 @@ protected:
     virtual void OpenLevelGameMenu() {}
     virtual void BlockMenuLevelUpdate(bool block) { (void)block; }
     virtual void DrawLevelLoadingProgress() {}
-    virtual void StartLevel(int index, bool career, bool restart, bool fromMap)
+    virtual void StartLevel(int index, bool career, bool isMenu, bool isEnd)
     {
-        (void)index, (void)career, (void)restart, (void)fromMap;
+        (void)index, (void)career, (void)isMenu, (void)isEnd;
     }
-    virtual void StartLevelFromSave(int index, bool career, bool fromMap)
+    virtual void StartLevelFromSave(int index, bool career, bool isMenu)
     {
-        (void)index, (void)career, (void)fromMap;
+        (void)index, (void)career, (void)isMenu;
+    }
+    // The save file of a level; empty while saves are not part of the build.
+    virtual String GetSavePath(bool sandbox, int index, bool isMenu)
+    {
+        (void)sandbox, (void)index, (void)isMenu;
+        return String();
     }
     // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
     // data folder.
@@ -298,6 +310,37 @@ private:
         MyGameApp& app;
     };
     ProfileHostAdapter profileHost{*this};
+
+    // The video scenes' view of the application.
+    class VideoHostAdapter : public VideoSceneHost
+    {
+    public:
+        explicit VideoHostAdapter(MyGameApp& app) : app(app) {}
+        Music* GetCommonMusic(const String& name) override;
+        Sound* GetCommonSound(const String& name) override;
+        Font* GetCommonFont(const String& name) override;
+        Bitmap* GetCommonImage(const String& name) override;
+        void PlaySound(Sound* sound) override { app.PlaySound(sound); }
+        void PlayMusic(Music* music) override { app.PlayMusic(music); }
+        String GetDemoTrailerPath() override { return app.demoTrailerPath; }
+        String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
+        {
+            return app.GetSavePath(sandbox, index, isMenu);
+        }
+        void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+        {
+            app.StartLevel(index, career, isMenu, isEnd);
+        }
+        void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
+        {
+            app.StartLevelFromSave(index, career, isMenu);
+        }
+
+    private:
+        ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
+        MyGameApp& app;
+    };
+    VideoHostAdapter videoHost{*this};
     ProfileLevelNames profileLevelNames;
     std::unique_ptr<PlayerProfiles> playerProfiles;
     std::unique_ptr<PlayStatistics> statistics;

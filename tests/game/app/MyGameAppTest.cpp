@@ -691,3 +691,31 @@ TEST(MyGameApp, MissingStandardCursorDisablesCursorChanges)
     FinishLoading(app);
     app.Uninitialize();
 }
+
+TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    FinishLoading(*app);
+    Sound* made = app->resources->GetSound("Sounds/HOShowBuilding", 1, 1.0f);
+    ASSERT_NE(made, nullptr);
+    const int count = app->resources->loadedCount;
+    VideoSceneHost& host = app->GetVideoSceneHost();
+    EXPECT_EQ(host.GetCommonSound("Sounds/HOShowBuilding"), made);
+    EXPECT_EQ(host.GetCommonMusic("Sounds/HOShowBuilding"), nullptr) << "a sound is no music";
+    EXPECT_EQ(host.GetCommonMusic("Sounds/Music0"), nullptr);
+    EXPECT_EQ(host.GetCommonFont("Fonts/Video"), nullptr);
+    EXPECT_EQ(host.GetCommonImage("Images/Interface/Video_Dialog"), nullptr);
+    EXPECT_EQ(app->resources->loadedCount, count);
+    app->demoTrailerPath = "Data/Video/Trailer.ogv";
+    EXPECT_STREQ(host.GetDemoTrailerPath().c_str(), "Data/Video/Trailer.ogv");
+    test.calls.Clear();
+    host.PlayMusic(nullptr);
+    host.StartLevel(2, true, false, false);
+    host.StartLevelFromSave(1, false, false);
+    EXPECT_EQ(test.calls.Get(),
+              (std::vector<std::string>{"play no music fade 1.000000", "start level 2 career",
+                                        "start from save 1 sandbox"}));
+    app->Uninitialize();
+}

@@ -12,6 +12,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
+#include "game/app/VideoScenePlayer.h"
 #include "tests/framework/app/FakeMachine.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,14 @@ public:
     std::string name;
 };
 
+class NamedVideoPlayer : public VideoScenePlayer
+{
+public:
+    NamedVideoPlayer(CallLog& calls, VideoSceneHost& host) : VideoScenePlayer(host), calls(calls) {}
+    ~NamedVideoPlayer() override { calls.Add("delete video player"); }
+    CallLog& calls;
+};
+
 class NamedListener : public InputListener
 {
 public:
@@ -257,7 +266,11 @@ public:
     void TellWaitingScreenLoadingFinished() override { calls.Add("waiting screen told"); }
     Widget* MakeMainMenuScreen() override { return Screen("main menu"); }
     Widget* MakeGlobalMapScreen() override { return Screen("world map"); }
-    Widget* MakeVideoScenePlayer() override { return Screen("video player"); }
+    VideoScenePlayer* MakeVideoScenePlayer() override
+    {
+        calls.Add("make video player");
+        return makeScreens ? new NamedVideoPlayer(calls, GetVideoSceneHost()) : nullptr;
+    }
     InputListener* MakeDeveloperHotkeys() override
     {
         calls.Add("make hotkeys");
