@@ -263,7 +263,7 @@ TEST(MyGameAppLoading, MainScreensAreMadeOnTheFrameThatSeesTheMainMenuPhase)
     app->cheatsEnabled = true;
     test.steps->blockAt = "GLOBALMAPSCREEN";
     app->Initialize();
-    ASSERT_TRUE(WaitFor([&] { return app->IsMainMenuResourcesLoaded(); }));
+    ASSERT_TRUE(WaitFor([&] { return !WithPrefix(test.calls.Get(), "GLOBALMAPSCREEN").empty(); }));
     test.calls.Clear();
     app->Update(0.01f);
     // Everything the main-menu phase loaded is visible once its flag is.

@@ -555,6 +555,7 @@ TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
     GameTestMachine test;
     auto app = test.MakeApp();
     app->Initialize();
+    FinishLoading(*app);
     for (const Case& c : cases)
     {
         app->SetSoundVolume(c.asked);
@@ -576,7 +577,6 @@ TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"play no music fade 1.000000",
                                         "play no music fade 0.000000", "play no sound"}));
-    FinishLoading(*app);
     app->Uninitialize();
 }
 
