@@ -1,0 +1,57 @@
+#pragma once
+// The world map's trophies dialog: the twelve trophies in a grid of four by
+// three, each drawn by the grade the current profile holds, with the
+// description panel of the trophy under the mouse and an Ok button. It pops
+// in from a fifth of its size and shrinks away on Ok; the world map takes no
+// clicks while it is open.
+#include "framework/core/Rect.h"
+#include "framework/gui/ButtonListener.h"
+#include "framework/gui/FadeListener.h"
+#include "framework/gui/Widget.h"
+#include "game/ui/TrophyInfoPanel.h"
+
+#include <memory>
+
+class AnimationSequence;
+class ImageButton;
+
+class TrophiesDialog : public Widget, public ButtonListener, public FadeListener
+{
+public:
+    explicit TrophiesDialog(TrophyHost* host);
+    ~TrophiesDialog() override;
+
+    void Show();
+    void Close();
+
+    void Draw(Canvas* canvas) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas* canvas) override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnMouseMove(float x, float y) override;
+    void OnButtonClicked(int32_t id) override;
+    using ButtonListener::OnButtonClicked;
+
+    bool IsShowing() const { return shown; }
+    // Read by the world map and the level panel.
+    const bool* GetShownFlag() const { return &shown; }
+    float GetScale() const { return scale; }
+    int GetHoveredTrophy() const { return hovered; }
+    TrophyInfoPanel& GetInfoPanel() { return *panel; }
+    ImageButton& GetOkButton() { return *ok; }
+    // Trophy t's hot rectangle (edges included).
+    static Rect HotRect(int trophy);
+
+private:
+    TrophyHost* host = nullptr;
+    bool shown = false;
+    std::unique_ptr<ImageButton> ok;
+    std::unique_ptr<TrophyInfoPanel> panel;
+    float scale = 0.2f;
+    int hovered = -1;
+    Rect hoveredRect;
+    // Outline, Gold/Normal, Gold/Over, Silver/Normal, Silver/Over.
+    AnimationSequence* sequences[5] = {};
+    bool sequencesLooked = false;
+};
