@@ -11,6 +11,7 @@
 #include "tests/game/app/GameWidgetsTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,8 @@ public:
     void ReloadMenuLevel(bool releaseOnly) override
     {
         log.push_back(std::string("ReloadMenuLevel ") + (releaseOnly ? "1" : "0"));
+        if (onReload)
+            onReload(releaseOnly);
     }
     void UpdateWelcomeText() override { log.push_back("UpdateWelcomeText"); }
     bool LatinLettersOnlyInProfileName() override { return latinOnly; }
@@ -178,6 +181,7 @@ public:
     PlayerProfile* current = nullptr;
     bool latinOnly = false;
     bool levelRunning = true;
+    std::function<void(bool)> onReload;
 };
 
 // The texts the dialogs take from the table, for the life of the object.

@@ -1,0 +1,327 @@
+#include "game/ui/ProfilesDialog.h"
+
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/CanvasStateGuard.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
+#include "game/app/ApproachValue.h"
+#include "game/app/BorderDrawerRegistry.h"
+#include "game/app/GameWidgetServices.h"
+#include "game/app/ImageButton.h"
+#include "game/app/PlayerProfile.h"
+#include "game/ui/DialogHost.h"
+#include "game/ui/MessageDialog.h"
+#include "game/ui/TextInputDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+const Rect kBoxRect(296, 161, 422, 346);
+const Color kNameColor(247, 255, 182, 255);
+} // namespace
+
+ProfilesDialog::ProfilesDialog(DialogHost& host)
+    : host(host), newButton(MakeDialogButton(kNewId, this, "Profiles.New")),
+      deleteButton(MakeDialogButton(kDeleteId, this, "Profiles.Delete")),
+      okButton(MakeDialogButton(kOkId, this, "Dialog.Ok")),
+      nameInput(std::make_unique<TextInputDialog>(host, this, kNameYesId, kNameNoId)),
+      deleteConfirmation(std::make_unique<MessageDialog>(host, this, kDeleteYesId, kDeleteNoId)),
+      boxRect(kBoxRect)
+{
+    SetSize(1024, 768);
+    nameInput->lettersAndDigitsOnly = true;
+    nameInput->latinLettersOnly = host.LatinLettersOnlyInProfileName();
+}
+
+ProfilesDialog::~ProfilesDialog()
+{
+    if (GetParent())
+        GetParent()->RemoveChild(this);
+    DeleteProfileButtons();
+}
+
+void ProfilesDialog::SetButtonsHitTestable(bool on)
+{
+    newButton->SetHitTestable(on);
+    deleteButton->SetHitTestable(on);
+    okButton->SetHitTestable(on);
+    for (auto& button : profileButtons)
+        button->SetHitTestable(on);
+    RefreshHover(this);
+}
+
+void ProfilesDialog::Show()
+{
+    shown = true;
+    if (GetParent() == nullptr)
+    {
+        if (WidgetManager* manager = host.GetWidgetManager())
+            manager->AddChild(this);
+    }
+    else
+        GetParent()->BringToFront(this);
+    SetHitTestable(true);
+    buttonsReady = false;
+    if (fade >= 1.0f)
+    {
+        buttonsReady = true;
+        SetButtonsHitTestable(true);
+    }
+    OnUpdate(0.0f);
+    SetFocus();
+}
+
+void ProfilesDialog::Close()
+{
+    shown = false;
+    SetHitTestable(false);
+    SetButtonsHitTestable(false);
+}
+
+void ProfilesDialog::DeleteProfileButtons()
+{
+    for (auto& button : profileButtons)
+        if (button->GetParent())
+            button->GetParent()->RemoveChild(button.get());
+    profileButtons.clear();
+    profiles.clear();
+}
+
+void ProfilesDialog::RebuildList()
+{
+    DeleteProfileButtons();
+    Font* font = GetGameWidgetServices().GetFont("Fonts/TrebuchetMSBold10");
+    std::vector<PlayerProfile*> list = host.GetProfiles();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        auto button = std::make_unique<ImageButton>(kFirstProfileId + int32_t(i), this);
+        button->SetPosition(boxRect.x + 23, boxRect.y + 73 + float(i) * 30);
+        button->SetSize(375, 30);
+        button->SetText(list[i]->name, font);
+        button->SetTextColor(kNameColor);
+        AddChild(button.get());
+        profileButtons.push_back(std::move(button));
+        profiles.push_back(list[i]);
+    }
+    newButton->SetDisabled(profiles.size() >= size_t(kMaxProfiles));
+    deleteButton->SetDisabled(profiles.size() <= 1);
+}
+
+void ProfilesDialog::OnShow()
+{
+    if (registeredWith == nullptr)
+    {
+        registeredWith = host.GetBorderDrawers();
+        if (registeredWith)
+            registeredWith->AddBorderDrawer(this);
+    }
+    boxRect = kBoxRect;
+    selected = host.GetCurrentProfile();
+    newButton->SetPosition(boxRect.x + 2, boxRect.y + 258);
+    deleteButton->SetPosition(boxRect.x + 139, boxRect.y + 258);
+    okButton->SetPosition(boxRect.x + 275, boxRect.y + 258);
+    for (ImageButton* b : {newButton.get(), deleteButton.get(), okButton.get()})
+        if (b->GetParent() == nullptr)
+            AddChild(b);
+    deleteConfirmation->SetText(TextTable::Get("Profiles.ConfirmDelete.Text"));
+    RebuildList();
+}
+
+void ProfilesDialog::OnHide()
+{
+    RemoveAllChildren(false, false);
+    if (registeredWith)
+    {
+        registeredWith->RemoveBorderDrawer(this);
+        registeredWith = nullptr;
+    }
+    for (Widget* sub :
+         {static_cast<Widget*>(nameInput.get()), static_cast<Widget*>(deleteConfirmation.get()),
+          static_cast<Widget*>(nameTaken.get())})
+        if (sub && sub->GetParent())
+            sub->GetParent()->RemoveChild(sub);
+    DeleteProfileButtons();
+}
+
+void ProfilesDialog::OnUpdate(float dt)
+{
+    float step = dt * MessageDialog::kFadeSpeed;
+    if (shown)
+    {
+        if (fade < 2.0f * MessageDialog::kFadeTarget - 1.0f)
+            ApproachValue(fade, MessageDialog::kFadeTarget, true, step);
+        if (fade >= 1.0f && !buttonsReady)
+        {
+            SetButtonsHitTestable(true);
+            buttonsReady = true;
+            GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+        }
+    }
+    else
+    {
+        ApproachValue(fade, MessageDialog::kFadeTarget, false, step);
+        if (fade <= 0.0f && GetParent())
+        {
+            GetParent()->RemoveChild(this);
+            return;
+        }
+    }
+    float a = std::min(fade, 1.0f);
+    float k = DialogScale(fade);
+    auto follow = [&](ImageButton* b)
+    {
+        b->SetAlpha(a);
+        b->SetScale(k, boxRect.x + boxRect.w / 2 - b->GetX(),
+                    boxRect.y + boxRect.h / 2 - b->GetY());
+    };
+    follow(newButton.get());
+    follow(deleteButton.get());
+    follow(okButton.get());
+    for (auto& b : profileButtons)
+        follow(b.get());
+}
+
+void ProfilesDialog::OnDraw(Canvas* canvas)
+{
+    if (!canvas)
+        return;
+    float a = std::min(fade, 1.0f);
+    Color white = Color::White(ImageButton::AlphaByte(a));
+    canvas->DrawImageStretched(nullptr, Color::Black(int(a * 127)), 0, 0, 1024, 768);
+    CanvasStateGuard guard(canvas);
+    float k = DialogScale(fade);
+    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
+    GameWidgetServices& services = GetGameWidgetServices();
+    canvas->DrawImageColored(services.GetImage("Images/Interface/Profiles/Dialog"), white,
+                             boxRect.x - 22, boxRect.y - 39);
+    if (Bitmap* caption = services.GetImage("Local/Images/Interface/Profiles/Caption"))
+        canvas->DrawImageColored(
+            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 13);
+    Bitmap* selectedMark = services.GetImage("Images/Interface/Profiles/Profile_selected");
+    Bitmap* overMark = services.GetImage("Images/Interface/Profiles/Profile_over");
+    for (size_t i = 0; i < profileButtons.size(); ++i)
+    {
+        ImageButton* b = profileButtons[i].get();
+        if (profiles[i] == selected)
+            canvas->DrawImageColored(selectedMark, white, b->GetX(), b->GetY());
+        else if (b->IsHovered())
+            canvas->DrawImageColored(overMark, white, b->GetX(), b->GetY());
+    }
+}
+
+void ProfilesDialog::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)
+{
+    if (!canvas)
+        return;
+    Color veil = Color::Black(int(std::min(fade, 1.0f) * 127));
+    for (const IntRect& bar : {leftBar, rightBar})
+        canvas->DrawImageStretched(nullptr, veil, float(bar.x), float(bar.y), float(bar.w),
+                                   float(bar.h));
+}
+
+void ProfilesDialog::OnKeyDown(int key)
+{
+    if (shown && key == MessageDialog::kKeyEnter && !okButton->IsDisabled())
+        okButton->OnClick();
+}
+
+void ProfilesDialog::ApplySelected()
+{
+    if (selected == nullptr || selected == host.GetCurrentProfile())
+        return;
+    host.SavePlayerProfiles();
+    host.ReloadMenuLevel(true);
+    host.SetCurrentProfile(selected);
+    host.UpdateWelcomeText();
+    host.ReloadMenuLevel(false);
+    if (GetParent())
+        GetParent()->BringToFront(this);
+}
+
+void ProfilesDialog::OnButtonClicked(int32_t id)
+{
+    if (!shown)
+        return;
+    switch (id)
+    {
+    case kNewId:
+        nameInput->ShowModal();
+        break;
+    case kDeleteId:
+        deleteConfirmation->ShowModal();
+        break;
+    case kOkId:
+        ApplySelected();
+        Close();
+        break;
+    case kNameYesId:
+    {
+        bool created = false;
+        PlayerProfile* profile = host.FindOrCreateProfile(nameInput->GetInputText(), created);
+        if (profile == nullptr)
+        {
+            nameInput->Close();
+            SetFocus();
+            break;
+        }
+        selected = profile;
+        if (created)
+        {
+            ApplySelected();
+            nameInput->Close();
+            Close();
+        }
+        else
+        {
+            nameInput->Close();
+            if (!nameTaken)
+            {
+                nameTaken = std::make_unique<MessageDialog>(host, this, kNameTakenOkId);
+                nameTaken->SetText(TextTable::Get("Profiles.AlreadyExistsMessage"));
+            }
+            nameTaken->ShowModal();
+        }
+        break;
+    }
+    case kNameNoId:
+        nameInput->Close();
+        SetFocus();
+        break;
+    case kDeleteYesId:
+    {
+        // With nothing selected there is nothing to delete.
+        if (selected)
+        {
+            auto it = std::find(profiles.begin(), profiles.end(), selected);
+            size_t index = it == profiles.end() ? 0 : size_t(it - profiles.begin());
+            host.DeleteProfile(selected);
+            selected = nullptr;
+            RebuildList();
+            if (!profiles.empty())
+            {
+                selected = profiles[std::min(index, profiles.size() - 1)];
+                ApplySelected();
+            }
+        }
+        deleteConfirmation->Close();
+        SetFocus();
+        break;
+    }
+    case kDeleteNoId:
+        deleteConfirmation->Close();
+        SetFocus();
+        break;
+    case kNameTakenOkId:
+        ApplySelected();
+        if (nameTaken)
+            nameTaken->Close();
+        Close();
+        break;
+    default:
+        if (id >= kFirstProfileId && size_t(id - kFirstProfileId) < profiles.size())
+            selected = profiles[size_t(id - kFirstProfileId)];
+        break;
+    }
+}

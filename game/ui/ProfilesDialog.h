@@ -1,0 +1,90 @@
+#pragma once
+// The main menu's choice of player: a list of every profile by name with the
+// selected one marked, and New, Delete and Ok. New asks for a name, Delete
+// asks for confirmation, and a name that exists already (in any case) is
+// reported rather than created twice. Nothing is applied until the player
+// confirms: switching to another profile saves the profiles, swaps the main
+// menu's background level for the new player's and greets the new player.
+// Modal like the message dialog, whose sub-dialogs answer to it by id.
+#include "framework/app/BorderDrawer.h"
+#include "framework/core/Rect.h"
+#include "framework/gui/ButtonListener.h"
+#include "framework/gui/Widget.h"
+
+#include <memory>
+#include <vector>
+
+class BorderDrawerRegistry;
+class DialogHost;
+class ImageButton;
+class MessageDialog;
+class PlayerProfile;
+class TextInputDialog;
+
+class ProfilesDialog : public Widget, public ButtonListener, public BorderDrawer
+{
+public:
+    enum ButtonId : int32_t
+    {
+        kNewId = 1,
+        kDeleteId = 2,
+        kOkId = 3,
+        kNameYesId = 4,
+        kNameNoId = 5,
+        kDeleteYesId = 6,
+        kDeleteNoId = 7,
+        kNameTakenOkId = 8,
+        kFirstProfileId = 9,
+    };
+    static constexpr int kMaxProfiles = 6;
+
+    explicit ProfilesDialog(DialogHost& host);
+    ~ProfilesDialog() override;
+
+    void Show();
+    void Close();
+
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas* canvas) override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnKeyDown(int key) override;
+    using ButtonListener::OnButtonClicked;
+    void OnButtonClicked(int32_t id) override;
+    void DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar) override;
+
+    bool IsShown() const { return shown; }
+    float GetFade() const { return fade; }
+    const Rect& GetBoxRect() const { return boxRect; }
+    PlayerProfile* GetSelected() const { return selected; }
+    ImageButton* GetNewButton() const { return newButton.get(); }
+    ImageButton* GetDeleteButton() const { return deleteButton.get(); }
+    ImageButton* GetOkButton() const { return okButton.get(); }
+    TextInputDialog* GetNameInput() const { return nameInput.get(); }
+    MessageDialog* GetDeleteConfirmation() const { return deleteConfirmation.get(); }
+    MessageDialog* GetNameTakenMessage() const { return nameTaken.get(); }
+    size_t GetProfileButtonCount() const { return profileButtons.size(); }
+    ImageButton* GetProfileButton(size_t index) const { return profileButtons[index].get(); }
+
+private:
+    void RebuildList();
+    void DeleteProfileButtons();
+    void ApplySelected();
+    void SetButtonsHitTestable(bool on);
+
+    DialogHost& host;
+    std::unique_ptr<ImageButton> newButton;
+    std::unique_ptr<ImageButton> deleteButton;
+    std::unique_ptr<ImageButton> okButton;
+    std::unique_ptr<TextInputDialog> nameInput;
+    std::unique_ptr<MessageDialog> nameTaken;
+    std::unique_ptr<MessageDialog> deleteConfirmation;
+    std::vector<std::unique_ptr<ImageButton>> profileButtons;
+    std::vector<PlayerProfile*> profiles;
+    PlayerProfile* selected = nullptr;
+    float fade = 0.0f;
+    bool buttonsReady = false;
+    bool shown = false;
+    Rect boxRect;
+    BorderDrawerRegistry* registeredWith = nullptr;
+};

@@ -1,0 +1,298 @@
+#include "game/ui/ProfilesDialog.h"
+
+#include "DialogsTestSupport.h"
+#include "game/app/ImageButton.h"
+#include "game/ui/TextInputDialog.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs_test;
+
+namespace
+{
+const Log kApplyCalls(const std::string& name)
+{
+    return {"SavePlayerProfiles", "ReloadMenuLevel 1", "SetCurrentProfile " + name,
+            "UpdateWelcomeText", "ReloadMenuLevel 0"};
+}
+
+struct ProfilesFixture : ::testing::Test
+{
+    DialogRig rig;
+    std::unique_ptr<ProfilesDialog> dialog;
+    // Stands for the main menu panel that reloading the menu level brings to
+    // the front.
+    Backdrop menu{rig.log};
+
+    ProfilesFixture()
+    {
+        TextTable::Add("Profiles.New", u"New");
+        TextTable::Add("Profiles.Delete", u"Delete");
+        TextTable::Add("Profiles.AlreadyExistsMessage", u"Taken");
+        TextTable::Add("Profiles.ConfirmDelete.Text", u"Sure?");
+        for (const char* name : {"Ann", "Bob", "Cid"})
+            rig.host.AddProfile(name);
+        rig.host.current = rig.host.profiles[0].get();
+        dialog = std::make_unique<ProfilesDialog>(rig.host);
+        rig.Manager().AddChild(&menu);
+    }
+    ~ProfilesFixture() override
+    {
+        dialog.reset();
+        if (menu.GetParent())
+            menu.GetParent()->RemoveChild(&menu);
+    }
+    void Open()
+    {
+        dialog->Show();
+        rig.Run(0.5f);
+        rig.log.clear();
+    }
+    // Host calls only (no sounds, clicks or backdrop).
+    Log Calls() const
+    {
+        Log out;
+        for (const std::string& e : rig.log)
+            if (e.rfind("sound", 0) != 0 && e.rfind("cursor", 0) != 0 && e != "backdrop")
+                out.push_back(e);
+        return out;
+    }
+    void ClickProfile(size_t index) { rig.Click(296 + 23 + 100, 161 + 73 + int(index) * 30 + 15); }
+    void ClickButton(int which) { rig.Click(296 + 2 + 137 * which + 72, 161 + 258 + 20); }
+    std::string Selected() const
+    {
+        return dialog->GetSelected() ? Narrow(dialog->GetSelected()->name) : "none";
+    }
+};
+} // namespace
+
+TEST_F(ProfilesFixture, LayoutListsEveryProfileUnderTheCaption)
+{
+    dialog->Show();
+    EXPECT_EQ(dialog.get(), rig.Manager().GetChildren().back());
+    EXPECT_TRUE(rig.host.borders.Has(dialog.get()));
+    EXPECT_EQ("(298, 419, 144, 41)", Str(dialog->GetNewButton()->GetRect()));
+    EXPECT_EQ("(435, 419, 144, 41)", Str(dialog->GetDeleteButton()->GetRect()));
+    EXPECT_EQ("(571, 419, 144, 41)", Str(dialog->GetOkButton()->GetRect()));
+    EXPECT_EQ("New", Narrow(dialog->GetNewButton()->GetCaption()));
+    EXPECT_EQ("Delete", Narrow(dialog->GetDeleteButton()->GetCaption()));
+    EXPECT_EQ("Ok", Narrow(dialog->GetOkButton()->GetCaption()));
+    ASSERT_EQ(3u, dialog->GetProfileButtonCount());
+    const char* names[] = {"Ann", "Bob", "Cid"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ImageButton* b = dialog->GetProfileButton(i);
+        EXPECT_EQ(9 + int(i), b->GetId());
+        EXPECT_EQ(Str(Rect(319, 234 + 30 * float(i), 375, 30)), Str(b->GetRect()));
+        EXPECT_EQ(names[i], Narrow(b->GetCaption()));
+        EXPECT_EQ(Color(247, 255, 182, 255), b->GetCaptionColor(ImageButton::kStateOver));
+    }
+    EXPECT_EQ("Ann", Selected());
+    EXPECT_EQ("Sure?", Narrow(dialog->GetDeleteConfirmation()->GetText()));
+    EXPECT_TRUE(dialog->GetNameInput()->lettersAndDigitsOnly);
+}
+
+TEST(ProfilesLimits, NewAndDeleteFollowTheNumberOfProfiles)
+{
+    struct Case
+    {
+        int count;
+        bool newDisabled;
+        bool deleteDisabled;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, false, true}, Case{2, false, false},
+                          Case{5, false, false}, Case{6, true, false}})
+    {
+        SCOPED_TRACE(c.count);
+        DialogRig rig;
+        TextTable::Add("Profiles.New", u"New");
+        for (int i = 0; i < c.count; ++i)
+            rig.host.AddProfile("P" + std::to_string(i));
+        rig.host.latinOnly = true;
+        ProfilesDialog dialog(rig.host);
+        EXPECT_TRUE(dialog.GetNameInput()->latinLettersOnly);
+        dialog.Show();
+        EXPECT_EQ(size_t(c.count), dialog.GetProfileButtonCount());
+        EXPECT_EQ(c.newDisabled, dialog.GetNewButton()->IsDisabled());
+        EXPECT_EQ(c.deleteDisabled, dialog.GetDeleteButton()->IsDisabled());
+    }
+}
+
+TEST_F(ProfilesFixture, OkWithTheCurrentProfileClosesWithoutSavingOrReloading)
+{
+    Open();
+    rig.Manager().OnKeyDown(27);
+    EXPECT_TRUE(dialog->IsShown());
+    rig.Manager().OnKeyDown(13);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(Log{}, Calls());
+    rig.Run(1.5f);
+    EXPECT_EQ(nullptr, dialog->GetParent());
+    EXPECT_EQ(0u, dialog->GetProfileButtonCount());
+    EXPECT_FALSE(rig.host.borders.Has(dialog.get()));
+}
+
+TEST_F(ProfilesFixture, ClickingAProfileOnlyMarksItOkSwitchesInTheFixedOrder)
+{
+    Open();
+    ClickProfile(2);
+    EXPECT_EQ("Cid", Selected());
+    EXPECT_EQ(Log{}, Calls());
+    ClickButton(2);
+    EXPECT_EQ(kApplyCalls("Cid"), Calls());
+    EXPECT_EQ(rig.host.profiles[2].get(), rig.host.current);
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(ProfilesFixture, SwitchingBringsTheDialogBackInFrontOfTheReloadedMenu)
+{
+    rig.host.onReload = [&](bool releaseOnly)
+    {
+        if (!releaseOnly)
+            rig.Manager().BringToFront(&menu);
+    };
+    Open();
+    ClickProfile(1);
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(kApplyCalls("Bob"), Calls());
+    EXPECT_EQ(dialog.get(), rig.Manager().GetChildren().back());
+}
+
+TEST_F(ProfilesFixture, NewProfileIsCreatedAppliedAndBothDialogsClose)
+{
+    Open();
+    ClickButton(0);
+    TextInputDialog* input = dialog->GetNameInput();
+    EXPECT_EQ(input, rig.Manager().GetChildren().back());
+    EXPECT_TRUE(input->IsShown());
+    rig.Run(0.5f);
+    for (char c : std::string("Dee 5"))
+        rig.Manager().OnChar(c);
+    rig.Manager().OnKeyDown(13);
+    Log expected = {"FindOrCreateProfile Dee5"};
+    for (const std::string& e : kApplyCalls("Dee5"))
+        expected.push_back(e);
+    EXPECT_EQ(expected, Calls());
+    EXPECT_FALSE(input->IsShown());
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(4u, rig.host.profiles.size());
+}
+
+TEST_F(ProfilesFixture, TakenNameInAnotherCaseIsReportedAndItsOkSwitchesToIt)
+{
+    Open();
+    ClickButton(0);
+    rig.Run(0.5f);
+    for (char c : std::string("bOB"))
+        rig.Manager().OnChar(c);
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(Log{"FindOrCreateProfile bOB"}, Calls());
+    EXPECT_EQ(3u, rig.host.profiles.size());
+    EXPECT_FALSE(dialog->GetNameInput()->IsShown());
+    MessageDialog* taken = dialog->GetNameTakenMessage();
+    ASSERT_NE(nullptr, taken);
+    EXPECT_TRUE(taken->IsShown());
+    EXPECT_EQ("Taken", Narrow(taken->GetText()));
+    EXPECT_EQ(8, taken->GetFirstButton()->GetId());
+    EXPECT_TRUE(dialog->IsShown());
+    rig.log.clear();
+    rig.Run(0.5f);
+    rig.Manager().OnKeyDown(13);
+    EXPECT_EQ(kApplyCalls("Bob"), Calls());
+    EXPECT_FALSE(taken->IsShown());
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(ProfilesFixture, NoOfTheNameInputReturnsToTheList)
+{
+    Open();
+    ClickButton(0);
+    rig.Run(0.5f);
+    rig.Manager().OnKeyDown(27);
+    EXPECT_FALSE(dialog->GetNameInput()->IsShown());
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog.get(), rig.Manager().GetFocused());
+    EXPECT_EQ(Log{}, Calls());
+}
+
+TEST(ProfilesDelete, TheProfileThatMovesIntoThePlaceOrTheNewLastIsSelectedAndApplied)
+{
+    struct Case
+    {
+        size_t deleted;
+        size_t current;
+        std::string selectedAfter;
+        Log calls;
+    };
+    const Case cases[] = {
+        // The last of the list: the new last.
+        {2,
+         2,
+         "Bob",
+         {"DeleteProfile Cid", "SavePlayerProfiles", "ReloadMenuLevel 1", "SetCurrentProfile Bob",
+          "UpdateWelcomeText", "ReloadMenuLevel 0"}},
+        // The middle: the one that moved into its place.
+        {1,
+         0,
+         "Cid",
+         {"DeleteProfile Bob", "SavePlayerProfiles", "ReloadMenuLevel 1", "SetCurrentProfile Cid",
+          "UpdateWelcomeText", "ReloadMenuLevel 0"}},
+        // The first, while another is current: the next becomes current.
+        {0, 1, "Bob", {"DeleteProfile Ann"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.deleted);
+        DialogRig rig;
+        for (const char* name : {"Ann", "Bob", "Cid"})
+            rig.host.AddProfile(name);
+        rig.host.current = rig.host.profiles[c.current].get();
+        ProfilesDialog dialog(rig.host);
+        dialog.Show();
+        rig.Run(0.5f);
+        rig.Click(296 + 23 + 100, 161 + 73 + int(c.deleted) * 30 + 15);
+        rig.Click(296 + 139 + 72, 161 + 258 + 20);
+        MessageDialog* confirm = dialog.GetDeleteConfirmation();
+        EXPECT_TRUE(confirm->IsShown());
+        rig.Run(0.5f);
+        rig.log.clear();
+        rig.Manager().OnKeyDown(13);
+        Log calls;
+        for (const std::string& e : rig.log)
+            if (e.rfind("sound", 0) != 0 && e.rfind("cursor", 0) != 0)
+                calls.push_back(e);
+        EXPECT_EQ(c.calls, calls);
+        EXPECT_EQ(c.selectedAfter, Narrow(dialog.GetSelected()->name));
+        EXPECT_EQ(2u, dialog.GetProfileButtonCount());
+        EXPECT_FALSE(confirm->IsShown());
+        EXPECT_TRUE(dialog.IsShown());
+        EXPECT_EQ(&dialog, rig.Manager().GetFocused());
+        // With two left Delete still works; No leaves everything as it is.
+        EXPECT_FALSE(dialog.GetDeleteButton()->IsDisabled());
+    }
+}
+
+TEST_F(ProfilesFixture, DrawsTheSelectedMarkAndTheMouseOverMark)
+{
+    Open();
+    Bitmap* selectedMark = rig.services.GetImage("Images/Interface/Profiles/Profile_selected");
+    Bitmap* overMark = rig.services.GetImage("Images/Interface/Profiles/Profile_over");
+    rig.host.widgets.MoveTo(400, 234 + 30 + 10);
+    auto sel = rig.draw.DrawOf(*dialog, selectedMark);
+    ASSERT_EQ(1u, sel.size());
+    EXPECT_EQ("(319, 234, 375, 30)", Str(sel[0].destination));
+    auto over = rig.draw.DrawOf(*dialog, overMark);
+    ASSERT_EQ(1u, over.size());
+    EXPECT_EQ(264, over[0].destination.y);
+    // Over the selected one: only the selected mark.
+    rig.host.widgets.MoveTo(400, 234 + 10);
+    EXPECT_EQ(1u, rig.draw.DrawOf(*dialog, selectedMark).size());
+    EXPECT_EQ(0u, rig.draw.DrawOf(*dialog, overMark).size());
+    auto box = rig.draw.DrawOf(*dialog, rig.services.GetImage("Images/Interface/Profiles/Dialog"));
+    ASSERT_EQ(1u, box.size());
+    EXPECT_EQ("(274, 122, 466, 420)", Str(box[0].destination));
+    auto caption =
+        rig.draw.DrawOf(*dialog, rig.services.GetImage("Local/Images/Interface/Profiles/Caption"));
+    ASSERT_EQ(1u, caption.size());
+    EXPECT_EQ("(422, 174, 170, 42)", Str(caption[0].destination));
+}
