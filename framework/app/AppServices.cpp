@@ -22,7 +22,13 @@ AppServices AppServices::Default()
     services.getCurrentFolder = [] { return GetCurrentFolder(); };
     services.setCurrentFolder = [](const String& folder) { SetCurrentFolder(folder); };
     services.appDataFolder = [] { return GetAppDataFolder(); };
-    services.setUserDataFolder = [](const String& folder) { SetUserDataFolder(folder); };
+    // Nothing installs the game here, so the maker and product folders may not
+    // exist yet; without them the log would be lost and no profile could be saved.
+    services.setUserDataFolder = [](const String& folder)
+    {
+        MakePath(folder);
+        SetUserDataFolder(folder);
+    };
     services.desktopMode = [](platform::DisplayMode& mode)
     { return platform::GetDesktopDisplayMode(mode); };
     services.registerWindowClass = [](const String& name)

@@ -56,8 +56,8 @@ TEST(HeadlessRun, OpensItsWindowRunsFramesAndQuitsOnClose)
 {
     const auto root = std::filesystem::path(testing::TempDir()) / "tumbleroot_headless";
     std::filesystem::remove_all(root);
+    // As on a fresh machine: nothing below the application-data folder exists yet.
     const auto userFolder = root / "ZorerarIviri" / "Product";
-    std::filesystem::create_directories(userFolder);
 
     AppServices services = AppServices::Default();
     const std::string appData = root.string();
