@@ -1,0 +1,72 @@
+#pragma once
+// The credits shown at the end of the career: a box with a caption image and
+// the lines of "Credits.Text" centred one under the other, paragraph heads in
+// yellow, with an Ok button that ends the level as the level-end screen's
+// next button would. It pops in like the message dialog, optionally after a
+// delay, but lays no veil over the screen.
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/WString.h"
+#include "framework/gui/ButtonListener.h"
+#include "framework/gui/Widget.h"
+
+#include <memory>
+#include <vector>
+
+class DialogHost;
+class Font;
+class ImageButton;
+
+class CreditsDialog : public Widget, public ButtonListener
+{
+public:
+    static constexpr int32_t kOkId = 0;
+    // The running level's transition that ends it.
+    static constexpr int32_t kEndOfLevelTransition = 6;
+
+    struct Line
+    {
+        WString text;
+        Font* font = nullptr;
+        Color color = Color::White();
+        int halfWidth = 0;
+        // The space it takes, the paragraph gap after it included.
+        int height = 0;
+    };
+
+    explicit CreditsDialog(DialogHost& host);
+    ~CreditsDialog() override;
+
+    void Show(float delay);
+    void Close();
+
+    void Draw(Canvas* canvas) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas* canvas) override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnKeyDown(int key) override;
+    using ButtonListener::OnButtonClicked;
+    void OnButtonClicked(int32_t id) override;
+
+    bool IsShown() const { return shown; }
+    float GetFade() const { return fade; }
+    float GetDelay() const { return delay; }
+    const Rect& GetBoxRect() const { return boxRect; }
+    ImageButton* GetOkButton() const { return okButton.get(); }
+    const std::vector<Line>& GetLines() const { return lines; }
+    int GetTextHeight() const { return textHeight; }
+
+private:
+    void BuildLines();
+
+    DialogHost& host;
+    std::unique_ptr<ImageButton> okButton;
+    float fade = 0.0f;
+    float delay = 0.0f;
+    bool buttonsReady = false;
+    bool shown = false;
+    Rect boxRect;
+    int textHeight = 0;
+    std::vector<Line> lines;
+};

@@ -1,0 +1,165 @@
+#include "game/ui/CreditsDialog.h"
+
+#include "DialogsTestSupport.h"
+#include "game/app/ImageButton.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs_test;
+
+namespace
+{
+// The test font is 12 high: a line takes trunc(12 x 0.9) = 10, a gap 6.
+struct LineCase
+{
+    const char16_t* text;
+    std::vector<std::string> lines;
+    std::vector<bool> yellow;
+    std::vector<int> heights;
+    int textHeight;
+};
+
+const Color kYellow(255, 255, 0, 255);
+} // namespace
+
+TEST(CreditsLines, BlankLinesMakeOneGapAndStartAYellowParagraphHead)
+{
+    const LineCase cases[] = {
+        {u"Team\nAnn\nBob", {"Team", "Ann", "Bob"}, {true, false, false}, {10, 10, 10}, 30},
+        {u"Team\nAnn\n\n\nArt\nCid",
+         {"Team", "Ann", "Art", "Cid"},
+         {true, false, true, false},
+         {10, 16, 10, 10},
+         46},
+        // A final line feed adds nothing; leading blank lines add nothing.
+        {u"\n\nTeam\nAnn\n", {"Team", "Ann"}, {true, false}, {10, 10}, 20},
+        {u"Team\n\n", {"Team"}, {true}, {16}, 16},
+        {u"", {}, {}, {}, 0},
+    };
+    for (const LineCase& c : cases)
+    {
+        SCOPED_TRACE(Narrow(WString(c.text)));
+        DialogRig rig;
+        TextTable::Add("Credits.Text", WString(c.text));
+        CreditsDialog dialog(rig.host);
+        dialog.Show(0);
+        const auto& lines = dialog.GetLines();
+        ASSERT_EQ(c.lines.size(), lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            EXPECT_EQ(c.lines[i], Narrow(lines[i].text));
+            EXPECT_EQ(c.yellow[i] ? kYellow : Color::White(), lines[i].color);
+            EXPECT_EQ(c.heights[i], lines[i].height);
+            EXPECT_EQ(int(c.lines[i].size()) * 8 / 2, lines[i].halfWidth);
+        }
+        EXPECT_EQ(c.textHeight, dialog.GetTextHeight());
+    }
+}
+
+namespace
+{
+struct CreditsFixture : ::testing::Test
+{
+    DialogRig rig;
+    std::unique_ptr<CreditsDialog> dialog;
+
+    CreditsFixture()
+    {
+        TextTable::Add("Credits.Text", u"Team\nAnn\n\nArt\nCid");
+        dialog = std::make_unique<CreditsDialog>(rig.host);
+    }
+    Log Calls() const { return Only(rig.log, "Transition"); }
+};
+} // namespace
+
+TEST_F(CreditsFixture, TextBlockIsCentredInTheBoxBetweenCaptionAndButton)
+{
+    dialog->Show(0);
+    rig.Run(0.5f);
+    EXPECT_EQ("(440, 602, 144, 41)", Str(dialog->GetOkButton()->GetRect()));
+    EXPECT_EQ(0, dialog->GetOkButton()->GetId());
+    // 4 lines of 10 and one gap of 6: 46 high, first top at
+    // round(84 + 41 + (596 - 98 - 46) / 2) = 351.
+    std::map<float, std::vector<DrawnQuad>> rows;
+    for (const DrawnQuad& q : rig.draw.DrawOf(*dialog, rig.services.testFont.image.get()))
+        if (q.color == kYellow ||
+            (q.color == Color::White() && q.destination.y > 300 && q.destination.y < 420))
+            rows[q.destination.y].push_back(q);
+    ASSERT_EQ(4u, rows.size());
+    std::vector<float> tops;
+    for (auto& [y, quads] : rows)
+        tops.push_back(y);
+    EXPECT_EQ((std::vector<float>{351, 361, 377, 387}), tops);
+    // "Team" (32 pixels) starts at 512 - 16, in yellow; "Ann" at 512 - 12.
+    EXPECT_EQ(496, rows[351][0].destination.x);
+    EXPECT_EQ(kYellow, rows[351][0].color);
+    EXPECT_EQ(500, rows[361][0].destination.x);
+    EXPECT_EQ(Color::White(), rows[361][0].color);
+    EXPECT_EQ(kYellow, rows[377][0].color);
+    auto box = rig.draw.DrawOf(*dialog, rig.services.GetImage("Images/Interface/Credits/Dialog"));
+    ASSERT_EQ(1u, box.size());
+    EXPECT_EQ("(218, 44, 588, 676)", Str(box[0].destination));
+    // No veil: nothing untextured over the screen.
+    for (const DrawnQuad& q : rig.draw.Draw(*dialog))
+        EXPECT_FALSE(q.texture == nullptr && q.destination.w == 1024);
+}
+
+TEST_F(CreditsFixture, DelayHoldsThePopInAndTheSoundComesAtFullSize)
+{
+    dialog->Show(2.0f);
+    EXPECT_EQ(dialog.get(), rig.Manager().GetChildren().back());
+    rig.Run(1.9f, 0.05f);
+    EXPECT_EQ(0.0f, dialog->GetFade());
+    EXPECT_EQ(Log{}, Only(rig.log, "dialogAppear"));
+    rig.Run(0.2f, 0.05f);
+    EXPECT_GT(dialog->GetFade(), 0.0f);
+    while (dialog->GetFade() < 1.0f)
+    {
+        EXPECT_EQ(Log{}, Only(rig.log, "dialogAppear"));
+        rig.Step(0.01f);
+    }
+    EXPECT_EQ(Log{"sound Sounds/dialogAppear"}, Only(rig.log, "dialogAppear"));
+    rig.Run(0.5f);
+    EXPECT_NEAR(1.2f, dialog->GetFade(), 0.001f);
+}
+
+TEST_F(CreditsFixture, OkEnterOrEscapeEndTheLevelAndCloseTheDialog)
+{
+    struct Case
+    {
+        int how; // 0 click, 1 Enter, 2 Escape
+        bool levelRunning;
+        Log expected;
+    };
+    for (const Case& c :
+         {Case{0, true, {"StartLevelTransition 6 0"}}, Case{1, true, {"StartLevelTransition 6 0"}},
+          Case{2, true, {"StartLevelTransition 6 0"}}, Case{1, false, {}}})
+    {
+        SCOPED_TRACE(c.how);
+        rig.log.clear();
+        rig.host.levelRunning = c.levelRunning;
+        dialog->Show(0);
+        rig.Run(0.5f);
+        if (c.how == 0)
+            rig.Click(440 + 72, 602 + 20);
+        else
+            rig.Manager().OnKeyDown(c.how == 1 ? 13 : 27);
+        EXPECT_EQ(c.expected, Calls());
+        EXPECT_FALSE(dialog->IsShown());
+        EXPECT_FALSE(dialog->GetOkButton()->IsHitTestable());
+        // A second answer while it fades out is ignored.
+        rig.Manager().OnKeyDown(13);
+        dialog->OnButtonClicked(0);
+        EXPECT_EQ(c.expected, Calls());
+        rig.Run(1.5f);
+        EXPECT_EQ(nullptr, dialog->GetParent());
+    }
+}
+
+TEST_F(CreditsFixture, OkTakesClicksAtOnceInTheFirstShowing)
+{
+    dialog->Show(1.0f);
+    rig.Step(0.01f);
+    rig.Click(440 + 72, 602 + 20);
+    EXPECT_EQ(Log{"StartLevelTransition 6 0"}, Calls());
+}
