@@ -1,0 +1,105 @@
+#include "game/ui/StoredItemsDialog.h"
+
+#include "framework/app/GameAppBase.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
+#include "game/app/Balance.h"
+#include "game/app/GameWidgetServices.h"
+#include "game/decor/ItemType.h"
+#include "game/ui/AwardPopup.h"
+
+#include <algorithm>
+
+StoredItemsDialog::StoredItemsDialog()
+{
+    SetHitTestable(false);
+    SetRect(0.0f, 0.0f, 267.0f, 105.0f);
+}
+
+StoredItemsDialog::~StoredItemsDialog()
+{
+    if (GetParent() != nullptr)
+        GetParent()->RemoveChild(this);
+}
+
+void StoredItemsDialog::Layout()
+{
+    boxRect = Rect(0.0f, 0.0f, 267.0f, 105.0f);
+    titleRect = Rect(boxRect.x, boxRect.y + 8.0f, boxRect.w, 28.0f);
+    infoRect = Rect(boxRect.x, boxRect.y + 36.0f, boxRect.w, boxRect.h - 36.0f);
+}
+
+void StoredItemsDialog::Show(int code)
+{
+    item = code;
+    Layout();
+    const String name = ItemTypeName(code);
+    title = TextTable::GetByString(String("ItemsInfo.StoredItem.") + name);
+    info = FormatAwardText(TextTable::GetByString(String("ItemsInfo.Info.") + name),
+                           static_cast<int>(Balance::GetItemValue(code) * 100.0f));
+    // The same building icons as the award popup shows for new items.
+    iconRect = AwardPopup::ItemIconCell(code);
+    if (GetParent() == nullptr)
+    {
+        GameAppBase* app = GetApp();
+        if (app != nullptr && app->widgets != nullptr)
+            app->widgets->AddChild(this);
+    }
+    shown = true;
+}
+
+void StoredItemsDialog::OnShow()
+{
+    shown = true;
+    fade = 0.0f;
+    Layout();
+}
+
+void StoredItemsDialog::OnHide()
+{
+    RemoveAllChildren(false, false);
+}
+
+void StoredItemsDialog::OnUpdate(float dt)
+{
+    if (shown)
+    {
+        if (fade < 1.0f)
+            fade = std::min(fade + 3.0f * dt, 1.0f);
+        return;
+    }
+    fade -= 3.0f * dt;
+    if (fade <= 0.0f)
+    {
+        fade = 0.0f;
+        if (GetParent() != nullptr)
+            GetParent()->RemoveChild(this);
+    }
+}
+
+void StoredItemsDialog::OnDraw(Canvas* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    const Color W(255, 255, 255, std::clamp(static_cast<int>(fade * 255.0f), 0, 255));
+    GameWidgetServices& services = GetGameWidgetServices();
+    canvas->DrawImageColored(services.GetImage("Images/Interface/NewItemDialog/DialogInfo"), W,
+                             boxRect.x - 25.0f, boxRect.y - 30.0f);
+    if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
+    {
+        font->DrawTextInRect(title, titleRect, canvas, W, 15, 0.0f);
+        font->DrawTextInRect(info, infoRect, canvas, Color(156, 255, 0, W.alpha), 15, 0.0f);
+    }
+    if (iconRect.w > 0.0f)
+    {
+        canvas->PushState();
+        canvas->ScaleAround(0.8f, 0.8f, boxRect.x + 26.0f, boxRect.y + 29.0f);
+        canvas->DrawImagePartColored(iconRect,
+                                     Rect(boxRect.x + 135.0f, boxRect.y - 53.0f, 60.0f, 60.0f),
+                                     services.GetImage("Images/Constructions/ActionIcons"), W);
+        canvas->PopState();
+    }
+}

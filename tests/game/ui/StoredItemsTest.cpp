@@ -1,0 +1,102 @@
+#include "game/ui/StoredItemsDialog.h"
+
+#include "framework/text/TextTable.h"
+#include "game/app/Balance.h"
+#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "tests/game/decor/ScreenTestApp.h"
+
+#include <gtest/gtest.h>
+
+using gamewidgets_test::FakeServices;
+using gamewidgets_test::Log;
+using gamewidgets_test::Str;
+using gamewidgets_test::TestFont;
+
+namespace
+{
+
+class StoredItemsTest : public ::testing::Test
+{
+protected:
+    StoredItemsTest()
+    {
+        Balance::RestoreDefaults();
+        ItemValueTable[10 - 8] = 0.159f;
+        TextTable::Add("ItemsInfo.StoredItem.Extinguisher", u"Extinguisher");
+        TextTable::Add("ItemsInfo.Info.Extinguisher", u"Fires %i%% shorter");
+        TextTable::Add("ItemsInfo.StoredItem.Egg", u"Egg");
+        TextTable::Add("ItemsInfo.Info.Egg", u"Nothing");
+        services.font = &font.font;
+        atlas = services.AddImage("Images/Constructions/ActionIcons", 960, 240);
+    }
+
+    bool Attached() const { return box.GetParent() != nullptr; }
+
+    ScreenTestApp app;
+    Log log;
+    FakeServices services{log};
+    TestFont font;
+    Bitmap* atlas = nullptr;
+    StoredItemsDialog box;
+};
+
+TEST_F(StoredItemsTest, ShowsTitleValueAndIcon)
+{
+    box.Show(10);
+    EXPECT_TRUE(Attached());
+    EXPECT_EQ(box.GetItem(), 10);
+    EXPECT_EQ(box.GetTitle(), u"Extinguisher");
+    EXPECT_EQ(box.GetInfo(), u"Fires 15% shorter"); // truncated percentage
+    EXPECT_EQ(Str(box.GetIconRect()), "(360, 0, 60, 60)");
+    for (int i = 0; i < 10; ++i)
+        app.Step(0.05f);
+    EXPECT_EQ(box.GetFade(), 1.0f);
+    app.DrawFrame();
+    const auto icon = app.device.With(atlas);
+    ASSERT_EQ(icon.size(), 1u);
+    // (135, -53) scaled by 0.8 about (26, 29).
+    EXPECT_NEAR(icon[0].Left(), 26.0f + 0.8f * (135.0f - 26.0f), 1e-3f);
+    EXPECT_NEAR(icon[0].Top(), 29.0f + 0.8f * (-53.0f - 29.0f), 1e-3f);
+}
+
+TEST_F(StoredItemsTest, AnItemWithoutAnIconShowsOnlyTexts)
+{
+    box.Show(11);
+    EXPECT_EQ(box.GetTitle(), u"Egg");
+    EXPECT_EQ(box.GetIconRect().w, 0.0f);
+    app.Step(0.1f);
+    app.DrawFrame();
+    EXPECT_TRUE(app.device.With(atlas).empty());
+    EXPECT_FALSE(app.device.With(font.image.get()).empty());
+}
+
+TEST_F(StoredItemsTest, HidingFadesOutAndANewShowBringsItBack)
+{
+    box.Show(10);
+    for (int i = 0; i < 10; ++i)
+        app.Step(0.05f);
+    box.Hide();
+    app.Step(0.1f);
+    EXPECT_TRUE(Attached());
+    box.Show(11); // the next slot while fading out
+    EXPECT_TRUE(Attached());
+    EXPECT_EQ(box.GetItem(), 11);
+    app.Step(0.1f);
+    EXPECT_GT(box.GetFade(), 0.7f);
+    box.Hide();
+    for (int i = 0; i < 8; ++i)
+        app.Step(0.05f);
+    EXPECT_FALSE(Attached());
+    EXPECT_EQ(box.GetFade(), 0.0f);
+}
+
+TEST_F(StoredItemsTest, NeverTakesAClick)
+{
+    box.Show(10);
+    box.SetPosition(100.0f, 535.0f);
+    app.widgets->OnMouseMove(150, 560);
+    app.Step(0.05f);
+    EXPECT_EQ(app.widgets->WidgetAt(150.0f, 560.0f), nullptr);
+}
+
+} // namespace
