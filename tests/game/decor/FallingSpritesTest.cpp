@@ -1,4 +1,5 @@
 #include "game/decor/FallingSpritesOverlay.h"
+#include "game/decor/FireworksEffect.h"
 
 #include "EffectsTestSupport.h"
 #include "ScreenTestApp.h"
@@ -113,6 +114,57 @@ TEST_F(FallingSpritesTest, TheScreenAndBarsDimToFiftyEvenWhenOnlyDimming)
         EXPECT_EQ(rig.device.quads[1].GetColor(), Color::Black(50));
         app.widgets->RemoveChild(&overlay);
     }
+}
+
+TEST_F(FallingSpritesTest, FireworksBurstEveryFewTenthsGrowRingsAndFadeOverTheirSecondHalf)
+{
+    FireworksEffect fireworks(images.lightFireWork.get(), images.lightCompleted2.get());
+    fireworks.Reset();
+    fireworks.Update(0.01f);
+    ASSERT_EQ(fireworks.GetBursts().GetCount(), 1);
+    EXPECT_GE(fireworks.GetCountdown(), 0.2f);
+    EXPECT_LE(fireworks.GetCountdown(), 1.0f);
+    const FireworkBurst& burst = fireworks.GetBursts()[0];
+    EXPECT_GE(burst.x, 30);
+    EXPECT_LE(burst.x, 994);
+    ASSERT_EQ(burst.dots.GetCount(), 80);
+    EXPECT_FLOAT_EQ(burst.dots[0].maxRadius, 20);
+    EXPECT_FLOAT_EQ(burst.dots[40].maxRadius, 110);
+    // Bright: every component 50 to 255, together at least 355 less rounding.
+    const Color c = burst.color;
+    for (int v : {int(c.red), int(c.green), int(c.blue)})
+    {
+        EXPECT_GE(v, 50);
+        EXPECT_LE(v, 255);
+    }
+    EXPECT_GE(c.red + c.green + c.blue, 353);
+
+    // At t 0.75 (sine of 67 degrees) the rings are that far out, and the
+    // dots are at half strength.
+    for (int i = 0; i < 74; ++i)
+        fireworks.Update(0.01f);
+    const FireworkBurst& first = fireworks.GetBursts()[0];
+    EXPECT_NEAR(first.t, 0.75f, 1e-4f);
+    const FireworkDot& dot = first.dots[79];
+    EXPECT_NEAR(dot.radius, dot.maxRadius * std::sin(67 * 3.14159265f / 180), 1e-2f);
+    EXPECT_NEAR(dot.x, first.x + dot.radius * dot.cos, 1e-3f);
+    rig.device.quads.clear();
+    fireworks.Draw(rig.canvas);
+    rig.canvas.Finish();
+    const std::vector<effects_test::BlendQuad> dots = rig.device.With(images.lightFireWork.get());
+    const std::vector<effects_test::BlendQuad> glows =
+        rig.device.With(images.lightCompleted2.get());
+    ASSERT_EQ(dots.size(), 80u * fireworks.GetBursts().GetCount());
+    ASSERT_EQ(glows.size(), dots.size());
+    EXPECT_NEAR(dots[0].GetColor().alpha, 127, 2);
+    EXPECT_EQ(glows[0].blend, BlendAdditive);
+    EXPECT_NEAR(glows[0].GetColor().red, first.color.red / 2, 2);
+
+    // A burst lasts one second.
+    for (int i = 0; i < 30; ++i)
+        fireworks.Update(0.01f);
+    for (const FireworkBurst& b : fireworks.GetBursts())
+        EXPECT_LT(b.t, 1);
 }
 
 } // namespace
