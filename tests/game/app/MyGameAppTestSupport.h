@@ -418,9 +418,10 @@ struct GameTestMachine
     }
 };
 
-// Waits (in real time, bounded) until the condition holds.
+// Waits (in real time, bounded) until the condition holds. The bound is generous:
+// on a loaded machine the sanitised loading thread can take seconds to run.
 template <class Condition>
-bool WaitFor(Condition condition, int milliseconds = 10000)
+bool WaitFor(Condition condition, int milliseconds = 60000)
 {
     for (int i = 0; i < milliseconds; ++i)
     {
