@@ -40,6 +40,6 @@ public:
     AudioAudiereImpl& GetImpl() { return *impl; }
 
 private:
-    GameAppBase* app;
+    [[maybe_unused]] GameAppBase* app; // the owner, kept as the application hands it over
     std::unique_ptr<AudioAudiereImpl> impl;
 };

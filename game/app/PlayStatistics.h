@@ -109,7 +109,7 @@ public:
 
 private:
     bool statsActive = false;
-    bool submitStats = false;
+    [[maybe_unused]] bool submitStats = false;
     String userDataFolder; // ends with '/'
     String statsPath;
     std::unique_ptr<XmlWriter> statsWriter;

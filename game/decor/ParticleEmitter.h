@@ -121,7 +121,9 @@ public:
     bool IsActive() const { return system.active; }
 
     void Tick(float dt) override;
-    void Draw(Canvas* canvas);
+    // Draws the particles. It takes the widget's own draw walk too: an emitter
+    // has no children, so the walk would only have called OnDraw.
+    void Draw(Canvas* canvas) override;
     void OnDraw(Canvas* canvas) override { Draw(canvas); }
     void OnShow() override;
     void OnHide() override;

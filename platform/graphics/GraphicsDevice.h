@@ -106,7 +106,7 @@ public:
 
 private:
     std::vector<uint8_t> data_;
-    uint32_t usage_;
+    [[maybe_unused]] uint32_t usage_;
     uint32_t format_;
     uint32_t id_;
     bool isIndex_;
@@ -187,7 +187,7 @@ private:
 
     std::shared_ptr<SystemShared> shared_;
     uint32_t adapter_;
-    VertexProcessing processing_;
+    [[maybe_unused]] VertexProcessing processing_;
     PresentParameters params_;
     DeviceCaps caps_;
     bool lost_ = false;
