@@ -13,10 +13,8 @@
 #include "framework/text/XmlReader.h"
 
 #include <minizip/unzip.h>
-#include <png.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,122 +33,14 @@ Animation* ResourceManager::GetAnimation(const String& name, const String& group
 // ---------------------------------------------------------------------------
 // Frame images
 
-namespace
-{
-struct PngSource
-{
-    const uint8_t* data;
-    size_t size;
-    size_t position;
-};
-
-void ReadFromMemory(png_structp png, png_bytep target, size_t count)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (count > source->size - source->position)
-    {
-        source->position = source->size;
-        png_error(png, "Unexpected EOF");
-    }
-    std::memcpy(target, source->data + source->position, count);
-    source->position += count;
-}
-
-void JumpOnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
-
-// The header fields of a PNG, read straight from its first chunk.
-bool IsGrey16(const uint8_t* data, size_t size)
-{
-    // signature (8), chunk length (4), "IHDR" (4), width (4), height (4),
-    // bit depth (1), colour type (1)
-    if (size < 26 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return false;
-    return data[24] == 16 && data[25] == PNG_COLOR_TYPE_GRAY;
-}
-
-struct Grey16Layout
-{
-    png_uint_32 width;
-    png_uint_32 height;
-    size_t rowBytes;
-};
-
-// Only plain data lives in the frames that call setjmp (see the PNG decoder).
-bool ReadGrey16Layout(png_structp png, png_infop info, Grey16Layout* layout)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_info(png, info);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    layout->width = png_get_image_width(png, info);
-    layout->height = png_get_image_height(png, info);
-    layout->rowBytes = png_get_rowbytes(png, info);
-    return png_get_bit_depth(png, info) == 16 && png_get_channels(png, info) == 1;
-}
-
-bool ReadGrey16Rows(png_structp png, png_bytepp rows)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_image(png, rows);
-    return true;
-}
-
-// Sixteen-bit grey frames carry two-byte samples (height maps, masks) that the
-// game reads as they are, so no transformation is applied.
-bool DecodeGrey16(const uint8_t* data, size_t size, ImageData& out)
-{
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    PngSource source{data, size, 0};
-    png_set_read_fn(png, &source, ReadFromMemory);
-    Grey16Layout layout{};
-    bool ok = ReadGrey16Layout(png, info, &layout) && layout.rowBytes == size_t(layout.width) * 2;
-    if (ok)
-    {
-        out.pixels.SetSize(int(layout.rowBytes * layout.height));
-        std::vector<png_bytep> rows(layout.height);
-        uint8_t* first = out.pixels.GetCount() > 0 ? out.pixels.At(0) : nullptr;
-        for (png_uint_32 y = 0; y < layout.height; ++y)
-            rows[y] = first + y * layout.rowBytes;
-        ok = ReadGrey16Rows(png, rows.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok)
-    {
-        out.Clear();
-        return false;
-    }
-    out.width = int32_t(layout.width);
-    out.height = int32_t(layout.height);
-    out.format = PixelFormatA4R4G4B4;
-    return true;
-}
-} // namespace
-
 bool LoadPngFromMemory(const Array<uint8_t>& bytes, ImageData& out)
 {
     if (bytes.IsEmpty())
         return false;
     const uint8_t* data = bytes.GetData();
     const size_t size = size_t(bytes.GetCount());
-    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0 && IsGrey16(data, size))
-        return DecodeGrey16(data, size, out);
+    if (IsPngGrey16(data, size))
+        return DecodePngGrey16Image(data, size, out);
     return DecodePngImage(data, size, out);
 }
 

@@ -18,6 +18,9 @@ bool LoadDdsImage(const char* path, ImageData& out);
 // The same decoders over bytes already in memory (animation frames, fuzzing,
 // tests). `name` stands for the file in log messages.
 bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out);
+// Sixteen-bit grey PNGs (animation frames) kept as two-byte samples, format 7.
+bool IsPngGrey16(const uint8_t* data, size_t size);
+bool DecodePngGrey16Image(const uint8_t* data, size_t size, ImageData& out);
 bool DecodeJpegImage(const uint8_t* data, size_t size, const char* name, ImageData& out);
 bool DecodeTgaImage(const uint8_t* data, size_t size, const char* name, ImageData& out);
 bool DecodeDdsImage(const uint8_t* data, size_t size, const char* name, ImageData& out);

@@ -92,6 +92,22 @@ bool ReadLayout(png_structp png, png_infop info, PngLayout* layout)
     return true;
 }
 
+// Sixteen-bit grey animation frames carry two-byte samples (height maps,
+// masks) that the game reads as they are, so no transformation is applied.
+bool ReadGrey16Layout(png_structp png, png_infop info, PngLayout* layout)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    layout->width = png_get_image_width(png, info);
+    layout->height = png_get_image_height(png, info);
+    layout->rowBytes = png_get_rowbytes(png, info);
+    layout->format = PixelFormatA4R4G4B4;
+    return png_get_bit_depth(png, info) == 16 && png_get_channels(png, info) == 1;
+}
+
 bool ReadRows(png_structp png, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -100,9 +116,10 @@ bool ReadRows(png_structp png, png_bytepp rows)
     png_read_image(png, rows);
     return true;
 }
-} // namespace
 
-bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out)
+using LayoutReader = bool (*)(png_structp, png_infop, PngLayout*);
+
+bool Decode(const uint8_t* data, size_t size, ImageData& out, LayoutReader readLayout)
 {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
@@ -121,7 +138,7 @@ bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out)
     png_set_read_fn(png, &source, ReadFromMemory);
 
     PngLayout layout{};
-    bool ok = ReadLayout(png, info, &layout);
+    bool ok = readLayout(png, info, &layout);
     const int bytesPerPixel = GetBytesPerPixel(layout.format);
     ok = ok && layout.rowBytes == size_t(layout.width) * size_t(bytesPerPixel);
     if (ok)
@@ -143,4 +160,25 @@ bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out)
     out.height = int32_t(layout.height);
     out.format = layout.format;
     return true;
+}
+} // namespace
+
+bool DecodePngImage(const uint8_t* data, size_t size, ImageData& out)
+{
+    return Decode(data, size, out, ReadLayout);
+}
+
+bool IsPngGrey16(const uint8_t* data, size_t size)
+{
+    // signature (8), chunk length (4), "IHDR" (4), width (4), height (4),
+    // bit depth (1), colour type (1)
+    if (data == nullptr || size < 26 || png_sig_cmp(data, 0, 8) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    return data[24] == 16 && data[25] == PNG_COLOR_TYPE_GRAY;
+}
+
+bool DecodePngGrey16Image(const uint8_t* data, size_t size, ImageData& out)
+{
+    return Decode(data, size, out, ReadGrey16Layout);
 }
