@@ -10,6 +10,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/TextConversion.h"
+#include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
@@ -17,10 +18,10 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "game/app/LevelsDescription.h"
-#include "game/app/MoneyFormat.h"
-#include "game/app/VideoScenePlayer.h"
+#include "game/app/career/LevelsDescription.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/MoneyFormat.h"
+#include "game/app/video/VideoScenePlayer.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ const char* const CursorFiles[MyGameApp::CursorKindCount] = {
 
 constexpr uint32_t LoaderPollMs = 100;
 
-GameServices CompleteServices(GameServices services)
+GameMachine CompleteServices(GameMachine services)
 {
     if (!services.loadingSteps)
         services.loadingSteps = std::make_unique<ResourceLoadingSteps>();
@@ -84,7 +85,7 @@ MyGameApp* GetGameApp()
     return gameApp;
 }
 
-MyGameApp::MyGameApp(GameServices given)
+MyGameApp::MyGameApp(GameMachine given)
     : GameAppBase(std::move(given.app)), services(CompleteServices(std::move(given)))
 {
     loadingSteps = std::move(services.loadingSteps);
@@ -538,6 +539,100 @@ void MyGameApp::PlayTrailer()
         videoScenePlayer->PlayScene(VideoScenePlayer::kTrailerScene);
 }
 
+// Services of the screens.
+
+uint32_t MyGameApp::GetMilliseconds()
+{
+    return GetServices().clock();
+}
+
+void MyGameApp::AddInputListener(InputListener* listener, bool first)
+{
+    if (!first)
+    {
+        GameAppBase::AddInputListener(listener);
+        return;
+    }
+    GameAppBase::RemoveInputListener(listener);
+    inputListeners.InsertAt(0, listener);
+}
+
+void MyGameApp::AddBorderDrawer(BorderDrawer* drawer)
+{
+    if (drawer != nullptr)
+        borderDrawers.Add(drawer);
+}
+
+void MyGameApp::RemoveBorderDrawer(BorderDrawer* drawer)
+{
+    for (int i = borderDrawers.GetCount() - 1; i >= 0; --i)
+    {
+        if (borderDrawers[i] == drawer)
+            borderDrawers.RemoveAt(i);
+    }
+}
+
+ResourceBase* MyGameApp::FindCommon(const TypeDescriptor* type, const String& name) const
+{
+    // Only looked up, never made: the screens take what the common resources
+    // loaded at start-up.
+    return resources != nullptr ? resources->Find(type, name, String(), false) : nullptr;
+}
+
+Bitmap* MyGameApp::GetImage(const String& name)
+{
+    return static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name));
+}
+
+Font* MyGameApp::GetFont(const String& name)
+{
+    return static_cast<Font*>(FindCommon(&Font::typeDescriptor, name));
+}
+
+Animation* MyGameApp::GetAnimation(const String& name)
+{
+    return static_cast<Animation*>(FindCommon(&Animation::typeDescriptor, name));
+}
+
+Sound* MyGameApp::GetSound(const String& name)
+{
+    return static_cast<Sound*>(FindCommon(&Sound::typeDescriptor, name));
+}
+
+Music* MyGameApp::GetMusic(const String& name)
+{
+    return static_cast<Music*>(FindCommon(&Music::typeDescriptor, name));
+}
+
+SoundChannel* MyGameApp::CreateSoundChannel(const String& name)
+{
+    Sound* sound = GetSound(name);
+    return audio != nullptr && sound != nullptr ? audio->CreateChannel(sound) : nullptr;
+}
+
+// The level flow. Levels are not part of this build yet: a start is logged
+// so that a player's click that leads nowhere is visible in the log.
+
+void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
+{
+    LogPrintf("warning: level %i (career %i, menu %i, end %i) not started: levels are not "
+              "part of this build yet\n",
+              index, int(career), int(isMenu), int(isEnd));
+}
+
+void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
+{
+    LogPrintf("warning: level %i (career %i, menu %i) not restored: levels are not part of "
+              "this build yet\n",
+              index, int(career), int(isMenu));
+}
+
+String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
+{
+    (void)sandbox, (void)index, (void)isMenu;
+    return String();
+}
+
 ResourceBase* MyGameApp::VideoHostAdapter::FindCommon(const TypeDescriptor* type,
                                                       const String& name) const
 {
@@ -737,7 +832,7 @@ void MyGameApp::SetMusicVolume(int volume)
         audio->SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
 }
 
-int MyGameApp::GetSoundVolume() const
+int MyGameApp::GetSoundVolume()
 {
     if (audio == nullptr)
         return 0;

@@ -12,11 +12,12 @@
 #include "framework/core/String.h"
 #include "framework/core/SystemHelpers.h"
 #include "framework/gui/ButtonListener.h"
-#include "game/app/PlayStatistics.h"
-#include "game/app/PlayerProfiles.h"
 #include "game/app/ResourceLoading.h"
-#include "game/app/VersionSettings.h"
-#include "game/app/VideoSceneHost.h"
+#include "game/app/career/PlayStatistics.h"
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/career/VersionSettings.h"
+#include "game/app/common/GameServices.h"
+#include "game/app/video/VideoSceneHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +33,7 @@ class VideoScenePlayer;
 class Widget;
 
 // What the game asks of the machine beyond the application base's services.
-struct GameServices
+struct GameMachine
 {
     AppServices app = AppServices::Default();
     // Null: the game's own readers and group loaders.
@@ -56,7 +57,7 @@ struct LetterboxBars
     IntRect bottom;
 };
 
-class MyGameApp : public GameAppBase, public ButtonListener
+class MyGameApp : public GameAppBase, public ButtonListener, public GameServices
 {
 public:
     // The cursor kinds of SetCursor.
@@ -78,7 +79,7 @@ public:
     // How long shut-down waits for a loading thread that does not finish.
     static constexpr uint32_t LoaderShutdownWaitMs = 30000;
 
-    explicit MyGameApp(GameServices services = GameServices());
+    explicit MyGameApp(GameMachine services = GameMachine());
     ~MyGameApp() override;
 
     // GameAppBase.
@@ -144,16 +145,52 @@ public:
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 
-    // Sound, music and volumes (each does nothing without an audio device).
-    void PlaySound(Sound* sound);
-    void PlayMusic(Music* music, float fadeSeconds = 1.0f);
-    void SetSoundVolume(int volume);
-    void SetMusicVolume(int volume);
-    int GetMusicVolume() const { return musicVolume; }
-    int GetSoundVolume() const;
-
+    // GameServices: what the screens, dialogs and widgets ask of the game.
+    WidgetManager* GetWidgets() override { return widgets; }
+    int32_t GetScreenWidth() override { return width; }
+    int32_t GetScreenHeight() override { return height; }
+    IntPoint GetCursorPosition(bool clamp) override
+    {
+        return GameAppBase::GetCursorPosition(clamp);
+    }
     // The mouse cursor of a kind 1 to 6; the same kind again does nothing.
-    void SetCursor(int kind);
+    void SetCursor(int kind) override;
+    bool IsAppInactive() override { return inactive; }
+    uint32_t GetMilliseconds() override;
+    using GameAppBase::AddInputListener;
+    void AddInputListener(InputListener* listener, bool first) override;
+    void RemoveInputListener(InputListener* listener) override
+    {
+        GameAppBase::RemoveInputListener(listener);
+    }
+    void AddBorderDrawer(BorderDrawer* drawer) override;
+    void RemoveBorderDrawer(BorderDrawer* drawer) override;
+    Bitmap* GetImage(const String& name) override;
+    Font* GetFont(const String& name) override;
+    Animation* GetAnimation(const String& name) override;
+    Sound* GetSound(const String& name) override;
+    Music* GetMusic(const String& name) override;
+    // Sound, music and volumes (each does nothing without an audio device).
+    void PlaySound(const String& name) override { PlaySound(GetSound(name)); }
+    void PlaySound(Sound* sound) override;
+    void PlayMusic(Music* music) override { PlayMusic(music, 1.0f); }
+    void PlayMusic(Music* music, float fadeSeconds);
+    SoundChannel* CreateSoundChannel(const String& name) override;
+    int GetMusicVolume() override { return musicVolume; }
+    void SetMusicVolume(int volume) override;
+    int GetSoundVolume() override;
+    void SetSoundVolume(int volume) override;
+    bool IsWindowed() override { return windowed; }
+    bool IsDeveloperSwitchOn(int index) override
+    {
+        return index >= 0 && index < 10 && developerSwitches[index];
+    }
+    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override;
+    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override;
+    String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
+    bool IsLevelRunning() override { return levelScreen != nullptr; }
+    void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
+
     void LoadCursors();
 
     // The four bars around the logical screen (width x height) for a client
@@ -245,20 +282,6 @@ protected:
     virtual void OpenLevelGameMenu() {}
     virtual void BlockMenuLevelUpdate(bool block) { (void)block; }
     virtual void DrawLevelLoadingProgress() {}
-    virtual void StartLevel(int index, bool career, bool isMenu, bool isEnd)
-    {
-        (void)index, (void)career, (void)isMenu, (void)isEnd;
-    }
-    virtual void StartLevelFromSave(int index, bool career, bool isMenu)
-    {
-        (void)index, (void)career, (void)isMenu;
-    }
-    // The save file of a level; empty while saves are not part of the build.
-    virtual String GetSavePath(bool sandbox, int index, bool isMenu)
-    {
-        (void)sandbox, (void)index, (void)isMenu;
-        return String();
-    }
     // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
     // data folder.
     virtual void LoadPlayerProfiles();
@@ -272,11 +295,12 @@ protected:
 
 private:
     void ReadVersionXml();
+    ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
     void HandleLoaderFinished();
     void WaitForLoader();
     void DeleteScreens();
 
-    GameServices services;
+    GameMachine services;
     std::unique_ptr<ResourceLoadingSteps> loadingSteps;
 
     std::atomic<bool> loaderFinished{false};

@@ -4,14 +4,14 @@
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "game/app/BuildingKindResources.h"
-#include "game/app/CommonResources.h"
-#include "game/app/CommonTexts.h"
-#include "game/app/IngameResources.h"
+#include "game/app/common/Balance.h"
+#include "game/app/resources/BuildingKindResources.h"
+#include "game/app/resources/CommonResources.h"
+#include "game/app/common/CommonTexts.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/app/MyGameApp.h"
-#include "game/app/PropsLibrary.h"
-#include "game/app/ResourceGroups.h"
+#include "game/app/common/PropsLibrary.h"
+#include "game/app/resources/ResourceGroups.h"
 
 #include <exception>
 

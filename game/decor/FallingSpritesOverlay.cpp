@@ -6,8 +6,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/BorderDrawerRegistry.h"
-#include "game/app/ResourceGroups.h"
+#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/resources/ResourceGroups.h"
 
 #include <cmath>
 

@@ -8,9 +8,9 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/Balance.h"
-#include "game/app/GameWidgetServices.h"
-#include "game/app/IngameResources.h"
+#include "game/app/common/Balance.h"
+#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/resources/IngameResources.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "framework/app/GameAppBase.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/BorderDrawerRegistry.h"
+#include "game/app/common/BorderDrawerRegistry.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/IngameResources.h"
+#include "game/app/resources/IngameResources.h"
 
 #include <cmath>
 

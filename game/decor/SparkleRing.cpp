@@ -6,7 +6,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/IngameResources.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/decor/EffectsLevelHost.h"
 
 #include <cmath>

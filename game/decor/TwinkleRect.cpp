@@ -6,7 +6,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/CommonResources.h"
+#include "game/app/resources/CommonResources.h"
 
 #include <cmath>
 

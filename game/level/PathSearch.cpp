@@ -3,7 +3,7 @@
 #include "framework/core/Log.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/Random.h"
-#include "game/app/Balance.h"
+#include "game/app/common/Balance.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -10,9 +10,9 @@
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "game/app/BorderDrawerRegistry.h"
-#include "game/app/GameWidgetServices.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/widgets/GameWidgetServices.h"
 #include "game/decor/ItemType.h"
 #include "game/ui/AwardHost.h"
 

@@ -14,7 +14,7 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
-#include "game/app/GlobalMapHost.h"
+#include "game/app/worldmap/GlobalMapHost.h"
 
 #include <cstdint>
 #include <vector>

@@ -8,8 +8,8 @@
 #include "framework/graphics/TextLayout.h"
 #include "framework/gui/TextLabel.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "game/app/GameWidgetServices.h"
+#include "game/app/common/Balance.h"
+#include "game/app/widgets/GameWidgetServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/ApproachValue.h"
-#include "game/app/BorderDrawerRegistry.h"
-#include "game/app/GameWidgetServices.h"
-#include "game/app/ImageButton.h"
+#include "game/app/common/ApproachValue.h"
+#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "framework/core/WString.h"
 #include "framework/gui/ButtonListener.h"
 #include "framework/gui/Widget.h"
-#include "game/app/SliderListener.h"
+#include "game/app/widgets/SliderListener.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/GameWidgetServices.h"
-#include "game/app/ImageButton.h"
-#include "game/app/NameEditBox.h"
+#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/app/widgets/NameEditBox.h"
 
 namespace
 {

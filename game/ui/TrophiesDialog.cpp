@@ -6,9 +6,9 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/ApproachValue.h"
-#include "game/app/GameWidgetServices.h"
-#include "game/app/ImageButton.h"
+#include "game/app/common/ApproachValue.h"
+#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/widgets/ImageButton.h"
 
 #include <algorithm>
 

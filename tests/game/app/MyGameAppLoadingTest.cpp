@@ -1,4 +1,4 @@
-#include "MyGameAppTestSupport.h"
+#include "tests/game/app/MyGameAppTestSupport.h"
 
 #include "game/app/ResourceLoading.h"
 

@@ -1,8 +1,8 @@
-#include "MyGameAppTestSupport.h"
+#include "tests/game/app/MyGameAppTestSupport.h"
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "game/app/LevelsDescription.h"
+#include "game/app/career/LevelsDescription.h"
 
 #include <filesystem>
 #include <fstream>
@@ -636,7 +636,7 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     for (const char* name : {"Standard", "Drag", "Over", "Disable", "Talk", "Wait"})
         files.present.push_back(CursorFolder + name + ".cur");
     GameTestMachine test;
-    GameServices services = test.Services();
+    GameMachine services = test.Services();
     services.loadCursor = files.Loader();
     TestGameApp app(std::move(services), test.calls);
     test.steps->app = &app;
@@ -674,7 +674,7 @@ TEST(MyGameApp, MissingStandardCursorDisablesCursorChanges)
     CursorFiles files;
     files.present = {CursorFolder + "Drag.cur", CursorFolder + "Over.cur"};
     GameTestMachine test;
-    GameServices services = test.Services();
+    GameMachine services = test.Services();
     services.loadCursor = files.Loader();
     TestGameApp app(std::move(services), test.calls);
     test.steps->app = &app;

@@ -12,7 +12,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
-#include "game/app/VideoScenePlayer.h"
+#include "game/app/video/VideoScenePlayer.h"
 #include "tests/framework/app/FakeMachine.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +250,7 @@ public:
 class TestGameApp : public MyGameApp
 {
 public:
-    TestGameApp(GameServices services, CallLog& calls)
+    TestGameApp(GameMachine services, CallLog& calls)
         : MyGameApp(std::move(services)), calls(calls)
     {
     }
@@ -354,9 +354,9 @@ struct GameTestMachine
     platform::DisplayMode desktop{32, 1920, 1080};
     bool withAudio = true;
 
-    GameServices Services()
+    GameMachine Services()
     {
-        GameServices services;
+        GameMachine services;
         services.app = machine.Services();
         services.app.sleep = [this](uint32_t ms)
         {

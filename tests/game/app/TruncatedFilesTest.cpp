@@ -1,12 +1,12 @@
 // Every reader of the game's data files, fed every cut-off prefix of a valid
 // file: a damaged file is logged and never crashes or reads out of bounds
 // (the sanitizers watch these tests).
-#include "GameDataTestSupport.h"
+#include "tests/support/GameDataTestSupport.h"
 
-#include "game/app/Balance.h"
-#include "game/app/LevelsDescription.h"
-#include "game/app/PropsLibrary.h"
-#include "game/app/VersionSettings.h"
+#include "game/app/common/Balance.h"
+#include "game/app/career/LevelsDescription.h"
+#include "game/app/common/PropsLibrary.h"
+#include "game/app/career/VersionSettings.h"
 #include "game/buildings/BuildingType.h"
 
 #include <functional>

@@ -8,11 +8,11 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
-#include "game/app/CommonResources.h"
-#include "game/app/IngameResources.h"
-#include "game/app/ResourceGroups.h"
+#include "game/app/resources/CommonResources.h"
+#include "game/app/resources/IngameResources.h"
+#include "game/app/resources/ResourceGroups.h"
 #include "game/decor/EffectsLevelHost.h"
-#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "EffectsTestSupport.h"
 #include "ScreenTestApp.h"
-#include "game/app/Balance.h"
+#include "game/app/common/Balance.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/BorderDrawerRegistry.h"
+#include "game/app/common/BorderDrawerRegistry.h"
 #include "platform/Cursor.h"
 #include "platform/EventSource.h"
 

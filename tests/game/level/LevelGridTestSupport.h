@@ -5,7 +5,7 @@
 // Map characters: '.' free, '#' forbidden, 'R' road, 'A'..'H' squares of the
 // non-walkable buildings A..H, 'w' a walkable building. Row 0 is the first
 // string; square 0 (the top-left character) must be '#', as in every grid.
-#include "game/app/Balance.h"
+#include "game/app/common/Balance.h"
 #include "game/level/LevelGrid.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/ui/CreditsDialog.h"
 
 #include "DialogsTestSupport.h"
-#include "game/app/ImageButton.h"
+#include "game/app/widgets/ImageButton.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "framework/core/Log.h"
 #include "framework/gui/TextLabel.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "game/app/common/Balance.h"
+#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/decor/ScreenTestApp.h"
 
 #include <gtest/gtest.h>

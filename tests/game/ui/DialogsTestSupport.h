@@ -5,10 +5,10 @@
 // and the common resources the dialogs draw with, made in code.
 #include "framework/gui/ButtonListener.h"
 #include "framework/text/TextTable.h"
-#include "game/app/BorderDrawerRegistry.h"
-#include "game/app/PlayerProfile.h"
+#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/career/PlayerProfile.h"
 #include "game/ui/DialogHost.h"
-#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include <algorithm>
 #include <functional>

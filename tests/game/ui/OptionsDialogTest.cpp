@@ -1,9 +1,9 @@
 #include "game/ui/OptionsDialog.h"
 
 #include "DialogsTestSupport.h"
-#include "game/app/CheckBox.h"
-#include "game/app/ImageButton.h"
-#include "game/app/Slider.h"
+#include "game/app/widgets/CheckBox.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/app/widgets/Slider.h"
 #include "game/ui/MessageDialog.h"
 
 #include <gtest/gtest.h>

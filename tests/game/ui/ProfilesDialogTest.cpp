@@ -1,7 +1,7 @@
 #include "game/ui/ProfilesDialog.h"
 
 #include "DialogsTestSupport.h"
-#include "game/app/ImageButton.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/ui/TextInputDialog.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "game/ui/TextInputDialog.h"
 
 #include "DialogsTestSupport.h"
-#include "game/app/ImageButton.h"
-#include "game/app/NameEditBox.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/app/widgets/NameEditBox.h"
 
 #include <gtest/gtest.h>
 

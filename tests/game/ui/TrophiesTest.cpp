@@ -2,9 +2,9 @@
 
 #include "AwardTestSupport.h"
 #include "framework/text/TextTable.h"
-#include "game/app/Balance.h"
-#include "game/app/ImageButton.h"
-#include "tests/game/app/GameWidgetsTestSupport.h"
+#include "game/app/common/Balance.h"
+#include "game/app/widgets/ImageButton.h"
+#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/decor/ScreenTestApp.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,90 @@
+#pragma once
+// The players of this computer: the profile list with one current profile,
+// kept whole in "profiles.xml" in the per-user data folder (read once at
+// start-up, rewritten after every level save or completion, on option changes
+// and at exit). The application owns one and forwards its operations here.
+#include "framework/core/Array.h"
+#include "framework/core/Random.h"
+#include "framework/core/String.h"
+#include "framework/core/WString.h"
+#include "game/app/career/PlayerProfile.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The application's side of the profiles: its window mode and volumes, and
+// the world map's memory of the player's progress. The defaults do nothing.
+class ProfileHost : public TrophyAwardListener
+{
+public:
+    virtual bool IsWindowed() const { return false; }
+    virtual int GetMusicVolume() const { return 100; } // 0 to 100
+    virtual int GetSoundVolume() const { return 100; }
+    virtual void SetMusicVolume(int /*volume*/) {}
+    virtual void SetSoundVolume(int /*volume*/) {}
+    // False while the application starts: the first window-mode switch then
+    // creates the window.
+    virtual bool IsInitialized() const { return true; }
+    virtual void SetWindowed(bool /*windowed*/) {}
+    // The world map's level panel (when it exists) forgets the score it shows,
+    // so the next showing starts at the new player's total without counting up.
+    virtual void ResetShownScore() {}
+    // The world map forgets its last available level (a new player was made).
+    virtual void ResetMapProgress() {}
+};
+
+class PlayerProfiles
+{
+public:
+    // The levels list, trophy table and host must outlive this object; the
+    // random source returns 0..n-1 for n (the process-wide generator by default).
+    PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
+                   const Array<int>& trophyNeedTable, ProfileHost& host,
+                   std::function<int(int)> randomInt = RandomInt);
+
+    PlayerProfiles(const PlayerProfiles&) = delete;
+    PlayerProfiles& operator=(const PlayerProfiles&) = delete;
+
+    // Reads "profiles.xml"; a missing or damaged file leaves what was read.
+    void LoadPlayerProfiles();
+    // Writes "profiles.xml" anew (deletes it when there is no profile); false,
+    // logged, when the file could not be written, in which case the old file
+    // is left as it was.
+    bool SavePlayerProfiles();
+    void SetCurrentProfile(PlayerProfile* profile);
+    // The profile of that name (ignoring case), or a new one appended to the
+    // list, not made current.
+    PlayerProfile* FindOrCreateProfile(const WString& name, bool& created);
+    // Removes the profile and deletes its save folder; null does nothing.
+    void DeleteProfile(PlayerProfile* profile);
+    // A random uid, never 0 and never one a profile of the list has.
+    uint32_t MakeProfileUid() const;
+    // Trophy progress of the current profile (nothing without one).
+    void AddTrophyProgress(int type, int amount);
+
+    PlayerProfile* GetCurrentProfile() const { return currentProfile; }
+    int GetCount() const { return profiles.GetCount(); }
+    PlayerProfile* Get(int i) const { return profiles[i].get(); }
+    const String& GetUserDataFolder() const { return userDataFolder; }
+    String GetProfilesPath() const { return userDataFolder + "profiles.xml"; }
+    // The folder of a profile's saves: the user data folder + "%08X" of the uid.
+    String GetSaveFolder(const PlayerProfile& profile) const;
+
+private:
+    bool HasUid(uint32_t uid) const;
+    void GiveDuplicateUidsFreshOnes();
+    bool KeepBackup(const String& path);
+    bool WriteProfilesFile(const String& path);
+
+    String userDataFolder; // ends with '/'
+    const ProfileLevelNames& levels;
+    const Array<int>& trophyNeedTable;
+    ProfileHost& host;
+    std::function<int(int)> randomInt;
+    Array<std::unique_ptr<PlayerProfile>> profiles{32};
+    PlayerProfile* currentProfile = nullptr;
+    // The file on disk holds more than was read (damaged, or a profile was
+    // dropped): it is copied to "profiles.xml.bak" before it is replaced.
+    bool backupBeforeWrite = false;
+};

@@ -1,0 +1,102 @@
+#pragma once
+// What every screen, dialog, game widget and effect needs of the running
+// game: the widget tree and the mouse, the letterbox drawers, the common
+// resources by name, sounds and music, the player's settings and the few
+// steps of the career flow that any screen may take. The application object
+// implements it once; tests use the small double in tests/support.
+//
+// Everything a screen needs beyond this (the player profiles, the resource
+// groups, the version settings) is a concrete object handed to its
+// constructor, so that this interface stays narrow and a screen's
+// dependencies can be read off its constructor.
+#include "framework/core/IntPoint.h"
+#include "framework/core/String.h"
+
+#include <cstdint>
+
+class Animation;
+class Bitmap;
+class BorderDrawer;
+class Font;
+class InputListener;
+class Music;
+class Sound;
+class SoundChannel;
+class WidgetManager;
+
+// The cursor kinds of SetCursor.
+enum : int
+{
+    kCursorStandard = 1,
+    kCursorDrag = 2,
+    kCursorOver = 3,
+    kCursorDisable = 4,
+    kCursorTalk = 5,
+    kCursorWait = 6,
+};
+
+class GameServices
+{
+public:
+    virtual ~GameServices() = default;
+
+    // The screen, the widget tree and the mouse.
+    // The manager every screen and dialog joins; null before the window exists.
+    virtual WidgetManager* GetWidgets() = 0;
+    // The logical screen every screen covers (1024 x 768).
+    virtual int32_t GetScreenWidth() = 0;
+    virtual int32_t GetScreenHeight() = 0;
+    // The mouse in logical coordinates; with `clamp` held inside the screen.
+    virtual IntPoint GetCursorPosition(bool clamp) = 0;
+    // One of the kCursor kinds; the same kind again does nothing.
+    virtual void SetCursor(int kind) = 0;
+    // The game's window is not the active one.
+    virtual bool IsAppInactive() = 0;
+    // The application's millisecond clock.
+    virtual uint32_t GetMilliseconds() = 0;
+    // Keyboard and mouse listeners that see input before the widget tree;
+    // `first` puts the listener ahead of those already there.
+    virtual void AddInputListener(InputListener* listener, bool first) = 0;
+    virtual void RemoveInputListener(InputListener* listener) = 0;
+    // The drawers of the letterbox bars, called in the order they were added;
+    // removing one that is not there does nothing.
+    virtual void AddBorderDrawer(BorderDrawer* drawer) = 0;
+    virtual void RemoveBorderDrawer(BorderDrawer* drawer) = 0;
+
+    // The common resources, loaded at start-up, by name ("Images/Interface/
+    // TextBox", "Fonts/TrebuchetMSBold10", "Sounds/Click"); null when missing.
+    virtual Bitmap* GetImage(const String& name) = 0;
+    virtual Font* GetFont(const String& name) = 0;
+    virtual Animation* GetAnimation(const String& name) = 0;
+    virtual Sound* GetSound(const String& name) = 0;
+    virtual Music* GetMusic(const String& name) = 0;
+
+    // Sound and music; each does nothing without an audio device.
+    // A common sound by name, once.
+    virtual void PlaySound(const String& name) = 0;
+    virtual void PlaySound(Sound* sound) = 0;
+    // Switches to the music with the usual fade.
+    virtual void PlayMusic(Music* music) = 0;
+    // A new channel of a common sound, owned by the caller; null without audio.
+    virtual SoundChannel* CreateSoundChannel(const String& name) = 0;
+
+    // The current player's settings, applied at once; volumes are 0 to 100.
+    virtual int GetMusicVolume() = 0;
+    virtual void SetMusicVolume(int volume) = 0;
+    virtual int GetSoundVolume() = 0;
+    virtual void SetSoundVolume(int volume) = 0;
+    virtual bool IsWindowed() = 0;
+    virtual void SetWindowed(bool windowed) = 0;
+    // The ten developer switches, 0 to 9 (only with cheats enabled).
+    virtual bool IsDeveloperSwitchOn(int index) = 0;
+
+    // The career flow.
+    virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
+    virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
+    // The save file of a level in the current player's folder.
+    virtual String GetSavePath(bool sandbox, int32_t index, bool isMenu) = 0;
+    // A level screen runs (the main menu's background level counts).
+    virtual bool IsLevelRunning() = 0;
+    // Ends the program with this exit code once the frame is over.
+    virtual void QuitWithCode(int code) = 0;
+};

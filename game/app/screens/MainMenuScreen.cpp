@@ -1,0 +1,448 @@
+#include "game/app/screens/MainMenuScreen.h"
+
+#include "framework/core/Random.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
+#include "framework/text/TextUtils.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/app/screens/WaitingScreen.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFadeSeconds = 0.7f;
+constexpr int32_t kFadeInId = 3;
+
+struct PalmLeaf
+{
+    float a, b, c;
+    float pivotX, pivotY;
+    float x, y;
+};
+
+// Each leaf sways by c * sin(elapsed * a + b) degrees about its pivot.
+constexpr PalmLeaf kPalmLeaves[9] = {
+    {0.8f, 0.2f, 1.0f, 156, 219, 126, 215}, {0.9f, 0.4f, 1.2f, 122, 209, 22, 180},
+    {1.1f, 0.6f, 1.0f, 136, 218, 41, 198},  {0.7f, 0.8f, 1.6f, 162, 197, 160, 194},
+    {1.2f, 1.0f, 1.2f, 153, 213, 83, 203},  {1.3f, 1.2f, 1.4f, 163, 199, 160, 153},
+    {1.1f, 1.4f, 1.0f, 147, 193, 141, 123}, {1.0f, 1.6f, 1.3f, 128, 196, 14, 128},
+    {0.9f, 1.8f, 1.0f, 121, 194, 118, 180},
+};
+
+// The centres the dinosaur's eyes turn about while they follow the mouse.
+constexpr float kEye1X = 293.0f, kEye1Y = 467.0f;
+constexpr float kEye2X = 323.0f, kEye2Y = 455.0f;
+
+void SetButtonImages(ScreensHost& host, ImageButton& button, int firstSlot)
+{
+    Bitmap* images[ImageButton::kStateCount];
+    for (int i = 0; i < ImageButton::kStateCount; ++i)
+        images[i] = host.GetMainMenuImage(firstSlot + i);
+    button.SetStateImages(images);
+}
+
+} // namespace
+
+MainMenuScreen::MainMenuScreen(ScreensHost& host)
+    : host(host), playButton(std::make_unique<ImageButton>(kIdPlay, this)),
+      optionsButton(std::make_unique<ImageButton>(kIdOptions, this)),
+      changePlayerButton(std::make_unique<ImageButton>(kIdChangePlayer, this)),
+      exitButton(std::make_unique<ImageButton>(kIdExit, this)),
+      nameHotSpot(std::make_unique<ImageButton>(kIdNameHotSpot, this)),
+      dinosaurHotSpot(std::make_unique<ImageButton>(kIdDinosaur, this)),
+      heroHotSpot(std::make_unique<ImageButton>(kIdHero, this)),
+      dialogs(host.MakeMainMenuDialogs(this)), fade(host.MakeFade(this))
+{
+    SetRect(0.0f, 0.0f, static_cast<float>(host.GetLogicalWidth()),
+            static_cast<float>(host.GetLogicalHeight()));
+    dinosaurHotSpot->SetMute(true);
+    heroHotSpot->SetMute(true);
+}
+
+MainMenuScreen::~MainMenuScreen()
+{
+    // Out of the tree first, while the buttons this class owns still exist.
+    if (GetParent() != nullptr)
+        GetParent()->RemoveChild(this);
+    RemoveAllChildren(false, true);
+}
+
+void MainMenuScreen::StartFade(int32_t id)
+{
+    if (id == kFadeInId)
+        fade->FadeIn(Color::Black(), kFadeSeconds, id, true);
+    else
+        fade->FadeOut(Color::Black(), kFadeSeconds, id, true);
+}
+
+void MainMenuScreen::UpdateWelcomeText()
+{
+    welcomeText.clear();
+    if (host.HasCurrentProfile())
+        welcomeText = FormatWide(u"%ls %ls", TextTable::Get("MainMenu.Welcome"),
+                                 host.GetCurrentProfileName());
+    ScreenPainter& painter = GetScreenPainter();
+    Font* font = host.GetCommonFont();
+    if (painter.GetTextWidth(font, welcomeText) <= kWelcomeMaxWidth)
+        return;
+    // Each pass drops the three dots and one more character, then puts the
+    // dots back. It stops when only the dots are left, which a long welcome
+    // word or a wide font would otherwise cut past.
+    WString kept = welcomeText;
+    welcomeText = kept + u"...";
+    while (painter.GetTextWidth(font, welcomeText) > kWelcomeMaxWidth && !kept.empty())
+    {
+        kept.pop_back();
+        welcomeText = kept + u"...";
+    }
+}
+
+void MainMenuScreen::ReloadMenuLevel(bool releaseOnly)
+{
+    if (releaseOnly)
+    {
+        host.SaveAndReleaseLevel();
+        return;
+    }
+    host.StartLevelFromSave(-1, false, true);
+    if (GetManager() != nullptr && GetParent() == GetManager())
+        GetManager()->BringToFront(this);
+}
+
+void MainMenuScreen::OnShow()
+{
+    host.StartLevelFromSave(-1, false, true);
+    if (GetManager() != nullptr && GetParent() == GetManager())
+        GetManager()->BringToFront(this);
+    UpdateWelcomeText();
+
+    SetButtonImages(host, *playButton, kSlotPlay);
+    SetButtonImages(host, *optionsButton, kSlotOptions);
+    SetButtonImages(host, *changePlayerButton, kSlotChangePlayer);
+    SetButtonImages(host, *exitButton, kSlotExit);
+
+    playButton->SetHitRect(Rect(12, 19, 165, 84));
+    optionsButton->SetHitRect(Rect(9, 9, 184, 54));
+    changePlayerButton->SetHitRect(Rect(11, 10, 153, 51));
+    nameHotSpot->SetHitRect(Rect(11, 10, 153, 51));
+    exitButton->SetHitRect(Rect(8, 7, 70, 37));
+    dinosaurHotSpot->SetHitRect(Rect(0, 0, 81, 103));
+    heroHotSpot->SetHitRect(Rect(0, 0, 81, 153));
+    dinosaurHotSpot->SetMute(true);
+    heroHotSpot->SetMute(true);
+
+    AddChild(optionsButton.get());
+    AddChild(changePlayerButton.get());
+    AddChild(nameHotSpot.get());
+    if (host.IsExitButtonShown())
+        AddChild(exitButton.get());
+    AddChild(playButton.get());
+    AddChild(dinosaurHotSpot.get());
+    AddChild(heroHotSpot.get());
+
+    playButton->SetPosition(816, 498);
+    optionsButton->SetPosition(781, 608);
+    changePlayerButton->SetPosition(739, 671);
+    nameHotSpot->SetPosition(462, 706);
+    exitButton->SetPosition(927, 712);
+    dinosaurHotSpot->SetPosition(278, 445);
+    heroHotSpot->SetPosition(178, 370);
+}
+
+void MainMenuScreen::OnHide()
+{
+    RemoveAllChildren(false, true);
+    if (host.IsLevelShown())
+        host.SaveAndReleaseLevel();
+}
+
+void MainMenuScreen::OnButtonClicked(int32_t id)
+{
+    switch (id)
+    {
+    case kIdPlay:
+        StartFade(kIdPlay);
+        break;
+    case kIdOptions:
+        dialogs->ShowOptions();
+        break;
+    case kIdChangePlayer:
+    case kIdNameHotSpot:
+        dialogs->ShowProfiles();
+        break;
+    case kIdExit:
+        dialogs->ShowQuitQuestion(TextTable::Get("QuitConfirm.Text"));
+        break;
+    case kIdQuitYes:
+        host.QuitWithCode(0);
+        break;
+    case kIdQuitNo:
+        dialogs->CloseQuitQuestion();
+        break;
+    case kIdDinosaur:
+        if (dinoPokeTimer >= 0.0f)
+            break;
+        dinoEyeTimer = 0.4f;
+        paw1Timer = 2.0f;
+        paw2Timer = 2.3f;
+        nodTimer = 3.0f;
+        host.PlayCommonSound("Sounds/DinoScream");
+        dinoPokeTimer = 2.0f;
+        break;
+    case kIdHero:
+        if (heroPokeTimer >= 0.0f || heroHandTimer <= 3.5f)
+            break;
+        heroHandTimer = 3.5f;
+        heroBlinkTimer = 0.2f;
+        heroPokeTimer = 2.0f;
+        break;
+    case kIdNameEntered:
+        host.UseProfile(dialogs->GetEnteredName());
+        UpdateWelcomeText();
+        dialogs->CloseNameDialog();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
+{
+    if (direction != 2 || id != kIdPlay)
+        return;
+    HideMainMenu(host);
+    if (host.GetCareerLevelsCompleted() > 0)
+    {
+        host.ShowGlobalMap(false, false);
+        return;
+    }
+    if (host.SaveExists(false, 0, false))
+    {
+        host.StartLevelFromSave(0, true, false);
+        return;
+    }
+    if (host.IsInGameResourcesLoaded())
+    {
+        host.PlayVideoScene(0);
+        return;
+    }
+    WaitingScreen* waiting = host.GetWaitingScreen();
+    if (waiting == nullptr)
+    {
+        waiting = new WaitingScreen(host);
+        host.AdoptWaitingScreen(waiting);
+    }
+    if (host.GetWidgets() != nullptr && waiting->GetParent() == nullptr)
+        host.GetWidgets()->AddChild(waiting);
+}
+
+void MainMenuScreen::OnUpdate(float dt)
+{
+    elapsed += dt;
+
+    heroBlinkTimer -= dt;
+    if (heroBlinkTimer < 0.0f)
+        heroBlinkTimer = RandomFloat(3.0f, 4.0f);
+
+    dinoEyeTimer -= dt;
+    if (dinoEyeTimer < 0.0f)
+    {
+        dinoEyeTimer = RandomFloat(3.0f, 4.0f);
+        const float r = Random01();
+        if (r < 0.33f)
+            eyePose = 0;
+        else if (r < 0.66f)
+            eyePose = 1;
+        else
+        {
+            eyePose = 2;
+            dinoEyeTimer += 2.0f;
+        }
+        if (dinoPokeTimer > 0.0f)
+            eyePose = 2;
+    }
+
+    dinoPokeTimer -= dt;
+    heroPokeTimer -= dt;
+
+    heroHandTimer -= dt * (heroPokeTimer > 0.0f ? 1.5f : 1.0f);
+    if (heroHandTimer < 0.0f)
+    {
+        heroHandTimer = RandomFloat(7.0f, 10.0f);
+        handAmplitude = RandomFloat(6.0f, 12.0f);
+    }
+
+    const float pawRate = dinoPokeTimer > 0.0f ? 1.5f : 1.0f;
+    paw1Timer -= dt * pawRate;
+    if (paw1Timer < 0.0f)
+        paw1Timer = RandomFloat(7.0f, 10.0f);
+    paw2Timer -= dt * pawRate;
+    if (paw2Timer < 0.0f)
+        paw2Timer = RandomFloat(7.0f, 10.0f);
+
+    nodTimer -= dt * (dinoPokeTimer > 0.0f ? 3.0f : 1.0f);
+    if (nodTimer < 0.0f)
+        nodTimer = RandomFloat(6.0f, 8.0f);
+
+    // The question comes back every frame until a name is given.
+    if (!dialogs->IsNameDialogShown() && !host.HasCurrentProfile())
+        dialogs->AskForName(TextTable::GetOrAdd("EnterName.DefaultName", u"Player"));
+}
+
+float MainMenuScreen::EyeAngle(float cx, float cy, float mx, float my)
+{
+    const float dx = cx - mx;
+    const float dy = cy - my;
+    float a;
+    if (dx != 0.0f)
+    {
+        a = -std::atan(dy / dx);
+        if (dx < 0.0f)
+            a += kPi;
+    }
+    else
+        a = dy > 0.0f ? -kPi / 2.0f : kPi / 2.0f;
+    a += kPi;
+    if (a < 0.0f)
+        a += 2.0f * kPi;
+    if (std::fabs(a - kPi / 2.0f) < 0.2f)
+        a = kPi / 2.0f;
+    return a;
+}
+
+void MainMenuScreen::DrawRotated(Canvas* canvas, int slot, float x, float y, bool rotate,
+                                 float degrees, float pivotX, float pivotY)
+{
+    ScreenPainter& painter = GetScreenPainter();
+    if (rotate)
+    {
+        painter.PushState(canvas);
+        painter.RotateAround(canvas, degrees, pivotX, pivotY);
+    }
+    painter.DrawImage(canvas, host.GetMainMenuImage(slot), x, y);
+    if (rotate)
+        painter.PopState(canvas);
+}
+
+void MainMenuScreen::OnDraw(Canvas* canvas)
+{
+    ScreenPainter& painter = GetScreenPainter();
+    Bitmap* panel = host.GetMainMenuImage(kSlotPanel);
+    const float panelHeight = panel != nullptr ? static_cast<float>(panel->GetHeight()) : 0.0f;
+    painter.DrawImage(canvas, panel, 0.0f, 768.0f - panelHeight);
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotCharacters), 58.0f, 347.0f);
+
+    const bool nameHovered = nameHotSpot->IsHovered();
+    painter.DrawTextInRect(host.GetCommonFont(), canvas, welcomeText, Rect(404, 727, 285, 25),
+                           nameHovered ? Color::White() : Color(235, 235, 235, 255), 15, 0.0f);
+    DrawScene(canvas);
+}
+
+void MainMenuScreen::DrawScene(Canvas* canvas)
+{
+    ScreenPainter& painter = GetScreenPainter();
+
+    const bool nod = nodTimer < 3.0f;
+    if (nod)
+    {
+        painter.PushState(canvas);
+        painter.RotateAround(canvas, -4.0f * (1.0f - std::cos(2.0f * kPi * nodTimer / 3.0f)) / 2.0f,
+                             309.0f, 490.0f);
+    }
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotDinoEyesSubstrate), 286.0f, 454.0f);
+    Bitmap* eye1 = host.GetMainMenuImage(kSlotDinoEye1);
+    Bitmap* eye2 = host.GetMainMenuImage(kSlotDinoEye2);
+    if (eyePose == 0)
+    {
+        painter.DrawImage(canvas, eye1, 295.0f, 468.0f);
+        painter.DrawImage(canvas, eye2, 324.0f, 456.0f);
+    }
+    else if (eyePose == 1)
+    {
+        painter.DrawImage(canvas, eye1, 290.0f, 466.0f);
+        painter.DrawImage(canvas, eye2, 321.0f, 452.0f);
+    }
+    else
+    {
+        const Vector2 mouse = host.GetCursorPosition();
+        const float a1 = EyeAngle(kEye1X, kEye1Y, mouse.x, mouse.y);
+        painter.DrawImage(canvas, eye1, kEye1X + 4.0f * std::cos(a1), kEye1Y - 4.0f * std::sin(a1));
+        const float a2 = EyeAngle(kEye2X, kEye2Y, mouse.x, mouse.y);
+        painter.DrawImage(canvas, eye2, kEye2X + 1.5f * std::cos(a2), kEye2Y - 2.5f * std::sin(a2));
+    }
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotDinoHead), 278.0f, 429.0f);
+    if ((dinoPokeTimer < 0.0f && dinoEyeTimer < 0.2f) ||
+        (dinoPokeTimer > 0.0f && dinoEyeTimer < 0.4f))
+        painter.DrawImage(canvas, host.GetMainMenuImage(kSlotDinoEyelid), 285.0f, 450.0f);
+    if (nod)
+        painter.PopState(canvas);
+
+    DrawRotated(canvas, kSlotDinoPaw1, 259.0f, 555.0f, paw1Timer < 2.0f,
+                -15.0f * (1.0f - std::cos(2.0f * kPi * (1.0f - paw1Timer / 2.0f))) / 2.0f, 265.0f,
+                559.0f);
+    DrawRotated(canvas, kSlotDinoPaw2, 325.0f, 546.0f, paw2Timer < 2.3f,
+                15.0f * (1.0f - std::cos(2.0f * kPi * (1.0f - paw2Timer / 2.3f))) / 2.0f, 334.0f,
+                551.0f);
+
+    if (heroBlinkTimer < 0.2f)
+        painter.DrawImage(canvas, host.GetMainMenuImage(kSlotHeroEyelid), 215.0f, 393.0f);
+
+    // The wave: out, one and a half swings that shrink as the timer runs
+    // down, and back.
+    float handDegrees = 0.0f;
+    const bool wave = heroHandTimer <= 3.5f;
+    if (wave)
+    {
+        const float t = heroHandTimer;
+        const float u = 5.0f * kPi * (1.0f - t / 3.5f);
+        const float amplitude = (t / 3.5f) * handAmplitude;
+        float f;
+        if (u < kPi)
+            f = (1.0f - std::cos(u)) / 2.0f;
+        else if (u < 4.0f * kPi)
+            f = std::cos(u - kPi);
+        else
+            f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
+        handDegrees = f * amplitude;
+    }
+    DrawRotated(canvas, kSlotHeroHand1, 168.0f, 347.0f, wave, handDegrees, 179.0f, 419.0f);
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotHeroHand2), 251.0f, 452.0f);
+
+    painter.PushState(canvas);
+    painter.RotateAround(canvas, 0.5f * std::sin(elapsed), 36.0f, 534.0f);
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotPalmTop), 2.0f, 113.0f);
+    for (int n = 0; n < 9; ++n)
+    {
+        const PalmLeaf& leaf = kPalmLeaves[n];
+        DrawRotated(canvas, kSlotPalmLeaves + n, leaf.x, leaf.y, true,
+                    leaf.c * std::sin(elapsed * leaf.a + leaf.b), leaf.pivotX, leaf.pivotY);
+    }
+    painter.PopState(canvas);
+
+    painter.DrawImage(canvas, host.GetMainMenuImage(kSlotGameName), 349.0f, 3.0f);
+}
+
+void ShowMainMenu(ScreensHost& host)
+{
+    if (host.IsMemoryEfficientLoading())
+        host.LoadMainMenuResources();
+    MainMenuScreen* menu = host.GetMainMenuScreen();
+    if (menu == nullptr)
+        return;
+    if (menu->GetParent() == nullptr && host.GetWidgets() != nullptr)
+        host.GetWidgets()->AddChild(menu);
+    menu->StartFade(3);
+}
+
+void HideMainMenu(ScreensHost& host)
+{
+    MainMenuScreen* menu = host.GetMainMenuScreen();
+    if (menu != nullptr && menu->GetParent() != nullptr)
+        menu->GetParent()->RemoveChild(menu);
+    if (host.IsMemoryEfficientLoading())
+        host.UnloadMainMenuResources();
+}

@@ -1,0 +1,30 @@
+#include "game/app/video/MusicEvent.h"
+
+#include "framework/audio/Music.h"
+#include "framework/core/ResourceManager.h"
+#include "game/app/video/VideoSceneHost.h"
+
+MusicEvent::MusicEvent(const SceneEventServices& services, Music* music, float startTime,
+                       float endTime)
+    : AudioSceneEvent(services, music, startTime, endTime)
+{
+}
+
+MusicEvent::MusicEvent(const SceneEventServices& services, const String& fileName, float startTime,
+                       float endTime)
+    : AudioSceneEvent(services, fileName, startTime, endTime)
+{
+}
+
+void MusicEvent::Prepare()
+{
+    if (resource == nullptr && !fileName.IsEmpty() && services.resources != nullptr)
+        resource = services.resources->GetMusic(fileName);
+}
+
+void MusicEvent::Start()
+{
+    started = true;
+    if (resource != nullptr && services.host != nullptr)
+        services.host->PlayMusic(static_cast<Music*>(resource));
+}

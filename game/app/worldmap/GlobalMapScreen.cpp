@@ -1,0 +1,450 @@
+#include "game/app/worldmap/GlobalMapScreen.h"
+
+#include "framework/audio/SoundChannel.h"
+#include "framework/core/Log.h"
+#include "framework/core/Random.h"
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "framework/graphics/ImageData.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
+#include "game/app/worldmap/GlobalMapObject.h"
+#include "game/app/career/LevelsDescription.h"
+
+#include <algorithm>
+
+namespace
+{
+GlobalMapScreen* theMap = nullptr;
+
+const char* const PinSequenceNames[5] = {"Complete", "Uncomplete", "Expert", "PinExpert",
+                                         "PinOther"};
+
+Color OpaqueBlack()
+{
+    return Color(0, 0, 0, 255);
+}
+
+Color TransparentBlack()
+{
+    return Color(0, 0, 0, 0);
+}
+} // namespace
+
+GlobalMapScreen* GetGlobalMapScreen()
+{
+    return theMap;
+}
+
+void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
+{
+    if (theMap)
+        theMap->Show(enterAtCurrentLevel, newLevelUnlocked);
+}
+
+GlobalMapScreen::GlobalMapScreen(GlobalMapHost& host, float screenWidth, float screenHeight)
+    : host(host)
+{
+    SetRect(0, 0, screenWidth, screenHeight);
+    fade = host.CreateFade(*this);
+    panel = host.CreatePanel(*this);
+    story = host.CreateStory(*this);
+    pinRing = host.CreatePinRing();
+    awardPopup = host.CreateAwardPopup();
+    burst.particles.SetSize(BurstParticleCount);
+    if (!theMap)
+        theMap = this;
+}
+
+GlobalMapScreen::~GlobalMapScreen()
+{
+    if (theMap == this)
+        theMap = nullptr;
+    host.RemoveInputListener(&keyListener);
+    if (GetParent())
+        GetParent()->RemoveChild(this);
+    RemoveAllChildren(false, false);
+    for (GlobalMapObject* object : objects)
+        delete object;
+    objects.RemoveAll();
+    FreeSnapshot();
+    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
+        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+}
+
+int GlobalMapScreen::CareerLevelCount() const
+{
+    return GetLevelsDescription().careerLevels.GetCount();
+}
+
+IntPoint GlobalMapScreen::LevelMapPosition(int level) const
+{
+    const Array<LevelDescription>& levels = GetLevelsDescription().careerLevels;
+    if (level < 0 || level >= levels.GetCount())
+        return IntPoint();
+    return levels[level].mapPos;
+}
+
+float GlobalMapScreen::GetMapWidth() const
+{
+    float width = 0;
+    for (Material* image : images.map)
+        if (image)
+            width += static_cast<float>(image->GetWidth());
+    return width;
+}
+
+void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
+{
+    if (host.IsMemoryEfficientLoading())
+        host.LoadGlobalMapResources();
+    newLevelUnlocked = unlocked && host.GetCareerLevelsCompleted() < CareerLevelCount();
+
+    // The main thread waits for the loading thread's world-map group in steps
+    // of 100 ms. The wait is bounded: when the loading thread has finished
+    // without the group (it failed) or a minute has passed, the group is
+    // loaded here on the main thread instead of waiting for ever.
+    uint32_t waited = 0;
+    while (!host.IsGlobalMapResourcesLoaded())
+    {
+        if (host.HasLoaderFinished() || waited >= MaxResourceWaitMs)
+        {
+            LogPrintf("error: the world map's resources did not arrive from the loading thread; "
+                      "loading them now.\n");
+            host.LoadGlobalMapResources();
+            break;
+        }
+        host.SleepMilliseconds(100);
+        waited += 100;
+    }
+
+    WidgetManager* manager = host.GetWidgetManager();
+    if (manager && !GetParent())
+        manager->AddChild(this);
+    if (manager && GetParent() == manager)
+    {
+        Widget* background = host.GetLevelBackgroundLayer();
+        if (background && background->GetParent() == manager)
+            manager->MoveChildBefore(this, background);
+    }
+    SetState(enterAtCurrentLevel ? GlobalMapState::EnterFromLevel : GlobalMapState::FadeIn);
+}
+
+void GlobalMapScreen::ResetFadeForZoom(bool fadeIn)
+{
+    if (!fade)
+        return;
+    if (fadeIn)
+        fade->FadeIn(TransparentBlack(), 0, 0, false);
+    else
+        fade->FadeOut(TransparentBlack(), 0, 0, false);
+}
+
+void GlobalMapScreen::SetState(GlobalMapState newState)
+{
+    state = newState;
+    switch (newState)
+    {
+    case GlobalMapState::StartLevel:
+    case GlobalMapState::ContinueLevel:
+    {
+        if (host.IsMemoryEfficientLoading())
+        {
+            if (fade)
+                fade->FadeOut(OpaqueBlack(), FadeSeconds, static_cast<int32_t>(newState), true);
+            break;
+        }
+        FreeSnapshot();
+        snapshot = CaptureSnapshot();
+        Detach();
+        if (newState == GlobalMapState::StartLevel)
+            host.StartLevel(selectedLevel, true, false, false);
+        else
+            host.StartLevelFromSave(selectedLevel, true, false);
+        host.StartLevelZoomTransition();
+        WidgetManager* manager = host.GetWidgetManager();
+        if (manager && panel && panel->GetWidget() && panel->GetWidget()->GetParent() == manager)
+            manager->BringToFront(panel->GetWidget());
+        ResetFadeForZoom(false);
+        if (panel && currentLevel >= 0 && currentLevel < pins.GetCount())
+            panel->StartZoomIn(static_cast<float>(pins[currentLevel].position.x) - scroll,
+                               static_cast<float>(pins[currentLevel].position.y));
+        break;
+    }
+    case GlobalMapState::BackToMenu:
+        if (fade)
+            fade->FadeOut(OpaqueBlack(), FadeSeconds, 5, true);
+        break;
+    case GlobalMapState::EnterFromLevel:
+    {
+        int32_t level = host.GetCurrentCareerLevel();
+        if (host.HasLevelScreen() && host.IsLevelWon())
+            level -= 1;
+        level = std::clamp(level, 0, std::max(0, CareerLevelCount() - 1));
+        level = std::clamp(level, 0, std::max(0, host.GetCareerLevelsCompleted()));
+        currentLevel = level;
+        ScrollToPin(currentLevel, true);
+        FreeSnapshot();
+        snapshot = CaptureSnapshot();
+        if (panel && currentLevel < pins.GetCount())
+            panel->StartZoomOut(static_cast<float>(pins[currentLevel].position.x) - scroll,
+                                static_cast<float>(pins[currentLevel].position.y));
+        ResetFadeForZoom(true);
+        break;
+    }
+    case GlobalMapState::FadeIn:
+        if (fade)
+            fade->FadeIn(OpaqueBlack(), FadeSeconds, 1, true);
+        break;
+    case GlobalMapState::Idle:
+        if (fade && fade->IsRunning())
+            fade->Stop();
+        break;
+    }
+}
+
+void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
+{
+    (void)direction;
+    switch (fadeId)
+    {
+    case 2:
+        Detach();
+        host.StartLevel(selectedLevel, true, false, false);
+        break;
+    case 3:
+        Detach();
+        host.StartLevelFromSave(selectedLevel, true, false);
+        break;
+    case 5:
+        Detach();
+        host.ShowMainMenu();
+        break;
+    default:
+        break;
+    }
+    if (fadeId != 0)
+        state = GlobalMapState::Idle;
+}
+
+void GlobalMapScreen::Detach()
+{
+    if (GetParent())
+        GetParent()->RemoveChild(this);
+    if (!host.IsMemoryEfficientLoading())
+        return;
+    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
+        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+    FreeSnapshot();
+    host.UnloadGlobalMapResources();
+}
+
+Bitmap* GlobalMapScreen::CaptureSnapshot()
+{
+    ImageData picture;
+    GraphicsInterface* graphics = host.GetGraphics();
+    if (graphics)
+    {
+        const int width = static_cast<int>(GetWidth());
+        const int height = static_cast<int>(GetHeight());
+        Canvas canvas(graphics, width, height);
+        graphics->BeginFrame();
+        Draw(&canvas);
+        canvas.Finish();
+        graphics->EndFrame();
+        const IntRect viewport = host.GetViewport();
+        // The device reads the source as left, top, right, bottom.
+        graphics->CaptureRect(picture, IntRect(0, 0, viewport.w, viewport.h),
+                              IntPoint(width, height));
+    }
+    return new Bitmap(picture, false);
+}
+
+void GlobalMapScreen::FreeSnapshot()
+{
+    if (!snapshot)
+        return;
+    snapshot->NotifyUnloaded();
+    delete snapshot;
+    snapshot = nullptr;
+}
+
+void GlobalMapScreen::ScrollToPin(int index, bool apply)
+{
+    // An index outside the pins (an empty levels list) leaves the scroll.
+    if (!apply || index < 0 || index >= pins.GetCount())
+        return;
+    const float x = static_cast<float>(pins[index].position.x);
+    const int w = static_cast<int>(GetWidth());
+    const float mapWidth = GetMapWidth();
+    if (x <= static_cast<float>(w / 2))
+        scroll = 0;
+    else if (x <= mapWidth - static_cast<float>(w / 2))
+        scroll = x - static_cast<float>(w / 2);
+    else
+        scroll = mapWidth - static_cast<float>(w);
+}
+
+void GlobalMapScreen::ShowNewPinRing()
+{
+    if (!pinRing || lastAvailableLevel >= CareerLevelCount())
+        return;
+    if (lastAvailableLevel < 0 || lastAvailableLevel >= pins.GetCount())
+        return;
+    Widget* ring = pinRing->GetWidget();
+    if (!ring)
+        return;
+    if (ring->GetParent() != this)
+    {
+        if (ring->GetParent())
+            ring->GetParent()->RemoveChild(ring);
+        AddChild(ring);
+    }
+    ring->SetPosition(static_cast<float>(pins[lastAvailableLevel].position.x),
+                      static_cast<float>(pins[lastAvailableLevel].position.y));
+}
+
+void GlobalMapScreen::HidePinRing()
+{
+    if (pinRing)
+        pinRing->Hide();
+}
+
+void GlobalMapScreen::RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
+                                            const Array<int>& needTable)
+{
+    const int types = std::min(counters.GetCount(), grades.GetCount());
+    for (int t = 0; t < 12 && t < types; ++t)
+    {
+        if (t + 12 < needTable.GetCount() && counters[t] >= needTable[t + 12])
+            grades[t] = 2;
+        else if (t < needTable.GetCount() && counters[t] >= needTable[t])
+            grades[t] = 1;
+    }
+    if (types > 5)
+        grades[5] = counters[5] < 2 ? counters[5] : 2;
+}
+
+void GlobalMapScreen::OnShow()
+{
+    appearTime = 0;
+    if (story)
+        story->OnMapShown();
+    if (panel)
+        panel->ClearArrows();
+
+    SetHitTestable(true);
+    scroll = 0;
+    leftKeyHeld = rightKeyHeld = false;
+    dragging = false;
+    firstFrame = true;
+    seagullTimer = RandomFloat(10, 20);
+    appearing = false;
+    appearSoundPlayed = false;
+    walkPending = false;
+    walkWait = 0;
+    walking = false;
+    walkTime = 0;
+
+    if (!imagesTaken)
+    {
+        images = host.GetImages();
+        imagesTaken = true;
+    }
+    for (int i = 0; i < 5; ++i)
+        pinSequences[i] =
+            images.flags ? images.flags->FindSequence(PinSequenceNames[i], false) : nullptr;
+
+    seaChannel.reset(host.CreateSoundChannel("Sounds/BackgroundSea"));
+    if (seaChannel && seaChannel->IsStopped())
+        seaChannel->Play(true, true);
+
+    const int count = CareerLevelCount();
+    const int32_t old = lastAvailableLevel;
+    // A profile value outside 0..count would index past the levels and pins.
+    lastAvailableLevel = std::clamp(host.GetCareerLevelsCompleted(), 0, count);
+    selectedLevel = -1;
+
+    pins.RemoveAll();
+    for (int i = 0; i < lastAvailableLevel && i < count; ++i)
+    {
+        GlobalMapMarker pin;
+        pin.kind = host.IsExpertResult(i) ? GlobalMapMarkerExpert : GlobalMapMarkerCompleted;
+        pin.position = LevelMapPosition(i);
+        pin.time = RandomFloat(0, 5);
+        pins.Add(pin);
+    }
+    if (lastAvailableLevel < count)
+    {
+        GlobalMapMarker pin;
+        pin.kind = GlobalMapMarkerNext;
+        pin.position = LevelMapPosition(lastAvailableLevel);
+        pin.time = RandomFloat(0, 5);
+        pins.Add(pin);
+        ScrollToPin(lastAvailableLevel, true);
+    }
+    else
+        ScrollToPin(lastAvailableLevel - 1, true);
+
+    if (currentLevel < 0)
+        currentLevel = host.GetCurrentCareerLevel();
+    currentLevel = std::min(currentLevel, lastAvailableLevel);
+    selectedLevel = std::min(selectedLevel, lastAvailableLevel);
+    hoveredLevel = std::min(hoveredLevel, lastAvailableLevel);
+    state = GlobalMapState::Idle;
+    if (fogLevel < 0)
+        fogLevel = lastAvailableLevel + 1;
+
+    if (newLevelUnlocked && lastAvailableLevel < count && lastAvailableLevel != old)
+    {
+        walkPending = true;
+        walkWait = 0;
+        newLevelUnlocked = false;
+    }
+    if (!walkPending || lastAvailableLevel >= count)
+        ShowNewPinRing();
+    if (walkPending && story)
+        story->QueueStageLines();
+
+    LoadMapXml();
+    BuildFogOfWar();
+    LoadObjects();
+
+    SetFocus();
+    if (panel && panel->GetWidget())
+    {
+        Widget* panelWidget = panel->GetWidget();
+        if (panelWidget->GetParent())
+            panelWidget->GetParent()->RemoveChild(panelWidget);
+        if (WidgetManager* manager = host.GetWidgetManager())
+            manager->AddChild(panelWidget);
+    }
+
+    Array<int32_t>* counters = host.GetTrophyCounters();
+    Array<int32_t>* grades = host.GetTrophyGrades();
+    if (counters && grades)
+        RecomputeTrophyGrades(*counters, *grades, TrophyNeedTable);
+
+    host.AddInputListenerFirst(&keyListener);
+}
+
+void GlobalMapScreen::OnHide()
+{
+    RemoveAllChildren(false, false);
+    images = GlobalMapImages();
+    imagesTaken = false;
+    for (GlobalMapObject* object : objects)
+        delete object;
+    objects.RemoveAll();
+    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent() &&
+        state != GlobalMapState::StartLevel && state != GlobalMapState::ContinueLevel)
+        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+    if (story)
+        story->OnMapHidden();
+    if (panel)
+        panel->ResetShownScore();
+    seaChannel.reset();
+    host.RemoveInputListener(&keyListener);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Fixtures shared by the profile and statistics tests: a fresh folder per
+// test, whole files as bytes, and a host that records what it was asked.
+#include "framework/core/Array.h"
+#include "framework/core/String.h"
+#include "game/app/career/PlayerProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace profiletest
+{
+
+// An empty folder named after the running test, with a trailing '/'.
+inline std::string FreshFolder()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string() + "/";
+}
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+inline ProfileLevelNames MakeLevels(std::vector<const char*> career,
+                                    std::vector<const char*> sandbox = {})
+{
+    ProfileLevelNames levels;
+    for (const char* name : career)
+        levels.career.Add(String(name));
+    for (const char* name : sandbox)
+        levels.sandbox.Add(String(name));
+    levels.loaded = true;
+    return levels;
+}
+
+// Records every request as one line of text.
+class RecordingHost : public ProfileHost
+{
+public:
+    bool IsWindowed() const override { return windowed; }
+    int GetMusicVolume() const override { return music; }
+    int GetSoundVolume() const override { return sound; }
+    void SetMusicVolume(int volume) override
+    {
+        music = volume;
+        Note("music " + std::to_string(volume));
+    }
+    void SetSoundVolume(int volume) override
+    {
+        sound = volume;
+        Note("sound " + std::to_string(volume));
+    }
+    bool IsInitialized() const override { return initialized; }
+    void SetWindowed(bool on) override
+    {
+        windowed = on;
+        Note(on ? "windowed" : "full screen");
+    }
+    void ResetShownScore() override { Note("reset shown score"); }
+    void ResetMapProgress() override { Note("reset map progress"); }
+
+    bool IsLevelRunning() const override { return levelRunning; }
+    bool IsLevelWon() const override { return levelWon; }
+    void ShowTrophyAward(int type, bool gold) override
+    {
+        Note("award " + std::to_string(type) + (gold ? " gold" : " silver"));
+    }
+    void ShowExpertTrophyOnMap() override { Note("expert award on map"); }
+
+    std::string Log() const
+    {
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + ";";
+        return all;
+    }
+    void Note(const std::string& line) { lines.push_back(line); }
+
+    bool windowed = false;
+    int music = 100;
+    int sound = 100;
+    bool initialized = true;
+    bool levelRunning = false;
+    bool levelWon = false;
+    std::vector<std::string> lines;
+};
+
+// A random source that hands out a fixed list of results, then zeros.
+inline std::function<int(int)> Scripted(std::vector<int> results)
+{
+    auto state = std::make_shared<std::pair<std::vector<int>, size_t>>(std::move(results), 0);
+    return [state](int)
+    {
+        if (state->second >= state->first.size())
+            return 0;
+        return state->first[state->second++];
+    };
+}
+
+} // namespace profiletest

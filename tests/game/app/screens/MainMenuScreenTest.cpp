@@ -1,0 +1,477 @@
+// The main menu against a recording host, fade, dialogs and painter, on a
+// simulated clock.
+#include "tests/game/app/screens/ScreensTestSupport.h"
+
+#include "framework/core/Random.h"
+#include "game/app/widgets/ImageButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace screens_test;
+
+namespace
+{
+
+constexpr float kPi = 3.14159265358979f;
+
+class MainMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TextTable::Clear();
+        TextTable::Add("MainMenu.Welcome", u"Welcome");
+        TextTable::Add("QuitConfirm.Text", u"Really quit?");
+        SeedRandom(99);
+        host.font = &host.theFont;
+        for (int slot = 0; slot < 44; ++slot)
+            host.menuImages[slot] = MakeBitmap(host.bitmaps, 40 + slot, 30 + slot);
+        host.mainMenu = &menu;
+    }
+    void TearDown() override { TextTable::Clear(); }
+
+    void Show() { ShowMainMenu(host); }
+    std::vector<Widget*> Children() const
+    {
+        return std::vector<Widget*>(menu.GetChildren().begin(), menu.GetChildren().end());
+    }
+    FakeFader& Fade() { return *host.FaderOf(&menu); }
+
+    FakeHost host;
+    RecordingPainter painter;
+    MainMenuScreen menu{host};
+};
+
+TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
+{
+    host.profileName = u"Ann";
+    Show();
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log[0], "start from save -1 menu");
+    // The level joined the tree after the menu; the menu was brought in front.
+    ASSERT_EQ(host.widgets.GetChildren().size(), 2u);
+    EXPECT_EQ(host.widgets.GetChildren().back(), &menu);
+    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Ann"));
+    ASSERT_FALSE(Fade().starts.empty());
+    EXPECT_EQ(Fade().starts.back().direction, 1);
+    EXPECT_EQ(Fade().starts.back().id, 3);
+    EXPECT_FLOAT_EQ(Fade().starts.back().seconds, 0.7f);
+    EXPECT_TRUE(Fade().starts.back().remove);
+
+    struct Expected
+    {
+        ImageButton* button;
+        float x, y;
+        Rect hit;
+    };
+    const Expected expected[] = {
+        {menu.GetOptionsButton(), 781, 608, Rect(9, 9, 184, 54)},
+        {menu.GetChangePlayerButton(), 739, 671, Rect(11, 10, 153, 51)},
+        {menu.GetNameHotSpot(), 462, 706, Rect(11, 10, 153, 51)},
+        {menu.GetExitButton(), 927, 712, Rect(8, 7, 70, 37)},
+        {menu.GetPlayButton(), 816, 498, Rect(12, 19, 165, 84)},
+        {menu.GetDinosaurHotSpot(), 278, 445, Rect(0, 0, 81, 103)},
+        {menu.GetHeroHotSpot(), 178, 370, Rect(0, 0, 81, 153)},
+    };
+    const auto children = Children();
+    ASSERT_EQ(children.size(), 7u);
+    for (size_t i = 0; i < 7; ++i)
+    {
+        const Expected& e = expected[i];
+        EXPECT_EQ(children[i], e.button) << i;
+        EXPECT_EQ(e.button->GetX(), e.x) << i;
+        EXPECT_EQ(e.button->GetY(), e.y) << i;
+        EXPECT_TRUE(e.button->UsesHitRect()) << i;
+        const Rect& r = e.button->GetHitRect();
+        EXPECT_EQ(r.x, e.hit.x) << i;
+        EXPECT_EQ(r.y, e.hit.y) << i;
+        EXPECT_EQ(r.w, e.hit.w) << i;
+        EXPECT_EQ(r.h, e.hit.h) << i;
+    }
+    EXPECT_TRUE(menu.GetDinosaurHotSpot()->IsMuted());
+    EXPECT_TRUE(menu.GetHeroHotSpot()->IsMuted());
+    EXPECT_FALSE(menu.GetPlayButton()->IsMuted());
+
+    // A point inside the play button's hit rectangle, outside its image.
+    EXPECT_EQ(host.widgets.WidgetAt(816 + 170, 498 + 90), menu.GetPlayButton());
+    EXPECT_EQ(host.widgets.WidgetAt(816 + 5, 498 + 5), &menu);
+
+    // State images: four consecutive slots per button.
+    const struct
+    {
+        ImageButton* button;
+        int first;
+    } images[] = {{menu.GetPlayButton(), 0},
+                  {menu.GetOptionsButton(), 4},
+                  {menu.GetChangePlayerButton(), 8},
+                  {menu.GetExitButton(), 12}};
+    for (const auto& im : images)
+    {
+        EXPECT_EQ(im.button->GetStateImage(ImageButton::kStateNormal), host.menuImages[im.first]);
+        EXPECT_EQ(im.button->GetStateImage(ImageButton::kStatePressed),
+                  host.menuImages[im.first + 1]);
+        EXPECT_EQ(im.button->GetStateImage(ImageButton::kStateOver), host.menuImages[im.first + 3]);
+    }
+}
+
+TEST_F(MainMenuTest, NoExitButtonLeavesTheOthersInPlace)
+{
+    host.settings.showExitButton = false;
+    host.profileName = u"Ann";
+    Show();
+    const auto children = Children();
+    ASSERT_EQ(children.size(), 6u);
+    EXPECT_EQ(menu.GetExitButton()->GetParent(), nullptr);
+    const std::vector<Widget*> order = {menu.GetOptionsButton(),   menu.GetChangePlayerButton(),
+                                        menu.GetNameHotSpot(),     menu.GetPlayButton(),
+                                        menu.GetDinosaurHotSpot(), menu.GetHeroHotSpot()};
+    EXPECT_EQ(children, order);
+    EXPECT_EQ(menu.GetPlayButton()->GetX(), 816);
+    EXPECT_EQ(menu.GetPlayButton()->GetY(), 498);
+    EXPECT_EQ(menu.GetOptionsButton()->GetX(), 781);
+}
+
+TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
+{
+    struct Case
+    {
+        const char* name;
+        int completed;
+        bool saved;
+        bool inGameLoaded;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"levels completed: world map", 2, true, true, "world map 00"},
+        {"first level saved: restore it", 0, true, false, "start from save 0 career"},
+        {"new career, resources ready: intro", 0, false, true, "video scene 0"},
+        {"new career, still loading: waiting screen", 0, false, false, "adopt waiting screen"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeHost h;
+        h.profileName = u"Ann";
+        h.levelsCompleted = c.completed;
+        h.firstLevelSaved = c.saved;
+        h.inGameLoaded = c.inGameLoaded;
+        MainMenuScreen m(h);
+        h.mainMenu = &m;
+        ShowMainMenu(h);
+        h.log.clear();
+        m.OnButtonClicked(MainMenuScreen::kIdPlay);
+        FakeFader& fade = *h.FaderOf(&m);
+        ASSERT_EQ(fade.starts.back().direction, 2) << c.name;
+        EXPECT_EQ(fade.starts.back().id, 1) << c.name;
+        EXPECT_FLOAT_EQ(fade.starts.back().seconds, 0.7f) << c.name;
+        EXPECT_TRUE(h.log.empty()) << c.name; // nothing until the fade ends
+        fade.Finish();
+        EXPECT_EQ(m.GetParent(), nullptr) << c.name;
+        ASSERT_EQ(h.log.size(), 2u) << c.name;
+        EXPECT_EQ(h.log[0], "save and release level") << c.name;
+        EXPECT_EQ(h.log[1], c.expected) << c.name;
+        if (std::string(c.expected) == "adopt waiting screen")
+        {
+            ASSERT_NE(h.waiting, nullptr);
+            EXPECT_EQ(h.waiting->GetParent(), &h.widgets);
+            // The same screen serves the next time.
+            h.widgets.RemoveChild(h.waiting.get());
+            WaitingScreen* first = h.waiting.get();
+            ShowMainMenu(h);
+            m.OnButtonClicked(MainMenuScreen::kIdPlay);
+            fade.Finish();
+            EXPECT_EQ(h.waiting.get(), first);
+            EXPECT_EQ(first->GetParent(), &h.widgets);
+        }
+    }
+}
+
+TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
+{
+    host.profileName = u"Ann";
+    Show();
+    const auto screams = [&]
+    { return std::count(host.log.begin(), host.log.end(), "sound Sounds/DinoScream"); };
+    // The poke timers start at 0, not below: nothing before the first update.
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
+    EXPECT_EQ(screams(), 0);
+    menu.OnUpdate(0.1f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
+    EXPECT_EQ(screams(), 1);
+    EXPECT_FLOAT_EQ(menu.GetDinoPokeTimer(), 2.0f);
+    EXPECT_FLOAT_EQ(menu.GetNodTimer(), 3.0f);
+    for (int i = 0; i < 19; ++i)
+        menu.OnUpdate(0.1f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur); // 1.9 s later
+    EXPECT_EQ(screams(), 1);
+    menu.OnUpdate(0.15f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
+    EXPECT_EQ(screams(), 2);
+
+    // The hero: the first update gave the hand timer 7..10 s (no wave).
+    EXPECT_GT(menu.GetHeroHandTimer(), 3.5f);
+    menu.OnButtonClicked(MainMenuScreen::kIdHero);
+    EXPECT_FLOAT_EQ(menu.GetHeroHandTimer(), 3.5f);
+    EXPECT_FLOAT_EQ(menu.GetHeroPokeTimer(), 2.0f);
+    menu.OnUpdate(0.1f);
+    EXPECT_FLOAT_EQ(menu.GetHeroHandTimer(), 3.5f - 0.15f); // 1.5 times as fast while poked
+    menu.OnButtonClicked(MainMenuScreen::kIdHero);
+    EXPECT_FLOAT_EQ(menu.GetHeroPokeTimer(), 1.9f);
+    // After the poke timer ran out the wave still runs: still nothing.
+    for (int i = 0; i < 20; ++i)
+        menu.OnUpdate(0.1f);
+    EXPECT_LT(menu.GetHeroPokeTimer(), 0.0f);
+    ASSERT_LE(menu.GetHeroHandTimer(), 3.5f);
+    const float hand = menu.GetHeroHandTimer();
+    menu.OnButtonClicked(MainMenuScreen::kIdHero);
+    EXPECT_EQ(menu.GetHeroHandTimer(), hand);
+    EXPECT_LT(menu.GetHeroPokeTimer(), 0.0f);
+}
+
+TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
+{
+    Show();
+    EXPECT_EQ(menu.GetWelcomeText(), WString());
+    menu.OnUpdate(0.05f);
+    EXPECT_TRUE(host.Logged("ask name Player preselected"));
+    ASSERT_NE(host.dialogs, nullptr);
+    EXPECT_TRUE(host.dialogs->preselected);
+    // Shown: not asked again while it stands.
+    const size_t asked = host.log.size();
+    menu.OnUpdate(0.05f);
+    EXPECT_EQ(host.log.size(), asked);
+    host.dialogs->Type(u"Bob");
+    menu.OnButtonClicked(MainMenuScreen::kIdNameEntered);
+    EXPECT_TRUE(host.Logged("use profile Bob"));
+    EXPECT_TRUE(host.Logged("close name"));
+    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
+    menu.OnUpdate(0.05f);
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "ask name Player preselected"), 1);
+}
+
+TEST_F(MainMenuTest, TheProposedNameIsTheLocalisedOne)
+{
+    TextTable::Add("EnterName.DefaultName", u"Joueur");
+    Show();
+    menu.OnUpdate(0.05f);
+    EXPECT_TRUE(host.Logged("ask name Joueur preselected"));
+}
+
+TEST_F(MainMenuTest, ClosingTheNameDialogWithoutANameBringsItBack)
+{
+    Show();
+    menu.OnUpdate(0.05f);
+    host.dialogs->CloseNameDialog();
+    menu.OnUpdate(0.05f);
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "ask name Player preselected"), 2);
+}
+
+TEST_F(MainMenuTest, LongNamesEndInDotsWithin280Pixels)
+{
+    // 10 px a unit: 28 units fit.
+    host.profileName = u"Bartholomew-Maximilian-Longname";
+    Show();
+    const std::string full = "Welcome Bartholomew-Maximilian-Longname";
+    const std::string text = Narrow(menu.GetWelcomeText());
+    EXPECT_EQ(text, full.substr(0, 25) + "...");
+    EXPECT_LE(10 * static_cast<int>(text.size()), 280);
+
+    // Exactly 280 px stays whole.
+    host.profileName = u"ABCDEFGHIJKLMNOPQRST"; // "Welcome " + 20 = 28 units
+    menu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQRST");
+    // One character per pass: 29 and 30 units both come down to 25 and the dots.
+    host.profileName = u"ABCDEFGHIJKLMNOPQRSTU";
+    menu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
+    host.profileName = u"ABCDEFGHIJKLMNOPQRSTUV";
+    menu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
+}
+
+TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
+{
+    struct WidePainter : RecordingPainter
+    {
+        int GetTextWidth(Font*, const WString&) override { return 1000; }
+    } wide;
+    host.profileName = u"Ann";
+    menu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "...");
+}
+
+TEST_F(MainMenuTest, ChangingTheProfileSwapsTheMenuLevelAndKeepsTheMenuInFront)
+{
+    host.profileName = u"Ann";
+    Show();
+    host.log.clear();
+    menu.ReloadMenuLevel(true);
+    host.profileName = u"Bob";
+    menu.ReloadMenuLevel(false);
+    menu.UpdateWelcomeText();
+    const std::vector<std::string> expected = {"save and release level", "start from save -1 menu"};
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(host.widgets.GetChildren().back(), &menu);
+    EXPECT_EQ(host.levelWidget.GetParent(), &host.widgets);
+    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
+}
+
+TEST_F(MainMenuTest, DialogButtonsAndQuit)
+{
+    host.profileName = u"Ann";
+    Show();
+    host.log.clear();
+    for (int32_t id : {2, 3, 4, 5, 9, 8, 7, 10})
+        menu.OnButtonClicked(id);
+    const std::vector<std::string> expected = {
+        "options", "profiles", "profiles", "quit question Really quit?", "close quit", "quit 0"};
+    EXPECT_EQ(host.log, expected);
+}
+
+TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTheGroup)
+{
+    host.settings.memoryEfficientLoading = true;
+    host.profileName = u"Ann";
+    Show();
+    EXPECT_EQ(host.log[0], "load main menu resources");
+    Show(); // already shown: not added twice, the fade-in starts again
+    EXPECT_EQ(
+        std::count(host.widgets.GetChildren().begin(), host.widgets.GetChildren().end(), &menu), 1);
+    EXPECT_EQ(Fade().starts.size(), 2u);
+    host.log.clear();
+    HideMainMenu(host);
+    const std::vector<std::string> expected = {"save and release level",
+                                               "unload main menu resources"};
+    EXPECT_EQ(host.log, expected);
+    EXPECT_TRUE(menu.GetChildren().empty());
+    EXPECT_EQ(menu.GetPlayButton()->GetParent(), nullptr);
+}
+
+TEST_F(MainMenuTest, EyeAngleFormula)
+{
+    struct Case
+    {
+        float mx, my; // mouse relative to the eye's centre
+        float expected;
+    };
+    const Case cases[] = {
+        {10, 0, 2 * kPi},        // right: a = pi, then + pi
+        {-10, 0, kPi},           // left
+        {0, -10, kPi / 2},       // straight up (dx = 0, dy > 0)
+        {0, 10, 3 * kPi / 2},    // straight down
+        {10, -10, 9 * kPi / 4},  // up and right
+        {-10, -10, 3 * kPi / 4}, // up and left
+        {-1, -20, kPi / 2},      // nearly up: held straight up
+        {-10, 10, 5 * kPi / 4},  // down and left
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(MainMenuScreen::EyeAngle(100, 200, 100 + c.mx, 200 + c.my), c.expected, 1e-4)
+            << c.mx << "," << c.my;
+}
+
+TEST_F(MainMenuTest, EyesFollowTheMouseWhileTheDinosaurIsPoked)
+{
+    host.profileName = u"Ann";
+    Show();
+    menu.OnUpdate(0.1f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
+    menu.OnUpdate(0.5f); // the eye timer (0.4) runs out while poked
+    EXPECT_EQ(menu.GetEyePose(), 2);
+    host.cursor = Vector2(293 - 50, 467); // left of eye 1
+    painter.draws.clear();
+    menu.OnDraw(nullptr);
+    const Draw* eye1 = painter.FindImage(host.menuImages[MainMenuScreen::kSlotDinoEye1]);
+    const Draw* eye2 = painter.FindImage(host.menuImages[MainMenuScreen::kSlotDinoEye2]);
+    ASSERT_NE(eye1, nullptr);
+    ASSERT_NE(eye2, nullptr);
+    EXPECT_NEAR(eye1->destination.x, 293 - 4, 1e-3);
+    EXPECT_NEAR(eye1->destination.y, 467, 1e-3);
+    const float a2 = MainMenuScreen::EyeAngle(323, 455, 243, 467);
+    EXPECT_NEAR(eye2->destination.x, 323 + 1.5f * std::cos(a2), 1e-3);
+    EXPECT_NEAR(eye2->destination.y, 455 - 2.5f * std::sin(a2), 1e-3);
+}
+
+TEST_F(MainMenuTest, DrawOrderAndPlaces)
+{
+    host.profileName = u"Ann";
+    Show();
+    menu.OnUpdate(1.0f);
+    painter.draws.clear();
+    menu.OnDraw(nullptr);
+    const auto& d = painter.draws;
+    ASSERT_GE(d.size(), 3u);
+    EXPECT_EQ(d[0].image, host.menuImages[MainMenuScreen::kSlotPanel]);
+    EXPECT_EQ(d[0].destination.y, 768 - (30 + MainMenuScreen::kSlotPanel));
+    EXPECT_EQ(d[1].image, host.menuImages[MainMenuScreen::kSlotCharacters]);
+    EXPECT_EQ(d[1].destination.x, 58);
+    EXPECT_EQ(d[1].destination.y, 347);
+    EXPECT_EQ(d[2].op, "textrect");
+    EXPECT_EQ(d[2].text, "Welcome Ann");
+    EXPECT_EQ(d[2].destination.x, 404);
+    EXPECT_EQ(d[2].destination.y, 727);
+    EXPECT_EQ(d[2].destination.w, 285);
+    EXPECT_EQ(d[2].destination.h, 25);
+    EXPECT_EQ(d[2].degrees, 15); // alignment flags
+    EXPECT_EQ(d[2].color, Color(235, 235, 235, 255));
+    EXPECT_EQ(d.back().image, host.menuImages[MainMenuScreen::kSlotGameName]);
+    EXPECT_EQ(d.back().destination.x, 349);
+    EXPECT_EQ(d.back().destination.y, 3);
+
+    // Pushes and pops balance; the palm leaves sway about their pivots.
+    EXPECT_EQ(painter.Of("push").size(), painter.Of("pop").size());
+    const Draw* leaf1 = painter.FindImage(host.menuImages[MainMenuScreen::kSlotPalmLeaves]);
+    ASSERT_NE(leaf1, nullptr);
+    EXPECT_EQ(leaf1->destination.x, 126);
+    EXPECT_EQ(leaf1->destination.y, 215);
+    const Draw& rotate = *(leaf1 - 1);
+    EXPECT_EQ(rotate.op, "rotate");
+    EXPECT_NEAR(rotate.degrees, 1.0f * std::sin(1.0f * 0.8f + 0.2f), 1e-5);
+    EXPECT_EQ(rotate.destination.x, 156);
+    EXPECT_EQ(rotate.destination.y, 219);
+    const Draw* leaf9 = painter.FindImage(host.menuImages[MainMenuScreen::kSlotPalmLeaves + 8]);
+    ASSERT_NE(leaf9, nullptr);
+    EXPECT_NEAR((leaf9 - 1)->degrees, 1.0f * std::sin(1.0f * 0.9f + 1.8f), 1e-5);
+}
+
+TEST_F(MainMenuTest, PokedDinosaurNodsAndShowsTheEyelid)
+{
+    host.profileName = u"Ann";
+    Show();
+    menu.OnUpdate(0.1f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
+    menu.OnUpdate(0.1f); // nod timer 3 - 0.3, eye timer 0.3
+    painter.draws.clear();
+    menu.OnDraw(nullptr);
+    const auto rotations = painter.Of("rotate");
+    ASSERT_FALSE(rotations.empty());
+    const float t = 3.0f - 0.3f;
+    EXPECT_NEAR(rotations[0].degrees, -4.0f * (1.0f - std::cos(2 * kPi * t / 3)) / 2, 1e-4);
+    EXPECT_EQ(rotations[0].destination.x, 309);
+    EXPECT_EQ(rotations[0].destination.y, 490);
+    const Draw* lid = painter.FindImage(host.menuImages[MainMenuScreen::kSlotDinoEyelid]);
+    ASSERT_NE(lid, nullptr);
+    EXPECT_EQ(lid->destination.x, 285);
+    EXPECT_EQ(lid->destination.y, 450);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MainMenuTest, WelcomeLineTurnsWhiteUnderTheMouse)
+{
+    host.profileName = u"Ann";
+    Show();
+    host.widgets.OnMouseMove(462 + 50, 706 + 20);
+    host.widgets.Update(0.01f);
+    ASSERT_TRUE(menu.GetNameHotSpot()->IsHovered());
+    painter.draws.clear();
+    menu.OnDraw(nullptr);
+    const auto texts = painter.Of("textrect");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].color, Color::White());
+}
+
+} // namespace

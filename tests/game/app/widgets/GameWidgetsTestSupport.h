@@ -1,0 +1,193 @@
+#pragma once
+// Doubles for the game widget tests: a graphics device that records the quads
+// a real canvas hands it, application services that log sounds and cursor
+// changes and hand out images made in code, and a small font built in code.
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/widgets/GameWidgetServices.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gamewidgets_test
+{
+
+using Log = std::vector<std::string>;
+
+// One quad as drawn: destination and source as rectangles (top-left corner
+// and extent), the texture and the colour.
+struct DrawnQuad
+{
+    Material* texture = nullptr;
+    Rect destination;
+    Rect source;
+    Color color = Color::White();
+};
+
+class QuadRecorder : public GraphicsInterface
+{
+public:
+    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const CanvasQuad& q = quads[i];
+            DrawnQuad d;
+            d.texture = texture;
+            d.destination = Rect(q.x[0], q.y[0], q.x[2] - q.x[0], q.y[2] - q.y[0]);
+            d.source = Rect(q.u[0], q.v[0], q.u[2] - q.u[0], q.v[2] - q.v[0]);
+            d.color = q.color;
+            drawn.push_back(d);
+        }
+    }
+    std::vector<DrawnQuad> drawn;
+};
+
+// A canvas over the recorder: Draw runs a widget's whole drawing (children
+// included) and returns the quads.
+struct DrawRig
+{
+    QuadRecorder device;
+    Canvas canvas{&device, 1024, 768};
+
+    std::vector<DrawnQuad> Draw(WidgetContainer& widget)
+    {
+        device.drawn.clear();
+        widget.Draw(&canvas);
+        canvas.Finish();
+        return device.drawn;
+    }
+    // Only the quads of one texture.
+    std::vector<DrawnQuad> DrawOf(WidgetContainer& widget, Material* texture)
+    {
+        std::vector<DrawnQuad> out;
+        for (const DrawnQuad& q : Draw(widget))
+            if (q.texture == texture)
+                out.push_back(q);
+        return out;
+    }
+};
+
+inline std::unique_ptr<Bitmap> MakeBitmap(int width, int height)
+{
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    return bitmap;
+}
+
+// Every character 8 pixels wide and 12 high, drawn from one 64 x 64 image.
+struct TestFont
+{
+    std::unique_ptr<Bitmap> image = MakeBitmap(64, 64);
+    Font font;
+
+    TestFont()
+    {
+        font.height = 12;
+        font.defaultImage = image.get();
+        FontLayer layer;
+        layer.image = image.get();
+        font.layers.Add(layer);
+        font.pages[0] = std::make_unique<int32_t[]>(Font::kPageSize);
+        for (int c = 0; c < Font::kPageSize; ++c)
+            font.pages[0][c] = -1;
+        for (int c = 32; c < 127; ++c)
+        {
+            font.pages[0][c] = static_cast<int32_t>(font.glyphs.size());
+            FontGlyph glyph;
+            glyph.rect = Rect(0, 0, 8, 12);
+            glyph.advance = 8;
+            font.glyphs.push_back(glyph);
+        }
+    }
+};
+
+// Logs "sound <name>" and "cursor <kind>" into a log it may share with the
+// test's widgets; images are registered by name. Installed for its lifetime.
+class FakeServices : public GameWidgetServices
+{
+public:
+    explicit FakeServices(Log& log) : log(log) { SetGameWidgetServices(this); }
+    ~FakeServices() override { SetGameWidgetServices(nullptr); }
+
+    void PlaySound(const String& name) override
+    {
+        log.push_back(std::string("sound ") + name.c_str());
+    }
+    void SetCursor(int kind) override { log.push_back("cursor " + std::to_string(kind)); }
+    Bitmap* GetImage(const String& name) override
+    {
+        auto it = images.find(name.c_str());
+        return it == images.end() ? nullptr : it->second.get();
+    }
+    Font* GetFont(const String& name) override
+    {
+        return std::string(name.c_str()) == fontName ? font : nullptr;
+    }
+
+    Bitmap* AddImage(const std::string& name, int width, int height)
+    {
+        images[name] = MakeBitmap(width, height);
+        return images[name].get();
+    }
+
+    Log& log;
+    std::map<std::string, std::unique_ptr<Bitmap>> images;
+    std::string fontName = "Fonts/TrebuchetMSBold10";
+    Font* font = nullptr;
+};
+
+// A 1024 x 768 manager without an application; the mouse starts far away.
+struct TestManager
+{
+    WidgetManager manager{nullptr};
+
+    TestManager()
+    {
+        manager.SetRect(Rect(0, 0, 1024, 768));
+        MoveTo(1000, 700);
+    }
+    void MoveTo(int x, int y)
+    {
+        manager.OnMouseMove(x, y);
+        manager.Update(0.01f);
+    }
+    void Press(int x, int y, int button = 1) { manager.OnMouseDown(x, y, button); }
+    void Release(int x, int y, int button = 1) { manager.OnMouseUp(x, y, button); }
+    void Click(int x, int y)
+    {
+        Press(x, y);
+        Release(x, y);
+    }
+};
+
+// Only the entries of the log that contain `word`.
+inline Log Only(const Log& log, const std::string& word)
+{
+    Log out;
+    for (const std::string& entry : log)
+        if (entry.find(word) != std::string::npos)
+            out.push_back(entry);
+    return out;
+}
+
+inline std::string Str(const Rect& r)
+{
+    auto n = [](float v)
+    {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+        return s;
+    };
+    return "(" + n(r.x) + ", " + n(r.y) + ", " + n(r.w) + ", " + n(r.h) + ")";
+}
+
+} // namespace gamewidgets_test

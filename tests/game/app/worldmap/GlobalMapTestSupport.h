@@ -1,0 +1,302 @@
+#pragma once
+// Doubles of the world map tests: a host that records what the map asks of
+// the game, recording stand-ins of the fade, the panel, the story and the
+// award popup, pictures of a given size, a levels list and a map file written
+// by the test.
+#include "framework/core/Random.h"
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/ImageData.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
+#include "game/app/worldmap/GlobalMapHost.h"
+#include "game/app/worldmap/GlobalMapObject.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/app/career/LevelsDescription.h"
+
+#include "tests/support/GameDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+inline std::unique_ptr<Bitmap> MakePicture(int width, int height)
+{
+    ImageData image;
+    image.width = width;
+    image.height = height;
+    image.format = PixelFormatA8R8G8B8;
+    return std::make_unique<Bitmap>(image, false);
+}
+
+struct FadeCall
+{
+    bool in;
+    Color color;
+    float seconds;
+    int id;
+    bool remove;
+};
+
+class RecordingFade : public GlobalMapFade
+{
+public:
+    void FadeIn(Color color, float seconds, int32_t id, bool remove) override
+    {
+        calls.push_back({true, color, seconds, id, remove});
+        running = true;
+    }
+    void FadeOut(Color color, float seconds, int32_t id, bool remove) override
+    {
+        calls.push_back({false, color, seconds, id, remove});
+        running = true;
+    }
+    bool IsRunning() const override { return running; }
+    void Stop() override
+    {
+        running = false;
+        ++stops;
+    }
+
+    std::vector<FadeCall> calls;
+    bool running = false;
+    int stops = 0;
+};
+
+class RecordingPanel : public GlobalMapPanel
+{
+public:
+    Widget* GetWidget() override { return &widget; }
+    bool IsLeaving() const override { return leaving; }
+    bool IsTrophiesDialogShown() const override { return trophies; }
+    void StartPlay() override { ++plays; }
+    void StartZoomIn(float x, float y) override { zoomIns.emplace_back(x, y); }
+    void StartZoomOut(float x, float y) override { zoomOuts.emplace_back(x, y); }
+    void ClearArrows() override {}
+    void ResetShownScore() override {}
+
+    Widget widget;
+    bool leaving = false;
+    bool trophies = false;
+    int plays = 0;
+    std::vector<std::pair<float, float>> zoomIns;
+    std::vector<std::pair<float, float>> zoomOuts;
+};
+
+class RecordingStory : public GlobalMapStory
+{
+public:
+    void OnMapShown() override {}
+    void OnMapHidden() override {}
+    void QueueStageLines() override { ++queued; }
+    void Step(float) override {}
+    bool IsPending() const override { return pending; }
+
+    int queued = 0;
+    bool pending = false;
+};
+
+class RecordingPopup : public GlobalMapAwardPopup
+{
+public:
+    bool IsShown() const override { return shown; }
+    void ShowTrophy(int type, bool gold) override { trophies.emplace_back(type, gold); }
+
+    bool shown = false;
+    std::vector<std::pair<int, bool>> trophies;
+};
+
+class FakeMapHost : public GlobalMapHost
+{
+public:
+    FakeMapHost()
+    {
+        fog[0] = MakePicture(300, 200);
+        fog[1] = MakePicture(300, 200);
+        fog[2] = MakePicture(300, 200);
+        for (auto& layer : map)
+            layer = MakePicture(1024, 768);
+        for (auto& layer : overlay)
+            layer = MakePicture(1024, 768);
+    }
+
+    int32_t GetCareerLevelsCompleted() override { return completed; }
+    int32_t GetCurrentCareerLevel() override { return current; }
+    bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
+    Array<int32_t>* GetTrophyCounters() override { return nullptr; }
+    Array<int32_t>* GetTrophyGrades() override { return nullptr; }
+
+    GlobalMapImages GetImages() override
+    {
+        GlobalMapImages images;
+        for (int i = 0; i < 3; ++i)
+        {
+            images.fog[i] = fog[i].get();
+            images.map[i] = map[i].get();
+            images.overlay[i] = overlay[i].get();
+            images.hiddenObject[i] = hiddenObject[i].get();
+            images.clouds[i] = cloud.get();
+        }
+        images.water = water.get();
+        return images;
+    }
+    String GetMapFilePath() override { return mapFile; }
+
+    void PlaySound(const String& name) override { sounds.emplace_back(name.c_str()); }
+    void SetCursor(int kind) override { cursors.push_back(kind); }
+    IntPoint GetCursorPosition() override { return cursor; }
+    bool IsAppInactive() override { return inactive; }
+    void AddInputListenerFirst(InputListener* listener) override
+    {
+        listeners.insert(listeners.begin(), listener);
+    }
+    void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
+    WidgetManager* GetWidgetManager() override { return manager; }
+
+    bool IsMemoryEfficientLoading() override { return memoryEfficient; }
+    void LoadGlobalMapResources() override
+    {
+        ++loads;
+        resourcesLoaded = true;
+    }
+    void UnloadGlobalMapResources() override { ++unloads; }
+    bool IsGlobalMapResourcesLoaded() override { return resourcesLoaded; }
+    bool HasLoaderFinished() override { return loaderFinished; }
+    void SleepMilliseconds(uint32_t ms) override { slept += ms; }
+
+    void StartLevel(int index, bool career, bool isMenu, bool isEnd) override
+    {
+        starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
+                         (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
+    }
+    void StartLevelFromSave(int index, bool career, bool isMenu) override
+    {
+        starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
+                         (isMenu ? " menu" : ""));
+    }
+    void StartLevelZoomTransition() override { starts.push_back("zoom transition"); }
+    void ShowMainMenu() override { starts.push_back("main menu"); }
+    bool HasLevelScreen() override { return levelScreen; }
+    bool IsLevelWon() override { return levelWon; }
+    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
+
+    std::unique_ptr<GlobalMapFade> CreateFade(FadeListener&) override
+    {
+        auto made = std::make_unique<RecordingFade>();
+        fade = made.get();
+        return made;
+    }
+    std::unique_ptr<GlobalMapPanel> CreatePanel(GlobalMapScreen&) override
+    {
+        auto made = std::make_unique<RecordingPanel>();
+        panel = made.get();
+        return made;
+    }
+    std::unique_ptr<GlobalMapAwardPopup> CreateAwardPopup() override
+    {
+        auto made = std::make_unique<RecordingPopup>();
+        popup = made.get();
+        return made;
+    }
+    std::unique_ptr<GlobalMapStory> CreateStory(GlobalMapScreen&) override
+    {
+        auto made = std::make_unique<RecordingStory>();
+        story = made.get();
+        return made;
+    }
+
+    int32_t completed = 0;
+    int32_t current = 0;
+    std::set<int> expertLevels;
+    std::unique_ptr<Bitmap> fog[3];
+    std::unique_ptr<Bitmap> map[3];
+    std::unique_ptr<Bitmap> overlay[3];
+    std::unique_ptr<Bitmap> hiddenObject[3];
+    std::unique_ptr<Animation> water;
+    std::unique_ptr<Bitmap> cloud = MakePicture(100, 50);
+    String mapFile = "no-such-folder/GlobalMap.xml";
+    std::vector<std::string> sounds;
+    std::vector<int> cursors;
+    IntPoint cursor{500, 400};
+    bool inactive = false;
+    std::vector<InputListener*> listeners;
+    WidgetManager* manager = nullptr;
+    bool memoryEfficient = false;
+    bool resourcesLoaded = true;
+    bool loaderFinished = true;
+    int loads = 0;
+    int unloads = 0;
+    uint32_t slept = 0;
+    std::vector<std::string> starts;
+    bool levelScreen = false;
+    bool levelWon = false;
+    Widget* levelBackground = nullptr;
+    RecordingFade* fade = nullptr;
+    RecordingPanel* panel = nullptr;
+    RecordingPopup* popup = nullptr;
+    RecordingStory* story = nullptr;
+};
+
+// The levels list of a test: one career level per map position. The list is
+// process-wide; every fixture sets it afresh.
+inline void SetCareerLevels(const std::vector<IntPoint>& positions)
+{
+    LevelsDescription& levels = GetLevelsDescription();
+    levels.careerLevels.RemoveAll();
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        LevelDescription level;
+        level.name = String(std::to_string(i + 1).c_str());
+        level.mapPos = positions[i];
+        levels.careerLevels.Add(level);
+    }
+}
+
+// A bare widget manager and a world map of 1024 x 768 on a fake host. The
+// map is shown by adding it to the manager and hidden by removing it.
+struct MapFixture
+{
+    MapFixture()
+    {
+        SeedRandom(1234);
+        Balance::RestoreDefaults();
+        host.manager = &manager;
+        map = std::make_unique<GlobalMapScreen>(host, 1024.0f, 768.0f);
+    }
+    ~MapFixture()
+    {
+        map.reset();
+        SetCareerLevels({});
+    }
+
+    void WriteMapFile(const std::string& body)
+    {
+        host.mapFile = folder.Write("GlobalMap.xml", "<?xml version=\"1.0\"?>\n<GlobalMap>\n" +
+                                                         body + "\n</GlobalMap>\n");
+    }
+    void Show() { manager.AddChild(map.get()); }
+    void Hide() { manager.RemoveChild(map.get()); }
+    void Reshow()
+    {
+        Hide();
+        Show();
+    }
+
+    std::vector<GlobalMapObject*> Objects(int32_t kind) const
+    {
+        std::vector<GlobalMapObject*> found;
+        for (GlobalMapObject* object : map->GetObjects())
+            if (object->kind == kind)
+                found.push_back(object);
+        return found;
+    }
+
+    TempFolder folder;
+    FakeMapHost host;
+    WidgetManager manager{nullptr};
+    std::unique_ptr<GlobalMapScreen> map;
+};

@@ -1,0 +1,208 @@
+#pragma once
+// The game's services for tests: a 1024 x 768 widget manager without an
+// application, common resources registered by name, and a log of what was
+// asked ("sound <name>", "cursor <kind>", "StartLevel 3 1 0 0", ...), in call
+// order, that a test may share with its own doubles.
+#include "framework/audio/Sound.h"
+#include "framework/core/Rect.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/GameServices.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FakeGameServices : public GameServices
+{
+public:
+    using Log = std::vector<std::string>;
+
+    FakeGameServices() : FakeGameServices(ownLog) {}
+    explicit FakeGameServices(Log& log) : log(log)
+    {
+        widgets.SetRect(Rect(0, 0, 1024, 768));
+        // The mouse starts far from anything a test places.
+        MoveMouse(1000, 700);
+    }
+
+    // The screen, the tree and the mouse.
+    WidgetManager* GetWidgets() override { return &widgets; }
+    int32_t GetScreenWidth() override { return 1024; }
+    int32_t GetScreenHeight() override { return 768; }
+    IntPoint GetCursorPosition(bool clamp) override
+    {
+        if (!clamp)
+            return mouse;
+        return IntPoint(std::clamp(mouse.x, 0, 1023), std::clamp(mouse.y, 0, 767));
+    }
+    void SetCursor(int kind) override
+    {
+        if (kind == cursor)
+            return;
+        cursor = kind;
+        Add("cursor " + std::to_string(kind));
+    }
+    bool IsAppInactive() override { return inactive; }
+    uint32_t GetMilliseconds() override { return milliseconds; }
+    void AddInputListener(InputListener* listener, bool first) override
+    {
+        RemoveInputListener(listener);
+        inputListeners.insert(first ? inputListeners.begin() : inputListeners.end(), listener);
+    }
+    void RemoveInputListener(InputListener* listener) override
+    {
+        inputListeners.erase(std::remove(inputListeners.begin(), inputListeners.end(), listener),
+                             inputListeners.end());
+    }
+    void AddBorderDrawer(BorderDrawer* drawer) override { borderDrawers.push_back(drawer); }
+    void RemoveBorderDrawer(BorderDrawer* drawer) override
+    {
+        borderDrawers.erase(std::remove(borderDrawers.begin(), borderDrawers.end(), drawer),
+                            borderDrawers.end());
+    }
+    bool HasBorderDrawer(BorderDrawer* drawer) const
+    {
+        return std::find(borderDrawers.begin(), borderDrawers.end(), drawer) != borderDrawers.end();
+    }
+
+    // Common resources: what a test registered, else null. Every font name
+    // gives `font` when one is set.
+    Bitmap* GetImage(const String& name) override { return Find(images, name); }
+    Font* GetFont(const String& name) override
+    {
+        Font* named = Find(fonts, name);
+        return named != nullptr ? named : font;
+    }
+    Animation* GetAnimation(const String& name) override { return Find(animations, name); }
+    Sound* GetSound(const String& name) override { return Find(sounds, name); }
+    Music* GetMusic(const String& name) override { return Find(musics, name); }
+    Bitmap* AddImage(const std::string& name, int width, int height)
+    {
+        auto bitmap = std::make_unique<Bitmap>();
+        bitmap->width = width;
+        bitmap->height = height;
+        Bitmap* raw = bitmap.get();
+        ownedImages.push_back(std::move(bitmap));
+        images[name] = raw;
+        return raw;
+    }
+
+    void PlaySound(const String& name) override { Add(std::string("sound ") + name.c_str()); }
+    void PlaySound(Sound* sound) override
+    {
+        Add(std::string("sound ") + (sound != nullptr ? sound->GetName().c_str() : "(none)"));
+    }
+    void PlayMusic(Music* music) override
+    {
+        Add(std::string("music ") + (music != nullptr ? "on" : "(none)"));
+        playingMusic = music;
+    }
+    SoundChannel* CreateSoundChannel(const String& name) override
+    {
+        Add(std::string("channel ") + name.c_str());
+        return nullptr;
+    }
+
+    int GetMusicVolume() override { return musicVolume; }
+    void SetMusicVolume(int volume) override
+    {
+        musicVolume = volume;
+        Add("SetMusicVolume " + std::to_string(volume));
+    }
+    int GetSoundVolume() override { return soundVolume; }
+    void SetSoundVolume(int volume) override
+    {
+        soundVolume = volume;
+        Add("SetSoundVolume " + std::to_string(volume));
+    }
+    bool IsWindowed() override { return windowed; }
+    void SetWindowed(bool on) override
+    {
+        windowed = on;
+        Add(std::string("SetWindowed ") + (on ? "1" : "0"));
+    }
+    bool IsDeveloperSwitchOn(int index) override
+    {
+        return index >= 0 && index < 10 && developerSwitches[index];
+    }
+
+    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    {
+        Add("StartLevel " + Numbers({index, career, isMenu, isEnd}));
+    }
+    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
+    {
+        Add("StartLevelFromSave " + Numbers({index, career, isMenu}));
+    }
+    String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
+    {
+        return String(("save_" + Numbers({sandbox, index, isMenu})).c_str());
+    }
+    bool IsLevelRunning() override { return levelRunning; }
+    void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
+
+    // Moves the mouse as the window would, and lets the manager see it.
+    void MoveMouse(int x, int y)
+    {
+        mouse = IntPoint(x, y);
+        widgets.OnMouseMove(x, y);
+        widgets.Update(0.01f);
+    }
+    void Click(int x, int y)
+    {
+        widgets.OnMouseDown(x, y, 1);
+        widgets.OnMouseUp(x, y, 1);
+    }
+    // The log entries that contain `word`.
+    Log Only(const std::string& word) const
+    {
+        Log out;
+        for (const std::string& entry : log)
+            if (entry.find(word) != std::string::npos)
+                out.push_back(entry);
+        return out;
+    }
+
+    Log ownLog;
+    Log& log;
+    WidgetManager widgets{nullptr};
+    IntPoint mouse;
+    int cursor = 0;
+    bool inactive = false;
+    uint32_t milliseconds = 0;
+    std::vector<InputListener*> inputListeners;
+    std::vector<BorderDrawer*> borderDrawers;
+    std::map<std::string, Bitmap*> images;
+    std::map<std::string, Font*> fonts;
+    std::map<std::string, Animation*> animations;
+    std::map<std::string, Sound*> sounds;
+    std::map<std::string, Music*> musics;
+    Font* font = nullptr;
+    Music* playingMusic = nullptr;
+    int musicVolume = 100;
+    int soundVolume = 100;
+    bool windowed = false;
+    bool developerSwitches[10] = {};
+    bool levelRunning = false;
+
+private:
+    template <typename T>
+    static T* Find(const std::map<std::string, T*>& table, const String& name)
+    {
+        auto it = table.find(name.c_str());
+        return it == table.end() ? nullptr : it->second;
+    }
+    static std::string Numbers(std::initializer_list<int> values)
+    {
+        std::string out;
+        for (int v : values)
+            out += (out.empty() ? "" : " ") + std::to_string(v);
+        return out;
+    }
+    void Add(const std::string& entry) { log.push_back(entry); }
+
+    std::vector<std::unique_ptr<Bitmap>> ownedImages;
+};
