@@ -33,6 +33,8 @@ constexpr ContentWriter kWriters[] = {
     {"animations", demodata::WriteAnimations}, {"images", demodata::WriteImages},
     {"cursors", demodata::WriteCursors},       {"sounds", demodata::WriteSounds},
     {"video", demodata::WriteVideo},           {"settings", demodata::WriteSettings},
+    {"game data", demodata::WriteGameData},    {"buildings", demodata::WriteBuildings},
+    {"creatures", demodata::WriteCreatures},
 };
 
 constexpr const char* kMarker = ".demo-data";

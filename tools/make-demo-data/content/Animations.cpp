@@ -277,7 +277,7 @@ void WriteAnimations(Context& context)
          128,
          Look::Particle,
          {255, 250, 210, 255},
-         {"Flash"},
+         {"Default"}, // the particle presets look the flash up by this name
          8,
          15},
     };

@@ -15,5 +15,8 @@ void WriteCursors(Context& context);    // Images/Interface/Cursors/*.cur
 void WriteSounds(Context& context);     // Sounds/**/*.ogg, music included
 void WriteVideo(Context& context);      // Video/*.ogv
 void WriteSettings(Context& context);   // Version.xml
+void WriteGameData(Context& context);   // Levels, balance, props, presets, catalogue, map
+void WriteBuildings(Context& context);  // Images/Constructions/<Kind>/** and the extras
+void WriteCreatures(Context& context);  // Animation/Peoples/**, Enemies/**, Animals/**
 
 } // namespace demodata

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demodata
@@ -113,7 +114,9 @@ void SharedDialogs(PictureList& p)
     p.Add("Local/Images/Interface/OptionDialog/Caption", 300, 48, Look::Panel, kRed);
     p.Add("Images/Interface/Credits/Dialog", 560, 460, Look::Panel, kWood);
     p.Add("Local/Images/Interface/Credits/Caption", 300, 48, Look::Panel, kRed);
-    p.Add("Images/Interface/OptionDialog/IlluminateButton", 160, 60, Look::Particle, kWarm);
+    // The dialogs' buttons: four states of 144 x 64 down (normal, pressed, disabled, over);
+    // the caption is laid in (8, 20, 126, 41) of a state.
+    p.Add("Images/Interface/OptionDialog/IlluminateButton", 144, 256, Look::Strip, kWood, 1, 4);
     p.Add("Images/Interface/OptionDialog/SliderBar", 260, 20, Look::Bar, kStone);
     p.Add("Images/Interface/OptionDialog/SliderPin_active", 28, 32, Look::Icon, kGold);
     p.Add("Images/Interface/OptionDialog/SliderPin_inactive", 28, 32, Look::Icon, kStone);
@@ -127,6 +130,24 @@ void SharedDialogs(PictureList& p)
     p.Add("Images/Characters/FrameRight", 180, 200, Look::Panel, kWood);
     p.Add("Images/Characters/FrameLeft", 180, 200, Look::Panel, kWood);
     p.Add("Images/Characters/WaitingPoint", 16, 16, Look::Icon, kGold);
+    // The story characters: a portrait that fits the frame and the faces laid over it.
+    const std::pair<const char*, Rgba> characters[] = {{"Hero", {200, 150, 100, 255}},
+                                                       {"Rainbow", {220, 140, 190, 255}},
+                                                       {"BullSpear", {150, 110, 80, 255}},
+                                                       {"HeadFamily2", {180, 160, 120, 255}}};
+    for (const auto& [name, colour] : characters)
+    {
+        const std::string folder = std::string("Images/Characters/") + name + "/";
+        p.Add(folder + "Portrait", 160, 180, Look::Shape, colour);
+        for (const char* face : {"Happy", "Sad", "Smile", "Wonder"})
+            p.Add(folder + face, 160, 180, Look::Particle, WithAlpha(Lighter(colour, 0.3f), 90));
+        p.Add(folder + "ClosedEyes", 160, 180, Look::Particle, WithAlpha(Darker(colour, 0.3f), 90));
+        p.Add(folder + "Talk1", 160, 180, Look::Particle, WithAlpha(Darker(colour, 0.4f), 60));
+        p.Add(folder + "Talk2", 160, 180, Look::Particle, WithAlpha(Darker(colour, 0.2f), 60));
+    }
+    p.Add("Images/Characters/Unknown", 160, 180, Look::Shape, kStone);
+    // The glow laid over the main menu's village where a building shines.
+    p.Add("Levels/menu/Background_highlight", 256, 256, Look::Particle, {255, 240, 190, 200});
     p.Add("Images/Interface/NewItemDialog/Dialog", 440, 320, Look::Panel, kWood);
     p.Add("Local/Images/Interface/NewItemDialog/Caption", 300, 48, Look::Panel, kRed);
     p.Add("Local/Images/Interface/NewItemDialog/Wow", 200, 80, Look::Panel, kGold);
@@ -143,8 +164,9 @@ void SharedDialogs(PictureList& p)
     p.Add("Images/Interface/Trophies/Dialog", 600, 440, Look::Panel, kWood);
     p.Add("Images/Interface/GameMenu/Dialog", 400, 420, Look::Panel, kWood);
     p.Add("Local/Images/Interface/GameMenu/Caption", 300, 48, Look::Panel, kRed);
-    p.Add("Images/Interface/GameMenu/CyanButton", 220, 48, Look::Button, {70, 170, 190, 255});
-    p.Add("Images/Interface/GameMenu/GreenButton", 220, 48, Look::Button, kLeaf);
+    // Four states of 220 x 48 each, down.
+    p.Add("Images/Interface/GameMenu/CyanButton", 220, 192, Look::Strip, {70, 170, 190, 255}, 1, 4);
+    p.Add("Images/Interface/GameMenu/GreenButton", 220, 192, Look::Strip, kLeaf, 1, 4);
     const char* bubbles[] = {"bubble1", "bubble1r", "bubble2", "bubble2r", "bubble3", "bubble3r"};
     for (const char* b : bubbles)
         p.Add(std::string("Images/Interface/Bubbles/") + b, 120, 80, Look::Panel,
@@ -183,6 +205,8 @@ void WorldMapParts(PictureList& p)
                            "ItemAxe",     "ItemGoldStatuette"};
     for (const char* item : items)
         p.Add(std::string("Images/Interface/NewItemDialog/") + item, 64, 64, Look::Icon, kGold);
+    // The award popup names item 15 by its item name; the resource list by its short one.
+    p.Add("Images/Interface/NewItemDialog/ItemRubberDuck", 64, 64, Look::Icon, kGold);
 }
 
 void Hud(PictureList& p)
@@ -190,7 +214,10 @@ void Hud(PictureList& p)
     const char* h = "Images/Hud/";
     auto add = [&](const char* name, int w, int hh, Look look, Rgba c, int cols = 1, int rows = 1)
     { p.Add(std::string(h) + name, w, hh, look, c, cols, rows); };
-    add("MenuButton", 90, 40, Look::Button, kWood);
+    // The sheet of the heads-up display: rows 0-61 the top strip, rows 63-224 the bottom
+    // panel.
+    add("Hud", 1024, 225, Look::Panel, kWood);
+    add("MenuButton", 90, 160, Look::Strip, kWood, 1, 4); // four states of 90 x 40
     add("DayProgressBarFull", 200, 14, Look::Bar, kGold);
     add("ExpertBarEmpty_Top", 32, 40, Look::Panel, kStone);
     add("ExpertBarEmpty_Top_wide", 48, 40, Look::Panel, kStone);
@@ -300,6 +327,12 @@ void Particles(PictureList& p)
                           "waterfall_water"};
     for (const char* name : soft)
         p.Add(std::string("Images/Particles/") + name, 32, 32, Look::Particle, kWarm);
+    // Sheets cut into frames: stars and rain drops are strips (4 and 5 frames), fire is cut
+    // into cells of 16 x 16 and smoke into cells of 32 x 32.
+    p.Add("Images/Particles/ItemStars", 128, 32, Look::Particles, kWarm, 4, 1);
+    p.Add("Images/Particles/RainDrop", 40, 24, Look::Particles, {200, 220, 255, 220}, 5, 1);
+    p.Add("Images/Particles/Fire", 64, 32, Look::Particles, {255, 200, 120, 255}, 4, 2);
+    p.Add("Images/Particles/Smoke", 128, 64, Look::Particles, {220, 220, 220, 230}, 4, 2);
     p.Series("Images/Particles/WorkSmoke%i", 0, 2, 32, 32, Look::Particle, {230, 230, 230, 200});
     p.Series("Images/Particles/ConstructSmoke%i", 0, 2, 48, 48, Look::Particle,
              {200, 180, 150, 200});
@@ -324,7 +357,8 @@ void LevelInterface(PictureList& p)
     add("IconDisabled", 40, 40, Look::Icon, kRed);
     add("IconCannotConstruct", 40, 40, Look::Icon, kRed);
     add("Star", 24, 24, Look::Icon, kGold);
-    add("ActionIcons", 320, 64, Look::Strip, kSky);
+    // Cells of 60 x 60: a building's icon in row 2r, its disabled form in row 2r + 1.
+    p.Add(std::string(c) + "ActionIcons", 960, 240, Look::Strip, kSky, 16, 4);
     add("ProgressBarEmpty", 80, 12, Look::Bar, kStone);
     add("ProgressBarFull", 80, 12, Look::Bar, kLeaf);
     for (int i = 1; i <= 4; ++i)

@@ -15,13 +15,14 @@ void WriteSettings(Context& context)
     xml.Open("Version");
     // The two counts are the numbers of resources loaded when the loading screen's bar and the
     // waiting screen's bar are full; the game has no way to count them in advance. They are
-    // estimates until the loaders exist: a run logs the real numbers, which belong here then.
-    // Neither may be 0 (the bars divide by them). The attribute's spelling is the game's.
+    // what a full run on this data loads: its log says "N common resources loaded" and
+    // "N all resources loaded". Adding pictures the loaders ask for changes them; measure again
+    // then. Neither may be 0 (the bars divide by them). The attribute's spelling is the game's.
     xml.Empty("product", {{"productName", "Tumbleroot"},
                           {"title", "Tumbleroot (demo data)"},
                           {"lang", "english"},
-                          {"numCommonResoures", "400"},
-                          {"numTotalResources", "700"},
+                          {"numCommonResoures", "539"},
+                          {"numTotalResources", "994"},
                           {"cheatsEnabled", "true"},
                           {"memoryEfficientLoading", "false"},
                           {"writeLogToGameFolder", "true"},

@@ -89,6 +89,24 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
                 image.Set(x, y, WithAlpha(c, static_cast<std::uint8_t>(a * a * c.a)));
             }
         break;
+    case Look::Particles:
+    {
+        const int cw = w / desc.columns, ch = h / desc.rows;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int col = std::min(x / cw, desc.columns - 1);
+                const int row = std::min(y / ch, desc.rows - 1);
+                // Each cell a little different, so that frames can be told apart.
+                const float size = 1.0f - 0.08f * static_cast<float>((col + row) % 4);
+                const float hx = cw / 2.0f * size, hy = ch / 2.0f * size;
+                float dx = (x - col * cw + 0.5f - cw / 2.0f) / hx;
+                float dy = (y - row * ch + 0.5f - ch / 2.0f) / hy;
+                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                image.Set(x, y, WithAlpha(c, static_cast<std::uint8_t>(a * a * c.a)));
+            }
+        break;
+    }
     case Look::Bar:
         image.FillRoundRect(0, 0, fw, fh, fh / 2, Darker(c, 0.4f));
         image.FillRoundRect(2, 2, fw - 4, fh - 4, fh / 2 - 2, c);

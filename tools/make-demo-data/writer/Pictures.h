@@ -14,14 +14,15 @@ namespace demodata
 
 enum class Look
 {
-    Panel,    // rounded panel with a border: dialogs, captions, tooltips
-    Button,   // raised rounded button
-    Icon,     // round badge: items, signs, small interface icons
-    Particle, // soft round blob, white-ish, for additive or alpha particles
-    Bar,      // flat horizontal bar
-    Strip,    // frames of a button in a grid: columns across, states down
-    Backdrop, // opaque full picture (JPEG)
-    Shape,    // a plain silhouette with an outline: props, decor, body parts
+    Panel,     // rounded panel with a border: dialogs, captions, tooltips
+    Button,    // raised rounded button
+    Icon,      // round badge: items, signs, small interface icons
+    Particle,  // soft round blob, white-ish, for additive or alpha particles
+    Particles, // a sheet of soft blobs, one a cell (columns x rows), for particle strips
+    Bar,       // flat horizontal bar
+    Strip,     // frames of a button in a grid: columns across, states down
+    Backdrop,  // opaque full picture (JPEG)
+    Shape,     // a plain silhouette with an outline: props, decor, body parts
 };
 
 struct PictureDesc
@@ -30,7 +31,7 @@ struct PictureDesc
     int width = 64, height = 64;
     Look look = Look::Panel;
     Rgba colour{200, 170, 110, 255};
-    int columns = 1, rows = 1; // frames of a Strip
+    int columns = 1, rows = 1; // frames of a Strip or Particles sheet
 };
 
 // The last part of a resource name ("Images/Hud/GoalTip" gives "GoalTip").

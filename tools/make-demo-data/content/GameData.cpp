@@ -1,0 +1,456 @@
+// The game's own data files, read once at start-up: the levels list (a short career), the
+// balance settings (every list the game reads by index, the building, item and enemy tables),
+// the props library, the distortion presets, the hidden-object catalogue and the world map's
+// way. The pictures the props and the catalogue name are written here too, so that every name
+// in these files points at a file. The level files themselves come with the level format.
+
+#include "tools/make-demo-data/content/Content.h"
+#include "tools/make-demo-data/writer/Pictures.h"
+#include "tools/make-demo-data/writer/Xml.h"
+
+#include <string>
+#include <vector>
+
+namespace demodata
+{
+
+namespace
+{
+
+// The career: name, world-map pin, music and the features each level allows. The first levels
+// introduce the village step by step, so they switch the harder features off.
+struct CareerLevel
+{
+    const char* name;
+    int mapX, mapY;
+    const char* music;
+    bool fire, wishes, foodBoost;
+};
+
+constexpr CareerLevel kCareer[] = {
+    {"FirstCamp", 260, 560, "Music0", false, false, false},
+    {"RiverBend", 700, 470, "Music1", false, true, false},
+    {"BerryHills", 1150, 540, "Music2", true, true, false},
+    {"PigValley", 1600, 420, "Music3", true, true, true},
+    {"StoneCircle", 2100, 500, "Music4", true, true, true},
+    {"DragonCoast", 2650, 380, "music5", true, true, true},
+};
+
+void WriteLevels(Context& context)
+{
+    XmlText xml;
+    xml.Declaration();
+    xml.Comment(" The career in playing order. The main-menu level \"menu\" and the ending "
+                "\"game_end\" are started by name and are not listed. ");
+    xml.Open("Levels");
+    std::string previous;
+    for (const CareerLevel& level : kCareer)
+    {
+        auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+        xml.Empty("Level", {{"name", level.name},
+                            {"unlock", previous},
+                            {"mapPos", Join({level.mapX, level.mapY})},
+                            {"nameMusic", level.music},
+                            {"fireAvailable", flag(level.fire)},
+                            {"roadAvailable", "true"},
+                            {"hungerAvailable", flag(level.fire)},
+                            {"wishesAvailable", flag(level.wishes)},
+                            {"foodBoostAvailable", flag(level.foodBoost)}});
+        previous = level.name;
+    }
+    xml.Close();
+    context.data.WriteText("Levels.xml", xml.Text());
+}
+
+// Building kinds with their place in the village: cost, time to build, workers and tenants,
+// income, the footprint and the hot rectangle of their picture. Kinds not listed keep the
+// game's defaults.
+struct KindBalance
+{
+    const char* kind;
+    const char* cost;
+    int costTime, workers, tenants, income, incomeTime, squaresX, squaresY;
+    const char* upgradeCost; // empty: no upgrade
+};
+
+constexpr KindBalance kKinds[] = {
+    {"MainBuilding", "Wood:0", 0, 0, 0, 5, 20, 4, 4, "Wood:40,Gold:20"},
+    {"Hut", "Wood:10", 8, 0, 2, 0, 0, 2, 2, "Wood:20,Food:10"},
+    {"ModernHut", "Wood:25,Food:10", 12, 0, 3, 0, 0, 2, 2, ""},
+    {"House", "Wood:40,Gold:10", 15, 0, 4, 0, 0, 3, 3, ""},
+    {"BigHouse", "Wood:60,Gold:30", 20, 0, 6, 0, 0, 3, 3, ""},
+    {"Windmill", "Wood:30,Gold:10", 15, 2, 0, 4, 10, 2, 2, ""},
+    {"Well", "Wood:15", 8, 1, 0, 0, 0, 1, 1, ""},
+    {"Totem", "Wood:20,Gold:5", 10, 0, 0, 0, 0, 1, 1, ""},
+    {"Idol", "Gold:40", 15, 0, 0, 0, 0, 2, 2, ""},
+    {"Flowerbed", "Food:5", 4, 0, 0, 0, 0, 1, 1, ""},
+    {"Statue", "Gold:25", 10, 0, 0, 0, 0, 1, 1, ""},
+    {"Bush", "Wood:5", 3, 0, 0, 0, 0, 1, 1, ""},
+    {"ForesterHut", "Wood:15", 10, 2, 0, 3, 12, 2, 2, "Wood:25,Gold:5"},
+    {"PigFarm", "Wood:25,Food:10", 12, 2, 0, 4, 15, 3, 3, "Wood:30,Gold:10"},
+    {"WheatField", "Wood:10", 6, 1, 0, 3, 12, 2, 2, ""},
+    {"BigWheatField", "Gold:20", 10, 2, 0, 6, 12, 3, 3, ""},
+    {"Cauldron", "Wood:20,Food:20", 10, 1, 0, 0, 0, 2, 2, ""},
+    {"Theatre", "Wood:60,Gold:40", 20, 2, 0, 0, 0, 3, 3, ""},
+    {"BathHouse", "Wood:50,Gold:30", 18, 1, 0, 0, 0, 3, 3, ""},
+    {"CocktailLounge", "Wood:40,Gold:30", 16, 1, 0, 0, 0, 2, 2, ""},
+    {"DragonNest", "Wood:50,Food:50", 20, 1, 0, 0, 0, 3, 3, ""},
+    {"DefensiveTower", "Wood:40,Gold:20", 15, 1, 0, 0, 0, 2, 2, ""},
+    {"AppleTree", "Wood:5", 5, 1, 0, 2, 10, 1, 1, ""},
+    {"BerryBush", "Wood:5", 5, 1, 0, 2, 10, 1, 1, ""},
+    {"GoldField", "Wood:20", 10, 2, 0, 3, 15, 2, 2, ""},
+    {"Mine", "Wood:40", 15, 2, 0, 5, 15, 2, 2, ""},
+};
+
+void WriteBalance(Context& context)
+{
+    XmlText xml;
+    xml.Declaration();
+    xml.Comment(" Tuning of the demo career. A value not given keeps the game's default. ");
+    xml.Open("BalanceSettings");
+    xml.Empty("Debug", {{"bonusDropWay", "bonusOnBuildingAndGrass"},
+                        {"soundVolume", "1"},
+                        {"musicVolume", "0.8"},
+                        {"returnAfterInterrupt", "true"},
+                        {"doFlyResourcesFromHuman", "true"}});
+    auto value = [&](const char* key, const std::string& text) { xml.Element(key, {}, text); };
+    // Day and night: the colours are 0xRRGGBB of dawn, day, dusk and night.
+    value("DayColors", "16764057,16777215,16752762,7829452");
+    value("DayTimesLength", "30,120,30,60");
+    value("DayTimesChangeTime", "5,5,5,5");
+    value("TradeFoodSellGive", "10,20,50");
+    value("TradeFoodSellGet", "5,11,30");
+    value("TradeWoodSellGive", "10,20,50");
+    value("TradeWoodSellGet", "6,13,35");
+    value("TradeFoodBuyGive", "6,13,35");
+    value("TradeFoodBuyGet", "10,20,50");
+    value("TradeWoodBuyGive", "7,15,40");
+    value("TradeWoodBuyGet", "10,20,50");
+    value("FoodIconQuantityRatio", "1,5,10,25");
+    value("WoodIconQuantityRatio", "1,5,10,25");
+    value("GoldIconQuantityRatio", "1,5,10,25");
+    value("HumanTalkPriority", "3,2,1");
+    value("HumanWishPriority", "1,1,1,1,2");
+    // Lists are separated by commas. Each trophy: the silver, then the gold threshold.
+    const char* trophies[][2] = {
+        {"TrophyCocktailNeed", "10,30"}, {"TrophyBathNeed", "10,30"},
+        {"TrophyTheatreNeed", "10,30"},  {"TrophyDinoNeed", "5,15"},
+        {"TrophAxeNeed", "50,150"},      {"TrophyStovikNeed", "20,60"},
+        {"TrophyEnemyNeed", "10,40"},    {"TrophyDecorNeed", "15,45"},
+        {"TrophyFoodNeed", "500,2000"},  {"TrophyBucketNeed", "10,30"},
+        {"TrophyChestNeed", "5,20"},     {"TrophyExpertNeed", "3,6"},
+    };
+    for (const auto& trophy : trophies)
+        value(trophy[0], trophy[1]);
+    value("NumSpawnedPigs", "2,3,4");
+    value("NumSpawnedChickens", "2,3,4");
+    value("BuildingShiningBright", "40,80,120");
+    // The player ranks on the world map: the total score at which each next rank begins.
+    value("GlobalMapScoreUpgradeValues", "5000,15000,35000,70000,120000");
+    value("LevelRadiusFogWar", "170");
+    value("RoadCost", "Wood:1");
+    value("HumanTheatreWishReward", "Gold:5");
+    value("HumanBathWishReward", "Gold:4");
+    value("HumanCocktailWishReward", "Gold:4");
+    value("HumanDinoWishReward", "Gold:6");
+    value("HumanFoodWishReward", "Food:3");
+    value("BigWheatFieldConstructionCost", "Gold:20");
+
+    xml.Open("Constructions");
+    for (const KindBalance& k : kKinds)
+    {
+        XmlAttributes attributes = {{"cost", k.cost},
+                                    {"costTime", std::to_string(k.costTime)},
+                                    {"maxConstructors", "2"},
+                                    {"squaresOccupied", Join({k.squaresX, k.squaresY})}};
+        if (k.workers > 0)
+            attributes.push_back({"maxWorkers", std::to_string(k.workers)});
+        if (k.tenants > 0)
+            attributes.push_back({"maxTenants", std::to_string(k.tenants)});
+        if (k.income > 0)
+        {
+            attributes.push_back({"income", std::to_string(k.income)});
+            attributes.push_back({"incomeTime", std::to_string(k.incomeTime)});
+        }
+        if (*k.upgradeCost == 0)
+            xml.Empty(k.kind, attributes);
+        else
+        {
+            xml.Open(k.kind, attributes);
+            xml.Empty("Upgrade",
+                      {{"cost", k.upgradeCost}, {"costTime", std::to_string(k.costTime * 2)}});
+            xml.Close();
+        }
+    }
+    xml.Close();
+
+    // What each quest item is worth at the end of a level.
+    const char* items[] = {"ItemBoots",   "ItemRecipesBook",  "ItemExtinguisher", "ItemEgg",
+                           "ItemSaw",     "ItemKitchenSpoon", "ItemWineBottle",   "ItemRubberDuck",
+                           "ItemParfume", "ItemCalculator",   "ItemThermos",      "ItemFireworks",
+                           "ItemWhell",   "ItemDrill",        "ItemMask",         "ItemWatch",
+                           "ItemGlove",   "ItemBinoculars",   "ItemMagnifier",    "ItemShovel",
+                           "ItemAxe",     "ItemGoldStatuette"};
+    xml.Open("Items");
+    for (std::size_t i = 0; i < std::size(items); ++i)
+        xml.Empty(items[i], {{"Value", std::to_string(100 + 25 * static_cast<int>(i))}});
+    xml.Close();
+
+    xml.Open("Enemies");
+    xml.Empty("Savage", {{"StolenResourcesCount", "3 8"},
+                         {"MovementSpeed", "60"},
+                         {"Health", "3"},
+                         {"SpeedRunAway", "90"},
+                         {"SpeedRunAwayInPanic", "140"},
+                         {"DetectionRadius", "150"},
+                         {"PanicRadius", "100"},
+                         {"FireRadius", "0"}});
+    xml.Empty("Ogre", {{"StolenResourcesCount", "5 12"},
+                       {"MovementSpeed", "45"},
+                       {"Health", "6"},
+                       {"SpeedRunAway", "70"},
+                       {"SpeedRunAwayInPanic", "110"},
+                       {"DetectionRadius", "150"},
+                       {"PanicRadius", "100"},
+                       {"FireRadius", "0"}});
+    xml.Empty("Zombie", {{"StolenResourcesCount", "2 6"},
+                         {"MovementSpeed", "35"},
+                         {"Health", "4"},
+                         {"SpeedRunAway", "50"},
+                         {"SpeedRunAwayInPanic", "80"},
+                         {"DetectionRadius", "120"},
+                         {"PanicRadius", "80"},
+                         {"FireRadius", "0"}});
+    xml.Empty("Fireraiser", {{"StolenResourcesCount", "0 0"},
+                             {"MovementSpeed", "70"},
+                             {"Health", "2"},
+                             {"SpeedRunAway", "100"},
+                             {"SpeedRunAwayInPanic", "150"},
+                             {"DetectionRadius", "150"},
+                             {"PanicRadius", "100"},
+                             {"FireRadius", "60"}});
+    xml.Close();
+
+    xml.Close();
+    context.data.WriteText("BalanceSettings.xml", xml.Text());
+}
+
+// Props: the decorations levels place by name. Their pictures live in the resource group the
+// level loads them in, under "Images/Decor/".
+struct PropDesc
+{
+    const char* name;
+    const char* image; // without extension; empty: none
+    int width, height;
+    Rgba colour;
+    const char* type; // empty: a still decoration
+    int zorder;
+    const char* extra; // "speed", "lightspeed"/"alfa" or "additive" given below
+};
+
+constexpr Rgba kBush{80, 140, 60, 255};
+constexpr Rgba kRock{130, 125, 115, 255};
+
+constexpr PropDesc kProps[] = {
+    {"Common.Bush1", "Images/Decor/Bush1", 64, 48, kBush, "", 0, ""},
+    {"Common.Bush2", "Images/Decor/Bush2", 80, 56, kBush, "", 0, ""},
+    {"Common.Stone1", "Images/Decor/Stone1", 48, 36, kRock, "", 0, ""},
+    {"Common.Stone2", "Images/Decor/Stone2", 72, 48, kRock, "", 0, ""},
+    {"Common.Flowers", "Images/Decor/Flowers", 40, 28, {220, 120, 170, 255}, "", 0, ""},
+    {"Common.Log", "Images/Decor/Log", 80, 32, {140, 95, 55, 255}, "", 0, ""},
+    {"Common.Campfire", "Images/Decor/Campfire", 48, 48, {230, 130, 50, 255}, "shining", 1, ""},
+    {"Common.Effect.SunBeam",
+     "Images/Decor/SunBeam",
+     128,
+     256,
+     {255, 245, 200, 140},
+     "",
+     10,
+     "additive"},
+    {"Common.Effect.Rainbow",
+     "Images/Decor/Rainbow",
+     256,
+     128,
+     {200, 160, 255, 160},
+     "",
+     10,
+     "additive"},
+    {"Common.Butterfly",
+     "Images/Decor/Butterfly",
+     24,
+     20,
+     {250, 200, 80, 255},
+     "flying",
+     5,
+     "speed"},
+    {"Common.Rabbit", "Images/Decor/Rabbit", 32, 28, {200, 190, 170, 255}, "moving", 0, "speed"},
+    {"Common.LightFly",
+     "Images/Decor/LightFly",
+     16,
+     16,
+     {255, 255, 160, 255},
+     "lightfly",
+     6,
+     "light"},
+};
+
+void WriteProps(Context& context)
+{
+    XmlText xml;
+    xml.Declaration();
+    xml.Open("Props");
+    for (const PropDesc& p : kProps)
+    {
+        XmlAttributes attributes = {{"name", p.name},
+                                    {"image", p.image},
+                                    {"origin", Join({p.width / 2, p.height - 4})},
+                                    {"zorder", std::to_string(p.zorder)}};
+        if (*p.type != 0)
+            attributes.push_back({"type", p.type});
+        const std::string extra = p.extra;
+        if (extra == "additive")
+        {
+            attributes.push_back({"additive", "true"});
+            attributes.push_back({"noAmbientLight", "true"});
+        }
+        else if (extra == "speed")
+        {
+            attributes.push_back({"speed", "40 10"});
+            attributes.push_back({"offsetFlying", "30"});
+        }
+        else if (extra == "light")
+        {
+            attributes.push_back({"lightspeed", "0.8"});
+            attributes.push_back({"alfa", "0.9"});
+            attributes.push_back({"additive", "true"});
+        }
+        xml.Empty("Decor", attributes);
+        WritePicture(context, {p.image, p.width, p.height,
+                               p.zorder >= 5 || extra == "additive" ? Look::Particle : Look::Shape,
+                               p.colour});
+    }
+    xml.Close();
+    context.data.WriteText("Props.xml", xml.Text());
+}
+
+// The waving meshes of flags, tails, ropes and ribbons, by the names their users ask for.
+void WriteDistortionPresets(Context& context)
+{
+    struct Preset
+    {
+        const char* name;
+        int gridX, gridY;
+        double amplitudeX, frequencyX, lengthX, amplitudeY, frequencyY, lengthY;
+    };
+    const Preset presets[] = {
+        {"Default", 8, 8, 0.01, 1.0, 1.0, 0.01, 1.0, 1.0},
+        {"ShipTails", 12, 4, 0.0, 0.0, 1.0, 0.04, 2.0, 0.7},
+        {"LunaparkFlagTails", 10, 4, 0.0, 0.0, 1.0, 0.05, 2.5, 0.6},
+        {"ParachuteTails", 8, 8, 0.02, 1.2, 1.0, 0.03, 1.5, 0.8},
+        {"RopeTails", 4, 12, 0.04, 1.5, 0.8, 0.0, 0.0, 1.0},
+        {"TapesTails", 12, 4, 0.0, 0.0, 1.0, 0.06, 3.0, 0.5},
+    };
+    XmlText xml;
+    xml.Declaration();
+    xml.Open("DistortionPresets");
+    for (const Preset& p : presets)
+        xml.Empty(p.name, {{"gridSize", Join({p.gridX, p.gridY})},
+                           {"amplitudeX", Number(p.amplitudeX)},
+                           {"frequencyX", Number(p.frequencyX)},
+                           {"lengthX", Number(p.lengthX)},
+                           {"phaseOffsetX", "0"},
+                           {"amplitudeY", Number(p.amplitudeY)},
+                           {"frequencyY", Number(p.frequencyY)},
+                           {"lengthY", Number(p.lengthY)},
+                           {"phaseOffsetY", "0.5"}});
+    xml.Close();
+    context.data.WriteText("DistortionPresets.xml", xml.Text());
+}
+
+// The hidden-object catalogue: the pictures of one demo scene (the crashed plane) with what
+// finding each is worth. Images are named relative to "Images/HiddenObjects".
+void WriteHiddenObjects(Context& context)
+{
+    struct Entry
+    {
+        const char* name;
+        const char* image;
+        int width, height;
+        Rgba colour;
+        const char* values;
+    };
+    const Entry entries[] = {
+        {"CrashPlane.Teddybear", "/CrashPlane/Teddybear", 60, 70, {170, 120, 80, 255}, "Gold:5"},
+        {"CrashPlane.Compass", "/CrashPlane/Compass", 48, 48, {200, 190, 150, 255}, "Gold:5"},
+        {"CrashPlane.Hat", "/CrashPlane/Hat", 64, 40, {90, 70, 50, 255}, "Food:5"},
+        {"CrashPlane.Bottle", "/CrashPlane/Bottle", 24, 64, {80, 160, 110, 255}, "Food:5"},
+        {"CrashPlane.Map", "/CrashPlane/Map", 64, 48, {230, 210, 160, 255}, "Wood:5"},
+        {"CrashPlane.Goggles", "/CrashPlane/Goggles", 56, 28, {120, 110, 100, 255}, "Gold:5"},
+        {"CrashPlane.Wrench", "/CrashPlane/Wrench", 70, 24, {150, 150, 160, 255}, "Wood:5"},
+        {"CrashPlane.Boots", "/CrashPlane/Boots", 56, 56, {110, 80, 60, 255}, "ItemBoots:1"},
+        {"CrashPlane.Parachute", "/CrashPlane/Parachute", 160, 120, {230, 230, 220, 255}, ""},
+        {"CrashPlane.LightSun", "/CrashPlane/LightSun", 128, 256, {255, 245, 200, 120}, ""},
+    };
+    XmlText xml;
+    xml.Declaration();
+    xml.Open("Objects");
+    for (const Entry& e : entries)
+    {
+        XmlAttributes attributes = {{"name", e.name}, {"image", e.image}};
+        if (*e.values != 0)
+            attributes.push_back({"defaultValues", e.values});
+        xml.Empty("Object", attributes);
+        WritePicture(context, {std::string("Images/HiddenObjects") + e.image, e.width, e.height,
+                               e.colour.a < 255 ? Look::Particle : Look::Shape, e.colour});
+    }
+    xml.Close();
+    context.data.WriteText("HiddenObjects/Objects.xml", xml.Text());
+}
+
+// The world map's way: a point under every career level's pin (the fog clears around them),
+// the two control points of the curve walked from each level to the next, two hidden-object
+// pins and the map's moving objects.
+void WriteGlobalMap(Context& context)
+{
+    XmlText xml;
+    xml.Declaration();
+    xml.Open("GlobalMap");
+    for (const CareerLevel& level : kCareer)
+        xml.Empty("Point", {{"mapPos", Join({level.mapX, level.mapY})}, {"radius", "150"}});
+    for (std::size_t i = 0; i + 1 < std::size(kCareer); ++i)
+    {
+        const CareerLevel& a = kCareer[i];
+        const CareerLevel& b = kCareer[i + 1];
+        const int dx = (b.mapX - a.mapX) / 3;
+        const int bend = i % 2 == 0 ? -60 : 60;
+        xml.Empty("WayNormal", {{"normal1", Join({a.mapX + dx, a.mapY + bend})},
+                                {"normal2", Join({b.mapX - dx, b.mapY + bend})}});
+    }
+    xml.Empty("HObject", {{"mapPos", "930 330"}});
+    xml.Empty("HObject", {{"mapPos", "1850 640"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "300 0"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "1400 0"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "2500 0"}});
+    xml.Empty(
+        "Object",
+        {{"name", "Seagull"}, {"mapPos", "700 200"}, {"speed", "40 70"}, {"spawnRect", "400 200"}});
+    xml.Empty(
+        "Object",
+        {{"name", "Cloud"}, {"mapPos", "0 100"}, {"speed", "8 15"}, {"spawnRect", "3072 200"}});
+    xml.Close();
+    context.data.WriteText("GlobalMap.xml", xml.Text());
+}
+
+} // namespace
+
+void WriteGameData(Context& context)
+{
+    WriteLevels(context);
+    WriteBalance(context);
+    WriteProps(context);
+    WriteDistortionPresets(context);
+    WriteHiddenObjects(context);
+    WriteGlobalMap(context);
+}
+
+} // namespace demodata
