@@ -50,8 +50,13 @@ constexpr Rgba kSpruce{40, 110, 70, 255};
 constexpr Rgba kWheat{215, 185, 80, 255};
 constexpr Rgba kJunk{120, 100, 80, 255};
 
-// Kinds that are never drawn (bases and stand-ins) have no pictures.
+// The bases and stand-ins (the field under the wheat, the ground under garbage and trees, the
+// cauldron's dummy) are asked for like every kind; they get a plain picture.
 constexpr Kind kKinds[] = {
+    {"WheatFieldNoDraw", 128, 80, Form::Field, {150, 120, 70, 255}},
+    {"GarbageBase", 96, 72, Form::Heap, {110, 90, 70, 255}},
+    {"CauldronDummy", 96, 96, Form::Thing, {90, 90, 100, 255}},
+    {"TreeBase", 96, 144, Form::Tree, {90, 140, 70, 255}},
     {"MainBuilding", 256, 220, Form::House, {200, 120, 70, 255}, 3},
     {"Hut", 128, 112, Form::House, kWall, 2},
     {"ModernHut", 128, 120, Form::House, {190, 150, 100, 255}},
@@ -212,7 +217,7 @@ void WritePng(Context& context, const std::string& name, const Image& image)
 
 std::string Numbered(const std::string& folder, int n)
 {
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", n);
     return folder + digits;
 }

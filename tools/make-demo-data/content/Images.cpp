@@ -78,20 +78,25 @@ void MainMenu(PictureList& p)
     {
         const char* name;
         int w, h;
+        const char* caption;
     };
     // Sized to their hit rectangles.
-    const Button buttons[] = {{"ButtonPlay", 177, 103},
-                              {"ButtonOptions", 193, 63},
-                              {"ButtonChangePlayer", 164, 61},
-                              {"ButtonExit", 78, 44}};
+    const Button buttons[] = {{"ButtonPlay", 177, 103, "Play"},
+                              {"ButtonOptions", 193, 63, "Options"},
+                              {"ButtonChangePlayer", 164, 61, "Players"},
+                              {"ButtonExit", 78, 44, "Exit"}};
     for (const Button& b : buttons)
     {
         p.Add(std::string(folder) + b.name + "_normal", b.w, b.h, Look::Button, kLeaf);
+        p.descs.back().caption = b.caption;
         p.Add(std::string(folder) + b.name + "_pressed", b.w, b.h, Look::Button,
               Darker(kLeaf, 0.3f));
+        p.descs.back().caption = b.caption;
         p.Add(std::string(folder) + b.name + "_over", b.w, b.h, Look::Button, Lighter(kLeaf, 0.3f));
+        p.descs.back().caption = b.caption;
     }
     p.Add("Local/Images/Interface/MainMenu/GameName", 512, 160, Look::Panel, kGold);
+    p.descs.back().caption = "Tumbleroot";
     p.Add("Images/Interface/MainMenu/Panel", 420, 520, Look::Panel, kWood);
     p.Add("Images/Interface/MainMenu/PalmTop", 300, 200, Look::Shape, kLeaf);
     p.Series("Images/Interface/MainMenu/PalmLeave_%02i", 1, 9, 120, 60, Look::Shape, kLeaf);
@@ -105,18 +110,23 @@ void MainMenu(PictureList& p)
     p.Add("Images/Interface/Profiles/Profile_selected", 320, 32, Look::Bar, kGold);
     p.Add("Images/Interface/Profiles/Profile_over", 320, 32, Look::Bar, WithAlpha(kWarm, 160));
     p.Add("Local/Images/Interface/Profiles/Caption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "Players";
     p.Add("Local/Images/Interface/EnterNameCaption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "Enter your name";
 }
 
 void SharedDialogs(PictureList& p)
 {
     p.Add("Images/Interface/OptionDialog/Dialog", 480, 380, Look::Panel, kWood);
     p.Add("Local/Images/Interface/OptionDialog/Caption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "Options";
     p.Add("Images/Interface/Credits/Dialog", 560, 460, Look::Panel, kWood);
     p.Add("Local/Images/Interface/Credits/Caption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "Credits";
     // The dialogs' buttons: four states of 144 x 64 down (normal, pressed, disabled, over);
     // the caption is laid in (8, 20, 126, 41) of a state.
     p.Add("Images/Interface/OptionDialog/IlluminateButton", 144, 256, Look::Strip, kWood, 1, 4);
+    p.descs.back().labelled = false;
     p.Add("Images/Interface/OptionDialog/SliderBar", 260, 20, Look::Bar, kStone);
     p.Add("Images/Interface/OptionDialog/SliderPin_active", 28, 32, Look::Icon, kGold);
     p.Add("Images/Interface/OptionDialog/SliderPin_inactive", 28, 32, Look::Icon, kStone);
@@ -150,7 +160,9 @@ void SharedDialogs(PictureList& p)
     p.Add("Levels/menu/Background_highlight", 256, 256, Look::Particle, {255, 240, 190, 200});
     p.Add("Images/Interface/NewItemDialog/Dialog", 440, 320, Look::Panel, kWood);
     p.Add("Local/Images/Interface/NewItemDialog/Caption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "New item";
     p.Add("Local/Images/Interface/NewItemDialog/Wow", 200, 80, Look::Panel, kGold);
+    p.descs.back().caption = "Wow!";
     p.Add("Images/Interface/NewItemDialog/Glow", 256, 256, Look::Particle, kWarm);
     p.Add("Images/Interface/NewItemDialog/Glow2", 256, 256, Look::Particle, {255, 250, 200, 200});
     p.Add("Images/Interface/NewItemDialog/DialogInfo", 360, 200, Look::Panel, kWood);
@@ -164,9 +176,12 @@ void SharedDialogs(PictureList& p)
     p.Add("Images/Interface/Trophies/Dialog", 600, 440, Look::Panel, kWood);
     p.Add("Images/Interface/GameMenu/Dialog", 400, 420, Look::Panel, kWood);
     p.Add("Local/Images/Interface/GameMenu/Caption", 300, 48, Look::Panel, kRed);
+    p.descs.back().caption = "Game menu";
     // Four states of 220 x 48 each, down.
     p.Add("Images/Interface/GameMenu/CyanButton", 220, 192, Look::Strip, {70, 170, 190, 255}, 1, 4);
+    p.descs.back().labelled = false;
     p.Add("Images/Interface/GameMenu/GreenButton", 220, 192, Look::Strip, kLeaf, 1, 4);
+    p.descs.back().labelled = false;
     const char* bubbles[] = {"bubble1", "bubble1r", "bubble2", "bubble2r", "bubble3", "bubble3r"};
     for (const char* b : bubbles)
         p.Add(std::string("Images/Interface/Bubbles/") + b, 120, 80, Look::Panel,
@@ -218,6 +233,7 @@ void Hud(PictureList& p)
     // panel.
     add("Hud", 1024, 225, Look::Panel, kWood);
     add("MenuButton", 90, 160, Look::Strip, kWood, 1, 4); // four states of 90 x 40
+    p.descs.back().labelled = false;
     add("DayProgressBarFull", 200, 14, Look::Bar, kGold);
     add("ExpertBarEmpty_Top", 32, 40, Look::Panel, kStone);
     add("ExpertBarEmpty_Top_wide", 48, 40, Look::Panel, kStone);

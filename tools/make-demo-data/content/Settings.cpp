@@ -22,7 +22,7 @@ void WriteSettings(Context& context)
                           {"title", "Tumbleroot (demo data)"},
                           {"lang", "english"},
                           {"numCommonResoures", "539"},
-                          {"numTotalResources", "994"},
+                          {"numTotalResources", "1018"},
                           {"cheatsEnabled", "true"},
                           {"memoryEfficientLoading", "false"},
                           {"writeLogToGameFolder", "true"},

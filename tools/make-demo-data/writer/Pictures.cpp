@@ -33,6 +33,21 @@ void Label(Context& context, Image& image, std::string_view text, float cx, floa
     image.DrawLabel(font, shown, cx, cy, colour);
 }
 
+// Large centred words with a shadow: as large as fits the width and about half the height.
+void Caption(Image& image, std::string_view text, float cx, float cy, float maxWidth, float height)
+{
+    std::u32string chars(text.begin(), text.end());
+    for (int size = std::clamp(static_cast<int>(height * 0.45f), 10, 64); size >= 8; size -= 2)
+    {
+        GlyphRasterizer font(FontPackageFolder() / "DejaVuSans-Bold.ttf", size);
+        if (font.TextWidth(chars) > maxWidth && size > 8)
+            continue;
+        image.DrawLabel(font, text, cx + 2, cy + 2, {40, 20, 0, 150});
+        image.DrawLabel(font, text, cx, cy, {255, 250, 230, 255});
+        return;
+    }
+}
+
 void DrawButtonFace(Image& image, float x, float y, float w, float h, Rgba colour)
 {
     float r = std::min(w, h) / 4;
@@ -56,6 +71,16 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
     {
     case Look::Panel:
     {
+        if (!desc.caption.empty())
+        {
+            float r = std::min(12.0f, std::min(fw, fh) / 4);
+            image.FillRoundRect(0, 0, fw, fh, r, Darker(c, 0.5f));
+            image.FillRoundRect(3, 3, fw - 6, fh - 6, std::max(r - 3, 0.0f), c);
+            image.VerticalGradient(6, 6, w - 12, std::max(h / 2 - 6, 0),
+                                   WithAlpha(Lighter(c, 0.3f), 90), WithAlpha(c, 0));
+            Caption(image, desc.caption, fw / 2, fh / 2, fw - 16, fh);
+            break;
+        }
         float r = std::min(12.0f, std::min(fw, fh) / 4);
         image.FillRoundRect(0, 0, fw, fh, r, Darker(c, 0.5f));
         image.FillRoundRect(3, 3, fw - 6, fh - 6, std::max(r - 3, 0.0f), c);
@@ -67,6 +92,11 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
     }
     case Look::Button:
         DrawButtonFace(image, 0, 0, fw, fh, c);
+        if (!desc.caption.empty())
+        {
+            Caption(image, desc.caption, fw / 2, fh / 2, fw - 16, fh);
+            break;
+        }
         Label(context, image, label, fw / 2, fh / 2, fw - 8, {255, 255, 255, 255});
         break;
     case Look::Icon:
@@ -139,8 +169,9 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
                 float dip = row % 4 == 1 ? 1.0f : 0.0f;
                 DrawButtonFace(image, x + 1, y + 1 + dip, fwid - 2.0f, fhei - 2.0f - dip, face);
             }
-        Label(context, image, label, static_cast<float>(fwid) / 2, static_cast<float>(fhei) / 2,
-              static_cast<float>(fwid) - 8, {255, 255, 255, 255});
+        if (desc.labelled)
+            Label(context, image, label, static_cast<float>(fwid) / 2, static_cast<float>(fhei) / 2,
+                  static_cast<float>(fwid) - 8, {255, 255, 255, 255});
         break;
     }
     case Look::Backdrop:

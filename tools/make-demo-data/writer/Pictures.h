@@ -32,6 +32,10 @@ struct PictureDesc
     Look look = Look::Panel;
     Rgba colour{200, 170, 110, 255};
     int columns = 1, rows = 1; // frames of a Strip or Particles sheet
+    bool labelled = true;      // false for buttons whose caption the game draws over them
+    // The words a player reads on a picture that carries its own text (menu buttons, dialog
+    // captions, the game's name): drawn large and centred in place of the resource name.
+    std::string caption = {};
 };
 
 // The last part of a resource name ("Images/Hud/GoalTip" gives "GoalTip").
