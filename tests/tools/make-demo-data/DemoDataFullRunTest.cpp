@@ -1,0 +1,91 @@
+// The built game run headless on the generated data until its loader has finished: the log
+// names no data file that could not be opened or found, and the numbers of resources the
+// loading phases report are the ones Version.xml declares (the loading and waiting screens'
+// bars are full exactly when loading ends).
+//
+// The game and its data are linked into a folder of their own, so that the log the game writes
+// beside itself belongs to this run alone.
+
+#include "DemoDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Hard links where the file system allows them (fast, no space), copies elsewhere.
+void LinkOrCopy(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::create_hard_link(from, to, error);
+    if (error)
+        fs::copy_file(from, to);
+}
+
+void LinkTree(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const auto& entry : fs::recursive_directory_iterator(from))
+    {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else if (entry.is_regular_file())
+            LinkOrCopy(entry.path(), target);
+    }
+}
+
+std::string Attribute(const std::string& xml, const std::string& name)
+{
+    std::smatch match;
+    if (std::regex_search(xml, match, std::regex(name + "=\"([^\"]*)\"")))
+        return match[1];
+    return {};
+}
+
+std::string Count(const std::string& log, const std::string& what)
+{
+    std::smatch match;
+    if (std::regex_search(log, match, std::regex("([0-9]+) " + what + " resources loaded\\.")))
+        return match[1];
+    return {};
+}
+
+} // namespace
+
+TEST(DemoDataFullRun, LoadsEveryFileAndTheCountsVersionXmlDeclares)
+{
+    TempFolder folder;
+    const fs::path game = folder.Path() / "tumbleroot";
+    LinkOrCopy(TUMBLEROOT_GAME, game);
+    LinkTree(BuiltData(), folder.Path() / "Data");
+    fs::create_directories(folder.Path() / "user");
+
+    // Enough frames for the loader to finish on a slow, sanitised build; the game quits then.
+    const std::string command = "cd '" + folder.Path().string() +
+                                "' && timeout 600 env XDG_DATA_HOME='" +
+                                (folder.Path() / "user").string() +
+                                "' TUMBLEROOT_QUIT_AFTER_FRAMES=5000 ./tumbleroot > run.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.Path() / "run.out");
+
+    const std::string log = ReadWhole(folder.Path() / "tumbleroot.log.txt");
+    ASSERT_FALSE(log.empty()) << "the demo Version.xml asks for the log beside the program";
+    ASSERT_NE(log.find("all resources loaded."), std::string::npos)
+        << "the run ended before the loader finished:\n"
+        << log;
+
+    for (const char* sign : {"Failed opening", "not found", "not exists", "No image found"})
+        EXPECT_EQ(log.find(sign), std::string::npos) << sign << " in the log:\n" << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+
+    const std::string version = ReadWhole(BuiltData() / "Version.xml");
+    EXPECT_EQ(Count(log, "common"), Attribute(version, "numCommonResoures"))
+        << "set numCommonResoures in the generator's Version.xml to the measured count";
+    EXPECT_EQ(Count(log, "all"), Attribute(version, "numTotalResources"))
+        << "set numTotalResources in the generator's Version.xml to the measured count";
+}
