@@ -53,6 +53,7 @@ public:
 void LoadingAndFrame(PictureList& p)
 {
     p.Add("Images/Interface/LoadingScreen/LoadingLogo", 1024, 768, Look::Backdrop, kSky);
+    p.descs.back().caption = "Tumbleroot";
     p.Add("Images/Interface/Widescreen/LeftFiller", 128, 768, Look::Backdrop, kWood);
     p.Add("Images/Interface/Widescreen/RightFiller", 128, 768, Look::Backdrop, kWood);
     p.Add("Images/Interface/Video_Dialog", 1024, 120, Look::Panel, {240, 230, 200, 220});
@@ -480,6 +481,15 @@ void WriteImages(Context& context)
             *found = desc;
         else
             unique.push_back(desc);
+    }
+    // Dialog backgrounds, panels, speech clouds and tips carry the game's own words; a label
+    // of the picture's name would show through them.
+    for (PictureDesc& desc : unique)
+    {
+        const std::string name = ShortName(desc.name);
+        for (const char* part : {"Dialog", "Panel", "Cloud", "Tip", "Frame", "bubble"})
+            if (desc.look == Look::Panel && name.find(part) != std::string::npos)
+                desc.labelled = false;
     }
     for (const PictureDesc& desc : unique)
         WritePicture(context, desc);

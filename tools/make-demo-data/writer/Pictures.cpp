@@ -64,7 +64,7 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
     const int w = desc.width, h = desc.height;
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const Rgba c = desc.colour;
-    const std::string label = ShortName(desc.name);
+    const std::string label = desc.caption.empty() ? ShortName(desc.name) : desc.caption;
     Image image(w, h);
     Random random(SeedFromName(desc.name));
     switch (desc.look)
@@ -86,8 +86,9 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
         image.FillRoundRect(3, 3, fw - 6, fh - 6, std::max(r - 3, 0.0f), c);
         image.VerticalGradient(6, 6, w - 12, std::max(h / 3 - 6, 0),
                                WithAlpha(Lighter(c, 0.3f), 90), WithAlpha(c, 0));
-        Label(context, image, label, fw / 2, std::min(fh / 2, 14.0f), fw - 12,
-              {255, 255, 240, 255});
+        if (desc.labelled)
+            Label(context, image, label, fw / 2, std::min(fh / 2, 14.0f), fw - 12,
+                  {255, 255, 240, 255});
         break;
     }
     case Look::Button:

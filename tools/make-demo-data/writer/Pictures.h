@@ -32,7 +32,7 @@ struct PictureDesc
     Look look = Look::Panel;
     Rgba colour{200, 170, 110, 255};
     int columns = 1, rows = 1; // frames of a Strip or Particles sheet
-    bool labelled = true;      // false for buttons whose caption the game draws over them
+    bool labelled = true;      // false for panels and buttons the game writes its own text on
     // The words a player reads on a picture that carries its own text (menu buttons, dialog
     // captions, the game's name): drawn large and centred in place of the resource name.
     std::string caption = {};
