@@ -1,0 +1,172 @@
+// The game's own data files of the generated folder, read by the game's readers: nothing is
+// logged while they are read, they hold what the game reads by index (trophy thresholds, rank
+// steps, a career), and every picture they name is a file.
+
+#include "DemoDataTestSupport.h"
+
+#include "framework/core/TextConversion.h"
+#include "framework/text/XmlReader.h"
+#include "game/app/career/LevelsDescription.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/PropsLibrary.h"
+#include "game/buildings/BuildingType.h"
+#include "game/decor/ItemType.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+String PathOf(const char* file)
+{
+    return String((BuiltData() / file).string().c_str());
+}
+
+std::string Narrow(const WString& text)
+{
+    return WideToUtf8(text).c_str();
+}
+
+// Every start element below the root, with its attributes, read by the framework's reader.
+std::vector<std::pair<std::string, std::map<std::string, std::string>>> ElementsOf(const char* file)
+{
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> elements;
+    XmlReader reader(PathOf(file));
+    bool root = true;
+    while (reader.Read())
+    {
+        if (reader.nodeType != XmlNodeStartElement)
+            continue;
+        if (root)
+        {
+            root = false;
+            continue;
+        }
+        std::map<std::string, std::string> attributes;
+        for (const XmlAttribute& attribute : reader.attributes)
+            attributes[Narrow(attribute.name)] = Narrow(attribute.value);
+        elements.emplace_back(Narrow(reader.name), attributes);
+    }
+    EXPECT_FALSE(reader.HasFailed()) << file;
+    return elements;
+}
+
+} // namespace
+
+TEST(DemoDataGameFiles, TheCareerIsListedWithPinsAndMusic)
+{
+    LogCapture log;
+    LevelsDescription levels;
+    levels.Load(PathOf("Levels.xml"));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    ASSERT_GE(levels.careerLevels.GetCount(), 3);
+    std::set<std::string> names;
+    for (int i = 0; i < levels.careerLevels.GetCount(); ++i)
+    {
+        const LevelDescription& level = levels.careerLevels[i];
+        EXPECT_TRUE(names.insert(level.name.c_str()).second) << level.name.c_str();
+        EXPECT_TRUE(IsSafeLevelName(level.name));
+        EXPECT_NE(level.name, String("menu")); // the menu and the ending are not career levels
+        EXPECT_NE(level.name, String("game_end"));
+        EXPECT_GT(level.mapPos.x, 0) << level.name.c_str();
+        EXPECT_FALSE(level.nameMusic.IsEmpty()) << level.name.c_str();
+    }
+    // The first level keeps fire away while the player learns the village.
+    EXPECT_FALSE(levels.careerLevels[0].fireAvailable);
+    EXPECT_TRUE(levels.careerLevels[levels.careerLevels.GetCount() - 1].fireAvailable);
+}
+
+TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
+{
+    LogCapture log;
+    Balance::RestoreDefaults();
+    Balance::Load(PathOf("BalanceSettings.xml"));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    ASSERT_EQ(TrophyNeedTable.GetCount(), 24);
+    for (int t = 0; t < 12; ++t)
+    {
+        EXPECT_GT(TrophyNeedTable[t], 0) << t;
+        EXPECT_LT(TrophyNeedTable[t], TrophyNeedTable[t + 12]) << "silver below gold, " << t;
+        EXPECT_NE(TrophyNeedTable[t + 12], INT_MAX) << t;
+    }
+    ASSERT_GE(Balance::GlobalMapScoreUpgradeValues.GetCount(), 2);
+    for (int i = 1; i < Balance::GlobalMapScoreUpgradeValues.GetCount(); ++i)
+        EXPECT_GT(Balance::GlobalMapScoreUpgradeValues[i],
+                  Balance::GlobalMapScoreUpgradeValues[i - 1]);
+    // A kind with an upgrade has two levels; the upgrade starts from the first.
+    const BuildingKindBalance& hut = Balance::GetBuildingKind(BuildingType::Hut);
+    ASSERT_EQ(hut.levels.GetCount(), 2);
+    EXPECT_EQ(hut.levels[1].maxTenants, hut.levels[0].maxTenants);
+    EXPECT_GT(Balance::GetItemValue(ParseItemType(u"ItemBoots")), 0.0f);
+    EXPECT_GT(Balance::GetEnemyKind(0).health, 0);
+    Balance::RestoreDefaults();
+}
+
+TEST(DemoDataGameFiles, EveryPropAndHiddenObjectPictureIsAFile)
+{
+    PropsLibrary props;
+    {
+        LogCapture log;
+        props.Load(PathOf("Props.xml"));
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    }
+    int checked = 0;
+    for (const auto& [element, attributes] : ElementsOf("Props.xml"))
+    {
+        ASSERT_EQ(element, "Decor");
+        const PropDefinition* prop = props.Find(String(attributes.at("name").c_str()));
+        ASSERT_NE(prop, nullptr) << attributes.at("name");
+        EXPECT_TRUE(fs::is_regular_file(BuiltData() / (std::string(prop->image.c_str()) + ".png")))
+            << prop->image.c_str();
+        ++checked;
+    }
+    EXPECT_EQ(props.GetCount(), checked);
+    EXPECT_GT(checked, 5);
+
+    int objects = 0;
+    for (const auto& [element, attributes] : ElementsOf("HiddenObjects/Objects.xml"))
+    {
+        ASSERT_EQ(element, "Object");
+        EXPECT_FALSE(attributes.at("name").empty());
+        EXPECT_TRUE(fs::is_regular_file(BuiltData() /
+                                        ("Images/HiddenObjects" + attributes.at("image") + ".png")))
+            << attributes.at("image");
+        ++objects;
+    }
+    EXPECT_GT(objects, 5);
+}
+
+TEST(DemoDataGameFiles, PresetsAndMapWayCoverWhatTheirUsersAskFor)
+{
+    std::set<std::string> presets;
+    for (const auto& [element, attributes] : ElementsOf("DistortionPresets.xml"))
+    {
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(attributes.at("gridSize").c_str(), "%d %d", &x, &y), 2) << element;
+        EXPECT_GE(x, 1);
+        EXPECT_GE(y, 1);
+        presets.insert(element);
+    }
+    for (const char* name :
+         {"ShipTails", "LunaparkFlagTails", "ParachuteTails", "RopeTails", "TapesTails"})
+        EXPECT_TRUE(presets.count(name)) << name;
+
+    // One way point per career level, one curve between each two.
+    LevelsDescription levels;
+    levels.Load(PathOf("Levels.xml"));
+    int points = 0, normals = 0;
+    for (const auto& [element, attributes] : ElementsOf("GlobalMap.xml"))
+    {
+        points += element == "Point" ? 1 : 0;
+        normals += element == "WayNormal" ? 1 : 0;
+    }
+    EXPECT_EQ(points, levels.careerLevels.GetCount());
+    EXPECT_EQ(normals, levels.careerLevels.GetCount() - 1);
+}
