@@ -12,6 +12,7 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/XmlReader.h"
 #include "framework/video/VideoDecoder.h"
+#include "game/decor/ItemType.h"
 #include "platform/Cursor.h"
 #include "platform/audio/SampleSource.h"
 
@@ -241,10 +242,40 @@ TEST(DemoDataContent, TextTableHasEveryKeyTheProgramAsksFor)
         "TutorialGM.Start",
         "HeroGM.Wish",
         "RainbowGM.Wedding",
+        "Hud.ItemName.None",
+        "Hud.ItemName.Food",
+        "Hud.ItemName.Gold",
+        "Hud.ItemName.Wood",
+        "Hud.ItemName.Egg",
+        "Hud.ItemName.People",
+        "Options.SoundVolume",
+        "Options.MusicVolume",
+        "Options.Fullscreen",
+        "Profiles.New",
+        "Profiles.Delete",
+        "Profiles.AlreadyExistsMessage",
+        "Profiles.ConfirmDelete.Text",
+        "Credits.Text",
+        "Trophies.UNKNOWN",
     };
     WString text;
     for (const char* key : keys)
         EXPECT_TRUE(TextTable::Find(String(key), text)) << key;
+
+    // Texts named after the trophies and the items: the trophy not won yet, the award
+    // caption, the stored-item title and the description, which takes the bonus in percent.
+    for (const char* trophy : {"Bar", "Bath", "Theatre", "Dino", "Axe", "Stovik", "Enemy", "Decor",
+                               "Food", "Bucket", "Chest", "Expert"})
+        EXPECT_TRUE(TextTable::Find(String("Trophies.") + trophy + ".None", text)) << trophy;
+    for (int item = 8; item <= 29; ++item)
+    {
+        const String name = ItemTypeName(item);
+        for (const char* prefix :
+             {"ItemsInfo.ReceiveNewItem.", "ItemsInfo.StoredItem.", "ItemsInfo.Info."})
+            EXPECT_TRUE(TextTable::Find(String(prefix) + name, text)) << prefix << name.c_str();
+        ASSERT_TRUE(TextTable::Find(String("ItemsInfo.Info.") + name, text));
+        EXPECT_NE(Narrow(text).find("%i"), std::string::npos) << name.c_str();
+    }
 
     // Texts used as formats carry exactly the conversions their callers pass.
     const std::pair<const char*, const char*> formats[] = {
