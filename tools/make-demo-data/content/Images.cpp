@@ -61,6 +61,27 @@ void LoadingAndFrame(PictureList& p)
 
 // The progress bar: its frame is the part (0, 0, 512, 92); the empty band below it, from
 // y = 92 and 36 high, is used from x = 22 to 485 and fills the frame's slot.
+// The sheet of the heads-up display: rows 0-61 the top strip (resources, day, menu), rows
+// 63-224 the bottom panel (goals and buildings); row 62 is left clear between them.
+Image HudSheet()
+{
+    Image image(1024, 225);
+    image.FillRoundRect(0, 0, 1024, 62, 12, Darker(kWood, 0.5f));
+    image.FillRoundRect(3, 3, 1018, 56, 10, kWood);
+    image.VerticalGradient(8, 6, 1008, 20, WithAlpha(Lighter(kWood, 0.35f), 120),
+                           WithAlpha(kWood, 0));
+    for (int slot = 0; slot < 3; ++slot) // wells for the three resource counters
+        image.FillRoundRect(20.0f + slot * 170.0f, 12, 150, 38, 12, Darker(kWood, 0.35f));
+    image.FillRoundRect(0, 63, 1024, 162, 18, Darker(kWood, 0.5f));
+    image.FillRoundRect(4, 67, 1016, 154, 15, kWood);
+    image.VerticalGradient(10, 70, 1004, 40, WithAlpha(Lighter(kWood, 0.3f), 110),
+                           WithAlpha(kWood, 0));
+    image.FillRoundRect(16, 80, 300, 130, 12, Darker(kWood, 0.3f)); // the goals
+    for (int slot = 0; slot < 6; ++slot)                            // building buttons
+        image.FillRoundRect(340.0f + slot * 112.0f, 90, 100, 110, 14, Darker(kWood, 0.25f));
+    return image;
+}
+
 Image ProgressBar()
 {
     Image image(512, 128);
@@ -230,9 +251,6 @@ void Hud(PictureList& p)
     const char* h = "Images/Hud/";
     auto add = [&](const char* name, int w, int hh, Look look, Rgba c, int cols = 1, int rows = 1)
     { p.Add(std::string(h) + name, w, hh, look, c, cols, rows); };
-    // The sheet of the heads-up display: rows 0-61 the top strip, rows 63-224 the bottom
-    // panel.
-    add("Hud", 1024, 225, Look::Panel, kWood);
     add("MenuButton", 90, 160, Look::Strip, kWood, 1, 4); // four states of 90 x 40
     p.descs.back().labelled = false;
     add("DayProgressBarFull", 200, 14, Look::Bar, kGold);
@@ -494,6 +512,7 @@ void WriteImages(Context& context)
     for (const PictureDesc& desc : unique)
         WritePicture(context, desc);
     WritePng(context.data, "Images/Interface/LoadingScreen/ProgressBar", ProgressBar());
+    WritePng(context.data, "Images/Hud/Hud", HudSheet());
     WorldMap(context);
 }
 
