@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <mutex>
 #include <sys/resource.h>
@@ -105,6 +107,11 @@ void SetThreadPriorityLevel(int level, ThreadHandle thread)
 int GetThreadPriorityLevel(ThreadHandle thread)
 {
     return thread ? thread->level.load() : callingThreadLevel;
+}
+
+void ReleaseThreadState()
+{
+    SDL_TLSCleanup();
 }
 
 } // namespace platform

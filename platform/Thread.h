@@ -16,6 +16,11 @@ ThreadHandle StartThread(std::function<void()> body);
 // Waits for the thread to end and frees its handle.
 void JoinThread(ThreadHandle thread);
 
+// Frees what the media library keeps for the calling thread (its error
+// texts). A thread other than the main one that used the window, the events or
+// the devices calls it before it ends, or that memory is never given back.
+void ReleaseThreadState();
+
 // 2 highest, 1 above normal, -1 below normal, -2 lowest, any other value
 // normal. A null thread means the calling thread.
 void SetThreadPriorityLevel(int level, ThreadHandle thread);

@@ -1,0 +1,389 @@
+#include "PlayDriver.h"
+
+#include "framework/audio/AudioAudiere.h"
+#include "framework/audio/Sound.h"
+#include "framework/core/Log.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "game/app/ResourceLoading.h"
+#include "platform/Cursor.h"
+#include "platform/EventSource.h"
+#include "platform/Thread.h"
+#include "platform/audio/VirtualAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+// What the driver puts between the game and the machine: the loading gate,
+// the sound card's record of played sounds, and the log.
+class PlayDriver::Hooks
+{
+public:
+    explicit Hooks(PlayDriver& driver) : driver(driver) {}
+
+    // The loading steps with a gate before the main-menu phase.
+    class GatedSteps : public ResourceLoadingSteps
+    {
+    public:
+        explicit GatedSteps(PlayDriver& driver) : driver(driver) {}
+        void LoadAllBuildingKindResources(bool mainMenuKinds) override
+        {
+            if (mainMenuKinds)
+            {
+                std::unique_lock<std::mutex> lock(driver.mutex);
+                driver.loadingHeld = driver.holdLoading;
+                driver.changed.notify_all();
+                driver.changed.wait(lock, [this] { return !driver.holdLoading; });
+                driver.loadingHeld = false;
+            }
+            ResourceLoadingSteps::LoadAllBuildingKindResources(mainMenuKinds);
+        }
+
+    private:
+        PlayDriver& driver;
+    };
+
+    // The real audio path on the virtual sound card; every sound the game
+    // plays is also noted by name.
+    class RecordingAudio : public AudioAudiere
+    {
+    public:
+        RecordingAudio(GameAppBase* app, std::shared_ptr<platform::AudioDevice> device,
+                       PlayDriver& driver)
+            : AudioAudiere(app, std::move(device)), driver(driver)
+        {
+        }
+        void PlaySound(Sound* sound) override
+        {
+            if (sound != nullptr)
+            {
+                std::lock_guard<std::mutex> lock(driver.mutex);
+                driver.sounds.emplace_back(sound->GetName().c_str());
+            }
+            AudioAudiere::PlaySound(sound);
+        }
+
+    private:
+        PlayDriver& driver;
+    };
+
+    class LogCopy : public LogSink
+    {
+    public:
+        explicit LogCopy(PlayDriver& driver) : driver(driver) {}
+        void Write(const String& text) override
+        {
+            std::lock_guard<std::mutex> lock(driver.mutex);
+            driver.log.emplace_back(text.c_str());
+        }
+        void Open(const String&, bool) override {}
+
+    private:
+        PlayDriver& driver;
+    };
+
+    PlayDriver& driver;
+    LogCopy logCopy{driver};
+    std::atomic<uint32_t> clock{100000};
+};
+
+namespace
+{
+
+// The game's application object with the driver's frame hook.
+class PlayedGame : public MyGameApp
+{
+public:
+    PlayedGame(GameMachine machine, std::function<void()> onFrame, LogSink* logCopy)
+        : MyGameApp(std::move(machine)), onFrame(std::move(onFrame))
+    {
+        logSinks.Add(logCopy);
+    }
+    void Update(float dt) override
+    {
+        onFrame();
+        MyGameApp::Update(dt);
+    }
+
+private:
+    std::function<void()> onFrame;
+};
+
+std::string NewUserRoot()
+{
+    static std::atomic<int> counter{0};
+    const fs::path root =
+        fs::path(testing::TempDir()) /
+        ("tumbleroot_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    return root.string() + "/";
+}
+
+} // namespace
+
+PlayDriver::PlayDriver(const std::string& commandLine)
+    : commandLine(commandLine), userRoot(NewUserRoot()),
+      events(std::make_unique<platform::FakeEventSource>()),
+      cursors(std::make_unique<platform::FakeCursorControl>()),
+      soundCard(std::make_shared<platform::VirtualAudioDevice>()),
+      hooks(std::make_unique<Hooks>(*this))
+{
+}
+
+PlayDriver::~PlayDriver()
+{
+    if (thread.joinable())
+    {
+        ReleaseLoading();
+        if (!Ended())
+        {
+            Close();
+            if (RunToEnd(3000) < 0)
+            {
+                // A game that would not close: end its loop from here, while
+                // it waits at a frame's start.
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return atFrameStart || ended; });
+                if (!ended)
+                    app->QuitWithCode(99);
+                lock.unlock();
+                RunToEnd(100);
+            }
+        }
+        thread.join();
+    }
+    app.reset();
+    std::error_code ignored;
+    fs::remove_all(userRoot, ignored);
+}
+
+void PlayDriver::HoldLoadingBeforeMainMenu()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    holdLoading = true;
+}
+
+void PlayDriver::ReleaseLoading()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    holdLoading = false;
+    changed.notify_all();
+}
+
+void PlayDriver::Start()
+{
+    GameMachine machine;
+    AppServices& services = machine.app;
+    services.clock = [this] { return hooks->clock.load(); };
+    services.sleep = [this](uint32_t ms)
+    {
+        hooks->clock += ms;
+        // Waits for the loading thread are bounded in game time: a tenth of
+        // it passes for real, so that the thread can get on meanwhile.
+        std::this_thread::sleep_for(std::chrono::microseconds(ms * 100));
+    };
+    services.seedRandom = [](uint32_t) { SeedRandom(1); };
+    services.commandLine = [this] { return String(("tumbleroot " + commandLine).c_str()); };
+    services.executablePath = []
+    { return String((fs::path(TUMBLEROOT_DATA_DIR).parent_path() / "tumbleroot").c_str()); };
+    services.appDataFolder = [this] { return String(userRoot.c_str()); };
+    services.errorBox = [this](const String& text, const String& caption)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(std::string("error box: ") + caption.c_str() + ": " + text.c_str());
+    };
+    services.events = events.get();
+    services.cursors = cursors.get();
+    services.createAudio = [this](GameAppBase& game) -> AudioInterface*
+    { return new Hooks::RecordingAudio(&game, soundCard, *this); };
+    machine.loadingSteps = std::make_unique<Hooks::GatedSteps>(*this);
+    machine.messageBox = [this](const WString& text, const WString&, bool)
+    {
+        std::string narrow;
+        for (char16_t c : text)
+            narrow.push_back(c < 128 ? char(c) : '?');
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back("message box: " + narrow);
+    };
+    machine.shellOpen = [this](const String& command)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(std::string("shell: ") + command.c_str());
+        return true;
+    };
+    app = std::make_unique<PlayedGame>(
+        std::move(machine), [this] { OnFrameStart(); }, &hooks->logCopy);
+    thread = std::thread([this] { GameThread(); });
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return atFrameStart || ended; });
+}
+
+void PlayDriver::GameThread()
+{
+    const int code = app->Run();
+    platform::ReleaseThreadState();
+    std::lock_guard<std::mutex> lock(mutex);
+    exitCode = code;
+    ended = true;
+    atFrameStart = false;
+    changed.notify_all();
+}
+
+void PlayDriver::OnFrameStart()
+{
+    hooks->clock += 10;
+    std::unique_lock<std::mutex> lock(mutex);
+    atFrameStart = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return framesAllowed > 0; });
+    --framesAllowed;
+    atFrameStart = false;
+}
+
+bool PlayDriver::Frames(int count)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (ended)
+        return false;
+    framesAllowed += count;
+    changed.notify_all();
+    // The loading gate is waited on too: a held loader never blocks the frames.
+    changed.wait(lock, [this] { return (framesAllowed == 0 && atFrameStart) || ended; });
+    return !ended;
+}
+
+bool PlayDriver::RunUntil(const std::function<bool()>& condition, int frameLimit)
+{
+    for (int i = 0; i <= frameLimit; ++i)
+    {
+        if (Ended())
+            return false;
+        if (condition())
+            return true;
+        if (i < frameLimit && !Frames(1))
+            return false;
+    }
+    return false;
+}
+
+bool PlayDriver::RunUntilLog(const std::string& piece, int frameLimit)
+{
+    return RunUntil([&] { return LogHas(piece); }, frameLimit);
+}
+
+int PlayDriver::RunToEnd(int frameLimit)
+{
+    for (int i = 0; i < frameLimit && Frames(1);)
+        ++i;
+    std::lock_guard<std::mutex> lock(mutex);
+    return ended ? exitCode : -1;
+}
+
+void PlayDriver::MoveMouse(int x, int y)
+{
+    platform::Event event;
+    event.type = platform::EventType::MouseMotion;
+    event.x = x;
+    event.y = y;
+    events->cursorX = x;
+    events->cursorY = y;
+    events->Push(event);
+}
+
+void PlayDriver::Click(int x, int y)
+{
+    MoveMouse(x, y);
+    platform::Event event;
+    event.x = x;
+    event.y = y;
+    event.button = platform::EventButton::Left;
+    event.type = platform::EventType::MouseButtonDown;
+    events->Push(event);
+    event.type = platform::EventType::MouseButtonUp;
+    events->Push(event);
+}
+
+void PlayDriver::PressKey(int virtualKey)
+{
+    platform::Event event;
+    event.key = virtualKey;
+    event.type = platform::EventType::KeyDown;
+    events->Push(event);
+    event.type = platform::EventType::KeyUp;
+    events->Push(event);
+}
+
+void PlayDriver::Type(const std::string& utf8)
+{
+    platform::Event event;
+    event.type = platform::EventType::TextInput;
+    event.text = utf8;
+    events->Push(event);
+}
+
+void PlayDriver::Close()
+{
+    platform::Event event;
+    event.type = platform::EventType::WindowClose;
+    events->Push(event);
+}
+
+ImageData PlayDriver::Capture()
+{
+    ImageData image;
+    if (app && app->graphics != nullptr)
+        app->graphics->CaptureRect(image, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
+    return image;
+}
+
+MyGameApp& PlayDriver::App()
+{
+    return *app;
+}
+
+bool PlayDriver::Ended() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return ended;
+}
+
+std::vector<std::string> PlayDriver::LogLines() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return log;
+}
+
+bool PlayDriver::LogHas(const std::string& piece) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& line : log)
+        if (line.find(piece) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> PlayDriver::SoundsPlayed() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return sounds;
+}
+
+std::string PlayDriver::UserDataFolder() const
+{
+    return app ? std::string(app->userDataFolder.c_str()) : std::string();
+}
+
+std::string PlayDriver::ReadUserFile(const std::string& name) const
+{
+    std::ifstream file(fs::path(UserDataFolder()) / name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Plays the real game as a player would, headless: the application object of
+// the program, on the generated demo data, with SDL's dummy drivers, the
+// software device and a virtual sound card. Input comes from a script: mouse
+// moves, clicks, keys and typed text are queued as the machine's events and
+// read by the game's own message pump at its next frame.
+//
+// The game runs on a thread of its own in lockstep with the script: it stops
+// at the start of every frame until the script lets it go on, so between two
+// frames the script can look at what the game shows (the widget tree, the
+// log, the last drawn picture) without racing it. The clock is the driver's:
+// every frame costs 10 ms of game time and the frame pacing's sleeps move the
+// clock instead of waiting, so runs are repeatable and fast.
+#include "framework/graphics/ImageData.h"
+#include "game/app/MyGameApp.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform
+{
+class FakeEventSource;
+class FakeCursorControl;
+class VirtualAudioDevice;
+} // namespace platform
+
+class PlayDriver
+{
+public:
+    // A fresh, empty user folder under the test's temporary folder; the
+    // command line is what follows the program's name.
+    explicit PlayDriver(const std::string& commandLine = std::string());
+    ~PlayDriver();
+
+    PlayDriver(const PlayDriver&) = delete;
+    PlayDriver& operator=(const PlayDriver&) = delete;
+
+    // Starts the game; returns at the start of its first frame.
+    void Start();
+    // Holds the loading thread before the main-menu phase until ReleaseLoading
+    // (call before Start): the loading screen then shows a fixed count.
+    void HoldLoadingBeforeMainMenu();
+    void ReleaseLoading();
+
+    // Lets the game run this many frames; false when it ended meanwhile.
+    bool Frames(int count);
+    // Runs frames until the condition holds at a frame's start; false when it
+    // did not within the limit or the game ended.
+    bool RunUntil(const std::function<bool()>& condition, int frameLimit);
+    bool RunUntilLog(const std::string& piece, int frameLimit);
+    // Runs until the game ends by itself; its exit code, or -1 when it did not.
+    int RunToEnd(int frameLimit);
+
+    // Input, read by the game at its next frame. Positions are the logical
+    // screen's (the window shows it 1:1).
+    void MoveMouse(int x, int y);
+    void Click(int x, int y);
+    void PressKey(int virtualKey);
+    void Type(const std::string& utf8);
+    void Close();
+
+    // The picture of the last frame drawn, 1024 x 768, 32-bit.
+    ImageData Capture();
+
+    MyGameApp& App();
+    bool Ended() const;
+    // Every log line so far, and whether one contains the piece.
+    std::vector<std::string> LogLines() const;
+    bool LogHas(const std::string& piece) const;
+    // The names of the sounds the game asked the sound card to play.
+    std::vector<std::string> SoundsPlayed() const;
+    // The per-user folder of this game: profiles.xml and the saves.
+    std::string UserDataFolder() const;
+    std::string ReadUserFile(const std::string& name) const;
+
+    class Hooks;
+
+private:
+    void GameThread();
+    void OnFrameStart();
+
+    std::string commandLine;
+    std::string userRoot;
+    uint32_t now = 100000;
+    std::unique_ptr<platform::FakeEventSource> events;
+    std::unique_ptr<platform::FakeCursorControl> cursors;
+    std::shared_ptr<platform::VirtualAudioDevice> soundCard;
+    std::unique_ptr<Hooks> hooks;
+    std::unique_ptr<MyGameApp> app;
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    int framesAllowed = 0;
+    bool atFrameStart = false;
+    bool ended = false;
+    int exitCode = -1;
+    std::vector<std::string> log;
+    std::vector<std::string> sounds;
+    bool holdLoading = false;
+    bool loadingHeld = false;
+};
