@@ -14,6 +14,7 @@
 #include "framework/video/VideoDecoder.h"
 #include "platform/Cursor.h"
 #include "platform/audio/SampleSource.h"
+#include "tests/support/LogCapture.h"
 
 #include <minizip/unzip.h>
 
