@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           zlib1g-dev libpng-dev libjpeg-dev libminizip-dev libogg-dev libvorbis-dev
-          libtheora-dev libsdl2-dev libfreetype-dev fonts-dejavu-core)
+          libtheora-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
+          clang-format-14 python3)
 if [ "${TUMBLEROOT_BENCH:-0}" = 1 ]; then
   packages+=(libbenchmark-dev libpugixml-dev)
 fi

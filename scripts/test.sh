@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# Source checks come before the long build, so that their failures show early.
+scripts/check-class-names-test.py
+scripts/check-class-names.py
+scripts/check-format.sh
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \

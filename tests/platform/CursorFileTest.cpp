@@ -1,5 +1,7 @@
 #include "platform/Cursor.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -206,7 +208,8 @@ TEST(CursorFile, DamagedFilesAreRefusedWithAReason)
 
 TEST(CursorFile, LoadsFromDiskAndReportsAMissingFile)
 {
-    const std::string path = testing::TempDir() + "arrow_test.cur";
+    TempFolder folder;
+    const std::string path = folder.PathOf("arrow_test.cur");
     const auto bytes = MakeCursorFile({Rgba2x2()});
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);

@@ -1,41 +1,17 @@
 #include "platform/FileSystem.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder
-{
-public:
-    explicit TempFolder(const char* tag)
-    {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() /
-                ("tumbleroot_" + std::string(tag) + "_" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string Path(const std::string& relative = "") const
-    {
-        return relative.empty() ? path_.string() : (path_ / relative).string();
-    }
-
-private:
-    fs::path path_;
-};
-
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -51,13 +27,13 @@ std::string ReadText(const std::string& path)
 
 TEST(FileSystem, DeleteTreeRemovesLinksButNeverFollowsThem)
 {
-    TempFolder temp("delete");
-    std::string outside = temp.Path("outside");
+    TempFolder temp;
+    std::string outside = temp.PathOf("outside");
     fs::create_directories(outside + "/keep");
     WriteText(outside + "/precious.txt", "keep me");
     WriteText(outside + "/keep/deep.txt", "me too");
 
-    std::string tree = temp.Path("profile");
+    std::string tree = temp.PathOf("profile");
     fs::create_directories(tree + "/sub/subsub");
     WriteText(tree + "/a.txt", "a");
     WriteText(tree + "/sub/subsub/b.txt", "b");
@@ -72,21 +48,21 @@ TEST(FileSystem, DeleteTreeRemovesLinksButNeverFollowsThem)
 
 TEST(FileSystem, DeleteTreeRefusesDangerousPaths)
 {
-    TempFolder temp("refuse");
-    std::string target = temp.Path("target");
+    TempFolder temp;
+    std::string target = temp.PathOf("target");
     fs::create_directories(target);
     WriteText(target + "/x.txt", "x");
-    fs::create_directory_symlink(target, temp.Path("link"));
+    fs::create_directory_symlink(target, temp.PathOf("link"));
 
     const std::string refused[] = {
-        "", "/", "//", "/.", temp.Path("target/.."), temp.Path("link"), temp.Path("link/"),
+        "", "/", "//", "/.", temp.PathOf("target/.."), temp.PathOf("link"), temp.PathOf("link/"),
     };
     for (const std::string& path : refused)
         EXPECT_FALSE(platform::DeleteDirectoryTree(path)) << '"' << path << '"';
     EXPECT_TRUE(fs::exists(target + "/x.txt"));
 
     // Confined to a folder: a target outside it is refused, one inside works.
-    std::string allowed = temp.Path("allowed");
+    std::string allowed = temp.PathOf("allowed");
     fs::create_directories(allowed + "/inner");
     EXPECT_FALSE(platform::DeleteDirectoryTree(target, allowed));
     EXPECT_FALSE(platform::DeleteDirectoryTree(allowed, allowed));
@@ -97,20 +73,20 @@ TEST(FileSystem, DeleteTreeRefusesDangerousPaths)
 
 TEST(FileSystem, CopyTreeCopiesFilesAndSkipsLinks)
 {
-    TempFolder temp("copy");
-    std::string outside = temp.Path("outside");
+    TempFolder temp;
+    std::string outside = temp.PathOf("outside");
     fs::create_directories(outside);
     WriteText(outside + "/secret.txt", "secret");
-    std::string source = temp.Path("source");
+    std::string source = temp.PathOf("source");
     fs::create_directories(source + "/sub");
     WriteText(source + "/a.txt", "a");
     WriteText(source + "/sub/b.txt", "b");
     fs::create_directory_symlink(outside, source + "/link");
 
-    std::string destination = temp.Path("dest\\nested"); // '\' is a separator too
-    WriteText(temp.Path("dest-old.txt"), "");
+    std::string destination = temp.PathOf("dest\\nested"); // '\' is a separator too
+    WriteText(temp.PathOf("dest-old.txt"), "");
     ASSERT_TRUE(platform::CopyDirectoryTree(source, destination));
-    std::string real = temp.Path("dest/nested");
+    std::string real = temp.PathOf("dest/nested");
     EXPECT_EQ(ReadText(real + "/a.txt"), "a");
     EXPECT_EQ(ReadText(real + "/sub/b.txt"), "b");
     EXPECT_FALSE(fs::exists(fs::symlink_status(real + "/link")));
@@ -124,67 +100,67 @@ TEST(FileSystem, CopyTreeCopiesFilesAndSkipsLinks)
     EXPECT_FALSE(fs::exists(source + "/sub/inside/a.txt"));
     EXPECT_FALSE(platform::CopyDirectoryTree("", real));
     EXPECT_FALSE(platform::CopyDirectoryTree("/", real));
-    EXPECT_FALSE(platform::CopyDirectoryTree(temp.Path("missing"), real));
+    EXPECT_FALSE(platform::CopyDirectoryTree(temp.PathOf("missing"), real));
 }
 
 TEST(FileSystem, CaseInsensitiveLookupAndBackslashes)
 {
-    TempFolder temp("case");
-    fs::create_directories(temp.Path("Data/Levels"));
-    WriteText(temp.Path("Data/Levels/Level01.xml"), "<level/>");
+    TempFolder temp;
+    fs::create_directories(temp.PathOf("Data/Levels"));
+    WriteText(temp.PathOf("Data/Levels/Level01.xml"), "<level/>");
 
-    EXPECT_TRUE(platform::FileExists(temp.Path("data/levels/LEVEL01.XML")));
-    EXPECT_TRUE(platform::FileExists(temp.Path("Data\\Levels\\level01.xml")));
-    EXPECT_TRUE(platform::DirectoryExists(temp.Path("DATA/levels")));
-    EXPECT_FALSE(platform::FileExists(temp.Path("DATA/levels")));
-    EXPECT_FALSE(platform::DirectoryExists(temp.Path("data/levels/level01.xml")));
-    EXPECT_FALSE(platform::FileExists(temp.Path("data/levels/level02.xml")));
+    EXPECT_TRUE(platform::FileExists(temp.PathOf("data/levels/LEVEL01.XML")));
+    EXPECT_TRUE(platform::FileExists(temp.PathOf("Data\\Levels\\level01.xml")));
+    EXPECT_TRUE(platform::DirectoryExists(temp.PathOf("DATA/levels")));
+    EXPECT_FALSE(platform::FileExists(temp.PathOf("DATA/levels")));
+    EXPECT_FALSE(platform::DirectoryExists(temp.PathOf("data/levels/level01.xml")));
+    EXPECT_FALSE(platform::FileExists(temp.PathOf("data/levels/level02.xml")));
     EXPECT_FALSE(platform::FileExists(""));
-    EXPECT_EQ(platform::ResolvePath(temp.Path("data/LEVELS/level01.XML")),
-              temp.Path("Data/Levels/Level01.xml"));
+    EXPECT_EQ(platform::ResolvePath(temp.PathOf("data/LEVELS/level01.XML")),
+              temp.PathOf("Data/Levels/Level01.xml"));
     // A name that matches nothing keeps its spelling after the resolved folder.
-    EXPECT_EQ(platform::ResolvePath(temp.Path("data/levels/New.xml")),
-              temp.Path("Data/Levels/New.xml"));
+    EXPECT_EQ(platform::ResolvePath(temp.PathOf("data/levels/New.xml")),
+              temp.PathOf("Data/Levels/New.xml"));
 
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(temp.Path("DATA/LEVELS/level01.xml"), bytes));
+    ASSERT_TRUE(platform::ReadWholeFile(temp.PathOf("DATA/LEVELS/level01.xml"), bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<level/>");
-    EXPECT_FALSE(platform::ReadWholeFile(temp.Path("Data"), bytes)) << "a folder is no file";
-    EXPECT_FALSE(platform::ReadWholeFile(temp.Path("Data/Levels/Level01.xml"), bytes, 3))
+    EXPECT_FALSE(platform::ReadWholeFile(temp.PathOf("Data"), bytes)) << "a folder is no file";
+    EXPECT_FALSE(platform::ReadWholeFile(temp.PathOf("Data/Levels/Level01.xml"), bytes, 3))
         << "larger than the limit";
     uint64_t size = 0;
-    ASSERT_TRUE(platform::GetFileSize(temp.Path("data/levels/level01.xml"), size));
+    ASSERT_TRUE(platform::GetFileSize(temp.PathOf("data/levels/level01.xml"), size));
     EXPECT_EQ(size, 8u);
 
     // A file added after the folder was read in the wrong case is found too.
-    WriteText(temp.Path("Data/Levels/Added.XML"), "x");
-    EXPECT_TRUE(platform::FileExists(temp.Path("data/levels/added.xml")));
+    WriteText(temp.PathOf("Data/Levels/Added.XML"), "x");
+    EXPECT_TRUE(platform::FileExists(temp.PathOf("data/levels/added.xml")));
 
     // After a file is removed behind the cache's back the lookup still tells
     // the truth.
-    fs::remove(temp.Path("Data/Levels/Level01.xml"));
-    EXPECT_FALSE(platform::FileExists(temp.Path("data/levels/LEVEL01.XML")));
+    fs::remove(temp.PathOf("Data/Levels/Level01.xml"));
+    EXPECT_FALSE(platform::FileExists(temp.PathOf("data/levels/LEVEL01.XML")));
 }
 
 TEST(FileSystem, FilesAndFolders)
 {
-    TempFolder temp("files");
-    platform::MakePath(temp.Path("one/two/three"));
-    EXPECT_TRUE(fs::is_directory(temp.Path("one/two/three")));
-    platform::MakePath(temp.Path("one/two/three")); // existing folders are fine
+    TempFolder temp;
+    platform::MakePath(temp.PathOf("one/two/three"));
+    EXPECT_TRUE(fs::is_directory(temp.PathOf("one/two/three")));
+    platform::MakePath(temp.PathOf("one/two/three")); // existing folders are fine
 
-    std::string file = temp.Path("one/save.dat");
+    std::string file = temp.PathOf("one/save.dat");
     ASSERT_TRUE(platform::WriteFileAtomically(file, "first", 5));
     ASSERT_TRUE(platform::WriteFileAtomically(file, "second", 6));
     EXPECT_EQ(ReadText(file), "second");
     EXPECT_FALSE(fs::exists(file + ".tmp"));
-    EXPECT_FALSE(platform::WriteFileAtomically(temp.Path("missing/x.dat"), "x", 1));
+    EXPECT_FALSE(platform::WriteFileAtomically(temp.PathOf("missing/x.dat"), "x", 1));
 
-    ASSERT_TRUE(platform::CopyFile(file, temp.Path("copy.dat")));
-    EXPECT_EQ(ReadText(temp.Path("copy.dat")), "second");
+    ASSERT_TRUE(platform::CopyFile(file, temp.PathOf("copy.dat")));
+    EXPECT_EQ(ReadText(temp.PathOf("copy.dat")), "second");
 
     std::vector<platform::DirectoryEntry> entries;
-    ASSERT_TRUE(platform::ListDirectory(temp.Path("one"), entries));
+    ASSERT_TRUE(platform::ListDirectory(temp.PathOf("one"), entries));
     ASSERT_EQ(entries.size(), 2u);
     int folders = 0;
     for (const auto& e : entries)
@@ -193,7 +169,7 @@ TEST(FileSystem, FilesAndFolders)
 
     EXPECT_TRUE(platform::RemoveFile(file));
     EXPECT_FALSE(platform::RemoveFile(file));
-    EXPECT_FALSE(platform::RemoveFile(temp.Path("one"))) << "folders are not files";
+    EXPECT_FALSE(platform::RemoveFile(temp.PathOf("one"))) << "folders are not files";
 }
 
 TEST(FileSystem, ExecutableAndCurrentFolder)
@@ -206,8 +182,8 @@ TEST(FileSystem, ExecutableAndCurrentFolder)
     EXPECT_EQ(current.back(), '/');
 
     // A current folder deeper than the old 260-character limit.
-    TempFolder temp("long");
-    std::string deep = temp.Path();
+    TempFolder temp;
+    std::string deep = temp.Folder().string();
     while (deep.size() < 600)
         deep += "/a_rather_long_folder_name_to_pass_the_old_limit";
     fs::create_directories(deep);

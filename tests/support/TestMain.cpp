@@ -16,8 +16,8 @@ namespace
 std::string MakePrivateTempFolder()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
-                          "/tumbleroot-test-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tumbleroot-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern;

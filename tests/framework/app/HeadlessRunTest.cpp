@@ -1,4 +1,5 @@
 #include "framework/app/GameAppBase.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ public:
 
 TEST(HeadlessRun, OpensItsWindowRunsFramesAndQuitsOnClose)
 {
-    const auto root = std::filesystem::path(testing::TempDir()) / "tumbleroot_headless";
-    std::filesystem::remove_all(root);
+    TempFolder folder;
+    const auto root = folder.Folder();
     // As on a fresh machine: nothing below the application-data folder exists yet.
     const auto userFolder = root / "ZorerarIviri" / "Product";
 
@@ -82,5 +83,4 @@ TEST(HeadlessRun, OpensItsWindowRunsFramesAndQuitsOnClose)
     const std::string written = text.str();
     EXPECT_NE(written.find("started 320 x 240\n"), std::string::npos) << written;
     EXPECT_NE(written.find("frames 4\n"), std::string::npos) << written;
-    std::filesystem::remove_all(root);
 }

@@ -1,5 +1,7 @@
 #include "FakeMachine.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,14 +100,12 @@ class UserFolder : public testing::Test
 protected:
     void SetUp() override
     {
-        root = std::filesystem::path(testing::TempDir()) / "tumbleroot_app_data";
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "ZorerarIviri" / "Product");
         machine.appData = root.string();
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::filesystem::path root;
+    TempFolder folder;
+    const std::filesystem::path root = folder.Folder();
     FakeMachine machine;
 };
 

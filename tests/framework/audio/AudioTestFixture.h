@@ -6,11 +6,12 @@
 #include "framework/audio/AudioAudiereSoundChannel.h"
 #include "framework/audio/Music.h"
 #include "framework/audio/Sound.h"
-#include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 
 #include "platform/audio/VirtualAudioDevice.h"
 #include "tests/platform/audio/OggTestFile.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@
 namespace audiotest
 {
 
-struct RecordingLog : LogWriter
-{
-    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
-    std::vector<std::string> lines;
-};
-
 // Files shared by every test of the program, written once.
 class AudioFiles
 {
@@ -36,20 +31,20 @@ public:
         static AudioFiles files;
         return files;
     }
-    std::string Root() const { return folder.Folder(); }
+    std::string Root() const { return folder.Root(); }
 
 private:
-    AudioFiles() : folder("tumbleroot-audio-data")
+    AudioFiles()
     {
-        std::filesystem::create_directories(folder.path / "Sounds");
+        std::filesystem::create_directories(folder.Folder() / "Sounds");
         // A tenth of a second of beep, a second of hum, two music loops.
-        ok = WriteOgg(folder.File("Sounds/Beep.ogg"), Tone(2205, 1, 22050, 880.0, 8000.0), 1,
+        ok = WriteOgg(folder.PathOf("Sounds/Beep.ogg"), Tone(2205, 1, 22050, 880.0, 8000.0), 1,
                       22050) &&
-             WriteOgg(folder.File("Sounds/Hum.ogg"), Tone(22050, 1, 22050, 110.0, 8000.0), 1,
+             WriteOgg(folder.PathOf("Sounds/Hum.ogg"), Tone(22050, 1, 22050, 110.0, 8000.0), 1,
                       22050) &&
-             WriteOgg(folder.File("Sounds/MusicA.ogg"), Tone(44100, 2, 44100, 330.0, 6000.0), 2,
+             WriteOgg(folder.PathOf("Sounds/MusicA.ogg"), Tone(44100, 2, 44100, 330.0, 6000.0), 2,
                       44100) &&
-             WriteOgg(folder.File("Sounds/MusicB.ogg"), Tone(44100, 2, 44100, 220.0, 6000.0), 2,
+             WriteOgg(folder.PathOf("Sounds/MusicB.ogg"), Tone(44100, 2, 44100, 220.0, 6000.0), 2,
                       44100);
         EXPECT_TRUE(ok);
     }
@@ -60,12 +55,7 @@ private:
 class AudioTest : public ::testing::Test
 {
 protected:
-    AudioTest()
-    {
-        manager.rootFolder = AudioFiles::Get().Root().c_str();
-        SetLogWriter(&log);
-    }
-    ~AudioTest() override { SetLogWriter(nullptr); }
+    AudioTest() { manager.rootFolder = AudioFiles::Get().Root().c_str(); }
 
     template <typename T>
     T* Make(const char* name)
@@ -94,7 +84,7 @@ protected:
     }
 
     ResourceManager manager;
-    RecordingLog log;
+    LogCapture log;
     std::shared_ptr<platform::VirtualAudioDevice> device =
         std::make_shared<platform::VirtualAudioDevice>(44100);
     std::unique_ptr<AudioAudiere> audio = std::make_unique<AudioAudiere>(nullptr, device);

@@ -5,6 +5,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/Texture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -18,7 +20,6 @@
 #include <vector>
 
 using fixtures::Bytes;
-using fixtures::LogCapture;
 
 namespace
 {
@@ -83,15 +84,15 @@ class ResourceManagerTest : public ::testing::Test
 protected:
     ResourceManagerTest() : manager([this] { return quitting.load(); })
     {
-        manager.rootFolder = folder.Path().c_str();
+        manager.rootFolder = folder.Root().c_str();
     }
 
     void Write(const std::string& name, const Bytes& bytes)
     {
-        ASSERT_TRUE(fixtures::WriteFile(folder.Path() + name, bytes));
+        ASSERT_TRUE(fixtures::WriteFile(folder.Root() + name, bytes));
     }
 
-    fixtures::TempFolder folder;
+    TempFolder folder;
     std::atomic<bool> quitting{false};
     ResourceManager manager;
 };
@@ -271,9 +272,9 @@ TEST_F(ResourceManagerTest, AbsolutePathsIgnoreTheRootFolder)
 {
     Write("Abs/Picture.tga", TgaFile(3, 3));
     ImageData image;
-    EXPECT_TRUE(manager.LoadImage((folder.Path() + "Abs/Picture").c_str(), image, true));
+    EXPECT_TRUE(manager.LoadImage((folder.Root() + "Abs/Picture").c_str(), image, true));
     EXPECT_EQ(image.width, 3);
-    manager.rootFolder = (folder.Path() + "Abs/").c_str();
+    manager.rootFolder = (folder.Root() + "Abs/").c_str();
     EXPECT_TRUE(manager.LoadImage("Picture.tga", image, true));
 }
 

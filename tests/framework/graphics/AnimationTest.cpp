@@ -5,6 +5,8 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -90,9 +92,9 @@ const char* const kSimpleDescriptor = R"(<Animation>
 class AnimationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { manager.rootFolder = String(folder.Path().c_str()); }
+    void SetUp() override { manager.rootFolder = String(folder.Root().c_str()); }
 
-    std::string PathOf(const std::string& name) const { return folder.Path() + name; }
+    std::string PathOf(const std::string& name) const { return folder.Root() + name; }
 
     Animation* LoadArchive(const std::string& file, const Entries& entries)
     {
@@ -105,8 +107,8 @@ protected:
         return manager.GetAnimation(String(name.c_str()), String("level"));
     }
 
-    fixtures::TempFolder folder;
-    fixtures::LogCapture log;
+    TempFolder folder;
+    LogCapture log;
     ResourceManager manager;
 };
 
@@ -169,13 +171,13 @@ TEST_F(AnimationTest, ArchiveProblemsLogTheirWarningsAndLeaveTheAnimationEmpty)
         const char* file;
         const char* message;
     };
-    WriteFixtureText(folder.Path(), "NotAZip.apk", "this is no archive");
+    WriteFixtureText(folder.Root(), "NotAZip.apk", "this is no archive");
     WriteZip(PathOf("NoFrames.apk"), {{"Descriptor.xml", Text(kSimpleDescriptor)}});
     WriteZip(PathOf("NoDescriptor.apk"), {{"00.png", FramePng(1)}, {"01.png", FramePng(2)}});
     // A valid archive cut in half loses its central directory.
     WriteZip(PathOf("Whole.apk"), Frames(2, kSimpleDescriptor));
     Bytes whole = ReadAll(PathOf("Whole.apk"));
-    WriteFixtureFile(folder.Path(), "Truncated.apk", Bytes(whole.begin(), whole.begin() + 60));
+    WriteFixtureFile(folder.Root(), "Truncated.apk", Bytes(whole.begin(), whole.begin() + 60));
     const Case cases[] = {
         {"Missing.apk", "WARNING: Animation file not exists: '%s'.\n"},
         {"NotAZip.apk", "WARNING: Can not open animation file: '%s'.\n"},
@@ -193,7 +195,7 @@ TEST_F(AnimationTest, ArchiveProblemsLogTheirWarningsAndLeaveTheAnimationEmpty)
         EXPECT_EQ(animation->FindSequence("Walk", true), nullptr);
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, PathOf(c.file));
-        EXPECT_TRUE(log.Contains(expected)) << c.file << ": " << log.All();
+        EXPECT_TRUE(log.HasLine(expected)) << c.file << ": " << log.All();
     }
 }
 
@@ -225,27 +227,27 @@ TEST_F(AnimationTest, EntriesThatCannotBeReadWholeAreRefused)
     // An entry that claims 2 GB is not read at all.
     Bytes huge = source;
     Put32(huge, record + 24, 0x7ffffff0u);
-    WriteFixtureFile(folder.Path(), "Huge.apk", huge);
+    WriteFixtureFile(folder.Root(), "Huge.apk", huge);
     // One that claims a little more than it holds ends early.
     Bytes longer = source;
     uint32_t size = uint32_t(longer[record + 24]) | uint32_t(longer[record + 25]) << 8 |
                     uint32_t(longer[record + 26]) << 16 | uint32_t(longer[record + 27]) << 24;
     Put32(longer, record + 24, size + 100);
-    WriteFixtureFile(folder.Path(), "Longer.apk", longer);
+    WriteFixtureFile(folder.Root(), "Longer.apk", longer);
     // Damaged compressed data fails its inflate or its checksum.
     Bytes damaged = source;
     const uint32_t localHeader = uint32_t(source[record + 42]) | uint32_t(source[record + 43]) << 8;
     for (size_t i = localHeader + 30 + 6 + 4; i < localHeader + 30 + 6 + 24; ++i)
         damaged[i] ^= 0x5a;
-    WriteFixtureFile(folder.Path(), "Damaged.apk", damaged);
+    WriteFixtureFile(folder.Root(), "Damaged.apk", damaged);
 
     for (const char* file : {"Huge.apk", "Longer.apk", "Damaged.apk"})
     {
         log.lines.clear();
         Animation* animation = Get(file);
         EXPECT_TRUE(animation->textures.IsEmpty()) << file;
-        EXPECT_TRUE(log.Contains("WARNING: Can not read contents of animation file: '" +
-                                 PathOf(file) + "'.\n"))
+        EXPECT_TRUE(log.HasLine("WARNING: Can not read contents of animation file: '" +
+                                PathOf(file) + "'.\n"))
             << file << ": " << log.All();
     }
 }

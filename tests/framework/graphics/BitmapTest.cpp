@@ -4,6 +4,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Texture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <thread>
 
 using fixtures::Bytes;
-using fixtures::LogCapture;
 
 namespace
 {
@@ -75,11 +76,11 @@ class BitmapTest : public ::testing::Test
 protected:
     BitmapTest()
     {
-        manager.rootFolder = folder.Path().c_str();
-        EXPECT_TRUE(fixtures::WriteFile(folder.Path() + "Images/Small.tga", Tga3x2()));
+        manager.rootFolder = folder.Root().c_str();
+        EXPECT_TRUE(fixtures::WriteFile(folder.Root() + "Images/Small.tga", Tga3x2()));
     }
 
-    fixtures::TempFolder folder;
+    TempFolder folder;
     ResourceManager manager;
 };
 } // namespace

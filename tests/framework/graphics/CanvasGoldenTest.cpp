@@ -7,6 +7,7 @@
 
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -168,20 +169,7 @@ TEST(CanvasGolden, SceneIsByteIdenticalAcrossRunsAndToTheCommittedPicture)
     ASSERT_EQ(picture, DrawScene(second));
 
     const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/canvas_scene.png";
-    if (std::getenv("TUMBLEROOT_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(first.R().device->WriteBackBufferPng(golden));
-    }
-    ImageData expected;
-    ASSERT_TRUE(LoadPngImage(golden.c_str(), expected)) << "missing " << golden;
-    ASSERT_EQ(expected.width, kSize);
-    ASSERT_EQ(expected.height, kSize);
-    const int bpp = GetBytesPerPixel(expected.format);
-    ASSERT_TRUE(bpp == 3 || bpp == 4);
-    for (int i = 0; i < kSize * kSize; ++i)
-    {
-        const uint8_t* p = expected.pixels.At(i * bpp);
-        uint32_t want = Argb(255, p[2], p[1], p[0]);
-        ASSERT_EQ(picture[size_t(i)], want) << "pixel " << i % kSize << "," << i / kSize;
-    }
+    EXPECT_TRUE(MatchesGoldenImage(golden, kSize, kSize, picture,
+                                   [&](const std::string& path)
+                                   { return first.R().device->WriteBackBufferPng(path); }));
 }

@@ -3,6 +3,7 @@
 #include "framework/core/Log.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Material.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +93,6 @@ public:
     bool HasAlpha() const override { return true; }
     int w;
     int h;
-};
-
-class CollectLog : public LogWriter
-{
-public:
-    CollectLog() { SetLogWriter(this); }
-    ~CollectLog() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { lines.push_back(text.c_str()); }
-    std::vector<std::string> lines;
 };
 
 struct Fixture
@@ -511,7 +503,7 @@ TEST(Canvas, StatesPushAndPop)
 
 TEST(Canvas, PopWithNothingPushedLogsAndDoesNothing)
 {
-    CollectLog log;
+    LogCapture log;
     Fixture f;
     f.canvas.Translate(3, 4);
     f.canvas.DrawImage(&f.a, 0, 0);

@@ -13,6 +13,8 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -158,12 +160,12 @@ void WriteArchive(const std::string& path)
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
-std::vector<uint32_t> DrawScene(CacheRig& rig, const fixtures::TempFolder& folder)
+std::vector<uint32_t> DrawScene(CacheRig& rig, const TempFolder& folder)
 {
     // Made after the rig and gone before it: the resources tell the texture
     // cache when they are deleted.
     ResourceManager manager;
-    manager.rootFolder = String(folder.Path().c_str());
+    manager.rootFolder = String(folder.Root().c_str());
     Font* font = manager.GetFont("Fonts/Pixel");
     Animation* animation = manager.GetAnimation("Anims/Spin", String());
     AnimationSequence* spin = animation->FindSequence("spin", true);
@@ -210,12 +212,12 @@ std::vector<uint32_t> DrawScene(CacheRig& rig, const fixtures::TempFolder& folde
 
 TEST(FontGolden, TextAndAnimationFramesAreByteIdenticalAcrossRunsAndToTheCommittedPicture)
 {
-    fixtures::TempFolder folder;
-    WriteFixtureText(folder.Path(), "Fonts/Pixel.xml", FontXml());
-    WriteFixtureFile(folder.Path(), "Fonts/Fill.png", Atlas(1));
-    WriteFixtureFile(folder.Path(), "Fonts/Shadow.png", Atlas(2));
-    std::filesystem::create_directories(folder.Path() + "Anims");
-    WriteArchive(folder.Path() + "Anims/Spin.apk");
+    TempFolder folder;
+    WriteFixtureText(folder.Root(), "Fonts/Pixel.xml", FontXml());
+    WriteFixtureFile(folder.Root(), "Fonts/Fill.png", Atlas(1));
+    WriteFixtureFile(folder.Root(), "Fonts/Shadow.png", Atlas(2));
+    std::filesystem::create_directories(folder.Root() + "Anims");
+    WriteArchive(folder.Root() + "Anims/Spin.apk");
 
     RigCaps one;
     one.rasterThreads = 1;
@@ -227,20 +229,7 @@ TEST(FontGolden, TextAndAnimationFramesAreByteIdenticalAcrossRunsAndToTheCommitt
     ASSERT_EQ(picture, DrawScene(second, folder));
 
     const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/text_and_animation.png";
-    if (std::getenv("TUMBLEROOT_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(first.R().device->WriteBackBufferPng(golden));
-    }
-    ImageData expected;
-    ASSERT_TRUE(LoadPngImage(golden.c_str(), expected)) << "missing " << golden;
-    ASSERT_EQ(expected.width, kWidth);
-    ASSERT_EQ(expected.height, kHeight);
-    const int bpp = GetBytesPerPixel(expected.format);
-    ASSERT_TRUE(bpp == 3 || bpp == 4);
-    for (int i = 0; i < kWidth * kHeight; ++i)
-    {
-        const uint8_t* p = expected.pixels.At(i * bpp);
-        const uint32_t want = Argb(255, p[2], p[1], p[0]);
-        ASSERT_EQ(picture[size_t(i)], want) << "pixel " << i % kWidth << "," << i / kWidth;
-    }
+    EXPECT_TRUE(MatchesGoldenImage(golden, kWidth, kHeight, picture,
+                                   [&](const std::string& path)
+                                   { return first.R().device->WriteBackBufferPng(path); }));
 }

@@ -5,6 +5,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +49,19 @@ class FontTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        manager.rootFolder = String(folder.Path().c_str());
-        WriteFixtureFile(folder.Path(), "Fonts/Shadow.png", RgbaPng(64, 16, 10));
-        WriteFixtureFile(folder.Path(), "Fonts/Fill.png", RgbaPng(64, 16, 250));
+        manager.rootFolder = String(folder.Root().c_str());
+        WriteFixtureFile(folder.Root(), "Fonts/Shadow.png", RgbaPng(64, 16, 10));
+        WriteFixtureFile(folder.Root(), "Fonts/Fill.png", RgbaPng(64, 16, 250));
     }
 
     Font* LoadFont(const std::string& name, const std::string& xml)
     {
-        WriteFixtureText(folder.Path(), name + ".xml", xml);
+        WriteFixtureText(folder.Root(), name + ".xml", xml);
         return manager.GetFont(String(name.c_str()));
     }
 
-    fixtures::TempFolder folder;
-    fixtures::LogCapture log;
+    TempFolder folder;
+    LogCapture log;
     ResourceManager manager;
 };
 
@@ -241,7 +243,7 @@ TEST_F(FontTest, DefaultStyleIsTheLastNamedDefaultElseTheFirst)
 
 TEST_F(FontTest, FontWithoutLayersUsesTheImageNamedLikeTheFont)
 {
-    WriteFixtureFile(folder.Path(), "Fonts/Plain.png", RgbaPng(32, 32));
+    WriteFixtureFile(folder.Root(), "Fonts/Plain.png", RgbaPng(32, 32));
     Font* font = LoadFont("Fonts/Plain", R"(<font height="8" spacing="0">
         <char code="?" width="6" rect="0 0 5 7" offset="0 1"/></font>)");
     ASSERT_EQ(font->layers.GetCount(), 1);
@@ -313,8 +315,8 @@ TEST_F(FontTest, MissingOrWrongFileLeavesAnEmptyFont)
     EXPECT_FALSE(log.lines.empty());
 
     Font* wrong = LoadFont("Fonts/Wrong", "<fnt height=\"3\"><char code=\"A\" width=\"4\"/></fnt>");
-    EXPECT_TRUE(log.Contains("error: '" + folder.Path() +
-                             "Fonts/Wrong.xml': The root element 'font' expected.\n"))
+    EXPECT_TRUE(log.HasLine("error: '" + folder.Root() +
+                            "Fonts/Wrong.xml': The root element 'font' expected.\n"))
         << log.All();
     EXPECT_TRUE(wrong->glyphs.empty());
     EXPECT_EQ(wrong->height, 0);

@@ -114,7 +114,7 @@ TEST(GraphicsD3D8, LetterboxTable)
         rig.gfx->EndFrame();
         rig.gfx->Present();
         EXPECT_EQ(rig.Calls().Matching("Present").back(), c.present) << c.name;
-        EXPECT_EQ(rig.log.Contains("Vista detected. Will use DirectX 9 blitting hack."),
+        EXPECT_EQ(rig.log.HasLine("Vista detected. Will use DirectX 9 blitting hack."),
                   c.newWindows && letterbox)
             << c.name;
     }
@@ -163,7 +163,7 @@ TEST(GraphicsD3D8, FormatPairs)
     }
     // No adapter with a usable full-screen pair: no renderer at all.
     config.adapters[0].fullScreenPairs.clear();
-    CollectingLog log;
+    LogCapture log;
     RecordingHost host;
     GraphicsD3D8Options options;
     options.system = config;
@@ -189,7 +189,7 @@ TEST(GraphicsD3D8, CreationLevelsFallBackWithTheirLogLines)
         bool windowed = true;
         rig.gfx->SetMode(640, 480, &windowed);
         EXPECT_TRUE(
-            rig.log.Contains("  Mixed-mode vertex processing device created successfully.\n"));
+            rig.log.HasLine("  Mixed-mode vertex processing device created successfully.\n"));
     }
     {
         Rig rig;
@@ -231,7 +231,7 @@ TEST(GraphicsD3D8, CreationLevelsFallBackWithTheirLogLines)
     {
         platform::SystemConfig config = Rig::Typical(800, 600);
         config.failCreate = true;
-        CollectingLog log;
+        LogCapture log;
         RecordingHost host;
         GraphicsD3D8Options options;
         options.system = config;
@@ -249,13 +249,13 @@ TEST(GraphicsD3D8, DeviceLossIsNoticedAtPresentAndResetAtTheNextFrame)
     rig.gfx->EndFrame();
     rig.gfx->Present();
     EXPECT_TRUE(rig.R().lost);
-    EXPECT_TRUE(rig.log.Contains("Direct3D device lost.\n"));
+    EXPECT_TRUE(rig.log.HasLine("Direct3D device lost.\n"));
 
     rig.Calls().Clear();
     rig.gfx->BeginFrame();
     EXPECT_FALSE(rig.R().lost);
     EXPECT_EQ(rig.host.setWindowedCalls, 1);
-    EXPECT_TRUE(rig.log.Contains("Reseting Direct3D device...\n"));
+    EXPECT_TRUE(rig.log.HasLine("Reseting Direct3D device...\n"));
     const auto& calls = rig.Calls().entries;
     auto pos = [&](const std::string& prefix)
     {
@@ -341,8 +341,8 @@ TEST(GraphicsD3D8, DescriptionCapsAndModes)
     EXPECT_STREQ(d.adapterName.c_str(), "Test adapter");
     EXPECT_STREQ(d.driverInfo.c_str(), "testdrv.dll, version 1.2.3.4");
     EXPECT_EQ(d.textureMemoryMB, 0);
-    EXPECT_TRUE(rig.log.Contains("  Video adapter : Test adapter\n"));
-    EXPECT_TRUE(rig.log.Contains("  Driver version : 1.2.3.4\n"));
+    EXPECT_TRUE(rig.log.HasLine("  Video adapter : Test adapter\n"));
+    EXPECT_TRUE(rig.log.HasLine("  Driver version : 1.2.3.4\n"));
     bool windowed = true;
     rig.gfx->SetMode(640, 480, &windowed);
     rig.gfx->GetDeviceDescription(d);
@@ -441,7 +441,7 @@ TEST(GraphicsD3D8, HeadlessClearToRedPresentsAnAllRedPicture)
 
 TEST(GraphicsD3D8, TeardownLogLines)
 {
-    CollectingLog* log;
+    LogCapture* log;
     {
         Rig rig;
         bool windowed = true;
@@ -532,7 +532,7 @@ TEST(GraphicsD3D8, PresentsIntoAWindowThatIsMadeAgain)
     // the way a window-mode switch does.
     ASSERT_TRUE(platform::Window::RegisterClass("TUMBLEROOT_GRAPHICS_TEST"));
     {
-        CollectingLog log;
+        LogCapture log;
         WindowHost host;
         platform::WindowDesc desc;
         desc.width = 64;

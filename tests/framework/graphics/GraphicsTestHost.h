@@ -8,6 +8,7 @@
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "platform/graphics/SurfaceLoader.h"
+#include "tests/support/LogCapture.h"
 
 #include <map>
 #include <memory>
@@ -49,22 +50,6 @@ public:
     int hidden = 0;
     std::vector<bool> styles;
     std::vector<std::pair<int, int>> placed;
-};
-
-class CollectingLog : public LogWriter
-{
-public:
-    CollectingLog() { SetLogWriter(this); }
-    ~CollectingLog() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { lines.push_back(text.c_str()); }
-    bool Contains(const std::string& line) const
-    {
-        for (const auto& l : lines)
-            if (l == line)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
 };
 
 // Entries for fake resources: any pointer works as the key.
@@ -165,7 +150,7 @@ struct Rig
         return bb.Pixels()[size_t(y) * bb.Width() + x];
     }
 
-    CollectingLog log;
+    LogCapture log;
     RecordingHost host;
     std::vector<uint32_t> sleeps;
     FakeTextureCache* cache = nullptr;

@@ -2,6 +2,8 @@
 
 #include "framework/core/Exception.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +13,6 @@
 #include <cstring>
 
 using fixtures::Bytes;
-using fixtures::LogCapture;
 using fixtures::PngSpec;
 
 namespace
@@ -279,8 +280,8 @@ TEST(JpegDecoderTest, GreyIsTripled)
 
 TEST(JpegDecoderTest, CmykLogsAndThrowsTheLibraryError)
 {
-    fixtures::TempFolder folder;
-    const std::string path = folder.Path() + "cmyk.jpg";
+    TempFolder folder;
+    const std::string path = folder.Root() + "cmyk.jpg";
     ASSERT_TRUE(fixtures::WriteFile(path, fixtures::WriteJpeg(8, 8, 4, Bytes(8 * 8 * 4, 90))));
     LogCapture log;
     ImageData image;
@@ -294,7 +295,7 @@ TEST(JpegDecoderTest, CmykLogsAndThrowsTheLibraryError)
         EXPECT_STREQ(e.GetMessage().c_str(),
                      "JPEG Library Error: Application transferred too few scanlines");
     }
-    EXPECT_TRUE(log.Contains("error: '" + path + "': Unsupported image format.")) << log.All();
+    EXPECT_TRUE(log.HasLine("error: '" + path + "': Unsupported image format.")) << log.All();
     EXPECT_EQ(image.pixels.GetCount(), 0);
 }
 

@@ -2,8 +2,6 @@
 // Image files made in memory for the decoder tests: PNG and JPEG through the
 // libraries' writers, TGA and DDS byte by byte.
 
-#include "framework/core/Log.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,30 +39,4 @@ void Append(Bytes& to, const Bytes& more);
 // Writes bytes to a file; false when it cannot.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
-// A scratch folder of its own for one test, removed with the object.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-};
-
-// Collects every log message while it lives.
-class LogCapture : public LogWriter
-{
-public:
-    LogCapture();
-    ~LogCapture() override;
-    void WriteLog(const String& text) override;
-    bool Contains(const std::string& text) const;
-    std::string All() const;
-    std::vector<std::string> lines;
-
-private:
-    LogWriter* previous;
-};
 } // namespace fixtures

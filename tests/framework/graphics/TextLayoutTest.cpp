@@ -5,6 +5,8 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/TextLayout.h"
 #include "framework/text/TextTable.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +39,16 @@ class TextLayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        manager.rootFolder = String(folder.Path().c_str());
-        WriteFixtureText(folder.Path(), "Fonts/Plain.xml", FontXml(0));
-        WriteFixtureText(folder.Path(), "Fonts/Spaced.xml", FontXml(1));
-        WriteFixtureFile(folder.Path(), "Fonts/Plain.png", RgbaPng(16, 16));
+        manager.rootFolder = String(folder.Root().c_str());
+        WriteFixtureText(folder.Root(), "Fonts/Plain.xml", FontXml(0));
+        WriteFixtureText(folder.Root(), "Fonts/Spaced.xml", FontXml(1));
+        WriteFixtureFile(folder.Root(), "Fonts/Plain.png", RgbaPng(16, 16));
         plain = manager.GetFont("Fonts/Plain");
         spaced = manager.GetFont("Fonts/Spaced");
     }
 
-    fixtures::TempFolder folder;
-    fixtures::LogCapture log;
+    TempFolder folder;
+    LogCapture log;
     ResourceManager manager;
     Font* plain = nullptr;
     Font* spaced = nullptr;
@@ -160,8 +162,8 @@ TEST_F(TextLayoutTest, JapaneseBreaksBetweenCharactersByTheRules)
 
 TEST_F(TextLayoutTest, TheTextTableLanguageChoosesTheRules)
 {
-    WriteFixtureText(folder.Path(), "Text.csv", "id,english,japanese\nGreeting,Hello,Hi\n");
-    const String table = String((folder.Path() + "Text.csv").c_str());
+    WriteFixtureText(folder.Root(), "Text.csv", "id,english,japanese\nGreeting,Hello,Hi\n");
+    const String table = String((folder.Root() + "Text.csv").c_str());
     const char16_t* text = u"あい一二";
     Array<TextLine> lines;
     TextTable::Load(table, "japanese");

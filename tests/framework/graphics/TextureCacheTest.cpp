@@ -324,7 +324,7 @@ TEST(TextureCache, FailuresAreRetriedAtTheNextDraw)
     auto bitmap = MakeResource(SolidImage(16, 16, Argb(255, 1, 2, 3)));
     rig.Faults().failTextureCreates = 1;
     EXPECT_EQ(rig.Cache().FindMaterial(bitmap.get()), nullptr);
-    EXPECT_TRUE(rig.log.Contains("error: IDirect3DDevice8::CreateTexture() failed.\n"));
+    EXPECT_TRUE(rig.log.HasLine("error: IDirect3DDevice8::CreateTexture() failed.\n"));
     EXPECT_EQ(bitmap->GetListener(), nullptr);
     EXPECT_EQ(rig.Cache().GetEntryCount(), 0);
     ASSERT_NE(rig.Cache().FindMaterial(bitmap.get()), nullptr);
@@ -384,7 +384,7 @@ TEST(TextureCache, ShortPixelBuffersAreNeverReadPastTheirEnd)
     auto bitmap = std::make_unique<Bitmap>(image, false);
     bitmap->reloadable = false;
     EXPECT_NE(rig.Cache().FindMaterial(bitmap.get()), nullptr);
-    EXPECT_TRUE(rig.log.Contains("error: Image '' holds fewer pixels than its size needs.\n"));
+    EXPECT_TRUE(rig.log.HasLine("error: Image '' holds fewer pixels than its size needs.\n"));
 }
 
 TEST(TextureCache, LockTextureForVideoFrames)

@@ -69,7 +69,7 @@ struct CacheRig
         return s.Pixels()[size_t(y) * size_t(s.Width()) + size_t(x)];
     }
 
-    gfxtest::CollectingLog log;
+    LogCapture log;
     gfxtest::RecordingHost host;
     std::unique_ptr<GraphicsD3D8> gfx;
 };

@@ -1,4 +1,5 @@
 #include "framework/text/CsvReader.h"
+#include "tests/support/TempFolder.h"
 
 #include "TextTestSupport.h"
 
@@ -67,7 +68,7 @@ TEST(CsvReader, RowsAndCells)
     TempFolder folder;
     for (const CsvCase& c : cases)
     {
-        const std::string path = folder.Write("table.csv", c.bytes);
+        const std::string path = folder.Write("table.csv", c.bytes).c_str();
         EXPECT_EQ(ReadAll(path), c.rows) << c.what;
     }
 }

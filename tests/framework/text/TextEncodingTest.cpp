@@ -1,9 +1,11 @@
 #include "framework/text/TextEncoding.h"
+#include "tests/support/TempFolder.h"
 
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST(TextEncoding, StreamReadersGoOnAfterMalformedBytes)
     TempFolder folder;
     for (const StreamCase& c : cases)
     {
-        const std::string path = folder.Write("stream.bin", c.bytes);
+        const std::string path = folder.Write("stream.bin", c.bytes).c_str();
         std::FILE* file = std::fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);
         std::u16string units;
@@ -137,12 +139,12 @@ TEST(TextEncoding, StreamWritersWriteEachUnitByItself)
     TempFolder folder;
     for (const WriteCase& c : cases)
     {
-        const std::string path = folder.Path("out.bin");
+        const std::string path = folder.PathOf("out.bin");
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         c.write(c.unit, file);
         std::fclose(file);
-        EXPECT_EQ(TempFolder::Read(path), c.bytes) << c.what;
+        EXPECT_EQ(folder.Read(path), c.bytes) << c.what;
     }
 }
 

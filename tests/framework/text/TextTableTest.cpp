@@ -1,4 +1,6 @@
 #include "framework/text/TextTable.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "TextTestSupport.h"
 

@@ -1,77 +1,12 @@
 #pragma once
 
-// Helpers of the text tests: a log writer that records every message, and
-// files written into a fresh temporary folder.
+// Helpers of the text tests: texts as UTF-8, as bytes and as UTF-16 bytes.
 
 #include "framework/core/Array.h"
-#include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-#include <vector>
-
-class LogCapture : public LogWriter
-{
-public:
-    LogCapture() { SetLogWriter(this); }
-    ~LogCapture() override { SetLogWriter(nullptr); }
-
-    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
-
-    std::string All() const
-    {
-        std::string all;
-        for (const std::string& line : lines)
-            all += line;
-        return all;
-    }
-
-    std::vector<std::string> lines;
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("tumbleroot_text_" + std::to_string(std::random_device()()) + "_" +
-                  std::to_string(counter++));
-        std::filesystem::create_directories(folder);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::filesystem::path folder;
-};
 
 inline std::string Utf8(const std::u16string& text)
 {

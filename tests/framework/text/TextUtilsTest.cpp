@@ -1,4 +1,5 @@
 #include "framework/text/TextUtils.h"
+#include "tests/support/LogCapture.h"
 
 #include "TextTestSupport.h"
 

@@ -1,4 +1,6 @@
 #include "framework/text/XmlReader.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "TextTestSupport.h"
 
@@ -258,7 +260,7 @@ TEST(XmlReader, ErrorLines)
     for (const ErrorCase& c : cases)
     {
         TempFolder folder;
-        const std::string path = folder.Write("test.xml", c.bytes);
+        const std::string path = folder.Write("test.xml", c.bytes).c_str();
         LogCapture log;
         XmlReader reader(String(path.c_str()));
         int nodes = 0;
@@ -279,7 +281,7 @@ TEST(XmlReader, MissingFileAndEmptyBytes)
 {
     TempFolder folder;
     LogCapture log;
-    const std::string path = folder.Path("Props.xml");
+    const std::string path = folder.PathOf("Props.xml");
     XmlReader missing(String(path.c_str()));
     EXPECT_FALSE(missing.Read());
     Array<std::uint8_t> none;

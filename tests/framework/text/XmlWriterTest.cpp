@@ -1,9 +1,12 @@
 #include "framework/text/XmlWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -60,11 +63,11 @@ std::u16string Golden(const std::u16string& encodingName)
 TEST(XmlWriter, ProfileGoldenInUtf8)
 {
     TempFolder folder;
-    const std::string path = folder.Path("profiles.xml");
+    const std::string path = folder.PathOf("profiles.xml");
     XmlWriter writer(String(path.c_str()));
     WriteProfiles(writer);
     EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(TempFolder::Read(path), Utf8(Golden(u"utf-8")));
+    EXPECT_EQ(folder.Read(path), Utf8(Golden(u"utf-8")));
 }
 
 TEST(XmlWriter, ProfileGoldenInUtf16BothOrders)
@@ -80,13 +83,13 @@ TEST(XmlWriter, ProfileGoldenInUtf16BothOrders)
                           Case{TextEncodingUtf16Be, u"unicodeFFFE", "\xFE\xFF", true}})
     {
         TempFolder folder;
-        const std::string path = folder.Path("profiles.xml");
+        const std::string path = folder.PathOf("profiles.xml");
         XmlWriterSettings settings;
         settings.encoding = c.encoding;
         XmlWriter writer(std::fopen(path.c_str(), "wb"), settings);
         WriteProfiles(writer);
         EXPECT_TRUE(writer.Close());
-        EXPECT_EQ(TempFolder::Read(path), c.mark + Utf16Bytes(Golden(c.name), c.bigEndian));
+        EXPECT_EQ(folder.Read(path), c.mark + Utf16Bytes(Golden(c.name), c.bigEndian));
     }
 }
 
@@ -94,7 +97,7 @@ TEST(XmlWriter, Windows1251AndOmittedDeclaration)
 {
     TempFolder folder;
     {
-        const std::string path = folder.Path("a.xml");
+        const std::string path = folder.PathOf("a.xml");
         XmlWriterSettings settings;
         settings.encoding = TextEncodingWindows1251;
         XmlWriter writer(std::fopen(path.c_str(), "wb"), settings);
@@ -102,13 +105,13 @@ TEST(XmlWriter, Windows1251AndOmittedDeclaration)
         writer.WriteAttribute(u"v", u"\u0416\u4E00");
         writer.WriteEndElement();
         EXPECT_TRUE(writer.Close());
-        EXPECT_EQ(TempFolder::Read(path),
+        EXPECT_EQ(folder.Read(path),
                   std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<A v=\"\xC6") +
                       '\0' + "\" />");
     }
     {
         // Without a declaration a UTF-8 file carries its mark.
-        const std::string path = folder.Path("b.xml");
+        const std::string path = folder.PathOf("b.xml");
         XmlWriterSettings settings;
         settings.omitDeclaration = true;
         settings.indent = false;
@@ -119,14 +122,14 @@ TEST(XmlWriter, Windows1251AndOmittedDeclaration)
         writer.WriteEndElement();
         writer.WriteEndElement();
         EXPECT_TRUE(writer.Close());
-        EXPECT_EQ(TempFolder::Read(path), "\xEF\xBB\xBF<A>\n<B />\n</A>");
+        EXPECT_EQ(folder.Read(path), "\xEF\xBB\xBF<A>\n<B />\n</A>");
     }
 }
 
 TEST(XmlWriter, AttributesOnTheirOwnLines)
 {
     TempFolder folder;
-    const std::string path = folder.Path("stats.xml");
+    const std::string path = folder.PathOf("stats.xml");
     XmlWriterSettings settings;
     settings.newLineBeforeAttributes = true;
     settings.indentText = u"\t";
@@ -140,7 +143,7 @@ TEST(XmlWriter, AttributesOnTheirOwnLines)
     writer.WriteFullEndElement();
     EXPECT_TRUE(writer.Close());
     EXPECT_EQ(
-        TempFolder::Read(path),
+        folder.Read(path),
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Root>\r\n\t<Item a=\"1\"\r\n\t\tb=\"2\"\r\n"
         "\t\tc=\"3\" />\r\n</Root>");
 }
@@ -148,7 +151,7 @@ TEST(XmlWriter, AttributesOnTheirOwnLines)
 TEST(XmlWriter, AppendsToAnExistingFile)
 {
     TempFolder folder;
-    const std::string path = folder.Path("stats.xml");
+    const std::string path = folder.PathOf("stats.xml");
     {
         XmlWriter writer(std::fopen(path.c_str(), "ab"), XmlWriterSettings());
         writer.WriteStartElement(u"Session");
@@ -164,8 +167,8 @@ TEST(XmlWriter, AppendsToAnExistingFile)
         writer.WriteEndElement();
         EXPECT_TRUE(writer.Close());
     }
-    EXPECT_EQ(TempFolder::Read(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                                      "<Session id=\"1\" />\r\n<Session id=\"2\" />");
+    EXPECT_EQ(folder.Read(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                 "<Session id=\"1\" />\r\n<Session id=\"2\" />");
 }
 
 TEST(XmlWriter, ReportsFilesItCouldNotWrite)
@@ -180,7 +183,7 @@ TEST(XmlWriter, ReportsFilesItCouldNotWrite)
     }
     {
         // A file that cannot be created: nothing is written and nothing logged.
-        const std::string path = folder.Path("missing/folder/profiles.xml");
+        const std::string path = folder.PathOf("missing/folder/profiles.xml");
         XmlWriter writer(String(path.c_str()));
         WriteProfiles(writer);
         EXPECT_TRUE(writer.HasFailed());
@@ -189,15 +192,15 @@ TEST(XmlWriter, ReportsFilesItCouldNotWrite)
     }
     {
         // A file open only for reading refuses every byte.
-        const std::string path = folder.Write("readonly.xml", "<x/>");
+        const std::string path = folder.Write("readonly.xml", "<x/>").c_str();
         XmlWriter writer(std::fopen(path.c_str(), "rb"), XmlWriterSettings());
         WriteProfiles(writer);
         EXPECT_FALSE(writer.Close());
-        EXPECT_EQ(TempFolder::Read(path), "<x/>");
+        EXPECT_EQ(folder.Read(path), "<x/>");
     }
     {
         // Writing after Close goes nowhere and is reported.
-        const std::string path = folder.Path("closed.xml");
+        const std::string path = folder.PathOf("closed.xml");
         XmlWriter writer(String(path.c_str()));
         writer.WriteStartElement(u"A");
         writer.WriteEndElement();
@@ -206,7 +209,7 @@ TEST(XmlWriter, ReportsFilesItCouldNotWrite)
         writer.WriteStartElement(u"B");
         EXPECT_TRUE(writer.HasFailed());
         EXPECT_FALSE(writer.Close());
-        EXPECT_EQ(TempFolder::Read(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<A />");
+        EXPECT_EQ(folder.Read(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<A />");
     }
     EXPECT_EQ(log.All(), "");
 }
@@ -214,7 +217,7 @@ TEST(XmlWriter, ReportsFilesItCouldNotWrite)
 TEST(XmlWriter, NothingWrittenMeansNoFile)
 {
     TempFolder folder;
-    const std::string path = folder.Path("never.xml");
+    const std::string path = folder.PathOf("never.xml");
     {
         XmlWriter writer(String(path.c_str()));
         writer.WriteString(u"");

@@ -1,12 +1,13 @@
 // Every reader of the game's data files, fed every cut-off prefix of a valid
 // file: a damaged file is logged and never crashes or reads out of bounds
 // (the sanitizers watch these tests).
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
-#include "game/app/common/Balance.h"
 #include "game/app/career/LevelsDescription.h"
-#include "game/app/common/PropsLibrary.h"
 #include "game/app/career/VersionSettings.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/buildings/BuildingType.h"
 
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "framework/core/Exception.h"
 #include "framework/core/Log.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,50 +38,22 @@ Bytes Join(Bytes a, const Bytes& b)
     return a;
 }
 
-class LogCapture : public LogWriter
-{
-public:
-    LogCapture() { SetLogWriter(this); }
-    ~LogCapture() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { all += text.c_str(); }
-    std::string all;
-};
-
-// A folder of its own per test, so test processes run side by side.
+// The files of one test in a folder of its own.
 class DumpFiles : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::path(testing::TempDir()) /
-                 (std::string("tumbleroot_dump_") + info->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (folder / name).string(); }
-    String Path(const std::string& name) const { return String(PathOf(name).c_str()); }
-
+    String Path(const std::string& name) const { return folder.Path(name); }
     String WriteFile(const std::string& name, const Bytes& bytes) const
     {
-        std::ofstream out(PathOf(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return Path(name);
+        return folder.Write(name, bytes);
     }
-
     Bytes ReadFile(const std::string& name) const
     {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = folder.Read(name);
+        return Bytes(bytes.begin(), bytes.end());
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 // A save file: the version word, then `size - 2` bytes counting up.
@@ -427,7 +401,7 @@ TEST_F(DumpFiles, TheSaveFileIsTheVersionWordFollowedByTheWholeStream)
     dump.WriteInt(int32_t(0x01020304)).WriteString(String("hi"));
     ASSERT_TRUE(dump.WriteToFile(Path("level.sav")));
     EXPECT_EQ(ReadFile("level.sav"), (Bytes{0x15, 0x00, 4, 3, 2, 1, 2, 0, 'h', 'i'}));
-    EXPECT_FALSE(std::filesystem::exists(folder / "level.sav.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Folder() / "level.sav.tmp"));
 
     // Saving again replaces the old file whole.
     dump.Clear();
@@ -441,12 +415,12 @@ TEST_F(DumpFiles, AFailedSaveIsReportedAndKeepsThePreviousFile)
     const Bytes previous = SaveFile(120);
     WriteFile("level.sav", previous);
     // The temporary file cannot be made where a folder of its name stands.
-    std::filesystem::create_directory(folder / "level.sav.tmp");
+    std::filesystem::create_directory(folder.Folder() / "level.sav.tmp");
     GameStateDump dump;
     dump.WriteInt(int32_t(1));
     LogCapture log;
     EXPECT_FALSE(dump.WriteToFile(Path("level.sav")));
-    EXPECT_NE(log.all.find("Error: Could not write save file"), std::string::npos) << log.all;
+    EXPECT_NE(log.All().find("Error: Could not write save file"), std::string::npos) << log.All();
     EXPECT_EQ(ReadFile("level.sav"), previous);
 
     EXPECT_FALSE(dump.WriteToFile(Path("missing/level.sav")));
@@ -494,7 +468,7 @@ TEST_F(DumpFiles, ShortWrongOrOversizedFilesAreRefused)
         dump.WriteInt(int32_t(5));
         LogCapture log;
         EXPECT_EQ(dump.ReadFromFile(WriteFile("level.sav", c.file)), c.accepted);
-        EXPECT_EQ(log.all, c.log);
+        EXPECT_EQ(log.All(), c.log);
         if (c.accepted)
         {
             EXPECT_EQ(dump.GetSize(), int(c.file.size()) - 2);
@@ -507,13 +481,13 @@ TEST_F(DumpFiles, ShortWrongOrOversizedFilesAreRefused)
     GameStateDump dump;
     LogCapture log;
     EXPECT_FALSE(dump.ReadFromFile(Path("absent.sav")));
-    EXPECT_EQ(log.all, "");
+    EXPECT_EQ(log.All(), "");
 
     // A huge file is refused before anything is allocated for it.
     WriteFile("huge.sav", SaveFile(100));
-    std::filesystem::resize_file(folder / "huge.sav", GameStateDump::kMaximumFileSize + 1);
+    std::filesystem::resize_file(folder.Folder() / "huge.sav", GameStateDump::kMaximumFileSize + 1);
     EXPECT_FALSE(dump.ReadFromFile(Path("huge.sav")));
-    EXPECT_NE(log.all.find("is too large"), std::string::npos) << log.all;
+    EXPECT_NE(log.All().find("is too large"), std::string::npos) << log.All();
     EXPECT_EQ(dump.GetSize(), 0);
 }
 

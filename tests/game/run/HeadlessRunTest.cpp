@@ -2,6 +2,8 @@
 // and audio drivers (CTest sets them) with the demo data beside it: it loads,
 // runs its frames, closes when asked and ends with exit code 0 (the
 // sanitizers' reports would change that).
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -86,8 +88,8 @@ TEST(HeadlessGameRun, RunsItsFramesOnTheDemoDataAndExitsCleanly)
 {
     const fs::path game = TUMBLEROOT_GAME;
     ASSERT_TRUE(fs::exists(game)) << game;
-    const fs::path userData = fs::path(testing::TempDir()) / "tumbleroot_game_run";
-    fs::remove_all(userData);
+    TempFolder folder;
+    const fs::path userData = folder.Folder();
     // The per-user folders the log may go to (the demo data's product and the default one).
     fs::create_directories(userData / "ZorerarIviri" / "Tumbleroot");
     fs::create_directories(userData / "ZorerarIviri" / "Product");

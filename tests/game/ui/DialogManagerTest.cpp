@@ -6,6 +6,7 @@
 #include "game/app/common/Balance.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/decor/ScreenTestApp.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +73,6 @@ public:
     bool skip = false;
     std::map<std::string, std::unique_ptr<Bitmap>> images;
     std::vector<std::string> requested;
-};
-
-class CapturedLog : public LogWriter
-{
-public:
-    CapturedLog() { SetLogWriter(this); }
-    ~CapturedLog() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { lines.push_back(text.c_str()); }
-    std::vector<std::string> lines;
 };
 
 class DialogManagerTest : public ::testing::Test
@@ -417,7 +409,7 @@ TEST_F(DialogManagerTest, HashMarksHighlightWithoutShowingThemselves)
 
 TEST_F(DialogManagerTest, MissingOrUnsafePortraitsShowTheUnknownOne)
 {
-    CapturedLog captured;
+    LogCapture captured;
     Bitmap* unknown = host.Add("Images/Characters/Unknown.png");
     Attach(manager);
     manager.ShowCharacter("Ghost", 0, false);

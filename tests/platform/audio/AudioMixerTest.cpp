@@ -1,4 +1,5 @@
 #include "platform/audio/VirtualAudioDevice.h"
+#include "tests/support/TempFolder.h"
 
 #include "OggTestFile.h"
 
@@ -41,11 +42,11 @@ std::shared_ptr<const SampleBuffer> Ramp(int frames, int rate)
 
 TEST(AudioMixerTest, GeneratedOggIsResampledFrom22050To44100OnTheVirtualDevice)
 {
-    audiotest::TempFolder folder("tumbleroot-mixer");
+    TempFolder folder;
     const int frames = 4410;
-    ASSERT_TRUE(audiotest::WriteOgg(folder.File("tone.ogg"),
+    ASSERT_TRUE(audiotest::WriteOgg(folder.PathOf("tone.ogg"),
                                     audiotest::Tone(frames, 1, 22050, 220.0, 10000.0), 1, 22050));
-    auto source = OpenSampleSource(folder.File("tone.ogg"));
+    auto source = OpenSampleSource(folder.PathOf("tone.ogg"));
     ASSERT_NE(source, nullptr);
     auto buffer = CreateSampleBuffer(*source);
     ASSERT_NE(buffer, nullptr);

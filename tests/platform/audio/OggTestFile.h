@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers shared by the audio tests: a scratch folder, tones, and an Ogg
+// Test helpers shared by the audio tests: tones, and an Ogg
 // Vorbis writer built on the reference encoder, so that fixtures are made in
 // code instead of committed.
 #include <algorithm>
@@ -8,32 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <vorbis/vorbisenc.h>
 
 namespace audiotest
 {
-
-// A folder of its own for each test program, removed at the end.
-class TempFolder
-{
-public:
-    explicit TempFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::string Folder() const { return path.string() + "/"; }
-
-    std::filesystem::path path;
-};
 
 // Interleaved 16-bit sine frames; the right channel of a stereo tone is the
 // left one at half amplitude, so the channels can be told apart.

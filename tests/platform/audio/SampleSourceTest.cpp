@@ -1,4 +1,5 @@
 #include "platform/audio/SampleSource.h"
+#include "tests/support/TempFolder.h"
 
 #include "OggTestFile.h"
 
@@ -26,7 +27,7 @@ double RmsDifference(const std::vector<int16_t>& a, const int16_t* b, size_t cou
 class SampleSourceTest : public ::testing::Test
 {
 protected:
-    audiotest::TempFolder folder{"tumbleroot-sample-source"};
+    TempFolder folder;
 };
 
 TEST_F(SampleSourceTest, DecodesGeneratedOggWholeWithItsExactLengthAndLayout)
@@ -41,7 +42,7 @@ TEST_F(SampleSourceTest, DecodesGeneratedOggWholeWithItsExactLengthAndLayout)
     {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.rate << " Hz");
         const auto tone = audiotest::Tone(c.frames, c.channels, c.rate, 441.0, 12000.0);
-        const std::string path = folder.File("tone.ogg");
+        const std::string path = folder.PathOf("tone.ogg");
         ASSERT_TRUE(audiotest::WriteOgg(path, tone, c.channels, c.rate));
 
         auto source = OpenSampleSource(path);
@@ -62,7 +63,7 @@ TEST_F(SampleSourceTest, DecodesGeneratedOggWholeWithItsExactLengthAndLayout)
 TEST_F(SampleSourceTest, ResetAndReopenReadFromTheStartIndependently)
 {
     const auto tone = audiotest::Tone(5000, 2, 22050, 300.0, 9000.0);
-    const std::string path = folder.File("music.ogg");
+    const std::string path = folder.PathOf("music.ogg");
     ASSERT_TRUE(audiotest::WriteOgg(path, tone, 2, 22050));
     auto first = OpenSampleSource(path);
     ASSERT_NE(first, nullptr);
@@ -88,32 +89,32 @@ TEST_F(SampleSourceTest, ResetAndReopenReadFromTheStartIndependently)
 
 TEST_F(SampleSourceTest, NamesDifferingInCaseFromTheFileAreFound)
 {
-    std::filesystem::create_directories(folder.path / "Sounds");
-    ASSERT_TRUE(audiotest::WriteOgg(folder.File("Sounds/Music0.ogg"),
+    std::filesystem::create_directories(folder.Folder() / "Sounds");
+    ASSERT_TRUE(audiotest::WriteOgg(folder.PathOf("Sounds/Music0.ogg"),
                                     audiotest::Tone(1000, 1, 22050, 300.0, 5000.0), 1, 22050));
-    auto source = OpenSampleSource(folder.File("sounds/music0.ogg"));
+    auto source = OpenSampleSource(folder.PathOf("sounds/music0.ogg"));
     ASSERT_NE(source, nullptr);
     EXPECT_NE(source->Reopen(), nullptr);
 }
 
 TEST_F(SampleSourceTest, BadFilesGiveNoSourceOrFailCleanly)
 {
-    EXPECT_EQ(OpenSampleSource(folder.File("missing.ogg")), nullptr);
-    EXPECT_EQ(OpenSampleSource(folder.path.string()), nullptr);
+    EXPECT_EQ(OpenSampleSource(folder.PathOf("missing.ogg")), nullptr);
+    EXPECT_EQ(OpenSampleSource(folder.Folder().string()), nullptr);
     {
-        std::ofstream junk(folder.File("junk.ogg"), std::ios::binary);
+        std::ofstream junk(folder.PathOf("junk.ogg"), std::ios::binary);
         junk << "OggS but not really an ogg file at all";
     }
-    EXPECT_EQ(OpenSampleSource(folder.File("junk.ogg")), nullptr);
+    EXPECT_EQ(OpenSampleSource(folder.PathOf("junk.ogg")), nullptr);
     EXPECT_EQ(OpenSampleSource(""), nullptr);
 
     // A file cut short decodes what it has (or nothing), never crashes.
     const auto tone = audiotest::Tone(20000, 1, 22050, 500.0, 8000.0);
-    ASSERT_TRUE(audiotest::WriteOgg(folder.File("whole.ogg"), tone, 1, 22050));
-    const auto size = std::filesystem::file_size(folder.File("whole.ogg"));
-    std::filesystem::copy_file(folder.File("whole.ogg"), folder.File("cut.ogg"));
-    std::filesystem::resize_file(folder.File("cut.ogg"), size / 2);
-    if (auto cut = OpenSampleSource(folder.File("cut.ogg")))
+    ASSERT_TRUE(audiotest::WriteOgg(folder.PathOf("whole.ogg"), tone, 1, 22050));
+    const auto size = std::filesystem::file_size(folder.PathOf("whole.ogg"));
+    std::filesystem::copy_file(folder.PathOf("whole.ogg"), folder.PathOf("cut.ogg"));
+    std::filesystem::resize_file(folder.PathOf("cut.ogg"), size / 2);
+    if (auto cut = OpenSampleSource(folder.PathOf("cut.ogg")))
     {
         auto buffer = CreateSampleBuffer(*cut);
         if (buffer)

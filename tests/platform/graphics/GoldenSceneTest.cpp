@@ -1,5 +1,7 @@
 #include "DeviceFixture.h"
 
+#include "tests/support/GoldenImage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,16 +86,7 @@ TEST(GoldenScene, IsByteIdenticalAcrossRunsAndToTheCommittedImage)
     ASSERT_EQ(first, DrawScene(b));
 
     const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden_scene.png";
-    if (std::getenv("TUMBLEROOT_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(a.device->WriteBackBufferPng(golden));
-    }
-    int w = 0;
-    int h = 0;
-    std::vector<uint32_t> expected;
-    ASSERT_TRUE(ReadPng(golden, w, h, expected)) << "missing " << golden;
-    ASSERT_EQ(w, 256);
-    ASSERT_EQ(h, 256);
-    for (size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(expected[i], first[i] | 0xFF000000u) << "pixel " << i % 256 << "," << i / 256;
+    EXPECT_TRUE(MatchesGoldenImage(golden, 256, 256, first,
+                                   [&](const std::string& path)
+                                   { return a.device->WriteBackBufferPng(path); }));
 }

@@ -15,6 +15,7 @@
 #include "game/decor/ItemType.h"
 #include "platform/Cursor.h"
 #include "platform/audio/SampleSource.h"
+#include "tests/support/LogCapture.h"
 
 #include <minizip/unzip.h>
 

@@ -11,6 +11,8 @@
 #include "DemoDataTestSupport.h"
 
 #include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/LogCapture.h"
 
 #include "framework/audio/AudioAudiere.h"
 #include "framework/audio/Sound.h"
@@ -129,22 +131,9 @@ TEST(DemoDataEndToEnd, FontsPicturesAnimationAndMovieDrawAsTheReviewedPicture)
         EXPECT_EQ(line.rfind("Localized text : ", 0), 0u) << line;
 
     const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/demo_data_scene.png";
-    if (std::getenv("TUMBLEROOT_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(rig.R().device->WriteBackBufferPng(golden));
-    }
-    ImageData expected;
-    ASSERT_TRUE(LoadPngImage(golden.c_str(), expected)) << "missing " << golden;
-    ASSERT_EQ(expected.width, kWidth);
-    ASSERT_EQ(expected.height, kHeight);
-    const int bpp = GetBytesPerPixel(expected.format);
-    ASSERT_TRUE(bpp == 3 || bpp == 4);
-    for (int i = 0; i < kWidth * kHeight; ++i)
-    {
-        const uint8_t* p = expected.pixels.At(i * bpp);
-        const uint32_t want = cachetest::Argb(255, p[2], p[1], p[0]);
-        ASSERT_EQ(picture[size_t(i)], want) << "pixel " << i % kWidth << "," << i / kWidth;
-    }
+    EXPECT_TRUE(MatchesGoldenImage(golden, kWidth, kHeight, picture,
+                                   [&](const std::string& path)
+                                   { return rig.R().device->WriteBackBufferPng(path); }));
 }
 
 TEST(DemoDataEndToEnd, SoundsAndMusicPlayOnTheVirtualDevice)

@@ -1,54 +1,16 @@
 #pragma once
 
-// Helpers of the generator tests: a log writer that records every message, a fresh temporary
-// folder, running the generator, and reading files whole.
-
-#include "framework/core/Log.h"
-
-#include <gtest/gtest.h>
+// Helpers of the generator tests: running the generator, listing and reading what it wrote.
 
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
-
-class LogCapture : public LogWriter
-{
-public:
-    LogCapture() { SetLogWriter(this); }
-    ~LogCapture() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
-    std::vector<std::string> lines;
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("tumbleroot_demodata_" + std::to_string(std::random_device()()) + "_" +
-                  std::to_string(counter++));
-        std::filesystem::create_directories(folder);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    const std::filesystem::path& Path() const { return folder; }
-
-private:
-    std::filesystem::path folder;
-};
 
 inline std::string ReadWhole(const std::filesystem::path& path)
 {

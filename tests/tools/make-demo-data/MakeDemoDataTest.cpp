@@ -3,6 +3,8 @@
 
 #include "DemoDataTestSupport.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -64,8 +66,8 @@ const char* const kExpectedFiles[] = {
 TEST(MakeDemoData, TwoRunsWriteTheSameBytesAndEveryNamedFile)
 {
     TempFolder temp;
-    const fs::path first = temp.Path() / "first" / "Data";
-    const fs::path second = temp.Path() / "second" / "Data";
+    const fs::path first = temp.Folder() / "first" / "Data";
+    const fs::path second = temp.Folder() / "second" / "Data";
     fs::create_directories(first.parent_path());
     fs::create_directories(second.parent_path());
     ASSERT_EQ(RunGenerator(first, DEMO_DATA_INPUTS), 0) << ReadWhole(first.string() + ".log");
@@ -89,7 +91,7 @@ TEST(MakeDemoData, TwoRunsWriteTheSameBytesAndEveryNamedFile)
 TEST(MakeDemoData, ReplacesItsOwnFolderAndLeavesAForeignOneAlone)
 {
     TempFolder temp;
-    const fs::path ours = temp.Path() / "ours" / "Data";
+    const fs::path ours = temp.Folder() / "ours" / "Data";
     fs::create_directories(ours);
     std::ofstream(ours / ".demo-data") << "old\n";
     std::ofstream(ours / "Stale.txt") << "from an older generator\n";
@@ -101,7 +103,7 @@ TEST(MakeDemoData, ReplacesItsOwnFolderAndLeavesAForeignOneAlone)
     EXPECT_TRUE(fs::exists(ours / "Fonts/Goal.xml"));
 
     // A real data folder put in place of the demo one is never overwritten.
-    const fs::path foreign = temp.Path() / "foreign" / "Data";
+    const fs::path foreign = temp.Folder() / "foreign" / "Data";
     fs::create_directories(foreign);
     std::ofstream(foreign / "Version.xml") << "<Version/>\n";
     ASSERT_EQ(RunGenerator(foreign, DEMO_DATA_INPUTS), 0);
@@ -125,17 +127,17 @@ TEST(MakeDemoData, BadTextListFailsAndLeavesNoFolder)
     for (const Case& c : cases)
     {
         TempFolder temp;
-        fs::create_directories(temp.Path() / "inputs" / "text");
-        std::ofstream(temp.Path() / "inputs" / "text" / "list.txt", std::ios::binary) << c.list;
-        const fs::path data = temp.Path() / "Data";
-        EXPECT_EQ(RunGenerator(data, temp.Path() / "inputs"), 1) << c.what;
+        fs::create_directories(temp.Folder() / "inputs" / "text");
+        std::ofstream(temp.Folder() / "inputs" / "text" / "list.txt", std::ios::binary) << c.list;
+        const fs::path data = temp.Folder() / "Data";
+        EXPECT_EQ(RunGenerator(data, temp.Folder() / "inputs"), 1) << c.what;
         EXPECT_FALSE(fs::exists(data)) << c.what;
         EXPECT_FALSE(fs::exists(data.string() + ".partial")) << c.what;
     }
     // No inputs at all: a clear failure, not a crash and not an empty folder.
     TempFolder temp;
-    const fs::path data = temp.Path() / "Data";
-    EXPECT_EQ(RunGenerator(data, temp.Path() / "nothing"), 1);
+    const fs::path data = temp.Folder() / "Data";
+    EXPECT_EQ(RunGenerator(data, temp.Folder() / "nothing"), 1);
     EXPECT_NE(ReadWhole(data.string() + ".log").find("make-demo-data: error: "), std::string::npos);
     EXPECT_FALSE(fs::exists(data));
 }

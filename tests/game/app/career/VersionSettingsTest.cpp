@@ -1,5 +1,6 @@
 // The version settings file, read over small fixtures written by the tests.
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "game/app/career/VersionSettings.h"
 

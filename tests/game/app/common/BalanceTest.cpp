@@ -1,5 +1,6 @@
 // The balance settings: compiled-in defaults and the reader of the file.
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "framework/core/TextConversion.h"
 #include "game/app/common/Balance.h"

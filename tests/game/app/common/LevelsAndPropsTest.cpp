@@ -1,5 +1,6 @@
 // The levels list and the props library, read over fixtures written by the tests.
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/PropsLibrary.h"

@@ -1,6 +1,6 @@
 // Money formatting, the value parsers of the data files, the easing step and
 // the common texts.
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextTable.h"

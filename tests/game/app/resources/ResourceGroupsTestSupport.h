@@ -9,6 +9,7 @@
 #include "game/app/resources/CommonResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@
 
 namespace groupstest
 {
-
-class RecordingLog : public LogWriter
-{
-public:
-    RecordingLog() { SetLogWriter(this); }
-    ~RecordingLog() override { SetLogWriter(nullptr); }
-    void WriteLog(const String& text) override { lines.emplace_back(text.c_str()); }
-    std::vector<std::string> lines;
-};
 
 class ScratchData
 {
@@ -192,7 +184,7 @@ protected:
         return resource != nullptr ? resource->GetName().c_str() : "";
     }
 
-    RecordingLog log;
+    LogCapture log;
     ScratchData data;
     RequestRecorder recorder;
     bool quitting = false;

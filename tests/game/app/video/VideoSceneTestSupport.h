@@ -18,8 +18,8 @@
 #include "game/decor/ScreenFade.h"
 
 #include "tests/framework/video/TheoraWriter.h"
-#include "tests/support/GameDataTestSupport.h"
 #include "tests/game/decor/ScreenTestApp.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

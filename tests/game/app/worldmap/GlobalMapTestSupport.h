@@ -8,13 +8,14 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
-#include "game/app/career/LevelsDescription.h"
 
-#include "tests/support/GameDataTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
