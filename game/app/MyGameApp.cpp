@@ -530,7 +530,7 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 VideoScenePlayer* MyGameApp::MakeVideoScenePlayer()
 {
-    return new VideoScenePlayer(videoHost);
+    return new VideoScenePlayer(*this, videoHost);
 }
 
 void MyGameApp::PlayTrailer()
@@ -602,6 +602,17 @@ Sound* MyGameApp::GetSound(const String& name)
 Music* MyGameApp::GetMusic(const String& name)
 {
     return static_cast<Music*>(FindCommon(&Music::typeDescriptor, name));
+}
+
+Bitmap* MyGameApp::LoadImage(const String& name, const String& group, bool optional)
+{
+    return resources != nullptr ? resources->GetBitmap(name, group, optional) : nullptr;
+}
+
+void MyGameApp::ReleaseImage(Bitmap* image)
+{
+    if (resources != nullptr && image != nullptr)
+        resources->Release(image);
 }
 
 SoundChannel* MyGameApp::CreateSoundChannel(const String& name)

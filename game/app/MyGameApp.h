@@ -170,6 +170,8 @@ public:
     Animation* GetAnimation(const String& name) override;
     Sound* GetSound(const String& name) override;
     Music* GetMusic(const String& name) override;
+    Bitmap* LoadImage(const String& name, const String& group, bool optional) override;
+    void ReleaseImage(Bitmap* image) override;
     // Sound, music and volumes (each does nothing without an audio device).
     void PlaySound(const String& name) override { PlaySound(GetSound(name)); }
     void PlaySound(Sound* sound) override;

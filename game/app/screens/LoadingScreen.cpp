@@ -5,6 +5,7 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/CommonTexts.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/screens/MainMenuScreen.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ void DrawProgressPage(ScreensHost& host, Canvas* canvas, const ProgressPage& pag
                          Color::White());
 }
 
-LoadingScreen::LoadingScreen(ScreensHost& host) : host(host), fade(host.MakeFade(this))
+LoadingScreen::LoadingScreen(GameServices& services, ScreensHost& host)
+    : services(services), host(host), fade(host.MakeFade(this))
 {
     SetRect(0.0f, 0.0f, static_cast<float>(host.GetLogicalWidth()),
             static_cast<float>(host.GetLogicalHeight()));

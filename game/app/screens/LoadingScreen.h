@@ -12,12 +12,13 @@
 #include <cstdint>
 #include <memory>
 
+class GameServices;
 class LoadingScreen : public Widget, public FadeListener, public BorderDrawer
 {
 public:
     static constexpr int kHintCount = 5;
 
-    explicit LoadingScreen(ScreensHost& host);
+    LoadingScreen(GameServices& services, ScreensHost& host);
     ~LoadingScreen() override;
 
     // The main screens exist: the screen may move on once its splashes are over.
@@ -48,6 +49,7 @@ public:
     int32_t GetHintPosition() const { return hintPosition; }
 
 private:
+    GameServices& services;
     ScreensHost& host;
     float elapsed = 0.0f;
     std::unique_ptr<ScreenFader> fade;

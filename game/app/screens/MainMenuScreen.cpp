@@ -5,8 +5,9 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
-#include "game/app/widgets/ImageButton.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/screens/WaitingScreen.h"
+#include "game/app/widgets/ImageButton.h"
 
 #include <cmath>
 
@@ -47,14 +48,15 @@ void SetButtonImages(ScreensHost& host, ImageButton& button, int firstSlot)
 
 } // namespace
 
-MainMenuScreen::MainMenuScreen(ScreensHost& host)
-    : host(host), playButton(std::make_unique<ImageButton>(kIdPlay, this)),
-      optionsButton(std::make_unique<ImageButton>(kIdOptions, this)),
-      changePlayerButton(std::make_unique<ImageButton>(kIdChangePlayer, this)),
-      exitButton(std::make_unique<ImageButton>(kIdExit, this)),
-      nameHotSpot(std::make_unique<ImageButton>(kIdNameHotSpot, this)),
-      dinosaurHotSpot(std::make_unique<ImageButton>(kIdDinosaur, this)),
-      heroHotSpot(std::make_unique<ImageButton>(kIdHero, this)),
+MainMenuScreen::MainMenuScreen(GameServices& services, ScreensHost& host)
+    : services(services), host(host),
+      playButton(std::make_unique<ImageButton>(services, kIdPlay, this)),
+      optionsButton(std::make_unique<ImageButton>(services, kIdOptions, this)),
+      changePlayerButton(std::make_unique<ImageButton>(services, kIdChangePlayer, this)),
+      exitButton(std::make_unique<ImageButton>(services, kIdExit, this)),
+      nameHotSpot(std::make_unique<ImageButton>(services, kIdNameHotSpot, this)),
+      dinosaurHotSpot(std::make_unique<ImageButton>(services, kIdDinosaur, this)),
+      heroHotSpot(std::make_unique<ImageButton>(services, kIdHero, this)),
       dialogs(host.MakeMainMenuDialogs(this)), fade(host.MakeFade(this))
 {
     SetRect(0.0f, 0.0f, static_cast<float>(host.GetLogicalWidth()),
@@ -233,7 +235,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     WaitingScreen* waiting = host.GetWaitingScreen();
     if (waiting == nullptr)
     {
-        waiting = new WaitingScreen(host);
+        waiting = new WaitingScreen(services, host);
         host.AdoptWaitingScreen(waiting);
     }
     if (host.GetWidgets() != nullptr && waiting->GetParent() == nullptr)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class GameServices;
 class ImageButton;
 
 class MainMenuScreen : public Widget, public ButtonListener, public FadeListener
@@ -60,7 +61,7 @@ public:
 
     static constexpr float kWelcomeMaxWidth = 280.0f;
 
-    explicit MainMenuScreen(ScreensHost& host);
+    MainMenuScreen(GameServices& services, ScreensHost& host);
     ~MainMenuScreen() override;
 
     // Id 3 fades in from black; any other id fades out to black with that id.
@@ -102,6 +103,7 @@ private:
     void DrawRotated(Canvas* canvas, int slot, float x, float y, bool rotate, float degrees,
                      float pivotX, float pivotY);
 
+    GameServices& services;
     ScreensHost& host;
     std::unique_ptr<ImageButton> playButton;
     std::unique_ptr<ImageButton> optionsButton;

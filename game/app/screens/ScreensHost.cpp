@@ -69,7 +69,9 @@ public:
 class ScreenFadeFader final : public ScreenFade, public ScreenFader
 {
 public:
-    explicit ScreenFadeFader(FadeListener* listener) : ScreenFade(listener) {}
+    ScreenFadeFader(GameServices& services, FadeListener* listener) : ScreenFade(services, listener)
+    {
+    }
     void FadeIn(Color color, float seconds, int32_t id, bool removeWhenFinished) override
     {
         ScreenFade::FadeIn(color, seconds, id, removeWhenFinished);
@@ -86,9 +88,9 @@ ScreenPainter* currentPainter = &defaultPainter;
 
 } // namespace
 
-std::unique_ptr<ScreenFader> MakeScreenFade(FadeListener* listener)
+std::unique_ptr<ScreenFader> MakeScreenFade(GameServices& services, FadeListener* listener)
 {
-    return std::make_unique<ScreenFadeFader>(listener);
+    return std::make_unique<ScreenFadeFader>(services, listener);
 }
 
 ScreenPainter& GetScreenPainter()

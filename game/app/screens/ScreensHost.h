@@ -25,6 +25,7 @@ class Material;
 class Bitmap;
 class MainMenuScreen;
 class WaitingScreen;
+class GameServices;
 class WidgetManager;
 
 // A screen's black cover (the game's ScreenFade): it puts itself into the
@@ -42,7 +43,7 @@ public:
 
 // The game's ScreenFade behind the fader interface, sized to the logical
 // screen: what the application's MakeFade gives.
-std::unique_ptr<ScreenFader> MakeScreenFade(FadeListener* listener);
+std::unique_ptr<ScreenFader> MakeScreenFade(GameServices& services, FadeListener* listener);
 
 // The dialogs the main menu opens. Made for the menu with the menu as the
 // listener of every dialog button: the name dialog reports id 13 when a name

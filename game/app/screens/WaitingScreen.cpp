@@ -1,9 +1,10 @@
 #include "game/app/screens/WaitingScreen.h"
 
+#include "game/app/common/GameServices.h"
 #include "game/app/screens/LoadingScreen.h"
 
-WaitingScreen::WaitingScreen(ScreensHost& host)
-    : host(host), fade(host.MakeFade(this)), resourceBase(host.GetLoadedCount())
+WaitingScreen::WaitingScreen(GameServices& services, ScreensHost& host)
+    : services(services), host(host), fade(host.MakeFade(this)), resourceBase(host.GetLoadedCount())
 {
 }
 

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+class GameServices;
 class WaitingScreen : public Widget, public FadeListener
 {
 public:
-    explicit WaitingScreen(ScreensHost& host);
+    WaitingScreen(GameServices& services, ScreensHost& host);
     ~WaitingScreen() override;
 
     // Called once by the application on the first frame after the loading
@@ -27,6 +28,7 @@ public:
     void OnFadeFinished(int32_t direction, int32_t id) override;
 
 private:
+    GameServices& services;
     ScreensHost& host;
     bool loadingFinished = false;
     float elapsed = 0.0f;
