@@ -678,7 +678,7 @@ void MyGameApp::LoadPlayerProfiles()
 {
     profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
     playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
-                                                      TrophyNeedTable, profileHost);
+                                                      TrophyNeedTable, *this, *this);
     playerProfiles->LoadPlayerProfiles();
 }
 
