@@ -3,10 +3,10 @@
 // (the sanitizers watch these tests).
 #include "tests/support/GameDataTestSupport.h"
 
-#include "game/app/common/Balance.h"
 #include "game/app/career/LevelsDescription.h"
-#include "game/app/common/PropsLibrary.h"
 #include "game/app/career/VersionSettings.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/buildings/BuildingType.h"
 
 #include <functional>
