@@ -57,7 +57,8 @@ public:
     bool IsSkipSet() const { return skip; }
     int32_t GetHintOrder(int position) const { return hintOrder[position]; }
     int32_t GetHintPosition() const { return hintPosition; }
-    const ScreenFade& GetFade() const { return fade; }
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
 
 private:
     GameServices& services;

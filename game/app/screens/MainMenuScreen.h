@@ -105,7 +105,8 @@ public:
     float GetHeroPokeTimer() const { return heroPokeTimer; }
     float GetHeroHandTimer() const { return heroHandTimer; }
     float GetNodTimer() const { return nodTimer; }
-    const ScreenFade& GetFade() const { return fade; }
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
     // The dialogs the menu opens, made with the menu.
     OptionsDialog* GetOptionsDialog() const { return optionsDialog.get(); }
     ProfilesDialog* GetProfilesDialog() const { return profilesDialog.get(); }

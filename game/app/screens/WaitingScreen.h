@@ -28,7 +28,8 @@ public:
     void OnDraw(Canvas* canvas) override;
     void OnFadeFinished(int32_t direction, int32_t id) override;
 
-    const ScreenFade& GetFade() const { return fade; }
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
 
 private:
     GameServices& services;
