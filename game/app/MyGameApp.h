@@ -218,6 +218,7 @@ public:
     void ReleaseMainMenuPhase() override { UnloadMainMenuResources(); }
     Bitmap* GetLoadingLogo() override;
     Bitmap* GetMainMenuImage(int slot) override;
+    PlayerProfiles* GetLoadedProfiles() override { return playerProfiles.get(); }
     int32_t GetLevelOption() override;
     void SaveAndReleaseLevel() override;
     bool SaveExists(bool sandbox, int32_t index, bool isMenu) override;

@@ -101,9 +101,8 @@ void DrawProgressPage(GameServices& services, ScreensHost& host, ScreenPainter& 
                          Color::White());
 }
 
-LoadingScreen::LoadingScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
-                             ScreenPainter& painter)
-    : services(services), host(host), profiles(profiles), painter(painter), fade(services, this)
+LoadingScreen::LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
+    : services(services), host(host), painter(painter), fade(services, this)
 {
     SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));
@@ -315,10 +314,12 @@ void LoadingScreen::OnFadeFinished(int32_t direction, int32_t id)
     const int32_t level = host.GetLevelOption();
     if (level >= 0)
     {
-        if (profiles.GetCurrentProfile() == nullptr)
+        // The level is played by someone: the default player when there is none.
+        PlayerProfiles* profiles = host.GetLoadedProfiles();
+        if (profiles != nullptr && profiles->GetCurrentProfile() == nullptr)
         {
             bool created = false;
-            profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Default", created));
+            profiles->SetCurrentProfile(profiles->FindOrCreateProfile(u"Default", created));
         }
         services.StartLevel(level, true, false, false);
         return;

@@ -14,7 +14,6 @@
 
 class Font;
 class GameServices;
-class PlayerProfiles;
 
 // The common font of the progress pages and the menu's welcome line, and the
 // common progress-bar image.
@@ -26,9 +25,9 @@ class LoadingScreen : public Widget, public FadeListener, public BorderDrawer
 public:
     static constexpr int kHintCount = 5;
 
-    // All four must outlive the screen.
-    LoadingScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
-                  ScreenPainter& painter);
+    // All three must outlive the screen. The profiles come from the host when
+    // the screen ends: they are read only after the screen is made.
+    LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter);
     ~LoadingScreen() override;
 
     // The main screens exist: the screen may move on once its splashes are over.
@@ -63,7 +62,6 @@ public:
 private:
     GameServices& services;
     ScreensHost& host;
-    PlayerProfiles& profiles;
     ScreenPainter& painter;
     float elapsed = 0.0f;
     ScreenFade fade;

@@ -19,6 +19,7 @@ class Font;
 class Material;
 class Bitmap;
 class MainMenuScreen;
+class PlayerProfiles;
 class WaitingScreen;
 
 // The canvas and font calls the screens draw with, handed to each screen at
@@ -102,6 +103,10 @@ public:
     // numbers); null until loaded.
     virtual Bitmap* GetLoadingLogo() = 0;
     virtual Bitmap* GetMainMenuImage(int slot) = 0;
+
+    // The players, once the application has read them (after it has made the
+    // loading screen); null before.
+    virtual PlayerProfiles* GetLoadedProfiles() = 0;
 
     // The career flow out of the menu.
     // The "-level" option's career level, or -1.

@@ -309,6 +309,7 @@ struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
         auto it = menuImages.find(slot);
         return it != menuImages.end() ? it->second : nullptr;
     }
+    PlayerProfiles* GetLoadedProfiles() override { return &profiles; }
     int32_t GetLevelOption() override { return levelOption; }
     void SaveAndReleaseLevel() override
     {
