@@ -1,5 +1,8 @@
 #include "game/app/DeveloperHotkeys.h"
 
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/GameServices.h"
+
 #include <algorithm>
 
 namespace
@@ -40,33 +43,42 @@ constexpr SwitchKey kLevelSwitchKeys[] = {
 
 } // namespace
 
-DeveloperHotkeys::DeveloperHotkeys(DeveloperHotkeysHost& host) : host(host)
+DeveloperHotkeys::DeveloperHotkeys(GameServices& services, DeveloperHotkeysHost& host,
+                                   PlayerProfiles& profiles)
+    : services(services), host(host), profiles(profiles)
 {
-    host.AddInputListener(this);
+    services.AddInputListener(this, false);
 }
 
 std::unique_ptr<DeveloperHotkeys> DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled,
-                                                                    DeveloperHotkeysHost& host)
+                                                                    GameServices& services,
+                                                                    DeveloperHotkeysHost& host,
+                                                                    PlayerProfiles& profiles)
 {
     if (!cheatsEnabled)
         return nullptr;
-    return std::make_unique<DeveloperHotkeys>(host);
+    return std::make_unique<DeveloperHotkeys>(services, host, profiles);
 }
 
 DeveloperHotkeys::~DeveloperHotkeys()
 {
-    host.RemoveInputListener(this);
+    services.RemoveInputListener(this);
 }
 
 void DeveloperHotkeys::Toggle(int index)
 {
-    bool& value = host.DeveloperSwitch(index);
-    value = !value;
+    host.SetDeveloperSwitch(index, !services.IsDeveloperSwitchOn(index));
+}
+
+int32_t DeveloperHotkeys::GetCurrentCareerLevel() const
+{
+    const PlayerProfile* profile = profiles.GetCurrentProfile();
+    return profile != nullptr ? profile->currentCareerLevel : 0;
 }
 
 bool DeveloperHotkeys::InLevelMode()
 {
-    return host.HasLevel() && !host.IsMenuLevel() && !host.AreLevelUpdatesBlocked() &&
+    return services.IsLevelRunning() && !host.IsMenuLevel() && !host.AreLevelUpdatesBlocked() &&
            !host.IsLevelFadeRunning();
 }
 
@@ -87,21 +99,21 @@ void DeveloperHotkeys::OnLevelKey(int key)
             return;
         }
 
-    const int current = host.GetCurrentCareerLevel();
+    const int current = GetCurrentCareerLevel();
     switch (key)
     {
     case kBackspace:
         if (host.IsCareerLevel() && current > 0)
         {
             host.ReleaseLevel();
-            host.StartLevel(current - 1, true, false, false);
+            services.StartLevel(current - 1, true, false, false);
         }
         break;
     case kEnter:
         if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
         {
             host.ReleaseLevel();
-            host.StartLevel(current + 1, true, false, false);
+            services.StartLevel(current + 1, true, false, false);
         }
         break;
     case kLeft:
@@ -136,15 +148,15 @@ void DeveloperHotkeys::OnLevelKey(int key)
     }
     case 'M':
         // Judged by the sound volume alone.
-        if (host.GetSoundVolume() > 1)
+        if (services.GetSoundVolume() > 1)
         {
-            host.SetSoundVolume(0);
-            host.SetMusicVolume(0);
+            services.SetSoundVolume(0);
+            services.SetMusicVolume(0);
         }
         else
         {
-            host.SetSoundVolume(100);
-            host.SetMusicVolume(90);
+            services.SetSoundVolume(100);
+            services.SetMusicVolume(90);
         }
         break;
     case 'R':
@@ -153,30 +165,30 @@ void DeveloperHotkeys::OnLevelKey(int key)
         const int32_t level = career ? current : host.GetCurrentSandboxLevel();
         host.WriteLevelStats("RESTART");
         host.ReleaseLevel();
-        host.StartLevel(level, career, false, false);
+        services.StartLevel(level, career, false, false);
         break;
     }
     case 'W':
         host.SetLevelWon();
         break;
     case kNumpadMultiply:
-        host.SetMusicVolume(std::max(host.GetMusicVolume() - 5, 0));
+        services.SetMusicVolume(std::max(services.GetMusicVolume() - 5, 0));
         break;
     case kNumpadAdd:
-        host.SetSoundVolume(std::min(host.GetSoundVolume() + 5, 100));
+        services.SetSoundVolume(std::min(services.GetSoundVolume() + 5, 100));
         break;
     case kNumpadSubtract:
-        host.SetSoundVolume(std::max(host.GetSoundVolume() - 5, 0));
+        services.SetSoundVolume(std::max(services.GetSoundVolume() - 5, 0));
         break;
     case kNumpadDivide:
-        host.SetMusicVolume(std::min(host.GetMusicVolume() + 5, 100));
+        services.SetMusicVolume(std::min(services.GetMusicVolume() + 5, 100));
         break;
     case kF5:
         host.SaveCurrentLevel();
         break;
     case kF8:
         host.ReleaseLevel();
-        host.StartLevelFromSave(current, true, false);
+        services.StartLevelFromSave(current, true, false);
         break;
     case kBackslash:
         host.SkipToLevelEnd();
@@ -197,21 +209,27 @@ void DeveloperHotkeys::OnGlobalMapKey(int key)
         Toggle(8);
         break;
     case kF8:
-        if (!host.HasCurrentProfile())
+    {
+        PlayerProfile* profile = profiles.GetCurrentProfile();
+        if (profile == nullptr)
             break;
-        host.SetCareerLevelsCompleted(host.GetCareerLevelCount());
-        host.SavePlayerProfiles();
+        profile->numCareerLevelsCompleted = host.GetCareerLevelCount();
+        profiles.SavePlayerProfiles();
         host.ReshowGlobalMap();
         break;
+    }
     case kF9:
-        if (!host.HasCurrentProfile())
+    {
+        PlayerProfile* profile = profiles.GetCurrentProfile();
+        if (profile == nullptr)
             break;
-        host.SetCareerLevelsCompleted(0);
-        host.SetCurrentCareerLevel(0);
-        host.SavePlayerProfiles();
+        profile->numCareerLevelsCompleted = 0;
+        profile->currentCareerLevel = 0;
+        profiles.SavePlayerProfiles();
         host.ReshowGlobalMap();
         host.DeleteMenuLevelSave();
         break;
+    }
     default:
         break;
     }

@@ -11,23 +11,24 @@
 #include <cstdint>
 #include <memory>
 
-// What the hotkeys act on: the application's switches, volumes and level
-// flow, the running level and its heads-up display, the current profile and
-// the world map. The game application implements it.
+class GameServices;
+class PlayerProfiles;
+
+// What the hotkeys act on beyond the game's services and the profiles: the
+// developer switches, the running level and its heads-up display, and the
+// world map. The game application implements it; while no level runs the
+// level's operations are never reached (the hotkeys check IsLevelRunning).
 class DeveloperHotkeysHost
 {
 public:
     virtual ~DeveloperHotkeysHost() = default;
 
-    virtual void AddInputListener(InputListener* listener) = 0;
-    virtual void RemoveInputListener(InputListener* listener) = 0;
-    // The application's ten developer switches, 0 to 9.
-    virtual bool& DeveloperSwitch(int index) = 0;
+    // Sets one of the ten developer switches, 0 to 9 (read through
+    // GameServices::IsDeveloperSwitchOn).
+    virtual void SetDeveloperSwitch(int index, bool on) = 0;
 
-    // The running level (levelScreen), and whether it takes developer keys:
-    // not the main-menu level, updates not blocked, its transition fade not
-    // running.
-    virtual bool HasLevel() = 0;
+    // Whether the running level takes developer keys: not the main-menu
+    // level, updates not blocked, its transition fade not running.
     virtual bool IsMenuLevel() = 0;
     virtual bool AreLevelUpdatesBlocked() = 0;
     virtual bool IsLevelFadeRunning() = 0;
@@ -35,16 +36,7 @@ public:
     virtual int32_t GetCurrentSandboxLevel() = 0;
     virtual int32_t GetCareerLevelCount() = 0;
 
-    // The current profile's career position.
-    virtual bool HasCurrentProfile() = 0;
-    virtual int32_t GetCurrentCareerLevel() = 0;
-    virtual void SetCurrentCareerLevel(int32_t level) = 0;
-    virtual void SetCareerLevelsCompleted(int32_t count) = 0;
-    virtual void SavePlayerProfiles() = 0;
-
     virtual void ReleaseLevel() = 0;
-    virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
-    virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
     virtual void SaveCurrentLevel() = 0;
     virtual void WriteLevelStats(const char* event) = 0;
 
@@ -59,11 +51,6 @@ public:
     // end-of-level transition (6) at once.
     virtual void SkipToLevelEnd() = 0;
 
-    virtual int GetSoundVolume() = 0;
-    virtual void SetSoundVolume(int volume) = 0;
-    virtual int GetMusicVolume() = 0;
-    virtual void SetMusicVolume(int volume) = 0;
-
     // The world map screen is in the tree.
     virtual bool IsGlobalMapShown() = 0;
     // Takes the map out of the tree and shows it again (ShowGlobalMap(false,
@@ -76,8 +63,8 @@ public:
 class DeveloperHotkeys : public InputListener
 {
 public:
-    // Joins the application's input listeners.
-    explicit DeveloperHotkeys(DeveloperHotkeysHost& host);
+    // Joins the application's input listeners. All three must outlive it.
+    DeveloperHotkeys(GameServices& services, DeveloperHotkeysHost& host, PlayerProfiles& profiles);
     ~DeveloperHotkeys() override;
     DeveloperHotkeys(const DeveloperHotkeys&) = delete;
     DeveloperHotkeys& operator=(const DeveloperHotkeys&) = delete;
@@ -85,7 +72,9 @@ public:
     // The hotkeys exist only with the version settings' cheatsEnabled; null
     // otherwise.
     static std::unique_ptr<DeveloperHotkeys> CreateIfEnabled(bool cheatsEnabled,
-                                                             DeveloperHotkeysHost& host);
+                                                             GameServices& services,
+                                                             DeveloperHotkeysHost& host,
+                                                             PlayerProfiles& profiles);
 
     // Windows virtual-key codes.
     void OnKeyDown(int key) override;
@@ -95,6 +84,9 @@ private:
     void OnLevelKey(int key);
     void OnGlobalMapKey(int key);
     void Toggle(int index);
+    int32_t GetCurrentCareerLevel() const;
 
+    GameServices& services;
     DeveloperHotkeysHost& host;
+    PlayerProfiles& profiles;
 };

@@ -530,7 +530,7 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 VideoScenePlayer* MyGameApp::MakeVideoScenePlayer()
 {
-    return new VideoScenePlayer(videoHost);
+    return new VideoScenePlayer(*this, videoHost);
 }
 
 void MyGameApp::PlayTrailer()
@@ -604,6 +604,17 @@ Music* MyGameApp::GetMusic(const String& name)
     return static_cast<Music*>(FindCommon(&Music::typeDescriptor, name));
 }
 
+Bitmap* MyGameApp::LoadImage(const String& name, const String& group, bool optional)
+{
+    return resources != nullptr ? resources->GetBitmap(name, group, optional) : nullptr;
+}
+
+void MyGameApp::ReleaseImage(Bitmap* image)
+{
+    if (resources != nullptr && image != nullptr)
+        resources->Release(image);
+}
+
 SoundChannel* MyGameApp::CreateSoundChannel(const String& name)
 {
     Sound* sound = GetSound(name);
@@ -667,7 +678,7 @@ void MyGameApp::LoadPlayerProfiles()
 {
     profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
     playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
-                                                      TrophyNeedTable, profileHost);
+                                                      TrophyNeedTable, *this, *this);
     playerProfiles->LoadPlayerProfiles();
 }
 

@@ -12,11 +12,13 @@
 #include "framework/core/String.h"
 #include "framework/core/SystemHelpers.h"
 #include "framework/gui/ButtonListener.h"
+#include "game/app/DeveloperHotkeys.h"
 #include "game/app/ResourceLoading.h"
 #include "game/app/career/PlayStatistics.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/screens/ScreensHost.h"
 #include "game/app/video/VideoSceneHost.h"
 
 #include <atomic>
@@ -57,7 +59,12 @@ struct LetterboxBars
     IntRect bottom;
 };
 
-class MyGameApp : public GameAppBase, public ButtonListener, public GameServices
+class MyGameApp : public GameAppBase,
+                  public ButtonListener,
+                  public GameServices,
+                  public ScreensHost,
+                  public DeveloperHotkeysHost,
+                  public ProfileHost
 {
 public:
     // The cursor kinds of SetCursor.
@@ -170,6 +177,8 @@ public:
     Animation* GetAnimation(const String& name) override;
     Sound* GetSound(const String& name) override;
     Music* GetMusic(const String& name) override;
+    Bitmap* LoadImage(const String& name, const String& group, bool optional) override;
+    void ReleaseImage(Bitmap* image) override;
     // Sound, music and volumes (each does nothing without an audio device).
     void PlaySound(const String& name) override { PlaySound(GetSound(name)); }
     void PlaySound(Sound* sound) override;
@@ -190,6 +199,62 @@ public:
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
+
+    // The loading, waiting and main-menu screens, the developer hotkeys and
+    // the profiles ask these of the application (MyGameAppScreens.cpp).
+    // ScreensHost.
+    Array<SplashImage>& GetSplashImages() override { return splashImages; }
+    int32_t GetNumCommonResources() override { return numCommonResoures; }
+    int32_t GetNumTotalResources() override { return numTotalResources; }
+    bool IsCheatsEnabled() override { return cheatsEnabled; }
+    bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
+    bool IsExitButtonShown() override { return showExitButton; }
+    bool IsLatinLettersOnlyInProfileName() override { return latinLettersOnlyInProfileName; }
+    uint32_t GetLoadedResourceCount() override { return GetLoadedCount(); }
+    bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
+    bool HasInGameResources() override { return IsInGameResourcesLoaded(); }
+    void LoadInGamePhase() override { LoadInGameResources(); }
+    void LoadMainMenuPhase() override { LoadMainMenuResources(); }
+    void ReleaseMainMenuPhase() override { UnloadMainMenuResources(); }
+    Bitmap* GetLoadingLogo() override;
+    Bitmap* GetMainMenuImage(int slot) override;
+    PlayerProfiles* GetLoadedProfiles() override { return playerProfiles.get(); }
+    int32_t GetLevelOption() override;
+    void SaveAndReleaseLevel() override;
+    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override;
+    void PlayVideoScene(int32_t scene) override;
+    void ShowGlobalMap(bool arg1, bool arg2) override;
+    MainMenuScreen* GetMainMenuScreen() override;
+    WaitingScreen* GetWaitingScreen() override;
+    void AdoptWaitingScreen(WaitingScreen* screen) override;
+    // DeveloperHotkeysHost.
+    void SetDeveloperSwitch(int index, bool on) override;
+    bool IsMenuLevel() override;
+    bool AreLevelUpdatesBlocked() override;
+    bool IsLevelFadeRunning() override;
+    bool IsCareerLevel() override;
+    int32_t GetCurrentSandboxLevel() override;
+    int32_t GetCareerLevelCount() override;
+    void ReleaseLevel() override;
+    void SaveCurrentLevel() override;
+    void WriteLevelStats(const char* event) override;
+    void ClickHudButton(int index) override;
+    void AddVillagers(int count) override;
+    void ChangeResources(const AmountList& amounts) override;
+    void SetLevelWon() override;
+    void SkipToLevelEnd() override;
+    bool IsGlobalMapShown() override;
+    void ReshowGlobalMap() override;
+    void DeleteMenuLevelSave() override;
+    // ProfileHost and its TrophyAwardListener.
+    bool IsInitialized() override { return initialized; }
+    void ResetShownScore() override;
+    void ResetMapProgress() override;
+    bool IsLevelWon() override;
+    void ShowTrophyAward(int type, bool gold) override;
+    void ShowExpertTrophyOnMap() override;
+    // What the screens draw with.
+    CanvasScreenPainter screenPainter;
 
     void LoadCursors();
 
@@ -316,24 +381,6 @@ private:
     // A loader that did not end in time keeps using the resource manager and
     // the text table; they are then left to the process's end.
     bool loaderAbandoned = false;
-
-    // The profiles' view of the application: window mode and volumes.
-    class ProfileHostAdapter : public ProfileHost
-    {
-    public:
-        explicit ProfileHostAdapter(MyGameApp& app) : app(app) {}
-        bool IsWindowed() const override { return app.windowed; }
-        int GetMusicVolume() const override { return app.musicVolume; }
-        int GetSoundVolume() const override { return app.soundVolume; }
-        void SetMusicVolume(int volume) override { app.SetMusicVolume(volume); }
-        void SetSoundVolume(int volume) override { app.SetSoundVolume(volume); }
-        bool IsInitialized() const override { return app.initialized; }
-        void SetWindowed(bool windowed) override { app.SetWindowed(windowed); }
-
-    private:
-        MyGameApp& app;
-    };
-    ProfileHostAdapter profileHost{*this};
 
     // The video scenes' view of the application.
     class VideoHostAdapter : public VideoSceneHost

@@ -1,52 +1,34 @@
 #include "game/decor/FallingSpritesOverlay.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/resources/ResourceGroups.h"
 
 #include <cmath>
 
-namespace
-{
-
-float ScreenWidth()
-{
-    const GameAppBase* app = GetApp();
-    return app != nullptr ? static_cast<float>(app->width) : 1024.0f;
-}
-
-float ScreenHeight()
-{
-    const GameAppBase* app = GetApp();
-    return app != nullptr ? static_cast<float>(app->height) : 768.0f;
-}
-
-} // namespace
-
-FallingSpritesOverlay::FallingSpritesOverlay(bool dimOnly) : dimOnly(dimOnly)
+FallingSpritesOverlay::FallingSpritesOverlay(GameServices& services, bool dimOnly)
+    : services(services), dimOnly(dimOnly)
 {
     SetHitTestable(false);
 }
 
 FallingSpritesOverlay::~FallingSpritesOverlay()
 {
-    if (registeredWith != nullptr)
-        registeredWith->RemoveBorderDrawer(this);
+    if (registered)
+        services.RemoveBorderDrawer(this);
 }
 
 void FallingSpritesOverlay::OnShow()
 {
     Widget::OnShow();
-    if (registeredWith == nullptr)
+    if (!registered)
     {
-        registeredWith = FindBorderDrawerRegistry(GetApp());
-        if (registeredWith != nullptr)
-            registeredWith->AddBorderDrawer(this);
+        registered = true;
+        services.AddBorderDrawer(this);
     }
     ResetSprites();
 }
@@ -54,10 +36,10 @@ void FallingSpritesOverlay::OnShow()
 void FallingSpritesOverlay::OnHide()
 {
     Widget::OnHide();
-    if (registeredWith != nullptr)
+    if (registered)
     {
-        registeredWith->RemoveBorderDrawer(this);
-        registeredWith = nullptr;
+        registered = false;
+        services.RemoveBorderDrawer(this);
     }
 }
 
@@ -67,7 +49,7 @@ void FallingSpritesOverlay::ResetSprites()
     {
         s.active = false;
         s.y = -60;
-        s.x = RandomFloat(0, ScreenWidth());
+        s.x = RandomFloat(0, float(services.GetScreenWidth()));
         const float speed = RandomFloat(100, 200);
         const float a = DegToRad(RandomFloat(60, 120));
         // Screen y grows downwards, so these fall, up to 30 degrees off.
@@ -84,8 +66,8 @@ void FallingSpritesOverlay::ResetSprites()
 
 void FallingSpritesOverlay::OnUpdate(float dt)
 {
-    const float width = ScreenWidth();
-    const float height = ScreenHeight();
+    const float width = float(services.GetScreenWidth());
+    const float height = float(services.GetScreenHeight());
     for (int i = kSpriteCount - 1; i >= 0; --i)
     {
         FallingSprite& s = sprites[i];
@@ -123,7 +105,8 @@ void FallingSpritesOverlay::OnDraw(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    canvas->DrawImageStretched(nullptr, DimColor(), 0, 0, ScreenWidth(), ScreenHeight());
+    canvas->DrawImageStretched(nullptr, DimColor(), 0, 0, float(services.GetScreenWidth()),
+                               float(services.GetScreenHeight()));
     Bitmap* flowers = levelEndScreenResources.Image(LevelEndScreenResources::Flowers);
     if (dimOnly || flowers == nullptr)
         return;

@@ -8,7 +8,7 @@
 #include "framework/core/Rect.h"
 #include "framework/gui/Widget.h"
 
-class BorderDrawerRegistry;
+class GameServices;
 
 struct FallingSprite
 {
@@ -25,7 +25,7 @@ class FallingSpritesOverlay : public Widget, public BorderDrawer
 public:
     static constexpr int kSpriteCount = 50;
 
-    explicit FallingSpritesOverlay(bool dimOnly);
+    FallingSpritesOverlay(GameServices& services, bool dimOnly);
     // Leaves the border drawer list if it is still on it.
     ~FallingSpritesOverlay() override;
 
@@ -42,8 +42,9 @@ private:
     void ResetSprites();
     Color DimColor() const;
 
+    GameServices& services;
     bool dimOnly = false;
     FallingSprite sprites[kSpriteCount];
     float dim = 0;
-    BorderDrawerRegistry* registeredWith = nullptr;
+    bool registered = false;
 };

@@ -1,6 +1,5 @@
 #include "game/decor/ParticleEmitter.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/Random.h"
 #include "framework/core/SineTable.h"
@@ -9,7 +8,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
 
 #include <cmath>
@@ -97,18 +96,6 @@ Material* PresetImage(ImageSlot slot)
     return nullptr;
 }
 
-int ScreenWidth()
-{
-    const GameAppBase* app = GetApp();
-    return app != nullptr ? app->width : 1024;
-}
-
-int ScreenHeight()
-{
-    const GameAppBase* app = GetApp();
-    return app != nullptr ? app->height : 768;
-}
-
 Vector2 DirectionOfWholeDegrees(float degrees)
 {
     float sine = 0;
@@ -140,7 +127,8 @@ Color DrawColor(Color color, float alpha, bool additive)
 
 } // namespace
 
-ParticleEmitter::ParticleEmitter(int32_t kind, Widget* owner) : owner(owner), kind(kind)
+ParticleEmitter::ParticleEmitter(GameServices& services, int32_t kind, Widget* owner)
+    : services(services), owner(owner), kind(kind)
 {
     SetHitTestable(false);
 }
@@ -455,8 +443,8 @@ void ParticleEmitter::PlaceNextFirework()
     if (RandomInt(3) == 0)
         rgb[RandomInt(3)] = 0;
     system.color = Color(rgb[0], rgb[1], rgb[2], 255);
-    const int x = RandomInt(ScreenWidth() - 200) + 100;
-    const int y = RandomInt(ScreenHeight() * 2 / 3 - 200) + 100;
+    const int x = RandomInt(services.GetScreenWidth() - 200) + 100;
+    const int y = RandomInt(services.GetScreenHeight() * 2 / 3 - 200) + 100;
     SetPosition(static_cast<float>(x), static_cast<float>(y));
 }
 
@@ -506,7 +494,7 @@ void ParticleEmitter::Tick(float dt)
             system.clock = 0;
             waiting = false;
             if (IsFireworks())
-                GetGameWidgetServices().PlaySound("Sounds/fireworkExplode");
+                services.PlaySound("Sounds/fireworkExplode");
         }
     }
 

@@ -100,6 +100,8 @@ struct ParticleSystem
     float twinkle = 0;
 };
 
+class GameServices;
+
 class ParticleEmitter : public Widget, public LevelTickListener
 {
 public:
@@ -107,7 +109,7 @@ public:
     static constexpr int32_t kRepeatForever = 50;
 
     // Does not start; the owner is not owned and must outlive the emitter.
-    ParticleEmitter(int32_t kind, Widget* owner = nullptr);
+    ParticleEmitter(GameServices& services, int32_t kind, Widget* owner = nullptr);
     // Leaves the level's tick list if it is still registered, so that no
     // dangling listener is left behind by an emitter deleted while attached.
     ~ParticleEmitter() override;
@@ -154,6 +156,7 @@ private:
     bool IsFireworks() const;
     void DrawFlash(Canvas* canvas);
 
+    GameServices& services;
     Widget* owner = nullptr;
     int32_t kind = 0;
     ParticleSystem system;

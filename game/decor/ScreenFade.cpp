@@ -1,25 +1,14 @@
 #include "game/decor/ScreenFade.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/common/GameServices.h"
 
-namespace
+ScreenFade::ScreenFade(GameServices& services, FadeListener* listener)
+    : listener(listener), services(services)
 {
-
-// The logical screen when there is no application to ask.
-constexpr float kDefaultWidth = 1024.0f;
-constexpr float kDefaultHeight = 768.0f;
-
-} // namespace
-
-ScreenFade::ScreenFade(FadeListener* listener) : listener(listener)
-{
-    const GameAppBase* app = GetApp();
-    const float width = app != nullptr ? static_cast<float>(app->width) : kDefaultWidth;
-    const float height = app != nullptr ? static_cast<float>(app->height) : kDefaultHeight;
-    SetRect(0.0f, 0.0f, width, height);
+    SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
+            static_cast<float>(services.GetScreenHeight()));
 }
 
 ScreenFade::~ScreenFade()
@@ -28,8 +17,8 @@ ScreenFade::~ScreenFade()
     // longer runs and the border list would keep a dangling pointer.
     if (GetParent() != nullptr)
         GetParent()->RemoveChild(this);
-    if (registeredWith != nullptr)
-        registeredWith->RemoveBorderDrawer(this);
+    if (registered)
+        services.RemoveBorderDrawer(this);
 }
 
 void ScreenFade::FadeIn(Color newColor, float seconds, int32_t newId, bool remove)
@@ -54,9 +43,8 @@ void ScreenFade::Start(int32_t newDirection, Color newColor, float seconds, int3
     finishPending = true;
     if (GetParent() != nullptr)
         return; // restarted where it stands
-    GameAppBase* app = GetApp();
-    if (app != nullptr && app->widgets != nullptr)
-        app->widgets->AddChild(this);
+    if (WidgetManager* widgets = services.GetWidgets())
+        widgets->AddChild(this);
 }
 
 void ScreenFade::OnUpdate(float dt)
@@ -119,17 +107,16 @@ void ScreenFade::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRe
 
 void ScreenFade::OnShow()
 {
-    if (registeredWith != nullptr)
+    if (registered)
         return;
-    registeredWith = FindBorderDrawerRegistry(GetApp());
-    if (registeredWith != nullptr)
-        registeredWith->AddBorderDrawer(this);
+    registered = true;
+    services.AddBorderDrawer(this);
 }
 
 void ScreenFade::OnHide()
 {
-    if (registeredWith == nullptr)
+    if (!registered)
         return;
-    registeredWith->RemoveBorderDrawer(this);
-    registeredWith = nullptr;
+    registered = false;
+    services.RemoveBorderDrawer(this);
 }

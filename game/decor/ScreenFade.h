@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class BorderDrawerRegistry;
+class GameServices;
 
 class ScreenFade : public Widget, public BorderDrawer
 {
@@ -27,8 +27,8 @@ public:
     static constexpr int32_t kDirectionIn = 1;
     static constexpr int32_t kDirectionOut = 2;
 
-    // Sized to the application's logical screen; not attached anywhere.
-    explicit ScreenFade(FadeListener* listener);
+    // Sized to the logical screen; not attached anywhere.
+    ScreenFade(GameServices& services, FadeListener* listener);
     // A fade deleted while shown leaves the tree first, so that it is also
     // taken off the application's border drawers.
     ~ScreenFade() override;
@@ -70,5 +70,6 @@ private:
     bool finishPending = true;
     // The list this fade was added to while shown, so that it leaves the same
     // one.
-    BorderDrawerRegistry* registeredWith = nullptr;
+    GameServices& services;
+    bool registered = false;
 };

@@ -26,6 +26,4 @@ public:
     virtual void ApplyItemBonuses() {}
     // PlayerProfile::SetItem(item, true) on the current profile.
     virtual void SetItemAcquired(int item) { (void)item; }
-    // The application's millisecond clock (the bursts' flicker follows it).
-    virtual uint32_t GetMilliseconds() { return 0; }
 };

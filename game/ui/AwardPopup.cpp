@@ -1,6 +1,5 @@
 #include "game/ui/AwardPopup.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/core/Format.h"
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
@@ -11,8 +10,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/BorderDrawerRegistry.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/decor/ItemType.h"
 #include "game/ui/AwardHost.h"
 
@@ -27,14 +25,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr const char* kFont = "Fonts/TrebuchetMSBold10";
 constexpr const char* kStar = "Images/Particles/HumanStarHappy";
 
-Bitmap* Image(const char* name)
-{
-    return GetGameWidgetServices().GetImage(name);
-}
-void Play(const char* name)
-{
-    GetGameWidgetServices().PlaySound(name);
-}
 uint8_t Alpha(float a)
 {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(a), 0, 255));
@@ -84,7 +74,7 @@ Rect AwardPopup::ItemIconCell(int item)
     return Rect(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-AwardPopup::AwardPopup(AwardHost* host) : host(host)
+AwardPopup::AwardPopup(GameServices& services, AwardHost* host) : services(services), host(host)
 {
     SetRect(0.0f, 0.0f, 1024.0f, 768.0f);
     glowBurst.glow = true;
@@ -113,7 +103,7 @@ void AwardPopup::ShowTrophy(int type, bool gold)
         trophyFrame = &sequence->frames[type];
     picture = nullptr;
     isTrophy = true;
-    background = Image("Images/Interface/Trophies/ReceiveDialog");
+    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 36.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);
@@ -132,9 +122,9 @@ void AwardPopup::ShowTrophy(int type, bool gold)
 void AwardPopup::ShowRankChanged(const WString& rank)
 {
     trophyFrame = nullptr;
-    picture = Image("Images/Interface/GlobalMap/RankPortret");
+    picture = services.GetImage("Images/Interface/GlobalMap/RankPortret");
     isTrophy = false;
-    background = Image("Images/Interface/Trophies/ReceiveDialog");
+    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 47.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);
@@ -154,9 +144,9 @@ void AwardPopup::ShowNewItem(int item, Vector2 start)
     itemType = item;
     const String name = ItemTypeName(item);
     trophyFrame = nullptr;
-    picture = Image((String("Images/Interface/NewItemDialog/Item") + name).c_str());
+    picture = services.GetImage((String("Images/Interface/NewItemDialog/Item") + name).c_str());
     isTrophy = false;
-    background = Image("Images/Interface/NewItemDialog/Dialog");
+    background = services.GetImage("Images/Interface/NewItemDialog/Dialog");
     box = Rect(337.0f, 547.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 47.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 106.0f, 192.0f, 50.0f);
@@ -183,7 +173,7 @@ void AwardPopup::ShowNewItem(int item, Vector2 start)
 
 void AwardPopup::BeginShow()
 {
-    Play("Sounds/FoundBonusObject");
+    services.PlaySound("Sounds/FoundBonusObject");
     busy = true;
     // captionRect and descriptionRect are laid out by the Show operation; the
     // twinkle rectangle follows the caption plate.
@@ -197,9 +187,8 @@ void AwardPopup::BeginShow()
     }
     if (GetParent() == nullptr)
     {
-        GameAppBase* app = GetApp();
-        if (app != nullptr && app->widgets != nullptr)
-            app->widgets->AddChild(this);
+        if (WidgetManager* widgets = services.GetWidgets())
+            widgets->AddChild(this);
     }
     flightEnd = Vector2(box.x + 81.0f, box.y + 82.0f);
     shown = true;
@@ -266,7 +255,7 @@ void AwardPopup::OnShow()
     fade = 0.0f;
     if (registeredWith == nullptr)
     {
-        registeredWith = FindBorderDrawerRegistry(GetApp());
+        registeredWith = &services;
         if (registeredWith != nullptr)
             registeredWith->AddBorderDrawer(this);
     }
@@ -294,7 +283,7 @@ void AwardPopup::OnMouseDown(float x, float y, int button)
         hang > 0.0f)
     {
         hang = 0.0f;
-        Play("Sounds/Click");
+        services.PlaySound("Sounds/Click");
     }
 }
 
@@ -304,7 +293,7 @@ void AwardPopup::OnUpdate(float dt)
     const float F = Balance::FlyingFoundObjectTime;
     const float M = Balance::MaxScaleFoundObjectTime;
     (void)M;
-    const float ms = static_cast<float>(host != nullptr ? host->GetMilliseconds() : 0u);
+    const float ms = static_cast<float>(services.GetMilliseconds());
 
     for (Burst* burst : {&glowBurst, &starBurst})
     {
@@ -373,7 +362,7 @@ void AwardPopup::OnUpdate(float dt)
             if (fade >= 1.0f)
             {
                 fade = 1.0f;
-                Play("Sounds/dialogAppear");
+                services.PlaySound("Sounds/dialogAppear");
             }
         }
     }
@@ -394,7 +383,7 @@ void AwardPopup::OnUpdate(float dt)
     if (!flightSoundPlayed && timer >= P)
     {
         flightSoundPlayed = true;
-        Play("Sounds/HOFlyingStars");
+        services.PlaySound("Sounds/HOFlyingStars");
     }
 
     if (timer >= P && timer <= P + F)
@@ -509,7 +498,7 @@ void AwardPopup::OnDraw(Canvas* canvas)
     const float maxHang = Balance::DialogNewItemMaxHangTime;
     const float minHang = Balance::DialogNewItemMinHangTime;
     const uint8_t alpha = Alpha(fade * 255.0f);
-    Font* font = GetGameWidgetServices().GetFont(kFont);
+    Font* font = services.GetFont(kFont);
 
     canvas->DrawImageStretched(nullptr, Color(0, 0, 0, Alpha(fade * 100.0f)), 0.0f, 0.0f,
                                GetWidth(), GetHeight());
@@ -519,7 +508,7 @@ void AwardPopup::OnDraw(Canvas* canvas)
     canvas->PushState();
     const float zoom = 0.2f + 0.8f * fade;
     canvas->ScaleAround(zoom, zoom, cx, cy);
-    if (Bitmap* glow = Image("Images/Interface/NewItemDialog/Glow"))
+    if (Bitmap* glow = services.GetImage("Images/Interface/NewItemDialog/Glow"))
     {
         canvas->PushState();
         canvas->ScaleAround(4.0f, 4.0f, cx, cy);
@@ -529,7 +518,7 @@ void AwardPopup::OnDraw(Canvas* canvas)
         canvas->PopState();
     }
     canvas->DrawImageColored(background, Color(255, 255, 255, alpha), box.x - 25.0f, box.y - 35.0f);
-    if (Bitmap* plate = Image("Local/Images/Interface/NewItemDialog/Caption"))
+    if (Bitmap* plate = services.GetImage("Local/Images/Interface/NewItemDialog/Caption"))
         canvas->DrawImageColored(plate, Color(255, 255, 255, alpha),
                                  box.x + 246.0f - static_cast<float>(plate->GetWidth()) / 2.0f,
                                  box.y + 12.0f);
@@ -544,7 +533,7 @@ void AwardPopup::OnDraw(Canvas* canvas)
         canvas->PushState();
         canvas->ScaleAround(0.8f, 0.8f, box.x + 26.0f, box.y + 29.0f);
         canvas->DrawImagePartColored(itemIconCell, Rect(box.x - 2.0f, box.y + 1.0f, 60.0f, 60.0f),
-                                     Image("Images/Constructions/ActionIcons"),
+                                     services.GetImage("Images/Constructions/ActionIcons"),
                                      Color(255, 255, 255, alpha));
         canvas->PopState();
     }
@@ -574,7 +563,8 @@ void AwardPopup::OnDraw(Canvas* canvas)
     {
         if (!burst->active)
             continue;
-        Bitmap* image = Image(burst->glow ? "Images/Interface/NewItemDialog/Glow2" : kStar);
+        Bitmap* image =
+            services.GetImage(burst->glow ? "Images/Interface/NewItemDialog/Glow2" : kStar);
         if (image == nullptr)
             continue;
         canvas->SetBlendMode(2);
@@ -604,7 +594,7 @@ void AwardPopup::OnDraw(Canvas* canvas)
         canvas->SetBlendMode(1);
     }
 
-    if (Bitmap* star = Image(kStar); star != nullptr && !trail.empty())
+    if (Bitmap* star = services.GetImage(kStar); star != nullptr && !trail.empty())
     {
         canvas->SetBlendMode(2);
         for (const TrailStar& t : trail)

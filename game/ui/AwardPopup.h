@@ -20,7 +20,7 @@
 #include <vector>
 
 class AwardHost;
-class BorderDrawerRegistry;
+class GameServices;
 class Bitmap;
 struct AnimationFrame;
 
@@ -68,7 +68,7 @@ public:
     };
 
     // The host may be null (nothing is paused, no trophy can show).
-    explicit AwardPopup(AwardHost* host);
+    AwardPopup(GameServices& services, AwardHost* host);
     // Leaves the tree and the border list, and ends its pause of the game.
     ~AwardPopup() override;
 
@@ -115,6 +115,7 @@ private:
     float Pulse() const;
     float Flight() const;
 
+    GameServices& services;
     AwardHost* host = nullptr;
     bool busy = false;
     WString caption;
@@ -142,5 +143,5 @@ private:
     // The popup holds one pause of the game from its first Show until Hide,
     // however many awards arrive in between.
     bool gamePaused = false;
-    BorderDrawerRegistry* registeredWith = nullptr;
+    GameServices* registeredWith = nullptr;
 };

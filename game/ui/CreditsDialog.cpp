@@ -7,7 +7,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/ApproachValue.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
 #include "game/ui/MessageDialog.h"
@@ -41,8 +41,9 @@ std::vector<WString> SplitLines(const WString& text)
 }
 } // namespace
 
-CreditsDialog::CreditsDialog(DialogHost& host)
-    : host(host), okButton(MakeDialogButton(kOkId, this, "Dialog.Ok")), boxRect(kBoxRect)
+CreditsDialog::CreditsDialog(GameServices& services, DialogHost& host)
+    : services(services), host(host),
+      okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok")), boxRect(kBoxRect)
 {
     SetSize(1024, 768);
     // The caption's twinkling stars are not drawn: there is no twinkle effect
@@ -57,7 +58,7 @@ CreditsDialog::~CreditsDialog()
 
 void CreditsDialog::BuildLines()
 {
-    Font* font = GetGameWidgetServices().GetFont("Fonts/Goal");
+    Font* font = services.GetFont("Fonts/Goal");
     int fontHeight = font ? font->height : 0;
     bool paragraphStart = true;
     textHeight = 0;
@@ -91,7 +92,7 @@ void CreditsDialog::Show(float newDelay)
     delay = newDelay;
     if (GetParent() == nullptr)
     {
-        if (WidgetManager* manager = host.GetWidgetManager())
+        if (WidgetManager* manager = services.GetWidgets())
             manager->AddChild(this);
     }
     SetHitTestable(true);
@@ -144,7 +145,7 @@ void CreditsDialog::OnUpdate(float dt)
                 okButton->SetHitTestable(true);
                 buttonsReady = true;
                 RefreshHover(this);
-                GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+                services.PlaySound("Sounds/dialogAppear");
             }
         }
     }
@@ -175,7 +176,6 @@ void CreditsDialog::OnDraw(Canvas* canvas)
     if (!canvas)
         return;
     Color white = Color::White(ImageButton::AlphaByte(std::min(fade, 1.0f)));
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/Credits/Dialog"), white,
                              boxRect.x - 40, boxRect.y - 40);
     if (Bitmap* caption = services.GetImage("Local/Images/Interface/Credits/Caption"))
@@ -203,7 +203,7 @@ void CreditsDialog::OnButtonClicked(int32_t id)
 {
     if (!shown || id != kOkId)
         return;
-    if (host.IsLevelRunning())
+    if (services.IsLevelRunning())
         host.StartLevelTransition(kEndOfLevelTransition, 0);
     Close();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class DialogHost;
+class GameServices;
 class Font;
 class ImageButton;
 
@@ -34,7 +35,7 @@ public:
         int height = 0;
     };
 
-    explicit CreditsDialog(DialogHost& host);
+    explicit CreditsDialog(GameServices& services, DialogHost& host);
     ~CreditsDialog() override;
 
     void Show(float delay);
@@ -60,6 +61,7 @@ public:
 private:
     void BuildLines();
 
+    GameServices& services;
     DialogHost& host;
     std::unique_ptr<ImageButton> okButton;
     float fade = 0.0f;

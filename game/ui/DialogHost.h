@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-class BorderDrawerRegistry;
 class PlayerProfile;
 class WidgetManager;
 
@@ -18,19 +17,6 @@ class DialogHost
 {
 public:
     virtual ~DialogHost() = default;
-
-    // The manager a dialog joins as its last child when it is shown.
-    virtual WidgetManager* GetWidgetManager() = 0;
-    // The letterbox drawer list; null when the application has none.
-    virtual BorderDrawerRegistry* GetBorderDrawers() = 0;
-
-    // Volumes of the current profile, 0 to 100, applied at once.
-    virtual int GetMusicVolume() = 0;
-    virtual int GetSoundVolume() = 0;
-    virtual void SetMusicVolume(int volume) = 0;
-    virtual void SetSoundVolume(int volume) = 0;
-    virtual bool IsWindowed() = 0;
-    virtual void SetWindowed(bool windowed) = 0;
 
     // The profiles in the application's order, and the current one (null
     // when there is none).
@@ -51,8 +37,6 @@ public:
     // The version setting "latinLettersOnlyInProfileName".
     virtual bool LatinLettersOnlyInProfileName() = 0;
 
-    // True while a level screen runs.
-    virtual bool IsLevelRunning() = 0;
     // The running level's transition of that kind (6: the end of the level).
     virtual void StartLevelTransition(int32_t kind, int32_t argument) = 0;
 };

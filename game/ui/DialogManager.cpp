@@ -9,7 +9,7 @@
 #include "framework/gui/TextLabel.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +22,6 @@ constexpr const char* kFont = "Fonts/TrebuchetMSBold10";
 const Color kNormal(97, 63, 15);
 const Color kHighlight(17, 127, 2);
 
-Font* BubbleFont()
-{
-    return GetGameWidgetServices().GetFont(kFont);
-}
-Bitmap* Image(const char* name)
-{
-    return GetGameWidgetServices().GetImage(name);
-}
 uint8_t Alpha(float a)
 {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(a), 0, 255));
@@ -92,8 +84,8 @@ DialogConditionKind ParseDialogCondition(const String& condition, String& argume
     return DialogConditionKind::Click;
 }
 
-DialogManager::DialogManager(DialogLevel* level, DialogHost* host)
-    : level(level), host(host), hintLabel(std::make_unique<TextLabel>())
+DialogManager::DialogManager(GameServices& services, DialogLevel* level)
+    : services(services), level(level), hintLabel(std::make_unique<TextLabel>())
 {
     bubbleSpeed = Balance::DialogTextAppearSpeed;
     portraitSpeed = Balance::DialogPortretAppearSpeed;
@@ -123,7 +115,7 @@ void DialogManager::OnShow()
     hintLabel->SetSize(300.0f, 100.0f);
     hintLabel->SetVisible(false);
     hintLabel->SetColor(Color(hintLabel->GetColor(), 0));
-    hintLabel->SetFont(BubbleFont());
+    hintLabel->SetFont(services.GetFont(kFont));
     if (hintLabel->GetParent() == nullptr)
         AddChild(hintLabel.get());
     clickText = TextTable::Get("Dialog.ClickToContinue");
@@ -172,14 +164,14 @@ DialogCharacter* DialogManager::GetCharacter(const String& name)
                                           "Smile.png",    "Wonder.png", "ClosedEyes.png"};
     const String folder = String("Images/Characters/") + name + "/";
     const bool plain = IsPlainName(name);
-    if (host != nullptr && plain)
+    if (plain)
     {
         for (int i = 0; i < 6; ++i)
-            c.images[i] = host->LoadCharacterImage(folder + kFiles[i]);
+            c.images[i] = services.LoadImage(folder + kFiles[i], "CHARACTERS", true);
         for (int i = 1; i <= 6; ++i)
         {
-            c.images[5 + i] = host->LoadCharacterImage(folder + "Talk" +
-                                                       String(std::to_string(i).c_str()) + ".png");
+            c.images[5 + i] = services.LoadImage(
+                folder + "Talk" + String(std::to_string(i).c_str()) + ".png", "CHARACTERS", true);
             if (c.images[5 + i] != nullptr)
                 c.talkCount = i;
         }
@@ -187,8 +179,7 @@ DialogCharacter* DialogManager::GetCharacter(const String& name)
     if (c.images[0] == nullptr)
     {
         LogPrintf("No image found for character '%s'", name);
-        if (host != nullptr)
-            c.images[0] = host->LoadCharacterImage("Images/Characters/Unknown.png");
+        c.images[0] = services.LoadImage("Images/Characters/Unknown.png", "CHARACTERS", true);
     }
     c.blinkTimer = RandomFloat(0.5f, 5.0f);
     characters.push_back(c);
@@ -297,7 +288,7 @@ void DialogManager::OnMouseDown(float x, float y, int button)
     if (waiting && bubble >= 0.99f && kind == DialogConditionKind::Click)
     {
         EndWait();
-        GetGameWidgetServices().PlaySound("Sounds/Click");
+        services.PlaySound("Sounds/Click");
     }
 }
 
@@ -400,7 +391,7 @@ void DialogManager::LayoutBubble(const WString& text, int width, int height)
     }
     if (marks.size() % 2 == 1)
         marks.pop_back();
-    Font* font = BubbleFont();
+    Font* font = services.GetFont(kFont);
     if (font == nullptr)
         return;
     Array<TextLine> lines;
@@ -462,7 +453,7 @@ void DialogManager::NextLine()
         c->talkFrame = -1;
         LayoutBubble(current.text, 330, 115);
         waiting = true;
-        GetGameWidgetServices().PlaySound("Sounds/speechAppear");
+        services.PlaySound("Sounds/speechAppear");
         if (level != nullptr)
             level->ShowNpcPopup(c->name, 8);
         speaker = current.character;
@@ -502,7 +493,7 @@ void DialogManager::OnUpdate(float dt)
     else
         hitTestDelay = 0.3f;
 
-    const bool skip = host != nullptr && host->IsSkipDialogs();
+    const bool skip = services.IsDeveloperSwitchOn(2);
     const float p = skip ? 20.0f : portraitSpeed;
     const float b = skip ? 20.0f : bubbleSpeed;
 
@@ -635,9 +626,9 @@ void DialogManager::OnDraw(Canvas* canvas)
         const float x = c.right ? W - side - pw : side;
         const float y = static_cast<float>(c.slotY - portrait->GetHeight());
         const Color colour(255, 255, 255, Alpha(c.alpha * 255.0f));
-        canvas->DrawImageColored(
-            Image(c.right ? "Images/Characters/FrameRight" : "Images/Characters/FrameLeft"), colour,
-            x, y);
+        canvas->DrawImageColored(services.GetImage(c.right ? "Images/Characters/FrameRight"
+                                                           : "Images/Characters/FrameLeft"),
+                                 colour, x, y);
         canvas->DrawImageColored(portrait, colour, x, y);
         if (c.emotion >= 0 && c.emotion + 1 < 12)
             canvas->DrawImageColored(c.images[c.emotion + 1], colour, x, y);
@@ -648,8 +639,8 @@ void DialogManager::OnDraw(Canvas* canvas)
     }
 
     const DialogCharacter* who = speaker.IsEmpty() ? nullptr : FindCharacter(speaker);
-    Font* font = BubbleFont();
-    Bitmap* cloud = Image("Images/Characters/DialogCloud");
+    Font* font = services.GetFont(kFont);
+    Bitmap* cloud = services.GetImage("Images/Characters/DialogCloud");
     if (bubble > 0.0f && !bubbleLines.empty() && who != nullptr && font != nullptr)
     {
         const uint8_t a = Alpha(bubble * 255.0f);
@@ -694,7 +685,7 @@ void DialogManager::OnDraw(Canvas* canvas)
             canvas->PopState();
         }
         if (current.waitingDots)
-            if (Bitmap* dot = Image("Images/Characters/WaitingPoint"))
+            if (Bitmap* dot = services.GetImage("Images/Characters/WaitingPoint"))
             {
                 const float f = 3.0f * t;
                 const float phase = f - std::floor(f) + static_cast<float>(static_cast<int>(f) % 6);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class GameServices;
 class Bitmap;
 class DialogManager;
 class TextLabel;
@@ -48,23 +49,6 @@ public:
     // Npc::ShowPopup(kind, empty text) of the level's last Npc of that name
     // (compared ignoring case); nothing when there is none.
     virtual void ShowNpcPopup(const String& character, int kind) = 0;
-};
-
-// What the manager needs of the application.
-class DialogHost
-{
-public:
-    virtual ~DialogHost() = default;
-    // Developer switch 2: lines run at speed 20 and go on by themselves.
-    virtual bool IsSkipDialogs() { return false; }
-    // A bitmap of the group "CHARACTERS" from a file under the data folder,
-    // such as "Images/Characters/Hero/Portrait.png"; null when the file does
-    // not exist.
-    virtual Bitmap* LoadCharacterImage(const String& path)
-    {
-        (void)path;
-        return nullptr;
-    }
 };
 
 enum class DialogConditionKind : int32_t
@@ -124,9 +108,8 @@ struct TalkStep
 class DialogManager : public Widget
 {
 public:
-    // Both may be null: the world map has no level, and without a host no
-    // character images load and the developer switch is off.
-    DialogManager(DialogLevel* level, DialogHost* host);
+    // The level may be null: the world map has none.
+    DialogManager(GameServices& services, DialogLevel* level);
     ~DialogManager() override;
 
     void ShowCharacter(const String& name, int slotY, bool right);
@@ -174,10 +157,10 @@ public:
     TextLabel* GetHintLabel() const { return hintLabel.get(); }
 
 private:
+    GameServices& services;
     void NextLine();
 
     DialogLevel* level = nullptr;
-    DialogHost* host = nullptr;
     String speaker;
     std::vector<DialogCharacter> characters;
     std::vector<DialogLine> queue;

@@ -7,10 +7,8 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/ApproachValue.h"
-#include "game/app/common/BorderDrawerRegistry.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
-#include "game/ui/DialogHost.h"
 
 #include <algorithm>
 
@@ -37,11 +35,10 @@ float DialogScale(float fade)
     return 2.2f - fade;
 }
 
-std::unique_ptr<ImageButton> MakeDialogButton(int32_t id, ButtonListener* listener,
-                                              const char* captionKey)
+std::unique_ptr<ImageButton> MakeDialogButton(GameServices& services, int32_t id,
+                                              ButtonListener* listener, const char* captionKey)
 {
-    GameWidgetServices& services = GetGameWidgetServices();
-    auto button = std::make_unique<ImageButton>(id, listener);
+    auto button = std::make_unique<ImageButton>(services, id, listener);
     button->SetFilterExempt(true);
     if (Bitmap* strip = services.GetImage("Images/Interface/OptionDialog/IlluminateButton"))
         button->SetImage(strip, true);
@@ -50,21 +47,22 @@ std::unique_ptr<ImageButton> MakeDialogButton(int32_t id, ButtonListener* listen
     return button;
 }
 
-MessageDialog::MessageDialog(DialogHost& host, ButtonListener* listener, int32_t id) : host(host)
+MessageDialog::MessageDialog(GameServices& services, ButtonListener* listener, int32_t id)
+    : services(services)
 {
     SetSize(1024, 768);
     SetFilterExempt(true);
-    firstButton = MakeDialogButton(id, listener, "Dialog.Ok");
+    firstButton = MakeDialogButton(services, id, listener, "Dialog.Ok");
 }
 
-MessageDialog::MessageDialog(DialogHost& host, ButtonListener* listener, int32_t yesId,
+MessageDialog::MessageDialog(GameServices& services, ButtonListener* listener, int32_t yesId,
                              int32_t noId)
-    : host(host), twoButtons(true)
+    : services(services), twoButtons(true)
 {
     SetSize(1024, 768);
     SetFilterExempt(true);
-    firstButton = MakeDialogButton(yesId, listener, "Dialog.Yes");
-    secondButton = MakeDialogButton(noId, listener, "Dialog.No");
+    firstButton = MakeDialogButton(services, yesId, listener, "Dialog.Yes");
+    secondButton = MakeDialogButton(services, noId, listener, "Dialog.No");
 }
 
 MessageDialog::~MessageDialog()
@@ -92,7 +90,7 @@ void MessageDialog::ShowModal()
     shown = true;
     if (GetParent() == nullptr)
     {
-        if (WidgetManager* manager = host.GetWidgetManager())
+        if (WidgetManager* manager = services.GetWidgets())
             manager->AddChild(this);
     }
     else
@@ -138,7 +136,7 @@ void MessageDialog::OnShow()
     textRect = Rect(boxRect.x, boxRect.y + 2, boxRect.w, 87);
     if (registeredWith == nullptr)
     {
-        registeredWith = host.GetBorderDrawers();
+        registeredWith = &services;
         if (registeredWith)
             registeredWith->AddBorderDrawer(this);
     }
@@ -173,7 +171,7 @@ void MessageDialog::OnUpdate(float dt)
                 secondButton->SetHitTestable(true);
             buttonsReady = true;
             RefreshHover(this);
-            GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+            services.PlaySound("Sounds/dialogAppear");
         }
     }
     else
@@ -208,7 +206,6 @@ void MessageDialog::OnDraw(Canvas* canvas)
     CanvasStateGuard guard(canvas);
     float k = DialogScale(fade);
     canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/QuestionDialog"),
                              Color::White(alpha), boxRect.x - 27, boxRect.y - 37);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))

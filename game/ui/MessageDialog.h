@@ -18,9 +18,8 @@
 #include <cstdint>
 #include <memory>
 
-class BorderDrawerRegistry;
+class GameServices;
 class ButtonListener;
-class DialogHost;
 class ImageButton;
 
 // The pop-in scale of a dialog at a fade of 0 to 1.2.
@@ -33,8 +32,8 @@ void RefreshHover(Widget* dialog);
 // Makes one of the dialogs' Ok/Yes/No buttons: the illuminated strip of the
 // common resources, the caption rectangle and font, exempt from the input
 // filter.
-std::unique_ptr<ImageButton> MakeDialogButton(int32_t id, ButtonListener* listener,
-                                              const char* captionKey);
+std::unique_ptr<ImageButton> MakeDialogButton(GameServices& services, int32_t id,
+                                              ButtonListener* listener, const char* captionKey);
 
 class MessageDialog : public Widget, public BorderDrawer
 {
@@ -45,9 +44,9 @@ public:
     static constexpr int kKeyEscape = 27;
 
     // The one-button dialog ("Dialog.Ok").
-    MessageDialog(DialogHost& host, ButtonListener* listener, int32_t id);
+    MessageDialog(GameServices& services, ButtonListener* listener, int32_t id);
     // The Yes/No dialog.
-    MessageDialog(DialogHost& host, ButtonListener* listener, int32_t yesId, int32_t noId);
+    MessageDialog(GameServices& services, ButtonListener* listener, int32_t yesId, int32_t noId);
     ~MessageDialog() override;
 
     void SetText(const WString& text) { message = text; }
@@ -81,7 +80,7 @@ protected:
     // Clicks a button as the mouse would, when it is clickable and enabled.
     static void PressButton(ImageButton* button);
 
-    DialogHost& host;
+    GameServices& services;
     bool dim = true;
     bool twoButtons = false;
     std::unique_ptr<ImageButton> firstButton;
@@ -92,5 +91,5 @@ protected:
     bool buttonsReady = false;
     Rect textRect;
     Rect boxRect;
-    BorderDrawerRegistry* registeredWith = nullptr;
+    GameServices* registeredWith = nullptr;
 };

@@ -7,12 +7,10 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/ApproachValue.h"
-#include "game/app/common/BorderDrawerRegistry.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/widgets/CheckBox.h"
-#include "game/app/widgets/GameWidgetServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/widgets/Slider.h"
-#include "game/ui/DialogHost.h"
 #include "game/ui/MessageDialog.h"
 
 #include <algorithm>
@@ -24,14 +22,14 @@ const Rect kBoxRect(333, 156, 350, 306);
 const Color kLabelColor(246, 255, 183);
 } // namespace
 
-OptionsDialog::OptionsDialog(DialogHost& host)
-    : host(host), fullScreen(std::make_unique<CheckBox>(kFullScreenId, this)),
-      musicSlider(std::make_unique<Slider>(this)), soundSlider(std::make_unique<Slider>(this)),
-      boxRect(kBoxRect)
+OptionsDialog::OptionsDialog(GameServices& services)
+    : services(services), fullScreen(std::make_unique<CheckBox>(services, kFullScreenId, this)),
+      musicSlider(std::make_unique<Slider>(services, this)),
+      soundSlider(std::make_unique<Slider>(services, this)), boxRect(kBoxRect)
 {
     SetSize(1024, 768);
     SetFilterExempt(true);
-    okButton = MakeDialogButton(kOkId, this, "Dialog.Ok");
+    okButton = MakeDialogButton(services, kOkId, this, "Dialog.Ok");
     fullScreen->SetFilterExempt(true);
     musicSlider->SetFilterExempt(true);
     soundSlider->SetFilterExempt(true);
@@ -60,7 +58,7 @@ void OptionsDialog::Show()
     shown = true;
     if (GetParent() == nullptr)
     {
-        if (WidgetManager* manager = host.GetWidgetManager())
+        if (WidgetManager* manager = services.GetWidgets())
             manager->AddChild(this);
     }
     else
@@ -87,7 +85,7 @@ void OptionsDialog::OnShow()
 {
     if (registeredWith == nullptr)
     {
-        registeredWith = host.GetBorderDrawers();
+        registeredWith = &services;
         if (registeredWith)
             registeredWith->AddBorderDrawer(this);
     }
@@ -98,9 +96,9 @@ void OptionsDialog::OnShow()
     okButton->SetPosition(std::round(boxRect.x + (boxRect.w - 144) / 2),
                           std::round(boxRect.y + boxRect.h - 95));
     musicSlider->SetPosition(boxRect.x + 208, boxRect.y + 73);
-    musicSlider->SetValue(float(host.GetMusicVolume()) / 100.0f);
+    musicSlider->SetValue(float(services.GetMusicVolume()) / 100.0f);
     soundSlider->SetPosition(boxRect.x + 208, boxRect.y + 124);
-    soundSlider->SetValue(float(host.GetSoundVolume()) / 100.0f);
+    soundSlider->SetValue(float(services.GetSoundVolume()) / 100.0f);
     fullScreen->SetPosition(boxRect.x + 281, boxRect.y + 166);
     for (Widget* child :
          {static_cast<Widget*>(musicSlider.get()), static_cast<Widget*>(soundSlider.get()),
@@ -125,7 +123,7 @@ void OptionsDialog::OnUpdate(float dt)
     // Follows changes made elsewhere (Alt+Enter). Showing the box checked
     // must not take it out of hit testing as a held-down button would be:
     // the player has to be able to uncheck it.
-    fullScreen->SetChecked(!host.IsWindowed());
+    fullScreen->SetChecked(!services.IsWindowed());
     fullScreen->SetHitTestable(controlsHitTestable);
 
     float step = dt * MessageDialog::kFadeSpeed;
@@ -137,7 +135,7 @@ void OptionsDialog::OnUpdate(float dt)
         {
             SetControlsHitTestable(true);
             buttonsReady = true;
-            GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+            services.PlaySound("Sounds/dialogAppear");
         }
     }
     else
@@ -173,7 +171,6 @@ void OptionsDialog::OnDraw(Canvas* canvas)
     if (!canvas)
         return;
     Color white = Color::White(ImageButton::AlphaByte(std::min(fade, 1.0f)));
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/OptionDialog/Dialog"), white,
                              boxRect.x - 25, boxRect.y - 38);
     if (Bitmap* caption = services.GetImage("Local/Images/Interface/OptionDialog/Caption"))
@@ -214,7 +211,7 @@ void OptionsDialog::OnButtonClicked(int32_t id)
     if (id == kOkId)
         Close();
     else if (id == kFullScreenId)
-        host.SetWindowed(!host.IsWindowed());
+        services.SetWindowed(!services.IsWindowed());
 }
 
 void OptionsDialog::OnSliderChanged(Slider* slider)
@@ -225,12 +222,12 @@ void OptionsDialog::OnSliderChanged(Slider* slider)
 void OptionsDialog::OnSliderReleased(Slider* slider)
 {
     if (slider == musicSlider.get())
-        host.SetMusicVolume(int(slider->GetValue() * 100.0f));
+        services.SetMusicVolume(int(slider->GetValue() * 100.0f));
     else if (slider == soundSlider.get())
     {
-        host.SetSoundVolume(int(slider->GetValue() * 100.0f));
+        services.SetSoundVolume(int(slider->GetValue() * 100.0f));
         if (sampleTimer > kSampleInterval)
-            GetGameWidgetServices().PlaySound("Sounds/MouseEnter");
+            services.PlaySound("Sounds/MouseEnter");
         sampleTimer = 0.0f;
     }
 }

@@ -14,9 +14,8 @@
 
 #include <memory>
 
-class BorderDrawerRegistry;
+class GameServices;
 class CheckBox;
-class DialogHost;
 class ImageButton;
 class Slider;
 
@@ -31,7 +30,7 @@ public:
     // The sample sound of a new volume plays at most this often.
     static constexpr float kSampleInterval = 0.2f;
 
-    explicit OptionsDialog(DialogHost& host);
+    explicit OptionsDialog(GameServices& services);
     ~OptionsDialog() override;
 
     void Show();
@@ -62,7 +61,7 @@ public:
 private:
     void SetControlsHitTestable(bool on);
 
-    DialogHost& host;
+    GameServices& services;
     std::unique_ptr<CheckBox> fullScreen;
     std::unique_ptr<Slider> musicSlider;
     std::unique_ptr<Slider> soundSlider;
@@ -78,5 +77,5 @@ private:
     // hit testing whenever it is shown checked, and gets it back from here.
     bool controlsHitTestable = true;
     Rect boxRect;
-    BorderDrawerRegistry* registeredWith = nullptr;
+    GameServices* registeredWith = nullptr;
 };

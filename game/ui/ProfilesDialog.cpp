@@ -5,11 +5,10 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/ApproachValue.h"
-#include "game/app/common/BorderDrawerRegistry.h"
-#include "game/app/widgets/GameWidgetServices.h"
-#include "game/app/widgets/ImageButton.h"
 #include "game/app/career/PlayerProfile.h"
+#include "game/app/common/ApproachValue.h"
+#include "game/app/common/GameServices.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
 #include "game/ui/MessageDialog.h"
 #include "game/ui/TextInputDialog.h"
@@ -22,12 +21,14 @@ const Rect kBoxRect(296, 161, 422, 346);
 const Color kNameColor(247, 255, 182, 255);
 } // namespace
 
-ProfilesDialog::ProfilesDialog(DialogHost& host)
-    : host(host), newButton(MakeDialogButton(kNewId, this, "Profiles.New")),
-      deleteButton(MakeDialogButton(kDeleteId, this, "Profiles.Delete")),
-      okButton(MakeDialogButton(kOkId, this, "Dialog.Ok")),
-      nameInput(std::make_unique<TextInputDialog>(host, this, kNameYesId, kNameNoId)),
-      deleteConfirmation(std::make_unique<MessageDialog>(host, this, kDeleteYesId, kDeleteNoId)),
+ProfilesDialog::ProfilesDialog(GameServices& services, DialogHost& host)
+    : services(services), host(host),
+      newButton(MakeDialogButton(services, kNewId, this, "Profiles.New")),
+      deleteButton(MakeDialogButton(services, kDeleteId, this, "Profiles.Delete")),
+      okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok")),
+      nameInput(std::make_unique<TextInputDialog>(services, this, kNameYesId, kNameNoId)),
+      deleteConfirmation(
+          std::make_unique<MessageDialog>(services, this, kDeleteYesId, kDeleteNoId)),
       boxRect(kBoxRect)
 {
     SetSize(1024, 768);
@@ -57,7 +58,7 @@ void ProfilesDialog::Show()
     shown = true;
     if (GetParent() == nullptr)
     {
-        if (WidgetManager* manager = host.GetWidgetManager())
+        if (WidgetManager* manager = services.GetWidgets())
             manager->AddChild(this);
     }
     else
@@ -92,11 +93,11 @@ void ProfilesDialog::DeleteProfileButtons()
 void ProfilesDialog::RebuildList()
 {
     DeleteProfileButtons();
-    Font* font = GetGameWidgetServices().GetFont("Fonts/TrebuchetMSBold10");
+    Font* font = services.GetFont("Fonts/TrebuchetMSBold10");
     std::vector<PlayerProfile*> list = host.GetProfiles();
     for (size_t i = 0; i < list.size(); ++i)
     {
-        auto button = std::make_unique<ImageButton>(kFirstProfileId + int32_t(i), this);
+        auto button = std::make_unique<ImageButton>(services, kFirstProfileId + int32_t(i), this);
         button->SetPosition(boxRect.x + 23, boxRect.y + 73 + float(i) * 30);
         button->SetSize(375, 30);
         button->SetText(list[i]->name, font);
@@ -113,7 +114,7 @@ void ProfilesDialog::OnShow()
 {
     if (registeredWith == nullptr)
     {
-        registeredWith = host.GetBorderDrawers();
+        registeredWith = &services;
         if (registeredWith)
             registeredWith->AddBorderDrawer(this);
     }
@@ -156,7 +157,7 @@ void ProfilesDialog::OnUpdate(float dt)
         {
             SetButtonsHitTestable(true);
             buttonsReady = true;
-            GetGameWidgetServices().PlaySound("Sounds/dialogAppear");
+            services.PlaySound("Sounds/dialogAppear");
         }
     }
     else
@@ -193,7 +194,6 @@ void ProfilesDialog::OnDraw(Canvas* canvas)
     CanvasStateGuard guard(canvas);
     float k = DialogScale(fade);
     canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/Profiles/Dialog"), white,
                              boxRect.x - 22, boxRect.y - 39);
     if (Bitmap* caption = services.GetImage("Local/Images/Interface/Profiles/Caption"))
@@ -278,7 +278,7 @@ void ProfilesDialog::OnButtonClicked(int32_t id)
             nameInput->Close();
             if (!nameTaken)
             {
-                nameTaken = std::make_unique<MessageDialog>(host, this, kNameTakenOkId);
+                nameTaken = std::make_unique<MessageDialog>(services, this, kNameTakenOkId);
                 nameTaken->SetText(TextTable::Get("Profiles.AlreadyExistsMessage"));
             }
             nameTaken->ShowModal();

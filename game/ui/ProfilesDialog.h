@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class BorderDrawerRegistry;
+class GameServices;
 class DialogHost;
 class ImageButton;
 class MessageDialog;
@@ -38,7 +38,7 @@ public:
     };
     static constexpr int kMaxProfiles = 6;
 
-    explicit ProfilesDialog(DialogHost& host);
+    explicit ProfilesDialog(GameServices& services, DialogHost& host);
     ~ProfilesDialog() override;
 
     void Show();
@@ -72,6 +72,7 @@ private:
     void ApplySelected();
     void SetButtonsHitTestable(bool on);
 
+    GameServices& services;
     DialogHost& host;
     std::unique_ptr<ImageButton> newButton;
     std::unique_ptr<ImageButton> deleteButton;
@@ -86,5 +87,5 @@ private:
     bool buttonsReady = false;
     bool shown = false;
     Rect boxRect;
-    BorderDrawerRegistry* registeredWith = nullptr;
+    GameServices* registeredWith = nullptr;
 };

@@ -1,19 +1,18 @@
 #include "game/ui/StoredItemsDialog.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/decor/ItemType.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
 
-StoredItemsDialog::StoredItemsDialog()
+StoredItemsDialog::StoredItemsDialog(GameServices& services) : services(services)
 {
     SetHitTestable(false);
     SetRect(0.0f, 0.0f, 267.0f, 105.0f);
@@ -44,9 +43,8 @@ void StoredItemsDialog::Show(int code)
     iconRect = AwardPopup::ItemIconCell(code);
     if (GetParent() == nullptr)
     {
-        GameAppBase* app = GetApp();
-        if (app != nullptr && app->widgets != nullptr)
-            app->widgets->AddChild(this);
+        if (WidgetManager* widgets = services.GetWidgets())
+            widgets->AddChild(this);
     }
     shown = true;
 }
@@ -85,7 +83,6 @@ void StoredItemsDialog::OnDraw(Canvas* canvas)
     if (canvas == nullptr)
         return;
     const Color W(255, 255, 255, std::clamp(static_cast<int>(fade * 255.0f), 0, 255));
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/NewItemDialog/DialogInfo"), W,
                              boxRect.x - 25.0f, boxRect.y - 30.0f);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))

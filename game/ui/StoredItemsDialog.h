@@ -8,10 +8,11 @@
 #include "framework/gui/ButtonListener.h"
 #include "framework/gui/Widget.h"
 
+class GameServices;
 class StoredItemsDialog : public Widget, public ButtonListener
 {
 public:
-    StoredItemsDialog();
+    explicit StoredItemsDialog(GameServices& services);
     ~StoredItemsDialog() override;
 
     void Show(int item);
@@ -34,6 +35,7 @@ public:
     int ownerSlot = -1;
 
 private:
+    GameServices& services;
     void Layout();
 
     int item = -1;

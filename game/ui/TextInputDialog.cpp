@@ -3,7 +3,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/widgets/NameEditBox.h"
 
@@ -62,15 +62,17 @@ bool TextInputDialog::IsBlank(const WString& text)
     return true;
 }
 
-TextInputDialog::TextInputDialog(DialogHost& host, ButtonListener* listener, int32_t id)
-    : MessageDialog(host, listener, id), editBox(std::make_unique<NameEditBox>(-1, this))
+TextInputDialog::TextInputDialog(GameServices& services, ButtonListener* listener, int32_t id)
+    : MessageDialog(services, listener, id),
+      editBox(std::make_unique<NameEditBox>(services, -1, this))
 {
     editBox->SetFilterExempt(true);
 }
 
-TextInputDialog::TextInputDialog(DialogHost& host, ButtonListener* listener, int32_t yesId,
+TextInputDialog::TextInputDialog(GameServices& services, ButtonListener* listener, int32_t yesId,
                                  int32_t noId)
-    : MessageDialog(host, listener, yesId, noId), editBox(std::make_unique<NameEditBox>(-1, this))
+    : MessageDialog(services, listener, yesId, noId),
+      editBox(std::make_unique<NameEditBox>(services, -1, this))
 {
     editBox->SetFilterExempt(true);
 }
@@ -149,7 +151,7 @@ void TextInputDialog::OnDraw(Canvas* canvas)
     MessageDialog::OnDraw(canvas);
     if (!canvas)
         return;
-    Bitmap* caption = GetGameWidgetServices().GetImage("Local/Images/Interface/EnterNameCaption");
+    Bitmap* caption = services.GetImage("Local/Images/Interface/EnterNameCaption");
     if (!caption)
         return;
     CanvasStateGuard guard(canvas);

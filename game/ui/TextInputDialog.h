@@ -16,9 +16,9 @@ class TextInputDialog : public MessageDialog, public TextEditListener
 {
 public:
     // The one-button form ("Dialog.Ok").
-    TextInputDialog(DialogHost& host, ButtonListener* listener, int32_t id);
+    TextInputDialog(GameServices& services, ButtonListener* listener, int32_t id);
     // The Yes/No form.
-    TextInputDialog(DialogHost& host, ButtonListener* listener, int32_t yesId, int32_t noId);
+    TextInputDialog(GameServices& services, ButtonListener* listener, int32_t yesId, int32_t noId);
     ~TextInputDialog() override;
 
     // Puts the text into the entry, without the characters the switches

@@ -1,13 +1,12 @@
 #include "game/ui/TrophiesDialog.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/ApproachValue.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 
 #include <algorithm>
@@ -26,12 +25,11 @@ Rect TrophiesDialog::HotRect(int trophy)
     return Rect(kGridX + kCell * column + 43.0f, kGridY + kCell * row + 15.0f, 68.0f, 123.0f);
 }
 
-TrophiesDialog::TrophiesDialog(TrophyHost* host)
-    : host(host), ok(std::make_unique<ImageButton>(0, this)),
-      panel(std::make_unique<TrophyInfoPanel>(host))
+TrophiesDialog::TrophiesDialog(GameServices& services, TrophyHost* host)
+    : services(services), host(host), ok(std::make_unique<ImageButton>(services, 0, this)),
+      panel(std::make_unique<TrophyInfoPanel>(services, host))
 {
-    ok->SetText(TextTable::Get("Dialog.Ok"),
-                GetGameWidgetServices().GetFont("Fonts/TrebuchetMSBold10"));
+    ok->SetText(TextTable::Get("Dialog.Ok"), services.GetFont("Fonts/TrebuchetMSBold10"));
     ok->SetCaptionRect(Rect(7.0f, 17.0f, 120.0f, 45.0f));
 }
 
@@ -47,9 +45,8 @@ void TrophiesDialog::Show()
     scale = 0.2f;
     if (GetParent() == nullptr)
     {
-        GameAppBase* app = GetApp();
-        if (app != nullptr && app->widgets != nullptr)
-            app->widgets->AddChild(this);
+        if (WidgetManager* widgets = services.GetWidgets())
+            widgets->AddChild(this);
     }
 }
 
@@ -73,8 +70,7 @@ void TrophiesDialog::OnButtonClicked(int32_t id)
 
 void TrophiesDialog::OnShow()
 {
-    ok->SetImage(GetGameWidgetServices().GetImage("Images/Interface/OptionDialog/IlluminateButton"),
-                 true);
+    ok->SetImage(services.GetImage("Images/Interface/OptionDialog/IlluminateButton"), true);
     ok->SetPosition(442.0f, 533.0f);
     ok->SetHitTestable(true);
     if (ok->GetParent() == nullptr)
@@ -130,7 +126,7 @@ void TrophiesDialog::OnDraw(Canvas* canvas)
         return;
     const int A = std::clamp(static_cast<int>((scale - 0.2f) * 1.25f * 255.0f), 0, 255);
     ok->SetAlpha(static_cast<float>(A) / 255.0f);
-    if (Bitmap* background = GetGameWidgetServices().GetImage("Images/Interface/Trophies/Dialog"))
+    if (Bitmap* background = services.GetImage("Images/Interface/Trophies/Dialog"))
         canvas->DrawImageColored(background, Color(255, 255, 255, A),
                                  512.0f - static_cast<float>(background->GetWidth()) / 2.0f,
                                  334.0f - static_cast<float>(background->GetHeight()) / 2.0f);
@@ -185,8 +181,8 @@ void TrophiesDialog::OnMouseMove(float x, float y)
         return;
     }
     hoveredRect = HotRect(found);
-    Bitmap* tip = GetGameWidgetServices().GetImage("Images/Hud/ConstructionTipMedium");
-    Bitmap* info = GetGameWidgetServices().GetImage("Images/Interface/NewItemDialog/DialogInfo");
+    Bitmap* tip = services.GetImage("Images/Hud/ConstructionTipMedium");
+    Bitmap* info = services.GetImage("Images/Interface/NewItemDialog/DialogInfo");
     const float tipWidth = tip != nullptr ? static_cast<float>(tip->GetWidth()) : 0.0f;
     const float H = info != nullptr ? static_cast<float>(info->GetHeight()) : 0.0f;
     panel->SetPosition(static_cast<float>(static_cast<int>(hoveredRect.x + hoveredRect.w / 2.0f -

@@ -12,13 +12,14 @@
 
 #include <memory>
 
+class GameServices;
 class AnimationSequence;
 class ImageButton;
 
 class TrophiesDialog : public Widget, public ButtonListener, public FadeListener
 {
 public:
-    explicit TrophiesDialog(TrophyHost* host);
+    TrophiesDialog(GameServices& services, TrophyHost* host);
     ~TrophiesDialog() override;
 
     void Show();
@@ -44,6 +45,7 @@ public:
     static Rect HotRect(int trophy);
 
 private:
+    GameServices& services;
     TrophyHost* host = nullptr;
     bool shown = false;
     std::unique_ptr<ImageButton> ok;

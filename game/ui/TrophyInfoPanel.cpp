@@ -1,13 +1,12 @@
 #include "game/ui/TrophyInfoPanel.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -23,7 +22,8 @@ WString TrophyDescription(int type, int grade)
     return FormatAwardText(TextTable::GetByString(key), threshold);
 }
 
-TrophyInfoPanel::TrophyInfoPanel(TrophyHost* host) : host(host)
+TrophyInfoPanel::TrophyInfoPanel(GameServices& services, TrophyHost* host)
+    : services(services), host(host)
 {
     SetHitTestable(false);
     SetRect(0.0f, 0.0f, 200.0f, 90.0f);
@@ -45,9 +45,8 @@ void TrophyInfoPanel::Show(int number)
     description = TrophyDescription(number, host != nullptr ? host->GetTrophyGrade(number) : 0);
     if (GetParent() == nullptr)
     {
-        GameAppBase* app = GetApp();
-        if (app != nullptr && app->widgets != nullptr)
-            app->widgets->AddChild(this);
+        if (WidgetManager* widgets = services.GetWidgets())
+            widgets->AddChild(this);
     }
     shown = true;
 }
@@ -74,9 +73,9 @@ void TrophyInfoPanel::OnDraw(Canvas* canvas)
     if (canvas == nullptr)
         return;
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(static_cast<int>(fade * 255.0f), 0, 255));
-    canvas->DrawImageColored(GetGameWidgetServices().GetImage("Images/Hud/ConstructionTipMedium"),
+    canvas->DrawImageColored(services.GetImage("Images/Hud/ConstructionTipMedium"),
                              Color(255, 255, 255, alpha), panelRect.x - 10.0f, panelRect.y - 5.0f);
-    if (Font* font = GetGameWidgetServices().GetFont("Fonts/TrebuchetMSBold10"))
+    if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
         font->DrawTextInRect(description, textRect, canvas, Color(0, 0, 0, alpha), 15, 0.0f);
 }
 

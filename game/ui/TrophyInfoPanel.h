@@ -8,6 +8,7 @@
 #include "framework/gui/ButtonListener.h"
 #include "framework/gui/Widget.h"
 
+class GameServices;
 class Animation;
 
 // What the trophies dialog and panel need of the game: the trophy pictures,
@@ -34,7 +35,7 @@ WString TrophyDescription(int type, int grade);
 class TrophyInfoPanel : public Widget, public ButtonListener
 {
 public:
-    explicit TrophyInfoPanel(TrophyHost* host);
+    TrophyInfoPanel(GameServices& services, TrophyHost* host);
     ~TrophyInfoPanel() override;
 
     void Show(int trophy);
@@ -53,6 +54,7 @@ public:
     const WString& GetDescription() const { return description; }
 
 private:
+    GameServices& services;
     TrophyHost* host = nullptr;
     Rect panelRect{0.0f, 0.0f, 200.0f, 90.0f};
     Rect textRect{0.0f, 0.0f, 200.0f, 65.0f};

@@ -79,6 +79,18 @@ public:
     Animation* GetAnimation(const String& name) override { return Find(animations, name); }
     Sound* GetSound(const String& name) override { return Find(sounds, name); }
     Music* GetMusic(const String& name) override { return Find(musics, name); }
+    // Registered images by name; the group and every call are logged.
+    Bitmap* LoadImage(const String& name, const String& group, bool optional) override
+    {
+        Add(std::string("LoadImage ") + name.c_str() + " " + group.c_str());
+        Bitmap* image = Find(images, name);
+        return image != nullptr || optional ? image : placeholder.get();
+    }
+    void ReleaseImage(Bitmap* image) override
+    {
+        if (image != nullptr)
+            Add("ReleaseImage");
+    }
     Bitmap* AddImage(const std::string& name, int width, int height)
     {
         auto bitmap = std::make_unique<Bitmap>();
@@ -181,6 +193,7 @@ public:
     std::map<std::string, Sound*> sounds;
     std::map<std::string, Music*> musics;
     Font* font = nullptr;
+    std::unique_ptr<Bitmap> placeholder = std::make_unique<Bitmap>();
     Music* playingMusic = nullptr;
     int musicVolume = 100;
     int soundVolume = 100;

@@ -314,14 +314,14 @@ String PlayerProfile::GetUidText() const
 }
 
 void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& trophyNeedTable,
-                                      TrophyAwardListener& listener)
+                                      bool levelRunning, TrophyAwardListener& listener)
 {
     // The type indexes the twelve-entry level counters, grades and both halves
     // of the threshold table: a longer trophy list from the file must not
     // widen the accepted range.
     if (type < 0 || type >= TrophyTypeCount || type >= trophies.GetCount())
         return;
-    if (listener.IsLevelRunning() && listener.IsLevelWon() && type != ExpertTrophyType)
+    if (levelRunning && listener.IsLevelWon() && type != ExpertTrophyType)
         return;
     if (levelTrophyCounters.GetCount() < TrophyTypeCount)
         levelTrophyCounters.SetSize(TrophyTypeCount);
@@ -346,7 +346,7 @@ void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& tr
     }
     if (!changed && type != AlwaysReportedTrophyType)
         return;
-    if (!listener.IsLevelRunning())
+    if (!levelRunning)
         return;
     if (type == ExpertTrophyType)
         listener.ShowExpertTrophyOnMap();

@@ -28,15 +28,16 @@ struct ProfileLevelNames
 // The names of the levels list as the profiles see them.
 ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels);
 
-// The game's side of trophy progress: the running level and where awards
-// are shown. The defaults stand for "no level runs".
+// The running level's side of trophy progress: whether it has been won and
+// where its awards are shown. Only asked while a level runs
+// (GameServices::IsLevelRunning); the defaults are what the application gives
+// while levels are not part of the build.
 class TrophyAwardListener
 {
 public:
     virtual ~TrophyAwardListener() = default;
-    virtual bool IsLevelRunning() const { return false; }
     // The running level has already been won.
-    virtual bool IsLevelWon() const { return false; }
+    virtual bool IsLevelWon() { return false; }
     // The running level's award popup shows the trophy.
     virtual void ShowTrophyAward(int /*type*/, bool /*gold*/) {}
     // The world map shows the expert trophy's award when it is next shown.
@@ -83,9 +84,9 @@ public:
 
     // Adds to the career and level counters of a trophy type 0 to 11, raises
     // its grade when a threshold of the table (silver at `type`, gold at
-    // `type` + 12) is reached and tells the listener.
+    // `type` + 12) is reached and, while a level runs, tells the listener.
     void AddTrophyProgress(int type, int amount, const Array<int>& trophyNeedTable,
-                           TrophyAwardListener& listener);
+                           bool levelRunning, TrophyAwardListener& listener);
 
     WString name;
     uint32_t uid = 0;

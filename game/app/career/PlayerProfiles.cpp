@@ -6,6 +6,7 @@
 #include "framework/core/Log.h"
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
+#include "game/app/common/GameServices.h"
 
 #include <cstdio>
 #include <string>
@@ -30,10 +31,11 @@ bool SameText(const WString& a, const WString& b)
 } // namespace
 
 PlayerProfiles::PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
-                               const Array<int>& trophyNeedTable, ProfileHost& host,
-                               std::function<int(int)> randomInt)
+                               const Array<int>& trophyNeedTable, GameServices& services,
+                               ProfileHost& host, std::function<int(int)> randomInt)
     : userDataFolder(WithTrailingSlash(userDataFolder)), levels(levels),
-      trophyNeedTable(trophyNeedTable), host(host), randomInt(std::move(randomInt))
+      trophyNeedTable(trophyNeedTable), services(services), host(host),
+      randomInt(std::move(randomInt))
 {
 }
 
@@ -166,9 +168,9 @@ bool PlayerProfiles::SavePlayerProfiles()
     TRACE_BEGIN
     if (currentProfile != nullptr)
     {
-        currentProfile->isWindowed = host.IsWindowed();
-        currentProfile->musicVolume = host.GetMusicVolume();
-        currentProfile->soundVolume = host.GetSoundVolume();
+        currentProfile->isWindowed = services.IsWindowed();
+        currentProfile->musicVolume = services.GetMusicVolume();
+        currentProfile->soundVolume = services.GetSoundVolume();
     }
     const String path = GetProfilesPath();
     if (!KeepBackup(path))
@@ -188,10 +190,10 @@ void PlayerProfiles::SetCurrentProfile(PlayerProfile* profile)
     currentProfile = profile;
     if (profile != nullptr)
     {
-        host.SetMusicVolume(profile->musicVolume);
-        host.SetSoundVolume(profile->soundVolume);
-        if (!host.IsInitialized() || host.IsWindowed() != profile->isWindowed)
-            host.SetWindowed(profile->isWindowed);
+        services.SetMusicVolume(profile->musicVolume);
+        services.SetSoundVolume(profile->soundVolume);
+        if (!host.IsInitialized() || services.IsWindowed() != profile->isWindowed)
+            services.SetWindowed(profile->isWindowed);
     }
     host.ResetShownScore();
 }
@@ -209,9 +211,9 @@ PlayerProfile* PlayerProfiles::FindOrCreateProfile(const WString& name, bool& cr
     auto profile = std::make_unique<PlayerProfile>();
     profile->name = name;
     profile->uid = MakeProfileUid();
-    profile->isWindowed = host.IsWindowed();
-    profile->musicVolume = host.GetMusicVolume();
-    profile->soundVolume = host.GetSoundVolume();
+    profile->isWindowed = services.IsWindowed();
+    profile->musicVolume = services.GetMusicVolume();
+    profile->soundVolume = services.GetSoundVolume();
     PlayerProfile* added = profile.get();
     profiles.Add(std::move(profile));
     host.ResetMapProgress();
@@ -270,5 +272,6 @@ uint32_t PlayerProfiles::MakeProfileUid() const
 void PlayerProfiles::AddTrophyProgress(int type, int amount)
 {
     if (currentProfile != nullptr)
-        currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, host);
+        currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, services.IsLevelRunning(),
+                                          host);
 }

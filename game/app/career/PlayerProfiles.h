@@ -13,34 +13,34 @@
 #include <functional>
 #include <memory>
 
-// The application's side of the profiles: its window mode and volumes, and
-// the world map's memory of the player's progress. The defaults do nothing.
+class GameServices;
+
+// The application's side of the profiles beyond the game's services (which
+// keep the window mode and the volumes): whether the window exists yet, and
+// the world map's memory of the player's progress. The game application
+// implements it.
 class ProfileHost : public TrophyAwardListener
 {
 public:
-    virtual bool IsWindowed() const { return false; }
-    virtual int GetMusicVolume() const { return 100; } // 0 to 100
-    virtual int GetSoundVolume() const { return 100; }
-    virtual void SetMusicVolume(int /*volume*/) {}
-    virtual void SetSoundVolume(int /*volume*/) {}
     // False while the application starts: the first window-mode switch then
     // creates the window.
-    virtual bool IsInitialized() const { return true; }
-    virtual void SetWindowed(bool /*windowed*/) {}
+    virtual bool IsInitialized() = 0;
     // The world map's level panel (when it exists) forgets the score it shows,
     // so the next showing starts at the new player's total without counting up.
-    virtual void ResetShownScore() {}
+    virtual void ResetShownScore() = 0;
     // The world map forgets its last available level (a new player was made).
-    virtual void ResetMapProgress() {}
+    virtual void ResetMapProgress() = 0;
 };
 
 class PlayerProfiles
 {
 public:
-    // The levels list, trophy table and host must outlive this object; the
-    // random source returns 0..n-1 for n (the process-wide generator by default).
+    // The levels list, trophy table, services and host must outlive this
+    // object; the services give the window mode and volumes a profile keeps.
+    // The random source returns 0..n-1 for n (the process-wide generator by
+    // default).
     PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
-                   const Array<int>& trophyNeedTable, ProfileHost& host,
+                   const Array<int>& trophyNeedTable, GameServices& services, ProfileHost& host,
                    std::function<int(int)> randomInt = RandomInt);
 
     PlayerProfiles(const PlayerProfiles&) = delete;
@@ -80,6 +80,7 @@ private:
     String userDataFolder; // ends with '/'
     const ProfileLevelNames& levels;
     const Array<int>& trophyNeedTable;
+    GameServices& services;
     ProfileHost& host;
     std::function<int(int)> randomInt;
     Array<std::unique_ptr<PlayerProfile>> profiles{32};

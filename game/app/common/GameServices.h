@@ -70,6 +70,12 @@ public:
     virtual Animation* GetAnimation(const String& name) = 0;
     virtual Sound* GetSound(const String& name) = 0;
     virtual Music* GetMusic(const String& name) = 0;
+    // An image loaded now into a resource group ("SPLASH", "CHARACTERS"),
+    // decoded on its first request. A missing or undecodable file gives the
+    // placeholder image when `optional` is false, null when it is true.
+    virtual Bitmap* LoadImage(const String& name, const String& group, bool optional) = 0;
+    // Gives back an image of LoadImage; null does nothing.
+    virtual void ReleaseImage(Bitmap* image) = 0;
 
     // Sound and music; each does nothing without an audio device.
     // A common sound by name, once.

@@ -4,7 +4,9 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/CommonTexts.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/screens/MainMenuScreen.h"
 
 #include <algorithm>
@@ -47,18 +49,17 @@ WString ProgressText(int percent)
     return FormatWide(u"%ls %i%%", GetCommonText(kLoadingTextIndex), percent);
 }
 
-int32_t CentredPercentTextX(Font* font, int32_t width)
+int32_t CentredPercentTextX(ScreenPainter& painter, Font* font, int32_t width)
 {
-    return width / 2 - GetScreenPainter().GetTextWidth(font, ProgressText(100)) / 2;
+    return width / 2 - painter.GetTextWidth(font, ProgressText(100)) / 2;
 }
 
-void DrawProgressPage(ScreensHost& host, Canvas* canvas, const ProgressPage& page,
-                      const WString* hint)
+void DrawProgressPage(GameServices& services, ScreensHost& host, ScreenPainter& painter,
+                      Canvas* canvas, const ProgressPage& page, const WString* hint)
 {
-    ScreenPainter& painter = GetScreenPainter();
     Bitmap* logo = host.GetLoadingLogo();
-    Bitmap* bar = host.GetProgressBar();
-    Font* font = host.GetCommonFont();
+    Bitmap* bar = services.GetImage(kProgressBarImageName);
+    Font* font = services.GetFont(kScreensFontName);
     const float w = static_cast<float>(page.width);
     const float h = static_cast<float>(page.height);
 
@@ -100,10 +101,11 @@ void DrawProgressPage(ScreensHost& host, Canvas* canvas, const ProgressPage& pag
                          Color::White());
 }
 
-LoadingScreen::LoadingScreen(ScreensHost& host) : host(host), fade(host.MakeFade(this))
+LoadingScreen::LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
+    : services(services), host(host), painter(painter), fade(services, this)
 {
-    SetRect(0.0f, 0.0f, static_cast<float>(host.GetLogicalWidth()),
-            static_cast<float>(host.GetLogicalHeight()));
+    SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
+            static_cast<float>(services.GetScreenHeight()));
     // Only the first three hints trade places with the last two; the draws
     // come in this order so that a seeded generator gives the same order.
     for (int i = 0; i < 10; ++i)
@@ -124,16 +126,17 @@ LoadingScreen::~LoadingScreen()
 
 bool LoadingScreen::AreAssetsReady()
 {
-    return host.GetLoadingLogo() != nullptr && host.GetCommonFont() != nullptr &&
-           host.GetProgressBar() != nullptr;
+    return host.GetLoadingLogo() != nullptr && services.GetFont(kScreensFontName) != nullptr &&
+           services.GetImage(kProgressBarImageName) != nullptr;
 }
 
 void LoadingScreen::OnShow()
 {
-    host.AddBorderDrawer(this);
+    services.AddBorderDrawer(this);
     auto& splashes = host.GetSplashImages();
+    // A missing splash file shows the placeholder rather than nothing.
     for (int i = 0; i < splashes.GetCount(); ++i)
-        splashes[i].bitmap = host.LoadSplashImage(splashes[i].image);
+        splashes[i].bitmap = services.LoadImage(splashes[i].image, "SPLASH", false);
     if (splashes.GetCount() > 0)
     {
         splashIndex = 0;
@@ -145,17 +148,18 @@ void LoadingScreen::OnShow()
 void LoadingScreen::OnHide()
 {
     if (AreAssetsReady())
-        percentTextX = CentredPercentTextX(host.GetCommonFont(), static_cast<int32_t>(rect.w));
+        percentTextX = CentredPercentTextX(painter, services.GetFont(kScreensFontName),
+                                           static_cast<int32_t>(rect.w));
     auto& splashes = host.GetSplashImages();
     for (int i = 0; i < splashes.GetCount(); ++i)
     {
         if (splashes[i].bitmap == nullptr)
             continue;
-        host.ReleaseSplashImage(splashes[i].bitmap);
+        services.ReleaseImage(splashes[i].bitmap);
         // The entry must not keep pointing at a released resource.
         splashes[i].bitmap = nullptr;
     }
-    host.RemoveBorderDrawer(this);
+    services.RemoveBorderDrawer(this);
 }
 
 void LoadingScreen::OnKeyDown(int key)
@@ -189,8 +193,8 @@ void LoadingScreen::OnUpdate(float dt)
 
     if (fadeInPending)
     {
-        fade->FadeIn(Color::Black(), kFadeSeconds, 0, true);
-        resourceBase = host.GetLoadedCount();
+        fade.FadeIn(Color::Black(), kFadeSeconds, 0, true);
+        resourceBase = host.GetLoadedResourceCount();
         fadeInPending = false;
     }
 
@@ -213,10 +217,10 @@ void LoadingScreen::OnUpdate(float dt)
         if (lastSplash)
         {
             splashesDone = true;
-            resourceBase = host.GetLoadedCount();
+            resourceBase = host.GetLoadedResourceCount();
             if (continueAllowed)
             {
-                fade->FadeOut(Color::Black(), kFadeSeconds, 0, true);
+                fade.FadeOut(Color::Black(), kFadeSeconds, 0, true);
                 fadingOut = true;
             }
         }
@@ -243,13 +247,12 @@ void LoadingScreen::OnUpdate(float dt)
         }
     }
 
-    if (indexBefore < 0 && continueAllowed && !fade->IsRunning())
-        fade->FadeOut(Color::Black(), kFadeSeconds, 0, true);
+    if (indexBefore < 0 && continueAllowed && !fade.IsRunning())
+        fade.FadeOut(Color::Black(), kFadeSeconds, 0, true);
 }
 
 void LoadingScreen::OnDraw(Canvas* canvas)
 {
-    ScreenPainter& painter = GetScreenPainter();
     const Rect whole(0.0f, 0.0f, rect.w, rect.h);
     if (fadeInPending)
     {
@@ -265,13 +268,13 @@ void LoadingScreen::OnDraw(Canvas* canvas)
         if (AreAssetsReady())
         {
             if (percentTextX < 0)
-                percentTextX =
-                    CentredPercentTextX(host.GetCommonFont(), static_cast<int32_t>(rect.w));
+                percentTextX = CentredPercentTextX(painter, services.GetFont(kScreensFontName),
+                                                   static_cast<int32_t>(rect.w));
             ProgressPage page;
             page.width = static_cast<int32_t>(rect.w);
             page.height = static_cast<int32_t>(rect.h);
             page.floatCentre = true;
-            page.loadedCount = host.GetLoadedCount();
+            page.loadedCount = host.GetLoadedResourceCount();
             page.resourceBase = resourceBase;
             page.handSetCount = host.GetNumCommonResources();
             page.elapsed = elapsed;
@@ -280,7 +283,7 @@ void LoadingScreen::OnDraw(Canvas* canvas)
             if (ProgressFraction(page.loadedCount, resourceBase, page.handSetCount) < 1.0f)
                 hint = TextTable::GetByString(
                     FormatString("LoadMessage.%i", hintOrder[hintPosition] + 1));
-            DrawProgressPage(host, canvas, page, &hint);
+            DrawProgressPage(services, host, painter, canvas, page, &hint);
         }
         if (splashIndex < 0)
             return;
@@ -311,18 +314,22 @@ void LoadingScreen::OnFadeFinished(int32_t direction, int32_t id)
     const int32_t level = host.GetLevelOption();
     if (level >= 0)
     {
-        if (!host.HasCurrentProfile())
-            host.UseProfile(u"Default");
-        host.StartLevel(level, true, false, false);
+        // The level is played by someone: the default player when there is none.
+        PlayerProfiles* profiles = host.GetLoadedProfiles();
+        if (profiles != nullptr && profiles->GetCurrentProfile() == nullptr)
+        {
+            bool created = false;
+            profiles->SetCurrentProfile(profiles->FindOrCreateProfile(u"Default", created));
+        }
+        services.StartLevel(level, true, false, false);
         return;
     }
-    host.PlayCommonMusic("Sounds/MusicMainMenu");
-    ShowMainMenu(host);
+    services.PlayMusic(services.GetMusic("Sounds/MusicMainMenu"));
+    ShowMainMenu(services, host);
 }
 
 void LoadingScreen::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)
 {
-    ScreenPainter& painter = GetScreenPainter();
     painter.FillRect(canvas, Rect(leftBar), Color::Black());
     painter.FillRect(canvas, Rect(rightBar), Color::Black());
 }

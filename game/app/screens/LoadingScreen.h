@@ -8,16 +8,26 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/screens/ScreensHost.h"
+#include "game/decor/ScreenFade.h"
 
 #include <cstdint>
-#include <memory>
+
+class Font;
+class GameServices;
+
+// The common font of the progress pages and the menu's welcome line, and the
+// common progress-bar image.
+inline constexpr const char* kScreensFontName = "Fonts/TrebuchetMSBold10";
+inline constexpr const char* kProgressBarImageName = "Images/Interface/LoadingScreen/ProgressBar";
 
 class LoadingScreen : public Widget, public FadeListener, public BorderDrawer
 {
 public:
     static constexpr int kHintCount = 5;
 
-    explicit LoadingScreen(ScreensHost& host);
+    // All three must outlive the screen. The profiles come from the host when
+    // the screen ends: they are read only after the screen is made.
+    LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter);
     ~LoadingScreen() override;
 
     // The main screens exist: the screen may move on once its splashes are over.
@@ -46,11 +56,15 @@ public:
     bool IsSkipSet() const { return skip; }
     int32_t GetHintOrder(int position) const { return hintOrder[position]; }
     int32_t GetHintPosition() const { return hintPosition; }
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
 
 private:
+    GameServices& services;
     ScreensHost& host;
+    ScreenPainter& painter;
     float elapsed = 0.0f;
-    std::unique_ptr<ScreenFader> fade;
+    ScreenFade fade;
     float holdTimer = 0.0f;
     bool skip = false;
     int32_t splashIndex = -1;
@@ -92,6 +106,8 @@ float ProgressFraction(uint32_t loadedCount, uint32_t resourceBase, int32_t hand
 // The percentage text, "<Loading> <n>%".
 WString ProgressText(int percent);
 // W div 2 - width of the 100 % text div 2.
-int32_t CentredPercentTextX(Font* font, int32_t width);
-void DrawProgressPage(ScreensHost& host, Canvas* canvas, const ProgressPage& page,
-                      const WString* hint);
+int32_t CentredPercentTextX(ScreenPainter& painter, Font* font, int32_t width);
+// The logo comes from the host, the font and the bar from the common
+// resources; each part is left out while its resource is missing.
+void DrawProgressPage(GameServices& services, ScreensHost& host, ScreenPainter& painter,
+                      Canvas* canvas, const ProgressPage& page, const WString* hint);

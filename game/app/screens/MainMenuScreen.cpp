@@ -1,12 +1,21 @@
 #include "game/app/screens/MainMenuScreen.h"
 
+#include "framework/core/Log.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
-#include "game/app/widgets/ImageButton.h"
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/GameServices.h"
+#include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/WaitingScreen.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/ui/DialogHost.h"
+#include "game/ui/MessageDialog.h"
+#include "game/ui/OptionsDialog.h"
+#include "game/ui/ProfilesDialog.h"
+#include "game/ui/TextInputDialog.h"
 
 #include <cmath>
 
@@ -47,20 +56,81 @@ void SetButtonImages(ScreensHost& host, ImageButton& button, int firstSlot)
 
 } // namespace
 
-MainMenuScreen::MainMenuScreen(ScreensHost& host)
-    : host(host), playButton(std::make_unique<ImageButton>(kIdPlay, this)),
-      optionsButton(std::make_unique<ImageButton>(kIdOptions, this)),
-      changePlayerButton(std::make_unique<ImageButton>(kIdChangePlayer, this)),
-      exitButton(std::make_unique<ImageButton>(kIdExit, this)),
-      nameHotSpot(std::make_unique<ImageButton>(kIdNameHotSpot, this)),
-      dinosaurHotSpot(std::make_unique<ImageButton>(kIdDinosaur, this)),
-      heroHotSpot(std::make_unique<ImageButton>(kIdHero, this)),
-      dialogs(host.MakeMainMenuDialogs(this)), fade(host.MakeFade(this))
+// What the profiles dialog asks of the menu: the players and the switch
+// between them, the menu's own background level and welcome line.
+class MainMenuScreen::ProfilesDialogHost : public DialogHost
 {
-    SetRect(0.0f, 0.0f, static_cast<float>(host.GetLogicalWidth()),
-            static_cast<float>(host.GetLogicalHeight()));
+public:
+    explicit ProfilesDialogHost(MainMenuScreen& menu) : menu(menu) {}
+
+    std::vector<PlayerProfile*> GetProfiles() override
+    {
+        std::vector<PlayerProfile*> list;
+        for (int i = 0; i < menu.profiles.GetCount(); ++i)
+            list.push_back(menu.profiles.Get(i));
+        return list;
+    }
+    PlayerProfile* GetCurrentProfile() override { return menu.profiles.GetCurrentProfile(); }
+    PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override
+    {
+        return menu.profiles.FindOrCreateProfile(name, created);
+    }
+    void DeleteProfile(PlayerProfile* profile) override { menu.profiles.DeleteProfile(profile); }
+    void SavePlayerProfiles() override { menu.profiles.SavePlayerProfiles(); }
+    void SetCurrentProfile(PlayerProfile* profile) override
+    {
+        menu.profiles.SetCurrentProfile(profile);
+    }
+    void ReloadMenuLevel(bool releaseOnly) override { menu.ReloadMenuLevel(releaseOnly); }
+    void UpdateWelcomeText() override { menu.UpdateWelcomeText(); }
+    bool LatinLettersOnlyInProfileName() override
+    {
+        return menu.host.IsLatinLettersOnlyInProfileName();
+    }
+    // No level ends from the menu's dialogs.
+    void StartLevelTransition(int32_t kind, int32_t argument) override
+    {
+        LogPrintf("warning: level transition %i (%i) asked of the main menu, which runs no "
+                  "level of its own\n",
+                  kind, argument);
+    }
+
+private:
+    MainMenuScreen& menu;
+};
+
+MainMenuScreen::MainMenuScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
+                               ScreenPainter& painter)
+    : services(services), host(host), profiles(profiles), painter(painter),
+      playButton(std::make_unique<ImageButton>(services, kIdPlay, this)),
+      optionsButton(std::make_unique<ImageButton>(services, kIdOptions, this)),
+      changePlayerButton(std::make_unique<ImageButton>(services, kIdChangePlayer, this)),
+      exitButton(std::make_unique<ImageButton>(services, kIdExit, this)),
+      nameHotSpot(std::make_unique<ImageButton>(services, kIdNameHotSpot, this)),
+      dinosaurHotSpot(std::make_unique<ImageButton>(services, kIdDinosaur, this)),
+      heroHotSpot(std::make_unique<ImageButton>(services, kIdHero, this)), fade(services, this)
+{
+    SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
+            static_cast<float>(services.GetScreenHeight()));
     dinosaurHotSpot->SetMute(true);
     heroHotSpot->SetMute(true);
+    MakeDialogs();
+}
+
+void MainMenuScreen::MakeDialogs()
+{
+    optionsDialog = std::make_unique<OptionsDialog>(services);
+    profilesDialogHost = std::make_unique<ProfilesDialogHost>(*this);
+    profilesDialog = std::make_unique<ProfilesDialog>(services, *profilesDialogHost);
+    nameDialog = std::make_unique<TextInputDialog>(services, this, kIdNameEntered);
+    nameDialog->lettersAndDigitsOnly = true;
+    nameDialog->latinLettersOnly = host.IsLatinLettersOnlyInProfileName();
+    quitDialog = std::make_unique<MessageDialog>(services, this, kIdQuitYes, kIdQuitNo);
+}
+
+bool MainMenuScreen::HasCurrentProfile() const
+{
+    return profiles.GetCurrentProfile() != nullptr;
 }
 
 MainMenuScreen::~MainMenuScreen()
@@ -69,24 +139,27 @@ MainMenuScreen::~MainMenuScreen()
     if (GetParent() != nullptr)
         GetParent()->RemoveChild(this);
     RemoveAllChildren(false, true);
+    // The dialogs go before the profiles host they may still call.
+    quitDialog.reset();
+    nameDialog.reset();
+    profilesDialog.reset();
+    optionsDialog.reset();
 }
 
 void MainMenuScreen::StartFade(int32_t id)
 {
     if (id == kFadeInId)
-        fade->FadeIn(Color::Black(), kFadeSeconds, id, true);
+        fade.FadeIn(Color::Black(), kFadeSeconds, id, true);
     else
-        fade->FadeOut(Color::Black(), kFadeSeconds, id, true);
+        fade.FadeOut(Color::Black(), kFadeSeconds, id, true);
 }
 
 void MainMenuScreen::UpdateWelcomeText()
 {
     welcomeText.clear();
-    if (host.HasCurrentProfile())
-        welcomeText = FormatWide(u"%ls %ls", TextTable::Get("MainMenu.Welcome"),
-                                 host.GetCurrentProfileName());
-    ScreenPainter& painter = GetScreenPainter();
-    Font* font = host.GetCommonFont();
+    if (const PlayerProfile* profile = profiles.GetCurrentProfile())
+        welcomeText = FormatWide(u"%ls %ls", TextTable::Get("MainMenu.Welcome"), profile->name);
+    Font* font = services.GetFont(kScreensFontName);
     if (painter.GetTextWidth(font, welcomeText) <= kWelcomeMaxWidth)
         return;
     // Each pass drops the three dots and one more character, then puts the
@@ -108,14 +181,14 @@ void MainMenuScreen::ReloadMenuLevel(bool releaseOnly)
         host.SaveAndReleaseLevel();
         return;
     }
-    host.StartLevelFromSave(-1, false, true);
+    services.StartLevelFromSave(-1, false, true);
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
 }
 
 void MainMenuScreen::OnShow()
 {
-    host.StartLevelFromSave(-1, false, true);
+    services.StartLevelFromSave(-1, false, true);
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
     UpdateWelcomeText();
@@ -156,7 +229,7 @@ void MainMenuScreen::OnShow()
 void MainMenuScreen::OnHide()
 {
     RemoveAllChildren(false, true);
-    if (host.IsLevelShown())
+    if (services.IsLevelRunning())
         host.SaveAndReleaseLevel();
 }
 
@@ -168,20 +241,21 @@ void MainMenuScreen::OnButtonClicked(int32_t id)
         StartFade(kIdPlay);
         break;
     case kIdOptions:
-        dialogs->ShowOptions();
+        optionsDialog->Show();
         break;
     case kIdChangePlayer:
     case kIdNameHotSpot:
-        dialogs->ShowProfiles();
+        profilesDialog->Show();
         break;
     case kIdExit:
-        dialogs->ShowQuitQuestion(TextTable::Get("QuitConfirm.Text"));
+        quitDialog->SetText(TextTable::Get("QuitConfirm.Text"));
+        quitDialog->ShowModal();
         break;
     case kIdQuitYes:
-        host.QuitWithCode(0);
+        services.QuitWithCode(0);
         break;
     case kIdQuitNo:
-        dialogs->CloseQuitQuestion();
+        quitDialog->Close();
         break;
     case kIdDinosaur:
         if (dinoPokeTimer >= 0.0f)
@@ -190,7 +264,7 @@ void MainMenuScreen::OnButtonClicked(int32_t id)
         paw1Timer = 2.0f;
         paw2Timer = 2.3f;
         nodTimer = 3.0f;
-        host.PlayCommonSound("Sounds/DinoScream");
+        services.PlaySound("Sounds/DinoScream");
         dinoPokeTimer = 2.0f;
         break;
     case kIdHero:
@@ -201,10 +275,14 @@ void MainMenuScreen::OnButtonClicked(int32_t id)
         heroPokeTimer = 2.0f;
         break;
     case kIdNameEntered:
-        host.UseProfile(dialogs->GetEnteredName());
+    {
+        bool created = false;
+        profiles.SetCurrentProfile(
+            profiles.FindOrCreateProfile(nameDialog->GetInputText(), created));
         UpdateWelcomeText();
-        dialogs->CloseNameDialog();
+        nameDialog->Close();
         break;
+    }
     default:
         break;
     }
@@ -215,17 +293,18 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     if (direction != 2 || id != kIdPlay)
         return;
     HideMainMenu(host);
-    if (host.GetCareerLevelsCompleted() > 0)
+    const PlayerProfile* profile = profiles.GetCurrentProfile();
+    if (profile != nullptr && profile->numCareerLevelsCompleted > 0)
     {
         host.ShowGlobalMap(false, false);
         return;
     }
     if (host.SaveExists(false, 0, false))
     {
-        host.StartLevelFromSave(0, true, false);
+        services.StartLevelFromSave(0, true, false);
         return;
     }
-    if (host.IsInGameResourcesLoaded())
+    if (host.HasInGameResources())
     {
         host.PlayVideoScene(0);
         return;
@@ -233,11 +312,11 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     WaitingScreen* waiting = host.GetWaitingScreen();
     if (waiting == nullptr)
     {
-        waiting = new WaitingScreen(host);
+        waiting = new WaitingScreen(services, host, painter);
         host.AdoptWaitingScreen(waiting);
     }
-    if (host.GetWidgets() != nullptr && waiting->GetParent() == nullptr)
-        host.GetWidgets()->AddChild(waiting);
+    if (services.GetWidgets() != nullptr && waiting->GetParent() == nullptr)
+        services.GetWidgets()->AddChild(waiting);
 }
 
 void MainMenuScreen::OnUpdate(float dt)
@@ -289,8 +368,13 @@ void MainMenuScreen::OnUpdate(float dt)
         nodTimer = RandomFloat(6.0f, 8.0f);
 
     // The question comes back every frame until a name is given.
-    if (!dialogs->IsNameDialogShown() && !host.HasCurrentProfile())
-        dialogs->AskForName(TextTable::GetOrAdd("EnterName.DefaultName", u"Player"));
+    if (!nameDialog->IsShown() && !HasCurrentProfile())
+    {
+        // The proposal is marked so that the first key typed replaces it.
+        nameDialog->SetInputText(TextTable::GetOrAdd("EnterName.DefaultName", u"Player"));
+        nameDialog->PreselectText();
+        nameDialog->ShowModal();
+    }
 }
 
 float MainMenuScreen::EyeAngle(float cx, float cy, float mx, float my)
@@ -317,7 +401,6 @@ float MainMenuScreen::EyeAngle(float cx, float cy, float mx, float my)
 void MainMenuScreen::DrawRotated(Canvas* canvas, int slot, float x, float y, bool rotate,
                                  float degrees, float pivotX, float pivotY)
 {
-    ScreenPainter& painter = GetScreenPainter();
     if (rotate)
     {
         painter.PushState(canvas);
@@ -330,21 +413,20 @@ void MainMenuScreen::DrawRotated(Canvas* canvas, int slot, float x, float y, boo
 
 void MainMenuScreen::OnDraw(Canvas* canvas)
 {
-    ScreenPainter& painter = GetScreenPainter();
     Bitmap* panel = host.GetMainMenuImage(kSlotPanel);
     const float panelHeight = panel != nullptr ? static_cast<float>(panel->GetHeight()) : 0.0f;
     painter.DrawImage(canvas, panel, 0.0f, 768.0f - panelHeight);
     painter.DrawImage(canvas, host.GetMainMenuImage(kSlotCharacters), 58.0f, 347.0f);
 
     const bool nameHovered = nameHotSpot->IsHovered();
-    painter.DrawTextInRect(host.GetCommonFont(), canvas, welcomeText, Rect(404, 727, 285, 25),
+    painter.DrawTextInRect(services.GetFont(kScreensFontName), canvas, welcomeText,
+                           Rect(404, 727, 285, 25),
                            nameHovered ? Color::White() : Color(235, 235, 235, 255), 15, 0.0f);
     DrawScene(canvas);
 }
 
 void MainMenuScreen::DrawScene(Canvas* canvas)
 {
-    ScreenPainter& painter = GetScreenPainter();
 
     const bool nod = nodTimer < 3.0f;
     if (nod)
@@ -368,7 +450,7 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
     }
     else
     {
-        const Vector2 mouse = host.GetCursorPosition();
+        const Vector2 mouse(services.GetCursorPosition(true));
         const float a1 = EyeAngle(kEye1X, kEye1Y, mouse.x, mouse.y);
         painter.DrawImage(canvas, eye1, kEye1X + 4.0f * std::cos(a1), kEye1Y - 4.0f * std::sin(a1));
         const float a2 = EyeAngle(kEye2X, kEye2Y, mouse.x, mouse.y);
@@ -426,15 +508,15 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
     painter.DrawImage(canvas, host.GetMainMenuImage(kSlotGameName), 349.0f, 3.0f);
 }
 
-void ShowMainMenu(ScreensHost& host)
+void ShowMainMenu(GameServices& services, ScreensHost& host)
 {
     if (host.IsMemoryEfficientLoading())
-        host.LoadMainMenuResources();
+        host.LoadMainMenuPhase();
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu == nullptr)
         return;
-    if (menu->GetParent() == nullptr && host.GetWidgets() != nullptr)
-        host.GetWidgets()->AddChild(menu);
+    if (menu->GetParent() == nullptr && services.GetWidgets() != nullptr)
+        services.GetWidgets()->AddChild(menu);
     menu->StartFade(3);
 }
 
@@ -444,5 +526,5 @@ void HideMainMenu(ScreensHost& host)
     if (menu != nullptr && menu->GetParent() != nullptr)
         menu->GetParent()->RemoveChild(menu);
     if (host.IsMemoryEfficientLoading())
-        host.UnloadMainMenuResources();
+        host.ReleaseMainMenuPhase();
 }

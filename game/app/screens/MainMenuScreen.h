@@ -9,11 +9,18 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/screens/ScreensHost.h"
+#include "game/decor/ScreenFade.h"
 
 #include <cstdint>
 #include <memory>
 
+class GameServices;
 class ImageButton;
+class MessageDialog;
+class OptionsDialog;
+class PlayerProfiles;
+class ProfilesDialog;
+class TextInputDialog;
 
 class MainMenuScreen : public Widget, public ButtonListener, public FadeListener
 {
@@ -60,7 +67,9 @@ public:
 
     static constexpr float kWelcomeMaxWidth = 280.0f;
 
-    explicit MainMenuScreen(ScreensHost& host);
+    // All four must outlive the menu.
+    MainMenuScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
+                   ScreenPainter& painter);
     ~MainMenuScreen() override;
 
     // Id 3 fades in from black; any other id fades out to black with that id.
@@ -96,13 +105,31 @@ public:
     float GetHeroPokeTimer() const { return heroPokeTimer; }
     float GetHeroHandTimer() const { return heroHandTimer; }
     float GetNodTimer() const { return nodTimer; }
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
+    // The dialogs the menu opens, made with the menu.
+    OptionsDialog* GetOptionsDialog() const { return optionsDialog.get(); }
+    ProfilesDialog* GetProfilesDialog() const { return profilesDialog.get(); }
+    // Asks for the first player's name: letters and digits only, Latin
+    // letters only as the version settings say; reports kIdNameEntered.
+    TextInputDialog* GetNameDialog() const { return nameDialog.get(); }
+    // Yes reports kIdQuitYes, No kIdQuitNo.
+    MessageDialog* GetQuitDialog() const { return quitDialog.get(); }
 
 private:
+    class ProfilesDialogHost;
+
+    // The one place the menu's dialogs are made.
+    void MakeDialogs();
+    bool HasCurrentProfile() const;
     void DrawScene(Canvas* canvas);
     void DrawRotated(Canvas* canvas, int slot, float x, float y, bool rotate, float degrees,
                      float pivotX, float pivotY);
 
+    GameServices& services;
     ScreensHost& host;
+    PlayerProfiles& profiles;
+    ScreenPainter& painter;
     std::unique_ptr<ImageButton> playButton;
     std::unique_ptr<ImageButton> optionsButton;
     std::unique_ptr<ImageButton> changePlayerButton;
@@ -110,8 +137,12 @@ private:
     std::unique_ptr<ImageButton> nameHotSpot;
     std::unique_ptr<ImageButton> dinosaurHotSpot;
     std::unique_ptr<ImageButton> heroHotSpot;
-    std::unique_ptr<MainMenuDialogs> dialogs;
-    std::unique_ptr<ScreenFader> fade;
+    ScreenFade fade;
+    std::unique_ptr<ProfilesDialogHost> profilesDialogHost;
+    std::unique_ptr<OptionsDialog> optionsDialog;
+    std::unique_ptr<ProfilesDialog> profilesDialog;
+    std::unique_ptr<TextInputDialog> nameDialog;
+    std::unique_ptr<MessageDialog> quitDialog;
     float elapsed = 0.0f;
     WString welcomeText;
     float heroBlinkTimer = -1.0f;
@@ -128,6 +159,6 @@ private:
 
 // Puts the application's main menu into the widget tree (loading its
 // resources first in memory-efficient mode) and fades it in.
-void ShowMainMenu(ScreensHost& host);
+void ShowMainMenu(GameServices& services, ScreensHost& host);
 // Takes it out of the tree (releasing its resources in memory-efficient mode).
 void HideMainMenu(ScreensHost& host);

@@ -1,73 +1,30 @@
 #pragma once
-// What the loading, waiting and main-menu screens need of the game
-// application and of the subsystems beside it (resource groups, the levels,
-// the dialogs, the world map, the video scenes), gathered in small interfaces
-// so that the screens can be built and tested before and apart from those.
-// The game application implements ScreensHost and hands itself to each screen
-// it makes; tests give recording doubles.
+// What the loading, waiting and main-menu screens need of the application
+// beyond the game's services: the version settings' values, the loading
+// thread's progress and the resource phases it leaves to the main thread, the
+// loading and main-menu images, and the steps of the career flow that lead
+// out of the menu. The game application implements it; everything a screen
+// needs that every screen needs comes through GameServices, the players
+// through the concrete PlayerProfiles.
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
-#include "framework/core/String.h"
-#include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "game/app/career/VersionSettings.h"
 
 #include <cstdint>
-#include <memory>
 
-class BorderDrawer;
-class ButtonListener;
 class Canvas;
-class FadeListener;
 class Font;
 class Material;
 class Bitmap;
 class MainMenuScreen;
+class PlayerProfiles;
 class WaitingScreen;
-class WidgetManager;
 
-// A screen's black cover (the game's ScreenFade): it puts itself into the
-// widget tree when a fade starts and reports the end to the listener given
-// when it was made.
-class ScreenFader
-{
-public:
-    virtual ~ScreenFader() = default;
-    virtual void FadeIn(Color color, float seconds, int32_t id, bool removeWhenFinished) = 0;
-    virtual void FadeOut(Color color, float seconds, int32_t id, bool removeWhenFinished) = 0;
-    // A fade counts as running while it has a parent in the tree.
-    virtual bool IsRunning() const = 0;
-};
-
-// The game's ScreenFade behind the fader interface, sized to the logical
-// screen: what the application's MakeFade gives.
-std::unique_ptr<ScreenFader> MakeScreenFade(FadeListener* listener);
-
-// The dialogs the main menu opens. Made for the menu with the menu as the
-// listener of every dialog button: the name dialog reports id 13 when a name
-// is confirmed, the quit dialog 8 (yes) and 9 (no).
-class MainMenuDialogs
-{
-public:
-    virtual ~MainMenuDialogs() = default;
-    virtual void ShowOptions() = 0;
-    virtual void ShowProfiles() = 0;
-    // The name dialog: letters and digits only, Latin letters only as the
-    // version settings say.
-    virtual bool IsNameDialogShown() const = 0;
-    // Proposes the text, preselected so that the first key replaces it, and
-    // shows the dialog modal.
-    virtual void AskForName(const WString& proposed) = 0;
-    virtual WString GetEnteredName() const = 0;
-    virtual void CloseNameDialog() = 0;
-    // The quit question; made on its first use.
-    virtual void ShowQuitQuestion(const WString& text) = 0;
-    virtual void CloseQuitQuestion() = 0;
-};
-
-// The canvas and font calls the screens draw with, one seam so that tests can
-// record what is drawn; the default forwards to Canvas and Font.
+// The canvas and font calls the screens draw with, handed to each screen at
+// construction so that a test can record what is drawn; CanvasScreenPainter
+// forwards to Canvas and Font.
 class ScreenPainter
 {
 public:
@@ -90,20 +47,31 @@ public:
                                 Color color, int flags, float lineSpacing) = 0;
 };
 
-// The painter the screens use.
-ScreenPainter& GetScreenPainter();
-// Replaces it (tests install a recording double); null restores the default.
-void SetScreenPainter(ScreenPainter* painter);
+// The painter of the running game: straight through Canvas and Font; a null
+// canvas or font draws nothing.
+class CanvasScreenPainter final : public ScreenPainter
+{
+public:
+    void FillRect(Canvas* canvas, const Rect& rect, Color color) override;
+    void DrawImage(Canvas* canvas, Material* image, float x, float y) override;
+    void DrawImageColored(Canvas* canvas, Material* image, Color color, float x, float y) override;
+    void DrawImagePart(Canvas* canvas, const Rect& source, Material* image,
+                       const Rect& destination) override;
+    void PushState(Canvas* canvas) override;
+    void PopState(Canvas* canvas) override;
+    void RotateAround(Canvas* canvas, float degrees, float x, float y) override;
+    int GetTextWidth(Font* font, const WString& text) override;
+    void DrawText(Font* font, Canvas* canvas, const WString& text, float x, float y,
+                  Color color) override;
+    void DrawTextInRect(Font* font, Canvas* canvas, const WString& text, const Rect& box,
+                        Color color, int flags, float lineSpacing) override;
+};
 
 class ScreensHost
 {
 public:
     virtual ~ScreensHost() = default;
 
-    // The logical screen the screens cover (1024 x 768).
-    virtual int32_t GetLogicalWidth() = 0;
-    virtual int32_t GetLogicalHeight() = 0;
-    virtual WidgetManager* GetWidgets() = 0;
     // Values of "Data/Version.xml" as the application keeps them. The loading
     // screen keeps the splash bitmaps in the entries.
     virtual Array<SplashImage>& GetSplashImages() = 0;
@@ -113,65 +81,39 @@ public:
     virtual bool IsMemoryEfficientLoading() = 0;
     // False with "noExitButton".
     virtual bool IsExitButtonShown() = 0;
+    // "latinLettersOnlyInProfileName": player names take only A-Z and a-z
+    // among the letters.
+    virtual bool IsLatinLettersOnlyInProfileName() = 0;
 
-    // The resource manager's loaded count (read without a lock; a value one
-    // frame old is harmless).
-    virtual uint32_t GetLoadedCount() = 0;
-    // The loading-screen logo, the common font "Fonts/TrebuchetMSBold10" and
-    // the common progress-bar image; null until loaded.
+    // The loading thread and the resource phases.
+    // The resource manager's count of loaded resources, the progress measure
+    // (read without a lock; a value one frame old is harmless).
+    virtual uint32_t GetLoadedResourceCount() = 0;
+    // The loading thread has ended (also after a failure).
+    virtual bool HasLoadingThreadEnded() = 0;
+    // The in-game phase is in.
+    virtual bool HasInGameResources() = 0;
+    // In memory-efficient mode the thread stops after the main-menu phase:
+    // these load (and release) the phases it left out on the main thread.
+    virtual void LoadInGamePhase() = 0;
+    virtual void LoadMainMenuPhase() = 0;
+    virtual void ReleaseMainMenuPhase() = 0;
+    // The loading-screen logo ("LOADING_SCREEN") and a main-menu image by its
+    // slot of the "MAIN_MENU_SCREEN" group (see MainMenuScreen's slot
+    // numbers); null until loaded.
     virtual Bitmap* GetLoadingLogo() = 0;
-    virtual Font* GetCommonFont() = 0;
-    virtual Bitmap* GetProgressBar() = 0;
-    // A main-menu image by its slot of the "MAIN_MENU_SCREEN" group (see
-    // MainMenuScreen's slot numbers); null when not loaded.
     virtual Bitmap* GetMainMenuImage(int slot) = 0;
-    // ResourceManager::GetBitmap(name, "SPLASH", required): a missing file
-    // gives the placeholder image.
-    virtual Bitmap* LoadSplashImage(const String& name) = 0;
-    virtual void ReleaseSplashImage(Bitmap* bitmap) = 0;
 
-    virtual void AddBorderDrawer(BorderDrawer* drawer) = 0;
-    virtual void RemoveBorderDrawer(BorderDrawer* drawer) = 0;
-    virtual std::unique_ptr<ScreenFader> MakeFade(FadeListener* listener) = 0;
-    virtual std::unique_ptr<MainMenuDialogs> MakeMainMenuDialogs(ButtonListener* listener) = 0;
+    // The players, once the application has read them (after it has made the
+    // loading screen); null before.
+    virtual PlayerProfiles* GetLoadedProfiles() = 0;
 
-    // Sounds and music of the common group by name ("Sounds/MusicMainMenu",
-    // "Sounds/DinoScream"), with the application's usual music fade.
-    virtual void PlayCommonMusic(const String& name) = 0;
-    virtual void PlayCommonSound(const String& name) = 0;
-    // GameAppBase::GetCursorPosition with clamping.
-    virtual Vector2 GetCursorPosition() = 0;
-    virtual void QuitWithCode(int code) = 0;
-
-    // The loading thread's flags.
-    virtual bool IsLoaderFinished() = 0;
-    virtual bool IsInGameResourcesLoaded() = 0;
-    // The main-menu phase, loaded and released on the main thread in
-    // memory-efficient mode.
-    virtual void LoadMainMenuResources() = 0;
-    virtual void UnloadMainMenuResources() = 0;
-    // In memory-efficient mode the loader stops after the main-menu phase;
-    // loads the in-game phase on the main thread when it is still missing.
-    virtual void LoadInGameResources() = 0;
-
-    // Profiles.
-    virtual bool HasCurrentProfile() = 0;
-    virtual WString GetCurrentProfileName() = 0;
-    virtual int32_t GetCareerLevelsCompleted() = 0;
-    // SetCurrentProfile(FindOrCreateProfile(name)).
-    virtual void UseProfile(const WString& name) = 0;
-
-    // Levels.
+    // The career flow out of the menu.
     // The "-level" option's career level, or -1.
     virtual int32_t GetLevelOption() = 0;
-    virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
-    virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
+    // Saves the running level (the menu's background level) and lets it go.
     virtual void SaveAndReleaseLevel() = 0;
-    // A level exists and is in the widget tree.
-    virtual bool IsLevelShown() = 0;
     virtual bool SaveExists(bool sandbox, int32_t index, bool isMenu) = 0;
-
-    // Elsewhere in the career flow.
     virtual void PlayVideoScene(int32_t scene) = 0;
     virtual void ShowGlobalMap(bool arg1, bool arg2) = 0;
     // The application's one main menu and its waiting screen (null until

@@ -1,9 +1,11 @@
 #include "game/app/screens/WaitingScreen.h"
 
+#include "game/app/common/GameServices.h"
 #include "game/app/screens/LoadingScreen.h"
 
-WaitingScreen::WaitingScreen(ScreensHost& host)
-    : host(host), fade(host.MakeFade(this)), resourceBase(host.GetLoadedCount())
+WaitingScreen::WaitingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
+    : services(services), host(host), painter(painter), fade(services, this),
+      resourceBase(host.GetLoadedResourceCount())
 {
 }
 
@@ -19,32 +21,32 @@ void WaitingScreen::OnShow()
     // it is shown. A loader already finished (in memory-efficient mode it
     // stops after the main-menu phase) would otherwise leave the screen
     // waiting for ever: the missing phase is loaded here instead.
-    if (!host.IsLoaderFinished())
+    if (!host.HasLoadingThreadEnded())
         return;
-    if (!host.IsInGameResourcesLoaded())
-        host.LoadInGameResources();
+    if (!host.HasInGameResources())
+        host.LoadInGamePhase();
     loadingFinished = true;
 }
 
 void WaitingScreen::OnUpdate(float dt)
 {
     elapsed += dt;
-    if (loadingFinished && !fade->IsRunning())
-        fade->FadeOut(Color::Black(), 0.5f, 0, true);
+    if (loadingFinished && !fade.IsRunning())
+        fade.FadeOut(Color::Black(), 0.5f, 0, true);
 }
 
 void WaitingScreen::OnDraw(Canvas* canvas)
 {
     ProgressPage page;
-    page.width = host.GetLogicalWidth();
-    page.height = host.GetLogicalHeight();
+    page.width = services.GetScreenWidth();
+    page.height = services.GetScreenHeight();
     page.floatCentre = false;
-    page.loadedCount = host.GetLoadedCount();
+    page.loadedCount = host.GetLoadedResourceCount();
     page.resourceBase = resourceBase;
     page.handSetCount = host.GetNumTotalResources();
     page.elapsed = elapsed;
     page.showTime = host.IsCheatsEnabled();
-    DrawProgressPage(host, canvas, page, nullptr);
+    DrawProgressPage(services, host, painter, canvas, page, nullptr);
 }
 
 void WaitingScreen::OnFadeFinished(int32_t direction, int32_t id)

@@ -6,14 +6,16 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/screens/ScreensHost.h"
+#include "game/decor/ScreenFade.h"
 
 #include <cstdint>
-#include <memory>
 
+class GameServices;
 class WaitingScreen : public Widget, public FadeListener
 {
 public:
-    explicit WaitingScreen(ScreensHost& host);
+    // All three must outlive the screen.
+    WaitingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter);
     ~WaitingScreen() override;
 
     // Called once by the application on the first frame after the loading
@@ -26,10 +28,15 @@ public:
     void OnDraw(Canvas* canvas) override;
     void OnFadeFinished(int32_t direction, int32_t id) override;
 
+    // The one fade the screen reuses for every transition.
+    ScreenFade& GetFade() { return fade; }
+
 private:
+    GameServices& services;
     ScreensHost& host;
+    ScreenPainter& painter;
     bool loadingFinished = false;
     float elapsed = 0.0f;
-    std::unique_ptr<ScreenFader> fade;
+    ScreenFade fade;
     uint32_t resourceBase = 0;
 };

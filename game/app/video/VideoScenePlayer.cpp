@@ -7,13 +7,14 @@
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/CommonTexts.h"
-#include "game/app/widgets/ImageButton.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/video/LoopSoundEvent.h"
 #include "game/app/video/MusicEvent.h"
 #include "game/app/video/OneShotSoundEvent.h"
 #include "game/app/video/SubtitleEvent.h"
 #include "game/app/video/VideoEvent.h"
 #include "game/app/video/VideoSceneHost.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/decor/ScreenFade.h"
 
 namespace
@@ -25,13 +26,12 @@ constexpr float kTailSeconds = 0.5f;
 
 } // namespace
 
-VideoScenePlayer::VideoScenePlayer(VideoSceneHost& host)
-    : host(host), fade(std::make_unique<ScreenFade>(this)),
-      skipButton(std::make_unique<ImageButton>(0, this))
+VideoScenePlayer::VideoScenePlayer(GameServices& services, VideoSceneHost& host)
+    : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
+      skipButton(std::make_unique<ImageButton>(services, 0, this))
 {
-    const GameAppBase* app = GetApp();
-    SetRect(0.0f, 0.0f, app != nullptr ? static_cast<float>(app->width) : 1024.0f,
-            app != nullptr ? static_cast<float>(app->height) : 768.0f);
+    SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
+            static_cast<float>(services.GetScreenHeight()));
 }
 
 VideoScenePlayer::~VideoScenePlayer()
@@ -45,9 +45,9 @@ VideoScenePlayer::~VideoScenePlayer()
 
 void VideoScenePlayer::PlayScene(int32_t scene)
 {
-    GameAppBase* app = GetApp();
-    if (GetParent() == nullptr && app != nullptr && app->widgets != nullptr)
-        app->widgets->AddChild(this);
+    WidgetManager* widgets = services.GetWidgets();
+    if (GetParent() == nullptr && widgets != nullptr)
+        widgets->AddChild(this);
     // A scene asked for while another one still plays (the trailer when the
     // window is closed during the intro) replaces it; its events would
     // otherwise stay in front of the new movie.
@@ -73,35 +73,35 @@ void VideoScenePlayer::PlayScene(int32_t scene)
 void VideoScenePlayer::BuildScene(int32_t scene)
 {
     GameAppBase* app = GetApp();
-    SceneEventServices services;
-    services.host = &host;
+    SceneEventServices sceneServices;
+    sceneServices.host = &host;
     if (app != nullptr)
     {
-        services.resources = app->resources;
-        services.audio = app->audio;
-        services.graphics = app->graphics;
+        sceneServices.resources = app->resources;
+        sceneServices.audio = app->audio;
+        sceneServices.graphics = app->graphics;
     }
-    services.screenWidth = GetWidth();
-    services.screenHeight = GetHeight();
+    sceneServices.screenWidth = GetWidth();
+    sceneServices.screenHeight = GetHeight();
 
     auto video = [&](const String& file, float start, float end)
-    { events.Add(new VideoEvent(services, file, start, end)); };
+    { events.Add(new VideoEvent(sceneServices, file, start, end)); };
     auto subtitle = [&](const char* key, float start, float end)
-    { events.Add(new SubtitleEvent(services, start, end, key)); };
+    { events.Add(new SubtitleEvent(sceneServices, start, end, key)); };
     auto once = [&](const char* file, float time)
-    { events.Add(new OneShotSoundEvent(services, String(file), time)); };
+    { events.Add(new OneShotSoundEvent(sceneServices, String(file), time)); };
     auto onceLoaded = [&](const char* name, float time)
-    { events.Add(new OneShotSoundEvent(services, host.GetCommonSound(name), time)); };
+    { events.Add(new OneShotSoundEvent(sceneServices, host.GetCommonSound(name), time)); };
     auto loop = [&](const char* file, float start, float end)
     {
-        auto* event = new LoopSoundEvent(services, String(file), start, end);
+        auto* event = new LoopSoundEvent(sceneServices, String(file), start, end);
         events.Add(event);
         return event;
     };
     auto loopLoaded = [&](const char* name, float start, float end)
-    { events.Add(new LoopSoundEvent(services, host.GetCommonSound(name), start, end)); };
+    { events.Add(new LoopSoundEvent(sceneServices, host.GetCommonSound(name), start, end)); };
     auto musicLoaded = [&](const char* name, float start, float end)
-    { events.Add(new MusicEvent(services, host.GetCommonMusic(name), start, end)); };
+    { events.Add(new MusicEvent(sceneServices, host.GetCommonMusic(name), start, end)); };
 
     switch (scene)
     {
@@ -272,8 +272,7 @@ void VideoScenePlayer::OnSceneFinished()
     if (sceneIndex == kTrailerScene)
     {
         Leave();
-        if (GameAppBase* app = GetApp())
-            app->QuitWithCode(0);
+        services.QuitWithCode(0);
         return;
     }
     const int32_t next = sceneIndex + 1;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class GameServices;
 class ImageButton;
 class ScreenFade;
 class SceneEvent;
@@ -32,7 +33,7 @@ public:
     static constexpr int kSkipCaptionText = 32;
     static constexpr const char* kCaptionFont = "Fonts/TrebuchetMSBold10";
 
-    explicit VideoScenePlayer(VideoSceneHost& host);
+    VideoScenePlayer(GameServices& services, VideoSceneHost& host);
     // Leaves the tree first, then deletes the events still listed.
     ~VideoScenePlayer() override;
 
@@ -70,6 +71,7 @@ private:
     void DeleteEvents();
     void Leave();
 
+    GameServices& services;
     VideoSceneHost& host;
     std::unique_ptr<ScreenFade> fade;
     int32_t sceneIndex = 0;

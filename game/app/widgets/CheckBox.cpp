@@ -2,7 +2,7 @@
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 
 namespace
 {
@@ -13,7 +13,8 @@ const char* const kBoxImages[2][2] = {
 };
 } // namespace
 
-CheckBox::CheckBox(int32_t id, ButtonListener* listener) : ImageButton(id, listener)
+CheckBox::CheckBox(GameServices& services, int32_t id, ButtonListener* listener)
+    : ImageButton(services, id, listener)
 {
     SetSize(42, 45);
     SetHitRect(Rect(6, 6, 35, 35), true);
@@ -30,7 +31,7 @@ void CheckBox::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    Bitmap* image = GetGameWidgetServices().GetImage(kBoxImages[checked ? 1 : 0][hovered ? 1 : 0]);
+    Bitmap* image = services.GetImage(kBoxImages[checked ? 1 : 0][hovered ? 1 : 0]);
     bool scaled = scale != 1.0f;
     if (scaled)
     {

@@ -9,7 +9,7 @@
 class CheckBox : public ImageButton
 {
 public:
-    CheckBox(int32_t id, ButtonListener* listener);
+    CheckBox(GameServices& services, int32_t id, ButtonListener* listener);
 
     void OnClick() override;
     void OnDraw(Canvas* canvas) override;

@@ -4,7 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 
 namespace
 {
@@ -16,7 +16,8 @@ constexpr float kDefaultWidth = 100.0f;
 constexpr float kDefaultHeight = 25.0f;
 } // namespace
 
-ImageButton::ImageButton(int32_t id, ButtonListener* listener) : ButtonBase(id, listener)
+ImageButton::ImageButton(GameServices& services, int32_t id, ButtonListener* listener)
+    : ButtonBase(id, listener), services(services)
 {
     SetImage(nullptr, false);
 }
@@ -157,7 +158,6 @@ void ImageButton::OnMouseEnter()
 {
     if (!disabled && visible)
     {
-        GameWidgetServices& services = GetGameWidgetServices();
         if (!mute)
             services.PlaySound("Sounds/MouseEnter");
         services.SetCursor(kCursorOver);
@@ -168,14 +168,14 @@ void ImageButton::OnMouseEnter()
 void ImageButton::OnMouseLeave()
 {
     ButtonBase::OnMouseLeave();
-    GetGameWidgetServices().SetCursor(kCursorStandard);
+    services.SetCursor(kCursorStandard);
     OnHighlightChanged(false);
 }
 
 void ImageButton::OnMouseDown(float x, float y, int button)
 {
     if (button == kLeftButton && !mute)
-        GetGameWidgetServices().PlaySound(disabled ? "Sounds/ClickDisabled" : "Sounds/Click");
+        services.PlaySound(disabled ? "Sounds/ClickDisabled" : "Sounds/Click");
     ButtonBase::OnMouseDown(x, y, button);
 }
 

@@ -16,6 +16,7 @@
 class Bitmap;
 class Canvas;
 class Font;
+class GameServices;
 
 class ImageButton : public ButtonBase
 {
@@ -29,7 +30,7 @@ public:
     static constexpr int kStateCount = 4;
 
     // No image yet, so a new button is 100 x 25.
-    ImageButton(int32_t id, ButtonListener* listener);
+    ImageButton(GameServices& services, int32_t id, ButtonListener* listener);
 
     // The same image for every state, whole; with strip, four frames stacked
     // top to bottom (normal, pressed, disabled, over), each a quarter of its
@@ -92,6 +93,7 @@ public:
     static uint8_t AlphaByte(float alpha);
 
 protected:
+    GameServices& services;
     bool useHitRect = false;
     Rect hitRect;
     Rect captionRect;

@@ -3,7 +3,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetGraphics.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 
 namespace
 {
@@ -14,7 +14,8 @@ const Color kMarkColor(178, 180, 191);
 constexpr int kFirstPrintable = 32;
 } // namespace
 
-NameEditBox::NameEditBox(int32_t id, TextEditListener* listener) : TextEdit(id, listener)
+NameEditBox::NameEditBox(GameServices& services, int32_t id, TextEditListener* listener)
+    : TextEdit(id, listener), services(services)
 {
     SetSize(kWidth, kHeight);
     maxWidth = kMaxTextWidth;
@@ -29,7 +30,7 @@ void NameEditBox::SetScale(float s, float pivotX, float pivotY)
 
 void NameEditBox::OnShow()
 {
-    SetFont(GetGameWidgetServices().GetFont("Fonts/TrebuchetMSBold10"));
+    SetFont(services.GetFont("Fonts/TrebuchetMSBold10"));
     SetColor(kTextColor);
 }
 
@@ -80,7 +81,6 @@ void NameEditBox::OnDraw(Canvas* canvas)
         canvas->PushState();
         canvas->ScaleAround(scale, scale, pivot.x, pivot.y);
     }
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage("Images/Interface/TextBox"),
                              Color::White(color.alpha), -8, 2);
     if (preselected && font)
@@ -105,6 +105,6 @@ void NameEditBox::DrawCaret(Canvas* canvas, int x, int y)
 {
     if (!canvas)
         return;
-    canvas->DrawImageColored(GetGameWidgetServices().GetImage("Images/Interface/TextBoxCursor"),
+    canvas->DrawImageColored(services.GetImage("Images/Interface/TextBoxCursor"),
                              Color::White(color.alpha), float(x - 2), float(y + 4));
 }

@@ -7,6 +7,8 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/TextEdit.h"
 
+class GameServices;
+
 class NameEditBox : public TextEdit
 {
 public:
@@ -16,7 +18,7 @@ public:
     // One more than the characters it holds.
     static constexpr int32_t kMaxTextLength = 20;
 
-    NameEditBox(int32_t id, TextEditListener* listener);
+    NameEditBox(GameServices& services, int32_t id, TextEditListener* listener);
 
     // Marks the whole text, to be replaced by the next key.
     void SelectText() { preselected = true; }
@@ -35,4 +37,7 @@ protected:
     bool preselected = false;
     float scale = 1.0f;
     Vector2 pivot;
+
+private:
+    GameServices& services;
 };

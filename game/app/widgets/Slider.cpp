@@ -4,7 +4,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "game/app/common/GameServices.h"
 
 namespace
 {
@@ -13,10 +13,10 @@ const char* const kActiveThumbImage = "Images/Interface/OptionDialog/SliderPin_a
 const char* const kInactiveThumbImage = "Images/Interface/OptionDialog/SliderPin_inactive";
 const char* const kArrowsImage = "Images/Interface/OptionDialog/SliderButtons";
 
-std::unique_ptr<ImageButton> MakeArrow(int32_t id, ButtonListener* listener, Bitmap* image,
-                                       const Rect& frame, float x, float y)
+std::unique_ptr<ImageButton> MakeArrow(GameServices& services, int32_t id, ButtonListener* listener,
+                                       Bitmap* image, const Rect& frame, float x, float y)
 {
-    auto arrow = std::make_unique<ImageButton>(id, listener);
+    auto arrow = std::make_unique<ImageButton>(services, id, listener);
     arrow->SetHitRect(Rect(7, 5, 26, 24), true);
     arrow->SetImageStrip(image, frame);
     arrow->SetPosition(x, y);
@@ -24,11 +24,12 @@ std::unique_ptr<ImageButton> MakeArrow(int32_t id, ButtonListener* listener, Bit
 }
 } // namespace
 
-Slider::Slider(SliderListener* listener) : listener(listener)
+Slider::Slider(GameServices& services, SliderListener* listener)
+    : services(services), listener(listener)
 {
-    Bitmap* arrows = GetGameWidgetServices().GetImage(kArrowsImage);
-    leftArrow = MakeArrow(kLeftArrowId, this, arrows, Rect(0, 0, 40, 40), -27, -2);
-    rightArrow = MakeArrow(kRightArrowId, this, arrows, Rect(40, 0, 40, 40), 79, -2);
+    Bitmap* arrows = services.GetImage(kArrowsImage);
+    leftArrow = MakeArrow(services, kLeftArrowId, this, arrows, Rect(0, 0, 40, 40), -27, -2);
+    rightArrow = MakeArrow(services, kRightArrowId, this, arrows, Rect(40, 0, 40, 40), 79, -2);
     SetSize(kWidth, kHeight);
 }
 
@@ -166,7 +167,6 @@ void Slider::OnDraw(Canvas* canvas)
         canvas->PushState();
         canvas->ScaleAround(scale, scale, pivot.x, pivot.y);
     }
-    GameWidgetServices& services = GetGameWidgetServices();
     canvas->DrawImageColored(services.GetImage(kBarImage), color, 0, 12);
     if (!disabled)
     {

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class GameServices;
+
 class Slider : public Widget, public ButtonListener
 {
 public:
@@ -24,7 +26,7 @@ public:
     static constexpr int32_t kLeftArrowId = 0;
     static constexpr int32_t kRightArrowId = 1;
 
-    explicit Slider(SliderListener* listener);
+    Slider(GameServices& services, SliderListener* listener);
     ~Slider() override;
 
     // The stored value held to 0..1.
@@ -56,6 +58,7 @@ public:
 
 protected:
     float alpha = 1.0f;
+    GameServices& services;
     SliderListener* listener = nullptr;
     float value = 0.0f;
     std::unique_ptr<ImageButton> leftArrow;

@@ -1,40 +1,42 @@
 // The developer hotkeys against a host that records what they ask for.
 #include "game/app/DeveloperHotkeys.h"
 
+#include "game/app/career/PlayerProfiles.h"
+#include "tests/framework/text/TextTestSupport.h"
+#include "tests/support/FakeGameServices.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-struct FakeHotkeysHost : DeveloperHotkeysHost
+// The game's services, the hotkeys' host and the profiles' host in one,
+// with one player ("Tester") whose saves go to a temporary folder.
+struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 {
-    void AddInputListener(InputListener* l) override { listeners.push_back(l); }
+    FakeHotkeysHost()
+        : folder(TempFolder().Path("")),
+          profiles(String((folder + "/").c_str()), levels, table, *this, *this)
+    {
+        bool created = false;
+        profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));
+    }
+    ~FakeHotkeysHost() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // GameServices.
+    void AddInputListener(InputListener* l, bool) override { listeners.push_back(l); }
     void RemoveInputListener(InputListener* l) override { std::erase(listeners, l); }
-    bool& DeveloperSwitch(int index) override { return switches[index]; }
-    bool HasLevel() override { return hasLevel; }
-    bool IsMenuLevel() override { return menuLevel; }
-    bool AreLevelUpdatesBlocked() override { return blocked; }
-    bool IsLevelFadeRunning() override { return fading; }
-    bool IsCareerLevel() override { return career; }
-    int32_t GetCurrentSandboxLevel() override { return sandboxLevel; }
-    int32_t GetCareerLevelCount() override { return careerCount; }
-    bool HasCurrentProfile() override { return hasProfile; }
-    int32_t GetCurrentCareerLevel() override { return currentCareer; }
-    void SetCurrentCareerLevel(int32_t level) override
-    {
-        log.push_back("current " + std::to_string(level));
-        currentCareer = level;
-    }
-    void SetCareerLevelsCompleted(int32_t count) override
-    {
-        log.push_back("completed " + std::to_string(count));
-    }
-    void SavePlayerProfiles() override { log.push_back("save profiles"); }
-    void ReleaseLevel() override { log.push_back("release"); }
+    bool IsDeveloperSwitchOn(int index) override { return switches[index]; }
+    bool IsLevelRunning() override { return hasLevel; }
     void StartLevel(int32_t index, bool isCareer, bool isMenu, bool isEnd) override
     {
         log.push_back("start " + std::to_string(index) + (isCareer ? " career" : " sandbox") +
@@ -45,6 +47,20 @@ struct FakeHotkeysHost : DeveloperHotkeysHost
         log.push_back("from save " + std::to_string(index) + (isCareer ? " career" : "") +
                       (isMenu ? " menu" : ""));
     }
+    int GetSoundVolume() override { return sound; }
+    void SetSoundVolume(int v) override { sound = v; }
+    int GetMusicVolume() override { return music; }
+    void SetMusicVolume(int v) override { music = v; }
+
+    // DeveloperHotkeysHost.
+    void SetDeveloperSwitch(int index, bool on) override { switches[index] = on; }
+    bool IsMenuLevel() override { return menuLevel; }
+    bool AreLevelUpdatesBlocked() override { return blocked; }
+    bool IsLevelFadeRunning() override { return fading; }
+    bool IsCareerLevel() override { return career; }
+    int32_t GetCurrentSandboxLevel() override { return sandboxLevel; }
+    int32_t GetCareerLevelCount() override { return careerCount; }
+    void ReleaseLevel() override { log.push_back("release"); }
     void SaveCurrentLevel() override { log.push_back("save level"); }
     void WriteLevelStats(const char* event) override
     {
@@ -61,28 +77,48 @@ struct FakeHotkeysHost : DeveloperHotkeysHost
     }
     void SetLevelWon() override { log.push_back("won"); }
     void SkipToLevelEnd() override { log.push_back("skip to end"); }
-    int GetSoundVolume() override { return sound; }
-    void SetSoundVolume(int v) override { sound = v; }
-    int GetMusicVolume() override { return music; }
-    void SetMusicVolume(int v) override { music = v; }
     bool IsGlobalMapShown() override { return mapShown; }
-    void ReshowGlobalMap() override { log.push_back("reshow map"); }
+    // What the profiles file held when the map was shown again: the progress
+    // must be saved before the map rebuilds from it.
+    void ReshowGlobalMap() override
+    {
+        log.push_back("reshow map");
+        savedBeforeReshow = TempFolder::Read(profiles.GetProfilesPath().c_str());
+    }
     void DeleteMenuLevelSave() override { log.push_back("delete menu save"); }
+
+    // ProfileHost.
+    bool IsInitialized() override { return true; }
+    void ResetShownScore() override {}
+    void ResetMapProgress() override {}
 
     void PlayingCareer(int level)
     {
         hasLevel = true;
         career = true;
-        currentCareer = level;
+        SetCurrentCareer(level);
     }
+    void SetCurrentCareer(int level) { profiles.GetCurrentProfile()->currentCareerLevel = level; }
+    PlayerProfile& Profile() { return *profiles.GetCurrentProfile(); }
 
+    std::string folder;
+    ProfileLevelNames levels;
+    Array<int> table;
+    PlayerProfiles profiles;
     std::vector<InputListener*> listeners;
     bool switches[10] = {};
     std::vector<std::string> log;
     bool hasLevel = false, menuLevel = false, blocked = false, fading = false;
-    bool career = false, hasProfile = true, mapShown = false;
-    int32_t sandboxLevel = 0, careerCount = 12, currentCareer = 0;
+    bool career = false, mapShown = false;
+    int32_t sandboxLevel = 0, careerCount = 12;
     int sound = 100, music = 90;
+    std::string savedBeforeReshow;
+};
+
+// Builds the hotkeys the way the application does.
+struct Hotkeys : DeveloperHotkeys
+{
+    explicit Hotkeys(FakeHotkeysHost& host) : DeveloperHotkeys(host, host, host.profiles) {}
 };
 
 using Log = std::vector<std::string>;
@@ -90,10 +126,10 @@ using Log = std::vector<std::string>;
 TEST(DeveloperHotkeys, ExistOnlyWithCheatsAndJoinTheListenersWhileAlive)
 {
     FakeHotkeysHost host;
-    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host), nullptr);
+    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host, host.profiles), nullptr);
     EXPECT_TRUE(host.listeners.empty());
     {
-        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host);
+        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host, host.profiles);
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(host.listeners.size(), 1u);
         EXPECT_EQ(host.listeners[0], keys.get());
@@ -112,7 +148,7 @@ TEST(DeveloperHotkeys, LevelKeysAreInertOnTheMenuLevelWhenBlockedAndDuringFades)
         host.menuLevel = condition == 1;
         host.blocked = condition == 2;
         host.fading = condition == 3;
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         for (int key : keys)
             hotkeys.OnKeyDown(key);
         EXPECT_TRUE(host.log.empty()) << condition;
@@ -140,7 +176,7 @@ TEST(DeveloperHotkeys, SwitchKeysToggleTheirSwitch)
             host.mapShown = true;
         else
             host.PlayingCareer(1);
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         hotkeys.OnKeyDown(c.key);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(host.switches[i], i == c.index) << c.key << " switch " << i;
@@ -150,7 +186,7 @@ TEST(DeveloperHotkeys, SwitchKeysToggleTheirSwitch)
     // Switch 4 has no key; 'F' means nothing in a level.
     FakeHotkeysHost host;
     host.PlayingCareer(1);
-    DeveloperHotkeys hotkeys(host);
+    Hotkeys hotkeys(host);
     hotkeys.OnKeyDown('F');
     for (bool s : host.switches)
         EXPECT_FALSE(s);
@@ -179,7 +215,7 @@ TEST(DeveloperHotkeys, PreviousAndNextCareerLevelStopAtTheEndsAndNotInSandbox)
         FakeHotkeysHost host;
         host.PlayingCareer(c.current);
         host.career = c.career;
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         hotkeys.OnKeyDown(c.key);
         EXPECT_EQ(host.log, c.expected) << c.career << " " << c.current << " key " << c.key;
     }
@@ -213,7 +249,7 @@ TEST(DeveloperHotkeys, LevelActions)
     {
         FakeHotkeysHost host;
         host.PlayingCareer(4);
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         hotkeys.OnKeyDown(c.key);
         EXPECT_EQ(host.log, c.expected) << "key " << c.key;
     }
@@ -223,7 +259,7 @@ TEST(DeveloperHotkeys, RestartWritesTheStatisticsFirstAndRestartsTheSameLevel)
 {
     FakeHotkeysHost career;
     career.PlayingCareer(6);
-    DeveloperHotkeys careerKeys(career);
+    Hotkeys careerKeys(career);
     careerKeys.OnKeyDown('R');
     EXPECT_EQ(career.log, (Log{"stats RESTART", "release", "start 6 career"}));
 
@@ -231,7 +267,7 @@ TEST(DeveloperHotkeys, RestartWritesTheStatisticsFirstAndRestartsTheSameLevel)
     sandbox.PlayingCareer(6);
     sandbox.career = false;
     sandbox.sandboxLevel = 2;
-    DeveloperHotkeys sandboxKeys(sandbox);
+    Hotkeys sandboxKeys(sandbox);
     sandboxKeys.OnKeyDown('R');
     EXPECT_EQ(sandbox.log, (Log{"stats RESTART", "release", "start 2 sandbox"}));
 }
@@ -252,7 +288,7 @@ TEST(DeveloperHotkeys, MuteTogglesByTheSoundVolumeAlone)
         host.PlayingCareer(1);
         host.sound = c.sound;
         host.music = c.music;
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         hotkeys.OnKeyDown('M');
         EXPECT_EQ(host.sound, c.expectedSound) << c.sound << "/" << c.music;
         EXPECT_EQ(host.music, c.expectedMusic) << c.sound << "/" << c.music;
@@ -277,7 +313,7 @@ TEST(DeveloperHotkeys, VolumeKeysStepByFiveWithinZeroToHundred)
         host.PlayingCareer(1);
         host.sound = c.sound;
         host.music = c.music;
-        DeveloperHotkeys hotkeys(host);
+        Hotkeys hotkeys(host);
         hotkeys.OnKeyDown(c.key);
         EXPECT_EQ(host.sound, c.expectedSound) << "key " << c.key;
         EXPECT_EQ(host.music, c.expectedMusic) << "key " << c.key;
@@ -288,14 +324,22 @@ TEST(DeveloperHotkeys, WorldMapKeysOpenOrResetTheCareer)
 {
     FakeHotkeysHost host;
     host.mapShown = true;
-    host.currentCareer = 5;
-    DeveloperHotkeys hotkeys(host);
+    host.SetCurrentCareer(5);
+    Hotkeys hotkeys(host);
     hotkeys.OnKeyDown(119);
-    EXPECT_EQ(host.log, (Log{"completed 12", "save profiles", "reshow map"}));
+    // Completed 12, saved, then the map shown again.
+    EXPECT_EQ(host.Profile().numCareerLevelsCompleted, 12);
+    EXPECT_EQ(host.Profile().currentCareerLevel, 5);
+    EXPECT_NE(host.savedBeforeReshow.find("numCareerLevelsCompleted=\"12\""), std::string::npos);
+    EXPECT_EQ(host.log, (Log{"reshow map"}));
     host.log.clear();
+    host.savedBeforeReshow.clear();
     hotkeys.OnKeyDown(120);
-    EXPECT_EQ(host.log,
-              (Log{"completed 0", "current 0", "save profiles", "reshow map", "delete menu save"}));
+    // Completed 0 and current 0, saved, the map shown again, the menu save gone.
+    EXPECT_EQ(host.Profile().numCareerLevelsCompleted, 0);
+    EXPECT_EQ(host.Profile().currentCareerLevel, 0);
+    EXPECT_FALSE(host.savedBeforeReshow.empty());
+    EXPECT_EQ(host.log, (Log{"reshow map", "delete menu save"}));
     // Level keys mean nothing on the map.
     host.log.clear();
     for (int key : {8, 13, int('R'), int('W'), 116})
@@ -306,7 +350,7 @@ TEST(DeveloperHotkeys, WorldMapKeysOpenOrResetTheCareer)
     FakeHotkeysHost both;
     both.mapShown = true;
     both.PlayingCareer(2);
-    DeveloperHotkeys bothKeys(both);
+    Hotkeys bothKeys(both);
     bothKeys.OnKeyDown(119);
     EXPECT_EQ(both.log, (Log{"release", "from save 2 career"}));
 }
@@ -315,8 +359,8 @@ TEST(DeveloperHotkeys, WorldMapCareerKeysNeedAProfile)
 {
     FakeHotkeysHost host;
     host.mapShown = true;
-    host.hasProfile = false;
-    DeveloperHotkeys hotkeys(host);
+    host.profiles.SetCurrentProfile(nullptr);
+    Hotkeys hotkeys(host);
     hotkeys.OnKeyDown(119);
     hotkeys.OnKeyDown(120);
     EXPECT_TRUE(host.log.empty());

@@ -231,7 +231,10 @@ public:
 class NamedVideoPlayer : public VideoScenePlayer
 {
 public:
-    NamedVideoPlayer(CallLog& calls, VideoSceneHost& host) : VideoScenePlayer(host), calls(calls) {}
+    NamedVideoPlayer(CallLog& calls, GameServices& services, VideoSceneHost& host)
+        : VideoScenePlayer(services, host), calls(calls)
+    {
+    }
     ~NamedVideoPlayer() override { calls.Add("delete video player"); }
     CallLog& calls;
 };
@@ -250,8 +253,7 @@ public:
 class TestGameApp : public MyGameApp
 {
 public:
-    TestGameApp(GameMachine services, CallLog& calls)
-        : MyGameApp(std::move(services)), calls(calls)
+    TestGameApp(GameMachine services, CallLog& calls) : MyGameApp(std::move(services)), calls(calls)
     {
     }
 
@@ -269,7 +271,7 @@ public:
     VideoScenePlayer* MakeVideoScenePlayer() override
     {
         calls.Add("make video player");
-        return makeScreens ? new NamedVideoPlayer(calls, GetVideoSceneHost()) : nullptr;
+        return makeScreens ? new NamedVideoPlayer(calls, *this, GetVideoSceneHost()) : nullptr;
     }
     InputListener* MakeDeveloperHotkeys() override
     {

@@ -4,6 +4,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/String.h"
 #include "game/app/career/PlayerProfiles.h"
+#include "tests/support/FakeGameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,14 @@ inline ProfileLevelNames MakeLevels(std::vector<const char*> career,
     return levels;
 }
 
-// Records every request as one line of text.
-class RecordingHost : public ProfileHost
+// The game's services and the profiles' host in one, recording every request
+// as one line of text.
+class RecordingHost : public FakeGameServices, public ProfileHost
 {
 public:
-    bool IsWindowed() const override { return windowed; }
-    int GetMusicVolume() const override { return music; }
-    int GetSoundVolume() const override { return sound; }
+    bool IsWindowed() override { return windowed; }
+    int GetMusicVolume() override { return music; }
+    int GetSoundVolume() override { return sound; }
     void SetMusicVolume(int volume) override
     {
         music = volume;
@@ -80,7 +82,7 @@ public:
         sound = volume;
         Note("sound " + std::to_string(volume));
     }
-    bool IsInitialized() const override { return initialized; }
+    bool IsInitialized() override { return initialized; }
     void SetWindowed(bool on) override
     {
         windowed = on;
@@ -89,8 +91,7 @@ public:
     void ResetShownScore() override { Note("reset shown score"); }
     void ResetMapProgress() override { Note("reset map progress"); }
 
-    bool IsLevelRunning() const override { return levelRunning; }
-    bool IsLevelWon() const override { return levelWon; }
+    bool IsLevelWon() override { return levelWon; }
     void ShowTrophyAward(int type, bool gold) override
     {
         Note("award " + std::to_string(type) + (gold ? " gold" : " silver"));
@@ -110,7 +111,7 @@ public:
     int music = 100;
     int sound = 100;
     bool initialized = true;
-    bool levelRunning = false;
+    // Whether a level runs is the services' levelRunning.
     bool levelWon = false;
     std::vector<std::string> lines;
 };

@@ -50,7 +50,10 @@ protected:
     void Run(LoadingScreen& screen, float seconds, float step = 0.05f)
     {
         for (float t = 0.0f; t < seconds - step / 2; t += step)
+        {
             screen.OnUpdate(step);
+            host.PollFades();
+        }
     }
     std::vector<Draw> DrawFrame(LoadingScreen& screen)
     {
@@ -68,7 +71,7 @@ protected:
     }
 
     FakeHost host;
-    RecordingPainter painter;
+    RecordingPainter& painter = host.painter;
 };
 
 TEST_F(LoadingScreenTest, HintOrderIsTenSwapsOfTheFirstThreeWithTheLastTwoInDrawOrder)
@@ -84,7 +87,7 @@ TEST_F(LoadingScreenTest, HintOrderIsTenSwapsOfTheFirstThreeWithTheLastTwoInDraw
             std::swap(expected[a], expected[b]);
         }
         SeedRandom(seed);
-        LoadingScreen screen(host);
+        LoadingScreen screen(host, host, host.painter);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(screen.GetHintOrder(i), expected[i]) << "seed " << seed << " position " << i;
     }
@@ -94,7 +97,7 @@ TEST_F(LoadingScreenTest, HintsAdvanceEveryFiveSecondsAndStopAtTheFifth)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.5f);
     const auto hint = [&](int position)
@@ -115,7 +118,7 @@ TEST_F(LoadingScreenTest, ProgressPageLayout)
     host.LoadAssets();
     host.settings.numCommonResoures = 110;
     host.loadedCount = 10; // the bar starts at the count of the first update
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     host.loadedCount = 35; // a quarter
@@ -155,7 +158,7 @@ TEST_F(LoadingScreenTest, PercentageStandsWhereTheFullTextWouldBeCentred)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     // "Loading 100%" is 12 units, 120 px in the recording font.
@@ -178,7 +181,7 @@ TEST_F(LoadingScreenTest, PercentageStandsWhereTheFullTextWouldBeCentred)
     EXPECT_EQ(LoadingScreen::percentTextX, 452);
 
     // The waiting screen uses the shared x as it stands.
-    WaitingScreen waiting(host);
+    WaitingScreen waiting(host, host, host.painter);
     LoadingScreen::percentTextX = 300;
     painter.draws.clear();
     waiting.OnDraw(nullptr);
@@ -190,7 +193,7 @@ TEST_F(LoadingScreenTest, NoHintAtFullBarAndTimeOnlyWithCheats)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 20;
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.25f);
     host.loadedCount = 25; // past the hand-set count: clamped at 100 %
@@ -221,7 +224,7 @@ TEST_F(LoadingScreenTest, HandSetCountAtTheBaseGivesAFullBarNotADivisionByZero)
 
 TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 {
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     // A frame before the first update is black and nothing else.
     auto draws = DrawFrame(screen);
     ASSERT_EQ(draws.size(), 1u);
@@ -246,7 +249,7 @@ TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFocus)
 {
     AddSplashes(1);
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_EQ(screen.GetSplashIndex(), 0);
     EXPECT_TRUE(screen.IsLastSplash());
@@ -269,16 +272,16 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
 TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsClear)
 {
     AddSplashes(2);
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnKeyDown(32);
     EXPECT_TRUE(screen.IsSkipSet());
 
     screen.OnUpdate(0.25f);
     EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 0.5f);
-    ASSERT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
-    EXPECT_EQ(host.FaderOf(&screen)->starts[0].direction, 1);
-    EXPECT_FLOAT_EQ(host.FaderOf(&screen)->starts[0].seconds, 0.7f);
+    ASSERT_EQ(host.FaderOf(&screen).starts.size(), 1u);
+    EXPECT_EQ(host.FaderOf(&screen).starts[0].direction, 1);
+    EXPECT_FLOAT_EQ(host.FaderOf(&screen).starts[0].seconds, 0.7f);
     EXPECT_EQ(screen.GetSplashIndex(), 0);
     screen.OnUpdate(0.25f);
     EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 1.0f);
@@ -317,7 +320,7 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
 TEST_F(LoadingScreenTest, FirstSplashFadesInOverBlack)
 {
     AddSplashes(2);
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     const auto draws = DrawFrame(screen);
@@ -331,7 +334,7 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
 {
     AddSplashes(1);
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     Run(screen, 2.1f);
@@ -356,15 +359,15 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
 
     // No fade out until the main screens exist; then at once.
     Run(screen, 3.0f);
-    EXPECT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
+    EXPECT_EQ(host.FaderOf(&screen).starts.size(), 1u);
     screen.AllowContinue();
-    host.FaderOf(&screen)->running = false; // the fade-in has ended
+    host.FaderOf(&screen).Finish(); // the fade-in has ended
     screen.OnUpdate(0.05f);
-    ASSERT_EQ(host.FaderOf(&screen)->starts.size(), 2u);
-    EXPECT_EQ(host.FaderOf(&screen)->starts[1].direction, 2);
-    EXPECT_EQ(host.FaderOf(&screen)->starts[1].id, 0);
-    EXPECT_FLOAT_EQ(host.FaderOf(&screen)->starts[1].seconds, 0.7f);
-    EXPECT_TRUE(host.FaderOf(&screen)->starts[1].remove);
+    ASSERT_EQ(host.FaderOf(&screen).starts.size(), 2u);
+    EXPECT_EQ(host.FaderOf(&screen).starts[1].direction, 2);
+    EXPECT_EQ(host.FaderOf(&screen).starts[1].id, 0);
+    EXPECT_FLOAT_EQ(host.FaderOf(&screen).starts[1].seconds, 0.7f);
+    EXPECT_TRUE(host.FaderOf(&screen).starts[1].remove);
 }
 
 TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSplash)
@@ -372,7 +375,7 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
     AddSplashes(1);
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.AllowContinue();
     // The page is never seen: until the fade has covered the screen every
@@ -384,13 +387,13 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
                !(draws.back().op == "colored" && draws.back().color.alpha == 255);
     };
     bool pageSeen = false;
-    for (int i = 0; i < 200 && host.FaderOf(&screen)->starts.size() < 2; ++i)
+    for (int i = 0; i < 200 && host.FaderOf(&screen).starts.size() < 2; ++i)
     {
         screen.OnUpdate(0.05f);
         pageSeen = pageSeen || pageVisible();
     }
-    ASSERT_EQ(host.FaderOf(&screen)->starts.size(), 2u);
-    EXPECT_EQ(host.FaderOf(&screen)->starts[1].direction, 2);
+    ASSERT_EQ(host.FaderOf(&screen).starts.size(), 2u);
+    EXPECT_EQ(host.FaderOf(&screen).starts[1].direction, 2);
     for (int i = 0; i < 20; ++i)
     {
         screen.OnUpdate(0.05f);
@@ -399,7 +402,7 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
     EXPECT_FALSE(pageSeen);
     EXPECT_EQ(screen.GetSplashIndex(), 0);
 
-    host.FaderOf(&screen)->Finish();
+    host.FaderOf(&screen).Finish();
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_TRUE(host.Logged("release splash Splash0"));
     EXPECT_EQ(SplashBitmap(0), nullptr);
@@ -418,8 +421,8 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
     {
         FakeHost h;
         h.levelOption = 3;
-        h.profileName = c.profile;
-        LoadingScreen screen(h);
+        h.SetProfileName(c.profile);
+        LoadingScreen screen(h, h, h.painter);
         h.widgets.AddChild(&screen);
         screen.OnFadeFinished(1, 0); // the end of a fade-in does nothing
         EXPECT_NE(screen.GetParent(), nullptr);
@@ -435,24 +438,24 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
 
 TEST_F(LoadingScreenTest, WithoutTheLevelOptionTheMainMenuComesWithItsMusic)
 {
-    MainMenuScreen menu(host);
+    MainMenuScreen menu(host, host, host.profiles, host.painter);
     host.mainMenu = &menu;
-    host.profileName = u"Ann";
-    LoadingScreen screen(host);
+    host.SetProfileName(u"Ann");
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnFadeFinished(2, 0);
     EXPECT_EQ(host.log.front(), "music Sounds/MusicMainMenu");
     EXPECT_EQ(menu.GetParent(), &host.widgets);
-    ASSERT_FALSE(host.FaderOf(&menu)->starts.empty());
-    EXPECT_EQ(host.FaderOf(&menu)->starts.back().direction, 1);
-    EXPECT_EQ(host.FaderOf(&menu)->starts.back().id, 3);
+    ASSERT_FALSE(host.FaderOf(&menu).starts.empty());
+    EXPECT_EQ(host.FaderOf(&menu).starts.back().direction, 1);
+    EXPECT_EQ(host.FaderOf(&menu).starts.back().id, 3);
     host.widgets.RemoveChild(&menu);
 }
 
 TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 {
     AddSplashes(3);
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(SplashBitmap(i), nullptr);
@@ -467,7 +470,7 @@ TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 TEST_F(LoadingScreenTest, MousePressAlsoCutsTheHold)
 {
     AddSplashes(2);
-    LoadingScreen screen(host);
+    LoadingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     screen.OnUpdate(0.05f);
@@ -488,7 +491,7 @@ TEST_F(WaitingScreenTest, DrawsThePageWithoutHintsAgainstTheTotalCount)
     host.settings.numTotalResources = 240;
     host.settings.numCommonResoures = 41;
     LoadingScreen::percentTextX = 452;
-    WaitingScreen screen(host);
+    WaitingScreen screen(host, host, host.painter);
     host.loadedCount = 90;
     painter.draws.clear();
     screen.OnDraw(nullptr);
@@ -506,21 +509,21 @@ TEST_F(WaitingScreenTest, DrawsThePageWithoutHintsAgainstTheTotalCount)
 
 TEST_F(WaitingScreenTest, FadesOutWhenLoadingHasFinishedAndPlaysTheIntro)
 {
-    WaitingScreen screen(host);
+    WaitingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(1.0f);
-    EXPECT_TRUE(host.FaderOf(&screen)->starts.empty());
+    EXPECT_TRUE(host.FaderOf(&screen).starts.empty());
     screen.OnLoadingFinished();
     screen.OnUpdate(0.05f);
-    ASSERT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
-    const auto& start = host.FaderOf(&screen)->starts[0];
+    ASSERT_EQ(host.FaderOf(&screen).starts.size(), 1u);
+    const auto& start = host.FaderOf(&screen).starts[0];
     EXPECT_EQ(start.direction, 2);
     EXPECT_FLOAT_EQ(start.seconds, 0.5f);
     EXPECT_EQ(start.id, 0);
     EXPECT_TRUE(start.remove);
     screen.OnUpdate(0.05f); // running: not started again
-    EXPECT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
-    host.FaderOf(&screen)->Finish();
+    EXPECT_EQ(host.FaderOf(&screen).starts.size(), 1u);
+    host.FaderOf(&screen).Finish();
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_TRUE(host.Logged("video scene 0"));
 }
@@ -531,12 +534,12 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
     // will never tell this screen anything.
     host.loaderFinished = true;
     host.inGameLoaded = false;
-    WaitingScreen screen(host);
+    WaitingScreen screen(host, host, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_TRUE(host.Logged("load in-game resources"));
     EXPECT_TRUE(screen.IsLoadingFinished());
     screen.OnUpdate(0.05f);
-    EXPECT_EQ(host.FaderOf(&screen)->starts.size(), 1u);
+    EXPECT_EQ(host.FaderOf(&screen).starts.size(), 1u);
 }
 
 } // namespace
@@ -544,27 +547,28 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
 namespace
 {
 
-TEST(ScreenFadeFaderTest, TheFaderIsTheGamesScreenFade)
+TEST(ScreensFadeTest, EachScreenOwnsTheGamesScreenFadeReportingToIt)
 {
-    FadeListener listener;
-    auto fader = MakeScreenFade(&listener);
-    auto* fade = dynamic_cast<ScreenFade*>(fader.get());
-    ASSERT_NE(fade, nullptr);
-    EXPECT_EQ(fade->GetListener(), &listener);
-    fader->FadeOut(Color::Black(), 0.7f, 1, true);
-    EXPECT_EQ(fade->GetDirection(), 2);
-    EXPECT_EQ(fade->GetId(), 1);
-    EXPECT_FLOAT_EQ(fade->GetDuration(), 0.7f);
-    EXPECT_TRUE(fade->GetRemoveWhenFinished());
-    // Without an application there is no tree to join: not running.
-    EXPECT_FALSE(fader->IsRunning());
-    WidgetManager widgets(nullptr);
-    widgets.AddChild(fade);
-    EXPECT_TRUE(fader->IsRunning());
-    fader->FadeIn(Color::Black(), 0.5f, 3, false);
-    EXPECT_EQ(fade->GetDirection(), 1);
-    EXPECT_EQ(fade->GetId(), 3);
-    widgets.RemoveChild(fade);
+    FakeHost host;
+    LoadingScreen loading(host, host, host.painter);
+    WaitingScreen waiting(host, host, host.painter);
+    MainMenuScreen menu(host, host, host.profiles, host.painter);
+    EXPECT_EQ(loading.GetFade().GetListener(), &loading);
+    EXPECT_EQ(waiting.GetFade().GetListener(), &waiting);
+    EXPECT_EQ(menu.GetFade().GetListener(), &menu);
+    // Not in the tree until a fade starts.
+    EXPECT_FALSE(menu.GetFade().IsRunning());
+    menu.StartFade(1);
+    const ScreenFade& fade = menu.GetFade();
+    EXPECT_EQ(fade.GetDirection(), 2);
+    EXPECT_EQ(fade.GetId(), 1);
+    EXPECT_FLOAT_EQ(fade.GetDuration(), 0.7f);
+    EXPECT_TRUE(fade.GetRemoveWhenFinished());
+    EXPECT_TRUE(fade.IsRunning());
+    EXPECT_EQ(fade.GetParent(), &host.widgets);
+    menu.StartFade(3);
+    EXPECT_EQ(fade.GetDirection(), 1);
+    EXPECT_EQ(fade.GetId(), 3);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
-// The main menu against a recording host, fade, dialogs and painter, on a
-// simulated clock.
+// The main menu against a recording host and painter, with its own fade and
+// dialogs, on a simulated clock.
 #include "tests/game/app/screens/ScreensTestSupport.h"
 
 #include "framework/core/Random.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/app/widgets/NameEditBox.h"
+#include "game/ui/MessageDialog.h"
+#include "game/ui/OptionsDialog.h"
+#include "game/ui/ProfilesDialog.h"
+#include "game/ui/TextInputDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +34,48 @@ protected:
         for (int slot = 0; slot < 44; ++slot)
             host.menuImages[slot] = MakeBitmap(host.bitmaps, 40 + slot, 30 + slot);
         host.mainMenu = &menu;
+        host.FadeOf(menu.GetFade());
     }
     void TearDown() override { TextTable::Clear(); }
 
-    void Show() { ShowMainMenu(host); }
+    void Show()
+    {
+        ShowMainMenu(host, host);
+        host.PollFades();
+    }
     std::vector<Widget*> Children() const
     {
         return std::vector<Widget*>(menu.GetChildren().begin(), menu.GetChildren().end());
     }
-    FakeFader& Fade() { return *host.FaderOf(&menu); }
+    FadeWatch& Fade() { return host.FaderOf(&menu); }
+    // The name dialog stands with the proposal, marked to be replaced.
+    bool AskedFor(const WString& proposal) const
+    {
+        TextInputDialog* name = menu.GetNameDialog();
+        return name->IsShown() && name->GetInputText() == proposal &&
+               name->GetEditBox()->IsPreselected();
+    }
+    void Type(const WString& text)
+    {
+        for (char16_t c : text)
+            menu.GetNameDialog()->GetEditBox()->OnChar(c);
+    }
 
     FakeHost host;
-    RecordingPainter painter;
-    MainMenuScreen menu{host};
+    RecordingPainter& painter = host.painter;
+    MainMenuScreen menu{host, host, host.profiles, host.painter};
 };
 
 TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     ASSERT_FALSE(host.log.empty());
     EXPECT_EQ(host.log[0], "start from save -1 menu");
     // The level joined the tree after the menu; the menu was brought in front.
-    ASSERT_EQ(host.widgets.GetChildren().size(), 2u);
-    EXPECT_EQ(host.widgets.GetChildren().back(), &menu);
+    // (The fade covers both while it runs.)
+    ASSERT_EQ(host.Screens().size(), 2u);
+    EXPECT_EQ(host.Screens().back(), &menu);
     EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Ann"));
     ASSERT_FALSE(Fade().starts.empty());
     EXPECT_EQ(Fade().starts.back().direction, 1);
@@ -94,7 +117,9 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
     EXPECT_TRUE(menu.GetHeroHotSpot()->IsMuted());
     EXPECT_FALSE(menu.GetPlayButton()->IsMuted());
 
-    // A point inside the play button's hit rectangle, outside its image.
+    // A point inside the play button's hit rectangle, outside its image (once
+    // the fade-in, which covers everything, is over).
+    Fade().Finish();
     EXPECT_EQ(host.widgets.WidgetAt(816 + 170, 498 + 90), menu.GetPlayButton());
     EXPECT_EQ(host.widgets.WidgetAt(816 + 5, 498 + 5), &menu);
 
@@ -119,7 +144,7 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
 TEST_F(MainMenuTest, NoExitButtonLeavesTheOthersInPlace)
 {
     host.settings.showExitButton = false;
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     const auto children = Children();
     ASSERT_EQ(children.size(), 6u);
@@ -152,16 +177,16 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
     for (const Case& c : cases)
     {
         FakeHost h;
-        h.profileName = u"Ann";
-        h.levelsCompleted = c.completed;
+        h.SetProfileName(u"Ann");
+        h.Profile()->numCareerLevelsCompleted = c.completed;
         h.firstLevelSaved = c.saved;
         h.inGameLoaded = c.inGameLoaded;
-        MainMenuScreen m(h);
+        MainMenuScreen m(h, h, h.profiles, h.painter);
         h.mainMenu = &m;
-        ShowMainMenu(h);
+        ShowMainMenu(h, h);
         h.log.clear();
         m.OnButtonClicked(MainMenuScreen::kIdPlay);
-        FakeFader& fade = *h.FaderOf(&m);
+        FadeWatch& fade = h.FaderOf(&m);
         ASSERT_EQ(fade.starts.back().direction, 2) << c.name;
         EXPECT_EQ(fade.starts.back().id, 1) << c.name;
         EXPECT_FLOAT_EQ(fade.starts.back().seconds, 0.7f) << c.name;
@@ -178,7 +203,7 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
             // The same screen serves the next time.
             h.widgets.RemoveChild(h.waiting.get());
             WaitingScreen* first = h.waiting.get();
-            ShowMainMenu(h);
+            ShowMainMenu(h, h);
             m.OnButtonClicked(MainMenuScreen::kIdPlay);
             fade.Finish();
             EXPECT_EQ(h.waiting.get(), first);
@@ -189,7 +214,7 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
 
 TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     const auto screams = [&]
     { return std::count(host.log.begin(), host.log.end(), "sound Sounds/DinoScream"); };
@@ -234,20 +259,23 @@ TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
     Show();
     EXPECT_EQ(menu.GetWelcomeText(), WString());
     menu.OnUpdate(0.05f);
-    EXPECT_TRUE(host.Logged("ask name Player preselected"));
-    ASSERT_NE(host.dialogs, nullptr);
-    EXPECT_TRUE(host.dialogs->preselected);
-    // Shown: not asked again while it stands.
-    const size_t asked = host.log.size();
+    TextInputDialog* name = menu.GetNameDialog();
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(AskedFor(u"Player"));
+    EXPECT_TRUE(name->GetEditBox()->IsPreselected());
+    EXPECT_TRUE(name->lettersAndDigitsOnly);
+    // Shown: not asked again while it stands (a new question would put the
+    // proposal back over what is typed).
+    Type(u"Bo");
     menu.OnUpdate(0.05f);
-    EXPECT_EQ(host.log.size(), asked);
-    host.dialogs->Type(u"Bob");
+    EXPECT_EQ(name->GetInputText(), WString(u"Bo"));
+    Type(u"b");
     menu.OnButtonClicked(MainMenuScreen::kIdNameEntered);
     EXPECT_TRUE(host.Logged("use profile Bob"));
-    EXPECT_TRUE(host.Logged("close name"));
+    EXPECT_FALSE(name->IsShown()); // closed
     EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
     menu.OnUpdate(0.05f);
-    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "ask name Player preselected"), 1);
+    EXPECT_FALSE(name->IsShown()); // not asked again
 }
 
 TEST_F(MainMenuTest, TheProposedNameIsTheLocalisedOne)
@@ -255,22 +283,24 @@ TEST_F(MainMenuTest, TheProposedNameIsTheLocalisedOne)
     TextTable::Add("EnterName.DefaultName", u"Joueur");
     Show();
     menu.OnUpdate(0.05f);
-    EXPECT_TRUE(host.Logged("ask name Joueur preselected"));
+    EXPECT_TRUE(AskedFor(u"Joueur"));
 }
 
 TEST_F(MainMenuTest, ClosingTheNameDialogWithoutANameBringsItBack)
 {
     Show();
     menu.OnUpdate(0.05f);
-    host.dialogs->CloseNameDialog();
+    Type(u"X");
+    menu.GetNameDialog()->Close();
     menu.OnUpdate(0.05f);
-    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "ask name Player preselected"), 2);
+    // Asked a second time: the proposal stands again, marked.
+    EXPECT_TRUE(AskedFor(u"Player"));
 }
 
 TEST_F(MainMenuTest, LongNamesEndInDotsWithin280Pixels)
 {
     // 10 px a unit: 28 units fit.
-    host.profileName = u"Bartholomew-Maximilian-Longname";
+    host.SetProfileName(u"Bartholomew-Maximilian-Longname");
     Show();
     const std::string full = "Welcome Bartholomew-Maximilian-Longname";
     const std::string text = Narrow(menu.GetWelcomeText());
@@ -278,14 +308,14 @@ TEST_F(MainMenuTest, LongNamesEndInDotsWithin280Pixels)
     EXPECT_LE(10 * static_cast<int>(text.size()), 280);
 
     // Exactly 280 px stays whole.
-    host.profileName = u"ABCDEFGHIJKLMNOPQRST"; // "Welcome " + 20 = 28 units
+    host.SetProfileName(u"ABCDEFGHIJKLMNOPQRST"); // "Welcome " + 20 = 28 units
     menu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQRST");
     // One character per pass: 29 and 30 units both come down to 25 and the dots.
-    host.profileName = u"ABCDEFGHIJKLMNOPQRSTU";
+    host.SetProfileName(u"ABCDEFGHIJKLMNOPQRSTU");
     menu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
-    host.profileName = u"ABCDEFGHIJKLMNOPQRSTUV";
+    host.SetProfileName(u"ABCDEFGHIJKLMNOPQRSTUV");
     menu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
 }
@@ -296,43 +326,58 @@ TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
     {
         int GetTextWidth(Font*, const WString&) override { return 1000; }
     } wide;
-    host.profileName = u"Ann";
-    menu.UpdateWelcomeText();
-    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "...");
+    MainMenuScreen wideMenu(host, host, host.profiles, wide);
+    host.SetProfileName(u"Ann");
+    wideMenu.UpdateWelcomeText();
+    EXPECT_EQ(Narrow(wideMenu.GetWelcomeText()), "...");
 }
 
 TEST_F(MainMenuTest, ChangingTheProfileSwapsTheMenuLevelAndKeepsTheMenuInFront)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     host.log.clear();
     menu.ReloadMenuLevel(true);
-    host.profileName = u"Bob";
+    host.SetProfileName(u"Bob");
     menu.ReloadMenuLevel(false);
     menu.UpdateWelcomeText();
     const std::vector<std::string> expected = {"save and release level", "start from save -1 menu"};
     EXPECT_EQ(host.log, expected);
-    EXPECT_EQ(host.widgets.GetChildren().back(), &menu);
+    EXPECT_EQ(host.Screens().back(), &menu);
     EXPECT_EQ(host.levelWidget.GetParent(), &host.widgets);
     EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
 }
 
 TEST_F(MainMenuTest, DialogButtonsAndQuit)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     host.log.clear();
-    for (int32_t id : {2, 3, 4, 5, 9, 8, 7, 10})
+    menu.OnButtonClicked(2);
+    EXPECT_TRUE(menu.GetOptionsDialog()->IsShown());
+    menu.OnButtonClicked(3);
+    EXPECT_TRUE(menu.GetProfilesDialog()->IsShown());
+    menu.GetProfilesDialog()->Close();
+    menu.OnButtonClicked(4); // the name under the panel opens the profiles too
+    EXPECT_TRUE(menu.GetProfilesDialog()->IsShown());
+    menu.OnButtonClicked(5);
+    MessageDialog* quit = menu.GetQuitDialog();
+    EXPECT_TRUE(quit->IsShown());
+    EXPECT_EQ(Narrow(quit->GetText()), "Really quit?");
+    EXPECT_TRUE(quit->HasTwoButtons());
+    menu.OnButtonClicked(9);
+    EXPECT_FALSE(quit->IsShown());
+    EXPECT_TRUE(host.log.empty());
+    for (int32_t id : {8, 7, 10})
         menu.OnButtonClicked(id);
-    const std::vector<std::string> expected = {
-        "options", "profiles", "profiles", "quit question Really quit?", "close quit", "quit 0"};
+    const std::vector<std::string> expected = {"quit 0"};
     EXPECT_EQ(host.log, expected);
 }
 
 TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTheGroup)
 {
     host.settings.memoryEfficientLoading = true;
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     EXPECT_EQ(host.log[0], "load main menu resources");
     Show(); // already shown: not added twice, the fade-in starts again
@@ -372,13 +417,13 @@ TEST_F(MainMenuTest, EyeAngleFormula)
 
 TEST_F(MainMenuTest, EyesFollowTheMouseWhileTheDinosaurIsPoked)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     menu.OnUpdate(0.1f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
     menu.OnUpdate(0.5f); // the eye timer (0.4) runs out while poked
     EXPECT_EQ(menu.GetEyePose(), 2);
-    host.cursor = Vector2(293 - 50, 467); // left of eye 1
+    host.mouse = IntPoint(293 - 50, 467); // left of eye 1
     painter.draws.clear();
     menu.OnDraw(nullptr);
     const Draw* eye1 = painter.FindImage(host.menuImages[MainMenuScreen::kSlotDinoEye1]);
@@ -394,7 +439,7 @@ TEST_F(MainMenuTest, EyesFollowTheMouseWhileTheDinosaurIsPoked)
 
 TEST_F(MainMenuTest, DrawOrderAndPlaces)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     menu.OnUpdate(1.0f);
     painter.draws.clear();
@@ -436,7 +481,7 @@ TEST_F(MainMenuTest, DrawOrderAndPlaces)
 
 TEST_F(MainMenuTest, PokedDinosaurNodsAndShowsTheEyelid)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
     menu.OnUpdate(0.1f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
@@ -462,8 +507,9 @@ namespace
 
 TEST_F(MainMenuTest, WelcomeLineTurnsWhiteUnderTheMouse)
 {
-    host.profileName = u"Ann";
+    host.SetProfileName(u"Ann");
     Show();
+    Fade().Finish(); // the fade-in covers the menu while it runs
     host.widgets.OnMouseMove(462 + 50, 706 + 20);
     host.widgets.Update(0.01f);
     ASSERT_TRUE(menu.GetNameHotSpot()->IsHovered());

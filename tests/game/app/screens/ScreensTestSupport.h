@@ -1,7 +1,9 @@
 #pragma once
-// Doubles for the screens' tests: a host that records what the screens ask of
-// the application, a fade that the test finishes by hand, the menu's dialogs
-// and a painter that records every draw (text widths are 10 pixels a unit).
+// Doubles for the screens' tests: the game's services and a host that record
+// what the screens ask of the application, a watch over each screen's fade
+// that the test can also finish, and a painter that records every draw (text
+// widths are 10 pixels a unit).
+#include "framework/audio/Music.h"
 #include "framework/core/Array.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Font.h"
@@ -9,14 +11,21 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/career/VersionSettings.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/MainMenuScreen.h"
 #include "game/app/screens/ScreensHost.h"
-#include "game/app/career/VersionSettings.h"
 #include "game/app/screens/WaitingScreen.h"
+#include "game/decor/ScreenFade.h"
+#include "tests/support/FakeGameServices.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,7 +40,11 @@ inline std::string Narrow(const WString& text)
     return out;
 }
 
-struct FakeFader : ScreenFader
+// A screen's fade as the tests see it: every start, seen by polling after
+// each step of a test. A start is a fade that joined the tree or changed its
+// direction, id or clock; after each sighting the clock is nudged on by a
+// microsecond so that a restart in place is seen too.
+struct FadeWatch
 {
     struct Start
     {
@@ -42,68 +55,38 @@ struct FakeFader : ScreenFader
         bool remove;
     };
 
-    explicit FakeFader(FadeListener* listener) : listener(listener) {}
-    void FadeIn(Color color, float seconds, int32_t id, bool remove) override
+    explicit FadeWatch(ScreenFade& fade) : fade(fade) {}
+    void Poll()
     {
-        starts.push_back({1, color, seconds, id, remove});
-        running = true;
+        const bool running = fade.IsRunning();
+        if (running && (!wasRunning || fade.GetDirection() != direction || fade.GetId() != id ||
+                        fade.GetElapsed() < elapsed))
+        {
+            starts.push_back({fade.GetDirection(), fade.GetColor(), fade.GetDuration(),
+                              fade.GetId(), fade.GetRemoveWhenFinished()});
+            if (fade.GetElapsed() == 0.0f && fade.GetDuration() > 1e-3f)
+                fade.OnUpdate(1e-6f);
+        }
+        wasRunning = running;
+        direction = fade.GetDirection();
+        id = fade.GetId();
+        elapsed = fade.GetElapsed();
     }
-    void FadeOut(Color color, float seconds, int32_t id, bool remove) override
-    {
-        starts.push_back({2, color, seconds, id, remove});
-        running = true;
-    }
-    bool IsRunning() const override { return running; }
-    // The fade's end as a removing fade reports it: out of the tree first.
+    // Runs the fade to its end: the last frame, then the frame that reports it.
     void Finish()
     {
-        running = false;
-        const Start& last = starts.back();
-        listener->OnFadeFinished(last.direction, last.id);
+        Poll();
+        fade.OnUpdate(fade.GetDuration() + 1.0f);
+        fade.OnUpdate(0.01f);
+        Poll();
     }
 
-    FadeListener* listener;
+    ScreenFade& fade;
     std::vector<Start> starts;
-    bool running = false;
-};
-
-struct FakeDialogs : MainMenuDialogs
-{
-    explicit FakeDialogs(std::vector<std::string>& log) : log(log) {}
-    void ShowOptions() override { log.push_back("options"); }
-    void ShowProfiles() override { log.push_back("profiles"); }
-    bool IsNameDialogShown() const override { return nameShown; }
-    void AskForName(const WString& proposed) override
-    {
-        log.push_back("ask name " + Narrow(proposed) + " preselected");
-        input = proposed;
-        preselected = true;
-        nameShown = true;
-    }
-    WString GetEnteredName() const override { return input; }
-    void CloseNameDialog() override
-    {
-        log.push_back("close name");
-        nameShown = false;
-    }
-    void ShowQuitQuestion(const WString& text) override
-    {
-        log.push_back("quit question " + Narrow(text));
-    }
-    void CloseQuitQuestion() override { log.push_back("close quit"); }
-    // Typing into a preselected proposal replaces it.
-    void Type(const WString& text)
-    {
-        if (preselected)
-            input.clear();
-        preselected = false;
-        input += text;
-    }
-
-    std::vector<std::string>& log;
-    bool nameShown = false;
-    bool preselected = false;
-    WString input;
+    bool wasRunning = false;
+    int32_t direction = 0;
+    int32_t id = 0;
+    float elapsed = 0.0f;
 };
 
 struct Draw
@@ -126,9 +109,6 @@ inline Draw Op(const char* op)
 
 struct RecordingPainter : ScreenPainter
 {
-    RecordingPainter() { SetScreenPainter(this); }
-    ~RecordingPainter() override { SetScreenPainter(nullptr); }
-
     void FillRect(Canvas*, const Rect& rect, Color color) override
     {
         Draw d;
@@ -226,81 +206,63 @@ inline Bitmap* MakeBitmap(std::vector<std::unique_ptr<Bitmap>>& store, int w, in
     return store.back().get();
 }
 
-struct FakeHost : ScreensHost
+// The game's services, the screens' host and the profiles' host in one,
+// recording in one log what the screens ask of the application; the players
+// are real profiles in a temporary folder.
+struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
 {
-    FakeHost() : widgets(nullptr) {}
-
-    int32_t GetLogicalWidth() override { return 1024; }
-    int32_t GetLogicalHeight() override { return 768; }
-    WidgetManager* GetWidgets() override { return &widgets; }
-    Array<SplashImage>& GetSplashImages() override { return settings.splashImages; }
-    int32_t GetNumCommonResources() override { return settings.numCommonResoures; }
-    int32_t GetNumTotalResources() override { return settings.numTotalResources; }
-    bool IsCheatsEnabled() override { return settings.cheatsEnabled; }
-    bool IsMemoryEfficientLoading() override { return settings.memoryEfficientLoading; }
-    bool IsExitButtonShown() override { return settings.showExitButton; }
-    uint32_t GetLoadedCount() override { return loadedCount; }
-    Bitmap* GetLoadingLogo() override { return logo; }
-    Font* GetCommonFont() override { return font; }
-    Bitmap* GetProgressBar() override { return bar; }
-    Bitmap* GetMainMenuImage(int slot) override
+    FakeHost()
+        : folder(std::filesystem::path(testing::TempDir()) /
+                 ("tumbleroot_screens_" + std::to_string(std::random_device()()))),
+          profiles(String((folder.string() + "/").c_str()), levels, table, *this, *this)
     {
-        auto it = menuImages.find(slot);
-        return it != menuImages.end() ? it->second : nullptr;
+        musics["Sounds/MusicMainMenu"] = &menuMusic;
+        // Printable ASCII, 8 x 12 pixels each, so that names can be typed.
+        fontImage.width = 64;
+        fontImage.height = 64;
+        theFont.height = 12;
+        theFont.defaultImage = &fontImage;
+        FontLayer layer;
+        layer.image = &fontImage;
+        theFont.layers.Add(layer);
+        theFont.pages[0] = std::make_unique<int32_t[]>(Font::kPageSize);
+        for (int c = 0; c < Font::kPageSize; ++c)
+            theFont.pages[0][c] = -1;
+        for (int c = 32; c < 127; ++c)
+        {
+            theFont.pages[0][c] = static_cast<int32_t>(theFont.glyphs.size());
+            FontGlyph glyph;
+            glyph.rect = Rect(0, 0, 8, 12);
+            glyph.advance = 8;
+            theFont.glyphs.push_back(glyph);
+        }
     }
-    Bitmap* LoadSplashImage(const String& name) override
+    ~FakeHost() override
     {
-        log.push_back("load splash " + std::string(name.c_str()));
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // GameServices, recording in the screens' own words.
+    Bitmap* LoadImage(const String& name, const String& group, bool optional) override
+    {
+        (void)optional;
+        if (group == String("SPLASH"))
+            log.push_back("load splash " + std::string(name.c_str()));
         Bitmap* b = MakeBitmap(bitmaps, 1024, 768);
         splashes[b] = name.c_str();
         return b;
     }
-    void ReleaseSplashImage(Bitmap* bitmap) override
+    void ReleaseImage(Bitmap* bitmap) override
     {
         log.push_back("release splash " + splashes[bitmap]);
     }
-    void AddBorderDrawer(BorderDrawer* drawer) override { borderDrawers.push_back(drawer); }
-    void RemoveBorderDrawer(BorderDrawer* drawer) override { std::erase(borderDrawers, drawer); }
-    std::unique_ptr<ScreenFader> MakeFade(FadeListener* listener) override
+    void PlayMusic(Music* music) override
     {
-        auto fader = std::make_unique<FakeFader>(listener);
-        faders[listener] = fader.get();
-        return fader;
+        log.push_back(std::string("music ") +
+                      (music == &menuMusic ? "Sounds/MusicMainMenu" : "(other)"));
     }
-    std::unique_ptr<MainMenuDialogs> MakeMainMenuDialogs(ButtonListener*) override
-    {
-        auto d = std::make_unique<FakeDialogs>(log);
-        dialogs = d.get();
-        return d;
-    }
-    void PlayCommonMusic(const String& name) override
-    {
-        log.push_back("music " + std::string(name.c_str()));
-    }
-    void PlayCommonSound(const String& name) override
-    {
-        log.push_back("sound " + std::string(name.c_str()));
-    }
-    Vector2 GetCursorPosition() override { return cursor; }
     void QuitWithCode(int code) override { log.push_back("quit " + std::to_string(code)); }
-    bool IsLoaderFinished() override { return loaderFinished; }
-    bool IsInGameResourcesLoaded() override { return inGameLoaded; }
-    void LoadMainMenuResources() override { log.push_back("load main menu resources"); }
-    void UnloadMainMenuResources() override { log.push_back("unload main menu resources"); }
-    void LoadInGameResources() override
-    {
-        log.push_back("load in-game resources");
-        inGameLoaded = true;
-    }
-    bool HasCurrentProfile() override { return !profileName.IsEmpty(); }
-    WString GetCurrentProfileName() override { return profileName; }
-    int32_t GetCareerLevelsCompleted() override { return levelsCompleted; }
-    void UseProfile(const WString& name) override
-    {
-        log.push_back("use profile " + Narrow(name));
-        profileName = name;
-    }
-    int32_t GetLevelOption() override { return levelOption; }
     void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
     {
         log.push_back("start level " + std::to_string(index) + (career ? " career" : "") +
@@ -310,19 +272,52 @@ struct FakeHost : ScreensHost
     {
         log.push_back("start from save " + std::to_string(index) + (career ? " career" : "") +
                       (isMenu ? " menu" : ""));
-        levelShown = true;
+        levelRunning = true;
         // A level adds itself to the tree after whatever is there.
         if (levelWidget.GetParent() == nullptr)
             widgets.AddChild(&levelWidget);
     }
+    // The profiles apply a player's settings quietly here.
+    void SetMusicVolume(int volume) override { musicVolume = volume; }
+    void SetSoundVolume(int volume) override { soundVolume = volume; }
+    void SetWindowed(bool on) override { windowed = on; }
+
+    // ScreensHost.
+    Array<SplashImage>& GetSplashImages() override { return settings.splashImages; }
+    int32_t GetNumCommonResources() override { return settings.numCommonResoures; }
+    int32_t GetNumTotalResources() override { return settings.numTotalResources; }
+    bool IsCheatsEnabled() override { return settings.cheatsEnabled; }
+    bool IsMemoryEfficientLoading() override { return settings.memoryEfficientLoading; }
+    bool IsExitButtonShown() override { return settings.showExitButton; }
+    bool IsLatinLettersOnlyInProfileName() override
+    {
+        return settings.latinLettersOnlyInProfileName;
+    }
+    uint32_t GetLoadedResourceCount() override { return loadedCount; }
+    bool HasLoadingThreadEnded() override { return loaderFinished; }
+    bool HasInGameResources() override { return inGameLoaded; }
+    void LoadInGamePhase() override
+    {
+        log.push_back("load in-game resources");
+        inGameLoaded = true;
+    }
+    void LoadMainMenuPhase() override { log.push_back("load main menu resources"); }
+    void ReleaseMainMenuPhase() override { log.push_back("unload main menu resources"); }
+    Bitmap* GetLoadingLogo() override { return logo; }
+    Bitmap* GetMainMenuImage(int slot) override
+    {
+        auto it = menuImages.find(slot);
+        return it != menuImages.end() ? it->second : nullptr;
+    }
+    PlayerProfiles* GetLoadedProfiles() override { return &profiles; }
+    int32_t GetLevelOption() override { return levelOption; }
     void SaveAndReleaseLevel() override
     {
         log.push_back("save and release level");
-        levelShown = false;
+        levelRunning = false;
         if (levelWidget.GetParent() != nullptr)
             levelWidget.GetParent()->RemoveChild(&levelWidget);
     }
-    bool IsLevelShown() override { return levelShown; }
     bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
     {
         return !sandbox && index == 0 && !isMenu && firstLevelSaved;
@@ -343,13 +338,60 @@ struct FakeHost : ScreensHost
         waiting.reset(screen);
     }
 
+    // ProfileHost: every switch of the current player is logged with its name.
+    bool IsInitialized() override { return true; }
+    void ResetShownScore() override
+    {
+        if (quietProfiles)
+            return;
+        const PlayerProfile* current = profiles.GetCurrentProfile();
+        log.push_back("use profile " + (current != nullptr ? Narrow(current->name) : ""));
+    }
+    void ResetMapProgress() override {}
+
+    // The current player, made or renamed without a log line; an empty name
+    // leaves no player.
+    void SetProfileName(const WString& name)
+    {
+        quietProfiles = true;
+        if (name.IsEmpty())
+            profiles.SetCurrentProfile(nullptr);
+        else if (profiles.GetCurrentProfile() != nullptr)
+            profiles.GetCurrentProfile()->name = name;
+        else
+        {
+            bool created = false;
+            profiles.SetCurrentProfile(profiles.FindOrCreateProfile(name, created));
+        }
+        quietProfiles = false;
+    }
+    PlayerProfile* Profile() { return profiles.GetCurrentProfile(); }
+
     void LoadAssets()
     {
         logo = MakeBitmap(bitmaps, 300, 200);
-        bar = MakeBitmap(bitmaps, 512, 128);
+        bar = AddImage(kProgressBarImageName, 512, 128);
         font = &theFont;
     }
-    FakeFader* FaderOf(FadeListener* listener) { return faders[listener]; }
+    // The fade of a screen, watched from its first request on.
+    FadeWatch& FadeOf(ScreenFade& fade)
+    {
+        auto it = fades.find(&fade);
+        if (it == fades.end())
+            it = fades.emplace(&fade, std::make_unique<FadeWatch>(fade)).first;
+        it->second->Poll();
+        return *it->second;
+    }
+    template <typename Screen>
+    FadeWatch& FaderOf(Screen* screen)
+    {
+        return FadeOf(screen->GetFade());
+    }
+    void PollFades()
+    {
+        for (auto& [fade, watch] : fades)
+            watch->Poll();
+    }
     bool Logged(const std::string& line) const
     {
         for (const std::string& l : log)
@@ -357,32 +399,39 @@ struct FakeHost : ScreensHost
                 return true;
         return false;
     }
+    // The tree's children without the fades, which cover everything while
+    // they run.
+    std::vector<Widget*> Screens() const
+    {
+        std::vector<Widget*> out;
+        for (Widget* child : widgets.GetChildren())
+            if (dynamic_cast<ScreenFade*>(child) == nullptr)
+                out.push_back(child);
+        return out;
+    }
 
-    // Declared first so that it outlives the screens below, which leave it
-    // when they are deleted.
-    WidgetManager widgets;
+    std::filesystem::path folder;
+    ProfileLevelNames levels;
+    Array<int> table;
+    PlayerProfiles profiles;
+    bool quietProfiles = false;
     // Stands for the running level in the tree.
     Widget levelWidget;
     VersionSettings settings;
+    RecordingPainter painter;
+    Music menuMusic;
     std::vector<std::unique_ptr<Bitmap>> bitmaps;
     std::map<Bitmap*, std::string> splashes;
     std::map<int, Bitmap*> menuImages;
-    std::map<FadeListener*, FakeFader*> faders;
-    std::vector<BorderDrawer*> borderDrawers;
-    std::vector<std::string> log;
-    FakeDialogs* dialogs = nullptr;
+    std::map<ScreenFade*, std::unique_ptr<FadeWatch>> fades;
+    Bitmap fontImage;
     Font theFont;
     Bitmap* logo = nullptr;
     Bitmap* bar = nullptr;
-    Font* font = nullptr;
     uint32_t loadedCount = 0;
-    Vector2 cursor;
     bool loaderFinished = false;
     bool inGameLoaded = false;
-    WString profileName;
-    int32_t levelsCompleted = 0;
     int32_t levelOption = -1;
-    bool levelShown = false;
     bool firstLevelSaved = false;
     MainMenuScreen* mainMenu = nullptr;
     std::unique_ptr<WaitingScreen> waiting;

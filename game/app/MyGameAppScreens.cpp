@@ -1,0 +1,236 @@
+// The application's side of the loading, waiting and main-menu screens, of the
+// developer hotkeys and of the player profiles. Levels and the world map are
+// not part of this build yet: what only a running level or the map could do
+// is reported plainly (false, nothing, or a logged warning), never pretended.
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Log.h"
+#include "game/app/MyGameApp.h"
+#include "game/app/career/LevelsDescription.h"
+#include "game/app/resources/ResourceGroups.h"
+#include "game/app/screens/MainMenuScreen.h"
+#include "game/app/screens/WaitingScreen.h"
+#include "game/app/video/VideoScenePlayer.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+
+void LogNoLevel(const char* action)
+{
+    LogPrintf("warning: %s: levels are not part of this build yet\n", action);
+}
+
+void LogNoWorldMap(const char* action)
+{
+    LogPrintf("warning: %s: the world map is not part of this build yet\n", action);
+}
+
+} // namespace
+
+Bitmap* MyGameApp::GetLoadingLogo()
+{
+    return loadingScreenResources.Image(LoadingScreenResources::LoadingLogo);
+}
+
+Bitmap* MyGameApp::GetMainMenuImage(int slot)
+{
+    return mainMenuScreenResources.Image(slot);
+}
+
+int32_t MyGameApp::GetLevelOption()
+{
+    const String value = FindOptionValue(arguments, "-level", String());
+    if (value.IsEmpty())
+        return -1;
+    // The option comes from the command line: anything but a career level's
+    // number is refused rather than started.
+    errno = 0;
+    char* end = nullptr;
+    const long level = std::strtol(value.c_str(), &end, 10);
+    if (errno != 0 || end == value.c_str() || *end != '\0' || level < 0 ||
+        level >= GetCareerLevelCount())
+    {
+        LogPrintf("warning: \"-level %s\" names no career level; ignored\n", value);
+        return -1;
+    }
+    return static_cast<int32_t>(level);
+}
+
+void MyGameApp::SaveAndReleaseLevel()
+{
+    if (levelScreen != nullptr)
+        LogNoLevel("the running level is not saved");
+}
+
+bool MyGameApp::SaveExists(bool sandbox, int32_t index, bool isMenu)
+{
+    const String path = GetSavePath(sandbox, index, isMenu);
+    return !path.IsEmpty() && FileExists(path);
+}
+
+void MyGameApp::PlayVideoScene(int32_t scene)
+{
+    if (videoScenePlayer == nullptr)
+    {
+        LogPrintf("warning: video scene %i not played: there is no video player\n", scene);
+        return;
+    }
+    videoScenePlayer->PlayScene(scene);
+}
+
+void MyGameApp::ShowGlobalMap(bool arg1, bool arg2)
+{
+    (void)arg1, (void)arg2;
+    LogNoWorldMap("the world map is not shown");
+}
+
+MainMenuScreen* MyGameApp::GetMainMenuScreen()
+{
+    return dynamic_cast<MainMenuScreen*>(mainMenuScreen);
+}
+
+WaitingScreen* MyGameApp::GetWaitingScreen()
+{
+    return dynamic_cast<WaitingScreen*>(waitingScreen);
+}
+
+void MyGameApp::AdoptWaitingScreen(WaitingScreen* screen)
+{
+    if (screen == waitingScreen)
+        return;
+    delete waitingScreen;
+    waitingScreen = screen;
+}
+
+void MyGameApp::SetDeveloperSwitch(int index, bool on)
+{
+    if (index >= 0 && index < 10)
+        developerSwitches[index] = on;
+}
+
+bool MyGameApp::IsMenuLevel()
+{
+    return levelScreen != nullptr && isMenuLevel;
+}
+
+bool MyGameApp::AreLevelUpdatesBlocked()
+{
+    return false; // no level runs whose updates could be blocked
+}
+
+bool MyGameApp::IsLevelFadeRunning()
+{
+    return false; // no level runs, so neither does its transition
+}
+
+bool MyGameApp::IsCareerLevel()
+{
+    return levelScreen != nullptr && isCareerLevel;
+}
+
+int32_t MyGameApp::GetCurrentSandboxLevel()
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->currentSandboxLevel : 0;
+}
+
+int32_t MyGameApp::GetCareerLevelCount()
+{
+    return GetLevelsDescription().careerLevels.GetCount();
+}
+
+void MyGameApp::ReleaseLevel()
+{
+    if (levelScreen != nullptr)
+        LogNoLevel("the running level is not released");
+}
+
+void MyGameApp::SaveCurrentLevel()
+{
+    LogNoLevel("no level to save");
+}
+
+void MyGameApp::WriteLevelStats(const char* event)
+{
+    LogPrintf("warning: level statistics (%s) not written: levels are not part of this build "
+              "yet\n",
+              event != nullptr ? event : "");
+}
+
+void MyGameApp::ClickHudButton(int index)
+{
+    (void)index;
+    LogNoLevel("no heads-up display to click");
+}
+
+void MyGameApp::AddVillagers(int count)
+{
+    (void)count;
+    LogNoLevel("no villagers added");
+}
+
+void MyGameApp::ChangeResources(const AmountList& amounts)
+{
+    (void)amounts;
+    LogNoLevel("no resources changed");
+}
+
+void MyGameApp::SetLevelWon()
+{
+    LogNoLevel("no level to win");
+}
+
+void MyGameApp::SkipToLevelEnd()
+{
+    LogNoLevel("no level to end");
+}
+
+bool MyGameApp::IsGlobalMapShown()
+{
+    return globalMapScreen != nullptr && globalMapScreen->GetParent() != nullptr;
+}
+
+void MyGameApp::ReshowGlobalMap()
+{
+    if (globalMapScreen != nullptr && globalMapScreen->GetParent() != nullptr)
+        globalMapScreen->GetParent()->RemoveChild(globalMapScreen);
+    ShowGlobalMap(false, false);
+}
+
+void MyGameApp::DeleteMenuLevelSave()
+{
+    const String path = GetSavePath(false, -1, true);
+    if (!path.IsEmpty() && FileExists(path) && !RemoveFile(path))
+        LogPrintf("warning: can't delete '%s'.\n", path);
+}
+
+void MyGameApp::ResetShownScore()
+{
+    // Without a world map there is no shown score to forget.
+    if (globalMapScreen != nullptr)
+        LogNoWorldMap("the shown score is not reset");
+}
+
+void MyGameApp::ResetMapProgress()
+{
+    if (globalMapScreen != nullptr)
+        LogNoWorldMap("the map's progress is not reset");
+}
+
+bool MyGameApp::IsLevelWon()
+{
+    return false; // no level runs
+}
+
+void MyGameApp::ShowTrophyAward(int type, bool gold)
+{
+    LogPrintf("warning: trophy %i (%s) not shown: levels are not part of this build yet\n", type,
+              gold ? "gold" : "silver");
+}
+
+void MyGameApp::ShowExpertTrophyOnMap()
+{
+    LogNoWorldMap("the expert trophy is not shown");
+}
