@@ -17,7 +17,6 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/GameServices.h"
-#include "game/app/video/VideoSceneHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -140,8 +139,6 @@ public:
         return playerProfiles ? playerProfiles->GetCurrentProfile() : nullptr;
     }
     PlayStatistics* GetStatistics() const { return statistics.get(); }
-    // What the video scenes ask of the application.
-    VideoSceneHost& GetVideoSceneHost() { return videoHost; }
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 
@@ -337,36 +334,6 @@ private:
     };
     ProfileHostAdapter profileHost{*this};
 
-    // The video scenes' view of the application.
-    class VideoHostAdapter : public VideoSceneHost
-    {
-    public:
-        explicit VideoHostAdapter(MyGameApp& app) : app(app) {}
-        Music* GetCommonMusic(const String& name) override;
-        Sound* GetCommonSound(const String& name) override;
-        Font* GetCommonFont(const String& name) override;
-        Bitmap* GetCommonImage(const String& name) override;
-        void PlaySound(Sound* sound) override { app.PlaySound(sound); }
-        void PlayMusic(Music* music) override { app.PlayMusic(music); }
-        String GetDemoTrailerPath() override { return app.demoTrailerPath; }
-        String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
-        {
-            return app.GetSavePath(sandbox, index, isMenu);
-        }
-        void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
-        {
-            app.StartLevel(index, career, isMenu, isEnd);
-        }
-        void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-        {
-            app.StartLevelFromSave(index, career, isMenu);
-        }
-
-    private:
-        ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
-        MyGameApp& app;
-    };
-    VideoHostAdapter videoHost{*this};
     ProfileLevelNames profileLevelNames;
     std::unique_ptr<PlayerProfiles> playerProfiles;
     std::unique_ptr<PlayStatistics> statistics;
