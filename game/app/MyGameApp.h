@@ -17,6 +17,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/worldmap/GlobalMapHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,7 +57,10 @@ struct LetterboxBars
     IntRect bottom;
 };
 
-class MyGameApp : public GameAppBase, public ButtonListener, public GameServices
+class MyGameApp : public GameAppBase,
+                  public ButtonListener,
+                  public GameServices,
+                  public GlobalMapHost
 {
 public:
     // The cursor kinds of SetCursor.
@@ -189,6 +193,30 @@ public:
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
+
+    // GlobalMapHost: the world map's view of the application
+    // (MyGameAppWorldMap.cpp).
+    int32_t GetCareerLevelsCompleted() override;
+    int32_t GetCurrentCareerLevel() override;
+    bool IsExpertResult(int level) override;
+    Array<int32_t>* GetTrophyCounters() override;
+    Array<int32_t>* GetTrophyGrades() override;
+    GlobalMapImages GetGlobalMapImages() override;
+    Animation* GetDecorAnimation(const String& name) override;
+    Material* GetDecorImage(const String& name) override;
+    String GetGlobalMapFilePath() override;
+    GraphicsInterface* GetSnapshotGraphics() override;
+    IntRect GetSnapshotViewport() override;
+    bool IsMemoryEfficientLoading() override;
+    void LoadGlobalMapGroup() override;
+    void UnloadGlobalMapGroup() override;
+    bool IsGlobalMapGroupLoaded() override;
+    bool HasLoaderFinished() override;
+    void SleepWhileLoading(uint32_t milliseconds) override;
+    void StartLevelZoomTransition() override;
+    void ShowMainMenu() override;
+    bool IsLevelWon() override;
+    Widget* GetLevelBackgroundLayer() override;
 
     void LoadCursors();
 
