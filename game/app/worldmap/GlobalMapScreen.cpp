@@ -50,7 +50,7 @@ void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
 
 GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards)
     : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
-      pinRing(std::make_unique<SparkleRing>(60.0f, 40.0f)),
+      pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
       awardPopup(std::make_unique<AwardPopup>(services, awards))
 {
     SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),

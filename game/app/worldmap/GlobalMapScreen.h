@@ -16,6 +16,7 @@
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/app/worldmap/GlobalMapPanel.h"
+#include "game/decor/EffectsLevelHost.h"
 
 #include <cstdint>
 #include <memory>
@@ -246,6 +247,9 @@ private:
     GlobalMapState state = GlobalMapState::Idle;
     std::unique_ptr<ScreenFade> fade;
     std::unique_ptr<GlobalMapPanel> panel;
+    // The pin ring is the map's own, never a hint of a level: it is given the
+    // silent level of the effects, whether a level runs or not.
+    EffectsLevelHost noLevel;
     // Free, 60 x 40, drawn by the map itself.
     std::unique_ptr<SparkleRing> pinRing;
     std::unique_ptr<AwardPopup> awardPopup;
