@@ -21,8 +21,6 @@
 
 namespace
 {
-GlobalMapScreen* theMap = nullptr;
-
 const char* const PinSequenceNames[5] = {"Complete", "Uncomplete", "Expert", "PinExpert",
                                          "PinOther"};
 
@@ -37,17 +35,6 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen* GetGlobalMapScreen()
-{
-    return theMap;
-}
-
-void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
-{
-    if (theMap)
-        theMap->Show(enterAtCurrentLevel, newLevelUnlocked);
-}
-
 GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards)
     : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
@@ -60,14 +47,10 @@ GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, Aw
     pinRing->hidden = true;
     pinRing->persistent = true;
     burst.particles.SetSize(BurstParticleCount);
-    if (!theMap)
-        theMap = this;
 }
 
 GlobalMapScreen::~GlobalMapScreen()
 {
-    if (theMap == this)
-        theMap = nullptr;
     services.RemoveInputListener(&keyListener);
     if (GetParent())
         GetParent()->RemoveChild(this);

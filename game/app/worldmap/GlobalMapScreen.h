@@ -3,10 +3,10 @@
 // horizontally under the logical screen, a pin on every career level the
 // player has reached, a travelling pin that walks to a newly opened level,
 // decorative objects and the fog of war, with transitions into a level and
-// back. One exists for the whole run; it is added to the widget manager while
-// shown. It reaches the game through the game's services and the map's own
-// host, and owns its fade, the sparkle ring of the newest pin and the award
-// popup.
+// back. The application owns the one map for the whole run and shows it with
+// Show; it is in the widget manager while shown. It reaches the game through
+// the game's services and the map's own host, and owns its fade, the sparkle
+// ring of the newest pin and the award popup.
 #include "framework/app/InputListener.h"
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
@@ -256,8 +256,3 @@ private:
     std::unique_ptr<GlobalMapStory> story;
     std::unique_ptr<SoundChannel> seaChannel;
 };
-
-// The one world map, or null.
-GlobalMapScreen* GetGlobalMapScreen();
-// Shows the one world map (GlobalMapScreen::Show); nothing without one.
-void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked);

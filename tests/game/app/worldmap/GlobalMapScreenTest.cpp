@@ -224,7 +224,7 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
     MapFixture f;
     SetCareerLevels(ThreeLevels);
     f.host.completed = 1;
-    ShowGlobalMap(false, false);
+    f.map->Show(false, false);
     EXPECT_EQ(f.map->GetParent(), &f.manager);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
     EXPECT_EQ(f.host.listeners.front(), f.map->GetInputListener());
@@ -234,7 +234,7 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
     EXPECT_TRUE(f.host.listeners.empty());
     EXPECT_EQ(f.host.panel->widget.GetParent(), nullptr);
 
-    ShowGlobalMap(true, false);
+    f.map->Show(true, false);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::EnterFromLevel);
 }
 
