@@ -530,7 +530,7 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 VideoScenePlayer* MyGameApp::MakeVideoScenePlayer()
 {
-    return new VideoScenePlayer(*this, videoHost);
+    return new VideoScenePlayer(*this, resources, audio, graphics, demoTrailerPath);
 }
 
 void MyGameApp::PlayTrailer()
@@ -642,34 +642,6 @@ String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
 {
     (void)sandbox, (void)index, (void)isMenu;
     return String();
-}
-
-ResourceBase* MyGameApp::VideoHostAdapter::FindCommon(const TypeDescriptor* type,
-                                                      const String& name) const
-{
-    // Only looked up, never made: the scenes take what the common resources
-    // loaded at start-up.
-    return app.resources != nullptr ? app.resources->Find(type, name, String(), false) : nullptr;
-}
-
-Music* MyGameApp::VideoHostAdapter::GetCommonMusic(const String& name)
-{
-    return static_cast<Music*>(FindCommon(&Music::typeDescriptor, name));
-}
-
-Sound* MyGameApp::VideoHostAdapter::GetCommonSound(const String& name)
-{
-    return static_cast<Sound*>(FindCommon(&Sound::typeDescriptor, name));
-}
-
-Font* MyGameApp::VideoHostAdapter::GetCommonFont(const String& name)
-{
-    return static_cast<Font*>(FindCommon(&Font::typeDescriptor, name));
-}
-
-Bitmap* MyGameApp::VideoHostAdapter::GetCommonImage(const String& name)
-{
-    return static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name));
 }
 
 // Profiles and statistics.

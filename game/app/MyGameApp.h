@@ -19,7 +19,7 @@
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/screens/ScreensHost.h"
-#include "game/app/video/VideoSceneHost.h"
+#include "game/app/worldmap/GlobalMapHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -64,7 +64,8 @@ class MyGameApp : public GameAppBase,
                   public GameServices,
                   public ScreensHost,
                   public DeveloperHotkeysHost,
-                  public ProfileHost
+                  public ProfileHost,
+                  public GlobalMapHost
 {
 public:
     // The cursor kinds of SetCursor.
@@ -147,8 +148,6 @@ public:
         return playerProfiles ? playerProfiles->GetCurrentProfile() : nullptr;
     }
     PlayStatistics* GetStatistics() const { return statistics.get(); }
-    // What the video scenes ask of the application.
-    VideoSceneHost& GetVideoSceneHost() { return videoHost; }
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 
@@ -198,6 +197,9 @@ public:
     void StartLevelFromSave(int32_t index, bool career, bool isMenu) override;
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
+    bool IsLevelWon() override;
+    bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
+    bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
 
     // The loading, waiting and main-menu screens, the developer hotkeys and
@@ -207,11 +209,9 @@ public:
     int32_t GetNumCommonResources() override { return numCommonResoures; }
     int32_t GetNumTotalResources() override { return numTotalResources; }
     bool IsCheatsEnabled() override { return cheatsEnabled; }
-    bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     bool IsExitButtonShown() override { return showExitButton; }
     bool IsLatinLettersOnlyInProfileName() override { return latinLettersOnlyInProfileName; }
     uint32_t GetLoadedResourceCount() override { return GetLoadedCount(); }
-    bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool HasInGameResources() override { return IsInGameResourcesLoaded(); }
     void LoadInGamePhase() override { LoadInGameResources(); }
     void LoadMainMenuPhase() override { LoadMainMenuResources(); }
@@ -250,11 +250,30 @@ public:
     bool IsInitialized() override { return initialized; }
     void ResetShownScore() override;
     void ResetMapProgress() override;
-    bool IsLevelWon() override;
     void ShowTrophyAward(int type, bool gold) override;
     void ShowExpertTrophyOnMap() override;
     // What the screens draw with.
     CanvasScreenPainter screenPainter;
+    // GlobalMapHost: the world map's view of the application
+    // (MyGameAppWorldMap.cpp).
+    int32_t GetCareerLevelsCompleted() override;
+    int32_t GetCurrentCareerLevel() override;
+    bool IsExpertResult(int level) override;
+    Array<int32_t>* GetTrophyCounters() override;
+    Array<int32_t>* GetTrophyGrades() override;
+    GlobalMapImages GetGlobalMapImages() override;
+    Animation* GetDecorAnimation(const String& name) override;
+    Material* GetDecorImage(const String& name) override;
+    String GetGlobalMapFilePath() override;
+    GraphicsInterface* GetSnapshotGraphics() override;
+    IntRect GetSnapshotViewport() override;
+    void LoadGlobalMapGroup() override;
+    void UnloadGlobalMapGroup() override;
+    bool IsGlobalMapGroupLoaded() override;
+    void SleepWhileLoading(uint32_t milliseconds) override;
+    void StartLevelZoomTransition() override;
+    void ShowMainMenu() override;
+    Widget* GetLevelBackgroundLayer() override;
 
     void LoadCursors();
 
@@ -382,36 +401,6 @@ private:
     // the text table; they are then left to the process's end.
     bool loaderAbandoned = false;
 
-    // The video scenes' view of the application.
-    class VideoHostAdapter : public VideoSceneHost
-    {
-    public:
-        explicit VideoHostAdapter(MyGameApp& app) : app(app) {}
-        Music* GetCommonMusic(const String& name) override;
-        Sound* GetCommonSound(const String& name) override;
-        Font* GetCommonFont(const String& name) override;
-        Bitmap* GetCommonImage(const String& name) override;
-        void PlaySound(Sound* sound) override { app.PlaySound(sound); }
-        void PlayMusic(Music* music) override { app.PlayMusic(music); }
-        String GetDemoTrailerPath() override { return app.demoTrailerPath; }
-        String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
-        {
-            return app.GetSavePath(sandbox, index, isMenu);
-        }
-        void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
-        {
-            app.StartLevel(index, career, isMenu, isEnd);
-        }
-        void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-        {
-            app.StartLevelFromSave(index, career, isMenu);
-        }
-
-    private:
-        ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
-        MyGameApp& app;
-    };
-    VideoHostAdapter videoHost{*this};
     ProfileLevelNames profileLevelNames;
     std::unique_ptr<PlayerProfiles> playerProfiles;
     std::unique_ptr<PlayStatistics> statistics;

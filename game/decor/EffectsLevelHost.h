@@ -1,8 +1,10 @@
 #pragma once
-// What the level effects need of the running level. The level core
-// implements it and installs it while a level screen exists; until then the
-// silent default says that no level runs, so effects in the widget tree are
-// never ticked, hint rings stay where they are and nothing is paused.
+// What the level effects need of the running level. The level core will
+// implement it and hand itself to the effects it makes; until a level exists
+// this class itself is the silent default, which the program gives the
+// effects made outside a level (the world map's pin ring): it says that no
+// level runs, so such effects are never ticked, rings stay where they are and
+// nothing is paused.
 //
 // LevelTickListener is the level's clock for effects: listeners registered in
 // the running level's tick list are ticked with the level's time step (the
@@ -52,9 +54,3 @@ public:
         return false;
     }
 };
-
-// The host the effects use.
-EffectsLevelHost& GetEffectsLevelHost();
-// Replaces it (the level when it starts, tests with a double); null restores
-// the silent default. The object must outlive its installation.
-void SetEffectsLevelHost(EffectsLevelHost* host);

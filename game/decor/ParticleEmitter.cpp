@@ -127,8 +127,9 @@ Color DrawColor(Color color, float alpha, bool additive)
 
 } // namespace
 
-ParticleEmitter::ParticleEmitter(GameServices& services, int32_t kind, Widget* owner)
-    : services(services), owner(owner), kind(kind)
+ParticleEmitter::ParticleEmitter(GameServices& services, EffectsLevelHost& level, int32_t kind,
+                                 Widget* owner)
+    : services(services), level(level), owner(owner), kind(kind)
 {
     SetHitTestable(false);
 }
@@ -206,7 +207,7 @@ void ParticleEmitter::ApplyPreset()
     case BuildingRing:
     {
         Rect footprint;
-        if (owner != nullptr && GetEffectsLevelHost().GetBuildingFootprintRect(owner, &footprint))
+        if (owner != nullptr && level.GetBuildingFootprintRect(owner, &footprint))
             ringRadius = Min(footprint.w, footprint.h) / 2;
         break;
     }
@@ -416,11 +417,10 @@ void ParticleEmitter::SetElapsed(float seconds)
 void ParticleEmitter::OnShow()
 {
     Widget::OnShow();
-    EffectsLevelHost& host = GetEffectsLevelHost();
-    if (registeredWith == nullptr && host.IsLevelRunning())
+    if (registeredWith == nullptr && level.IsLevelRunning())
     {
-        host.AddTickListener(this);
-        registeredWith = &host;
+        level.AddTickListener(this);
+        registeredWith = &level;
     }
 }
 

@@ -108,8 +108,10 @@ public:
     // A repeat count above this repeats for ever.
     static constexpr int32_t kRepeatForever = 50;
 
-    // Does not start; the owner is not owned and must outlive the emitter.
-    ParticleEmitter(GameServices& services, int32_t kind, Widget* owner = nullptr);
+    // Does not start; the owner is not owned and must outlive the emitter, as
+    // must the level.
+    ParticleEmitter(GameServices& services, EffectsLevelHost& level, int32_t kind,
+                    Widget* owner = nullptr);
     // Leaves the level's tick list if it is still registered, so that no
     // dangling listener is left behind by an emitter deleted while attached.
     ~ParticleEmitter() override;
@@ -157,6 +159,7 @@ private:
     void DrawFlash(Canvas* canvas);
 
     GameServices& services;
+    EffectsLevelHost& level;
     Widget* owner = nullptr;
     int32_t kind = 0;
     ParticleSystem system;

@@ -26,7 +26,7 @@ float AtLeastZero(Draw draw)
 
 } // namespace
 
-SparkleBurst::SparkleBurst()
+SparkleBurst::SparkleBurst(EffectsLevelHost& level) : level(level)
 {
     SetHitTestable(false);
 }
@@ -88,11 +88,10 @@ void SparkleBurst::Start()
 void SparkleBurst::OnShow()
 {
     Widget::OnShow();
-    EffectsLevelHost& host = GetEffectsLevelHost();
-    if (registeredWith == nullptr && host.IsLevelRunning())
+    if (registeredWith == nullptr && level.IsLevelRunning())
     {
-        host.AddTickListener(this);
-        registeredWith = &host;
+        level.AddTickListener(this);
+        registeredWith = &level;
     }
 }
 
@@ -121,7 +120,7 @@ void SparkleBurst::Tick(float dt)
         parent->RemoveChild(this);
         if (widgets != nullptr)
             widgets->DeleteLater(this);
-        GetEffectsLevelHost().RemoveFlyingIcon(this);
+        level.RemoveFlyingIcon(this);
         return;
     }
     if (clock <= 0)
@@ -155,9 +154,8 @@ void SparkleBurst::Tick(float dt)
 
 void SparkleBurst::OnDraw(Canvas* canvas)
 {
-    EffectsLevelHost& host = GetEffectsLevelHost();
-    if (canvas == nullptr || texture == nullptr || !active || host.IsGamePaused() ||
-        host.AreUpdatesBlocked())
+    if (canvas == nullptr || texture == nullptr || !active || level.IsGamePaused() ||
+        level.AreUpdatesBlocked())
         return;
     for (const BurstParticle& p : particles)
     {

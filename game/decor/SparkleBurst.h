@@ -33,7 +33,8 @@ struct BurstParticle
 class SparkleBurst : public Widget, public LevelTickListener
 {
 public:
-    SparkleBurst();
+    // The level outlives the burst.
+    explicit SparkleBurst(EffectsLevelHost& level);
     ~SparkleBurst() override;
 
     void SetPath(int x0, int y0, int x1, int y1);
@@ -53,6 +54,7 @@ public:
     Color GetColor() const { return color; }
 
 private:
+    EffectsLevelHost& level;
     float clock = 0;
     float duration = 0;
     float life = 0;

@@ -27,7 +27,7 @@ float RingPerimeter(float radiusX, float radiusY)
 
 } // namespace
 
-SparkleRing::SparkleRing(Widget* target) : target(target)
+SparkleRing::SparkleRing(EffectsLevelHost& level, Widget* target) : level(level), target(target)
 {
     SetHitTestable(false);
     if (target != nullptr)
@@ -39,7 +39,8 @@ SparkleRing::SparkleRing(Widget* target) : target(target)
     }
 }
 
-SparkleRing::SparkleRing(float width, float height) : radiusX(width / 2), radiusY(height / 2)
+SparkleRing::SparkleRing(EffectsLevelHost& level, float width, float height)
+    : level(level), radiusX(width / 2), radiusY(height / 2)
 {
     SetHitTestable(false);
 }
@@ -102,10 +103,9 @@ void SparkleRing::OnUpdate(float dt)
         if (fade <= 0)
         {
             fade = 0;
-            EffectsLevelHost& host = GetEffectsLevelHost();
-            if (!persistent && host.IsLevelRunning())
+            if (!persistent && level.IsLevelRunning())
             {
-                host.RemoveHighlight(this);
+                level.RemoveHighlight(this);
                 return; // the overlay has detached this ring and deletes it later
             }
         }

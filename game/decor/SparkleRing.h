@@ -12,6 +12,7 @@
 #include "framework/core/String.h"
 #include "framework/gui/Widget.h"
 
+class EffectsLevelHost;
 class Material;
 
 struct RingSparkle
@@ -32,10 +33,11 @@ public:
     // save are not trusted with an allocation of any size.
     static constexpr int kMaxSparkles = 2000;
 
+    // The level outlives the ring.
     // Around a target: radii = its size / 1.5, centred on it.
-    explicit SparkleRing(Widget* target);
+    SparkleRing(EffectsLevelHost& level, Widget* target);
     // A free ring: radii = half the size; the owner positions it.
-    SparkleRing(float width, float height);
+    SparkleRing(EffectsLevelHost& level, float width, float height);
 
     // Clears shown: the ring fades out (and stays a child of its parent).
     void Hide();
@@ -67,6 +69,7 @@ public:
 private:
     void BuildSparkles();
 
+    EffectsLevelHost& level;
     Widget* target = nullptr;
     bool shown = false;
     float radiusX = 0, radiusY = 0;

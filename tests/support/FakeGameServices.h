@@ -154,6 +154,9 @@ public:
         return String(("save_" + Numbers({sandbox, index, isMenu})).c_str());
     }
     bool IsLevelRunning() override { return levelRunning; }
+    bool IsLevelWon() override { return levelWon; }
+    bool HasLoadingThreadEnded() override { return loaderFinished; }
+    bool IsMemoryEfficientLoading() override { return memoryEfficient; }
     void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
 
     // Moves the mouse as the window would, and lets the manager see it.
@@ -200,6 +203,9 @@ public:
     bool windowed = false;
     bool developerSwitches[10] = {};
     bool levelRunning = false;
+    bool levelWon = false;
+    bool loaderFinished = true;
+    bool memoryEfficient = false;
 
 private:
     template <typename T>

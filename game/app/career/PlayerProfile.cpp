@@ -314,14 +314,15 @@ String PlayerProfile::GetUidText() const
 }
 
 void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& trophyNeedTable,
-                                      bool levelRunning, TrophyAwardListener& listener)
+                                      bool levelRunning, bool levelWon,
+                                      TrophyAwardListener& listener)
 {
     // The type indexes the twelve-entry level counters, grades and both halves
     // of the threshold table: a longer trophy list from the file must not
     // widen the accepted range.
     if (type < 0 || type >= TrophyTypeCount || type >= trophies.GetCount())
         return;
-    if (levelRunning && listener.IsLevelWon() && type != ExpertTrophyType)
+    if (levelRunning && levelWon && type != ExpertTrophyType)
         return;
     if (levelTrophyCounters.GetCount() < TrophyTypeCount)
         levelTrophyCounters.SetSize(TrophyTypeCount);

@@ -36,8 +36,6 @@ class TrophyAwardListener
 {
 public:
     virtual ~TrophyAwardListener() = default;
-    // The running level has already been won.
-    virtual bool IsLevelWon() { return false; }
     // The running level's award popup shows the trophy.
     virtual void ShowTrophyAward(int /*type*/, bool /*gold*/) {}
     // The world map shows the expert trophy's award when it is next shown.
@@ -86,7 +84,7 @@ public:
     // its grade when a threshold of the table (silver at `type`, gold at
     // `type` + 12) is reached and, while a level runs, tells the listener.
     void AddTrophyProgress(int type, int amount, const Array<int>& trophyNeedTable,
-                           bool levelRunning, TrophyAwardListener& listener);
+                           bool levelRunning, bool levelWon, TrophyAwardListener& listener);
 
     WString name;
     uint32_t uid = 0;

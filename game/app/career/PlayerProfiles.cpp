@@ -273,5 +273,5 @@ void PlayerProfiles::AddTrophyProgress(int type, int amount)
 {
     if (currentProfile != nullptr)
         currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, services.IsLevelRunning(),
-                                          host);
+                                          services.IsLevelWon(), host);
 }

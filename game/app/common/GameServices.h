@@ -101,8 +101,15 @@ public:
     virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
     // The save file of a level in the current player's folder.
     virtual String GetSavePath(bool sandbox, int32_t index, bool isMenu) = 0;
-    // A level screen runs (the main menu's background level counts).
+    // A level screen runs (the main menu's background level counts), and it
+    // has been won.
     virtual bool IsLevelRunning() = 0;
+    virtual bool IsLevelWon() = 0;
+    // The loading thread has ended, with or without every phase.
+    virtual bool HasLoadingThreadEnded() = 0;
+    // The version setting: the main-menu and world-map resources are loaded
+    // on the main thread when shown and released when left.
+    virtual bool IsMemoryEfficientLoading() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
 };

@@ -292,7 +292,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
 {
     if (direction != 2 || id != kIdPlay)
         return;
-    HideMainMenu(host);
+    HideMainMenu(services, host);
     const PlayerProfile* profile = profiles.GetCurrentProfile();
     if (profile != nullptr && profile->numCareerLevelsCompleted > 0)
     {
@@ -510,7 +510,7 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
 
 void ShowMainMenu(GameServices& services, ScreensHost& host)
 {
-    if (host.IsMemoryEfficientLoading())
+    if (services.IsMemoryEfficientLoading())
         host.LoadMainMenuPhase();
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu == nullptr)
@@ -520,11 +520,11 @@ void ShowMainMenu(GameServices& services, ScreensHost& host)
     menu->StartFade(3);
 }
 
-void HideMainMenu(ScreensHost& host)
+void HideMainMenu(GameServices& services, ScreensHost& host)
 {
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu != nullptr && menu->GetParent() != nullptr)
         menu->GetParent()->RemoveChild(menu);
-    if (host.IsMemoryEfficientLoading())
+    if (services.IsMemoryEfficientLoading())
         host.ReleaseMainMenuPhase();
 }

@@ -161,4 +161,4 @@ private:
 // resources first in memory-efficient mode) and fades it in.
 void ShowMainMenu(GameServices& services, ScreensHost& host);
 // Takes it out of the tree (releasing its resources in memory-efficient mode).
-void HideMainMenu(ScreensHost& host);
+void HideMainMenu(GameServices& services, ScreensHost& host);

@@ -78,7 +78,6 @@ public:
     virtual int32_t GetNumCommonResources() = 0;
     virtual int32_t GetNumTotalResources() = 0;
     virtual bool IsCheatsEnabled() = 0;
-    virtual bool IsMemoryEfficientLoading() = 0;
     // False with "noExitButton".
     virtual bool IsExitButtonShown() = 0;
     // "latinLettersOnlyInProfileName": player names take only A-Z and a-z
@@ -90,7 +89,6 @@ public:
     // (read without a lock; a value one frame old is harmless).
     virtual uint32_t GetLoadedResourceCount() = 0;
     // The loading thread has ended (also after a failure).
-    virtual bool HasLoadingThreadEnded() = 0;
     // The in-game phase is in.
     virtual bool HasInGameResources() = 0;
     // In memory-efficient mode the thread stops after the main-menu phase:

@@ -21,7 +21,7 @@ void WaitingScreen::OnShow()
     // it is shown. A loader already finished (in memory-efficient mode it
     // stops after the main-menu phase) would otherwise leave the screen
     // waiting for ever: the missing phase is loaded here instead.
-    if (!host.HasLoadingThreadEnded())
+    if (!services.HasLoadingThreadEnded())
         return;
     if (!host.HasInGameResources())
         host.LoadInGamePhase();

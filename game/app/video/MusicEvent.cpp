@@ -2,7 +2,7 @@
 
 #include "framework/audio/Music.h"
 #include "framework/core/ResourceManager.h"
-#include "game/app/video/VideoSceneHost.h"
+#include "game/app/common/GameServices.h"
 
 MusicEvent::MusicEvent(const SceneEventServices& services, Music* music, float startTime,
                        float endTime)
@@ -25,6 +25,6 @@ void MusicEvent::Prepare()
 void MusicEvent::Start()
 {
     started = true;
-    if (resource != nullptr && services.host != nullptr)
-        services.host->PlayMusic(static_cast<Music*>(resource));
+    if (resource != nullptr && services.game != nullptr)
+        services.game->PlayMusic(static_cast<Music*>(resource));
 }

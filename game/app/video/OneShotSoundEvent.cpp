@@ -2,7 +2,7 @@
 
 #include "framework/audio/Sound.h"
 #include "framework/core/ResourceManager.h"
-#include "game/app/video/VideoSceneHost.h"
+#include "game/app/common/GameServices.h"
 
 OneShotSoundEvent::OneShotSoundEvent(const SceneEventServices& services, Sound* sound, float time)
     : AudioSceneEvent(services, sound, time, -1.0f)
@@ -24,7 +24,7 @@ void OneShotSoundEvent::Prepare()
 void OneShotSoundEvent::Start()
 {
     started = true;
-    if (resource != nullptr && services.host != nullptr)
-        services.host->PlaySound(static_cast<Sound*>(resource));
+    if (resource != nullptr && services.game != nullptr)
+        services.game->PlaySound(static_cast<Sound*>(resource));
     stopped = true;
 }

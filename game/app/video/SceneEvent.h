@@ -15,13 +15,15 @@ class Canvas;
 class GraphicsInterface;
 class ResourceManager;
 class SoundChannel;
-class VideoSceneHost;
+class GameServices;
 
 // What the events of a scene reach of the application, taken when the scene
 // is built. Any of them may be null: the event then does without.
 struct SceneEventServices
 {
-    VideoSceneHost* host = nullptr;
+    // The common fonts, images and sounds, and the application's sound and
+    // music.
+    GameServices* game = nullptr;
     ResourceManager* resources = nullptr;
     AudioInterface* audio = nullptr;
     // The device that holds the video frame's texture.

@@ -4,7 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/text/TextTable.h"
-#include "game/app/video/VideoSceneHost.h"
+#include "game/app/common/GameServices.h"
 
 SubtitleEvent::SubtitleEvent(const SceneEventServices& services, float startTime, float endTime,
                              const char* key)
@@ -20,8 +20,8 @@ void SubtitleEvent::Prepare()
 {
     text = TextTable::GetWide(text);
     rect = Rect(62.0f, 696.0f, 900.0f, 72.0f);
-    if (services.host != nullptr)
-        font = services.host->GetCommonFont(kFontName);
+    if (services.game != nullptr)
+        font = services.game->GetFont(kFontName);
 }
 
 void SubtitleEvent::Update(float dt, float time)

@@ -5,7 +5,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/ImageData.h"
-#include "game/app/video/VideoSceneHost.h"
+#include "game/app/common/GameServices.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,8 +28,8 @@ VideoEvent::~VideoEvent()
 
 void VideoEvent::Prepare()
 {
-    if (services.host != nullptr)
-        panel = services.host->GetCommonImage(kPanelImage);
+    if (services.game != nullptr)
+        panel = services.game->GetImage(kPanelImage);
     if (!fileName.IsEmpty() && decoder.Open(fileName.c_str()))
     {
         if (decoder.DecodeNextFrame())

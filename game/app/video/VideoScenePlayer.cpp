@@ -1,6 +1,5 @@
 #include "game/app/video/VideoScenePlayer.h"
 
-#include "framework/app/GameAppBase.h"
 #include "framework/core/Color.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/graphics/Canvas.h"
@@ -13,7 +12,6 @@
 #include "game/app/video/OneShotSoundEvent.h"
 #include "game/app/video/SubtitleEvent.h"
 #include "game/app/video/VideoEvent.h"
-#include "game/app/video/VideoSceneHost.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/ScreenFade.h"
 
@@ -26,8 +24,11 @@ constexpr float kTailSeconds = 0.5f;
 
 } // namespace
 
-VideoScenePlayer::VideoScenePlayer(GameServices& services, VideoSceneHost& host)
-    : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
+VideoScenePlayer::VideoScenePlayer(GameServices& services, ResourceManager* resources,
+                                   AudioInterface* audio, GraphicsInterface* graphics,
+                                   const String& trailerPath)
+    : services(services), resources(resources), audio(audio), graphics(graphics),
+      trailerPath(trailerPath), fade(std::make_unique<ScreenFade>(services, this)),
       skipButton(std::make_unique<ImageButton>(services, 0, this))
 {
     SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
@@ -72,15 +73,11 @@ void VideoScenePlayer::PlayScene(int32_t scene)
 
 void VideoScenePlayer::BuildScene(int32_t scene)
 {
-    GameAppBase* app = GetApp();
     SceneEventServices sceneServices;
-    sceneServices.host = &host;
-    if (app != nullptr)
-    {
-        sceneServices.resources = app->resources;
-        sceneServices.audio = app->audio;
-        sceneServices.graphics = app->graphics;
-    }
+    sceneServices.game = &services;
+    sceneServices.resources = resources;
+    sceneServices.audio = audio;
+    sceneServices.graphics = graphics;
     sceneServices.screenWidth = GetWidth();
     sceneServices.screenHeight = GetHeight();
 
@@ -91,7 +88,7 @@ void VideoScenePlayer::BuildScene(int32_t scene)
     auto once = [&](const char* file, float time)
     { events.Add(new OneShotSoundEvent(sceneServices, String(file), time)); };
     auto onceLoaded = [&](const char* name, float time)
-    { events.Add(new OneShotSoundEvent(sceneServices, host.GetCommonSound(name), time)); };
+    { events.Add(new OneShotSoundEvent(sceneServices, services.GetSound(name), time)); };
     auto loop = [&](const char* file, float start, float end)
     {
         auto* event = new LoopSoundEvent(sceneServices, String(file), start, end);
@@ -99,9 +96,9 @@ void VideoScenePlayer::BuildScene(int32_t scene)
         return event;
     };
     auto loopLoaded = [&](const char* name, float start, float end)
-    { events.Add(new LoopSoundEvent(sceneServices, host.GetCommonSound(name), start, end)); };
+    { events.Add(new LoopSoundEvent(sceneServices, services.GetSound(name), start, end)); };
     auto musicLoaded = [&](const char* name, float start, float end)
-    { events.Add(new MusicEvent(sceneServices, host.GetCommonMusic(name), start, end)); };
+    { events.Add(new MusicEvent(sceneServices, services.GetMusic(name), start, end)); };
 
     switch (scene)
     {
@@ -152,7 +149,7 @@ void VideoScenePlayer::BuildScene(int32_t scene)
         loop("Sounds/scenes/talks1", 0.0f, 13.3f)->fadeOutTime = 2.0f;
         break;
     case kTrailerScene:
-        video(host.GetDemoTrailerPath(), 0.0f, kOpenEnded);
+        video(trailerPath, 0.0f, kOpenEnded);
         break;
     default:
         break; // scene 7 and every other number: no events
@@ -199,7 +196,7 @@ void VideoScenePlayer::OnDraw(Canvas* canvas)
             event->Draw(canvas);
     }
 
-    Font* font = host.GetCommonFont(kCaptionFont);
+    Font* font = services.GetFont(kCaptionFont);
     if (font == nullptr)
         return;
     const WString caption = GetCommonText(kSkipCaptionText);
@@ -216,7 +213,7 @@ void VideoScenePlayer::OnDraw(Canvas* canvas)
 void VideoScenePlayer::OnShow()
 {
     SetFocus();
-    Font* font = host.GetCommonFont(kCaptionFont);
+    Font* font = services.GetFont(kCaptionFont);
     const float captionWidth =
         font != nullptr ? static_cast<float>(font->GetTextWidth(GetCommonText(kSkipCaptionText)))
                         : 0.0f;
@@ -282,11 +279,11 @@ void VideoScenePlayer::OnSceneFinished()
         return;
     }
     Leave();
-    const String save = host.GetSavePath(false, 0, false);
+    const String save = services.GetSavePath(false, 0, false);
     if (!save.IsEmpty() && FileExists(save))
-        host.StartLevelFromSave(0, true, false);
+        services.StartLevelFromSave(0, true, false);
     else
-        host.StartLevel(0, true, false, false);
+        services.StartLevel(0, true, false, false);
 }
 
 void VideoScenePlayer::DeleteEvents()

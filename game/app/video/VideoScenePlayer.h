@@ -7,7 +7,13 @@
 // its save when there is one); scene 8 is the trailer shown on quitting,
 // after which the application ends. The player is made once and is in the
 // widget tree only while a chain of scenes plays.
+//
+// Beyond the game's services it uses the application's resource manager (to
+// load the scenes' own sounds), audio device (for the looping sounds'
+// channels) and graphics device (for the movie's texture); any of them may be
+// null, and what needs it is then left out.
 #include "framework/core/Array.h"
+#include "framework/core/String.h"
 #include "framework/gui/ButtonListener.h"
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
@@ -15,11 +21,13 @@
 #include <cstdint>
 #include <memory>
 
+class AudioInterface;
 class GameServices;
+class GraphicsInterface;
 class ImageButton;
 class ScreenFade;
+class ResourceManager;
 class SceneEvent;
-class VideoSceneHost;
 class VisualSceneEvent;
 
 class VideoScenePlayer : public Widget, public FadeListener, public ButtonListener
@@ -33,7 +41,10 @@ public:
     static constexpr int kSkipCaptionText = 32;
     static constexpr const char* kCaptionFont = "Fonts/TrebuchetMSBold10";
 
-    VideoScenePlayer(GameServices& services, VideoSceneHost& host);
+    // `trailerPath` is the movie of the trailer scene (the version settings'
+    // demoTrailerPath; empty: the trailer shows nothing and ends at once).
+    VideoScenePlayer(GameServices& services, ResourceManager* resources, AudioInterface* audio,
+                     GraphicsInterface* graphics, const String& trailerPath);
     // Leaves the tree first, then deletes the events still listed.
     ~VideoScenePlayer() override;
 
@@ -72,7 +83,10 @@ private:
     void Leave();
 
     GameServices& services;
-    VideoSceneHost& host;
+    ResourceManager* resources = nullptr;
+    AudioInterface* audio = nullptr;
+    GraphicsInterface* graphics = nullptr;
+    String trailerPath;
     std::unique_ptr<ScreenFade> fade;
     int32_t sceneIndex = 0;
     // With no image and no caption it draws nothing: it lies over the skip

@@ -8,9 +8,9 @@
 #include "framework/text/XmlReader.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/DataFileReading.h"
+#include "game/app/common/ValueParsers.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
-#include "game/app/common/ValueParsers.h"
 
 #include <cmath>
 
@@ -82,7 +82,7 @@ void GlobalMapScreen::AddObject(GlobalMapObject* object)
 
 void GlobalMapScreen::ReadMapFile(bool sunBeamsOnly)
 {
-    XmlReader reader(host.GetMapFilePath());
+    XmlReader reader(host.GetGlobalMapFilePath());
     if (!EnterRootElement(reader))
         return;
     int32_t hiddenObjectCounter = -1;

@@ -9,16 +9,18 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/common/Balance.h"
-#include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
+#include "game/app/worldmap/GlobalMapObject.h"
+#include "game/decor/ScreenFade.h"
+#include "game/decor/SparkleRing.h"
+#include "game/ui/AwardPopup.h"
 
 #include <algorithm>
 
 namespace
 {
-GlobalMapScreen* theMap = nullptr;
-
 const char* const PinSequenceNames[5] = {"Complete", "Uncomplete", "Expert", "PinExpert",
                                          "PinOther"};
 
@@ -33,36 +35,23 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen* GetGlobalMapScreen()
+GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards)
+    : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
+      pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
+      awardPopup(std::make_unique<AwardPopup>(services, awards))
 {
-    return theMap;
-}
-
-void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
-{
-    if (theMap)
-        theMap->Show(enterAtCurrentLevel, newLevelUnlocked);
-}
-
-GlobalMapScreen::GlobalMapScreen(GlobalMapHost& host, float screenWidth, float screenHeight)
-    : host(host)
-{
-    SetRect(0, 0, screenWidth, screenHeight);
-    fade = host.CreateFade(*this);
-    panel = host.CreatePanel(*this);
-    story = host.CreateStory(*this);
-    pinRing = host.CreatePinRing();
-    awardPopup = host.CreateAwardPopup();
+    SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),
+            static_cast<float>(services.GetScreenHeight()));
+    // The map draws the ring itself, under its pins, and keeps it for the
+    // whole run: it is no hint of a level that a level would drop.
+    pinRing->hidden = true;
+    pinRing->persistent = true;
     burst.particles.SetSize(BurstParticleCount);
-    if (!theMap)
-        theMap = this;
 }
 
 GlobalMapScreen::~GlobalMapScreen()
 {
-    if (theMap == this)
-        theMap = nullptr;
-    host.RemoveInputListener(&keyListener);
+    services.RemoveInputListener(&keyListener);
     if (GetParent())
         GetParent()->RemoveChild(this);
     RemoveAllChildren(false, false);
@@ -72,6 +61,18 @@ GlobalMapScreen::~GlobalMapScreen()
     FreeSnapshot();
     if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
         panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+}
+
+void GlobalMapScreen::SetPanel(std::unique_ptr<GlobalMapPanel> newPanel)
+{
+    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
+        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+    panel = std::move(newPanel);
+}
+
+void GlobalMapScreen::SetStory(std::unique_ptr<GlobalMapStory> newStory)
+{
+    story = std::move(newStory);
 }
 
 int GlobalMapScreen::CareerLevelCount() const
@@ -98,8 +99,8 @@ float GlobalMapScreen::GetMapWidth() const
 
 void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 {
-    if (host.IsMemoryEfficientLoading())
-        host.LoadGlobalMapResources();
+    if (services.IsMemoryEfficientLoading())
+        host.LoadGlobalMapGroup();
     newLevelUnlocked = unlocked && host.GetCareerLevelsCompleted() < CareerLevelCount();
 
     // The main thread waits for the loading thread's world-map group in steps
@@ -107,20 +108,20 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
     // without the group (it failed) or a minute has passed, the group is
     // loaded here on the main thread instead of waiting for ever.
     uint32_t waited = 0;
-    while (!host.IsGlobalMapResourcesLoaded())
+    while (!host.IsGlobalMapGroupLoaded())
     {
-        if (host.HasLoaderFinished() || waited >= MaxResourceWaitMs)
+        if (services.HasLoadingThreadEnded() || waited >= MaxResourceWaitMs)
         {
             LogPrintf("error: the world map's resources did not arrive from the loading thread; "
                       "loading them now.\n");
-            host.LoadGlobalMapResources();
+            host.LoadGlobalMapGroup();
             break;
         }
-        host.SleepMilliseconds(100);
+        host.SleepWhileLoading(100);
         waited += 100;
     }
 
-    WidgetManager* manager = host.GetWidgetManager();
+    WidgetManager* manager = services.GetWidgets();
     if (manager && !GetParent())
         manager->AddChild(this);
     if (manager && GetParent() == manager)
@@ -134,8 +135,6 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 
 void GlobalMapScreen::ResetFadeForZoom(bool fadeIn)
 {
-    if (!fade)
-        return;
     if (fadeIn)
         fade->FadeIn(TransparentBlack(), 0, 0, false);
     else
@@ -150,21 +149,20 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
     case GlobalMapState::StartLevel:
     case GlobalMapState::ContinueLevel:
     {
-        if (host.IsMemoryEfficientLoading())
+        if (services.IsMemoryEfficientLoading())
         {
-            if (fade)
-                fade->FadeOut(OpaqueBlack(), FadeSeconds, static_cast<int32_t>(newState), true);
+            fade->FadeOut(OpaqueBlack(), FadeSeconds, static_cast<int32_t>(newState), true);
             break;
         }
         FreeSnapshot();
         snapshot = CaptureSnapshot();
         Detach();
         if (newState == GlobalMapState::StartLevel)
-            host.StartLevel(selectedLevel, true, false, false);
+            services.StartLevel(selectedLevel, true, false, false);
         else
-            host.StartLevelFromSave(selectedLevel, true, false);
+            services.StartLevelFromSave(selectedLevel, true, false);
         host.StartLevelZoomTransition();
-        WidgetManager* manager = host.GetWidgetManager();
+        WidgetManager* manager = services.GetWidgets();
         if (manager && panel && panel->GetWidget() && panel->GetWidget()->GetParent() == manager)
             manager->BringToFront(panel->GetWidget());
         ResetFadeForZoom(false);
@@ -174,13 +172,12 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         break;
     }
     case GlobalMapState::BackToMenu:
-        if (fade)
-            fade->FadeOut(OpaqueBlack(), FadeSeconds, 5, true);
+        fade->FadeOut(OpaqueBlack(), FadeSeconds, 5, true);
         break;
     case GlobalMapState::EnterFromLevel:
     {
         int32_t level = host.GetCurrentCareerLevel();
-        if (host.HasLevelScreen() && host.IsLevelWon())
+        if (services.IsLevelRunning() && services.IsLevelWon())
             level -= 1;
         level = std::clamp(level, 0, std::max(0, CareerLevelCount() - 1));
         level = std::clamp(level, 0, std::max(0, host.GetCareerLevelsCompleted()));
@@ -195,12 +192,12 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         break;
     }
     case GlobalMapState::FadeIn:
-        if (fade)
-            fade->FadeIn(OpaqueBlack(), FadeSeconds, 1, true);
+        fade->FadeIn(OpaqueBlack(), FadeSeconds, 1, true);
         break;
     case GlobalMapState::Idle:
-        if (fade && fade->IsRunning())
-            fade->Stop();
+        // A running fade is stopped by taking it out of the tree.
+        if (fade->GetParent())
+            fade->GetParent()->RemoveChild(fade.get());
         break;
     }
 }
@@ -212,11 +209,11 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
     {
     case 2:
         Detach();
-        host.StartLevel(selectedLevel, true, false, false);
+        services.StartLevel(selectedLevel, true, false, false);
         break;
     case 3:
         Detach();
-        host.StartLevelFromSave(selectedLevel, true, false);
+        services.StartLevelFromSave(selectedLevel, true, false);
         break;
     case 5:
         Detach();
@@ -233,18 +230,18 @@ void GlobalMapScreen::Detach()
 {
     if (GetParent())
         GetParent()->RemoveChild(this);
-    if (!host.IsMemoryEfficientLoading())
+    if (!services.IsMemoryEfficientLoading())
         return;
     if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
         panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
     FreeSnapshot();
-    host.UnloadGlobalMapResources();
+    host.UnloadGlobalMapGroup();
 }
 
 Bitmap* GlobalMapScreen::CaptureSnapshot()
 {
     ImageData picture;
-    GraphicsInterface* graphics = host.GetGraphics();
+    GraphicsInterface* graphics = host.GetSnapshotGraphics();
     if (graphics)
     {
         const int width = static_cast<int>(GetWidth());
@@ -254,7 +251,7 @@ Bitmap* GlobalMapScreen::CaptureSnapshot()
         Draw(&canvas);
         canvas.Finish();
         graphics->EndFrame();
-        const IntRect viewport = host.GetViewport();
+        const IntRect viewport = host.GetSnapshotViewport();
         // The device reads the source as left, top, right, bottom.
         graphics->CaptureRect(picture, IntRect(0, 0, viewport.w, viewport.h),
                               IntPoint(width, height));
@@ -289,13 +286,11 @@ void GlobalMapScreen::ScrollToPin(int index, bool apply)
 
 void GlobalMapScreen::ShowNewPinRing()
 {
-    if (!pinRing || lastAvailableLevel >= CareerLevelCount())
+    if (lastAvailableLevel >= CareerLevelCount())
         return;
     if (lastAvailableLevel < 0 || lastAvailableLevel >= pins.GetCount())
         return;
-    Widget* ring = pinRing->GetWidget();
-    if (!ring)
-        return;
+    Widget* ring = pinRing.get();
     if (ring->GetParent() != this)
     {
         if (ring->GetParent())
@@ -308,8 +303,7 @@ void GlobalMapScreen::ShowNewPinRing()
 
 void GlobalMapScreen::HidePinRing()
 {
-    if (pinRing)
-        pinRing->Hide();
+    pinRing->Hide();
 }
 
 void GlobalMapScreen::RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
@@ -350,14 +344,14 @@ void GlobalMapScreen::OnShow()
 
     if (!imagesTaken)
     {
-        images = host.GetImages();
+        images = host.GetGlobalMapImages();
         imagesTaken = true;
     }
     for (int i = 0; i < 5; ++i)
         pinSequences[i] =
             images.flags ? images.flags->FindSequence(PinSequenceNames[i], false) : nullptr;
 
-    seaChannel.reset(host.CreateSoundChannel("Sounds/BackgroundSea"));
+    seaChannel.reset(services.CreateSoundChannel("Sounds/BackgroundSea"));
     if (seaChannel && seaChannel->IsStopped())
         seaChannel->Play(true, true);
 
@@ -418,7 +412,7 @@ void GlobalMapScreen::OnShow()
         Widget* panelWidget = panel->GetWidget();
         if (panelWidget->GetParent())
             panelWidget->GetParent()->RemoveChild(panelWidget);
-        if (WidgetManager* manager = host.GetWidgetManager())
+        if (WidgetManager* manager = services.GetWidgets())
             manager->AddChild(panelWidget);
     }
 
@@ -427,7 +421,7 @@ void GlobalMapScreen::OnShow()
     if (counters && grades)
         RecomputeTrophyGrades(*counters, *grades, TrophyNeedTable);
 
-    host.AddInputListenerFirst(&keyListener);
+    services.AddInputListener(&keyListener, true);
 }
 
 void GlobalMapScreen::OnHide()
@@ -446,5 +440,5 @@ void GlobalMapScreen::OnHide()
     if (panel)
         panel->ResetShownScore();
     seaChannel.reset();
-    host.RemoveInputListener(&keyListener);
+    services.RemoveInputListener(&keyListener);
 }

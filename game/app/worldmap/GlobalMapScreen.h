@@ -3,8 +3,10 @@
 // horizontally under the logical screen, a pin on every career level the
 // player has reached, a travelling pin that walks to a newly opened level,
 // decorative objects and the fog of war, with transitions into a level and
-// back. One exists for the whole run; it is added to the widget manager while
-// shown. Everything it needs of the rest of the game goes through its host.
+// back. The application owns the one map for the whole run and shows it with
+// Show; it is in the widget manager while shown. It reaches the game through
+// the game's services and the map's own host, and owns its fade, the sparkle
+// ring of the newest pin and the award popup.
 #include "framework/app/InputListener.h"
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
@@ -13,14 +15,21 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapHost.h"
+#include "game/app/worldmap/GlobalMapPanel.h"
+#include "game/decor/EffectsLevelHost.h"
 
 #include <cstdint>
 #include <memory>
 
 class AnimationSequence;
+class AwardHost;
+class AwardPopup;
 class Bitmap;
+class GameServices;
 class GlobalMapObject;
+class ScreenFade;
 class SoundChannel;
+class SparkleRing;
 
 enum class GlobalMapState : int32_t
 {
@@ -100,8 +109,9 @@ public:
     // before it loads the group itself.
     static constexpr uint32_t MaxResourceWaitMs = 60000;
 
-    // The size is the application's logical screen. The host outlives the map.
-    GlobalMapScreen(GlobalMapHost& host, float screenWidth, float screenHeight);
+    // Sized to the logical screen. The services and the host outlive the map;
+    // `awards` is handed to the map's award popup (null: no trophy shows).
+    GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -146,11 +156,18 @@ public:
     static void RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
                                       const Array<int>& needTable);
 
+    // The parts other screens provide; null leaves the part out.
+    void SetPanel(std::unique_ptr<GlobalMapPanel> newPanel);
+    void SetStory(std::unique_ptr<GlobalMapStory> newStory);
+
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }
     GlobalMapPanel* GetPanel() { return panel.get(); }
     GlobalMapState GetState() const { return state; }
+    ScreenFade& GetFade() { return *fade; }
+    SparkleRing& GetPinRing() { return *pinRing; }
+    AwardPopup& GetAwardPopup() { return *awardPopup; }
     const Array<GlobalMapObject*>& GetObjects() const { return objects; }
 
     float scroll = 0;
@@ -221,21 +238,21 @@ private:
     void DrawPins(Canvas* canvas);
     void DrawPin(Canvas* canvas, int index);
 
+    GameServices& services;
     GlobalMapHost& host;
     KeyListener keyListener{*this};
     GlobalMapImages images;
     bool imagesTaken = false;
     Array<GlobalMapObject*> objects; // owned
     GlobalMapState state = GlobalMapState::Idle;
-    std::unique_ptr<GlobalMapFade> fade;
+    std::unique_ptr<ScreenFade> fade;
     std::unique_ptr<GlobalMapPanel> panel;
-    std::unique_ptr<GlobalMapPinRing> pinRing;
-    std::unique_ptr<GlobalMapAwardPopup> awardPopup;
+    // The pin ring is the map's own, never a hint of a level: it is given the
+    // silent level of the effects, whether a level runs or not.
+    EffectsLevelHost noLevel;
+    // Free, 60 x 40, drawn by the map itself.
+    std::unique_ptr<SparkleRing> pinRing;
+    std::unique_ptr<AwardPopup> awardPopup;
     std::unique_ptr<GlobalMapStory> story;
     std::unique_ptr<SoundChannel> seaChannel;
 };
-
-// The one world map, or null.
-GlobalMapScreen* GetGlobalMapScreen();
-// Shows the one world map (GlobalMapScreen::Show); nothing without one.
-void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked);

@@ -8,9 +8,12 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/common/ApproachValue.h"
-#include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/common/ApproachValue.h"
+#include "game/app/common/GameServices.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/decor/SparkleRing.h"
+#include "game/ui/AwardPopup.h"
 
 #include <cmath>
 
@@ -96,7 +99,7 @@ void GlobalMapScreen::UpdateWalk(float dt)
 
 void GlobalMapScreen::UpdateAppear(float dt)
 {
-    const bool popupShown = awardPopup && awardPopup->IsShown();
+    const bool popupShown = awardPopup->IsShown();
     if (!appearing || state != GlobalMapState::Idle || popupShown)
         return;
     appearTime += dt;
@@ -120,7 +123,7 @@ void GlobalMapScreen::UpdateAppear(float dt)
     else
     {
         appearSoundPlayed = true;
-        host.PlaySound("Sounds/goalChecked");
+        services.PlaySound("Sounds/goalChecked");
     }
     if (appearTime >= AppearSeconds)
         appearing = false;
@@ -133,12 +136,12 @@ void GlobalMapScreen::UpdateScrollInput(float dt)
     const float maxScroll = GetMapWidth() - screenWidth;
     WidgetManager* manager = GetManager();
     const IntPoint mouse = manager ? manager->GetMousePosition() : IntPoint();
-    const IntPoint cursor = host.GetCursorPosition();
+    const IntPoint cursor = services.GetCursorPosition(false);
     const float mx = static_cast<float>(mouse.x);
     const float my = static_cast<float>(mouse.y);
     const float cx = static_cast<float>(cursor.x);
     const float cy = static_cast<float>(cursor.y);
-    const bool inactive = host.IsAppInactive();
+    const bool inactive = services.IsAppInactive();
     const bool inEdgeBand = 0 <= my && my < screenHeight - 100;
 
     if (((mx <= 50 && inEdgeBand) || leftKeyHeld) && !rightKeyHeld && !inactive && 0 <= cx &&
@@ -165,7 +168,7 @@ void GlobalMapScreen::UpdateScrollInput(float dt)
     if (mx > screenWidth || mx < 0)
     {
         dragging = false;
-        host.SetCursor(CursorStandard);
+        services.SetCursor(CursorStandard);
     }
 }
 
@@ -206,8 +209,7 @@ void GlobalMapScreen::OnUpdate(float dt)
         expertAwardPending = false;
         Array<int32_t>* grades = host.GetTrophyGrades();
         const bool gold = grades && grades->GetCount() > 11 && (*grades)[11] == 2;
-        if (awardPopup)
-            awardPopup->ShowTrophy(11, gold);
+        awardPopup->ShowTrophy(11, gold);
     }
 
     UpdateWalk(dt);
@@ -241,7 +243,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     // The walk waits for a queued story line, except on the first stage,
     // whose line comes after the new pin has appeared.
     const bool storyPending = story && story->IsPending();
-    const bool popupShown = awardPopup && awardPopup->IsShown();
+    const bool popupShown = awardPopup->IsShown();
     if (walkPending && !IsBusy() && (!storyPending || host.GetCareerLevelsCompleted() == 1) &&
         !popupShown)
     {
@@ -277,7 +279,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     if (seagullTimer < 0)
     {
         seagullTimer = RandomFloat(10, 20);
-        host.PlaySound("Sounds/BackgroundSeagull");
+        services.PlaySound("Sounds/BackgroundSeagull");
     }
 
     const bool panelLeaving = panel && panel->IsLeaving();
@@ -326,7 +328,7 @@ void GlobalMapScreen::UpdateHover(float x, float y)
         hoveredLevel = -1;
         selectedLevel = -1;
         if (!dragging)
-            host.SetCursor(CursorStandard);
+            services.SetCursor(CursorStandard);
     }
     if (hoveredLevel >= 0)
         return;
@@ -335,10 +337,10 @@ void GlobalMapScreen::UpdateHover(float x, float y)
     {
         if (!InsidePin(pins[i].position, scroll, x, y))
             continue;
-        host.PlaySound("Sounds/MouseEnter");
+        services.PlaySound("Sounds/MouseEnter");
         hoveredLevel = i;
         if (!dragging)
-            host.SetCursor(CursorOver);
+            services.SetCursor(CursorOver);
         break;
     }
 }
@@ -355,7 +357,7 @@ void GlobalMapScreen::OnMouseDown(float x, float y, int button)
         dragPosition = IntPoint(static_cast<int>(x), static_cast<int>(y));
         dragging = true;
         scrollVelocity = 0;
-        host.SetCursor(CursorDrag);
+        services.SetCursor(CursorDrag);
     }
 }
 
@@ -371,7 +373,7 @@ void GlobalMapScreen::OnMouseUp(float x, float y, int button)
         return;
     UpdateHover(x, y);
     dragging = false;
-    host.SetCursor(CursorStandard);
+    services.SetCursor(CursorStandard);
     if (selectedLevel >= 0 && selectedLevel == hoveredLevel)
     {
         ResetFadeForZoom(false);
@@ -542,12 +544,11 @@ void GlobalMapScreen::OnDraw(Canvas* canvas)
             DrawMapLayer(canvas, images.overlay);
     }
 
-    if (pinRing && pinRing->GetWidget() && pinRing->GetWidget()->GetParent())
+    if (pinRing->GetParent())
     {
         CanvasStateGuard guard(canvas);
-        Widget* ring = pinRing->GetWidget();
-        canvas->Translate(ring->GetX() - scroll, ring->GetY());
-        pinRing->DrawOwned(canvas);
+        canvas->Translate(pinRing->GetX() - scroll, pinRing->GetY());
+        pinRing->OnDraw(canvas);
     }
 
     if (Material* mark = images.wayPoint)

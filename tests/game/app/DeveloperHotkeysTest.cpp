@@ -4,6 +4,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "tests/framework/text/TextTestSupport.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ namespace
 struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 {
     FakeHotkeysHost()
-        : folder(TempFolder().Path("")),
-          profiles(String((folder + "/").c_str()), levels, table, *this, *this)
+        : folder(temp.Root()),
+          profiles(String(folder.c_str()), levels, table, *this, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));
@@ -83,7 +84,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     void ReshowGlobalMap() override
     {
         log.push_back("reshow map");
-        savedBeforeReshow = TempFolder::Read(profiles.GetProfilesPath().c_str());
+        savedBeforeReshow = temp.Read(profiles.GetProfilesPath().c_str());
     }
     void DeleteMenuLevelSave() override { log.push_back("delete menu save"); }
 
@@ -101,6 +102,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     void SetCurrentCareer(int level) { profiles.GetCurrentProfile()->currentCareerLevel = level; }
     PlayerProfile& Profile() { return *profiles.GetCurrentProfile(); }
 
+    TempFolder temp;
     std::string folder;
     ProfileLevelNames levels;
     Array<int> table;

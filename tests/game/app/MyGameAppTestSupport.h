@@ -231,8 +231,8 @@ public:
 class NamedVideoPlayer : public VideoScenePlayer
 {
 public:
-    NamedVideoPlayer(CallLog& calls, GameServices& services, VideoSceneHost& host)
-        : VideoScenePlayer(services, host), calls(calls)
+    NamedVideoPlayer(CallLog& calls, GameServices& services)
+        : VideoScenePlayer(services, nullptr, nullptr, nullptr, String()), calls(calls)
     {
     }
     ~NamedVideoPlayer() override { calls.Add("delete video player"); }
@@ -271,7 +271,7 @@ public:
     VideoScenePlayer* MakeVideoScenePlayer() override
     {
         calls.Add("make video player");
-        return makeScreens ? new NamedVideoPlayer(calls, *this, GetVideoSceneHost()) : nullptr;
+        return makeScreens ? new NamedVideoPlayer(calls, *this) : nullptr;
     }
     InputListener* MakeDeveloperHotkeys() override
     {

@@ -12,7 +12,6 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/decor/EffectsLevelHost.h"
-#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include <algorithm>
 #include <map>
@@ -23,7 +22,14 @@
 namespace effects_test
 {
 
-using gamewidgets_test::MakeBitmap;
+// A picture of the size, with no pixels.
+inline std::unique_ptr<Bitmap> MakeBitmap(int width, int height)
+{
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    return bitmap;
+}
 
 // A quad as drawn: its corners' box, its texture, colour and blend mode.
 struct BlendQuad
@@ -85,14 +91,11 @@ struct DrawRig
     }
 };
 
-// The running level: its tick list, pause and block flags, the hint overlay
-// and HUD calls it received, and building footprints by widget.
+// The running level the effects are made with: its tick list, pause and block flags, the hint
+// overlay and HUD calls it received, and building footprints by widget.
 class FakeLevel : public EffectsLevelHost
 {
 public:
-    FakeLevel() { SetEffectsLevelHost(this); }
-    ~FakeLevel() override { SetEffectsLevelHost(nullptr); }
-
     bool IsLevelRunning() override { return running; }
     void AddTickListener(LevelTickListener* listener) override { listeners.push_back(listener); }
     void RemoveTickListener(LevelTickListener* listener) override

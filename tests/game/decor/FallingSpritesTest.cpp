@@ -26,7 +26,7 @@ protected:
 
 TEST_F(FallingSpritesTest, OnlyTheFirstFlowerFallsAtFirstTheOthersFollowOneByOne)
 {
-    FallingSpritesOverlay overlay(false);
+    FallingSpritesOverlay overlay(app.services, false);
     app.widgets->AddChild(&overlay);
     EXPECT_EQ(app.borderDrawers, std::vector<BorderDrawer*>{&overlay});
     for (int i = 0; i < FallingSpritesOverlay::kSpriteCount; ++i)
@@ -61,7 +61,7 @@ TEST_F(FallingSpritesTest, OnlyTheFirstFlowerFallsAtFirstTheOthersFollowOneByOne
 
 TEST_F(FallingSpritesTest, FlowersComeBackFromTheTopAndTheOtherSide)
 {
-    FallingSpritesOverlay overlay(false);
+    FallingSpritesOverlay overlay(app.services, false);
     app.widgets->AddChild(&overlay);
     // Enough time for the first flower to leave the bottom once.
     bool wrapped = false;
@@ -89,7 +89,7 @@ TEST_F(FallingSpritesTest, TheScreenAndBarsDimToFiftyEvenWhenOnlyDimming)
     for (bool dimOnly : {false, true})
     {
         SCOPED_TRACE(dimOnly ? "dim only" : "with flowers");
-        FallingSpritesOverlay overlay(dimOnly);
+        FallingSpritesOverlay overlay(app.services, dimOnly);
         app.widgets->AddChild(&overlay);
         app.Step(0.5f);
         EXPECT_FLOAT_EQ(overlay.GetDim(), 0.5f);

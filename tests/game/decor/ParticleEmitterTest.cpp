@@ -26,7 +26,7 @@ protected:
     // list) at (300, 200), started.
     ParticleEmitter& Started(int kind, Widget* owner = nullptr)
     {
-        emitters.push_back(std::make_unique<ParticleEmitter>(kind, owner));
+        emitters.push_back(std::make_unique<ParticleEmitter>(services, level, kind, owner));
         ParticleEmitter& e = *emitters.back();
         e.SetPosition(300, 200);
         app.widgets->AddChild(&e);
@@ -49,8 +49,8 @@ protected:
     FakeLevel level;
     EffectImages images;
     DrawRig rig;
-    gamewidgets_test::Log sounds;
-    gamewidgets_test::FakeServices services{sounds};
+    FakeGameServices::Log sounds;
+    FakeGameServices services{sounds};
     std::vector<std::unique_ptr<ParticleEmitter>> emitters;
 };
 
@@ -326,7 +326,7 @@ TEST_F(ParticleEmitterTest, FireworksSwitchFromMidSpeedByTheBurstClock)
     EXPECT_FLOAT_EQ(e.GetSystem().clock, -0.1f);
     level.Tick(0.11f); // the wait ends: clock 0, the bang plays
     EXPECT_FALSE(e.IsWaiting());
-    EXPECT_EQ(sounds, gamewidgets_test::Log{"sound Sounds/fireworkExplode"});
+    EXPECT_EQ(sounds, FakeGameServices::Log{"sound Sounds/fireworkExplode"});
     level.Tick(0.2f); // clock 0.2 <= 0.3: initial -> mid by t = 0.1
     const Particle& p = e.GetParticles()[0];
     EXPECT_NEAR(p.speed, p.initialSpeed + 0.1f * (100 - p.initialSpeed), 1e-3f);
@@ -356,7 +356,7 @@ TEST_F(ParticleEmitterTest, LoopingParticlesStartOverUntilTheBurstEnds)
 
 TEST_F(ParticleEmitterTest, SettersBeforeStartChangeNothing)
 {
-    ParticleEmitter e(ItemSparkle, nullptr);
+    ParticleEmitter e(services, level, ItemSparkle, nullptr);
     e.SetRepeat(5, 1.0f);
     e.SetColor(Color(1, 2, 3));
     e.SetElapsed(-3.0f);
@@ -493,7 +493,7 @@ TEST_F(ParticleEmitterTest, OwnedParticlesStayWhereEmittedWhileTheOwnerWalksOn)
 
 TEST_F(ParticleEmitterTest, TheLevelTicksOnlyAttachedEmittersWhileALevelRuns)
 {
-    auto e = std::make_unique<ParticleEmitter>(ItemSparkle, nullptr);
+    auto e = std::make_unique<ParticleEmitter>(services, level, ItemSparkle, nullptr);
     app.widgets->AddChild(e.get());
     EXPECT_TRUE(level.IsListening(e.get()));
     app.widgets->RemoveChild(e.get());
@@ -506,7 +506,7 @@ TEST_F(ParticleEmitterTest, TheLevelTicksOnlyAttachedEmittersWhileALevelRuns)
 
     // No level running: not registered, never ticked.
     level.running = false;
-    ParticleEmitter idle(ItemSparkle, nullptr);
+    ParticleEmitter idle(services, level, ItemSparkle, nullptr);
     app.widgets->AddChild(&idle);
     EXPECT_FALSE(level.IsListening(&idle));
     app.widgets->RemoveChild(&idle);

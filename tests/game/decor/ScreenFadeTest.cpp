@@ -75,7 +75,7 @@ protected:
 
     ScreenTestApp app;
     RecordingListener listener;
-    ScreenFade fade{&listener};
+    ScreenFade fade{app.services, &listener};
 };
 
 TEST_F(ScreenFadeTest, IsAScreenSizedWidgetThatWaitsOutsideTheTree)
@@ -270,7 +270,7 @@ TEST_F(ScreenFadeTest, CoversTheLetterboxBarsOnlyWhileShown)
 
 TEST_F(ScreenFadeTest, AFadeDeletedWhileShownLeavesTheTreeAndTheBorderList)
 {
-    auto* doomed = new ScreenFade(nullptr);
+    auto* doomed = new ScreenFade(app.services, nullptr);
     doomed->FadeIn(Color::Black(255), 1.0f, 0, true);
     ASSERT_EQ(app.borderDrawers.size(), 1u);
     app.Step(0.1f); // no listener: nothing to report to, nothing breaks

@@ -2,15 +2,18 @@
 // An application without a display for the tests of screens and fades: a
 // logical screen of 1024 x 768, a widget manager drawing on a canvas over a
 // graphics interface that records every quad, and the letterbox drawer list
-// the game application keeps. Time passes only through Step.
+// the game application keeps. Time passes only through Step. Its `services`
+// are the test double of the game's services, working on this application's
+// widget manager.
 #include "framework/app/GameAppBase.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/common/BorderDrawerRegistry.h"
 #include "platform/Cursor.h"
 #include "platform/EventSource.h"
+
+#include "tests/support/FakeGameServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,7 +87,18 @@ struct FakeMachineParts
     }
 };
 
-class ScreenTestApp : private FakeMachineParts, public GameAppBase, public BorderDrawerRegistry
+// The game's services of the tests on the application's own widget manager.
+class ScreenTestServices : public FakeGameServices
+{
+public:
+    explicit ScreenTestServices(GameAppBase& app) : app(app) {}
+    WidgetManager* GetWidgets() override { return app.widgets; }
+
+private:
+    GameAppBase& app;
+};
+
+class ScreenTestApp : private FakeMachineParts, public GameAppBase
 {
 public:
     ScreenTestApp() : GameAppBase(Services())
@@ -105,13 +119,6 @@ public:
         audio = nullptr;
     }
 
-    void AddBorderDrawer(BorderDrawer* drawer) override { borderDrawers.push_back(drawer); }
-    void RemoveBorderDrawer(BorderDrawer* drawer) override
-    {
-        borderDrawers.erase(std::remove(borderDrawers.begin(), borderDrawers.end(), drawer),
-                            borderDrawers.end());
-    }
-
     // One frame of the widget tree.
     void Step(float dt) { widgets->Update(dt); }
     // Draws the tree and hands the batch to the device; the quads of earlier
@@ -124,5 +131,7 @@ public:
 
     RecordingDevice device;
     std::unique_ptr<Canvas> canvas;
-    std::vector<BorderDrawer*> borderDrawers;
+    ScreenTestServices services{*this};
+    // The letterbox drawers the services were given, in order.
+    std::vector<BorderDrawer*>& borderDrawers = services.borderDrawers;
 };

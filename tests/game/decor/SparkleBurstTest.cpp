@@ -27,7 +27,7 @@ protected:
     // it then).
     SparkleBurst* Fly(int x0, int y0, int x1, int y1)
     {
-        owned.push_back(std::make_unique<SparkleBurst>());
+        owned.push_back(std::make_unique<SparkleBurst>(level));
         SparkleBurst* burst = owned.back().get();
         burst->SetPath(x0, y0, x1, y1);
         burst->Start();

@@ -54,9 +54,9 @@ TEST_F(SparkleRingTest, RadiiAndGlintCountFollowTheSize)
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
         Widget target;
         target.SetRect(100, 200, c.width, c.height);
-        std::unique_ptr<SparkleRing> ring = c.aroundTarget
-                                                ? std::make_unique<SparkleRing>(&target)
-                                                : std::make_unique<SparkleRing>(c.width, c.height);
+        std::unique_ptr<SparkleRing> ring =
+            c.aroundTarget ? std::make_unique<SparkleRing>(level, &target)
+                           : std::make_unique<SparkleRing>(level, c.width, c.height);
         EXPECT_FLOAT_EQ(ring->GetRadiusX(), c.radiusX);
         EXPECT_FLOAT_EQ(ring->GetRadiusY(), c.radiusY);
         EXPECT_FALSE(ring->IsShown());
@@ -89,7 +89,7 @@ TEST_F(SparkleRingTest, RadiiAndGlintCountFollowTheSize)
 
 TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
 {
-    SparkleRing ring(90, 60);
+    SparkleRing ring(level, 90, 60);
     app.widgets->AddChild(&ring);
     app.Step(0.1f);
     EXPECT_NEAR(ring.GetFade(), 0.3f, 1e-5f);
@@ -109,7 +109,7 @@ TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
     app.widgets->RemoveChild(&ring);
 
     // Shown at full strength it stays at 1.
-    SparkleRing full(90, 60);
+    SparkleRing full(level, 90, 60);
     app.widgets->AddChild(&full);
     for (int i = 0; i < 10; ++i)
         app.Step(0.1f);
@@ -119,7 +119,7 @@ TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
 
 TEST_F(SparkleRingTest, APersistentRingOrOneOutsideALevelStaysAttachedAtZero)
 {
-    SparkleRing persistent(60, 40);
+    SparkleRing persistent(level, 60, 40);
     persistent.persistent = true;
     app.widgets->AddChild(&persistent);
     app.Step(0.5f);
@@ -131,7 +131,7 @@ TEST_F(SparkleRingTest, APersistentRingOrOneOutsideALevelStaysAttachedAtZero)
     EXPECT_EQ(persistent.GetParent(), app.widgets);
 
     level.running = false;
-    SparkleRing outside(60, 40);
+    SparkleRing outside(level, 60, 40);
     app.widgets->AddChild(&outside);
     outside.Hide();
     app.Step(0.5f);
@@ -144,7 +144,7 @@ TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
 {
     Widget target;
     target.SetRect(10, 20, 90, 60);
-    SparkleRing ring(&target);
+    SparkleRing ring(level, &target);
     app.widgets->AddChild(&ring);
     const RingSparkle before = ring.GetSparkles()[3];
     target.SetRect(200, 300, 30, 15);
@@ -163,7 +163,7 @@ TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
 
 TEST_F(SparkleRingTest, GlintsAreAdditiveGoldScaledByTheFadeAndTheTwinkle)
 {
-    SparkleRing ring(90, 60);
+    SparkleRing ring(level, 90, 60);
     ring.SetPosition(400, 300);
     app.widgets->AddChild(&ring);
     app.Step(0.2f); // fade 0.6
@@ -194,7 +194,7 @@ TEST_F(SparkleRingTest, GlintsAreAdditiveGoldScaledByTheFadeAndTheTwinkle)
 TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
 {
     // The world map's pin ring: free, drawn by the map, not a hint ring.
-    SparkleRing ring(60, 40);
+    SparkleRing ring(level, 60, 40);
     ring.hidden = true;
     ring.persistent = true;
     app.widgets->AddChild(&ring);

@@ -313,7 +313,7 @@ TEST(PlayerProfile, AddTrophyProgress)
             profile.levelTrophyCounters[c.type] = c.counter;
             profile.trophyGrades[c.type] = c.grade;
         }
-        profile.AddTrophyProgress(c.type, c.amount, table, host.levelRunning, host);
+        profile.AddTrophyProgress(c.type, c.amount, table, host.levelRunning, host.levelWon, host);
         EXPECT_EQ(host.Log(), c.expectedLog);
         if (inRange)
         {
@@ -336,8 +336,8 @@ TEST(PlayerProfile, TrophyTableShorterThanTheTypesNeverGrades)
     PlayerProfile profile;
     RecordingHost host;
     host.levelRunning = true;
-    profile.AddTrophyProgress(0, 5, table, host.levelRunning, host);
-    profile.AddTrophyProgress(7, 5, table, host.levelRunning, host);
+    profile.AddTrophyProgress(0, 5, table, host.levelRunning, host.levelWon, host);
+    profile.AddTrophyProgress(7, 5, table, host.levelRunning, host.levelWon, host);
     EXPECT_EQ(profile.trophyGrades[0], 1);
     EXPECT_EQ(profile.trophyGrades[7], 0);
     EXPECT_EQ(host.Log(), "award 0 silver;");

@@ -385,7 +385,7 @@ TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTh
         std::count(host.widgets.GetChildren().begin(), host.widgets.GetChildren().end(), &menu), 1);
     EXPECT_EQ(Fade().starts.size(), 2u);
     host.log.clear();
-    HideMainMenu(host);
+    HideMainMenu(host, host);
     const std::vector<std::string> expected = {"save and release level",
                                                "unload main menu resources"};
     EXPECT_EQ(host.log, expected);

@@ -20,7 +20,7 @@ class VideoSceneEventsTest : public VideoSceneFixture
 protected:
     VideoSceneEventsTest()
     {
-        services.host = &host;
+        services.game = &host;
         services.resources = resources;
         services.audio = &audio;
         services.graphics = &app.device;
@@ -200,7 +200,7 @@ TEST_F(VideoSceneEventsTest, AOneShotSoundPlaysOnceAndReleasesWhatItLoaded)
     }
 
     // A loaded sound is the common resources' own and stays.
-    Sound* common = host.GetCommonSound("Sounds/HOShowBuilding");
+    Sound* common = host.GetSound("Sounds/HOShowBuilding");
     {
         OneShotSoundEvent show(services, common, 7.5f);
         show.Prepare();
@@ -255,7 +255,7 @@ TEST_F(VideoSceneEventsTest, ALoopFadesInAndOutOnItsOwnChannel)
 
 TEST_F(VideoSceneEventsTest, ALoadedLoopHasNoFadesAndAChannelStillPlayingIsStoppedWithTheEvent)
 {
-    Sound* sea = host.GetCommonSound("Sounds/BackgroundSea");
+    Sound* sea = host.GetSound("Sounds/BackgroundSea");
     {
         LoopSoundEvent loop(services, sea, 0.0f, -1.0f);
         EXPECT_EQ(loop.fadeInTime, 0.0f);
@@ -287,7 +287,7 @@ TEST_F(VideoSceneEventsTest, ALoadedLoopHasNoFadesAndAChannelStillPlayingIsStopp
 TEST_F(VideoSceneEventsTest, MusicStartsAndPlaysOnAfterTheEvent)
 {
     {
-        MusicEvent music(services, host.GetCommonMusic("Sounds/Music0"), 0.0f, -1.0f);
+        MusicEvent music(services, host.GetMusic("Sounds/Music0"), 0.0f, -1.0f);
         music.Prepare();
         music.Start();
         EXPECT_TRUE(music.started);

@@ -2,10 +2,10 @@
 // the intro and the trailer, on a clock that moves only through Step.
 #include "tests/game/app/video/VideoSceneTestSupport.h"
 
-#include "game/app/widgets/ImageButton.h"
 #include "game/app/video/LoopSoundEvent.h"
 #include "game/app/video/SceneEvent.h"
 #include "game/app/video/VideoEvent.h"
+#include "game/app/widgets/ImageButton.h"
 
 namespace
 {
@@ -236,7 +236,7 @@ TEST_F(VideoScenePlayerTest, SkippingAgainDuringTheFadeOutChangesNothing)
 TEST_F(VideoScenePlayerTest, EscapeInTheTrailerQuitsAfterTheFadeOut)
 {
     folder.WriteMovie("Data/Video/Trailer.ogv", Movie(8.0f, 5));
-    host.trailer = "Data/Video/Trailer.ogv";
+    MakePlayer("Data/Video/Trailer.ogv");
     player->PlayScene(8);
     ASSERT_EQ(player->GetEvents().GetCount(), 1);
     EXPECT_STREQ(static_cast<VideoEvent*>(player->GetEvents()[0])->fileName.c_str(),
@@ -259,7 +259,7 @@ TEST_F(VideoScenePlayerTest, EscapeInTheTrailerQuitsAfterTheFadeOut)
 TEST_F(VideoScenePlayerTest, TheTrailerQuitsWhenItsMovieEnds)
 {
     folder.WriteMovie("Data/Video/Trailer.ogv", Movie(1.0f, 10));
-    host.trailer = "Data/Video/Trailer.ogv";
+    MakePlayer("Data/Video/Trailer.ogv");
     player->PlayScene(8);
     const float t = StepUntil([&] { return app.quitting; });
     // About 1 s of movie, then the fade-out.
@@ -365,7 +365,7 @@ TEST_F(VideoScenePlayerTest, ATrailerAskedForDuringTheIntroReplacesTheScene)
 {
     folder.WriteMovie("Data/Video/Scene3.ogv", Movie(8.0f, 5));
     folder.WriteMovie("Data/Video/Trailer.ogv", Movie(8.0f, 5));
-    host.trailer = "Data/Video/Trailer.ogv";
+    MakePlayer("Data/Video/Trailer.ogv");
     player->PlayScene(3);
     StepUntil([&] { return !Fade().IsRunning(); });
     Step(1.0f);

@@ -1,8 +1,8 @@
 #pragma once
-// Doubles and fixtures of the video scene tests: a recording application
-// host, a recording audio device, fonts and images made in code, movies
-// written with the Theora encoder into a temporary "Data/Video/" folder that
-// is made the current folder, and a clock that only moves through Step.
+// Doubles and fixtures of the video scene tests: the game's services
+// recording what the scenes ask of the application, a recording audio device, fonts and images made
+// in code, movies written with the Theora encoder into a temporary "Data/Video/" folder that is
+// made the current folder, and a clock that only moves through Step.
 #include "framework/audio/AudioInterface.h"
 #include "framework/audio/Music.h"
 #include "framework/audio/Sound.h"
@@ -13,7 +13,6 @@
 #include "framework/graphics/ImageData.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/CommonTexts.h"
-#include "game/app/video/VideoSceneHost.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/decor/ScreenFade.h"
 
@@ -132,12 +131,13 @@ struct TestFont
     std::unique_ptr<Font> font;
 };
 
-// The game application as the player sees it. Every call is written into
-// `calls` as one line.
-class FakeHost : public VideoSceneHost
+// The game's services as the player sees them, on the test application's
+// widget manager. The scenes' resources, sounds, music and level starts are
+// written into `calls` as one line each.
+class FakeHost : public ScreenTestServices
 {
 public:
-    FakeHost()
+    explicit FakeHost(GameAppBase& app) : ScreenTestServices(app), app(app)
     {
         for (const char* name :
              {"Sounds/HOShowBuilding", "Sounds/BackgroundForest", "Sounds/BackgroundSea"})
@@ -149,16 +149,16 @@ public:
         music0.name = "Sounds/Music0";
     }
 
-    Music* GetCommonMusic(const String& name) override
+    Music* GetMusic(const String& name) override
     {
         return name == "Sounds/Music0" ? &music0 : nullptr;
     }
-    Sound* GetCommonSound(const String& name) override
+    Sound* GetSound(const String& name) override
     {
         auto it = sounds.find(name.c_str());
         return it == sounds.end() ? nullptr : it->second.get();
     }
-    Font* GetCommonFont(const String& name) override
+    Font* GetFont(const String& name) override
     {
         if (name == "Fonts/Video")
             return videoFont.font.get();
@@ -166,7 +166,7 @@ public:
             return captionFont.font.get();
         return nullptr;
     }
-    Bitmap* GetCommonImage(const String& name) override
+    Bitmap* GetImage(const String& name) override
     {
         return name == "Images/Interface/Video_Dialog" ? panel.get() : nullptr;
     }
@@ -178,7 +178,6 @@ public:
     {
         calls.push_back(std::string("PlayMusic ") + (music ? music->name.c_str() : "null"));
     }
-    String GetDemoTrailerPath() override { return trailer; }
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
     {
         calls.push_back("GetSavePath " + std::to_string(sandbox) + " " + std::to_string(index) +
@@ -196,6 +195,9 @@ public:
                         std::to_string(career) + " " + std::to_string(isMenu));
     }
 
+    // The quit reaches the application.
+    void QuitWithCode(int code) override { app.QuitWithCode(code); }
+
     int Count(const std::string& prefix) const
     {
         int n = 0;
@@ -209,9 +211,11 @@ public:
     TestFont videoFont{16, 10};
     TestFont captionFont{14, 7};
     std::unique_ptr<Bitmap> panel = MakeBitmap(1024, 90);
-    String trailer;
     String savePath;
     std::vector<std::string> calls;
+
+private:
+    GameAppBase& app;
 };
 
 // A movie of 32 x 32 pixels (drawn 32 times enlarged to fill the width);
@@ -294,7 +298,7 @@ protected:
         app.resources = resources;
         app.audio = &audio;
         LoadSceneTexts();
-        player = std::make_unique<VideoScenePlayer>(host);
+        MakePlayer(String());
     }
     ~VideoSceneFixture() override
     {
@@ -302,6 +306,12 @@ protected:
         TextTable::Clear();
     }
 
+    // The player as the application makes it, with this trailer movie.
+    void MakePlayer(const String& trailer)
+    {
+        player.reset();
+        player = std::make_unique<VideoScenePlayer>(host, resources, &audio, &app.device, trailer);
+    }
     void Step(float dt) { app.Step(dt); }
     // Steps until the condition holds, for at most `limit` seconds; returns
     // the time it took, or -1.
@@ -327,7 +337,7 @@ protected:
     LogCapture log;
     ResourceManager* resources = nullptr; // the application's
     FakeAudio audio;
-    FakeHost host;
+    FakeHost host{app};
     std::unique_ptr<VideoScenePlayer> player;
 };
 

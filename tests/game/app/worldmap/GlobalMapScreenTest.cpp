@@ -128,8 +128,8 @@ TEST(GlobalMapScreen, EnteringFromALevelTakesTheLevelJustWonOrTheCurrentOne)
                         static_cast<float>(ThreeLevels[c.expected].y));
         EXPECT_NE(f.map->snapshot, nullptr);
         // The fade is reset to a transparent zero-second fade in that stays.
-        ASSERT_FALSE(f.host.fade->calls.empty());
-        const FadeCall& fade = f.host.fade->calls.back();
+        ASSERT_TRUE(f.FadeStarted());
+        const FadeCall fade = f.LastFade();
         EXPECT_TRUE(fade.in);
         EXPECT_EQ(fade.seconds, 0.0f);
         EXPECT_EQ(fade.id, 0);
@@ -163,8 +163,8 @@ TEST(GlobalMapScreen, FadesStartedByTheStatesAndWhatTheirEndDoes)
         f.map->selectedLevel = 1;
         f.map->SetState(c.state);
         EXPECT_EQ(f.map->GetState(), c.state);
-        ASSERT_EQ(f.host.fade->calls.size(), 1u);
-        const FadeCall& fade = f.host.fade->calls[0];
+        ASSERT_TRUE(f.FadeStarted());
+        const FadeCall fade = f.LastFade();
         EXPECT_EQ(fade.in, c.in);
         EXPECT_FLOAT_EQ(fade.seconds, 0.7f);
         EXPECT_EQ(fade.id, c.id);
@@ -190,9 +190,11 @@ TEST(GlobalMapScreen, TheResetFadeEndingChangesNothing)
     f.map->SetState(GlobalMapState::EnterFromLevel);
     f.map->OnFadeFinished(1, 0);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::EnterFromLevel);
+    ASSERT_TRUE(f.map->GetFade().IsRunning());
     f.map->SetState(GlobalMapState::Idle);
-    EXPECT_EQ(f.host.fade->stops, 1);
-    EXPECT_FALSE(f.host.fade->IsRunning());
+    // Stopped: out of the tree.
+    EXPECT_EQ(f.map->GetFade().GetParent(), nullptr);
+    EXPECT_FALSE(f.map->GetFade().IsRunning());
 }
 
 TEST(GlobalMapScreen, StartingALevelZoomsInFromTheSelectedPin)
@@ -222,7 +224,7 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
     MapFixture f;
     SetCareerLevels(ThreeLevels);
     f.host.completed = 1;
-    ShowGlobalMap(false, false);
+    f.map->Show(false, false);
     EXPECT_EQ(f.map->GetParent(), &f.manager);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
     EXPECT_EQ(f.host.listeners.front(), f.map->GetInputListener());
@@ -232,7 +234,7 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
     EXPECT_TRUE(f.host.listeners.empty());
     EXPECT_EQ(f.host.panel->widget.GetParent(), nullptr);
 
-    ShowGlobalMap(true, false);
+    f.map->Show(true, false);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::EnterFromLevel);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Doubles of the world map tests: a host that records what the map asks of
-// the game, recording stand-ins of the fade, the panel, the story and the
-// award popup, pictures of a given size, a levels list and a map file written
-// by the test.
+// Doubles of the world map tests: the game's services and the map's host
+// recording what the map asks of the game, recording stand-ins of the panel
+// and the story, the award popup's host, pictures of a given size, a levels list and a map file
+// written by the test.
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
@@ -13,7 +13,11 @@
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/decor/ScreenFade.h"
+#include "game/ui/AwardHost.h"
+#include "game/ui/AwardPopup.h"
 
+#include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,40 +38,8 @@ inline std::unique_ptr<Bitmap> MakePicture(int width, int height)
     return std::make_unique<Bitmap>(image, false);
 }
 
-struct FadeCall
-{
-    bool in;
-    Color color;
-    float seconds;
-    int id;
-    bool remove;
-};
-
-class RecordingFade : public GlobalMapFade
-{
-public:
-    void FadeIn(Color color, float seconds, int32_t id, bool remove) override
-    {
-        calls.push_back({true, color, seconds, id, remove});
-        running = true;
-    }
-    void FadeOut(Color color, float seconds, int32_t id, bool remove) override
-    {
-        calls.push_back({false, color, seconds, id, remove});
-        running = true;
-    }
-    bool IsRunning() const override { return running; }
-    void Stop() override
-    {
-        running = false;
-        ++stops;
-    }
-
-    std::vector<FadeCall> calls;
-    bool running = false;
-    int stops = 0;
-};
-
+// The level panel and the story the map will be given by their screens;
+// recording stand-ins until those exist.
 class RecordingPanel : public GlobalMapPanel
 {
 public:
@@ -101,17 +73,24 @@ public:
     bool pending = false;
 };
 
-class RecordingPopup : public GlobalMapAwardPopup
+// The award popup's view of the game: every trophy shown asks once for the
+// trophies' animation, which has no frames.
+class MapAwardHost : public AwardHost
 {
 public:
-    bool IsShown() const override { return shown; }
-    void ShowTrophy(int type, bool gold) override { trophies.emplace_back(type, gold); }
+    Animation* GetTrophiesAnimation() override
+    {
+        ++trophyRequests;
+        return &trophies;
+    }
 
-    bool shown = false;
-    std::vector<std::pair<int, bool>> trophies;
+    Animation trophies;
+    int trophyRequests = 0;
 };
 
-class FakeMapHost : public GlobalMapHost
+// The game as the map sees it: the game's services and the map's host in one
+// object, as the application is. What the map asks is recorded in the fields.
+class FakeMapHost : public FakeGameServices, public GlobalMapHost
 {
 public:
     FakeMapHost()
@@ -125,13 +104,14 @@ public:
             layer = MakePicture(1024, 768);
     }
 
+    // GlobalMapHost.
     int32_t GetCareerLevelsCompleted() override { return completed; }
     int32_t GetCurrentCareerLevel() override { return current; }
     bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
 
-    GlobalMapImages GetImages() override
+    GlobalMapImages GetGlobalMapImages() override
     {
         GlobalMapImages images;
         for (int i = 0; i < 3; ++i)
@@ -145,70 +125,50 @@ public:
         images.water = water.get();
         return images;
     }
-    String GetMapFilePath() override { return mapFile; }
-
-    void PlaySound(const String& name) override { sounds.emplace_back(name.c_str()); }
-    void SetCursor(int kind) override { cursors.push_back(kind); }
-    IntPoint GetCursorPosition() override { return cursor; }
-    bool IsAppInactive() override { return inactive; }
-    void AddInputListenerFirst(InputListener* listener) override
-    {
-        listeners.insert(listeners.begin(), listener);
-    }
-    void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
-    WidgetManager* GetWidgetManager() override { return manager; }
+    Animation* GetDecorAnimation(const String&) override { return nullptr; }
+    Material* GetDecorImage(const String&) override { return nullptr; }
+    String GetGlobalMapFilePath() override { return mapFile; }
+    GraphicsInterface* GetSnapshotGraphics() override { return nullptr; }
+    IntRect GetSnapshotViewport() override { return IntRect(); }
 
     bool IsMemoryEfficientLoading() override { return memoryEfficient; }
-    void LoadGlobalMapResources() override
+    void LoadGlobalMapGroup() override
     {
         ++loads;
         resourcesLoaded = true;
     }
-    void UnloadGlobalMapResources() override { ++unloads; }
-    bool IsGlobalMapResourcesLoaded() override { return resourcesLoaded; }
-    bool HasLoaderFinished() override { return loaderFinished; }
-    void SleepMilliseconds(uint32_t ms) override { slept += ms; }
+    void UnloadGlobalMapGroup() override { ++unloads; }
+    bool IsGlobalMapGroupLoaded() override { return resourcesLoaded; }
+    bool HasLoadingThreadEnded() override { return loaderFinished; }
+    void SleepWhileLoading(uint32_t ms) override { slept += ms; }
 
-    void StartLevel(int index, bool career, bool isMenu, bool isEnd) override
+    void StartLevelZoomTransition() override { starts.push_back("zoom transition"); }
+    void ShowMainMenu() override { starts.push_back("main menu"); }
+    bool IsLevelWon() override { return levelWon; }
+    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
+
+    // The game's services the map uses.
+    void PlaySound(const String& name) override { sounds.emplace_back(name.c_str()); }
+    void SetCursor(int kind) override { cursors.push_back(kind); }
+    IntPoint GetCursorPosition(bool) override { return cursor; }
+    bool IsAppInactive() override { return inactive; }
+    void AddInputListener(InputListener* listener, bool first) override
+    {
+        listeners.insert(first ? listeners.begin() : listeners.end(), listener);
+    }
+    void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
+    WidgetManager* GetWidgets() override { return manager; }
+    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
     {
         starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
     }
-    void StartLevelFromSave(int index, bool career, bool isMenu) override
+    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
     {
         starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : ""));
     }
-    void StartLevelZoomTransition() override { starts.push_back("zoom transition"); }
-    void ShowMainMenu() override { starts.push_back("main menu"); }
-    bool HasLevelScreen() override { return levelScreen; }
-    bool IsLevelWon() override { return levelWon; }
-    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
-
-    std::unique_ptr<GlobalMapFade> CreateFade(FadeListener&) override
-    {
-        auto made = std::make_unique<RecordingFade>();
-        fade = made.get();
-        return made;
-    }
-    std::unique_ptr<GlobalMapPanel> CreatePanel(GlobalMapScreen&) override
-    {
-        auto made = std::make_unique<RecordingPanel>();
-        panel = made.get();
-        return made;
-    }
-    std::unique_ptr<GlobalMapAwardPopup> CreateAwardPopup() override
-    {
-        auto made = std::make_unique<RecordingPopup>();
-        popup = made.get();
-        return made;
-    }
-    std::unique_ptr<GlobalMapStory> CreateStory(GlobalMapScreen&) override
-    {
-        auto made = std::make_unique<RecordingStory>();
-        story = made.get();
-        return made;
-    }
+    bool IsLevelRunning() override { return levelScreen; }
 
     int32_t completed = 0;
     int32_t current = 0;
@@ -223,7 +183,6 @@ public:
     std::vector<std::string> sounds;
     std::vector<int> cursors;
     IntPoint cursor{500, 400};
-    bool inactive = false;
     std::vector<InputListener*> listeners;
     WidgetManager* manager = nullptr;
     bool memoryEfficient = false;
@@ -236,10 +195,24 @@ public:
     bool levelScreen = false;
     bool levelWon = false;
     Widget* levelBackground = nullptr;
-    RecordingFade* fade = nullptr;
     RecordingPanel* panel = nullptr;
-    RecordingPopup* popup = nullptr;
     RecordingStory* story = nullptr;
+};
+
+// What the map's fade was last asked for, read off the fade itself.
+struct FadeCall
+{
+    bool in;
+    Color color;
+    float seconds;
+    int id;
+    bool remove;
+
+    explicit FadeCall(const ScreenFade& fade)
+        : in(fade.GetDirection() == ScreenFade::kDirectionIn), color(fade.GetColor()),
+          seconds(fade.GetDuration()), id(fade.GetId()), remove(fade.GetRemoveWhenFinished())
+    {
+    }
 };
 
 // The levels list of a test: one career level per map position. The list is
@@ -266,13 +239,23 @@ struct MapFixture
         SeedRandom(1234);
         Balance::RestoreDefaults();
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, 1024.0f, 768.0f);
+        map = std::make_unique<GlobalMapScreen>(host, host, &awards);
+        auto panel = std::make_unique<RecordingPanel>();
+        host.panel = panel.get();
+        map->SetPanel(std::move(panel));
+        auto story = std::make_unique<RecordingStory>();
+        host.story = story.get();
+        map->SetStory(std::move(story));
     }
     ~MapFixture()
     {
         map.reset();
         SetCareerLevels({});
     }
+
+    // The fade's last start; none while it never started.
+    FadeCall LastFade() const { return FadeCall(map->GetFade()); }
+    bool FadeStarted() const { return map->GetFade().GetDirection() != 0; }
 
     void WriteMapFile(const std::string& body)
     {
@@ -298,6 +281,7 @@ struct MapFixture
 
     TempFolder folder;
     FakeMapHost host;
+    MapAwardHost awards;
     WidgetManager manager{nullptr};
     std::unique_ptr<GlobalMapScreen> map;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
+#include "framework/text/TextTable.h"
 
 namespace
 {
@@ -113,10 +114,12 @@ TEST(GlobalMapUpdate, KeysAreTakenOnlyWhenIdleAfterTheFirstFrame)
 
     // Escape while a transition runs does nothing.
     f.map->SetState(GlobalMapState::FadeIn);
-    const size_t fades = f.host.fade->calls.size();
+    const FadeCall before = f.LastFade();
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
-    EXPECT_EQ(f.host.fade->calls.size(), fades);
+    // No other fade was started.
+    EXPECT_EQ(f.LastFade().in, before.in);
+    EXPECT_EQ(f.LastFade().id, before.id);
 
     f.map->SetState(GlobalMapState::Idle);
     f.host.panel->leaving = true;
@@ -125,7 +128,7 @@ TEST(GlobalMapUpdate, KeysAreTakenOnlyWhenIdleAfterTheFirstFrame)
     f.host.panel->leaving = false;
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
-    EXPECT_EQ(f.host.fade->calls.back().id, 5);
+    EXPECT_EQ(f.LastFade().id, 5);
 }
 
 TEST(GlobalMapUpdate, DraggingStartsAboveTheBottomBandAndEndsOffTheScreen)
@@ -196,8 +199,8 @@ TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
     EXPECT_EQ(f.host.panel->plays, 1);
     EXPECT_EQ(f.map->currentLevel, 0);
     EXPECT_FALSE(f.map->dragging);
-    EXPECT_EQ(f.host.fade->calls.back().seconds, 0.0f);
-    EXPECT_EQ(f.host.fade->calls.back().id, 0);
+    EXPECT_EQ(f.LastFade().seconds, 0.0f);
+    EXPECT_EQ(f.LastFade().id, 0);
 
     // Pressed on the pin, released elsewhere: nothing starts.
     f.map->OnMouseDown(300, 400, 1);
@@ -308,7 +311,7 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
     f.host.completed = 2;
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
-    f.host.popup->shown = true;
+    f.manager.AddChild(&f.map->GetAwardPopup());
     f.Run(2.5f);
     EXPECT_TRUE(f.map->walkPending);
 }
@@ -316,16 +319,21 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
 TEST(GlobalMapUpdate, TheExpertAwardShowsOnceTheMapIsIdle)
 {
     UpdateFixture f;
+    TextTable::Clear();
+    TextTable::Add(TrophyTextKey(11), u"expert %d");
     f.map->SetExpertAwardPending();
     f.map->SetState(GlobalMapState::FadeIn);
     f.map->Update(0.1f);
-    EXPECT_TRUE(f.host.popup->trophies.empty());
+    EXPECT_EQ(f.awards.trophyRequests, 0);
     f.map->SetState(GlobalMapState::Idle);
     f.map->Update(0.1f);
-    ASSERT_EQ(f.host.popup->trophies.size(), 1u);
-    EXPECT_EQ(f.host.popup->trophies[0].first, 11);
+    ASSERT_EQ(f.awards.trophyRequests, 1);
+    // The expert trophy's text.
+    EXPECT_EQ(f.map->GetAwardPopup().GetDescription().rfind(u"expert", 0), 0u);
+    EXPECT_TRUE(f.map->GetAwardPopup().IsTrophy());
     f.map->Update(0.1f);
-    EXPECT_EQ(f.host.popup->trophies.size(), 1u);
+    EXPECT_EQ(f.awards.trophyRequests, 1);
+    TextTable::Clear();
 }
 
 namespace

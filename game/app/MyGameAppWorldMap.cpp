@@ -1,0 +1,135 @@
+// The application's side of the world map: the current profile's progress,
+// the pictures of the world-map and in-game groups, the loading of the
+// world-map group and the level flow as far as this build has one.
+#include "game/app/MyGameApp.h"
+
+#include "framework/core/Log.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "game/app/career/LevelRecord.h"
+#include "game/app/resources/IngameResources.h"
+#include "game/app/resources/ResourceGroups.h"
+
+namespace
+{
+
+// The group of the map's decorative objects.
+const char* const DecorGroup = "DECOR";
+
+} // namespace
+
+int32_t MyGameApp::GetCareerLevelsCompleted()
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->numCareerLevelsCompleted : 0;
+}
+
+int32_t MyGameApp::GetCurrentCareerLevel()
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->currentCareerLevel : 0;
+}
+
+bool MyGameApp::IsExpertResult(int level)
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    LevelRecord record;
+    return profile != nullptr && profile->GetCareerRecord(level, record, profileLevelNames) &&
+           record.isExpertResult;
+}
+
+Array<int32_t>* MyGameApp::GetTrophyCounters()
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? &profile->trophies : nullptr;
+}
+
+Array<int32_t>* MyGameApp::GetTrophyGrades()
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? &profile->trophyGrades : nullptr;
+}
+
+GlobalMapImages MyGameApp::GetGlobalMapImages()
+{
+    using Slot = GlobalMapScreenResources::Slot;
+    const GlobalMapScreenResources& map = globalMapScreenResources;
+    GlobalMapImages images;
+    for (int i = 0; i < 3; ++i)
+    {
+        images.fog[i] = map.Image(Slot::FogWar + i);
+        images.map[i] = map.Image(Slot::WorldLayers + i);
+        images.overlay[i] = map.Image(Slot::OverlayLayers + i);
+        images.hiddenObject[i] = map.Image(Slot::HiddenObjectAirship + i);
+        images.clouds[i] = ingameResources.Image(IngameResources::Clouds + i);
+    }
+    images.wayPoint = map.Image(Slot::WayPoint);
+    images.flags = map.Anim(Slot::Flags);
+    images.seaWave = map.Image(Slot::SeaWave);
+    images.water = ingameResources.Anim(IngameResources::WaterEffect);
+    return images;
+}
+
+Animation* MyGameApp::GetDecorAnimation(const String& name)
+{
+    return resources != nullptr ? resources->GetAnimation(name, DecorGroup) : nullptr;
+}
+
+Material* MyGameApp::GetDecorImage(const String& name)
+{
+    return resources != nullptr ? resources->GetBitmap(name, DecorGroup, true) : nullptr;
+}
+
+String MyGameApp::GetGlobalMapFilePath()
+{
+    return "Data/GlobalMap.xml";
+}
+
+GraphicsInterface* MyGameApp::GetSnapshotGraphics()
+{
+    return graphics;
+}
+
+IntRect MyGameApp::GetSnapshotViewport()
+{
+    return viewport;
+}
+
+void MyGameApp::LoadGlobalMapGroup()
+{
+    LoadGlobalMapResources();
+}
+
+void MyGameApp::UnloadGlobalMapGroup()
+{
+    UnloadGlobalMapResources();
+}
+
+bool MyGameApp::IsGlobalMapGroupLoaded()
+{
+    return IsGlobalMapResourcesLoaded();
+}
+
+void MyGameApp::SleepWhileLoading(uint32_t milliseconds)
+{
+    GetServices().sleep(milliseconds);
+}
+
+// No level screen exists in this build: there is no level to zoom into, none
+// has been won and none has a background layer.
+
+void MyGameApp::StartLevelZoomTransition()
+{
+    LogPrintf("The zoom into a level is not part of this build yet.\n");
+}
+
+void MyGameApp::ShowMainMenu()
+{
+    LogPrintf("Returning from the world map to the main menu is not part of this build yet.\n");
+}
+
+Widget* MyGameApp::GetLevelBackgroundLayer()
+{
+    return nullptr;
+}

@@ -1,0 +1,165 @@
+// The application as the world map's host: the current profile's progress,
+// the pictures of the global resource records, the world-map group's loading
+// and the level flow this build does not have yet.
+#include "tests/game/app/worldmap/GlobalMapTestSupport.h"
+
+#include "game/app/MyGameApp.h"
+#include "game/app/ResourceLoading.h"
+#include "game/app/career/LevelRecord.h"
+#include "game/app/resources/IngameResources.h"
+#include "game/app/resources/ResourceGroups.h"
+
+namespace
+{
+
+// The world-map group's loading as the application asks for it.
+class CountingSteps : public ResourceLoadingSteps
+{
+public:
+    explicit CountingSteps(std::vector<std::string>& calls) : calls(calls) {}
+    void LoadGlobalMapScreenResources() override { calls.push_back("load map group"); }
+    void ReleaseGlobalMapScreenResources() override { calls.push_back("release map group"); }
+
+    std::vector<std::string>& calls;
+};
+
+// An application that is never initialised: no window, no loader. Its
+// profiles are read from the test's folder on request.
+class MapTestApp : public MyGameApp
+{
+public:
+    MapTestApp(std::vector<std::string>& calls, std::vector<uint32_t>& sleeps)
+        : MyGameApp(Machine(calls, sleeps))
+    {
+    }
+    using MyGameApp::LoadPlayerProfiles;
+
+private:
+    static GameMachine Machine(std::vector<std::string>& calls, std::vector<uint32_t>& sleeps)
+    {
+        GameMachine machine;
+        machine.app.sleep = [&sleeps](uint32_t ms) { sleeps.push_back(ms); };
+        machine.loadingSteps = std::make_unique<CountingSteps>(calls);
+        return machine;
+    }
+};
+
+struct AppFixture
+{
+    AppFixture() { SetCareerLevels({{100, 100}, {200, 200}, {300, 300}}); }
+    ~AppFixture()
+    {
+        globalMapScreenResources.Clear();
+        ingameResources.Clear();
+        SetCareerLevels({});
+    }
+
+    TempFolder folder;
+    std::vector<std::string> calls;
+    std::vector<uint32_t> sleeps;
+    MapTestApp app{calls, sleeps};
+    // After the application, which sets up the log of its own.
+    LogCapture log;
+    GlobalMapHost& host = app;
+};
+
+} // namespace
+
+TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
+{
+    AppFixture f;
+    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 0);
+    EXPECT_EQ(f.host.GetCurrentCareerLevel(), 0);
+    EXPECT_FALSE(f.host.IsExpertResult(0));
+    EXPECT_EQ(f.host.GetTrophyCounters(), nullptr);
+    EXPECT_EQ(f.host.GetTrophyGrades(), nullptr);
+    EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
+
+    // No level exists in this build: the flow says so rather than pretending.
+    EXPECT_FALSE(f.host.IsLevelWon());
+    EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
+    f.host.StartLevelZoomTransition();
+    f.host.ShowMainMenu();
+    EXPECT_EQ(f.log.Count("not part of this build yet"), 2);
+}
+
+TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophies)
+{
+    AppFixture f;
+    f.app.userDataFolder = f.folder.Path("") + "/";
+    f.app.LoadPlayerProfiles();
+    bool created = false;
+    PlayerProfile* profile = f.app.GetPlayerProfiles()->FindOrCreateProfile(u"Ann", created);
+    ASSERT_NE(profile, nullptr);
+    // Made current as on a running application, whose window already has the
+    // profile's mode (before start-up the window would be made here).
+    f.app.initialized = true;
+    f.app.GetPlayerProfiles()->SetCurrentProfile(profile);
+    f.app.initialized = false;
+    profile->numCareerLevelsCompleted = 2;
+    profile->currentCareerLevel = 1;
+    const ProfileLevelNames names = MakeProfileLevelNames(GetLevelsDescription());
+    LevelRecord expert;
+    expert.isExpertResult = true;
+    profile->SetCareerRecord(1, expert, names);
+    profile->SetCareerRecord(0, LevelRecord(), names);
+
+    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 2);
+    EXPECT_EQ(f.host.GetCurrentCareerLevel(), 1);
+    EXPECT_FALSE(f.host.IsExpertResult(0)) << "completed, not expert";
+    EXPECT_TRUE(f.host.IsExpertResult(1));
+    EXPECT_FALSE(f.host.IsExpertResult(2)) << "no record";
+    EXPECT_FALSE(f.host.IsExpertResult(7)) << "outside the levels";
+    EXPECT_EQ(f.host.GetTrophyCounters(), &profile->trophies);
+    EXPECT_EQ(f.host.GetTrophyGrades(), &profile->trophyGrades);
+}
+
+TEST(MyGameAppWorldMap, ThePicturesComeFromTheWorldMapAndInGameRecords)
+{
+    AppFixture f;
+    using Slot = GlobalMapScreenResources::Slot;
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    auto put = [&](ResourceBase*& slot)
+    {
+        pictures.push_back(MakePicture(4, 4));
+        slot = pictures.back().get();
+        return pictures.back().get();
+    };
+    Bitmap* fog = put(globalMapScreenResources.slots[Slot::FogWar + 2]);
+    Bitmap* layer = put(globalMapScreenResources.slots[Slot::WorldLayers + 1]);
+    Bitmap* overlay = put(globalMapScreenResources.slots[Slot::OverlayLayers]);
+    Bitmap* wayPoint = put(globalMapScreenResources.slots[Slot::WayPoint]);
+    Bitmap* ship = put(globalMapScreenResources.slots[Slot::HiddenObjectShip]);
+    Bitmap* wave = put(globalMapScreenResources.slots[Slot::SeaWave]);
+    Bitmap* cloud = put(ingameResources.slots[IngameResources::Clouds + 1]);
+
+    const GlobalMapImages images = f.host.GetGlobalMapImages();
+    EXPECT_EQ(images.fog[2], fog);
+    EXPECT_EQ(images.fog[0], nullptr);
+    EXPECT_EQ(images.map[1], layer);
+    EXPECT_EQ(images.overlay[0], overlay);
+    EXPECT_EQ(images.wayPoint, wayPoint);
+    EXPECT_EQ(images.hiddenObject[1], ship);
+    EXPECT_EQ(images.seaWave, wave);
+    EXPECT_EQ(images.clouds[1], cloud);
+    EXPECT_EQ(images.flags, nullptr) << "a picture is no animation";
+    EXPECT_EQ(images.water, nullptr);
+}
+
+TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
+{
+    AppFixture f;
+    EXPECT_FALSE(f.host.IsGlobalMapGroupLoaded());
+    EXPECT_FALSE(f.host.HasLoaderFinished());
+    f.host.LoadGlobalMapGroup();
+    f.host.LoadGlobalMapGroup();
+    EXPECT_TRUE(f.host.IsGlobalMapGroupLoaded());
+    f.host.UnloadGlobalMapGroup();
+    EXPECT_FALSE(f.host.IsGlobalMapGroupLoaded());
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"load map group", "release map group"}));
+
+    f.host.SleepWhileLoading(100);
+    EXPECT_EQ(f.sleeps, std::vector<uint32_t>{100});
+    f.app.memoryEfficientLoading = true;
+    EXPECT_TRUE(f.host.IsMemoryEfficientLoading());
+}
