@@ -47,7 +47,6 @@ public:
     void ReleaseGame() override { calls.push_back("release"); }
     void ApplyItemBonuses() override { calls.push_back("bonuses"); }
     void SetItemAcquired(int item) override { calls.push_back("item " + std::to_string(item)); }
-    uint32_t GetMilliseconds() override { return 0; }
 
     Animation* trophies = nullptr;
     std::vector<std::string> calls;
