@@ -60,9 +60,8 @@ float ModalDialog::GetAlphaFactor() const
     return std::min(fade, 1.0f);
 }
 
-void ModalDialog::ShowDialog(bool toFront)
+void ModalDialog::JoinTree(bool toFront)
 {
-    shown = true;
     if (GetParent() == nullptr)
     {
         if (WidgetManager* manager = services.GetWidgets())
@@ -70,6 +69,12 @@ void ModalDialog::ShowDialog(bool toFront)
     }
     else if (toFront)
         GetParent()->BringToFront(this);
+}
+
+void ModalDialog::ShowDialog(bool toFront)
+{
+    shown = true;
+    JoinTree(toFront);
     SetHitTestable(true);
     buttonsReady = false;
     if (fade >= 1.0f)

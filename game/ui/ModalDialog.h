@@ -79,6 +79,9 @@ protected:
     // when `toFront`), takes the mouse and the keyboard and starts popping in;
     // controls that are faded in already are ready at once.
     void ShowDialog(bool toFront);
+    // Only the first step of ShowDialog: joins the manager, or comes to the
+    // front of the parent it has when `toFront`.
+    void JoinTree(bool toFront);
     // Starts the fade out; the controls take no clicks from now on.
     void CloseDialog();
     // One frame of the fade: rising while shown (unless `mayRise` is false),
