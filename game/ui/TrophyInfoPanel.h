@@ -1,14 +1,11 @@
 #pragma once
 // The small panel that describes the trophy under the mouse in the trophies
-// dialog: the trophy's text for the grade the current profile holds. It is a
-// top-level widget that never takes clicks, fades in while shown and out when
-// hidden, and then leaves its parent.
+// dialog: the trophy's text for the grade the current profile holds.
 #include "framework/core/Rect.h"
 #include "framework/core/WString.h"
 #include "framework/gui/ButtonListener.h"
-#include "framework/gui/Widget.h"
+#include "game/ui/HoverPanel.h"
 
-class GameServices;
 class Animation;
 
 // What the trophies dialog and panel need of the game: the trophy pictures,
@@ -32,34 +29,22 @@ public:
 // is won, else its text with the silver or gold threshold put in.
 WString TrophyDescription(int type, int grade);
 
-class TrophyInfoPanel : public Widget, public ButtonListener
+class TrophyInfoPanel : public HoverPanel, public ButtonListener
 {
 public:
     TrophyInfoPanel(GameServices& services, TrophyHost* host);
-    ~TrophyInfoPanel() override;
 
     void Show(int trophy);
-    void Hide() { shown = false; }
 
-    void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
-    void OnShow() override;
-    void OnHide() override;
 
-    bool IsShowing() const { return shown; }
-    // Read through a pointer by the level panel.
-    const bool* GetShownFlag() const { return &shown; }
-    float GetFade() const { return fade; }
     int GetTrophy() const { return trophy; }
     const WString& GetDescription() const { return description; }
 
 private:
-    GameServices& services;
     TrophyHost* host = nullptr;
     Rect panelRect{0.0f, 0.0f, 200.0f, 90.0f};
     Rect textRect{0.0f, 0.0f, 200.0f, 65.0f};
     WString description;
-    bool shown = false;
-    float fade = 0.0f;
     int trophy = -1;
 };
