@@ -88,11 +88,6 @@ void CreditsDialog::Show(float newDelay)
     ShowDialog(false);
 }
 
-void CreditsDialog::Close()
-{
-    CloseDialog();
-}
-
 void CreditsDialog::SetControlsHitTestable(bool on)
 {
     okButton->SetHitTestable(on);
@@ -132,11 +127,8 @@ void CreditsDialog::OnDraw(Canvas* canvas)
     if (!canvas)
         return;
     Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
-    canvas->DrawImageColored(services.GetImage("Images/Interface/Credits/Dialog"), white,
-                             boxRect.x - 40, boxRect.y - 40);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/Credits/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 10);
+    DrawBox(canvas, "Images/Interface/Credits/Dialog", -40, -40,
+            "Local/Images/Interface/Credits/Caption", 10);
     float centreX = std::round(boxRect.x + boxRect.w * 0.5f);
     float y = std::round(boxRect.y + 41 + (boxRect.h - 98 - float(textHeight)) * 0.5f);
     for (const Line& line : lines)

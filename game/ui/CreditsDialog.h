@@ -36,7 +36,6 @@ public:
     ~CreditsDialog() override;
 
     void Show(float delay);
-    void Close();
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;

@@ -59,11 +59,6 @@ void MessageDialog::ShowModal()
     ShowDialog(true);
 }
 
-void MessageDialog::Close()
-{
-    CloseDialog();
-}
-
 void MessageDialog::OnShow()
 {
     ModalDialog::OnShow();

@@ -29,7 +29,6 @@ public:
     void SetButtonIds(int32_t first, int32_t second);
 
     virtual void ShowModal();
-    virtual void Close();
 
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;

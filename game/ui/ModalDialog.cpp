@@ -1,5 +1,6 @@
 #include "game/ui/ModalDialog.h"
 
+#include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/gui/WidgetManager.h"
@@ -86,7 +87,7 @@ void ModalDialog::ShowDialog(bool toFront)
     SetFocus();
 }
 
-void ModalDialog::CloseDialog()
+void ModalDialog::Close()
 {
     shown = false;
     SetHitTestable(false);
@@ -170,6 +171,18 @@ void ModalDialog::ScaleCanvas(Canvas* canvas) const
 {
     float k = DialogScale(fade);
     canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
+}
+
+void ModalDialog::DrawBox(Canvas* canvas, const char* image, float offsetX, float offsetY,
+                          const char* captionImage, float captionTop) const
+{
+    Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
+    canvas->DrawImageColored(services.GetImage(image), white, boxRect.x + offsetX,
+                             boxRect.y + offsetY);
+    if (Bitmap* caption = services.GetImage(captionImage))
+        canvas->DrawImageColored(caption, white,
+                                 boxRect.x + boxRect.w / 2 - float(caption->width / 2),
+                                 boxRect.y + captionTop);
 }
 
 void ModalDialog::DrawPoppedIn(Canvas* canvas)

@@ -44,6 +44,9 @@ public:
     // Leaves the tree and the letterbox drawers.
     ~ModalDialog() override;
 
+    // Starts the fade out; the controls take no clicks from now on.
+    virtual void Close();
+
     bool IsShown() const { return shown; }
     bool AreButtonsReady() const { return buttonsReady; }
     float GetFade() const { return fade; }
@@ -82,8 +85,6 @@ protected:
     // Only the first step of ShowDialog: joins the manager, or comes to the
     // front of the parent it has when `toFront`.
     void JoinTree(bool toFront);
-    // Starts the fade out; the controls take no clicks from now on.
-    void CloseDialog();
     // One frame of the fade: rising while shown (unless `mayRise` is false),
     // else falling until the dialog leaves its parent, in which case it
     // returns false.
@@ -99,6 +100,11 @@ protected:
     // Scales what is drawn next around the box centre by DialogScale; the
     // caller keeps the canvas state.
     void ScaleCanvas(Canvas* canvas) const;
+    // The box's picture with its top-left corner at `offset` from the box's,
+    // and the caption picture (when there is one) centred over the box at
+    // `captionTop` below its top, both with the fade.
+    void DrawBox(Canvas* canvas, const char* image, float offsetX, float offsetY,
+                 const char* captionImage, float captionTop) const;
     // The whole dialog, children included, scaled around the box centre.
     void DrawPoppedIn(Canvas* canvas);
     // A button follows the fade and the pop-in scale around the box centre.

@@ -55,11 +55,6 @@ void OptionsDialog::Show()
     ShowDialog(true);
 }
 
-void OptionsDialog::Close()
-{
-    CloseDialog();
-}
-
 void OptionsDialog::OnShow()
 {
     ModalDialog::OnShow();
@@ -110,15 +105,11 @@ void OptionsDialog::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
-    canvas->DrawImageColored(services.GetImage("Images/Interface/OptionDialog/Dialog"), white,
-                             boxRect.x - 25, boxRect.y - 38);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/OptionDialog/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 15);
+    DrawBox(canvas, "Images/Interface/OptionDialog/Dialog", -25, -38,
+            "Local/Images/Interface/OptionDialog/Caption", 15);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
     {
-        Color color(kLabelColor, white.alpha);
+        Color color(kLabelColor, ImageButton::AlphaByte(GetAlphaFactor()));
         font->DrawText(canvas, musicLabel, boxRect.x + 25, boxRect.y + 71, color);
         font->DrawText(canvas, soundLabel, boxRect.x + 25, boxRect.y + 123, color);
         font->DrawText(canvas, fullScreenLabel, boxRect.x + 25, boxRect.y + 173, color);

@@ -28,7 +28,6 @@ public:
     ~OptionsDialog() override;
 
     void Show();
-    void Close();
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;

@@ -54,11 +54,6 @@ void ProfilesDialog::Show()
     ShowDialog(true);
 }
 
-void ProfilesDialog::Close()
-{
-    CloseDialog();
-}
-
 void ProfilesDialog::DeleteProfileButtons()
 {
     for (auto& button : profileButtons)
@@ -132,11 +127,8 @@ void ProfilesDialog::OnDraw(Canvas* canvas)
     DrawVeil(canvas);
     CanvasStateGuard guard(canvas);
     ScaleCanvas(canvas);
-    canvas->DrawImageColored(services.GetImage("Images/Interface/Profiles/Dialog"), white,
-                             boxRect.x - 22, boxRect.y - 39);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/Profiles/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 13);
+    DrawBox(canvas, "Images/Interface/Profiles/Dialog", -22, -39,
+            "Local/Images/Interface/Profiles/Caption", 13);
     Bitmap* selectedMark = services.GetImage("Images/Interface/Profiles/Profile_selected");
     Bitmap* overMark = services.GetImage("Images/Interface/Profiles/Profile_over");
     for (size_t i = 0; i < profileButtons.size(); ++i)

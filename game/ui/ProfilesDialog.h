@@ -38,7 +38,6 @@ public:
     ~ProfilesDialog() override;
 
     void Show();
-    void Close();
 
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;

@@ -20,7 +20,7 @@ public:
     ~TrophiesDialog() override;
 
     void Show();
-    void Close();
+    void Close() override;
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;
