@@ -86,7 +86,7 @@ void ProfilesDialog::RebuildList()
 void ProfilesDialog::OnShow()
 {
     ModalDialog::OnShow();
-    selected = host.GetCurrentProfile();
+    selected = host.GetActiveProfile();
     newButton->SetPosition(boxRect.x + 2, boxRect.y + 258);
     deleteButton->SetPosition(boxRect.x + 139, boxRect.y + 258);
     okButton->SetPosition(boxRect.x + 275, boxRect.y + 258);
@@ -149,11 +149,11 @@ void ProfilesDialog::OnEnterKey()
 
 void ProfilesDialog::ApplySelected()
 {
-    if (selected == nullptr || selected == host.GetCurrentProfile())
+    if (selected == nullptr || selected == host.GetActiveProfile())
         return;
-    host.SavePlayerProfiles();
+    host.SaveProfiles();
     host.ReloadMenuLevel(true);
-    host.SetCurrentProfile(selected);
+    host.SetActiveProfile(selected);
     host.UpdateWelcomeText();
     host.ReloadMenuLevel(false);
     if (GetParent())

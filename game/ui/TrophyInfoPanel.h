@@ -5,25 +5,7 @@
 #include "framework/core/WString.h"
 #include "framework/gui/ButtonListener.h"
 #include "game/ui/HoverPanel.h"
-
-class Animation;
-
-// What the trophies dialog and panel need of the game: the trophy pictures,
-// the current profile's grades and the world map's clickability.
-class TrophyHost
-{
-public:
-    virtual ~TrophyHost() = default;
-    // "Animation/Interface/Trophies" of the world-map group, or null.
-    virtual Animation* GetTrophiesAnimation() { return nullptr; }
-    // 0 none, 1 silver, 2 gold; 0 without a profile.
-    virtual int GetTrophyGrade(int type)
-    {
-        (void)type;
-        return 0;
-    }
-    virtual void SetMapHitTestable(bool on) { (void)on; }
-};
+#include "game/ui/TrophyHost.h"
 
 // The description of trophy 0 to 11 at a grade: the ".None" text before it
 // is won, else its text with the silver or gold threshold put in.

@@ -72,7 +72,7 @@ protected:
     TestFont font;
     std::unique_ptr<Animation> trophies = MakeTrophies();
     RecordingAwardHost host;
-    AwardPopup popup{services, &host};
+    AwardPopup popup{services, &host, &host};
 };
 
 TEST_F(AwardPopupTest, TrophyWithoutTheAnimationShowsNothingAndPausesNothing)
@@ -284,7 +284,7 @@ TEST_F(AwardPopupTest, NewItemWithoutAFindPointSkipsPulseAndFlight)
 TEST_F(AwardPopupTest, DeletedWhileShownReleasesTheGameAndItsBorders)
 {
     {
-        AwardPopup other(services, &host);
+        AwardPopup other(services, &host, &host);
         other.ShowTrophy(2, false);
         EXPECT_EQ(services.borderDrawers.size(), 1u);
     }

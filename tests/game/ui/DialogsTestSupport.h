@@ -78,7 +78,7 @@ public:
             out.push_back(p.get());
         return out;
     }
-    PlayerProfile* GetCurrentProfile() override { return current; }
+    PlayerProfile* GetActiveProfile() override { return current; }
     PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override
     {
         log.push_back("FindOrCreateProfile " + Narrow(name));
@@ -102,8 +102,8 @@ public:
                                       { return p.get() == profile; }),
                        profiles.end());
     }
-    void SavePlayerProfiles() override { log.push_back("SavePlayerProfiles"); }
-    void SetCurrentProfile(PlayerProfile* profile) override
+    void SaveProfiles() override { log.push_back("SavePlayerProfiles"); }
+    void SetActiveProfile(PlayerProfile* profile) override
     {
         current = profile;
         log.push_back("SetCurrentProfile " + Narrow(profile ? profile->name : WString()));
