@@ -18,6 +18,9 @@
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/video/VideoSceneHost.h"
+#include "game/ui/AwardHost.h"
+#include "game/ui/DialogHost.h"
+#include "game/ui/TrophyHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,7 +60,12 @@ struct LetterboxBars
     IntRect bottom;
 };
 
-class MyGameApp : public GameAppBase, public ButtonListener, public GameServices
+class MyGameApp : public GameAppBase,
+                  public ButtonListener,
+                  public GameServices,
+                  public DialogHost,
+                  public AwardHost,
+                  public TrophyHost
 {
 public:
     // The cursor kinds of SetCursor.
@@ -192,6 +200,27 @@ public:
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
+
+    // The dialogs' view of the application (MyGameAppDialogs.cpp): the
+    // player profiles for the profiles dialog, the trophy pictures and
+    // grades for the trophies dialog and the award popup, and the current
+    // profile's items. No level runs in this build, so the award host's
+    // pause and item bonuses keep their defaults (nothing to pause, nothing
+    // to apply) and the level's transitions are reported as missing.
+    std::vector<PlayerProfile*> GetProfiles() override;
+    PlayerProfile* GetActiveProfile() override { return GetCurrentProfile(); }
+    PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override;
+    void DeleteProfile(PlayerProfile* profile) override;
+    void SaveProfiles() override { SavePlayerProfiles(); }
+    void SetActiveProfile(PlayerProfile* profile) override;
+    void ReloadMenuLevel(bool releaseOnly) override;
+    void UpdateWelcomeText() override;
+    bool LatinLettersOnlyInProfileName() override { return latinLettersOnlyInProfileName; }
+    void StartLevelTransition(int32_t kind, int32_t argument) override;
+    void SetItemAcquired(int item) override;
+    Animation* GetTrophiesAnimation() override;
+    int GetTrophyGrade(int type) override;
+    void SetMapHitTestable(bool on) override;
 
     void LoadCursors();
 
