@@ -20,6 +20,8 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/worldmap/GlobalMapHost.h"
+#include "game/ui/AwardHost.h"
+#include "game/ui/TrophyHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,7 +67,9 @@ class MyGameApp : public GameAppBase,
                   public ScreensHost,
                   public DeveloperHotkeysHost,
                   public ProfileHost,
-                  public GlobalMapHost
+                  public GlobalMapHost,
+                  public AwardHost,
+                  public TrophyHost
 {
 public:
     // The cursor kinds of SetCursor.
@@ -274,6 +278,15 @@ public:
     void StartLevelZoomTransition() override;
     void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
+    // The award popup's and the trophies dialog's view of the application
+    // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
+    // profile's items. No level runs in this build, so the award host's
+    // pause and item bonuses keep their defaults (nothing to pause, nothing
+    // to apply).
+    void SetItemAcquired(int item) override;
+    Animation* GetTrophiesAnimation() override;
+    int GetTrophyGrade(int type) override;
+    void SetMapHitTestable(bool on) override;
 
     void LoadCursors();
 

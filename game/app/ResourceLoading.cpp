@@ -4,13 +4,13 @@
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/MyGameApp.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/CommonTexts.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/CommonResources.h"
-#include "game/app/common/CommonTexts.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/app/MyGameApp.h"
-#include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/ResourceGroups.h"
 
 #include <exception>

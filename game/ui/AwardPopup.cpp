@@ -13,6 +13,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/decor/ItemType.h"
 #include "game/ui/AwardHost.h"
+#include "game/ui/TrophyHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,8 @@ Rect AwardPopup::ItemIconCell(int item)
     return Rect(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-AwardPopup::AwardPopup(GameServices& services, AwardHost* host) : services(services), host(host)
+AwardPopup::AwardPopup(GameServices& services, AwardHost* host, TrophyHost* trophies)
+    : services(services), host(host), trophies(trophies)
 {
     SetRect(0.0f, 0.0f, 1024.0f, 768.0f);
     glowBurst.glow = true;
@@ -91,7 +93,7 @@ AwardPopup::~AwardPopup()
 
 void AwardPopup::ShowTrophy(int type, bool gold)
 {
-    Animation* animation = host != nullptr ? host->GetTrophiesAnimation() : nullptr;
+    Animation* animation = trophies != nullptr ? trophies->GetTrophiesAnimation() : nullptr;
     if (animation == nullptr)
         return;
     AnimationSequence* sequence =

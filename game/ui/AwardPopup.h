@@ -14,12 +14,12 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
-#include "game/app/worldmap/GlobalMapHost.h"
 
 #include <cstdint>
 #include <vector>
 
 class AwardHost;
+class TrophyHost;
 class GameServices;
 class Bitmap;
 struct AnimationFrame;
@@ -32,7 +32,7 @@ WString FormatAwardText(const WString& text, int value);
 // "Trophies.UNKNOWN".
 const char* TrophyTextKey(int type);
 
-class AwardPopup : public Widget, public BorderDrawer, public GlobalMapAwardPopup
+class AwardPopup : public Widget, public BorderDrawer
 {
 public:
     struct Particle
@@ -67,19 +67,20 @@ public:
         int angle = 0;
     };
 
-    // The host may be null (nothing is paused, no trophy can show).
-    AwardPopup(GameServices& services, AwardHost* host);
+    // Either host may be null: without the award host nothing is paused,
+    // without the trophy host no trophy can show.
+    AwardPopup(GameServices& services, AwardHost* host, TrophyHost* trophies);
     // Leaves the tree and the border list, and ends its pause of the game.
     ~AwardPopup() override;
 
-    void ShowTrophy(int type, bool gold) override;
+    void ShowTrophy(int type, bool gold);
     void ShowRankChanged(const WString& rank);
     void ShowNewItem(int item, Vector2 start);
     void Hide();
     void StartSparkles();
 
     // The popup has a parent (callers take one without as closed).
-    bool IsShown() const override { return GetParent() != nullptr; }
+    bool IsShown() const { return GetParent() != nullptr; }
 
     void OnShow() override;
     void OnHide() override;
@@ -117,6 +118,7 @@ private:
 
     GameServices& services;
     AwardHost* host = nullptr;
+    TrophyHost* trophies = nullptr;
     bool busy = false;
     WString caption;
     WString description;

@@ -2,15 +2,11 @@
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Font.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
-#include "game/ui/MessageDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +38,8 @@ std::vector<WString> SplitLines(const WString& text)
 } // namespace
 
 CreditsDialog::CreditsDialog(GameServices& services, DialogHost& host)
-    : services(services), host(host),
-      okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok")), boxRect(kBoxRect)
+    : ModalDialog(services, kBoxRect, Style(false)), host(host),
+      okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok"))
 {
     SetSize(1024, 768);
     // The caption's twinkling stars are not drawn: there is no twinkle effect
@@ -88,35 +84,19 @@ void CreditsDialog::BuildLines()
 
 void CreditsDialog::Show(float newDelay)
 {
-    shown = true;
     delay = newDelay;
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* manager = services.GetWidgets())
-            manager->AddChild(this);
-    }
-    SetHitTestable(true);
-    buttonsReady = false;
-    if (fade >= 1.0f)
-    {
-        buttonsReady = true;
-        okButton->SetHitTestable(true);
-        RefreshHover(this);
-    }
-    OnUpdate(0.0f);
-    SetFocus();
+    ShowDialog(false);
 }
 
-void CreditsDialog::Close()
+void CreditsDialog::SetControlsHitTestable(bool on)
 {
-    shown = false;
-    SetHitTestable(false);
-    okButton->SetHitTestable(false);
+    okButton->SetHitTestable(on);
     RefreshHover(this);
 }
 
 void CreditsDialog::OnShow()
 {
+    ModalDialog::OnShow();
     if (lines.empty())
         BuildLines();
     okButton->SetPosition(std::round(boxRect.x + (boxRect.w - 144) / 2),
@@ -125,62 +105,30 @@ void CreditsDialog::OnShow()
         AddChild(okButton.get());
 }
 
-void CreditsDialog::OnHide()
-{
-    RemoveAllChildren(false, false);
-}
-
 void CreditsDialog::OnUpdate(float dt)
 {
     if (delay > 0.0f)
         delay -= dt;
-    float step = dt * MessageDialog::kFadeSpeed;
-    if (shown)
-    {
-        if (fade < 2.0f * MessageDialog::kFadeTarget - 1.0f && delay <= 0.0f)
-        {
-            ApproachValue(fade, MessageDialog::kFadeTarget, true, step);
-            if (fade >= 1.0f && !buttonsReady)
-            {
-                okButton->SetHitTestable(true);
-                buttonsReady = true;
-                RefreshHover(this);
-                services.PlaySound("Sounds/dialogAppear");
-            }
-        }
-    }
-    else
-    {
-        ApproachValue(fade, MessageDialog::kFadeTarget, false, step);
-        if (fade <= 0.0f && GetParent())
-        {
-            GetParent()->RemoveChild(this);
-            return;
-        }
-    }
-    okButton->SetAlpha(std::min(fade, 1.0f));
+    // The pop-in waits for the delay.
+    if (!UpdateFade(dt, delay <= 0.0f))
+        return;
+    okButton->SetAlpha(GetAlphaFactor());
 }
 
 void CreditsDialog::Draw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    CanvasStateGuard guard(canvas);
-    float k = DialogScale(fade);
-    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
-    Widget::Draw(canvas);
+    DrawPoppedIn(canvas);
 }
 
 void CreditsDialog::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    Color white = Color::White(ImageButton::AlphaByte(std::min(fade, 1.0f)));
-    canvas->DrawImageColored(services.GetImage("Images/Interface/Credits/Dialog"), white,
-                             boxRect.x - 40, boxRect.y - 40);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/Credits/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 10);
+    Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
+    DrawBox(canvas, "Images/Interface/Credits/Dialog", -40, -40,
+            "Local/Images/Interface/Credits/Caption", 10);
     float centreX = std::round(boxRect.x + boxRect.w * 0.5f);
     float y = std::round(boxRect.y + 41 + (boxRect.h - 98 - float(textHeight)) * 0.5f);
     for (const Line& line : lines)
@@ -192,11 +140,15 @@ void CreditsDialog::OnDraw(Canvas* canvas)
     }
 }
 
-void CreditsDialog::OnKeyDown(int key)
+void CreditsDialog::OnEnterKey()
 {
-    if (shown && (key == MessageDialog::kKeyEnter || key == MessageDialog::kKeyEscape) &&
-        !okButton->IsDisabled())
+    if (!okButton->IsDisabled())
         okButton->OnClick();
+}
+
+void CreditsDialog::OnEscapeKey()
+{
+    OnEnterKey();
 }
 
 void CreditsDialog::OnButtonClicked(int32_t id)

@@ -5,20 +5,17 @@
 // next button would. It pops in like the message dialog, optionally after a
 // delay, but lays no veil over the screen.
 #include "framework/core/Color.h"
-#include "framework/core/Rect.h"
 #include "framework/core/WString.h"
 #include "framework/gui/ButtonListener.h"
-#include "framework/gui/Widget.h"
+#include "game/ui/ModalDialog.h"
 
 #include <memory>
 #include <vector>
 
 class DialogHost;
-class GameServices;
 class Font;
-class ImageButton;
 
-class CreditsDialog : public Widget, public ButtonListener
+class CreditsDialog : public ModalDialog, public ButtonListener
 {
 public:
     static constexpr int32_t kOkId = 0;
@@ -39,36 +36,28 @@ public:
     ~CreditsDialog() override;
 
     void Show(float delay);
-    void Close();
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
-    void OnHide() override;
-    void OnKeyDown(int key) override;
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    bool IsShown() const { return shown; }
-    float GetFade() const { return fade; }
     float GetDelay() const { return delay; }
-    const Rect& GetBoxRect() const { return boxRect; }
     ImageButton* GetOkButton() const { return okButton.get(); }
     const std::vector<Line>& GetLines() const { return lines; }
     int GetTextHeight() const { return textHeight; }
 
 private:
     void BuildLines();
+    void SetControlsHitTestable(bool on) override;
+    void OnEnterKey() override;
+    void OnEscapeKey() override;
 
-    GameServices& services;
     DialogHost& host;
     std::unique_ptr<ImageButton> okButton;
-    float fade = 0.0f;
     float delay = 0.0f;
-    bool buttonsReady = false;
-    bool shown = false;
-    Rect boxRect;
     int textHeight = 0;
     std::vector<Line> lines;
 };

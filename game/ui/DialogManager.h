@@ -29,7 +29,10 @@ public:
     virtual bool HasFired() = 0;
 };
 
-// What the manager needs of the running level; the level implements it.
+// What the manager needs of the running level; the level implements it. No
+// level exists in this build: the world map (and every manager made without
+// a level) passes none, and the manager then keeps its own clock, turns event
+// lines into click lines and asks nothing of a level.
 class DialogLevel
 {
 public:

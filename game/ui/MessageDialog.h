@@ -6,43 +6,17 @@
 // click, with the id its owner chose, straight to the owner's listener, and
 // the owner closes the dialog and keeps it for the next question.
 //
-// It pops in: the fade rises from 0 past 1.0 (buttons clickable, sound) to
-// 1.2, where the box rests at its own size after growing from 0.3 of it and
-// overshooting to 1.1; closing runs the fade back to 0, then the dialog
-// leaves the tree. Tutorials' input filter does not apply to it.
-#include "framework/app/BorderDrawer.h"
-#include "framework/core/Rect.h"
+// It pops in from 0.3 of its size; Enter clicks the first button and Escape
+// the second. Tutorials' input filter does not apply to it.
 #include "framework/core/WString.h"
-#include "framework/gui/Widget.h"
+#include "game/ui/ModalDialog.h"
 
 #include <cstdint>
 #include <memory>
 
-class GameServices;
-class ButtonListener;
-class ImageButton;
-
-// The pop-in scale of a dialog at a fade of 0 to 1.2.
-float DialogScale(float fade);
-// Switching hit testing on or off does not move the mouse, so the manager
-// would go on sending a resting mouse's clicks to the widget it hovered
-// before: a dialog that changes its buttons' hit testing has the hover worked
-// out again at the next update.
-void RefreshHover(Widget* dialog);
-// Makes one of the dialogs' Ok/Yes/No buttons: the illuminated strip of the
-// common resources, the caption rectangle and font, exempt from the input
-// filter.
-std::unique_ptr<ImageButton> MakeDialogButton(GameServices& services, int32_t id,
-                                              ButtonListener* listener, const char* captionKey);
-
-class MessageDialog : public Widget, public BorderDrawer
+class MessageDialog : public ModalDialog
 {
 public:
-    static constexpr float kFadeTarget = 1.1f;
-    static constexpr float kFadeSpeed = 1.6f;
-    static constexpr int kKeyEnter = 13;
-    static constexpr int kKeyEscape = 27;
-
     // The one-button dialog ("Dialog.Ok").
     MessageDialog(GameServices& services, ButtonListener* listener, int32_t id);
     // The Yes/No dialog.
@@ -55,41 +29,24 @@ public:
     void SetButtonIds(int32_t first, int32_t second);
 
     virtual void ShowModal();
-    virtual void Close();
 
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
-    void OnHide() override;
-    void OnKeyDown(int key) override;
-    void DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar) override;
 
-    bool IsShown() const { return shown; }
-    bool AreButtonsReady() const { return buttonsReady; }
-    float GetFade() const { return fade; }
     bool HasTwoButtons() const { return twoButtons; }
     ImageButton* GetFirstButton() const { return firstButton.get(); }
     ImageButton* GetSecondButton() const { return secondButton.get(); }
-    const Rect& GetBoxRect() const { return boxRect; }
     const Rect& GetTextRect() const { return textRect; }
-    float GetAlphaFactor() const;
 
 protected:
-    // Places the buttons under the box.
-    void PlaceButtons();
-    // Clicks a button as the mouse would, when it is clickable and enabled.
-    static void PressButton(ImageButton* button);
+    void SetControlsHitTestable(bool on) override;
+    void OnEnterKey() override;
+    void OnEscapeKey() override;
 
-    GameServices& services;
-    bool dim = true;
     bool twoButtons = false;
     std::unique_ptr<ImageButton> firstButton;
     std::unique_ptr<ImageButton> secondButton;
     WString message;
-    float fade = 0.0f;
-    bool shown = false;
-    bool buttonsReady = false;
     Rect textRect;
-    Rect boxRect;
-    GameServices* registeredWith = nullptr;
 };

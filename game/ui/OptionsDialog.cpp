@@ -2,16 +2,12 @@
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Font.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/CheckBox.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/widgets/Slider.h"
-#include "game/ui/MessageDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +19,10 @@ const Color kLabelColor(246, 255, 183);
 } // namespace
 
 OptionsDialog::OptionsDialog(GameServices& services)
-    : services(services), fullScreen(std::make_unique<CheckBox>(services, kFullScreenId, this)),
+    : ModalDialog(services, kBoxRect, Style()),
+      fullScreen(std::make_unique<CheckBox>(services, kFullScreenId, this)),
       musicSlider(std::make_unique<Slider>(services, this)),
-      soundSlider(std::make_unique<Slider>(services, this)), boxRect(kBoxRect)
+      soundSlider(std::make_unique<Slider>(services, this))
 {
     SetSize(1024, 768);
     SetFilterExempt(true);
@@ -55,41 +52,12 @@ void OptionsDialog::SetControlsHitTestable(bool on)
 
 void OptionsDialog::Show()
 {
-    shown = true;
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* manager = services.GetWidgets())
-            manager->AddChild(this);
-    }
-    else
-        GetParent()->BringToFront(this);
-    SetHitTestable(true);
-    buttonsReady = false;
-    if (fade >= 1.0f)
-    {
-        buttonsReady = true;
-        SetControlsHitTestable(true);
-    }
-    OnUpdate(0.0f);
-    SetFocus();
-}
-
-void OptionsDialog::Close()
-{
-    shown = false;
-    SetHitTestable(false);
-    SetControlsHitTestable(false);
+    ShowDialog(true);
 }
 
 void OptionsDialog::OnShow()
 {
-    if (registeredWith == nullptr)
-    {
-        registeredWith = &services;
-        if (registeredWith)
-            registeredWith->AddBorderDrawer(this);
-    }
-    boxRect = kBoxRect;
+    ModalDialog::OnShow();
     fullScreenLabel = TextTable::Get("Options.Fullscreen");
     soundLabel = TextTable::Get("Options.SoundVolume");
     musicLabel = TextTable::Get("Options.MusicVolume");
@@ -107,16 +75,6 @@ void OptionsDialog::OnShow()
             AddChild(child);
 }
 
-void OptionsDialog::OnHide()
-{
-    RemoveAllChildren(false, false);
-    if (registeredWith)
-    {
-        registeredWith->RemoveBorderDrawer(this);
-        registeredWith = nullptr;
-    }
-}
-
 void OptionsDialog::OnUpdate(float dt)
 {
     sampleTimer += dt;
@@ -126,28 +84,9 @@ void OptionsDialog::OnUpdate(float dt)
     fullScreen->SetChecked(!services.IsWindowed());
     fullScreen->SetHitTestable(controlsHitTestable);
 
-    float step = dt * MessageDialog::kFadeSpeed;
-    if (shown)
-    {
-        if (fade < 2.0f * MessageDialog::kFadeTarget - 1.0f)
-            ApproachValue(fade, MessageDialog::kFadeTarget, true, step);
-        if (fade >= 1.0f && !buttonsReady)
-        {
-            SetControlsHitTestable(true);
-            buttonsReady = true;
-            services.PlaySound("Sounds/dialogAppear");
-        }
-    }
-    else
-    {
-        ApproachValue(fade, MessageDialog::kFadeTarget, false, step);
-        if (fade <= 0.0f && GetParent())
-        {
-            GetParent()->RemoveChild(this);
-            return;
-        }
-    }
-    float a = std::min(fade, 1.0f);
+    if (!UpdateFade(dt))
+        return;
+    float a = GetAlphaFactor();
     fullScreen->SetAlpha(a);
     musicSlider->SetAlpha(a);
     soundSlider->SetAlpha(a);
@@ -158,50 +97,34 @@ void OptionsDialog::Draw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    canvas->DrawImageStretched(nullptr, Color::Black(int(std::min(fade, 1.0f) * 127)), 0, 0, 1024,
-                               768);
-    CanvasStateGuard guard(canvas);
-    float k = DialogScale(fade);
-    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
-    Widget::Draw(canvas);
+    DrawVeil(canvas);
+    DrawPoppedIn(canvas);
 }
 
 void OptionsDialog::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    Color white = Color::White(ImageButton::AlphaByte(std::min(fade, 1.0f)));
-    canvas->DrawImageColored(services.GetImage("Images/Interface/OptionDialog/Dialog"), white,
-                             boxRect.x - 25, boxRect.y - 38);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/OptionDialog/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 15);
+    DrawBox(canvas, "Images/Interface/OptionDialog/Dialog", -25, -38,
+            "Local/Images/Interface/OptionDialog/Caption", 15);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
     {
-        Color color(kLabelColor, white.alpha);
+        Color color(kLabelColor, ImageButton::AlphaByte(GetAlphaFactor()));
         font->DrawText(canvas, musicLabel, boxRect.x + 25, boxRect.y + 71, color);
         font->DrawText(canvas, soundLabel, boxRect.x + 25, boxRect.y + 123, color);
         font->DrawText(canvas, fullScreenLabel, boxRect.x + 25, boxRect.y + 173, color);
     }
 }
 
-void OptionsDialog::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)
+void OptionsDialog::OnEnterKey()
 {
-    if (!canvas)
-        return;
-    Color veil = Color::Black(int(std::min(fade, 1.0f) * 127));
-    for (const IntRect& bar : {leftBar, rightBar})
-        canvas->DrawImageStretched(nullptr, veil, float(bar.x), float(bar.y), float(bar.w),
-                                   float(bar.h));
+    if (!okButton->IsDisabled())
+        okButton->OnClick();
 }
 
-void OptionsDialog::OnKeyDown(int key)
+void OptionsDialog::OnEscapeKey()
 {
-    if (!shown)
-        return;
-    if ((key == MessageDialog::kKeyEnter || key == MessageDialog::kKeyEscape) &&
-        !okButton->IsDisabled())
-        okButton->OnClick();
+    OnEnterKey();
 }
 
 void OptionsDialog::OnButtonClicked(int32_t id)

@@ -5,24 +5,18 @@
 // there is nothing to cancel: Ok, Enter and Escape all just close it. It is
 // modal like the message dialog (full screen, dimming, popping in and out),
 // but scales its whole content with the canvas rather than each child.
-#include "framework/app/BorderDrawer.h"
-#include "framework/core/Rect.h"
 #include "framework/core/WString.h"
 #include "framework/gui/ButtonListener.h"
-#include "framework/gui/Widget.h"
 #include "game/app/widgets/SliderListener.h"
+#include "game/ui/ModalDialog.h"
 
 #include <memory>
 
-class GameServices;
 class CheckBox;
 class ImageButton;
 class Slider;
 
-class OptionsDialog : public Widget,
-                      public ButtonListener,
-                      public SliderListener,
-                      public BorderDrawer
+class OptionsDialog : public ModalDialog, public ButtonListener, public SliderListener
 {
 public:
     static constexpr int32_t kOkId = 3;
@@ -34,24 +28,16 @@ public:
     ~OptionsDialog() override;
 
     void Show();
-    void Close();
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
-    void OnHide() override;
-    void OnKeyDown(int key) override;
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
     void OnSliderChanged(Slider* slider) override;
     void OnSliderReleased(Slider* slider) override;
-    void DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar) override;
 
-    bool IsShown() const { return shown; }
-    bool AreButtonsReady() const { return buttonsReady; }
-    float GetFade() const { return fade; }
-    const Rect& GetBoxRect() const { return boxRect; }
     CheckBox* GetFullScreenCheckBox() const { return fullScreen.get(); }
     Slider* GetMusicSlider() const { return musicSlider.get(); }
     Slider* GetSoundSlider() const { return soundSlider.get(); }
@@ -59,9 +45,10 @@ public:
     float GetSampleTimer() const { return sampleTimer; }
 
 private:
-    void SetControlsHitTestable(bool on);
+    void SetControlsHitTestable(bool on) override;
+    void OnEnterKey() override;
+    void OnEscapeKey() override;
 
-    GameServices& services;
     std::unique_ptr<CheckBox> fullScreen;
     std::unique_ptr<Slider> musicSlider;
     std::unique_ptr<Slider> soundSlider;
@@ -70,12 +57,7 @@ private:
     WString musicLabel;
     WString fullScreenLabel;
     float sampleTimer = 0.0f;
-    float fade = 0.0f;
-    bool buttonsReady = false;
-    bool shown = false;
     // Whether the four controls take the mouse now; the check box loses its
     // hit testing whenever it is shown checked, and gets it back from here.
     bool controlsHitTestable = true;
-    Rect boxRect;
-    GameServices* registeredWith = nullptr;
 };

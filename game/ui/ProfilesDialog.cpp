@@ -3,10 +3,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/career/PlayerProfile.h"
-#include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
@@ -21,19 +19,17 @@ const Rect kBoxRect(296, 161, 422, 346);
 const Color kNameColor(247, 255, 182, 255);
 } // namespace
 
-ProfilesDialog::ProfilesDialog(GameServices& services, DialogHost& host)
-    : services(services), host(host),
+ProfilesDialog::ProfilesDialog(GameServices& services, DialogHost& host, bool latinLettersOnly)
+    : ModalDialog(services, kBoxRect, Style()), host(host),
       newButton(MakeDialogButton(services, kNewId, this, "Profiles.New")),
       deleteButton(MakeDialogButton(services, kDeleteId, this, "Profiles.Delete")),
       okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok")),
       nameInput(std::make_unique<TextInputDialog>(services, this, kNameYesId, kNameNoId)),
-      deleteConfirmation(
-          std::make_unique<MessageDialog>(services, this, kDeleteYesId, kDeleteNoId)),
-      boxRect(kBoxRect)
+      deleteConfirmation(std::make_unique<MessageDialog>(services, this, kDeleteYesId, kDeleteNoId))
 {
     SetSize(1024, 768);
     nameInput->lettersAndDigitsOnly = true;
-    nameInput->latinLettersOnly = host.LatinLettersOnlyInProfileName();
+    nameInput->latinLettersOnly = latinLettersOnly;
 }
 
 ProfilesDialog::~ProfilesDialog()
@@ -43,7 +39,7 @@ ProfilesDialog::~ProfilesDialog()
     DeleteProfileButtons();
 }
 
-void ProfilesDialog::SetButtonsHitTestable(bool on)
+void ProfilesDialog::SetControlsHitTestable(bool on)
 {
     newButton->SetHitTestable(on);
     deleteButton->SetHitTestable(on);
@@ -55,30 +51,7 @@ void ProfilesDialog::SetButtonsHitTestable(bool on)
 
 void ProfilesDialog::Show()
 {
-    shown = true;
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* manager = services.GetWidgets())
-            manager->AddChild(this);
-    }
-    else
-        GetParent()->BringToFront(this);
-    SetHitTestable(true);
-    buttonsReady = false;
-    if (fade >= 1.0f)
-    {
-        buttonsReady = true;
-        SetButtonsHitTestable(true);
-    }
-    OnUpdate(0.0f);
-    SetFocus();
-}
-
-void ProfilesDialog::Close()
-{
-    shown = false;
-    SetHitTestable(false);
-    SetButtonsHitTestable(false);
+    ShowDialog(true);
 }
 
 void ProfilesDialog::DeleteProfileButtons()
@@ -112,14 +85,8 @@ void ProfilesDialog::RebuildList()
 
 void ProfilesDialog::OnShow()
 {
-    if (registeredWith == nullptr)
-    {
-        registeredWith = &services;
-        if (registeredWith)
-            registeredWith->AddBorderDrawer(this);
-    }
-    boxRect = kBoxRect;
-    selected = host.GetCurrentProfile();
+    ModalDialog::OnShow();
+    selected = host.GetActiveProfile();
     newButton->SetPosition(boxRect.x + 2, boxRect.y + 258);
     deleteButton->SetPosition(boxRect.x + 139, boxRect.y + 258);
     okButton->SetPosition(boxRect.x + 275, boxRect.y + 258);
@@ -132,12 +99,7 @@ void ProfilesDialog::OnShow()
 
 void ProfilesDialog::OnHide()
 {
-    RemoveAllChildren(false, false);
-    if (registeredWith)
-    {
-        registeredWith->RemoveBorderDrawer(this);
-        registeredWith = nullptr;
-    }
+    ModalDialog::OnHide();
     for (Widget* sub :
          {static_cast<Widget*>(nameInput.get()), static_cast<Widget*>(deleteConfirmation.get()),
           static_cast<Widget*>(nameTaken.get())})
@@ -148,57 +110,25 @@ void ProfilesDialog::OnHide()
 
 void ProfilesDialog::OnUpdate(float dt)
 {
-    float step = dt * MessageDialog::kFadeSpeed;
-    if (shown)
-    {
-        if (fade < 2.0f * MessageDialog::kFadeTarget - 1.0f)
-            ApproachValue(fade, MessageDialog::kFadeTarget, true, step);
-        if (fade >= 1.0f && !buttonsReady)
-        {
-            SetButtonsHitTestable(true);
-            buttonsReady = true;
-            services.PlaySound("Sounds/dialogAppear");
-        }
-    }
-    else
-    {
-        ApproachValue(fade, MessageDialog::kFadeTarget, false, step);
-        if (fade <= 0.0f && GetParent())
-        {
-            GetParent()->RemoveChild(this);
-            return;
-        }
-    }
-    float a = std::min(fade, 1.0f);
-    float k = DialogScale(fade);
-    auto follow = [&](ImageButton* b)
-    {
-        b->SetAlpha(a);
-        b->SetScale(k, boxRect.x + boxRect.w / 2 - b->GetX(),
-                    boxRect.y + boxRect.h / 2 - b->GetY());
-    };
-    follow(newButton.get());
-    follow(deleteButton.get());
-    follow(okButton.get());
+    if (!UpdateFade(dt))
+        return;
+    FollowPopIn(newButton.get());
+    FollowPopIn(deleteButton.get());
+    FollowPopIn(okButton.get());
     for (auto& b : profileButtons)
-        follow(b.get());
+        FollowPopIn(b.get());
 }
 
 void ProfilesDialog::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    float a = std::min(fade, 1.0f);
-    Color white = Color::White(ImageButton::AlphaByte(a));
-    canvas->DrawImageStretched(nullptr, Color::Black(int(a * 127)), 0, 0, 1024, 768);
+    Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
+    DrawVeil(canvas);
     CanvasStateGuard guard(canvas);
-    float k = DialogScale(fade);
-    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
-    canvas->DrawImageColored(services.GetImage("Images/Interface/Profiles/Dialog"), white,
-                             boxRect.x - 22, boxRect.y - 39);
-    if (Bitmap* caption = services.GetImage("Local/Images/Interface/Profiles/Caption"))
-        canvas->DrawImageColored(
-            caption, white, boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 13);
+    ScaleCanvas(canvas);
+    DrawBox(canvas, "Images/Interface/Profiles/Dialog", -22, -39,
+            "Local/Images/Interface/Profiles/Caption", 13);
     Bitmap* selectedMark = services.GetImage("Images/Interface/Profiles/Profile_selected");
     Bitmap* overMark = services.GetImage("Images/Interface/Profiles/Profile_over");
     for (size_t i = 0; i < profileButtons.size(); ++i)
@@ -211,29 +141,19 @@ void ProfilesDialog::OnDraw(Canvas* canvas)
     }
 }
 
-void ProfilesDialog::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)
+void ProfilesDialog::OnEnterKey()
 {
-    if (!canvas)
-        return;
-    Color veil = Color::Black(int(std::min(fade, 1.0f) * 127));
-    for (const IntRect& bar : {leftBar, rightBar})
-        canvas->DrawImageStretched(nullptr, veil, float(bar.x), float(bar.y), float(bar.w),
-                                   float(bar.h));
-}
-
-void ProfilesDialog::OnKeyDown(int key)
-{
-    if (shown && key == MessageDialog::kKeyEnter && !okButton->IsDisabled())
+    if (!okButton->IsDisabled())
         okButton->OnClick();
 }
 
 void ProfilesDialog::ApplySelected()
 {
-    if (selected == nullptr || selected == host.GetCurrentProfile())
+    if (selected == nullptr || selected == host.GetActiveProfile())
         return;
-    host.SavePlayerProfiles();
+    host.SaveProfiles();
     host.ReloadMenuLevel(true);
-    host.SetCurrentProfile(selected);
+    host.SetActiveProfile(selected);
     host.UpdateWelcomeText();
     host.ReloadMenuLevel(false);
     if (GetParent())

@@ -6,22 +6,18 @@
 // confirms: switching to another profile saves the profiles, swaps the main
 // menu's background level for the new player's and greets the new player.
 // Modal like the message dialog, whose sub-dialogs answer to it by id.
-#include "framework/app/BorderDrawer.h"
-#include "framework/core/Rect.h"
 #include "framework/gui/ButtonListener.h"
-#include "framework/gui/Widget.h"
+#include "game/ui/ModalDialog.h"
 
 #include <memory>
 #include <vector>
 
-class GameServices;
 class DialogHost;
-class ImageButton;
 class MessageDialog;
 class PlayerProfile;
 class TextInputDialog;
 
-class ProfilesDialog : public Widget, public ButtonListener, public BorderDrawer
+class ProfilesDialog : public ModalDialog, public ButtonListener
 {
 public:
     enum ButtonId : int32_t
@@ -38,24 +34,19 @@ public:
     };
     static constexpr int kMaxProfiles = 6;
 
-    explicit ProfilesDialog(GameServices& services, DialogHost& host);
+    explicit // Names typed in the dialog are held to Latin letters with `latinLettersOnly`.
+        ProfilesDialog(GameServices& services, DialogHost& host, bool latinLettersOnly);
     ~ProfilesDialog() override;
 
     void Show();
-    void Close();
 
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
     void OnHide() override;
-    void OnKeyDown(int key) override;
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
-    void DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar) override;
 
-    bool IsShown() const { return shown; }
-    float GetFade() const { return fade; }
-    const Rect& GetBoxRect() const { return boxRect; }
     PlayerProfile* GetSelected() const { return selected; }
     ImageButton* GetNewButton() const { return newButton.get(); }
     ImageButton* GetDeleteButton() const { return deleteButton.get(); }
@@ -70,9 +61,9 @@ private:
     void RebuildList();
     void DeleteProfileButtons();
     void ApplySelected();
-    void SetButtonsHitTestable(bool on);
+    void SetControlsHitTestable(bool on) override;
+    void OnEnterKey() override;
 
-    GameServices& services;
     DialogHost& host;
     std::unique_ptr<ImageButton> newButton;
     std::unique_ptr<ImageButton> deleteButton;
@@ -83,9 +74,4 @@ private:
     std::vector<std::unique_ptr<ImageButton>> profileButtons;
     std::vector<PlayerProfile*> profiles;
     PlayerProfile* selected = nullptr;
-    float fade = 0.0f;
-    bool buttonsReady = false;
-    bool shown = false;
-    Rect boxRect;
-    GameServices* registeredWith = nullptr;
 };

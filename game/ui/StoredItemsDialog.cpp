@@ -3,7 +3,6 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
@@ -12,16 +11,8 @@
 
 #include <algorithm>
 
-StoredItemsDialog::StoredItemsDialog(GameServices& services) : services(services)
+StoredItemsDialog::StoredItemsDialog(GameServices& services) : HoverPanel(services, 267.0f, 105.0f)
 {
-    SetHitTestable(false);
-    SetRect(0.0f, 0.0f, 267.0f, 105.0f);
-}
-
-StoredItemsDialog::~StoredItemsDialog()
-{
-    if (GetParent() != nullptr)
-        GetParent()->RemoveChild(this);
 }
 
 void StoredItemsDialog::Layout()
@@ -41,41 +32,14 @@ void StoredItemsDialog::Show(int code)
                            static_cast<int>(Balance::GetItemValue(code) * 100.0f));
     // The same building icons as the award popup shows for new items.
     iconRect = AwardPopup::ItemIconCell(code);
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* widgets = services.GetWidgets())
-            widgets->AddChild(this);
-    }
-    shown = true;
+    Appear();
 }
 
 void StoredItemsDialog::OnShow()
 {
+    HoverPanel::OnShow();
     shown = true;
-    fade = 0.0f;
     Layout();
-}
-
-void StoredItemsDialog::OnHide()
-{
-    RemoveAllChildren(false, false);
-}
-
-void StoredItemsDialog::OnUpdate(float dt)
-{
-    if (shown)
-    {
-        if (fade < 1.0f)
-            fade = std::min(fade + 3.0f * dt, 1.0f);
-        return;
-    }
-    fade -= 3.0f * dt;
-    if (fade <= 0.0f)
-    {
-        fade = 0.0f;
-        if (GetParent() != nullptr)
-            GetParent()->RemoveChild(this);
-    }
 }
 
 void StoredItemsDialog::OnDraw(Canvas* canvas)

@@ -155,8 +155,7 @@ void TextInputDialog::OnDraw(Canvas* canvas)
     if (!caption)
         return;
     CanvasStateGuard guard(canvas);
-    float k = DialogScale(fade);
-    canvas->ScaleAround(k, k, boxRect.x + boxRect.w / 2, boxRect.y + boxRect.h / 2);
+    ScaleCanvas(canvas);
     canvas->DrawImageColored(caption, Color::White(ImageButton::AlphaByte(GetAlphaFactor())),
                              boxRect.x + boxRect.w / 2 - float(caption->width / 2), boxRect.y + 7);
 }

@@ -3,9 +3,7 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 
@@ -26,7 +24,8 @@ Rect TrophiesDialog::HotRect(int trophy)
 }
 
 TrophiesDialog::TrophiesDialog(GameServices& services, TrophyHost* host)
-    : services(services), host(host), ok(std::make_unique<ImageButton>(services, 0, this)),
+    : ModalDialog(services, Rect(0.0f, 0.0f, 1024.0f, 768.0f), Style(false, 0.2f, false)),
+      host(host), ok(std::make_unique<ImageButton>(services, 0, this)),
       panel(std::make_unique<TrophyInfoPanel>(services, host))
 {
     ok->SetText(TextTable::Get("Dialog.Ok"), services.GetFont("Fonts/TrebuchetMSBold10"));
@@ -42,12 +41,8 @@ TrophiesDialog::~TrophiesDialog()
 void TrophiesDialog::Show()
 {
     shown = true;
-    scale = 0.2f;
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* widgets = services.GetWidgets())
-            widgets->AddChild(this);
-    }
+    fade = 0.2f;
+    JoinTree(false);
 }
 
 void TrophiesDialog::Close()
@@ -70,6 +65,7 @@ void TrophiesDialog::OnButtonClicked(int32_t id)
 
 void TrophiesDialog::OnShow()
 {
+    ModalDialog::OnShow();
     ok->SetImage(services.GetImage("Images/Interface/OptionDialog/IlluminateButton"), true);
     ok->SetPosition(442.0f, 533.0f);
     ok->SetHitTestable(true);
@@ -89,31 +85,21 @@ void TrophiesDialog::OnShow()
 
 void TrophiesDialog::OnHide()
 {
-    RemoveAllChildren(false, false);
+    ModalDialog::OnHide();
     if (panel->GetParent() != nullptr)
         panel->GetParent()->RemoveChild(panel.get());
 }
 
 void TrophiesDialog::OnUpdate(float dt)
 {
-    const float step = 1.6f * dt;
-    if (shown && scale < 1.2f)
-        ApproachValue(scale, 1.1f, true, step);
-    else if (!shown && scale > 0.2f)
-        ApproachValue(scale, 1.1f, false, step);
-    if (!shown && scale <= 0.2f)
-    {
-        scale = 0.2f;
-        if (GetParent() != nullptr)
-            GetParent()->RemoveChild(this);
-    }
+    UpdateFade(dt);
 }
 
 void TrophiesDialog::Draw(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    const float s = scale > 1.1f ? 2.2f - scale : scale;
+    const float s = fade > 1.1f ? 2.2f - fade : fade;
     canvas->PushState();
     canvas->ScaleAround(s, s, 512.0f, 384.0f);
     WidgetContainer::Draw(canvas);
@@ -122,9 +108,9 @@ void TrophiesDialog::Draw(Canvas* canvas)
 
 void TrophiesDialog::OnDraw(Canvas* canvas)
 {
-    if (canvas == nullptr || scale <= 0.1f)
+    if (canvas == nullptr || fade <= 0.1f)
         return;
-    const int A = std::clamp(static_cast<int>((scale - 0.2f) * 1.25f * 255.0f), 0, 255);
+    const int A = std::clamp(static_cast<int>((fade - 0.2f) * 1.25f * 255.0f), 0, 255);
     ok->SetAlpha(static_cast<float>(A) / 255.0f);
     if (Bitmap* background = services.GetImage("Images/Interface/Trophies/Dialog"))
         canvas->DrawImageColored(background, Color(255, 255, 255, A),

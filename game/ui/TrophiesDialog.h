@@ -4,26 +4,23 @@
 // description panel of the trophy under the mouse and an Ok button. It pops
 // in from a fifth of its size and shrinks away on Ok; the world map takes no
 // clicks while it is open.
-#include "framework/core/Rect.h"
 #include "framework/gui/ButtonListener.h"
 #include "framework/gui/FadeListener.h"
-#include "framework/gui/Widget.h"
+#include "game/ui/ModalDialog.h"
 #include "game/ui/TrophyInfoPanel.h"
 
 #include <memory>
 
-class GameServices;
 class AnimationSequence;
-class ImageButton;
 
-class TrophiesDialog : public Widget, public ButtonListener, public FadeListener
+class TrophiesDialog : public ModalDialog, public ButtonListener, public FadeListener
 {
 public:
     TrophiesDialog(GameServices& services, TrophyHost* host);
     ~TrophiesDialog() override;
 
     void Show();
-    void Close();
+    void Close() override;
 
     void Draw(Canvas* canvas) override;
     void OnUpdate(float dt) override;
@@ -37,7 +34,8 @@ public:
     bool IsShowing() const { return shown; }
     // Read by the world map and the level panel.
     const bool* GetShownFlag() const { return &shown; }
-    float GetScale() const { return scale; }
+    // The pop-in runs from a fifth of the size on the dialogs' curve.
+    float GetScale() const { return fade; }
     int GetHoveredTrophy() const { return hovered; }
     TrophyInfoPanel& GetInfoPanel() { return *panel; }
     ImageButton& GetOkButton() { return *ok; }
@@ -45,12 +43,9 @@ public:
     static Rect HotRect(int trophy);
 
 private:
-    GameServices& services;
     TrophyHost* host = nullptr;
-    bool shown = false;
     std::unique_ptr<ImageButton> ok;
     std::unique_ptr<TrophyInfoPanel> panel;
-    float scale = 0.2f;
     int hovered = -1;
     Rect hoveredRect;
     // Outline, Gold/Normal, Gold/Over, Silver/Normal, Silver/Over.

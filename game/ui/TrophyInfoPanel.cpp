@@ -3,7 +3,6 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
-#include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
@@ -23,16 +22,8 @@ WString TrophyDescription(int type, int grade)
 }
 
 TrophyInfoPanel::TrophyInfoPanel(GameServices& services, TrophyHost* host)
-    : services(services), host(host)
+    : HoverPanel(services, 200.0f, 90.0f), host(host)
 {
-    SetHitTestable(false);
-    SetRect(0.0f, 0.0f, 200.0f, 90.0f);
-}
-
-TrophyInfoPanel::~TrophyInfoPanel()
-{
-    if (GetParent() != nullptr)
-        GetParent()->RemoveChild(this);
 }
 
 void TrophyInfoPanel::Show(int number)
@@ -43,29 +34,7 @@ void TrophyInfoPanel::Show(int number)
     textRect = Rect(0.0f, 0.0f, 200.0f, 65.0f);
     trophy = number;
     description = TrophyDescription(number, host != nullptr ? host->GetTrophyGrade(number) : 0);
-    if (GetParent() == nullptr)
-    {
-        if (WidgetManager* widgets = services.GetWidgets())
-            widgets->AddChild(this);
-    }
-    shown = true;
-}
-
-void TrophyInfoPanel::OnUpdate(float dt)
-{
-    if (shown)
-    {
-        if (fade < 1.0f)
-            fade = std::min(fade + 3.0f * dt, 1.0f);
-        return;
-    }
-    fade -= 3.0f * dt;
-    if (fade <= 0.0f)
-    {
-        fade = 0.0f;
-        if (GetParent() != nullptr)
-            GetParent()->RemoveChild(this);
-    }
+    Appear();
 }
 
 void TrophyInfoPanel::OnDraw(Canvas* canvas)
@@ -77,14 +46,4 @@ void TrophyInfoPanel::OnDraw(Canvas* canvas)
                              Color(255, 255, 255, alpha), panelRect.x - 10.0f, panelRect.y - 5.0f);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
         font->DrawTextInRect(description, textRect, canvas, Color(0, 0, 0, alpha), 15, 0.0f);
-}
-
-void TrophyInfoPanel::OnShow()
-{
-    fade = 0.0f;
-}
-
-void TrophyInfoPanel::OnHide()
-{
-    RemoveAllChildren(false, false);
 }

@@ -70,23 +70,19 @@ public:
             list.push_back(menu.profiles.Get(i));
         return list;
     }
-    PlayerProfile* GetCurrentProfile() override { return menu.profiles.GetCurrentProfile(); }
+    PlayerProfile* GetActiveProfile() override { return menu.profiles.GetCurrentProfile(); }
     PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override
     {
         return menu.profiles.FindOrCreateProfile(name, created);
     }
     void DeleteProfile(PlayerProfile* profile) override { menu.profiles.DeleteProfile(profile); }
-    void SavePlayerProfiles() override { menu.profiles.SavePlayerProfiles(); }
-    void SetCurrentProfile(PlayerProfile* profile) override
+    void SaveProfiles() override { menu.profiles.SavePlayerProfiles(); }
+    void SetActiveProfile(PlayerProfile* profile) override
     {
         menu.profiles.SetCurrentProfile(profile);
     }
     void ReloadMenuLevel(bool releaseOnly) override { menu.ReloadMenuLevel(releaseOnly); }
     void UpdateWelcomeText() override { menu.UpdateWelcomeText(); }
-    bool LatinLettersOnlyInProfileName() override
-    {
-        return menu.host.IsLatinLettersOnlyInProfileName();
-    }
     // No level ends from the menu's dialogs.
     void StartLevelTransition(int32_t kind, int32_t argument) override
     {
@@ -121,7 +117,8 @@ void MainMenuScreen::MakeDialogs()
 {
     optionsDialog = std::make_unique<OptionsDialog>(services);
     profilesDialogHost = std::make_unique<ProfilesDialogHost>(*this);
-    profilesDialog = std::make_unique<ProfilesDialog>(services, *profilesDialogHost);
+    profilesDialog = std::make_unique<ProfilesDialog>(services, *profilesDialogHost,
+                                                      host.IsLatinLettersOnlyInProfileName());
     nameDialog = std::make_unique<TextInputDialog>(services, this, kIdNameEntered);
     nameDialog->lettersAndDigitsOnly = true;
     nameDialog->latinLettersOnly = host.IsLatinLettersOnlyInProfileName();

@@ -35,10 +35,11 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards)
+GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
+                                 TrophyHost* trophies)
     : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
-      awardPopup(std::make_unique<AwardPopup>(services, awards))
+      awardPopup(std::make_unique<AwardPopup>(services, awards, trophies))
 {
     SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));

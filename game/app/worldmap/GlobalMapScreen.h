@@ -23,6 +23,7 @@
 
 class AnimationSequence;
 class AwardHost;
+class TrophyHost;
 class AwardPopup;
 class Bitmap;
 class GameServices;
@@ -111,7 +112,8 @@ public:
 
     // Sized to the logical screen. The services and the host outlive the map;
     // `awards` is handed to the map's award popup (null: no trophy shows).
-    GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards);
+    GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
+                    TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of

@@ -21,8 +21,7 @@ namespace
 struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 {
     FakeHotkeysHost()
-        : folder(temp.Root()),
-          profiles(String(folder.c_str()), levels, table, *this, *this)
+        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));

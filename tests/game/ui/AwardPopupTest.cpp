@@ -4,17 +4,19 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
-#include "tests/game/decor/ScreenTestApp.h"
+#include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace awards_test;
-using gamewidgets_test::FakeServices;
 using gamewidgets_test::Log;
 using gamewidgets_test::Only;
 using gamewidgets_test::TestFont;
+using ui_test::AppServices;
+using ui_test::RecordingDevice;
+using ui_test::UiTestApp;
 
 namespace
 {
@@ -64,13 +66,13 @@ protected:
         return n;
     }
 
-    ScreenTestApp app;
+    UiTestApp app;
     Log log;
-    FakeServices services{log};
+    AppServices services{log, app};
     TestFont font;
     std::unique_ptr<Animation> trophies = MakeTrophies();
     RecordingAwardHost host;
-    AwardPopup popup{&host};
+    AwardPopup popup{services, &host, &host};
 };
 
 TEST_F(AwardPopupTest, TrophyWithoutTheAnimationShowsNothingAndPausesNothing)
@@ -146,8 +148,8 @@ TEST_F(AwardPopupTest, RankChangeCaptionAppliesItemBonuses)
 TEST_F(AwardPopupTest, FadesInRegistersItsBordersAndPlaysTheAppearSound)
 {
     popup.ShowTrophy(0, false);
-    ASSERT_EQ(app.borderDrawers.size(), 1u);
-    EXPECT_EQ(app.borderDrawers[0], static_cast<BorderDrawer*>(&popup));
+    ASSERT_EQ(services.borderDrawers.size(), 1u);
+    EXPECT_EQ(services.borderDrawers[0], static_cast<BorderDrawer*>(&popup));
     Run(0.3f, 0.1f);
     EXPECT_NEAR(popup.GetFade(), 0.9f, 1e-4f);
     EXPECT_TRUE(Only(log, "dialogAppear").empty());
@@ -188,7 +190,7 @@ TEST_F(AwardPopupTest, ClickWorksOnlyAfterTheShortestHangAndTheHintShowsExactlyT
     Run(0.1f);
     EXPECT_FALSE(popup.IsBusy());
     EXPECT_EQ(ParentCount(), 0);
-    EXPECT_TRUE(app.borderDrawers.empty());
+    EXPECT_TRUE(services.borderDrawers.empty());
 }
 
 TEST_F(AwardPopupTest, HidesByItselfAfterTheLongestHang)
@@ -282,11 +284,11 @@ TEST_F(AwardPopupTest, NewItemWithoutAFindPointSkipsPulseAndFlight)
 TEST_F(AwardPopupTest, DeletedWhileShownReleasesTheGameAndItsBorders)
 {
     {
-        AwardPopup other(&host);
+        AwardPopup other(services, &host, &host);
         other.ShowTrophy(2, false);
-        EXPECT_EQ(app.borderDrawers.size(), 1u);
+        EXPECT_EQ(services.borderDrawers.size(), 1u);
     }
-    EXPECT_TRUE(app.borderDrawers.empty());
+    EXPECT_TRUE(services.borderDrawers.empty());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "release"}));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Doubles for the award popup and trophy tests: a host that records the
-// popup's calls and hands out a trophy animation built in code.
+// Doubles for the award popup and trophy tests: hosts that record the
+// popup's calls and hand out a trophy animation built in code.
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "game/ui/AwardHost.h"
+#include "game/ui/TrophyHost.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +40,9 @@ inline std::unique_ptr<Animation> MakeTrophies(int frames = 12)
     return animation;
 }
 
-class RecordingAwardHost : public AwardHost
+// Both hosts of the popup in one: the calls of the award host and the
+// trophy pictures.
+class RecordingAwardHost : public AwardHost, public TrophyHost
 {
 public:
     Animation* GetTrophiesAnimation() override { return trophies; }
@@ -47,7 +50,6 @@ public:
     void ReleaseGame() override { calls.push_back("release"); }
     void ApplyItemBonuses() override { calls.push_back("bonuses"); }
     void SetItemAcquired(int item) override { calls.push_back("item " + std::to_string(item)); }
-    uint32_t GetMilliseconds() override { return 0; }
 
     Animation* trophies = nullptr;
     std::vector<std::string> calls;

@@ -41,7 +41,7 @@ TEST(CreditsLines, BlankLinesMakeOneGapAndStartAYellowParagraphHead)
         SCOPED_TRACE(Narrow(WString(c.text)));
         DialogRig rig;
         TextTable::Add("Credits.Text", WString(c.text));
-        CreditsDialog dialog(rig.host);
+        CreditsDialog dialog(rig.services, rig.host);
         dialog.Show(0);
         const auto& lines = dialog.GetLines();
         ASSERT_EQ(c.lines.size(), lines.size());
@@ -66,7 +66,7 @@ struct CreditsFixture : ::testing::Test
     CreditsFixture()
     {
         TextTable::Add("Credits.Text", u"Team\nAnn\n\nArt\nCid");
-        dialog = std::make_unique<CreditsDialog>(rig.host);
+        dialog = std::make_unique<CreditsDialog>(rig.services, rig.host);
     }
     Log Calls() const { return Only(rig.log, "Transition"); }
 };
@@ -137,7 +137,7 @@ TEST_F(CreditsFixture, OkEnterOrEscapeEndTheLevelAndCloseTheDialog)
     {
         SCOPED_TRACE(c.how);
         rig.log.clear();
-        rig.host.levelRunning = c.levelRunning;
+        rig.services.levelRunning = c.levelRunning;
         dialog->Show(0);
         rig.Run(0.5f);
         if (c.how == 0)

@@ -5,18 +5,20 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
-#include "tests/game/decor/ScreenTestApp.h"
+#include "tests/game/ui/UiTestApp.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-using gamewidgets_test::FakeServices;
 using gamewidgets_test::Log;
 using gamewidgets_test::MakeBitmap;
 using gamewidgets_test::Only;
 using gamewidgets_test::TestFont;
+using ui_test::AppServices;
+using ui_test::RecordingDevice;
+using ui_test::UiTestApp;
 
 namespace
 {
@@ -54,27 +56,6 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeHost : public DialogHost
-{
-public:
-    bool IsSkipDialogs() override { return skip; }
-    Bitmap* LoadCharacterImage(const String& path) override
-    {
-        requested.push_back(path.c_str());
-        auto it = images.find(path.c_str());
-        return it == images.end() ? nullptr : it->second.get();
-    }
-    Bitmap* Add(const std::string& path, int w = 100, int h = 150)
-    {
-        images[path] = MakeBitmap(w, h);
-        return images[path].get();
-    }
-
-    bool skip = false;
-    std::map<std::string, std::unique_ptr<Bitmap>> images;
-    std::vector<std::string> requested;
-};
-
 class DialogManagerTest : public ::testing::Test
 {
 protected:
@@ -85,7 +66,8 @@ protected:
         services.font = &font.font;
         services.AddImage("Images/Characters/DialogCloud", 400, 200);
         for (const char* name : {"Hero", "Fox", "Owl", "Rainbow"})
-            portraits[name] = host.Add(std::string("Images/Characters/") + name + "/Portrait.png");
+            portraits[name] =
+                AddPortrait(std::string("Images/Characters/") + name + "/Portrait.png");
     }
 
     void Attach(DialogManager& d) { app.widgets->AddChild(&d); }
@@ -99,17 +81,18 @@ protected:
         app.widgets->OnMouseMove(500, 300);
         app.widgets->OnMouseDown(500, 300, 1);
     }
+    // A character picture of the resource group the manager loads from.
+    Bitmap* AddPortrait(const std::string& path) { return services.AddImage(path, 100, 150); }
     // Portraits at full alpha, bubble fully shown.
     void Settle() { Run(0.8f); }
 
-    ScreenTestApp app;
+    UiTestApp app;
     Log log;
-    FakeServices services{log};
+    AppServices services{log, app};
     TestFont font;
-    FakeHost host;
     RecordingLevel level;
     std::map<std::string, Bitmap*> portraits;
-    DialogManager manager{&level, &host};
+    DialogManager manager{services, &level};
 };
 
 TEST(DialogCondition, PrefixesIgnoreCaseAndTheArgumentIsTheRest)
@@ -216,7 +199,7 @@ TEST_F(DialogManagerTest, TriggerLinesEndWhenTheLevelsConditionFires)
 
 TEST_F(DialogManagerTest, TriggerLinesWithoutALevelAreClickLines)
 {
-    DialogManager map(nullptr, &host);
+    DialogManager map(services, nullptr);
     Attach(map);
     map.ShowCharacter("Hero", 660, true);
     map.QueueDialog("Hero", u"wait", "Trigger.Enemy.Killed", false);
@@ -334,7 +317,7 @@ TEST_F(DialogManagerTest, CharactersStackOnTheirSideExceptHeroAndRainbow)
 
 TEST_F(DialogManagerTest, DeveloperSwitchRunsLinesFastAndGoesOnByItself)
 {
-    host.skip = true;
+    services.developerSwitches[2] = true;
     Attach(manager);
     manager.ShowCharacter("Fox", 0, false);
     manager.QueueClickDialog("Fox", u"one");
@@ -353,9 +336,9 @@ TEST_F(DialogManagerTest, DeveloperSwitchRunsLinesFastAndGoesOnByItself)
 
 TEST_F(DialogManagerTest, EmoticonsSetTheEmotionAndLeaveTheText)
 {
-    host.Add("Images/Characters/Fox/Talk1.png");
-    host.Add("Images/Characters/Fox/Talk2.png");
-    Bitmap* happy = host.Add("Images/Characters/Fox/Happy.png");
+    AddPortrait("Images/Characters/Fox/Talk1.png");
+    AddPortrait("Images/Characters/Fox/Talk2.png");
+    Bitmap* happy = AddPortrait("Images/Characters/Fox/Happy.png");
     Attach(manager);
     manager.ShowCharacter("Fox", 0, false);
     manager.QueueClickDialog("Fox", u":D Hello you there");
@@ -410,14 +393,14 @@ TEST_F(DialogManagerTest, HashMarksHighlightWithoutShowingThemselves)
 TEST_F(DialogManagerTest, MissingOrUnsafePortraitsShowTheUnknownOne)
 {
     LogCapture captured;
-    Bitmap* unknown = host.Add("Images/Characters/Unknown.png");
+    Bitmap* unknown = AddPortrait("Images/Characters/Unknown.png");
     Attach(manager);
     manager.ShowCharacter("Ghost", 0, false);
     manager.ShowCharacter("../../etc", 0, false);
     ASSERT_EQ(manager.GetCharacters().size(), 2u);
     EXPECT_EQ(manager.GetCharacters()[0].images[0], unknown);
     EXPECT_EQ(manager.GetCharacters()[1].images[0], unknown);
-    for (const std::string& path : host.requested)
+    for (const std::string& path : services.Only("LoadImage "))
         EXPECT_EQ(path.find(".."), std::string::npos) << path;
     ASSERT_EQ(captured.lines.size(), 2u);
     EXPECT_NE(captured.lines[0].find("No image found for character 'Ghost'"), std::string::npos);

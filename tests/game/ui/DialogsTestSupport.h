@@ -1,11 +1,11 @@
 #pragma once
-// Doubles for the dialog tests: a host that logs what the dialogs ask of the
-// application (in call order, into the same log as the sounds), a letterbox
-// drawer list, a 1024 x 768 widget manager the dialogs show themselves in,
-// and the common resources the dialogs draw with, made in code.
+// Doubles for the dialog tests: the game's services (the 1024 x 768 widget
+// manager the dialogs show themselves in, the letterbox drawer list, the
+// settings and the common resources the dialogs draw with, made in code) and
+// a host that logs what the dialogs ask of the application, both in call
+// order into one log with the sounds.
 #include "framework/gui/ButtonListener.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/BorderDrawerRegistry.h"
 #include "game/app/career/PlayerProfile.h"
 #include "game/ui/DialogHost.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
@@ -36,21 +36,6 @@ inline WString Wide(const std::string& s)
     return w;
 }
 
-class FakeBorderDrawers : public BorderDrawerRegistry
-{
-public:
-    void AddBorderDrawer(BorderDrawer* drawer) override { drawers.push_back(drawer); }
-    void RemoveBorderDrawer(BorderDrawer* drawer) override
-    {
-        drawers.erase(std::remove(drawers.begin(), drawers.end(), drawer), drawers.end());
-    }
-    bool Has(BorderDrawer* drawer) const
-    {
-        return std::find(drawers.begin(), drawers.end(), drawer) != drawers.end();
-    }
-    std::vector<BorderDrawer*> drawers;
-};
-
 // Every font name gives the same test font; the images the dialogs draw are
 // registered with sizes of their own so their quads can be told apart.
 class DialogServices : public FakeServices
@@ -59,6 +44,10 @@ public:
     explicit DialogServices(Log& log) : FakeServices(log)
     {
         font = &testFont.font;
+        musicVolume = 40;
+        soundVolume = 70;
+        windowed = true;
+        levelRunning = true;
         AddImage("Images/Interface/OptionDialog/IlluminateButton", 144, 4 * 41);
         AddImage("Images/Interface/QuestionDialog", 458, 227);
         AddImage("Local/Images/Interface/EnterNameCaption", 200, 30);
@@ -82,28 +71,6 @@ class FakeHost : public DialogHost
 public:
     explicit FakeHost(Log& log) : log(log) {}
 
-    WidgetManager* GetWidgetManager() override { return &widgets.manager; }
-    BorderDrawerRegistry* GetBorderDrawers() override { return &borders; }
-
-    int GetMusicVolume() override { return musicVolume; }
-    int GetSoundVolume() override { return soundVolume; }
-    void SetMusicVolume(int v) override
-    {
-        musicVolume = v;
-        log.push_back("SetMusicVolume " + std::to_string(v));
-    }
-    void SetSoundVolume(int v) override
-    {
-        soundVolume = v;
-        log.push_back("SetSoundVolume " + std::to_string(v));
-    }
-    bool IsWindowed() override { return windowed; }
-    void SetWindowed(bool w) override
-    {
-        windowed = w;
-        log.push_back(std::string("SetWindowed ") + (w ? "1" : "0"));
-    }
-
     std::vector<PlayerProfile*> GetProfiles() override
     {
         std::vector<PlayerProfile*> out;
@@ -111,7 +78,7 @@ public:
             out.push_back(p.get());
         return out;
     }
-    PlayerProfile* GetCurrentProfile() override { return current; }
+    PlayerProfile* GetActiveProfile() override { return current; }
     PlayerProfile* FindOrCreateProfile(const WString& name, bool& created) override
     {
         log.push_back("FindOrCreateProfile " + Narrow(name));
@@ -135,8 +102,8 @@ public:
                                       { return p.get() == profile; }),
                        profiles.end());
     }
-    void SavePlayerProfiles() override { log.push_back("SavePlayerProfiles"); }
-    void SetCurrentProfile(PlayerProfile* profile) override
+    void SaveProfiles() override { log.push_back("SavePlayerProfiles"); }
+    void SetActiveProfile(PlayerProfile* profile) override
     {
         current = profile;
         log.push_back("SetCurrentProfile " + Narrow(profile ? profile->name : WString()));
@@ -148,9 +115,7 @@ public:
             onReload(releaseOnly);
     }
     void UpdateWelcomeText() override { log.push_back("UpdateWelcomeText"); }
-    bool LatinLettersOnlyInProfileName() override { return latinOnly; }
 
-    bool IsLevelRunning() override { return levelRunning; }
     void StartLevelTransition(int32_t kind, int32_t argument) override
     {
         log.push_back("StartLevelTransition " + std::to_string(kind) + " " +
@@ -172,15 +137,8 @@ public:
     }
 
     Log& log;
-    TestManager widgets;
-    FakeBorderDrawers borders;
-    int musicVolume = 40;
-    int soundVolume = 70;
-    bool windowed = true;
     std::vector<std::unique_ptr<PlayerProfile>> profiles;
     PlayerProfile* current = nullptr;
-    bool latinOnly = false;
-    bool levelRunning = true;
     std::function<void(bool)> onReload;
 };
 
@@ -206,7 +164,7 @@ struct DialogRig
     FakeHost host{log};
     DrawRig draw;
 
-    WidgetManager& Manager() { return host.widgets.manager; }
+    WidgetManager& Manager() { return services.widgets; }
     // One frame of the tree.
     void Step(float dt) { Manager().Update(dt); }
     // Frames of dt until `seconds` have passed.
@@ -217,8 +175,8 @@ struct DialogRig
     }
     void Click(int x, int y)
     {
-        host.widgets.MoveTo(x, y);
-        host.widgets.Click(x, y);
+        services.MoveMouse(x, y);
+        services.Click(x, y);
     }
     // The log entries from `from` on.
     Log Since(size_t from) const { return Log(log.begin() + long(from), log.end()); }

@@ -17,8 +17,8 @@ struct MessageFixture : ::testing::Test
 {
     DialogRig rig;
     ClickLog clicks{rig.log};
-    MessageDialog ok{rig.host, &clicks, 1};
-    MessageDialog yesNo{rig.host, &clicks, 6, 7};
+    MessageDialog ok{rig.services, &clicks, 1};
+    MessageDialog yesNo{rig.services, &clicks, 6, 7};
 
     Log Clicks() const { return Only(rig.log, "click"); }
 };
@@ -65,7 +65,7 @@ TEST_F(MessageFixture, ShowModalLaysOutOnTopRegistersTheBarsAndTakesTheFocus)
     yesNo.ShowModal();
     EXPECT_EQ(&yesNo, rig.Manager().GetChildren().back());
     EXPECT_EQ(&yesNo, rig.Manager().GetFocused());
-    EXPECT_TRUE(rig.host.borders.Has(&yesNo));
+    EXPECT_TRUE(rig.services.HasBorderDrawer(&yesNo));
     EXPECT_EQ("(311, 287, 404, 153)", Str(yesNo.GetBoxRect()));
     EXPECT_EQ("(311, 289, 404, 87)", Str(yesNo.GetTextRect()));
     EXPECT_EQ("(355, 358, 144, 41)", Str(yesNo.GetFirstButton()->GetRect()));
@@ -107,9 +107,9 @@ TEST_F(MessageFixture, EnterAnswersWithTheFirstButtonAndEscapeWithTheSecond)
         SCOPED_TRACE(c.name);
         DialogRig r;
         ClickLog l(r.log);
-        std::unique_ptr<MessageDialog> d = c.twoButtons
-                                               ? std::make_unique<MessageDialog>(r.host, &l, 6, 7)
-                                               : std::make_unique<MessageDialog>(r.host, &l, 1);
+        std::unique_ptr<MessageDialog> d =
+            c.twoButtons ? std::make_unique<MessageDialog>(r.services, &l, 6, 7)
+                         : std::make_unique<MessageDialog>(r.services, &l, 1);
         d->ShowModal();
         r.Run(0.5f);
         if (!c.shown)
@@ -197,7 +197,7 @@ TEST_F(MessageFixture, CloseStopsClicksAtOnceThenFadesOutAndLeavesTheTree)
 
     rig.Run(1.5f);
     EXPECT_EQ(nullptr, yesNo.GetParent());
-    EXPECT_FALSE(rig.host.borders.Has(&yesNo));
+    EXPECT_FALSE(rig.services.HasBorderDrawer(&yesNo));
     EXPECT_TRUE(yesNo.GetChildren().empty());
     EXPECT_EQ(0.0f, yesNo.GetFade());
     rig.Manager().RemoveChild(&backdrop);
@@ -291,10 +291,10 @@ TEST_F(MessageFixture, LetterboxBarsDarkenWithTheScreen)
 {
     yesNo.ShowModal();
     rig.Run(0.5f);
-    ASSERT_EQ(1u, rig.host.borders.drawers.size());
+    ASSERT_EQ(1u, rig.services.borderDrawers.size());
     rig.draw.device.drawn.clear();
-    rig.host.borders.drawers[0]->DrawBorders(&rig.draw.canvas, IntRect(0, 0, 100, 768),
-                                             IntRect(1124, 0, 100, 768));
+    rig.services.borderDrawers[0]->DrawBorders(&rig.draw.canvas, IntRect(0, 0, 100, 768),
+                                               IntRect(1124, 0, 100, 768));
     rig.draw.canvas.Finish();
     ASSERT_EQ(2u, rig.draw.device.drawn.size());
     EXPECT_EQ("(0, 0, 100, 768)", Str(rig.draw.device.drawn[0].destination));
@@ -302,7 +302,7 @@ TEST_F(MessageFixture, LetterboxBarsDarkenWithTheScreen)
     EXPECT_EQ(Color::Black(127), rig.draw.device.drawn[1].color);
     yesNo.Close();
     rig.Run(1.5f);
-    EXPECT_TRUE(rig.host.borders.drawers.empty());
+    EXPECT_TRUE(rig.services.borderDrawers.empty());
 }
 
 TEST(MessageDialogLifetime, DeletedWhileShownLeavesTheTreeAndTheBars)
@@ -310,11 +310,11 @@ TEST(MessageDialogLifetime, DeletedWhileShownLeavesTheTreeAndTheBars)
     DialogRig rig;
     ClickLog clicks(rig.log);
     {
-        MessageDialog dialog(rig.host, &clicks, 1);
+        MessageDialog dialog(rig.services, &clicks, 1);
         dialog.ShowModal();
         rig.Run(0.1f);
     }
     EXPECT_TRUE(rig.Manager().GetChildren().empty());
-    EXPECT_TRUE(rig.host.borders.drawers.empty());
+    EXPECT_TRUE(rig.services.borderDrawers.empty());
     rig.Step(0.01f);
 }

@@ -15,7 +15,7 @@ namespace
 struct OptionsFixture : ::testing::Test
 {
     DialogRig rig;
-    OptionsDialog dialog{rig.host};
+    OptionsDialog dialog{rig.services};
 
     OptionsFixture()
     {
@@ -41,13 +41,13 @@ struct OptionsFixture : ::testing::Test
 
 TEST_F(OptionsFixture, ShowPlacesTheControlsAndReadsTheCurrentValues)
 {
-    rig.host.musicVolume = 40;
-    rig.host.soundVolume = 75;
-    rig.host.windowed = false;
+    rig.services.musicVolume = 40;
+    rig.services.soundVolume = 75;
+    rig.services.windowed = false;
     dialog.Show();
     EXPECT_EQ(&dialog, rig.Manager().GetChildren().back());
     EXPECT_EQ(&dialog, rig.Manager().GetFocused());
-    EXPECT_TRUE(rig.host.borders.Has(&dialog));
+    EXPECT_TRUE(rig.services.HasBorderDrawer(&dialog));
     EXPECT_EQ("(333, 156, 350, 306)", Str(dialog.GetBoxRect()));
     EXPECT_EQ("(436, 367, 144, 41)", Str(dialog.GetOkButton()->GetRect()));
     EXPECT_EQ(3, dialog.GetOkButton()->GetId());
@@ -75,9 +75,9 @@ TEST_F(OptionsFixture, SlidersSetTheVolumesWhileDraggedAndOnRelease)
     Open();
     // The track runs from x 16 to 76 of the slider; a press beside the thumb
     // (at 0.4) moves it there: 541 + 70 is 0.9.
-    rig.host.widgets.MoveTo(611, 243);
-    rig.host.widgets.Press(611, 243);
-    rig.host.widgets.Release(611, 243);
+    rig.services.MoveMouse(611, 243);
+    rig.services.widgets.OnMouseDown(611, 243, 1);
+    rig.services.widgets.OnMouseUp(611, 243, 1);
     Log calls = HostCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("SetMusicVolume 90", calls.back());
@@ -132,7 +132,7 @@ TEST_F(OptionsFixture, SoundSamplePlaysOnlyAfterAPauseOfAFifthOfASecond)
 
 TEST_F(OptionsFixture, CheckBoxSwitchesFullScreenAndFollowsOutsideChanges)
 {
-    rig.host.windowed = true;
+    rig.services.windowed = true;
     Open();
     CheckBox* box = dialog.GetFullScreenCheckBox();
     EXPECT_FALSE(box->IsChecked());
@@ -147,10 +147,10 @@ TEST_F(OptionsFixture, CheckBoxSwitchesFullScreenAndFollowsOutsideChanges)
     rig.Step(0.02f);
     EXPECT_FALSE(box->IsChecked());
     // Alt+Enter elsewhere: the box follows in the next frame.
-    rig.host.windowed = false;
+    rig.services.windowed = false;
     rig.Step(0.02f);
     EXPECT_TRUE(box->IsChecked());
-    rig.host.windowed = true;
+    rig.services.windowed = true;
     rig.Step(0.02f);
     EXPECT_FALSE(box->IsChecked());
 }
@@ -173,7 +173,7 @@ TEST_F(OptionsFixture, OkEnterAndEscapeAllCloseWithoutUndoingAnything)
         EXPECT_FALSE(dialog.GetMusicSlider()->IsHitTestable());
         rig.Run(1.5f);
         EXPECT_EQ(nullptr, dialog.GetParent());
-        EXPECT_FALSE(rig.host.borders.Has(&dialog));
+        EXPECT_FALSE(rig.services.HasBorderDrawer(&dialog));
         EXPECT_EQ(Log{}, HostCalls());
     }
     // Keys while closed do nothing.
@@ -203,7 +203,7 @@ TEST_F(OptionsFixture, LaterShowingsTakeInputOnlyAtFullSize)
 TEST_F(OptionsFixture, OpenedOverAnotherDialogItLiesInFrontAndTakesTheClicks)
 {
     ClickLog clicks(rig.log);
-    MessageDialog menu(rig.host, &clicks, 5, 7);
+    MessageDialog menu(rig.services, &clicks, 5, 7);
     rig.Manager().SetInputFilter(true, false, false, false, 0);
     menu.ShowModal();
     rig.Run(0.5f);

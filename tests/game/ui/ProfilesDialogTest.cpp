@@ -33,7 +33,7 @@ struct ProfilesFixture : ::testing::Test
         for (const char* name : {"Ann", "Bob", "Cid"})
             rig.host.AddProfile(name);
         rig.host.current = rig.host.profiles[0].get();
-        dialog = std::make_unique<ProfilesDialog>(rig.host);
+        dialog = std::make_unique<ProfilesDialog>(rig.services, rig.host, false);
         rig.Manager().AddChild(&menu);
     }
     ~ProfilesFixture() override
@@ -70,7 +70,7 @@ TEST_F(ProfilesFixture, LayoutListsEveryProfileUnderTheCaption)
 {
     dialog->Show();
     EXPECT_EQ(dialog.get(), rig.Manager().GetChildren().back());
-    EXPECT_TRUE(rig.host.borders.Has(dialog.get()));
+    EXPECT_TRUE(rig.services.HasBorderDrawer(dialog.get()));
     EXPECT_EQ("(298, 419, 144, 41)", Str(dialog->GetNewButton()->GetRect()));
     EXPECT_EQ("(435, 419, 144, 41)", Str(dialog->GetDeleteButton()->GetRect()));
     EXPECT_EQ("(571, 419, 144, 41)", Str(dialog->GetOkButton()->GetRect()));
@@ -108,8 +108,7 @@ TEST(ProfilesLimits, NewAndDeleteFollowTheNumberOfProfiles)
         TextTable::Add("Profiles.New", u"New");
         for (int i = 0; i < c.count; ++i)
             rig.host.AddProfile("P" + std::to_string(i));
-        rig.host.latinOnly = true;
-        ProfilesDialog dialog(rig.host);
+        ProfilesDialog dialog(rig.services, rig.host, true);
         EXPECT_TRUE(dialog.GetNameInput()->latinLettersOnly);
         dialog.Show();
         EXPECT_EQ(size_t(c.count), dialog.GetProfileButtonCount());
@@ -129,7 +128,7 @@ TEST_F(ProfilesFixture, OkWithTheCurrentProfileClosesWithoutSavingOrReloading)
     rig.Run(1.5f);
     EXPECT_EQ(nullptr, dialog->GetParent());
     EXPECT_EQ(0u, dialog->GetProfileButtonCount());
-    EXPECT_FALSE(rig.host.borders.Has(dialog.get()));
+    EXPECT_FALSE(rig.services.HasBorderDrawer(dialog.get()));
 }
 
 TEST_F(ProfilesFixture, ClickingAProfileOnlyMarksItOkSwitchesInTheFixedOrder)
@@ -247,7 +246,7 @@ TEST(ProfilesDelete, TheProfileThatMovesIntoThePlaceOrTheNewLastIsSelectedAndApp
         for (const char* name : {"Ann", "Bob", "Cid"})
             rig.host.AddProfile(name);
         rig.host.current = rig.host.profiles[c.current].get();
-        ProfilesDialog dialog(rig.host);
+        ProfilesDialog dialog(rig.services, rig.host, false);
         dialog.Show();
         rig.Run(0.5f);
         rig.Click(296 + 23 + 100, 161 + 73 + int(c.deleted) * 30 + 15);
@@ -277,7 +276,7 @@ TEST_F(ProfilesFixture, DrawsTheSelectedMarkAndTheMouseOverMark)
     Open();
     Bitmap* selectedMark = rig.services.GetImage("Images/Interface/Profiles/Profile_selected");
     Bitmap* overMark = rig.services.GetImage("Images/Interface/Profiles/Profile_over");
-    rig.host.widgets.MoveTo(400, 234 + 30 + 10);
+    rig.services.MoveMouse(400, 234 + 30 + 10);
     auto sel = rig.draw.DrawOf(*dialog, selectedMark);
     ASSERT_EQ(1u, sel.size());
     EXPECT_EQ("(319, 234, 375, 30)", Str(sel[0].destination));
@@ -285,7 +284,7 @@ TEST_F(ProfilesFixture, DrawsTheSelectedMarkAndTheMouseOverMark)
     ASSERT_EQ(1u, over.size());
     EXPECT_EQ(264, over[0].destination.y);
     // Over the selected one: only the selected mark.
-    rig.host.widgets.MoveTo(400, 234 + 10);
+    rig.services.MoveMouse(400, 234 + 10);
     EXPECT_EQ(1u, rig.draw.DrawOf(*dialog, selectedMark).size());
     EXPECT_EQ(0u, rig.draw.DrawOf(*dialog, overMark).size());
     auto box = rig.draw.DrawOf(*dialog, rig.services.GetImage("Images/Interface/Profiles/Dialog"));

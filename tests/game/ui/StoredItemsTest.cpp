@@ -3,14 +3,16 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
-#include "tests/game/decor/ScreenTestApp.h"
+#include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
-using gamewidgets_test::FakeServices;
 using gamewidgets_test::Log;
 using gamewidgets_test::Str;
 using gamewidgets_test::TestFont;
+using ui_test::AppServices;
+using ui_test::RecordingDevice;
+using ui_test::UiTestApp;
 
 namespace
 {
@@ -32,12 +34,12 @@ protected:
 
     bool Attached() const { return box.GetParent() != nullptr; }
 
-    ScreenTestApp app;
+    UiTestApp app;
     Log log;
-    FakeServices services{log};
+    AppServices services{log, app};
     TestFont font;
     Bitmap* atlas = nullptr;
-    StoredItemsDialog box;
+    StoredItemsDialog box{services};
 };
 
 TEST_F(StoredItemsTest, ShowsTitleValueAndIcon)

@@ -14,8 +14,8 @@ struct TextInputFixture : ::testing::Test
 {
     DialogRig rig;
     ClickLog clicks{rig.log};
-    TextInputDialog yesNo{rig.host, &clicks, 4, 5};
-    TextInputDialog ok{rig.host, &clicks, 13};
+    TextInputDialog yesNo{rig.services, &clicks, 4, 5};
+    TextInputDialog ok{rig.services, &clicks, 13};
 
     Log Clicks() const { return Only(rig.log, "click"); }
     void Type(const std::string& s)
@@ -65,7 +65,7 @@ TEST(TextInputFilter, SwitchesDecideWhichTypedCharactersAreKept)
     };
     DialogRig rig;
     ClickLog clicks(rig.log);
-    TextInputDialog dialog(rig.host, &clicks, 4, 5);
+    TextInputDialog dialog(rig.services, &clicks, 4, 5);
     dialog.SetInputText(u"abcd");
     for (const Case& c : cases)
     {
@@ -105,7 +105,7 @@ TEST(TextInputFilter, SetInputTextDropsWhatTheSwitchesForbid)
     {
         DialogRig rig;
         ClickLog clicks(rig.log);
-        TextInputDialog dialog(rig.host, &clicks, 4, 5);
+        TextInputDialog dialog(rig.services, &clicks, 4, 5);
         dialog.lettersAndDigitsOnly = c.lettersAndDigits;
         dialog.latinLettersOnly = c.latin;
         dialog.ShowModal();
@@ -214,5 +214,5 @@ TEST_F(TextInputFixture, ClosedDialogDetachesTheEntryWithTheButtons)
     rig.Run(1.5f);
     EXPECT_EQ(nullptr, yesNo.GetParent());
     EXPECT_EQ(nullptr, yesNo.GetEditBox()->GetParent());
-    EXPECT_TRUE(rig.host.borders.drawers.empty());
+    EXPECT_TRUE(rig.services.borderDrawers.empty());
 }

@@ -5,14 +5,16 @@
 #include "game/app/common/Balance.h"
 #include "game/app/widgets/ImageButton.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
-#include "tests/game/decor/ScreenTestApp.h"
+#include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
 using namespace awards_test;
-using gamewidgets_test::FakeServices;
 using gamewidgets_test::Log;
 using gamewidgets_test::TestFont;
+using ui_test::AppServices;
+using ui_test::RecordingDevice;
+using ui_test::UiTestApp;
 
 namespace
 {
@@ -74,13 +76,13 @@ protected:
         app.Step(0.001f); // the manager hands the move on in its update
     }
 
-    ScreenTestApp app;
+    UiTestApp app;
     Log log;
-    FakeServices services{log};
+    AppServices services{log, app};
     TestFont font;
     std::unique_ptr<Animation> animation = MakeTrophies();
     FakeTrophyHost host;
-    TrophiesDialog dialog{&host};
+    TrophiesDialog dialog{services, &host};
 };
 
 TEST(TrophyDescriptionTest, TextByGrade)

@@ -61,19 +61,19 @@ std::string Count(const std::string& log, const std::string& what)
 TEST(DemoDataFullRun, LoadsEveryFileAndTheCountsVersionXmlDeclares)
 {
     TempFolder folder;
-    const fs::path game = folder.Path() / "tumbleroot";
+    const fs::path game = folder.Folder() / "tumbleroot";
     LinkOrCopy(TUMBLEROOT_GAME, game);
-    LinkTree(BuiltData(), folder.Path() / "Data");
-    fs::create_directories(folder.Path() / "user");
+    LinkTree(BuiltData(), folder.Folder() / "Data");
+    fs::create_directories(folder.Folder() / "user");
 
     // Enough frames for the loader to finish on a slow, sanitised build; the game quits then.
-    const std::string command = "cd '" + folder.Path().string() +
+    const std::string command = "cd '" + folder.Folder().string() +
                                 "' && timeout 600 env XDG_DATA_HOME='" +
-                                (folder.Path() / "user").string() +
+                                (folder.Folder() / "user").string() +
                                 "' TUMBLEROOT_QUIT_AFTER_FRAMES=5000 ./tumbleroot > run.out 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.Path() / "run.out");
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.Folder() / "run.out");
 
-    const std::string log = ReadWhole(folder.Path() / "tumbleroot.log.txt");
+    const std::string log = ReadWhole(folder.Folder() / "tumbleroot.log.txt");
     ASSERT_FALSE(log.empty()) << "the demo Version.xml asks for the log beside the program";
     ASSERT_NE(log.find("all resources loaded."), std::string::npos)
         << "the run ended before the loader finished:\n"

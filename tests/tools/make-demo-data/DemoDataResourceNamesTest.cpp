@@ -111,11 +111,11 @@ TEST(DemoDataResourceNames, TheDataFilesReadAtStartAreThere)
 TEST(DemoDataResourceNames, TheCaseBlindLookupFindsOnlyWhatIsThere)
 {
     TempFolder folder;
-    fs::create_directories(folder.Path() / "Images" / "Hud");
-    std::ofstream(folder.Path() / "Images" / "Hud" / "Hud.png") << "x";
-    EXPECT_TRUE(ExistsIgnoringCase(folder.Path(), "Images/Hud/Hud.png"));
-    EXPECT_TRUE(ExistsIgnoringCase(folder.Path(), "images/HUD/hud.PNG"));
-    EXPECT_FALSE(ExistsIgnoringCase(folder.Path(), "Images/Hud/Hud.jpg"));
-    EXPECT_FALSE(ExistsIgnoringCase(folder.Path(), "Images/Hud"));
-    EXPECT_FALSE(ExistsIgnoringCase(folder.Path(), "Images/Hud/Hud.png/x"));
+    fs::create_directories(folder.Folder() / "Images" / "Hud");
+    std::ofstream(folder.Folder() / "Images" / "Hud" / "Hud.png") << "x";
+    EXPECT_TRUE(ExistsIgnoringCase(folder.Folder(), "Images/Hud/Hud.png"));
+    EXPECT_TRUE(ExistsIgnoringCase(folder.Folder(), "images/HUD/hud.PNG"));
+    EXPECT_FALSE(ExistsIgnoringCase(folder.Folder(), "Images/Hud/Hud.jpg"));
+    EXPECT_FALSE(ExistsIgnoringCase(folder.Folder(), "Images/Hud"));
+    EXPECT_FALSE(ExistsIgnoringCase(folder.Folder(), "Images/Hud/Hud.png/x"));
 }

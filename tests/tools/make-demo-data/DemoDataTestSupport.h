@@ -2,6 +2,8 @@
 
 // Helpers of the generator tests: running the generator, listing and reading what it wrote.
 
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include <sys/wait.h>
 
 #include <algorithm>

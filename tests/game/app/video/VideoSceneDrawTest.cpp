@@ -2,8 +2,8 @@
 // the screen width, the subtitle panel and lines, and the skip caption.
 #include "tests/game/app/video/VideoSceneTestSupport.h"
 
-#include "game/app/widgets/ImageButton.h"
 #include "game/app/video/VideoEvent.h"
+#include "game/app/widgets/ImageButton.h"
 
 namespace
 {

@@ -15,8 +15,8 @@ namespace
 class LoggingButton : public ImageButton
 {
 public:
-    LoggingButton(int32_t id, ButtonListener* listener, Log& log)
-        : ImageButton(id, listener), log(log)
+    LoggingButton(GameServices& services, int32_t id, ButtonListener* listener, Log& log)
+        : ImageButton(services, id, listener), log(log)
     {
     }
     void OnHighlightChanged(bool on) override
@@ -60,7 +60,7 @@ TEST_F(ImageButtonTest, ImagesSetTheSizeAndTheSourceOfEveryState)
     auto strip = MakeBitmap(160, 200);
     auto plain = MakeBitmap(64, 30);
 
-    ImageButton button(1, &listener);
+    ImageButton button(services, 1, &listener);
     EXPECT_EQ(button.GetType(), &ButtonBase::typeDescriptor) << "a button to the type system";
     EXPECT_EQ(Str(button.GetRect()), "(0, 0, 100, 25)") << "a new button has no image";
     EXPECT_EQ(Str(button.GetHitRect()), "(0, 0, 100, 25)");
@@ -105,7 +105,7 @@ TEST_F(ImageButtonTest, StripFramesFollowTheGivenFrameDownwards)
     auto earlier = MakeBitmap(8, 8);
     for (const Case& c : cases)
     {
-        ImageButton button(1, &listener);
+        ImageButton button(services, 1, &listener);
         button.SetImage(earlier.get()); // every state had an image before
         button.SetImageStrip(image.get(), c.frame, c.overUsesDisabled);
         EXPECT_EQ(Str(button.GetRect()), Str(Rect(0, 0, c.frame.w, c.frame.h)));
@@ -121,7 +121,7 @@ TEST_F(ImageButtonTest, StripFramesFollowTheGivenFrameDownwards)
         }
     }
 
-    ImageButton noImage(2, &listener);
+    ImageButton noImage(services, 2, &listener);
     noImage.SetImageStrip(nullptr, Rect(0, 0, 40, 40));
     EXPECT_EQ(Str(noImage.GetRect()), "(0, 0, 100, 25)") << "no image keeps the size";
     EXPECT_EQ(Str(noImage.GetSourceRect(1)), "(0, 40, 40, 40)");
@@ -131,7 +131,7 @@ TEST_F(ImageButtonTest, StateImagesTakeTheFirstImagesSizeAndFallBackToIt)
 {
     auto normal = MakeBitmap(50, 20);
     auto over = MakeBitmap(50, 20);
-    ImageButton button(1, &listener);
+    ImageButton button(services, 1, &listener);
     button.SetStateImages({normal.get(), nullptr, nullptr, over.get()});
     EXPECT_EQ(Str(button.GetRect()), "(0, 0, 50, 20)");
     EXPECT_EQ(Str(button.GetSourceRect(2)), "(0, 0, 50, 20)");
@@ -141,12 +141,12 @@ TEST_F(ImageButtonTest, StateImagesTakeTheFirstImagesSizeAndFallBackToIt)
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].texture, normal.get()) << "the missing disabled image falls back";
 
-    ImageButton explicitSource(2, &listener);
+    ImageButton explicitSource(services, 2, &listener);
     explicitSource.SetStateImages({normal.get(), nullptr, nullptr, nullptr}, Rect(5, 0, 30, 20));
     EXPECT_EQ(Str(explicitSource.GetSourceRect(3)), "(5, 0, 30, 20)");
     EXPECT_EQ(Str(explicitSource.GetRect()), "(0, 0, 30, 20)");
 
-    ImageButton none(3, &listener);
+    ImageButton none(services, 3, &listener);
     none.SetStateImages({nullptr, over.get(), nullptr, nullptr});
     EXPECT_EQ(Str(none.GetRect()), "(0, 0, 100, 25)") << "no first image keeps the size";
     EXPECT_EQ(Str(none.GetSourceRect(0)), "(0, 0, 0, 0)");
@@ -171,7 +171,7 @@ TEST_F(ImageButtonTest, ImageStateFollowsDisabledCheckedPressedAndHovered)
     };
     for (const Case& c : cases)
     {
-        LoggingButton button(1, &listener, log);
+        LoggingButton button(services, 1, &listener, log);
         button.SetDisabled(c.disabled);
         button.SetChecked(c.checked);
         button.Force(c.pressed, c.hovered);
@@ -183,7 +183,7 @@ TEST_F(ImageButtonTest, ImageStateFollowsDisabledCheckedPressedAndHovered)
 TEST_F(ImageButtonTest, DrawsTheStatesFrameStretchedWithItsAlpha)
 {
     auto strip = MakeBitmap(160, 200);
-    LoggingButton button(1, &listener, log);
+    LoggingButton button(services, 1, &listener, log);
     button.SetImage(strip.get(), true);
     button.SetSize(80, 100); // the frame is stretched to the widget
 
@@ -216,7 +216,7 @@ TEST_F(ImageButtonTest, DrawsTheStatesFrameStretchedWithItsAlpha)
 TEST_F(ImageButtonTest, ScaleIsAppliedAboutThePivotAndUndoneAfterwards)
 {
     auto image = MakeBitmap(100, 40);
-    ImageButton button(1, &listener);
+    ImageButton button(services, 1, &listener);
     button.SetImage(image.get());
     button.SetScale(2.0f, 50, 20);
     auto quads = rig.Draw(button);
@@ -234,7 +234,7 @@ TEST_F(ImageButtonTest, CaptionIsCentredInItsRectangleInTheStatesColour)
 {
     TestFont font;
     auto image = MakeBitmap(200, 100);
-    LoggingButton button(1, &listener, log);
+    LoggingButton button(services, 1, &listener, log);
     button.SetImage(image.get());
     button.SetText(u"AB", &font.font);
     button.SetTextColor(Color(10, 20, 30));
@@ -273,7 +273,7 @@ TEST_F(ImageButtonTest, CaptionIsCentredInItsRectangleInTheStatesColour)
 
     button.SetText(u"AB", nullptr);
     EXPECT_TRUE(rig.DrawOf(button, font.image.get()).empty()) << "no caption without a font";
-    ImageButton bare(2, &listener);
+    ImageButton bare(services, 2, &listener);
     bare.SetText(u"AB", &font.font);
     auto quads = rig.Draw(bare);
     EXPECT_EQ(quads.size(), 2u) << "a button without images draws its caption only";
@@ -281,7 +281,7 @@ TEST_F(ImageButtonTest, CaptionIsCentredInItsRectangleInTheStatesColour)
 
 TEST_F(ImageButtonTest, HitRectangleIncludesItsEdgesWhenInUse)
 {
-    ImageButton button(1, &listener);
+    ImageButton button(services, 1, &listener);
     button.SetSize(100, 50);
     struct Case
     {
@@ -304,7 +304,7 @@ TEST_F(ImageButtonTest, HitRectangleIncludesItsEdgesWhenInUse)
 
 TEST_F(ImageButtonTest, HitRectangleFollowsTheSizeOnlyWhileEmpty)
 {
-    ImageButton button(1, &listener);
+    ImageButton button(services, 1, &listener);
     button.SetHitRect(Rect(), false);
     button.SetSize(30, 40);
     EXPECT_EQ(Str(button.GetHitRect()), "(0, 0, 30, 40)");
@@ -345,7 +345,7 @@ TEST_F(ImageButtonTest, MouseEventsPlaySoundsSetCursorsAndHighlight)
     };
     for (const Case& c : cases)
     {
-        LoggingButton button(4, &listener, log);
+        LoggingButton button(services, 4, &listener, log);
         log.clear();
         for (Step step : c.steps)
         {
@@ -385,7 +385,7 @@ TEST_F(ImageButtonTest, CheckedButtonIsHeldDownUntilUnchecked)
 {
     TestManager tm;
     auto strip = MakeBitmap(160, 200);
-    LoggingButton button(4, &listener, log);
+    LoggingButton button(services, 4, &listener, log);
     button.SetImage(strip.get(), true);
     button.SetPosition(100, 100);
     tm.manager.AddChild(&button);
@@ -434,7 +434,7 @@ TEST_F(ImageButtonTest, CheckedButtonIsHeldDownUntilUnchecked)
 TEST_F(ImageButtonTest, CheckBoxTogglesBeforeItsListenerHearsAndStaysClickable)
 {
     TestManager tm;
-    CheckBox box(9, &listener);
+    CheckBox box(services, 9, &listener);
     EXPECT_EQ(Str(box.GetRect()), "(0, 0, 42, 45)");
     EXPECT_TRUE(box.UsesHitRect());
     EXPECT_EQ(Str(box.GetHitRect()), "(6, 6, 35, 35)");
@@ -485,7 +485,7 @@ TEST_F(ImageButtonTest, CheckBoxDrawsTheImageOfItsCheckedAndHoveredState)
         {false, true, false, normalOver}, {true, true, false, tickedOver},
         {false, false, true, normal},     {true, false, true, ticked},
     };
-    Box box(1, &listener);
+    Box box(services, 1, &listener);
     box.SetAlpha(0.5f);
     for (const Case& c : cases)
     {

@@ -23,7 +23,7 @@ struct NameEditBoxTest : ::testing::Test
     Bitmap* textBox = services.AddImage("Images/Interface/TextBox", 340, 40);
     Bitmap* cursor = services.AddImage("Images/Interface/TextBoxCursor", 4, 20);
     TestManager tm;
-    NameEditBox box{3, nullptr};
+    NameEditBox box{services, 3, nullptr};
     DrawRig rig;
 
     NameEditBoxTest()

@@ -36,7 +36,7 @@ struct SliderTest : ::testing::Test
         services.AddImage("Images/Interface/OptionDialog/SliderPin_inactive", 32, 36);
     SliderLog listener{log};
     TestManager tm;
-    Slider slider{&listener};
+    Slider slider{services, &listener};
     DrawRig rig;
 
     SliderTest()
@@ -324,7 +324,7 @@ TEST(SliderLifetimeTest, DeletingOrRemovingAnAttachedSliderLeavesNoStalePointer)
     panel.SetRect(0, 0, 400, 200);
     tm.manager.AddChild(&panel);
 
-    auto* slider = new Slider(nullptr);
+    auto* slider = new Slider(services, nullptr);
     slider->SetPosition(100, 50);
     panel.AddChild(slider);
     tm.MoveTo(100 + 79 + 10, 50 + 8); // over the right arrow
@@ -334,7 +334,7 @@ TEST(SliderLifetimeTest, DeletingOrRemovingAnAttachedSliderLeavesNoStalePointer)
     EXPECT_EQ(tm.manager.GetHovered(), &panel);
     tm.manager.Update(0.01f);
 
-    Slider kept(nullptr);
+    Slider kept(services, nullptr);
     kept.SetPosition(100, 50);
     panel.AddChild(&kept);
     tm.MoveTo(100 + 40, 50 + 10);

@@ -1,15 +1,15 @@
 #pragma once
 // Doubles for the game widget tests: a graphics device that records the quads
-// a real canvas hands it, application services that log sounds and cursor
-// changes and hand out images made in code, and a small font built in code.
+// a real canvas hands it, the game's services logging sounds and cursor
+// requests and handing out images made in code, and a small font built in
+// code.
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/widgets/GameWidgetServices.h"
+#include "tests/support/FakeGameServices.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,39 +108,27 @@ struct TestFont
     }
 };
 
-// Logs "sound <name>" and "cursor <kind>" into a log it may share with the
-// test's widgets; images are registered by name. Installed for its lifetime.
-class FakeServices : public GameWidgetServices
+// The game's services of tests/support, logging into a log it may share with
+// the test's widgets. Two differences the widget tests rely on: every cursor
+// request is logged, the same kind again too (the tests count how often a
+// widget asks), and only the one font name the widgets draw with gives the
+// font.
+class FakeServices : public FakeGameServices
 {
 public:
-    explicit FakeServices(Log& log) : log(log) { SetGameWidgetServices(this); }
-    ~FakeServices() override { SetGameWidgetServices(nullptr); }
+    explicit FakeServices(Log& log) : FakeGameServices(log) {}
 
-    void PlaySound(const String& name) override
+    void SetCursor(int kind) override
     {
-        log.push_back(std::string("sound ") + name.c_str());
-    }
-    void SetCursor(int kind) override { log.push_back("cursor " + std::to_string(kind)); }
-    Bitmap* GetImage(const String& name) override
-    {
-        auto it = images.find(name.c_str());
-        return it == images.end() ? nullptr : it->second.get();
+        cursor = kind;
+        log.push_back("cursor " + std::to_string(kind));
     }
     Font* GetFont(const String& name) override
     {
         return std::string(name.c_str()) == fontName ? font : nullptr;
     }
 
-    Bitmap* AddImage(const std::string& name, int width, int height)
-    {
-        images[name] = MakeBitmap(width, height);
-        return images[name].get();
-    }
-
-    Log& log;
-    std::map<std::string, std::unique_ptr<Bitmap>> images;
     std::string fontName = "Fonts/TrebuchetMSBold10";
-    Font* font = nullptr;
 };
 
 // A 1024 x 768 manager without an application; the mouse starts far away.

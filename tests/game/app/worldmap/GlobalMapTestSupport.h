@@ -16,6 +16,7 @@
 #include "game/decor/ScreenFade.h"
 #include "game/ui/AwardHost.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/TrophyHost.h"
 
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -75,7 +76,7 @@ public:
 
 // The award popup's view of the game: every trophy shown asks once for the
 // trophies' animation, which has no frames.
-class MapAwardHost : public AwardHost
+class MapAwardHost : public AwardHost, public TrophyHost
 {
 public:
     Animation* GetTrophiesAnimation() override
@@ -239,7 +240,7 @@ struct MapFixture
         SeedRandom(1234);
         Balance::RestoreDefaults();
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, &awards);
+        map = std::make_unique<GlobalMapScreen>(host, host, &awards, &awards);
         auto panel = std::make_unique<RecordingPanel>();
         host.panel = panel.get();
         map->SetPanel(std::move(panel));

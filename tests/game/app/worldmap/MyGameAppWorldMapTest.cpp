@@ -76,7 +76,7 @@ TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
     EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
 
     // No level exists in this build: the flow says so rather than pretending.
-    EXPECT_FALSE(f.host.IsLevelWon());
+    EXPECT_FALSE(f.app.IsLevelWon());
     EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
     f.host.StartLevelZoomTransition();
     f.host.ShowMainMenu();
@@ -150,7 +150,7 @@ TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
 {
     AppFixture f;
     EXPECT_FALSE(f.host.IsGlobalMapGroupLoaded());
-    EXPECT_FALSE(f.host.HasLoaderFinished());
+    EXPECT_FALSE(f.app.HasLoadingThreadEnded());
     f.host.LoadGlobalMapGroup();
     f.host.LoadGlobalMapGroup();
     EXPECT_TRUE(f.host.IsGlobalMapGroupLoaded());
@@ -161,5 +161,5 @@ TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
     f.host.SleepWhileLoading(100);
     EXPECT_EQ(f.sleeps, std::vector<uint32_t>{100});
     f.app.memoryEfficientLoading = true;
-    EXPECT_TRUE(f.host.IsMemoryEfficientLoading());
+    EXPECT_TRUE(f.app.IsMemoryEfficientLoading());
 }
