@@ -45,14 +45,21 @@ bool Presenter::Serves(SDL_Window* window) const
     return window == window_ && (!window || WindowAlive());
 }
 
-bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
+bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed)
 {
+    // An idle screen costs nothing but this refresh, once a second.
+    constexpr uint32_t kRefreshMs = 1000;
     if (!renderer_ || !WindowAlive() || SDL_GetRenderer(window_) != renderer_)
         return false;
     int w = source.right - source.left;
     int h = source.bottom - source.top;
     if (w <= 0 || h <= 0)
         return false;
+    const uint32_t now = SDL_GetTicks();
+    if (!changed && shown_ && texture_ && textureWidth_ == w && textureHeight_ == h &&
+        now - shownAt_ < kRefreshMs)
+        return true;
+    shown_ = false;
     if (!texture_ || textureWidth_ != w || textureHeight_ != h)
     {
         if (texture_)
@@ -70,6 +77,8 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    shown_ = true;
+    shownAt_ = now;
     return true;
 }
 

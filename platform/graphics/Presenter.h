@@ -29,7 +29,10 @@ public:
     // again at the same address is another window).
     bool Serves(SDL_Window* window) const;
     // False when the window cannot show anything (no renderer); the device goes on.
-    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source);
+    // `changed` false: the picture is the one shown last time; it is neither
+    // uploaded nor presented again, except once a second so that a window
+    // uncovered or damaged meanwhile gets its picture back.
+    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true);
 
 private:
     // The window still exists: checked through its id, never through the
@@ -43,6 +46,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    bool shown_ = false;
+    uint32_t shownAt_ = 0; // SDL ticks of the last upload and present
 };
 
 } // namespace platform
