@@ -6,6 +6,7 @@
 #include "framework/text/TextFile.h"
 #include "framework/text/TextUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -302,12 +303,19 @@ bool XmlReader::Decode()
         return false;
     }
     encoding = chosen;
-    DecodeInto(chosen, bytes + skip, count - skip);
+    if (const int32_t bad = DecodeInto(chosen, bytes + skip, count - skip); bad != 0)
+    {
+        // Reading on would silently drop the rest of the document.
+        lineNumber = bad;
+        ReportError("Invalid UTF-8 byte sequence.");
+        return false;
+    }
     return true;
 }
 
-void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count)
+int32_t XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count)
 {
+    int32_t badLine = 0;
     const bool wide = chosen == TextEncodingUtf16Le || chosen == TextEncodingUtf16Be;
     const int room = wide ? (count + 1) / 2 : count;
     text.reset(new char16_t[static_cast<size_t>(room) + 1]);
@@ -342,8 +350,8 @@ void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int c
             *out++ = DecodeWindows1251(p++, 1, consumed);
         break;
     default:
-        // Plain ASCII runs take the short path; an undecodable sequence
-        // silently ends the document there.
+        // Plain ASCII runs take the short path; an undecodable sequence ends
+        // the text there, and its line is reported.
         while (p < end)
         {
             if (*p < 0x80)
@@ -353,7 +361,10 @@ void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int c
             }
             const char16_t unit = DecodeUtf8(p, static_cast<int>(end - p), consumed);
             if (consumed == 0)
+            {
+                badLine = 1 + static_cast<int32_t>(std::count(bytes, p, std::uint8_t('\n')));
                 break;
+            }
             *out++ = unit;
             p += consumed;
         }
@@ -361,6 +372,7 @@ void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int c
     }
     *out = 0;
     position = text.get();
+    return badLine;
 }
 
 TextEncoding XmlReader::DetectDeclaredEncoding(const std::uint8_t* bytes, int count)

@@ -85,7 +85,9 @@ private:
     bool LoadFile();
     bool Decode();
     TextEncoding DetectDeclaredEncoding(const std::uint8_t* bytes, int count);
-    void DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
+    // Returns the line of the first byte sequence that is not UTF-8 (the text
+    // ends before it), 0 when all of it decoded.
+    int32_t DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
 
     bool ReadNode();
     bool ReadEndTag();
