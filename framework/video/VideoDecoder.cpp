@@ -413,12 +413,19 @@ void VideoDecoder::ConvertToRgb(const YuvFrame& frame, std::uint32_t* destinatio
     {
         return;
     }
-    // Pixels go in pairs that share one chroma sample, so an odd last column of the frame is
-    // never written. The destination clips both ways, and a row never runs past the pitch.
+    // The chroma planes are half or full width and height (4:2:0, 4:2:2 or 4:4:4); a
+    // movie is converted by its own layout, never read as 4:2:0 regardless.
+    const bool halfWidth = frame.uvWidth < frame.yWidth;
+    const bool halfHeight = frame.uvHeight < frame.yHeight;
+    // With half-width chroma, pixels go in pairs that share one chroma sample, so an odd
+    // last column of the frame is never written. The destination clips both ways, and a
+    // row never runs past the pitch.
     const int rowWords = pitch / 4;
     const int pairs = std::min(frame.yWidth / 2, frame.uvWidth);
-    const int columns = std::min({pairs * 2, destWidth, rowWords});
-    const int rows = std::min({frame.yHeight, destHeight, frame.uvHeight * 2});
+    const int columns = halfWidth ? std::min({pairs * 2, destWidth, rowWords})
+                                  : std::min({frame.yWidth, frame.uvWidth, destWidth, rowWords});
+    const int rows =
+        std::min({frame.yHeight, destHeight, halfHeight ? frame.uvHeight * 2 : frame.uvHeight});
     if (columns <= 0 || rows <= 0)
     {
         return;
@@ -429,9 +436,20 @@ void VideoDecoder::ConvertToRgb(const YuvFrame& frame, std::uint32_t* destinatio
     for (int row = 0; row < rows; ++row)
     {
         const std::uint8_t* y = frame.y + static_cast<std::ptrdiff_t>(row) * frame.yStride;
-        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(row / 2) * frame.uvStride;
+        const std::ptrdiff_t chromaRow =
+            static_cast<std::ptrdiff_t>(halfHeight ? row / 2 : row) * frame.uvStride;
         const std::uint8_t* u = frame.u + chromaRow;
         const std::uint8_t* v = frame.v + chromaRow;
+        if (!halfWidth)
+        {
+            for (int x = 0; x < columns; ++x)
+            {
+                const std::int32_t green = t.greenFromU[u[x]] + t.greenFromV[v[x]];
+                out[x] = Pixel(y[x], t.redFromV[v[x]], green, t.blueFromU[u[x]]);
+            }
+            out += rowWords;
+            continue;
+        }
         for (int pair = 0; pair < wholePairs; ++pair)
         {
             const std::int32_t red = t.redFromV[v[pair]];
