@@ -250,6 +250,72 @@ TEST(VideoDecoderTest, FlatGreyFrameConvertsToGrey)
     }
 }
 
+TEST(VideoDecoderTest, EveryChromaLayoutConvertsToTheSamePicture)
+{
+    // The same picture in 4:2:0, 4:2:2 and 4:4:4: luma steps along both axes, and colour
+    // in 2 x 2 blocks, so that no layout loses anything to its chroma resolution. Read
+    // as 4:2:0 regardless, the other two come out in wrong colours.
+    auto paint = [](int, fixture::MovieImage& image)
+    {
+        image.Fill(0, 128, 128);
+        for (int row = 0; row < image.height; ++row)
+        {
+            for (int col = 0; col < image.width; ++col)
+            {
+                image.y[static_cast<std::size_t>(row) * image.width + col] =
+                    static_cast<std::uint8_t>(40 + (col / 4) * 12 + (row / 8) * 5);
+            }
+        }
+        const int xStep = image.width / image.ChromaWidth();
+        const int yStep = image.height / image.ChromaHeight();
+        for (int row = 0; row < image.ChromaHeight(); ++row)
+        {
+            for (int col = 0; col < image.ChromaWidth(); ++col)
+            {
+                const int blockX = col * xStep / 8;
+                const int blockY = row * yStep / 8;
+                const std::size_t at = static_cast<std::size_t>(row) * image.ChromaWidth() + col;
+                image.u[at] = static_cast<std::uint8_t>(blockX % 2 ? 200 : 60);
+                image.v[at] = static_cast<std::uint8_t>(blockY % 2 ? 190 : 70);
+            }
+        }
+    };
+    std::vector<std::vector<std::uint32_t>> pictures;
+    const struct
+    {
+        const char* name;
+        fixture::ChromaLayout chroma;
+    } layouts[] = {{"420", fixture::ChromaLayout::Yuv420},
+                   {"422", fixture::ChromaLayout::Yuv422},
+                   {"444", fixture::ChromaLayout::Yuv444}};
+    for (const auto& layout : layouts)
+    {
+        fixture::MovieSpec recipe = SmallMovie();
+        recipe.frameCount = 1;
+        recipe.quality = 63;
+        recipe.chroma = layout.chroma;
+        recipe.paint = paint;
+        const std::string path =
+            WriteFile(std::string(layout.name) + ".ogv", fixture::WriteMovie(recipe));
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(path.c_str())) << layout.name;
+        ASSERT_TRUE(decoder.DecodeNextFrame()) << layout.name;
+        pictures.push_back(Convert(decoder, 32, 32));
+    }
+    for (std::size_t k = 1; k < pictures.size(); ++k)
+    {
+        for (std::size_t i = 0; i < pictures[0].size(); ++i)
+        {
+            for (int shift : {0, 8, 16, 24})
+            {
+                const int a = static_cast<int>((pictures[0][i] >> shift) & 0xFF);
+                const int b = static_cast<int>((pictures[k][i] >> shift) & 0xFF);
+                ASSERT_NEAR(a, b, 12) << layouts[k].name << " pixel " << i << " shift " << shift;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Memory image and streaming
 
