@@ -210,7 +210,7 @@ TEST(GraphicsDevice, RepeatedFramesSkippedAtPresentKeepTheRightPicture)
          false,
          true,
          false,
-         {0xFF102030u, 0xFF204060u, 0xFF305090u, 0xFF4060C0u, 0xFF5070F0u}},
+         {0xFF102030u, 0xFF204060u, 0xFF306090u, 0xFF4080C0u, 0xFF50A0F0u}},
     };
     for (const Case& c : cases)
     {
