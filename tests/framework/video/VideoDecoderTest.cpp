@@ -793,3 +793,67 @@ TEST(VideoConvertTest, FramesLargerThanTheDestinationAreClipped)
 }
 
 } // namespace
+
+TEST(VideoConvertTest, WideRowsGiveTheSameBytesAsSinglePairs)
+{
+    // Rows wide enough for the vector path, with luma and chroma running through all their
+    // values in many combinations: every pixel must be the one a lone pair gives (the
+    // per-pixel path), in each chroma layout.
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 64;
+    std::vector<std::uint8_t> y(kWidth * kHeight);
+    std::vector<std::uint8_t> u(kWidth * kHeight);
+    std::vector<std::uint8_t> v(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+    {
+        y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        u[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 5 + i / 256 * 3);
+        v[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 11 + i / 256 * 17);
+    }
+    for (const bool halfWidth : {true, false})
+    {
+        for (const bool halfHeight : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "half width " << halfWidth << " half height " << halfHeight);
+            VideoDecoder::YuvFrame frame;
+            frame.yWidth = kWidth;
+            frame.yHeight = kHeight;
+            frame.yStride = kWidth;
+            frame.uvWidth = halfWidth ? kWidth / 2 : kWidth;
+            frame.uvHeight = halfHeight ? kHeight / 2 : kHeight;
+            frame.uvStride = kWidth;
+            frame.y = y.data();
+            frame.u = u.data();
+            frame.v = v.data();
+            // An odd width ends the rows with a short vector step and a lone pixel.
+            const int width = kWidth - 3;
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(kWidth) * kHeight, 0);
+            VideoDecoder::ConvertToRgb(frame, out.data(), kWidth * 4, width, kHeight);
+            for (int r = 0; r < kHeight; ++r)
+            {
+                for (int c = 0; c < width; ++c)
+                {
+                    const std::size_t chroma =
+                        static_cast<std::size_t>(halfHeight ? r / 2 : r) * kWidth +
+                        static_cast<std::size_t>(halfWidth ? c / 2 : c);
+                    const std::uint8_t luma[2] = {y[static_cast<std::size_t>(r) * kWidth + c], 0};
+                    VideoDecoder::YuvFrame one;
+                    one.yWidth = 2;
+                    one.yHeight = 1;
+                    one.yStride = 2;
+                    one.uvWidth = 1;
+                    one.uvHeight = 1;
+                    one.uvStride = 1;
+                    one.y = luma;
+                    one.u = &u[chroma];
+                    one.v = &v[chroma];
+                    std::uint32_t expected[2] = {0, 0};
+                    VideoDecoder::ConvertToRgb(one, expected, 8, 1, 1);
+                    ASSERT_EQ(out[static_cast<std::size_t>(r) * kWidth + c], expected[0])
+                        << "row " << r << " column " << c;
+                }
+            }
+        }
+    }
+}
