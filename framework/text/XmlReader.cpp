@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -194,7 +198,31 @@ XmlReader::XmlReader(const String& path) : path(path) {}
 
 XmlReader::XmlReader(const Array<std::uint8_t>& bytes) : rawBytes(bytes) {}
 
-XmlReader::~XmlReader() = default;
+namespace
+{
+
+// Text buffers up to this many units are kept for the next reader on the thread.
+constexpr size_t kSpareTextUnits = size_t(2) << 20;
+
+thread_local std::unique_ptr<char16_t[]> spareText;
+thread_local size_t spareTextSize = 0;
+
+} // namespace
+
+XmlReader::~XmlReader()
+{
+    if (textStorage.data && textStorage.size <= kSpareTextUnits && textStorage.size > spareTextSize)
+    {
+        spareText = std::move(textStorage.data);
+        spareTextSize = textStorage.size;
+    }
+}
+
+void XmlReader::ClearAttributes()
+{
+    while (!attributes.IsEmpty())
+        spareAttributes.Add(attributes.Pop());
+}
 
 void XmlReader::ReportError(const char* message)
 {
@@ -318,8 +346,23 @@ int32_t XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, in
     int32_t badLine = 0;
     const bool wide = chosen == TextEncodingUtf16Le || chosen == TextEncodingUtf16Be;
     const int room = wide ? (count + 1) / 2 : count;
-    text.reset(new char16_t[static_cast<size_t>(room) + 1]);
-    char16_t* out = text.get();
+    const size_t units = static_cast<size_t>(room) + 1;
+    if (textStorage.size < units)
+    {
+        if (spareText && spareTextSize >= units)
+        {
+            textStorage.data = std::move(spareText);
+            textStorage.size = spareTextSize;
+            spareTextSize = 0;
+        }
+        else
+        {
+            textStorage.data.reset(new char16_t[units]);
+            textStorage.size = units;
+        }
+    }
+    text = textStorage.data.get();
+    char16_t* out = text;
     const std::uint8_t* p = bytes;
     const std::uint8_t* end = bytes + count;
     int consumed = 0;
@@ -354,6 +397,23 @@ int32_t XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, in
         // the text there, and its line is reported.
         while (p < end)
         {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes at a time, widened to sixteen units.
+            while (end - p >= 16)
+            {
+                const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                if (_mm_movemask_epi8(bytes16) != 0)
+                    break;
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes16, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                                 _mm_unpackhi_epi8(bytes16, zero));
+                out += 16;
+                p += 16;
+            }
+            if (p == end)
+                break;
+#endif
             if (*p < 0x80)
             {
                 *out++ = *p++;
@@ -371,7 +431,7 @@ int32_t XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, in
         break;
     }
     *out = 0;
-    position = text.get();
+    position = text;
     return badLine;
 }
 
@@ -417,8 +477,8 @@ TextEncoding XmlReader::DetectDeclaredEncoding(const std::uint8_t* bytes, int co
     pendingEnd = false;
     name.clear();
     value.clear();
-    attributes.RemoveAll();
-    text.reset();
+    ClearAttributes();
+    text = nullptr;
     position = nullptr;
     return failed ? TextEncodingNone : chosen;
 }
@@ -447,7 +507,7 @@ bool XmlReader::ReadNode()
         pendingEnd = false;
         nodeType = XmlNodeEndElement;
         value.clear();
-        attributes.RemoveAll();
+        ClearAttributes();
         return true;
     }
     if (*position == 0)
@@ -464,7 +524,7 @@ bool XmlReader::ReadNode()
     nodeType = XmlNodeNone;
     name.clear();
     value.clear();
-    attributes.RemoveAll();
+    ClearAttributes();
 
     if (position[0] != '<')
     {
@@ -654,7 +714,7 @@ bool XmlReader::ReadStartTag()
 
 bool XmlReader::ReadAttribute(const char* endOfTextMessage)
 {
-    XmlAttribute attribute;
+    XmlAttribute attribute = spareAttributes.IsEmpty() ? XmlAttribute() : spareAttributes.Pop();
     if (!ReadName(attribute.name, endOfTextMessage))
         return false;
     SkipWhiteSpace();
