@@ -155,7 +155,9 @@ public:
         gfx_->SetBlendMode(BlendAlpha); // the device samples bilinear, as the game draws
     }
 
-    void Frame()
+    // `shift` moves every sprite right by that many pixels, so that no frame repeats the
+    // one before (the device would rightly skip drawing a repeated frame).
+    void Frame(int shift)
     {
         gfx_->BeginFrame();
         gfx_->Clear(Color(40, 60, 30));
@@ -171,7 +173,7 @@ public:
             {
                 const Sprite& s = sprites_[j];
                 CanvasQuad q;
-                const float x = float(s.x);
+                const float x = float(s.x + shift);
                 const float y = float(s.y);
                 const float xs[4] = {x, x, x + d, x + d};
                 const float ys[4] = {y, y + d, y + d, y};
@@ -237,13 +239,13 @@ public:
     }
     bool Ok() const { return renderer_ != nullptr; }
 
-    void Frame()
+    void Frame(int shift)
     {
         SDL_SetRenderDrawColor(renderer_, 40, 60, 30, 255);
         SDL_RenderClear(renderer_);
         for (const Sprite& s : sprites_)
         {
-            SDL_Rect dst{s.x, s.y, scene_.drawSize, scene_.drawSize};
+            SDL_Rect dst{s.x + shift, s.y, scene_.drawSize, scene_.drawSize};
             SDL_RenderCopy(renderer_, textures_[size_t(s.texture)], nullptr, &dst);
         }
         SDL_RenderFlush(renderer_);
@@ -265,7 +267,7 @@ double MsPerFrame(F&& frame)
 {
     auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < kFramesPerRound; ++f)
-        frame();
+        frame(f % 2);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                .count() /
            kFramesPerRound;
@@ -325,15 +327,15 @@ int main()
             std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
             return 0;
         }
-        one.Frame();
-        all.Frame();
-        sdl.Frame(); // warm up
+        one.Frame(1);
+        all.Frame(1);
+        sdl.Frame(1); // warm up
         std::vector<double> oneMs, allMs, sdlMs;
         for (int round = 0; round < kRounds; ++round)
         {
-            oneMs.push_back(MsPerFrame([&] { one.Frame(); }));
-            sdlMs.push_back(MsPerFrame([&] { sdl.Frame(); }));
-            allMs.push_back(MsPerFrame([&] { all.Frame(); }));
+            oneMs.push_back(MsPerFrame([&](int shift) { one.Frame(shift); }));
+            sdlMs.push_back(MsPerFrame([&](int shift) { sdl.Frame(shift); }));
+            allMs.push_back(MsPerFrame([&](int shift) { all.Frame(shift); }));
         }
         const double o = Median(oneMs);
         const double a = Median(allMs);
