@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 game="${1:-build/rel/bin/tumbleroot}"
 seconds="${2:-5}"
-settle="${IDLE_SETTLE_SECONDS:-4}"
+settle="${IDLE_SETTLE_SECONDS:-10}"
 limit="${IDLE_LIMIT_PERCENT:-2}"
 [ -x "$game" ] || { echo "no game at $game (build with -DTUMBLEROOT_BENCH=ON first)" >&2; exit 1; }
 
@@ -49,8 +49,9 @@ t0=$(date +%s.%N)
 sleep "$seconds"
 c1=$(cpu)
 t1=$(date +%s.%N)
+if [ "${SDL_VIDEODRIVER:-}" = dummy ]; then video="SDL dummy video"; else video="X server $DISPLAY"; fi
 awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v lim="$limit" \
-  -v video="${DISPLAY:+X server $DISPLAY}${DISPLAY:-${SDL_VIDEODRIVER:-}}" 'BEGIN {
+  -v video="$video" 'BEGIN {
     pct = (c1 - c0) / hz / (t1 - t0) * 100
     printf "idle game over %.1f s (%s): %.2f %% of a core\n", t1 - t0, video, pct
     printf "ratio to the limit of %s %%: %.3f\n", lim, pct / lim

@@ -572,6 +572,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     }
     if (presenter_)
         presenter_->Show(*backBuffer_, r, !unchanged);
+    lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
     shownValid_ = frameComparable_;

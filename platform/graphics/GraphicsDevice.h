@@ -184,6 +184,8 @@ public:
     // Draws everything queued.
     void Flush();
     bool IsLost() const { return lost_; }
+    // The last Present showed the picture that was already on screen.
+    bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
     const PresentParameters& Parameters() const { return params_; }
     CallLog& Calls() { return shared_->log; }
 
@@ -248,6 +250,7 @@ private:
     uint64_t shownHash_ = 0;
     IntRectLTRB shownRect_{};
     std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
+    bool lastPresentUnchanged_ = false;
 };
 
 } // namespace platform

@@ -6,11 +6,13 @@
 
 #include "platform/graphics/GraphicsTypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace platform
 {
@@ -30,8 +32,8 @@ public:
     bool Serves(SDL_Window* window) const;
     // False when the window cannot show anything (no renderer); the device goes on.
     // `changed` false: the picture is the one shown last time; it is neither
-    // uploaded nor presented again, except once a second so that a window
-    // uncovered or damaged meanwhile gets its picture back.
+    // uploaded nor presented again, unless the window was exposed (uncovered,
+    // restored) since and needs its picture back.
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true);
 
 private:
@@ -47,7 +49,9 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool shown_ = false;
-    uint32_t shownAt_ = 0; // SDL ticks of the last upload and present
+    // Set by the event watch when the window reports it must be painted again.
+    std::atomic<bool> exposed_{false};
+    static int WatchEvents(void* self, ::SDL_Event* event);
 };
 
 } // namespace platform
