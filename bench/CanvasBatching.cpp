@@ -11,8 +11,15 @@
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/TextureCache.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -68,6 +75,40 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, uint8_t shade)
     return bitmap;
 }
 
+// A soft round blob with a coloured gradient, as sprites of a level look (ARGB words).
+std::vector<uint32_t> BlobPixels(int index, int size)
+{
+    std::vector<uint32_t> px(size_t(size) * size);
+    const float half = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float dx = (x + 0.5f - half) / half;
+            float dy = (y + 0.5f - half) / half;
+            float d = std::sqrt(dx * dx + dy * dy);
+            int a = d >= 1.0f ? 0 : (d < 0.7f ? 255 : int((1.0f - d) / 0.3f * 255.0f));
+            int r = (x * 4 + index * 30) & 255;
+            int g = (y * 4 + index * 70) & 255;
+            int b = (index * 40 + 100) & 255;
+            px[size_t(y) * size + x] =
+                (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+        }
+    return px;
+}
+
+std::unique_ptr<Bitmap> MakeSprite(const std::vector<uint32_t>& argb, int size)
+{
+    ImageData image;
+    image.width = size;
+    image.height = size;
+    image.format = PixelFormatA8R8G8B8;
+    image.pixels.Resize(size * size * 4, 0);
+    std::memcpy(image.pixels.GetData(), argb.data(), argb.size() * 4);
+    auto bitmap = std::make_unique<Bitmap>(image, false);
+    bitmap->reloadable = false;
+    return bitmap;
+}
+
 } // namespace
 
 int main()
@@ -117,25 +158,123 @@ int main()
         });
     std::printf("texture cache: %6.1f ns per lookup (%zu entries)\n", lookup, images.size());
 
-    // A frame of sprites through the renderer and the software rasteriser.
-    const int kFrames = 20;
-    const int kSprites = 2000;
-    Canvas canvas(&gfx, 1024, 768);
-    double frame =
-        NanosecondsPer(kFrames,
-                       [&]
-                       {
-                           for (int f = 0; f < kFrames; ++f)
-                           {
-                               gfx.BeginFrame();
-                               gfx.Clear(Color::Black());
-                               for (int i = 0; i < kSprites; ++i)
-                                   canvas.DrawImage(images[size_t(i / 250)].get(),
-                                                    float((i * 37) % 990), float((i * 53) % 730));
-                               canvas.Finish();
-                               gfx.EndFrame();
-                           }
-                       });
-    std::printf("frame of %d sprites of 32 x 32 in 8 textures: %.2f ms\n", kSprites, frame / 1e6);
+    // A frame of 1000 alpha-blended sprites of 64 x 64 through the canvas, the texture
+    // cache, the renderer and the software rasteriser, ended by Present, against SDL's
+    // software renderer drawing the same sprites at the same places, one core each,
+    // interleaved rounds, medians. Each frame moves the sprites by one pixel so that no
+    // frame repeats the one before (a repeated frame is rightly not drawn again).
+    const int kSprites = 1000;
+    const int kSize = 64;
+    const int kFramesPerRound = 10;
+    const int kRounds = 7;
+    std::vector<std::unique_ptr<Bitmap>> sprites;
+    std::vector<std::vector<uint32_t>> spritePixels;
+    for (int i = 0; i < 8; ++i)
+    {
+        spritePixels.push_back(BlobPixels(i, kSize));
+        sprites.push_back(MakeSprite(spritePixels.back(), kSize));
+    }
+    std::vector<std::array<int, 3>> places;
+    uint32_t seed = 12345;
+    auto next = [&]()
+    {
+        seed = seed * 214013u + 2531011u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < kSprites; ++i)
+    {
+        const int x = int(next() % uint32_t(1024 - kSize - 1));
+        const int y = int(next() % uint32_t(768 - kSize));
+        places.push_back({x, y, (i / 4) % 8});
+    }
+
+    platform::SystemConfig oneCore;
+    oneCore.recordCalls = false;
+    oneCore.rasterThreads = 1;
+    GraphicsD3D8Options frameOptions;
+    frameOptions.system = oneCore;
+    GraphicsD3D8 frameGfx(nullptr, host, frameOptions);
+    frameGfx.SetMode(1024, 768, &windowed);
+    Canvas spriteCanvas(&frameGfx, 1024, 768);
+    auto ourFrame = [&](int shift)
+    {
+        frameGfx.BeginFrame();
+        frameGfx.Clear(Color(40, 60, 30));
+        for (const auto& p : places)
+            spriteCanvas.DrawImage(sprites[size_t(p[2])].get(), float(p[0] + shift), float(p[1]));
+        spriteCanvas.Finish();
+        frameGfx.EndFrame();
+        frameGfx.Present();
+    };
+
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer)
+    {
+        std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
+        return 0;
+    }
+    std::vector<SDL_Texture*> textures;
+    for (const auto& px : spritePixels)
+    {
+        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+        SDL_UpdateTexture(tex, nullptr, px.data(), kSize * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        textures.push_back(tex);
+    }
+    auto sdlFrame = [&](int shift)
+    {
+        SDL_SetRenderDrawColor(renderer, 40, 60, 30, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& p : places)
+        {
+            SDL_Rect dst{p[0] + shift, p[1], kSize, kSize};
+            SDL_RenderCopy(renderer, textures[size_t(p[2])], nullptr, &dst);
+        }
+        SDL_RenderFlush(renderer);
+    };
+
+    auto msPerFrame = [&](auto&& frameFn)
+    {
+        return NanosecondsPer(kFramesPerRound,
+                              [&]
+                              {
+                                  for (int f = 0; f < kFramesPerRound; ++f)
+                                      frameFn(f % 2);
+                              }) /
+               1e6;
+    };
+    ourFrame(1);
+    sdlFrame(1);
+    std::vector<double> ours, sdl;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        ours.push_back(msPerFrame(ourFrame));
+        sdl.push_back(msPerFrame(sdlFrame));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(sdl.begin(), sdl.end());
+    const double o = ours[ours.size() / 2];
+    const double q = sdl[sdl.size() / 2];
+
+    const uint32_t* a = frameGfx.Renderer().device->BackBuffer().Pixels();
+    const uint32_t* b = static_cast<const uint32_t*>(target->pixels);
+    int maxDiff = 0;
+    for (int i = 0; i < 1024 * 768; ++i)
+        for (int c = 0; c < 24; c += 8)
+            maxDiff = std::max(maxDiff, std::abs(int((a[i] >> c) & 255) - int((b[i] >> c) & 255)));
+    for (SDL_Texture* t : textures)
+        SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+
+    std::printf("\nframe of %d sprites of %dx%d in 8 textures through canvas, cache and Present, "
+                "one core, median of %d interleaved rounds:\n",
+                kSprites, kSize, kSize, kRounds);
+    std::printf("  ours: %.3f ms, SDL software: %.3f ms, picture max channel difference %d\n", o, q,
+                maxDiff);
+    std::printf("  ratio ours/SDL: %.3f\n", o / q);
     return 0;
 }

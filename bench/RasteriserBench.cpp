@@ -1,8 +1,11 @@
-// Frame time of a busy level through the graphics device: alpha-blended,
-// bilinear-filtered sprites covering about five times a 1024 x 768 screen,
-// drawn through GraphicsD3D8 into the software device, and the same sprites
-// through SDL's software renderer (SDL_RenderCopy with blending, no filtering)
-// in the same run. Prints milliseconds per frame and the ratio; never fails.
+// Frame time of sprites through the graphics device against SDL's software
+// renderer, like with like: the same sprites at the same whole-pixel places,
+// the same blend (alpha), the same filter (1:1 needs none; scaled sprites use
+// our bilinear against SDL's linear scaling), the same threads (a one-core line,
+// and an all-cores line against SDL on all the cores it can use, which is one:
+// its software renderer draws on the calling thread). Rounds of the two sides
+// are interleaved and the medians printed; the pictures are compared pixel by
+// pixel. Each scene prints its ratios last. Figures only; never fails.
 
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/GraphicsHost.h"
@@ -10,9 +13,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -24,9 +29,8 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kTextures = 8;
-constexpr int kSpriteSize = 128;
-constexpr int kSprites = 240; // 240 x 128 x 128 = 5 x 1024 x 768
-constexpr int kFrames = 60;
+constexpr int kRounds = 7;
+constexpr int kFramesPerRound = 10;
 
 class BenchHost : public GraphicsHost
 {
@@ -58,21 +62,30 @@ public:
     std::map<Material*, TextureCacheEntry> entries;
 };
 
-// A soft round blob with a coloured gradient, as sprites of a level look.
-std::vector<uint32_t> SpritePixels(int index)
+struct Scene
 {
-    std::vector<uint32_t> px(size_t(kSpriteSize) * kSpriteSize);
-    for (int y = 0; y < kSpriteSize; ++y)
-        for (int x = 0; x < kSpriteSize; ++x)
+    const char* name;
+    int count;
+    int texSize;
+    int drawSize; // on screen; texSize for 1:1
+};
+
+// A soft round blob with a coloured gradient, as sprites of a level look.
+std::vector<uint32_t> SpritePixels(int index, int size)
+{
+    std::vector<uint32_t> px(size_t(size) * size);
+    const float half = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            float dx = (x - 63.5f) / 64.0f;
-            float dy = (y - 63.5f) / 64.0f;
+            float dx = (x + 0.5f - half) / half;
+            float dy = (y + 0.5f - half) / half;
             float d = std::sqrt(dx * dx + dy * dy);
             int a = d >= 1.0f ? 0 : (d < 0.7f ? 255 : int((1.0f - d) / 0.3f * 255.0f));
-            int r = (x * 2 + index * 30) & 255;
-            int g = (y * 2 + index * 70) & 255;
+            int r = (x * 4 + index * 30) & 255;
+            int g = (y * 4 + index * 70) & 255;
             int b = (index * 40 + 100) & 255;
-            px[size_t(y) * kSpriteSize + x] =
+            px[size_t(y) * size + x] =
                 (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
         }
     return px;
@@ -80,12 +93,12 @@ std::vector<uint32_t> SpritePixels(int index)
 
 struct Sprite
 {
-    float x;
-    float y;
+    int x;
+    int y;
     int texture;
 };
 
-std::vector<Sprite> Layout()
+std::vector<Sprite> Layout(const Scene& scene)
 {
     std::vector<Sprite> s;
     uint32_t seed = 12345;
@@ -94,176 +107,251 @@ std::vector<Sprite> Layout()
         seed = seed * 214013u + 2531011u;
         return (seed >> 16) & 0x7FFF;
     };
-    for (int i = 0; i < kSprites; ++i)
+    for (int i = 0; i < scene.count; ++i)
     {
-        float x = float(next() % (kWidth - kSpriteSize)) + float(next() % 100) / 100.0f;
-        float y = float(next() % (kHeight - kSpriteSize)) + float(next() % 100) / 100.0f;
+        int x = int(next() % uint32_t(kWidth - scene.drawSize));
+        int y = int(next() % uint32_t(kHeight - scene.drawSize));
         s.push_back({x, y, (i / 4) % kTextures});
     }
     return s;
 }
 
-double OurFrames(const std::vector<Sprite>& sprites, int threads, float scale, uint32_t* checksum)
+// Our side: GraphicsD3D8 into the software device, frames ended by Present.
+class Ours
 {
-    const int targetW = int(kWidth * scale);
-    const int targetH = int(kHeight * scale);
-    BenchHost host;
-    BenchCache* cache = nullptr;
-    GraphicsD3D8Options options;
-    options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
-    options.system.recordCalls = false;
-    options.system.rasterThreads = threads;
-    options.makeTextureCache = [&](GraphicsD3D8Impl&)
+public:
+    Ours(const Scene& scene, const std::vector<Sprite>& sprites, int threads)
+        : scene_(scene), sprites_(sprites), keys_(kTextures)
     {
-        auto c = std::make_unique<BenchCache>();
-        cache = c.get();
-        return c;
-    };
-    GraphicsD3D8 gfx(nullptr, host, options);
-    bool windowed = true;
-    gfx.SetMode(targetW, targetH, &windowed);
-    GraphicsD3D8Impl& r = gfx.Renderer();
-    // The letterboxed full screen of newer systems: the logical screen is
-    // drawn scaled up to the desktop.
-    r.scaledDrawing = scale != 1.0f;
-    r.scaleX = r.scaleY = scale;
-    std::vector<char> keys(kTextures);
-    for (int t = 0; t < kTextures; ++t)
-    {
-        TextureCacheEntry& e = cache->entries[reinterpret_cast<Material*>(&keys[size_t(t)])];
-        r.device->CreateTexture(kSpriteSize, kSpriteSize, 1, 0, platform::Format::A8R8G8B8,
-                                platform::Pool::Managed, e.texture);
-        std::shared_ptr<platform::DeviceSurface> s;
-        e.texture->GetSurfaceLevel(0, s);
-        auto px = SpritePixels(t);
-        platform::IntRectLTRB rect{0, 0, kSpriteSize, kSpriteSize};
-        platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
-                                        kSpriteSize * 4, rect, platform::ImageFilter::None, 0);
-        e.width = kSpriteSize;
-        e.height = kSpriteSize;
+        GraphicsD3D8Options options;
+        options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
+        options.system.recordCalls = false;
+        options.system.rasterThreads = threads;
+        options.makeTextureCache = [&](GraphicsD3D8Impl&)
+        {
+            auto c = std::make_unique<BenchCache>();
+            cache_ = c.get();
+            return c;
+        };
+        gfx_ = std::make_unique<GraphicsD3D8>(nullptr, host_, options);
+        bool windowed = true;
+        gfx_->SetMode(kWidth, kHeight, &windowed);
+        GraphicsD3D8Impl& r = gfx_->Renderer();
+        const int n = scene.texSize;
+        for (int t = 0; t < kTextures; ++t)
+        {
+            TextureCacheEntry& e = cache_->entries[Key(t)];
+            r.device->CreateTexture(n, n, 1, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
+                                    e.texture);
+            std::shared_ptr<platform::DeviceSurface> s;
+            e.texture->GetSurfaceLevel(0, s);
+            auto px = SpritePixels(t, n);
+            platform::IntRectLTRB rect{0, 0, n, n};
+            platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
+                                            uint32_t(n) * 4, rect, platform::ImageFilter::None, 0);
+            e.width = n;
+            e.height = n;
+        }
+        gfx_->SetBlendMode(BlendAlpha); // the device samples bilinear, as the game draws
     }
-    gfx.SetBlendMode(BlendAlpha);
-    auto frame = [&]()
+
+    // `shift` moves every sprite right by that many pixels, so that no frame repeats the
+    // one before (the device would rightly skip drawing a repeated frame).
+    void Frame(int shift)
     {
-        gfx.BeginFrame();
-        gfx.Clear(Color(40, 60, 30));
+        gfx_->BeginFrame();
+        gfx_->Clear(Color(40, 60, 30));
         size_t i = 0;
-        while (i < sprites.size())
+        const float n = float(scene_.texSize);
+        const float d = float(scene_.drawSize);
+        while (i < sprites_.size())
         {
             // The canvas batches runs of the same texture into one call.
             size_t j = i;
-            std::vector<CanvasQuad> quads;
-            while (j < sprites.size() && sprites[j].texture == sprites[i].texture)
+            quads_.clear();
+            while (j < sprites_.size() && sprites_[j].texture == sprites_[i].texture)
             {
-                const Sprite& s = sprites[j];
+                const Sprite& s = sprites_[j];
                 CanvasQuad q;
-                const float xs[4] = {s.x, s.x, s.x + kSpriteSize, s.x + kSpriteSize};
-                const float ys[4] = {s.y, s.y + kSpriteSize, s.y + kSpriteSize, s.y};
-                const float us[4] = {0, 0, kSpriteSize, kSpriteSize};
-                const float vs[4] = {0, kSpriteSize, kSpriteSize, 0};
+                const float x = float(s.x + shift);
+                const float y = float(s.y);
+                const float xs[4] = {x, x, x + d, x + d};
+                const float ys[4] = {y, y + d, y + d, y};
+                const float us[4] = {0, 0, n, n};
+                const float vs[4] = {0, n, n, 0};
                 std::memcpy(q.x, xs, sizeof xs);
                 std::memcpy(q.y, ys, sizeof ys);
                 std::memcpy(q.u, us, sizeof us);
                 std::memcpy(q.v, vs, sizeof vs);
-                quads.push_back(q);
+                quads_.push_back(q);
                 ++j;
             }
-            gfx.DrawQuads(reinterpret_cast<Material*>(&keys[size_t(sprites[i].texture)]),
-                          int(quads.size()), quads.data());
+            gfx_->DrawQuads(Key(sprites_[i].texture), int(quads_.size()), quads_.data());
             i = j;
         }
-        gfx.EndFrame();
-        gfx.Present(); // the device draws what the frame queued
-    };
-    frame(); // warm up
+        gfx_->EndFrame();
+        gfx_->Present(); // the device draws what the frame queued
+    }
+
+    const uint32_t* Pixels() { return gfx_->Renderer().device->BackBuffer().Pixels(); }
+
+private:
+    Material* Key(int t) { return reinterpret_cast<Material*>(&keys_[size_t(t)]); }
+
+    const Scene& scene_;
+    const std::vector<Sprite>& sprites_;
+    std::vector<char> keys_;
+    BenchHost host_;
+    BenchCache* cache_ = nullptr;
+    std::unique_ptr<GraphicsD3D8> gfx_;
+    std::vector<CanvasQuad> quads_;
+};
+
+// SDL's side: its software renderer into a surface of the same size.
+class Sdl
+{
+public:
+    Sdl(const Scene& scene, const std::vector<Sprite>& sprites) : scene_(scene), sprites_(sprites)
+    {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        if (!renderer_)
+            return;
+        for (int t = 0; t < kTextures; ++t)
+        {
+            auto px = SpritePixels(t, scene.texSize);
+            SDL_Texture* tex =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  scene.texSize, scene.texSize);
+            SDL_UpdateTexture(tex, nullptr, px.data(), scene.texSize * 4);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            textures_.push_back(tex);
+        }
+    }
+    ~Sdl()
+    {
+        for (SDL_Texture* t : textures_)
+            SDL_DestroyTexture(t);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(target_);
+    }
+    bool Ok() const { return renderer_ != nullptr; }
+
+    void Frame(int shift)
+    {
+        SDL_SetRenderDrawColor(renderer_, 40, 60, 30, 255);
+        SDL_RenderClear(renderer_);
+        for (const Sprite& s : sprites_)
+        {
+            SDL_Rect dst{s.x + shift, s.y, scene_.drawSize, scene_.drawSize};
+            SDL_RenderCopy(renderer_, textures_[size_t(s.texture)], nullptr, &dst);
+        }
+        SDL_RenderFlush(renderer_);
+    }
+
+    const uint32_t* Pixels() const { return static_cast<const uint32_t*>(target_->pixels); }
+    int Pitch() const { return target_->pitch / 4; }
+
+private:
+    const Scene& scene_;
+    const std::vector<Sprite>& sprites_;
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::vector<SDL_Texture*> textures_;
+};
+
+template <typename F>
+double MsPerFrame(F&& frame)
+{
     auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f)
-        frame();
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const platform::DeviceSurface& bb = r.device->BackBuffer();
-    uint32_t sum = 0;
-    for (int k = 0; k < bb.Width() * bb.Height(); ++k)
-        sum = sum * 31 + bb.Pixels()[k];
-    *checksum = sum;
-    return ms / kFrames;
+    for (int f = 0; f < kFramesPerRound; ++f)
+        frame(f % 2);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kFramesPerRound;
 }
 
-double SdlFrames(const std::vector<Sprite>& sprites, float scale)
+double Median(std::vector<double> v)
 {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
-        0, int(kWidth * scale), int(kHeight * scale), 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    if (!renderer)
-    {
-        std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
-        return 0;
-    }
-    std::vector<SDL_Texture*> textures;
-    for (int t = 0; t < kTextures; ++t)
-    {
-        auto px = SpritePixels(t);
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, kSpriteSize, kSpriteSize);
-        SDL_UpdateTexture(tex, nullptr, px.data(), kSpriteSize * 4);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        textures.push_back(tex);
-    }
-    auto frame = [&]()
-    {
-        SDL_SetRenderDrawColor(renderer, 40, 60, 30, 255);
-        SDL_RenderClear(renderer);
-        for (const Sprite& s : sprites)
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Difference
+{
+    int maxChannel = 0;
+    double meanChannel = 0;
+};
+
+Difference Compare(const uint32_t* a, int pitchA, const uint32_t* b, int pitchB)
+{
+    Difference d;
+    double sum = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
         {
-            SDL_Rect dst{int(s.x * scale), int(s.y * scale), int(kSpriteSize * scale),
-                         int(kSpriteSize * scale)};
-            SDL_RenderCopy(renderer, textures[size_t(s.texture)], nullptr, &dst);
+            uint32_t p = a[size_t(y) * pitchA + x];
+            uint32_t q = b[size_t(y) * pitchB + x];
+            for (int c = 0; c < 24; c += 8)
+            {
+                int delta = std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+                d.maxChannel = std::max(d.maxChannel, delta);
+                sum += delta;
+            }
         }
-        SDL_RenderFlush(renderer);
-    };
-    frame();
-    auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f)
-        frame();
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (SDL_Texture* t : textures)
-        SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-    return ms / kFrames;
+    d.meanChannel = sum / (double(kWidth) * kHeight * 3);
+    return d;
 }
 
 } // namespace
 
 int main()
 {
-    std::vector<Sprite> sprites = Layout();
-    std::printf("scene: %d sprites of %dx%d over %dx%d (%.1f screens), %d frames\n", kSprites,
-                kSpriteSize, kSpriteSize, kWidth, kHeight,
-                double(kSprites) * kSpriteSize * kSpriteSize / (kWidth * kHeight), kFrames);
-    for (float scale : {1.0f, 1.40625f})
+    const Scene scenes[] = {
+        {"1000 sprites 64x64, 1:1", 1000, 64, 64},
+        {"2000 sprites 32x32, 1:1", 2000, 32, 32},
+        {"1000 sprites 64x64 scaled to 80x80 (ours bilinear, SDL linear)", 1000, 64, 80},
+    };
+    std::printf("%dx%d, alpha blending, %d interleaved rounds of %d frames, medians\n", kWidth,
+                kHeight, kRounds, kFramesPerRound);
+    for (const Scene& scene : scenes)
     {
-        uint32_t sumMany = 0;
-        uint32_t sumOne = 0;
-        // A first round warms caches and clocks; the second is the one reported.
-        double ours = 0;
-        double oursOne = 0;
-        double sdl = 0;
-        for (int round = 0; round < 2; ++round)
+        std::vector<Sprite> sprites = Layout(scene);
+        Ours one(scene, sprites, 1);
+        Ours all(scene, sprites, 0);
+        Sdl sdl(scene, sprites);
+        if (!sdl.Ok())
         {
-            ours = OurFrames(sprites, 0, scale, &sumMany);
-            oursOne = OurFrames(sprites, 1, scale, &sumOne);
-            sdl = SdlFrames(sprites, scale);
+            std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
+            return 0;
         }
-        std::printf("\n%dx%d, sprites scaled %.3f:\n", int(kWidth * scale), int(kHeight * scale),
-                    double(scale));
-        std::printf("ours, bilinear, all cores : %8.3f ms/frame\n", ours);
-        std::printf("ours, bilinear, one core  : %8.3f ms/frame\n", oursOne);
-        std::printf("SDL software, unfiltered  : %8.3f ms/frame\n", sdl);
-        if (sdl > 0)
-            std::printf("ratio ours / SDL          : %8.3f\n", ours / sdl);
-        std::printf("same picture on one and all cores: %s\n", sumMany == sumOne ? "yes" : "NO");
+        one.Frame(1);
+        all.Frame(1);
+        sdl.Frame(1); // warm up
+        std::vector<double> oneMs, allMs, sdlMs;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            oneMs.push_back(MsPerFrame([&](int shift) { one.Frame(shift); }));
+            sdlMs.push_back(MsPerFrame([&](int shift) { sdl.Frame(shift); }));
+            allMs.push_back(MsPerFrame([&](int shift) { all.Frame(shift); }));
+        }
+        const double o = Median(oneMs);
+        const double a = Median(allMs);
+        const double s = Median(sdlMs);
+        Difference vsSdl = Compare(one.Pixels(), kWidth, sdl.Pixels(), sdl.Pitch());
+        Difference threads = Compare(one.Pixels(), kWidth, all.Pixels(), kWidth);
+        std::printf("\n%s:\n", scene.name);
+        std::printf("  ours, one core           : %8.3f ms/frame\n", o);
+        std::printf("  ours, all cores          : %8.3f ms/frame\n", a);
+        std::printf("  SDL software (one core)  : %8.3f ms/frame\n", s);
+        std::printf("  picture ours vs SDL      : max channel difference %d, mean %.3f\n",
+                    vsSdl.maxChannel, vsSdl.meanChannel);
+        std::printf("  same picture on one and all cores: %s\n",
+                    threads.maxChannel == 0 ? "yes" : "NO");
+        std::printf("  ratio ours/SDL, one core : %8.3f\n", o / s);
+        std::printf("  ratio ours/SDL, all cores: %8.3f\n", a / s);
     }
     return 0;
 }

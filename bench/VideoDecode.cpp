@@ -1,6 +1,9 @@
 // Decodes and converts a generated 1024 x 768 Theora movie, as the video scenes do each frame,
-// and prints the frame rate reached against the movie's own. The goal is at least ten times
-// real time on one core, so that a slow machine still plays the scenes at full rate.
+// and prints the frame rate reached against the movie's own (goal: fifteen times real time on
+// one core, so that a slow machine still plays the scenes at full rate). Then a 640 x 480
+// movie is decoded and converted to 32-bit BGRA by this program and by
+// `ffmpeg -threads 1 -pix_fmt bgra` (a benchmark-only tool), each as a whole process, in
+// interleaved rounds; the frame counts are checked equal and the median ratio printed last.
 
 #include "framework/video/VideoDecoder.h"
 
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,16 +152,125 @@ bool Measure(const char* name, int grainAmplitude)
     std::printf("  %d frames: decode %.2f ms, convert %.2f ms per frame\n", result.frames,
                 1000.0 * result.decodeSeconds / result.frames,
                 1000.0 * result.convertSeconds / result.frames);
-    std::printf("  %.1f frames per second against the movie's %.1f: %.1f x real time (goal 10 x)\n",
+    std::printf("  %.1f frames per second against the movie's %.1f: %.1f x real time (goal 15 x)\n",
                 rate, result.fps, rate / result.fps);
     return true;
 }
 
+// The child side of the process comparison: decode and convert every frame, print the count.
+int Play(const char* path)
+{
+    VideoDecoder decoder;
+    if (!decoder.Open(path))
+    {
+        return 1;
+    }
+    int width = 0;
+    int height = 0;
+    float fps = 0;
+    decoder.GetInfo(width, height, fps);
+    std::vector<std::uint32_t> texture(static_cast<std::size_t>(width) * height);
+    int frames = 0;
+    while (decoder.DecodeNextFrame())
+    {
+        decoder.ConvertToRgb(texture.data(), width * 4, width, height);
+        ++frames;
+    }
+    std::printf("frame=%d\n", frames);
+    return 0;
+}
+
+// Runs a command, returns its wall time in seconds and the last "frame=N" count it printed.
+double RunProcess(const std::string& command, int& frames)
+{
+    frames = -1;
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return -1.0;
+    }
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+    {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    for (std::size_t at = output.find("frame="); at != std::string::npos;
+         at = output.find("frame=", at + 1))
+    {
+        frames = std::atoi(output.c_str() + at + 6 + std::strspn(output.c_str() + at + 6, " "));
+    }
+    return status == 0 ? seconds : -1.0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void CompareWithFfmpeg(const char* self)
+{
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
+    {
+        std::printf("\n640 x 480 against ffmpeg: ffmpeg not installed (apt-get install ffmpeg)\n");
+        return;
+    }
+    fixture::MovieSpec recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.fpsNumerator = kFps;
+    recipe.fpsDenominator = 1;
+    recipe.frameCount = 250;
+    recipe.quality = 48;
+    recipe.speedLevel = 2;
+    recipe.paint = [](int frame, fixture::MovieImage& image) { Paint(frame, image, 1); };
+    const std::vector<std::uint8_t> movie = fixture::WriteMovie(recipe);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tumbleroot_bench_video_640.ogv").string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(movie.data()),
+                  static_cast<std::streamsize>(movie.size()));
+    }
+    const std::string ours = std::string("'") + self + "' --play '" + path + "'";
+    const std::string peer = "ffmpeg -hide_banner -nostats -threads 1 -i '" + path +
+                             "' -pix_fmt bgra -f null - 2>&1 | tr '\\r' '\\n'";
+    std::vector<double> oursTimes;
+    std::vector<double> peerTimes;
+    int oursFrames = 0;
+    int peerFrames = 0;
+    constexpr int kRounds = 7;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        oursTimes.push_back(RunProcess(ours, oursFrames));
+        peerTimes.push_back(RunProcess(peer, peerFrames));
+    }
+    std::filesystem::remove(path);
+    const double o = Median(oursTimes);
+    const double p = Median(peerTimes);
+    std::printf("\n640 x 480, %d frames, decode and convert to 32-bit BGRA, whole processes, "
+                "one thread, median of %d interleaved rounds:\n",
+                recipe.frameCount, kRounds);
+    std::printf("  ours                          : %7.1f ms (%d frames)\n", o * 1000, oursFrames);
+    std::printf("  ffmpeg -threads 1 -pix_fmt bgra: %7.1f ms (%d frames)\n", p * 1000, peerFrames);
+    std::printf("  same frame count: %s\n", oursFrames == peerFrames ? "yes" : "NO");
+    std::printf("  ratio ours/ffmpeg: %.3f\n", o / p);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--play") == 0)
+    {
+        return Play(argv[2]);
+    }
     const bool typical = Measure("typical scene", 1);
     const bool grainy = Measure("grainy stress case", 8);
+    CompareWithFfmpeg(argv[0]);
     return typical && grainy ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Parses one large generated XML file, shaped like a level file (nested
-// elements with several attributes each, some entities, comments and white
-// space), with XmlReader and with pugixml, and prints both times and their
-// ratio. Each side visits every node, name, value and attribute once. The goal
-// is no more than 1.5 times pugixml's time.
+// Parses generated XML files shaped like a level file (nested elements with
+// several attributes each, some entities, comments and white space), of about
+// 1 MB and 30 MB, with XmlReader and with pugixml (a benchmark-only library),
+// each reading the file from disk, in interleaved rounds. Both count the
+// elements, attributes and characters they see, which must agree; the median
+// times and their ratio (printed last) are the figures. Goal: 1.0 or less.
 
 #include "framework/text/XmlReader.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,72 +40,111 @@ std::string MakeDocument(int entities)
     return xml;
 }
 
-template <typename F>
-double BestSeconds(int runs, F&& run)
+struct Counts
 {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+    size_t elements = 0;
+    size_t attributes = 0;
+    size_t chars = 0; // of element names and attribute values: both sides see the same text
+};
 
-size_t ReadWithXmlReader(const std::string& path)
+Counts ReadWithXmlReader(const std::string& path)
 {
     XmlReader reader{String(path.c_str())};
-    size_t units = 0;
+    Counts c;
     while (reader.Read())
     {
-        units += reader.name.size() + reader.value.size();
+        if (reader.nodeType != XmlNodeStartElement)
+            continue;
+        ++c.elements;
+        c.chars += reader.name.size();
         for (const XmlAttribute& attribute : reader.attributes)
-            units += attribute.name.size() + attribute.value.size();
+        {
+            ++c.attributes;
+            c.chars += attribute.value.size();
+        }
     }
-    return units;
+    return c;
 }
 
-size_t Visit(const pugi::xml_node& node)
+void Visit(const pugi::xml_node& node, Counts& c)
 {
-    size_t chars =
-        std::char_traits<char>::length(node.name()) + std::char_traits<char>::length(node.value());
-    for (const pugi::xml_attribute& attribute : node.attributes())
-        chars += std::char_traits<char>::length(attribute.name()) +
-                 std::char_traits<char>::length(attribute.value());
+    if (node.type() == pugi::node_element)
+    {
+        ++c.elements;
+        c.chars += std::char_traits<char>::length(node.name());
+        for (const pugi::xml_attribute& attribute : node.attributes())
+        {
+            ++c.attributes;
+            // XmlReader counts UTF-16 units; the benchmark's text is ASCII.
+            c.chars += std::char_traits<char>::length(attribute.value());
+        }
+    }
     for (const pugi::xml_node& child : node.children())
-        chars += Visit(child);
-    return chars;
+        Visit(child, c);
 }
 
-size_t ReadWithPugixml(const std::string& path)
+Counts ReadWithPugixml(const std::string& path)
 {
+    // Both sides read the file from disk and keep what a caller would read:
+    // pugixml builds its document, XmlReader hands out its nodes.
     pugi::xml_document document;
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                             pugi::parse_ws_pcdata;
-    if (!document.load_file(path.c_str(), options))
-        return 0;
-    return Visit(document);
+    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
+    Counts c;
+    if (document.load_file(path.c_str(), options))
+        Visit(document, c);
+    return c;
+}
+
+template <typename F>
+double Seconds(F&& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Compare(const char* label, int entities, int rounds)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "tumbleroot_bench_xmlread.xml";
+    const std::string xml = MakeDocument(entities);
+    std::ofstream(path, std::ios::binary) << xml;
+    Counts ours, theirs;
+    std::vector<double> oursTimes, pugiTimes;
+    // A first round of each warms the page cache and the allocators.
+    ReadWithXmlReader(path.string());
+    ReadWithPugixml(path.string());
+    for (int i = 0; i < rounds; ++i)
+    {
+        oursTimes.push_back(Seconds([&] { ours = ReadWithXmlReader(path.string()); }));
+        pugiTimes.push_back(Seconds([&] { theirs = ReadWithPugixml(path.string()); }));
+    }
+    std::filesystem::remove(path);
+    const double o = Median(oursTimes);
+    const double p = Median(pugiTimes);
+    std::printf("\n%s: %.1f MB, median of %d interleaved rounds\n", label,
+                xml.size() / (1024.0 * 1024.0), rounds);
+    std::printf("  XmlReader: %8.2f ms (%zu elements, %zu attributes, %zu chars)\n", o * 1000.0,
+                ours.elements, ours.attributes, ours.chars);
+    std::printf("  pugixml:   %8.2f ms (%zu elements, %zu attributes, %zu chars)\n", p * 1000.0,
+                theirs.elements, theirs.attributes, theirs.chars);
+    const bool same = ours.elements == theirs.elements && ours.attributes == theirs.attributes &&
+                      ours.chars == theirs.chars;
+    std::printf("  same counts: %s\n", same ? "yes" : "NO");
+    std::printf("  ratio XmlReader / pugixml: %.3f\n", o / p);
 }
 
 } // namespace
 
 int main()
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "tumbleroot_bench_xmlread.xml";
-    const std::string xml = MakeDocument(60000);
-    std::ofstream(path, std::ios::binary) << xml;
-
-    size_t ours = 0, theirs = 0;
-    const double oursSeconds = BestSeconds(5, [&] { ours = ReadWithXmlReader(path.string()); });
-    const double pugiSeconds = BestSeconds(5, [&] { theirs = ReadWithPugixml(path.string()); });
-    std::filesystem::remove(path);
-
-    std::printf("XML file: %.1f MB\n", xml.size() / (1024.0 * 1024.0));
-    std::printf("XmlReader: %.1f ms (%zu units seen)\n", oursSeconds * 1000.0, ours);
-    std::printf("pugixml:   %.1f ms (%zu chars seen)\n", pugiSeconds * 1000.0, theirs);
-    std::printf("ratio XmlReader / pugixml: %.2f (goal: 1.5 or less)\n", oursSeconds / pugiSeconds);
+    Compare("level-shaped file of 1 MB", 4100, 15);
+    Compare("level-shaped file of 30 MB", 120000, 5);
     return 0;
 }

@@ -360,6 +360,10 @@ void GameAppBase::Tick()
     Update(frameTimeStep);
     Draw();
     Present();
+    if (graphics != nullptr && graphics->LastPresentUnchanged())
+        ++unchangedFrames;
+    else
+        unchangedFrames = 0;
 
     const uint32_t elapsed = services.clock() - t0;
     float dt = static_cast<float>(elapsed) * 0.001f;
@@ -382,7 +386,8 @@ void GameAppBase::Tick()
     }
     else
     {
-        const float frame = inactive ? inactiveFrameTime : activeFrameTime;
+        const bool idle = unchangedFrames >= idleAfterFrames;
+        const float frame = inactive ? inactiveFrameTime : (idle ? idleFrameTime : activeFrameTime);
         if (frame > dt)
         {
             // Computed in single precision and truncated: a 4 ms frame sleeps

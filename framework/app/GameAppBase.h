@@ -139,6 +139,11 @@ public:
     float maxTimeStep = 0.1f;
     float activeFrameTime = 0.01f;
     float inactiveFrameTime = 1.0f / 30.0f;
+    // Frames that show nothing new for `idleAfterFrames` in a row: the screen is idle and
+    // frames come at `idleFrameTime` until one shows something again.
+    float idleFrameTime = 1.0f / 30.0f;
+    int32_t idleAfterFrames = 10;
+    int32_t unchangedFrames = 0;
     bool lowCpuMode = false;
     uint32_t runTimeMs = 0;
     bool cursorVisible = true;

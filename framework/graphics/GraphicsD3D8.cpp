@@ -44,6 +44,11 @@ void GraphicsD3D8::EndFrame()
     impl->EndFrame();
 }
 
+bool GraphicsD3D8::LastPresentUnchanged() const
+{
+    return impl->device && impl->device->LastPresentUnchanged();
+}
+
 void GraphicsD3D8::Present()
 {
     impl->Present();

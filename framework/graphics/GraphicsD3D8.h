@@ -25,6 +25,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void Present() override;
+    bool LastPresentUnchanged() const override;
     void Clear(Color color) override;
     void SetAlphaTest(int function, uint8_t reference) override;
     void SetBlendMode(int mode) override;

@@ -86,6 +86,9 @@ public:
     virtual void BeginFrame() {}
     virtual void EndFrame() {}
     virtual void Present() {}
+    // True when the last Present showed nothing new (the frame repeated the picture on
+    // screen): an idle application may then slow its frames down.
+    virtual bool LastPresentUnchanged() const { return false; }
     virtual void Clear(Color) {}
     virtual void SetAlphaTest(int /*function*/, uint8_t /*reference*/) {}
     virtual void SetBlendMode(int /*mode*/) {}

@@ -6,7 +6,12 @@
 #include "framework/text/TextFile.h"
 #include "framework/text/TextUtils.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -193,7 +198,31 @@ XmlReader::XmlReader(const String& path) : path(path) {}
 
 XmlReader::XmlReader(const Array<std::uint8_t>& bytes) : rawBytes(bytes) {}
 
-XmlReader::~XmlReader() = default;
+namespace
+{
+
+// Text buffers up to this many units are kept for the next reader on the thread.
+constexpr size_t kSpareTextUnits = size_t(2) << 20;
+
+thread_local std::unique_ptr<char16_t[]> spareText;
+thread_local size_t spareTextSize = 0;
+
+} // namespace
+
+XmlReader::~XmlReader()
+{
+    if (textStorage.data && textStorage.size <= kSpareTextUnits && textStorage.size > spareTextSize)
+    {
+        spareText = std::move(textStorage.data);
+        spareTextSize = textStorage.size;
+    }
+}
+
+void XmlReader::ClearAttributes()
+{
+    while (!attributes.IsEmpty())
+        spareAttributes.Add(attributes.Pop());
+}
 
 void XmlReader::ReportError(const char* message)
 {
@@ -302,16 +331,38 @@ bool XmlReader::Decode()
         return false;
     }
     encoding = chosen;
-    DecodeInto(chosen, bytes + skip, count - skip);
+    if (const int32_t bad = DecodeInto(chosen, bytes + skip, count - skip); bad != 0)
+    {
+        // Reading on would silently drop the rest of the document.
+        lineNumber = bad;
+        ReportError("Invalid UTF-8 byte sequence.");
+        return false;
+    }
     return true;
 }
 
-void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count)
+int32_t XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count)
 {
+    int32_t badLine = 0;
     const bool wide = chosen == TextEncodingUtf16Le || chosen == TextEncodingUtf16Be;
     const int room = wide ? (count + 1) / 2 : count;
-    text.reset(new char16_t[static_cast<size_t>(room) + 1]);
-    char16_t* out = text.get();
+    const size_t units = static_cast<size_t>(room) + 1;
+    if (textStorage.size < units)
+    {
+        if (spareText && spareTextSize >= units)
+        {
+            textStorage.data = std::move(spareText);
+            textStorage.size = spareTextSize;
+            spareTextSize = 0;
+        }
+        else
+        {
+            textStorage.data.reset(new char16_t[units]);
+            textStorage.size = units;
+        }
+    }
+    text = textStorage.data.get();
+    char16_t* out = text;
     const std::uint8_t* p = bytes;
     const std::uint8_t* end = bytes + count;
     int consumed = 0;
@@ -342,10 +393,27 @@ void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int c
             *out++ = DecodeWindows1251(p++, 1, consumed);
         break;
     default:
-        // Plain ASCII runs take the short path; an undecodable sequence
-        // silently ends the document there.
+        // Plain ASCII runs take the short path; an undecodable sequence ends
+        // the text there, and its line is reported.
         while (p < end)
         {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes at a time, widened to sixteen units.
+            while (end - p >= 16)
+            {
+                const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                if (_mm_movemask_epi8(bytes16) != 0)
+                    break;
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes16, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                                 _mm_unpackhi_epi8(bytes16, zero));
+                out += 16;
+                p += 16;
+            }
+            if (p == end)
+                break;
+#endif
             if (*p < 0x80)
             {
                 *out++ = *p++;
@@ -353,14 +421,18 @@ void XmlReader::DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int c
             }
             const char16_t unit = DecodeUtf8(p, static_cast<int>(end - p), consumed);
             if (consumed == 0)
+            {
+                badLine = 1 + static_cast<int32_t>(std::count(bytes, p, std::uint8_t('\n')));
                 break;
+            }
             *out++ = unit;
             p += consumed;
         }
         break;
     }
     *out = 0;
-    position = text.get();
+    position = text;
+    return badLine;
 }
 
 TextEncoding XmlReader::DetectDeclaredEncoding(const std::uint8_t* bytes, int count)
@@ -405,8 +477,8 @@ TextEncoding XmlReader::DetectDeclaredEncoding(const std::uint8_t* bytes, int co
     pendingEnd = false;
     name.clear();
     value.clear();
-    attributes.RemoveAll();
-    text.reset();
+    ClearAttributes();
+    text = nullptr;
     position = nullptr;
     return failed ? TextEncodingNone : chosen;
 }
@@ -435,7 +507,7 @@ bool XmlReader::ReadNode()
         pendingEnd = false;
         nodeType = XmlNodeEndElement;
         value.clear();
-        attributes.RemoveAll();
+        ClearAttributes();
         return true;
     }
     if (*position == 0)
@@ -452,7 +524,7 @@ bool XmlReader::ReadNode()
     nodeType = XmlNodeNone;
     name.clear();
     value.clear();
-    attributes.RemoveAll();
+    ClearAttributes();
 
     if (position[0] != '<')
     {
@@ -642,7 +714,7 @@ bool XmlReader::ReadStartTag()
 
 bool XmlReader::ReadAttribute(const char* endOfTextMessage)
 {
-    XmlAttribute attribute;
+    XmlAttribute attribute = spareAttributes.IsEmpty() ? XmlAttribute() : spareAttributes.Pop();
     if (!ReadName(attribute.name, endOfTextMessage))
         return false;
     SkipWhiteSpace();

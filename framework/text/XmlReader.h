@@ -85,7 +85,9 @@ private:
     bool LoadFile();
     bool Decode();
     TextEncoding DetectDeclaredEncoding(const std::uint8_t* bytes, int count);
-    void DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
+    // Returns the line of the first byte sequence that is not UTF-8 (the text
+    // ends before it), 0 when all of it decoded.
+    int32_t DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
 
     bool ReadNode();
     bool ReadEndTag();
@@ -102,7 +104,20 @@ private:
     bool MoveToEndElement();
     bool MoveToText();
 
-    std::unique_ptr<char16_t[]> text;
+    // Moves the attributes of the last node to the spares, keeping their strings' room.
+    void ClearAttributes();
+
+    // The decoded text. Its storage comes from a per-thread spare when that is big
+    // enough and goes back to it afterwards (up to a limit), so that reading file after
+    // file does not fault in fresh pages for each.
+    struct TextBuffer
+    {
+        std::unique_ptr<char16_t[]> data;
+        size_t size = 0;
+    };
+    TextBuffer textStorage;
+    char16_t* text = nullptr;
+    Array<XmlAttribute> spareAttributes{32};
     const char16_t* position = nullptr;
     bool failed = false;
     bool pendingEnd = false;

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ogg/ogg.h>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <theora/theoradec.h>
 
 namespace
@@ -413,40 +418,84 @@ void VideoDecoder::ConvertToRgb(const YuvFrame& frame, std::uint32_t* destinatio
     {
         return;
     }
-    // Pixels go in pairs that share one chroma sample, so an odd last column of the frame is
-    // never written. The destination clips both ways, and a row never runs past the pitch.
+    // The chroma planes are half or full width and height (4:2:0, 4:2:2 or 4:4:4); a
+    // movie is converted by its own layout, never read as 4:2:0 regardless.
+    const bool halfWidth = frame.uvWidth < frame.yWidth;
+    const bool halfHeight = frame.uvHeight < frame.yHeight;
+    // With half-width chroma, pixels go in pairs that share one chroma sample, so an odd
+    // last column of the frame is never written. The destination clips both ways, and a
+    // row never runs past the pitch.
     const int rowWords = pitch / 4;
     const int pairs = std::min(frame.yWidth / 2, frame.uvWidth);
-    const int columns = std::min({pairs * 2, destWidth, rowWords});
-    const int rows = std::min({frame.yHeight, destHeight, frame.uvHeight * 2});
+    const int columns = halfWidth ? std::min({pairs * 2, destWidth, rowWords})
+                                  : std::min({frame.yWidth, frame.uvWidth, destWidth, rowWords});
+    const int rows =
+        std::min({frame.yHeight, destHeight, halfHeight ? frame.uvHeight * 2 : frame.uvHeight});
     if (columns <= 0 || rows <= 0)
     {
         return;
     }
+    // The colour terms of a chroma row, one per pixel (a half-width sample stands for both
+    // pixels of its pair), made once and used by every luma row that shares the chroma row.
+    // Each pixel is then luma plus or minus a term, clamped: sixteen at a time where SSE2
+    // is there (the saturating pack is the same clamp), one at a time otherwise.
+    thread_local std::vector<std::int16_t> terms;
+    terms.resize(static_cast<std::size_t>(columns) * 3 + 48);
+    std::int16_t* redTerm = terms.data();
+    std::int16_t* greenTerm = redTerm + columns + 16;
+    std::int16_t* blueTerm = greenTerm + columns + 16;
     const ColourTables& t = kColourTables;
-    const int wholePairs = columns / 2;
     std::uint32_t* out = destination;
+    std::ptrdiff_t termsRow = -1;
     for (int row = 0; row < rows; ++row)
     {
         const std::uint8_t* y = frame.y + static_cast<std::ptrdiff_t>(row) * frame.yStride;
-        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(row / 2) * frame.uvStride;
-        const std::uint8_t* u = frame.u + chromaRow;
-        const std::uint8_t* v = frame.v + chromaRow;
-        for (int pair = 0; pair < wholePairs; ++pair)
+        const std::ptrdiff_t chromaRow = halfHeight ? row / 2 : row;
+        if (chromaRow != termsRow)
         {
-            const std::int32_t red = t.redFromV[v[pair]];
-            const std::int32_t green = t.greenFromU[u[pair]] + t.greenFromV[v[pair]];
-            const std::int32_t blue = t.blueFromU[u[pair]];
-            out[2 * pair] = Pixel(y[2 * pair], red, green, blue);
-            out[2 * pair + 1] = Pixel(y[2 * pair + 1], red, green, blue);
+            termsRow = chromaRow;
+            const std::uint8_t* u = frame.u + chromaRow * frame.uvStride;
+            const std::uint8_t* v = frame.v + chromaRow * frame.uvStride;
+            for (int x = 0; x < columns; ++x)
+            {
+                const int c = halfWidth ? x / 2 : x;
+                redTerm[x] = static_cast<std::int16_t>(t.redFromV[v[c]]);
+                greenTerm[x] = static_cast<std::int16_t>(t.greenFromU[u[c]] + t.greenFromV[v[c]]);
+                blueTerm[x] = static_cast<std::int16_t>(t.blueFromU[u[c]]);
+            }
         }
-        if ((columns & 1) != 0)
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+        for (; x + 16 <= columns; x += 16)
         {
-            // The destination ends in the middle of a pair.
-            const int pair = wholePairs;
-            const std::int32_t red = t.redFromV[v[pair]];
-            const std::int32_t green = t.greenFromU[u[pair]] + t.greenFromV[v[pair]];
-            out[2 * pair] = Pixel(y[2 * pair], red, green, t.blueFromU[u[pair]]);
+            const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+            const __m128i lo = _mm_unpacklo_epi8(luma, zero);
+            const __m128i hi = _mm_unpackhi_epi8(luma, zero);
+            auto load = [](const std::int16_t* p)
+            { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+            const __m128i r = _mm_packus_epi16(_mm_add_epi16(lo, load(redTerm + x)),
+                                               _mm_add_epi16(hi, load(redTerm + x + 8)));
+            const __m128i g = _mm_packus_epi16(_mm_sub_epi16(lo, load(greenTerm + x)),
+                                               _mm_sub_epi16(hi, load(greenTerm + x + 8)));
+            const __m128i b = _mm_packus_epi16(_mm_add_epi16(lo, load(blueTerm + x)),
+                                               _mm_add_epi16(hi, load(blueTerm + x + 8)));
+            // Bytes B, G, R, A per pixel: little-endian 0xAARRGGBB.
+            const __m128i bgLo = _mm_unpacklo_epi8(b, g);
+            const __m128i bgHi = _mm_unpackhi_epi8(b, g);
+            const __m128i raLo = _mm_unpacklo_epi8(r, alpha);
+            const __m128i raHi = _mm_unpackhi_epi8(r, alpha);
+            __m128i* o = reinterpret_cast<__m128i*>(out + x);
+            _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, raLo));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+        }
+#endif
+        for (; x < columns; ++x)
+        {
+            out[x] = Pixel(y[x], redTerm[x], greenTerm[x], blueTerm[x]);
         }
         out += rowWords;
     }

@@ -370,6 +370,25 @@ GraphicsDevice::~GraphicsDevice()
     rasteriser_->Discard();
 }
 
+void GraphicsDevice::HashFrame(const void* data, size_t bytes)
+{
+    // FNV-1a over 64-bit words, then the tail bytes.
+    constexpr uint64_t kPrime = 1099511628211ull;
+    uint64_t h = frameHash_ ^ 14695981039346656037ull ^ bytes;
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8)
+    {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < bytes; ++i)
+        h = (h ^ p[i]) * kPrime;
+    frameHash_ = h;
+}
+
 void GraphicsDevice::Flush()
 {
     rasteriser_->Flush();
@@ -403,6 +422,10 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
         params.backBufferFormat == Format::Unknown ? Format::X8R8G8B8 : params.backBufferFormat;
     if (FormatBytesPerPixel(f) == 0)
         f = Format::X8R8G8B8;
+    shownValid_ = false;
+    shownSteady_ = false;
+    shownPixels_.clear();
+    frameCleared_ = false;
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -487,6 +510,12 @@ Result GraphicsDevice::Clear(uint32_t argb)
         return Result::Ok;
     uint32_t v = backBuffer_->Opaque() ? (argb | 0xFF000000u) : argb;
     rasteriser_->QueueClear(*backBuffer_, v);
+    // Nothing drawn before a clear shows: the frame's picture starts here.
+    frameHash_ = 0;
+    HashFrame(&v, sizeof v);
+    frameCleared_ = true;
+    frameComparable_ = true;
+    flushesAtClear_ = rasteriser_->FlushCount();
     return Result::Ok;
 }
 
@@ -514,9 +543,46 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
             return Result::InvalidCall;
         r = *source;
     }
-    Flush();
+    const uint64_t version = backBuffer_->Version();
+    HashFrame(&version, sizeof version);
+    const bool sameDraws = frameComparable_ && shownValid_ && frameHash_ == shownHash_ &&
+                           frameCleared_ == shownCleared_ && r.left == shownRect_.left &&
+                           r.top == shownRect_.top && r.right == shownRect_.right &&
+                           r.bottom == shownRect_.bottom;
+    bool unchanged = sameDraws && (frameCleared_ || shownSteady_);
+    const uint64_t flushesSince = frameCleared_ ? flushesAtClear_ : flushesAtPresent_;
+    if (unchanged && rasteriser_->FlushCount() == flushesSince)
+        rasteriser_->Discard(); // the back buffer already holds this very picture
+    else
+        Flush();
+    const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
+    if (!unchanged && sameDraws)
+    {
+        // The same draws over the last picture: are they steady?
+        unchanged = shownPixels_.size() == count &&
+                    std::memcmp(shownPixels_.data(), backBuffer_->Pixels(), count * 4) == 0;
+        shownSteady_ = unchanged;
+        if (!unchanged)
+            shownPixels_.assign(backBuffer_->Pixels(), backBuffer_->Pixels() + count);
+    }
+    else if (!unchanged)
+    {
+        shownSteady_ = false;
+        shownPixels_.clear();
+    }
     if (presenter_)
-        presenter_->Show(*backBuffer_, r);
+        presenter_->Show(*backBuffer_, r, !unchanged);
+    lastPresentUnchanged_ = unchanged;
+    if (unchanged)
+        shownPixels_.clear(); // steady: no more comparisons needed
+    shownValid_ = frameComparable_;
+    shownCleared_ = frameCleared_;
+    shownHash_ = frameHash_;
+    shownRect_ = r;
+    frameHash_ = 0;
+    frameCleared_ = false;
+    frameComparable_ = true;
+    flushesAtPresent_ = rasteriser_->FlushCount();
     if (!shared_->config.presentDumpPath.empty())
         WriteBackBufferPng(shared_->config.presentDumpPath, &r);
     return Result::Ok;
@@ -668,10 +734,15 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
 
     // Convert the vertices the indices name (checked against the buffer).
     const uint8_t* ib = indices_->Data() + size_t(startIndex) * 2;
-    std::vector<uint32_t> order;
+    std::vector<uint32_t>& order = drawOrder_;
+    std::vector<RasterVertex>& verts = drawVertices_;
+    std::vector<int32_t>& slot = drawSlots_;
+    order.clear();
+    verts.clear();
+    drawSlotsUsed_.clear();
     order.reserve(size_t(primitiveCount) * perPrim);
-    std::vector<RasterVertex> verts;
-    std::vector<int32_t> slot(size_t(vertexCount), -1);
+    if (slot.size() < vertexCount)
+        slot.resize(size_t(vertexCount), -1);
     for (uint32_t p = 0; p < primitiveCount; ++p)
     {
         uint32_t local[3];
@@ -704,6 +775,7 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                 rv.uv[1][0] = uv[2];
                 rv.uv[1][1] = uv[3];
                 slot[v] = int32_t(verts.size());
+                drawSlotsUsed_.push_back(uint32_t(v));
                 verts.push_back(rv);
             }
             local[k] = uint32_t(slot[v]);
@@ -744,19 +816,56 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     if (currentShader_)
         st.shader = shaders_[currentShader_ - 1].get();
 
+    for (uint32_t v : drawSlotsUsed_)
+        slot[v] = -1;
+
+    // The frame's hash takes in what decides the pixels of this draw.
+    const uint32_t fixedStates[] = {uint32_t(type),         uint32_t(st.blendEnable),
+                                    uint32_t(st.blendOp),   uint32_t(st.srcBlend),
+                                    uint32_t(st.destBlend), uint32_t(st.alphaTest),
+                                    uint32_t(st.alphaFunc), st.alphaRef,
+                                    uint32_t(st.cull),      uint32_t(st.fill)};
+    HashFrame(fixedStates, sizeof fixedStates);
+    for (int s = 0; s < 8; ++s)
+    {
+        const RasterStage& r = st.stages[s];
+        uint64_t stage[12] = {uint64_t(r.colorOp),
+                              uint64_t(r.alphaOp),
+                              uint64_t(r.colorArg1),
+                              uint64_t(r.colorArg2),
+                              uint64_t(r.alphaArg1),
+                              uint64_t(r.alphaArg2),
+                              uint64_t(r.magFilter),
+                              uint64_t(r.minFilter),
+                              uint64_t(r.mipFilter),
+                              r.texCoordIndex,
+                              0,
+                              0};
+        if (r.texture)
+        {
+            stage[10] = r.texture->Id();
+            for (int l = 0; l < r.texture->GetLevelCount(); ++l)
+                stage[11] = stage[11] * 31 + r.texture->Level(l).Version();
+        }
+        HashFrame(stage, sizeof stage);
+    }
+    if (st.shader)
+        frameComparable_ = false;
+    HashFrame(verts.data(), verts.size() * sizeof(RasterVertex));
+    HashFrame(order.data(), order.size() * sizeof(uint32_t));
+
     int prims = int(order.size()) / perPrim;
-    std::vector<std::shared_ptr<const void>> keep;
+    std::vector<std::shared_ptr<const void>>& keep = drawKeep_;
     for (const auto& t : textures_)
         if (t)
             keep.push_back(t);
     if (currentShader_)
         keep.push_back(shaders_[currentShader_ - 1]);
     if (type == PrimitiveType::TriangleList)
-        rasteriser_->QueueTriangles(*backBuffer_, st, verts.data(), order.data(), prims,
-                                    std::move(keep));
+        rasteriser_->QueueTriangles(*backBuffer_, st, verts.data(), order.data(), prims, keep);
     else
-        rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims,
-                                std::move(keep));
+        rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims, keep);
+    keep.clear();
     return Result::Ok;
 }
 

@@ -23,6 +23,7 @@ namespace platform
 
 class Presenter;
 class Rasteriser;
+struct RasterVertex;
 struct ShaderProgram;
 
 // One image of a texture level, an image surface or the back buffer. Pixels are
@@ -50,9 +51,13 @@ public:
     void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     void NotifyWrite() const
     {
+        ++version_;
         if (writeHook_)
             writeHook_();
     }
+    // Counts the writes announced through NotifyWrite: a draw that read the
+    // surface at one version reads the same pixels again at that version.
+    uint64_t Version() const { return version_; }
 
 private:
     int width_;
@@ -66,6 +71,7 @@ private:
     bool lockReadOnly_ = false;
     IntRectLTRB lockRect_;
     std::function<void()> writeHook_;
+    mutable uint64_t version_ = 0;
 };
 
 class DeviceTexture
@@ -178,6 +184,8 @@ public:
     // Draws everything queued.
     void Flush();
     bool IsLost() const { return lost_; }
+    // The last Present showed the picture that was already on screen.
+    bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
     const PresentParameters& Parameters() const { return params_; }
     CallLog& Calls() { return shared_->log; }
 
@@ -209,6 +217,40 @@ private:
 
     std::shared_ptr<Rasteriser> rasteriser_;
     std::unique_ptr<Presenter> presenter_;
+
+    // Scratch of DrawIndexedPrimitive, kept from draw to draw so that a frame
+    // of many small draws allocates nothing: the converted vertices, their
+    // order, the slot of each buffer vertex already converted (-1: not yet;
+    // reset after each draw through drawSlotsUsed_) and the objects the draw
+    // keeps alive.
+    std::vector<RasterVertex> drawVertices_;
+    std::vector<uint32_t> drawOrder_;
+    std::vector<int32_t> drawSlots_;
+    std::vector<uint32_t> drawSlotsUsed_;
+    std::vector<std::shared_ptr<const void>> drawKeep_;
+
+    // What the frame since the last present draws, as a hash of everything
+    // its pixels depend on: the clear colour, each draw's states, vertices,
+    // and the identity and version of the textures it reads. A frame with a
+    // full clear that hashes like the frame on screen is the same picture. A
+    // frame without one draws over the last picture: once the same draws have
+    // been seen to leave the picture as it was (compared pixel for pixel),
+    // they do so every time. Either way its draws are dropped (or finished, if
+    // part was drawn already) and nothing is uploaded or shown. Frames with a
+    // pixel shader are always drawn.
+    void HashFrame(const void* data, size_t bytes);
+    uint64_t frameHash_ = 0;
+    bool frameCleared_ = false;
+    bool frameComparable_ = true;
+    uint64_t flushesAtClear_ = 0;
+    uint64_t flushesAtPresent_ = 0;
+    bool shownValid_ = false;
+    bool shownCleared_ = false;
+    bool shownSteady_ = false; // the shown frame's draws leave the picture as it is
+    uint64_t shownHash_ = 0;
+    IntRectLTRB shownRect_{};
+    std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
+    bool lastPresentUnchanged_ = false;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
     if (!window_)
         return;
     windowId_ = SDL_GetWindowID(window_);
+    SDL_AddEventWatch(&Presenter::WatchEvents, this);
     // The window may already have a renderer (its owner draws the black fill
     // after a mode change through it); share it rather than make a second one.
     renderer_ = SDL_GetRenderer(window_);
@@ -24,6 +25,8 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
 
 Presenter::~Presenter()
 {
+    if (window_)
+        SDL_DelEventWatch(&Presenter::WatchEvents, this);
     // A window destroyed before us took its renderer and textures with it (its
     // owner destroys the renderer first, as SDL requires); touch nothing then.
     if (!WindowAlive() || SDL_GetRenderer(window_) != renderer_)
@@ -32,6 +35,17 @@ Presenter::~Presenter()
         SDL_DestroyTexture(texture_);
     if (ownRenderer_)
         SDL_DestroyRenderer(renderer_);
+}
+
+int Presenter::WatchEvents(void* self, ::SDL_Event* event)
+{
+    auto* presenter = static_cast<Presenter*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == presenter->windowId_ &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
+         event->window.event == SDL_WINDOWEVENT_RESTORED ||
+         event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        presenter->exposed_ = true;
+    return 1;
 }
 
 bool Presenter::WindowAlive() const
@@ -45,7 +59,7 @@ bool Presenter::Serves(SDL_Window* window) const
     return window == window_ && (!window || WindowAlive());
 }
 
-bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
+bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed)
 {
     if (!renderer_ || !WindowAlive() || SDL_GetRenderer(window_) != renderer_)
         return false;
@@ -53,6 +67,10 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
     int h = source.bottom - source.top;
     if (w <= 0 || h <= 0)
         return false;
+    if (!changed && shown_ && !exposed_.exchange(false) && texture_ && textureWidth_ == w &&
+        textureHeight_ == h)
+        return true;
+    shown_ = false;
     if (!texture_ || textureWidth_ != w || textureHeight_ != h)
     {
         if (texture_)
@@ -70,6 +88,7 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source)
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    shown_ = true;
     return true;
 }
 

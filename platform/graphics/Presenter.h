@@ -6,11 +6,13 @@
 
 #include "platform/graphics/GraphicsTypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace platform
 {
@@ -29,7 +31,10 @@ public:
     // again at the same address is another window).
     bool Serves(SDL_Window* window) const;
     // False when the window cannot show anything (no renderer); the device goes on.
-    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source);
+    // `changed` false: the picture is the one shown last time; it is neither
+    // uploaded nor presented again, unless the window was exposed (uncovered,
+    // restored) since and needs its picture back.
+    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true);
 
 private:
     // The window still exists: checked through its id, never through the
@@ -43,6 +48,10 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    bool shown_ = false;
+    // Set by the event watch when the window reports it must be painted again.
+    std::atomic<bool> exposed_{false};
+    static int WatchEvents(void* self, ::SDL_Event* event);
 };
 
 } // namespace platform

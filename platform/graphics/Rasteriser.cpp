@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -663,11 +664,11 @@ inline __m128i Lerp4(__m128i a, __m128i b, uint32_t f)
     return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
 
-// round(x / 255) of 16-bit lanes holding at most 255 * 255.
+// round(x / 255) of 16-bit lanes holding at most 255 * 255: with y = x + 128,
+// (y * 257) >> 16 is (y + (y >> 8)) >> 8 (the scalar Div255) in one multiply.
 inline __m128i Div255x8(__m128i x)
 {
-    __m128i y = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline __m128i Modulate4(__m128i t, __m128i c16)
@@ -748,8 +749,16 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     const int64_t sdx = smp.s.dx;
     const int64_t tdx = smp.t.dx;
     const int n = x1 - x0 + 1;
-    fetched.resize(size_t(n) + 4);
-    uint32_t* src = fetched.data();
+    uint32_t* buf = nullptr;
+    const uint32_t* src = nullptr;
+    // The unit-step path below with whole texel columns (fx 0) reads its
+    // source pixels in place; every other path fetches them here.
+    if (!(Bilinear && tdx == 0 && sdx == 65536 && ((s + 128) & 0xFF00) == 0))
+    {
+        fetched.resize(size_t(n) + 4);
+        buf = fetched.data();
+        src = buf;
+    }
     if (Bilinear && tdx == 0 && sdx == 65536)
     {
         // An unscaled, unrotated sprite steps exactly one texel per pixel: the
@@ -765,6 +774,13 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
             smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
         const uint32_t* r1 =
             smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
+        if ((fx | fy) == 0 && xi >= 0 && xi + n <= smp.w)
+        {
+            // Texels on pixel centres, all inside the texture: the row of
+            // texels is the row of source pixels as it stands.
+            src = r0 + xi;
+            goto colour;
+        }
         columns.resize(size_t(n) + 8);
         uint32_t* cols = columns.data();
         auto column = [&](int k)
@@ -809,11 +825,11 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
             {
                 __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k));
                 __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k + 1));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(src + k), Lerp4(a, b, fx));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + k), Lerp4(a, b, fx));
             }
 #endif
             for (; k < n; ++k)
-                src[k] = LerpPixel(cols[k], cols[k + 1], fx);
+                buf[k] = LerpPixel(cols[k], cols[k + 1], fx);
         }
     }
     else if (Bilinear && tdx == 0 && SpanColumns(smp, s, sdx, t, n, columns))
@@ -828,16 +844,17 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
             int64_t s8 = (s + 128) >> 8;
             size_t i = size_t((s8 >> 8) - lo);
             uint32_t fx = uint32_t(s8 & 255);
-            src[k] = fx ? LerpPixel(cols[i], cols[i + 1], fx) : cols[i];
+            buf[k] = fx ? LerpPixel(cols[i], cols[i + 1], fx) : cols[i];
         }
     }
     else
     {
         for (int k = 0; k < n; ++k, s += sdx, t += tdx)
-            src[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
+            buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
                               : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
     }
 
+colour:
     const Color4 c = Unpack(tri.diffuse);
     const RasterState& st = *ctx.state;
     const uint32_t opaque = ctx.opaqueTarget ? 0xFF000000u : 0;
@@ -1181,9 +1198,62 @@ bool IsRectangle(const RasterVertex* v, const uint32_t* t1, const uint32_t* t2, 
     return true;
 }
 
-void MakeRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterVertex& c,
-                   TriSetup& t)
+// The set-up of a quad IsRectangle accepted, from its first triangle (a, b, c):
+// the same snapped corners, the same orientation and the same texture planes
+// as SetupTriangle would make, so the pixels are the same bytes, but without
+// the edge functions and colour planes a rectangle of one colour does not
+// use. False where SetupTriangle would refuse the triangle (no area, off the
+// surface); an empty rectangle comes back with minX > maxX or minY > maxY.
+bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterVertex& b,
+                    const RasterVertex& c, TriSetup& t)
 {
+    const RasterVertex* v[3] = {&a, &b, &c};
+    int64_t X[3];
+    int64_t Y[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        float fx = std::isfinite(v[i]->x) ? std::clamp(v[i]->x, -1.0e6f, 1.0e6f) : 0.0f;
+        float fy = std::isfinite(v[i]->y) ? std::clamp(v[i]->y, -1.0e6f, 1.0e6f) : 0.0f;
+        X[i] = std::llround(double(fx) * kSub);
+        Y[i] = std::llround(double(fy) * kSub);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0)
+        return false;
+    if (area < 0)
+    {
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        std::swap(v[1], v[2]);
+    }
+    const int W = ctx.target->Width();
+    const int H = ctx.target->Height();
+    {
+        int64_t minX = std::min({X[0], X[1], X[2]});
+        int64_t maxX = std::max({X[0], X[1], X[2]});
+        int64_t minY = std::min({Y[0], Y[1], Y[2]});
+        int64_t maxY = std::max({Y[0], Y[1], Y[2]});
+        if (std::max<int64_t>(0, CeilDiv(minX, kSub)) >
+                std::min<int64_t>(W - 1, FloorDiv(maxX, kSub)) ||
+            std::max<int64_t>(0, CeilDiv(minY, kSub)) >
+                std::min<int64_t>(H - 1, FloorDiv(maxY, kSub)))
+            return false;
+    }
+    double px[3];
+    double py[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        px[i] = double(X[i]) / kSub;
+        py[i] = double(Y[i]) / kSub;
+    }
+    t.diffuse = a.diffuse;
+    t.specular = a.specular;
+    t.diffuseConst = true;
+    t.specularConst = true;
+    for (int s = 0; s < 8; ++s)
+        if (ctx.stageSamples[s])
+            SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
+
     auto snap = [](float f) { return std::llround(double(std::clamp(f, -1.0e6f, 1.0e6f)) * kSub); };
     int64_t x0 = snap(a.x);
     int64_t x1 = snap(c.x);
@@ -1195,9 +1265,10 @@ void MakeRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterVe
         std::swap(y0, y1);
     t.rect = true;
     t.minX = int(std::max<int64_t>(0, CeilDiv(x0, kSub)));
-    t.maxX = int(std::min<int64_t>(ctx.target->Width() - 1, CeilDiv(x1, kSub) - 1));
+    t.maxX = int(std::min<int64_t>(W - 1, CeilDiv(x1, kSub) - 1));
     t.minY = int(std::max<int64_t>(0, CeilDiv(y0, kSub)));
-    t.maxY = int(std::min<int64_t>(ctx.target->Height() - 1, CeilDiv(y1, kSub) - 1));
+    t.maxY = int(std::min<int64_t>(H - 1, CeilDiv(y1, kSub) - 1));
+    return true;
 }
 
 } // namespace
@@ -1218,6 +1289,7 @@ int Rasteriser::Threads() const
 
 // One queued draw: its own copy of the state and vertices, the textures and
 // shader it reads kept alive, and the triangles set up when it was queued.
+// Commands are reused from flush to flush, their vectors keeping their room.
 struct Rasteriser::Command
 {
     enum class Kind
@@ -1237,8 +1309,23 @@ struct Rasteriser::Command
     // Lines: the pixels of each band of rows, in drawing order.
     std::vector<std::vector<LinePixel>> linePixels;
     int64_t area = 0;
+    // The rows the triangles reach, so that a band skips a draw elsewhere at once.
+    int minY = 0;
+    int maxY = INT32_MAX;
 
     void RunBand(int y0, int y1) const;
+    // Lets go of the textures and shader and empties the storage, keeping its room.
+    void Release()
+    {
+        keepAlive.clear();
+        tris.clear();
+        for (auto& band : linePixels)
+            band.clear();
+        target = nullptr;
+        area = 0;
+        minY = 0;
+        maxY = INT32_MAX;
+    }
 };
 
 void Rasteriser::Command::RunBand(int y0, int y1) const
@@ -1270,6 +1357,8 @@ void Rasteriser::Command::RunBand(int y0, int y1) const
         return;
     }
     case Kind::Triangles:
+        if (maxY < y0 || minY > y1)
+            return;
         for (const TriSetup& t : tris)
         {
             if (t.maxY < y0 || t.minY > y1)
@@ -1291,63 +1380,97 @@ void Rasteriser::Command::RunBand(int y0, int y1) const
     }
 }
 
+Rasteriser::Command& Rasteriser::NextCommand(int kind, DeviceSurface& target,
+                                             std::span<const std::shared_ptr<const void>> keep)
+{
+    if (queued_ == commands_.size())
+        commands_.push_back(std::make_unique<Command>());
+    Command& cmd = *commands_[queued_];
+    cmd.Release();
+    cmd.kind = Command::Kind(kind);
+    cmd.target = &target;
+    cmd.keepAlive.assign(keep.begin(), keep.end());
+    cmd.fast = false;
+    return cmd;
+}
+
+void Rasteriser::Commit()
+{
+    ++queued_;
+    LimitQueue();
+}
+
 void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
                                 const RasterVertex* vertices, const uint32_t* indices,
-                                int triangleCount, std::vector<std::shared_ptr<const void>> keep)
+                                int triangleCount,
+                                std::span<const std::shared_ptr<const void>> keep)
 {
     if (triangleCount <= 0)
         return;
-    auto cmd = std::make_unique<Command>();
-    cmd->kind = Command::Kind::Triangles;
-    cmd->target = &target;
-    cmd->state = state;
-    cmd->keepAlive = std::move(keep);
-    cmd->ctx = MakeContext(target, cmd->state);
-    const DrawContext& ctx = cmd->ctx;
-    cmd->tris.reserve(size_t(triangleCount));
+    Command& cmd = NextCommand(int(Command::Kind::Triangles), target, keep);
+    cmd.state = state;
+    cmd.ctx = MakeContext(target, cmd.state);
+    const DrawContext& ctx = cmd.ctx;
+    cmd.tris.reserve(size_t(triangleCount));
     bool canFast = ctx.fast != FastKind::None;
+    int minY = INT32_MAX;
+    int maxY = INT32_MIN;
     for (int i = 0; i < triangleCount; ++i)
     {
-        TriSetup t;
+        TriSetup& t = cmd.tris.emplace_back();
         const uint32_t* tri = indices + 3 * i;
         bool rect = i + 1 < triangleCount &&
                     IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
-        if (!SetupTriangle(ctx, &vertices[tri[0]], &vertices[tri[1]], &vertices[tri[2]], t))
-            continue;
+        bool ok;
         if (rect)
         {
-            MakeRectangle(ctx, vertices[tri[0]], vertices[tri[2]], t);
-            ++i;
-            if (t.minX > t.maxX || t.minY > t.maxY)
-                continue;
+            // The quad's two triangles are set up as one rectangle, without
+            // the edge functions and colour planes it does not need.
+            ok = SetupRectangle(ctx, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]], t);
+            if (ok)
+            {
+                ++i;
+                ok = t.minX <= t.maxX && t.minY <= t.maxY;
+            }
+        }
+        else
+        {
+            ok = SetupTriangle(ctx, &vertices[tri[0]], &vertices[tri[1]], &vertices[tri[2]], t);
+        }
+        if (!ok)
+        {
+            cmd.tris.pop_back();
+            continue;
         }
         if (canFast && !t.diffuseConst)
             canFast = false;
-        cmd->area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-        cmd->tris.push_back(t);
+        cmd.area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+        minY = std::min(minY, t.minY);
+        maxY = std::max(maxY, t.maxY);
     }
-    if (cmd->tris.empty())
+    if (cmd.tris.empty())
+    {
+        cmd.Release();
         return;
-    cmd->fast = canFast;
-    queue_.push_back(std::move(cmd));
-    LimitQueue();
+    }
+    cmd.fast = canFast;
+    cmd.minY = minY;
+    cmd.maxY = maxY;
+    Commit();
 }
 
 void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
                             const RasterVertex* vertices, const uint32_t* indices, int lineCount,
-                            std::vector<std::shared_ptr<const void>> keep)
+                            std::span<const std::shared_ptr<const void>> keep)
 {
     if (lineCount <= 0)
         return;
-    auto cmd = std::make_unique<Command>();
-    cmd->kind = Command::Kind::Lines;
-    cmd->target = &target;
-    cmd->state = state;
-    cmd->keepAlive = std::move(keep);
-    cmd->ctx = MakeContext(target, cmd->state);
+    Command& cmd = NextCommand(int(Command::Kind::Lines), target, keep);
+    cmd.state = state;
+    cmd.ctx = MakeContext(target, cmd.state);
     int W = target.Width();
     int H = target.Height();
-    cmd->linePixels.resize(size_t((H + kBandRows - 1) / kBandRows));
+    cmd.linePixels.resize(size_t((H + kBandRows - 1) / kBandRows));
     for (int i = 0; i < lineCount; ++i)
     {
         RasterVertex a = vertices[indices[2 * i]];
@@ -1394,53 +1517,59 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
                      (ca.g * (256 - fi) + cb.g * fi + 128) >> 8,
                      (ca.r * (256 - fi) + cb.r * fi + 128) >> 8,
                      (ca.a * (256 - fi) + cb.a * fi + 128) >> 8};
-            cmd->linePixels[size_t(y / kBandRows)].push_back(
+            cmd.linePixels[size_t(y / kBandRows)].push_back(
                 LinePixel{int(x), int(y), PackColor(c), a.specular});
-            ++cmd->area;
+            ++cmd.area;
         }
     }
-    queue_.push_back(std::move(cmd));
-    LimitQueue();
+    Commit();
 }
 
 void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
 {
-    auto cmd = std::make_unique<Command>();
-    cmd->kind = Command::Kind::Clear;
-    cmd->target = &target;
-    cmd->clearValue = value;
-    cmd->area = int64_t(target.Width()) * target.Height();
-    // A clear hides everything queued before it on the same surface.
-    std::erase_if(queue_, [&](const std::unique_ptr<Command>& c) { return c->target == &target; });
-    queue_.push_back(std::move(cmd));
-    LimitQueue();
+    // A clear hides everything queued before it on the same surface: those
+    // commands go back to the spares, the others keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < queued_; ++i)
+    {
+        if (commands_[i]->target == &target)
+            commands_[i]->Release();
+        else
+            std::swap(commands_[kept++], commands_[i]);
+    }
+    queued_ = kept;
+    Command& cmd = NextCommand(int(Command::Kind::Clear), target, {});
+    cmd.clearValue = value;
+    cmd.area = int64_t(target.Width()) * target.Height();
+    Commit();
 }
 
 void Rasteriser::LimitQueue()
 {
     // A program that draws for a long time without showing or reading the
     // picture must not pile up draws without bound.
-    if (queue_.size() >= kMaxQueued)
+    if (queued_ >= kMaxQueued)
         Flush();
 }
 
 void Rasteriser::Flush()
 {
-    if (queue_.empty())
+    if (queued_ == 0)
         return;
+    ++flushes_;
     int height = 0;
     int64_t area = 0;
-    for (const auto& c : queue_)
+    for (size_t i = 0; i < queued_; ++i)
     {
-        height = std::max(height, c->target->Height());
-        area += c->area;
+        height = std::max(height, commands_[i]->target->Height());
+        area += commands_[i]->area;
     }
     auto band = [&](int index)
     {
         int y0 = index * kBandRows;
         int y1 = y0 + kBandRows - 1;
-        for (const auto& c : queue_)
-            c->RunBand(y0, y1);
+        for (size_t i = 0; i < queued_; ++i)
+            commands_[i]->RunBand(y0, y1);
     };
     int bands = (height + kBandRows - 1) / kBandRows;
     if (area < kParallelArea)
@@ -1452,12 +1581,14 @@ void Rasteriser::Flush()
     {
         pool_->Run(bands, band);
     }
-    queue_.clear();
+    Discard();
 }
 
 void Rasteriser::Discard()
 {
-    queue_.clear();
+    for (size_t i = 0; i < queued_; ++i)
+        commands_[i]->Release();
+    queued_ = 0;
 }
 
 void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,

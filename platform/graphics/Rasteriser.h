@@ -20,6 +20,7 @@
 #include "platform/graphics/GraphicsTypes.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform
@@ -75,21 +76,25 @@ public:
 
     // Draws are queued and drawn together at Flush: one pass over the rows,
     // shared out among the workers once per flush rather than once per draw.
-    // The queue keeps what `keepAlive` holds (the textures and shader a draw
-    // reads); the caller flushes before anything a queued draw reads changes.
+    // The queue keeps a copy of what `keepAlive` holds (the textures and shader
+    // a draw reads); the caller flushes before anything a queued draw reads
+    // changes. The queue's storage outlives the flush: a steady stream of
+    // frames allocates nothing once the first frames have sized it.
     // indices: three vertex numbers per triangle.
     void QueueTriangles(DeviceSurface& target, const RasterState& state,
                         const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
-                        std::vector<std::shared_ptr<const void>> keepAlive);
+                        std::span<const std::shared_ptr<const void>> keepAlive);
     // indices: two vertex numbers per line. The last pixel of a line is not drawn.
     void QueueLines(DeviceSurface& target, const RasterState& state, const RasterVertex* vertices,
                     const uint32_t* indices, int lineCount,
-                    std::vector<std::shared_ptr<const void>> keepAlive);
+                    std::span<const std::shared_ptr<const void>> keepAlive);
     void QueueClear(DeviceSurface& target, uint32_t value);
     void Flush();
     // Drops the queue (the surface it draws into is going away).
     void Discard();
-    bool Pending() const { return !queue_.empty(); }
+    bool Pending() const { return queued_ != 0; }
+    // How many flushes have drawn something so far.
+    uint64_t FlushCount() const { return flushes_; }
 
     // Queue and flush at once.
     void DrawTriangles(DeviceSurface& target, const RasterState& state,
@@ -101,10 +106,18 @@ public:
 
 private:
     struct Command;
+    // The next free command of the arena, reset; it joins the queue at Commit.
+    Command& NextCommand(int kind, DeviceSurface& target,
+                         std::span<const std::shared_ptr<const void>> keepAlive);
+    void Commit();
     void LimitQueue();
 
     std::unique_ptr<WorkerPool> pool_;
-    std::vector<std::unique_ptr<Command>> queue_;
+    // The arena of commands: the first queued_ are the queue, the rest are
+    // spares whose storage (set-ups, line pixels) the next draws reuse.
+    std::vector<std::unique_ptr<Command>> commands_;
+    size_t queued_ = 0;
+    uint64_t flushes_ = 0;
 };
 
 } // namespace platform

@@ -81,9 +81,6 @@ TEST(XmlReader, NodeSequences)
         {"non-ASCII names and values",
          "<\xD0\x96 \xC3\xA9=\"\xE2\x82\xAC\"/>",
          {"4|\xD0\x96|\xC3\xA9=\"\xE2\x82\xAC\"|0|\xC3\xA9=\xE2\x82\xAC", "5|\xD0\x96||0|"}},
-        {"a malformed UTF-8 byte silently ends the document",
-         "<a>ok\xFF<b/></a>",
-         {"4|a||0|", "6||ok|1|"}},
         // The encoding probe reads up to the first '>', which here lies inside
         // the first node; the document is sound all the same.
         {"a '>' inside the first comment",
@@ -256,6 +253,16 @@ TEST(XmlReader, ErrorLines)
         {"start tag cut by the end of the text", "<a><b x=\"1\"",
          "error: 'test.xml'(1): '>' expected.\n", 1},
         {"a lone '<' at the end", "<a>\n<", "error: 'test.xml'(2): '>' expected.\n", 2},
+        // Bytes that are not UTF-8 stop the document with their line instead
+        // of quietly cutting it short.
+        {"stray byte in text", "<a>\n<b>x</b>\nok\xFF<b/></a>",
+         "error: 'test.xml'(3): Invalid UTF-8 byte sequence.\n", 0},
+        {"lone continuation byte in a value", "<a b=\"\x80\"/>",
+         "error: 'test.xml'(1): Invalid UTF-8 byte sequence.\n", 0},
+        {"sequence cut by the end of the file", "<a>\n\n\n</a>\xE2\x82",
+         "error: 'test.xml'(4): Invalid UTF-8 byte sequence.\n", 0},
+        {"stray byte after a mark", "\xEF\xBB\xBF<a>\n\xC3</a>",
+         "error: 'test.xml'(2): Invalid UTF-8 byte sequence.\n", 0},
     };
     for (const ErrorCase& c : cases)
     {

@@ -93,7 +93,9 @@ StreamPages EncodeTheora(const MovieSpec& recipe, int serial)
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = TH_PF_420;
+    info.pixel_fmt = recipe.chroma == ChromaLayout::Yuv444   ? TH_PF_444
+                     : recipe.chroma == ChromaLayout::Yuv422 ? TH_PF_422
+                                                             : TH_PF_420;
     info.target_bitrate = 0;
     info.quality = recipe.quality;
     info.keyframe_granule_shift = 6;
@@ -143,6 +145,7 @@ StreamPages EncodeTheora(const MovieSpec& recipe, int serial)
     MovieImage image;
     image.width = static_cast<int>(info.frame_width);
     image.height = static_cast<int>(info.frame_height);
+    image.chroma = recipe.chroma;
     image.Fill(0, 128, 128);
 
     int packetIndex = 0;

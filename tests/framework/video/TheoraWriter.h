@@ -13,18 +13,26 @@
 namespace fixture
 {
 
-// One picture in planar Y'CbCr 4:2:0, top row first. The chroma planes are half the width and
-// half the height of the luma plane.
+// How much smaller the chroma planes are than the luma plane.
+enum class ChromaLayout
+{
+    Yuv420, // half the width and half the height
+    Yuv422, // half the width, the full height
+    Yuv444, // the full width and height
+};
+
+// One planar Y'CbCr picture, top row first, in the movie's chroma layout.
 struct MovieImage
 {
     int width = 0;
     int height = 0;
+    ChromaLayout chroma = ChromaLayout::Yuv420;
     std::vector<std::uint8_t> y;
     std::vector<std::uint8_t> u;
     std::vector<std::uint8_t> v;
 
-    int ChromaWidth() const { return width / 2; }
-    int ChromaHeight() const { return height / 2; }
+    int ChromaWidth() const { return chroma == ChromaLayout::Yuv444 ? width : width / 2; }
+    int ChromaHeight() const { return chroma == ChromaLayout::Yuv420 ? height / 2 : height; }
     void Fill(std::uint8_t luma, std::uint8_t cb, std::uint8_t cr);
 };
 
@@ -60,6 +68,7 @@ struct MovieSpec
     std::function<void(int index, std::vector<std::uint8_t>& packet)> editHeader;
     // Encoder speed level; -1 keeps the encoder's default.
     int speedLevel = -1;
+    ChromaLayout chroma = ChromaLayout::Yuv420;
 };
 
 // The whole file in memory. Throws std::runtime_error when an encoder refuses the settings.

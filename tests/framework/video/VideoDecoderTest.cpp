@@ -250,6 +250,72 @@ TEST(VideoDecoderTest, FlatGreyFrameConvertsToGrey)
     }
 }
 
+TEST(VideoDecoderTest, EveryChromaLayoutConvertsToTheSamePicture)
+{
+    // The same picture in 4:2:0, 4:2:2 and 4:4:4: luma steps along both axes, and colour
+    // in 2 x 2 blocks, so that no layout loses anything to its chroma resolution. Read
+    // as 4:2:0 regardless, the other two come out in wrong colours.
+    auto paint = [](int, fixture::MovieImage& image)
+    {
+        image.Fill(0, 128, 128);
+        for (int row = 0; row < image.height; ++row)
+        {
+            for (int col = 0; col < image.width; ++col)
+            {
+                image.y[static_cast<std::size_t>(row) * image.width + col] =
+                    static_cast<std::uint8_t>(40 + (col / 4) * 12 + (row / 8) * 5);
+            }
+        }
+        const int xStep = image.width / image.ChromaWidth();
+        const int yStep = image.height / image.ChromaHeight();
+        for (int row = 0; row < image.ChromaHeight(); ++row)
+        {
+            for (int col = 0; col < image.ChromaWidth(); ++col)
+            {
+                const int blockX = col * xStep / 8;
+                const int blockY = row * yStep / 8;
+                const std::size_t at = static_cast<std::size_t>(row) * image.ChromaWidth() + col;
+                image.u[at] = static_cast<std::uint8_t>(blockX % 2 ? 200 : 60);
+                image.v[at] = static_cast<std::uint8_t>(blockY % 2 ? 190 : 70);
+            }
+        }
+    };
+    std::vector<std::vector<std::uint32_t>> pictures;
+    const struct
+    {
+        const char* name;
+        fixture::ChromaLayout chroma;
+    } layouts[] = {{"420", fixture::ChromaLayout::Yuv420},
+                   {"422", fixture::ChromaLayout::Yuv422},
+                   {"444", fixture::ChromaLayout::Yuv444}};
+    for (const auto& layout : layouts)
+    {
+        fixture::MovieSpec recipe = SmallMovie();
+        recipe.frameCount = 1;
+        recipe.quality = 63;
+        recipe.chroma = layout.chroma;
+        recipe.paint = paint;
+        const std::string path =
+            WriteFile(std::string(layout.name) + ".ogv", fixture::WriteMovie(recipe));
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(path.c_str())) << layout.name;
+        ASSERT_TRUE(decoder.DecodeNextFrame()) << layout.name;
+        pictures.push_back(Convert(decoder, 32, 32));
+    }
+    for (std::size_t k = 1; k < pictures.size(); ++k)
+    {
+        for (std::size_t i = 0; i < pictures[0].size(); ++i)
+        {
+            for (int shift : {0, 8, 16, 24})
+            {
+                const int a = static_cast<int>((pictures[0][i] >> shift) & 0xFF);
+                const int b = static_cast<int>((pictures[k][i] >> shift) & 0xFF);
+                ASSERT_NEAR(a, b, 12) << layouts[k].name << " pixel " << i << " shift " << shift;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Memory image and streaming
 
@@ -727,3 +793,67 @@ TEST(VideoConvertTest, FramesLargerThanTheDestinationAreClipped)
 }
 
 } // namespace
+
+TEST(VideoConvertTest, WideRowsGiveTheSameBytesAsSinglePairs)
+{
+    // Rows wide enough for the vector path, with luma and chroma running through all their
+    // values in many combinations: every pixel must be the one a lone pair gives (the
+    // per-pixel path), in each chroma layout.
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 64;
+    std::vector<std::uint8_t> y(kWidth * kHeight);
+    std::vector<std::uint8_t> u(kWidth * kHeight);
+    std::vector<std::uint8_t> v(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+    {
+        y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        u[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 5 + i / 256 * 3);
+        v[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 11 + i / 256 * 17);
+    }
+    for (const bool halfWidth : {true, false})
+    {
+        for (const bool halfHeight : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "half width " << halfWidth << " half height " << halfHeight);
+            VideoDecoder::YuvFrame frame;
+            frame.yWidth = kWidth;
+            frame.yHeight = kHeight;
+            frame.yStride = kWidth;
+            frame.uvWidth = halfWidth ? kWidth / 2 : kWidth;
+            frame.uvHeight = halfHeight ? kHeight / 2 : kHeight;
+            frame.uvStride = kWidth;
+            frame.y = y.data();
+            frame.u = u.data();
+            frame.v = v.data();
+            // An odd width ends the rows with a short vector step and a lone pixel.
+            const int width = kWidth - 3;
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(kWidth) * kHeight, 0);
+            VideoDecoder::ConvertToRgb(frame, out.data(), kWidth * 4, width, kHeight);
+            for (int r = 0; r < kHeight; ++r)
+            {
+                for (int c = 0; c < width; ++c)
+                {
+                    const std::size_t chroma =
+                        static_cast<std::size_t>(halfHeight ? r / 2 : r) * kWidth +
+                        static_cast<std::size_t>(halfWidth ? c / 2 : c);
+                    const std::uint8_t luma[2] = {y[static_cast<std::size_t>(r) * kWidth + c], 0};
+                    VideoDecoder::YuvFrame one;
+                    one.yWidth = 2;
+                    one.yHeight = 1;
+                    one.yStride = 2;
+                    one.uvWidth = 1;
+                    one.uvHeight = 1;
+                    one.uvStride = 1;
+                    one.y = luma;
+                    one.u = &u[chroma];
+                    one.v = &v[chroma];
+                    std::uint32_t expected[2] = {0, 0};
+                    VideoDecoder::ConvertToRgb(one, expected, 8, 1, 1);
+                    ASSERT_EQ(out[static_cast<std::size_t>(r) * kWidth + c], expected[0])
+                        << "row " << r << " column " << c;
+                }
+            }
+        }
+    }
+}

@@ -172,3 +172,72 @@ TEST(GraphicsDevice, DrawsAreIgnoredWhileLost)
     f.DrawQuads({DeviceFixture::Rect(0, 0, 8, 8, 0xFFFFFFFFu)});
     EXPECT_EQ(f.Pixel(3, 3), 0xFF000000u);
 }
+
+TEST(GraphicsDevice, RepeatedFramesSkippedAtPresentKeepTheRightPicture)
+{
+    // A frame that repeats the frame on screen is not drawn again; every
+    // frame below must still show exactly what its own draws make.
+    struct Case
+    {
+        const char* name;
+        bool clear;
+        bool additive;
+        bool changeTexture;             // before the third frame
+        std::vector<uint32_t> expected; // the pixel after each of five frames
+    };
+    const Case cases[] = {
+        {"cleared, same draws",
+         true,
+         false,
+         false,
+         {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u}},
+        {"cleared, texture rewritten",
+         true,
+         false,
+         true,
+         {0xFF102030u, 0xFF102030u, 0xFF405060u, 0xFF405060u, 0xFF405060u}},
+        {"not cleared, opaque",
+         false,
+         false,
+         false,
+         {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u}},
+        {"not cleared, texture rewritten",
+         false,
+         false,
+         true,
+         {0xFF102030u, 0xFF102030u, 0xFF405060u, 0xFF405060u, 0xFF405060u}},
+        {"not cleared, additive piles up",
+         false,
+         true,
+         false,
+         {0xFF102030u, 0xFF204060u, 0xFF306090u, 0xFF4080C0u, 0xFF50A0F0u}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DeviceFixture f(16, 16);
+        auto tex = f.MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFF102030u));
+        f.UseTextureTimesDiffuse(tex, false);
+        if (c.additive)
+            f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+        f.device->Present(nullptr); // the fixture's first clear
+        for (size_t frame = 0; frame < c.expected.size(); ++frame)
+        {
+            if (frame == 2 && c.changeTexture)
+            {
+                std::shared_ptr<DeviceSurface> s;
+                tex->GetSurfaceLevel(0, s);
+                std::vector<uint32_t> texels(16, 0xFF405060u);
+                IntRectLTRB r{0, 0, 4, 4};
+                LoadSurfaceFromMemory(*s, nullptr, texels.data(), Format::A8R8G8B8, 16, r,
+                                      ImageFilter::None, 0);
+            }
+            if (c.clear)
+                f.device->Clear(0xFF000000u);
+            f.DrawQuads({DeviceFixture::Rect(2, 2, 10, 10, 0xFFFFFFFFu)});
+            ASSERT_EQ(f.device->Present(nullptr), Result::Ok);
+            EXPECT_EQ(f.Pixel(5, 5), c.expected[frame]) << "frame " << frame;
+            EXPECT_EQ(f.Pixel(12, 12), 0xFF000000u) << "frame " << frame;
+        }
+    }
+}
