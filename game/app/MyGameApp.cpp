@@ -259,6 +259,11 @@ void MyGameApp::Draw()
         return;
     drawing = true;
     graphics->BeginFrame();
+    // A running level covers the whole screen every frame; without one the
+    // screens leave parts of it to the background, which must not keep what
+    // earlier frames drew there.
+    if (levelScreen == nullptr)
+        graphics->Clear(Color(0, 0, 0, 255));
     if (pendingStart)
         DrawLevelLoadingProgress();
     else if (widgets != nullptr)

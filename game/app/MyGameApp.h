@@ -353,26 +353,25 @@ public:
 protected:
     friend void ResourceLoadingThread(MyGameApp* app);
 
-    // Seams of the pieces other modules add. Each default does what the Part
-    // asks of this object when the piece is absent: no screen is made, no
-    // level runs, no profile exists. The code of each piece fills its seam.
+    // The screens this object makes and owns (MyGameAppScreens.cpp). Tests of
+    // the application's own timing replace them with recording stand-ins.
     // The loading screen (made in Initialize and added to the widget tree).
-    virtual Widget* MakeLoadingScreen() { return nullptr; }
-    virtual void AllowLoadingScreenToContinue() {}
-    virtual void TellWaitingScreenLoadingFinished() {}
+    virtual Widget* MakeLoadingScreen();
+    virtual void AllowLoadingScreenToContinue();
+    virtual void TellWaitingScreenLoadingFinished();
     // The main menu, the world map, the video player and (with cheats) the
     // developer hotkeys, made once the main-menu phase is in.
-    virtual Widget* MakeMainMenuScreen() { return nullptr; }
-    virtual Widget* MakeGlobalMapScreen() { return nullptr; }
+    virtual Widget* MakeMainMenuScreen();
+    virtual Widget* MakeGlobalMapScreen();
     virtual VideoScenePlayer* MakeVideoScenePlayer();
-    virtual InputListener* MakeDeveloperHotkeys() { return nullptr; }
+    virtual InputListener* MakeDeveloperHotkeys();
     // Plays the trailer (scene 8); quitting is left to the end of the scene.
     virtual void PlayTrailer();
     // The message dialog: made on first use with this object as listener and
     // button id 1; shown modally with the text; closed by its button.
-    virtual Widget* MakeMessageDialog() { return nullptr; }
-    virtual void ShowMessageDialog(const WString& text) { (void)text; }
-    virtual void CloseMessageDialog() {}
+    virtual Widget* MakeMessageDialog();
+    virtual void ShowMessageDialog(const WString& text);
+    virtual void CloseMessageDialog();
     // The running level: saving or completing it, its game menu, its update
     // block, its loading progress and the deferred starts.
     virtual void FinishRunningLevel() {}

@@ -4,12 +4,16 @@
 // is reported plainly (false, nothing, or a logged warning), never pretended.
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
+#include "game/app/DeveloperHotkeys.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/resources/ResourceGroups.h"
+#include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/MainMenuScreen.h"
 #include "game/app/screens/WaitingScreen.h"
 #include "game/app/video/VideoScenePlayer.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/ui/MessageDialog.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -80,10 +84,15 @@ void MyGameApp::PlayVideoScene(int32_t scene)
     videoScenePlayer->PlayScene(scene);
 }
 
-void MyGameApp::ShowGlobalMap(bool arg1, bool arg2)
+void MyGameApp::ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
 {
-    (void)arg1, (void)arg2;
-    LogNoWorldMap("the world map is not shown");
+    auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen);
+    if (map == nullptr)
+    {
+        LogNoWorldMap("the world map is not shown");
+        return;
+    }
+    map->Show(enterAtCurrentLevel, newLevelUnlocked);
 }
 
 MainMenuScreen* MyGameApp::GetMainMenuScreen()
@@ -233,4 +242,61 @@ void MyGameApp::ShowTrophyAward(int type, bool gold)
 void MyGameApp::ShowExpertTrophyOnMap()
 {
     LogNoWorldMap("the expert trophy is not shown");
+}
+
+// The screens.
+
+Widget* MyGameApp::MakeLoadingScreen()
+{
+    return new LoadingScreen(*this, *this, screenPainter);
+}
+
+void MyGameApp::AllowLoadingScreenToContinue()
+{
+    if (auto* screen = dynamic_cast<LoadingScreen*>(loadingScreen))
+        screen->AllowContinue();
+}
+
+void MyGameApp::TellWaitingScreenLoadingFinished()
+{
+    if (WaitingScreen* screen = GetWaitingScreen())
+        screen->OnLoadingFinished();
+}
+
+Widget* MyGameApp::MakeMainMenuScreen()
+{
+    // The profiles are read in Initialize, long before the main-menu phase
+    // of the loader is in.
+    return new MainMenuScreen(*this, *this, *playerProfiles, screenPainter);
+}
+
+Widget* MyGameApp::MakeGlobalMapScreen()
+{
+    return new GlobalMapScreen(*this, *this, this, this);
+}
+
+InputListener* MyGameApp::MakeDeveloperHotkeys()
+{
+    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *playerProfiles)
+        .release();
+}
+
+Widget* MyGameApp::MakeMessageDialog()
+{
+    return new MessageDialog(*this, this, 1);
+}
+
+void MyGameApp::ShowMessageDialog(const WString& text)
+{
+    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog))
+    {
+        dialog->SetText(text);
+        dialog->ShowModal();
+    }
+}
+
+void MyGameApp::CloseMessageDialog()
+{
+    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog))
+        dialog->Close();
 }

@@ -2,6 +2,7 @@
 // the pictures of the world-map and in-game groups, the loading of the
 // world-map group and the level flow as far as this build has one.
 #include "game/app/MyGameApp.h"
+#include "game/app/screens/MainMenuScreen.h"
 
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
@@ -126,7 +127,8 @@ void MyGameApp::StartLevelZoomTransition()
 
 void MyGameApp::ShowMainMenu()
 {
-    LogPrintf("Returning from the world map to the main menu is not part of this build yet.\n");
+    // The free function of the menu, hidden here by this member's name.
+    ::ShowMainMenu(*this, *this);
 }
 
 Widget* MyGameApp::GetLevelBackgroundLayer()

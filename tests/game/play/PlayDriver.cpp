@@ -9,6 +9,8 @@
 #include "platform/EventSource.h"
 #include "platform/Thread.h"
 #include "platform/audio/VirtualAudioDevice.h"
+#include "tests/framework/graphics/ImageFixtures.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,12 @@ void PlayDriver::ReleaseLoading()
     changed.notify_all();
 }
 
+bool PlayDriver::LoadingHeld() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return loadingHeld;
+}
+
 void PlayDriver::Start()
 {
     GameMachine machine;
@@ -341,6 +349,34 @@ ImageData PlayDriver::Capture()
     if (app && app->graphics != nullptr)
         app->graphics->CaptureRect(image, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
     return image;
+}
+
+testing::AssertionResult PlayDriver::MatchesPicture(const std::string& name)
+{
+    const ImageData image = Capture();
+    if (image.width != 1024 || image.height != 768 || image.format != PixelFormatA8R8G8B8)
+        return testing::AssertionFailure() << "no picture was captured";
+    std::vector<uint32_t> pixels(size_t(image.width) * size_t(image.height));
+    fixtures::PngSpec png;
+    png.width = image.width;
+    png.height = image.height;
+    png.colorType = 2; // RGB
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        const uint8_t* bgra = &image.pixels[int(i * 4)];
+        pixels[i] = 0xff000000u | uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+        png.samples.insert(png.samples.end(), {bgra[2], bgra[1], bgra[0]});
+    }
+    const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/" + name + ".png";
+    return MatchesGoldenImage(golden, image.width, image.height, pixels,
+                              [&png](const std::string& path)
+                              {
+                                  const fixtures::Bytes bytes = fixtures::WritePng(png);
+                                  std::ofstream file(path, std::ios::binary);
+                                  file.write(reinterpret_cast<const char*>(bytes.data()),
+                                             std::streamsize(bytes.size()));
+                                  return bool(file);
+                              });
 }
 
 MyGameApp& PlayDriver::App()

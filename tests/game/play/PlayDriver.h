@@ -14,6 +14,8 @@
 #include "framework/graphics/ImageData.h"
 #include "game/app/MyGameApp.h"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -46,6 +48,8 @@ public:
     // (call before Start): the loading screen then shows a fixed count.
     void HoldLoadingBeforeMainMenu();
     void ReleaseLoading();
+    // The loading thread waits at the gate.
+    bool LoadingHeld() const;
 
     // Lets the game run this many frames; false when it ended meanwhile.
     bool Frames(int count);
@@ -66,6 +70,9 @@ public:
 
     // The picture of the last frame drawn, 1024 x 768, 32-bit.
     ImageData Capture();
+    // The last frame drawn against the reviewed picture "golden/<name>.png"
+    // of this test folder.
+    testing::AssertionResult MatchesPicture(const std::string& name);
 
     MyGameApp& App();
     bool Ended() const;
