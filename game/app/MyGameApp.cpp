@@ -21,6 +21,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/MoneyFormat.h"
+#include "game/app/resources/ResourceGroups.h"
 #include "game/app/video/VideoScenePlayer.h"
 
 #include <string>
@@ -586,7 +587,20 @@ ResourceBase* MyGameApp::FindCommon(const TypeDescriptor* type, const String& na
 
 Bitmap* MyGameApp::GetImage(const String& name)
 {
-    return static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name));
+    if (auto* image = static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name)))
+        return image;
+    // The dialogs over the main menu and the world map draw pictures of those
+    // screens' groups (the profiles dialog's box and row marks): they are
+    // found there while the group is loaded.
+    if (resources == nullptr)
+        return nullptr;
+    for (const char* group :
+         {ResourceGroupName::MainMenuScreen, ResourceGroupName::GlobalMapScreen})
+    {
+        if (ResourceBase* found = resources->Find(&Bitmap::typeDescriptor, name, group, false))
+            return static_cast<Bitmap*>(found);
+    }
+    return nullptr;
 }
 
 Font* MyGameApp::GetFont(const String& name)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -42,6 +44,115 @@ TEST(MainMenuPlay, ANewPlayerSeesTheLoadingScreenTheMenuAndGivesTheirName)
     EXPECT_EQ(0, game.RunToEnd(1000));
     const std::string profiles = game.ReadUserFile("profiles.xml");
     EXPECT_NE(profiles.find("Ann"), std::string::npos) << profiles;
+}
+
+} // namespace
+
+namespace
+{
+
+// Places on the menu and its dialogs, in logical pixels.
+struct Spot
+{
+    int x;
+    int y;
+};
+constexpr Spot kPlay{910, 559};
+constexpr Spot kOptions{873, 635};
+constexpr Spot kPlayers{826, 706};
+constexpr Spot kExit{970, 737};
+constexpr Spot kMusicDown{534, 244};
+constexpr Spot kSoundDown{534, 295};
+constexpr Spot kFullScreen{637, 345};
+constexpr Spot kOptionsOk{508, 399};
+constexpr Spot kProfilesNew{370, 451};
+constexpr Spot kProfilesDelete{507, 451};
+constexpr Spot kProfilesOk{643, 451};
+constexpr Spot kQuestionYes{427, 390};
+// The first row of the profiles list; rows are 30 pixels apart.
+constexpr Spot kFirstProfile{419, 249};
+
+// Starts the game for a player named Ann and waits until the menu is shown
+// with its fade over.
+void StartAsAnn(PlayDriver& game)
+{
+    game.Start();
+    ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
+    game.Frames(100);
+    game.Type("Ann");
+    game.PressKey(platform::Key::Return);
+    game.Frames(100);
+}
+
+// Dialogs take clicks once they have popped in (about 65 frames).
+constexpr int kPopIn = 70;
+
+void Click(PlayDriver& game, Spot spot, int framesAfter = 5)
+{
+    game.Click(spot.x, spot.y);
+    game.Frames(framesAfter);
+}
+
+int Count(const std::vector<std::string>& names, const std::string& name)
+{
+    return int(std::count(names.begin(), names.end(), name));
+}
+
+TEST(MainMenuPlay, OptionsProfilesHoverAndExit)
+{
+    PlayDriver game;
+    StartAsAnn(game);
+
+    // Hovering Play: one hover sound and the pointing cursor.
+    const int hoversBefore = Count(game.SoundsPlayed(), "Sounds/MouseEnter");
+    game.MoveMouse(kPlay.x, kPlay.y);
+    game.Frames(10);
+    EXPECT_EQ(Count(game.SoundsPlayed(), "Sounds/MouseEnter"), hoversBefore + 1);
+    EXPECT_EQ(game.App().currentCursor, MyGameApp::CursorOver);
+
+    // Options: both volumes one step down and full screen off, kept in the
+    // profile.
+    const int music = game.App().GetMusicVolume();
+    const int sound = game.App().GetSoundVolume();
+    Click(game, kOptions, kPopIn);
+    EXPECT_TRUE(game.MatchesPicture("options"));
+    Click(game, kMusicDown);
+    Click(game, kSoundDown);
+    Click(game, kFullScreen);
+    EXPECT_EQ(game.App().GetMusicVolume(), music - 5);
+    EXPECT_EQ(game.App().GetSoundVolume(), sound - 5);
+    EXPECT_TRUE(game.App().IsWindowed());
+    Click(game, kOptionsOk);
+
+    // Players: a second player, made current as the dialog closes; then,
+    // in the dialog again, the first one deleted after the question.
+    Click(game, kPlayers, kPopIn);
+    Click(game, kProfilesNew, kPopIn);
+    game.Type("Bob");
+    game.PressKey(platform::Key::Return);
+    game.Frames(kPopIn);
+    ASSERT_NE(game.App().GetCurrentProfile(), nullptr);
+    EXPECT_EQ(game.App().GetCurrentProfile()->name, u"Bob");
+    Click(game, kPlayers, kPopIn);
+    EXPECT_TRUE(game.MatchesPicture("profiles"));
+    Click(game, kFirstProfile);
+    Click(game, kProfilesDelete, kPopIn);
+    Click(game, kQuestionYes);
+    EXPECT_EQ(game.App().GetPlayerProfiles()->GetCount(), 1);
+    Click(game, kProfilesOk);
+
+    // Exit and Yes end the game.
+    Click(game, kExit, kPopIn);
+    EXPECT_TRUE(game.MatchesPicture("quit_question"));
+    game.Click(kQuestionYes.x, kQuestionYes.y);
+    EXPECT_EQ(0, game.RunToEnd(1000));
+
+    const std::string profiles = game.ReadUserFile("profiles.xml");
+    EXPECT_EQ(profiles.find("Ann"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("Bob"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("musicVolume=\"" + std::to_string(music - 5) + "\""),
+              std::string::npos)
+        << profiles;
 }
 
 } // namespace

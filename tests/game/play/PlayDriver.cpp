@@ -207,6 +207,14 @@ void PlayDriver::Start()
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(std::string("error box: ") + caption.c_str() + ": " + text.c_str());
     };
+    // A desktop larger than the game's window, as a player's would be, so
+    // that the windowed mode can be chosen (SDL's dummy display is exactly
+    // 1024 x 768).
+    services.desktopMode = [](platform::DisplayMode& mode)
+    {
+        mode = platform::DisplayMode{32, 1920, 1080};
+        return true;
+    };
     services.events = events.get();
     services.cursors = cursors.get();
     services.createAudio = [this](GameAppBase& game) -> AudioInterface*
@@ -307,7 +315,11 @@ void PlayDriver::MoveMouse(int x, int y)
 
 void PlayDriver::Click(int x, int y)
 {
+    // The widget tree works out what the mouse is over once a frame, and a
+    // button goes to what it was over: the mouse arrives a frame before it
+    // presses, as a player's hand would.
     MoveMouse(x, y);
+    Frames(1);
     platform::Event event;
     event.x = x;
     event.y = y;

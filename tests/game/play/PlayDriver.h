@@ -60,8 +60,9 @@ public:
     // Runs until the game ends by itself; its exit code, or -1 when it did not.
     int RunToEnd(int frameLimit);
 
-    // Input, read by the game at its next frame. Positions are the logical
-    // screen's (the window shows it 1:1).
+    // Input, read by the game at its next frame (a click moves the mouse and
+    // lets one frame run first). Positions are the logical screen's (the
+    // window shows it 1:1).
     void MoveMouse(int x, int y);
     void Click(int x, int y);
     void PressKey(int virtualKey);
