@@ -38,6 +38,12 @@ std::FILE* OpenFile(std::string_view path, const char* mode);
 // file, so that a failed or interrupted write never loses the old contents.
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
 
+// Appends the bytes to the file, creating it; false when the file cannot be
+// opened or not every byte reached it.
+bool AppendToFile(std::string_view path, const void* data, size_t size);
+// Renames a file or folder, replacing an existing file; false on failure.
+bool RenamePath(std::string_view from, std::string_view to);
+
 bool RemoveFile(std::string_view path);
 // Creates every folder along the path; existing folders are fine.
 void MakePath(std::string_view path);
@@ -67,6 +73,25 @@ bool DeleteDirectoryTree(std::string_view folder, std::string_view within = {});
 // source or destination outside `within`.
 bool CopyDirectoryTree(std::string_view source, std::string_view destination,
                        std::string_view within = {});
+
+// Failures the file layer can be made to show on purpose, so that tests can
+// check every writer against them. Each applies to the paths that contain the
+// given text (every path when it is empty) until cleared.
+enum class FileFault
+{
+    Open,     // opening a file for writing fails
+    Write,    // every write fails
+    DiskFull, // writes fail with "no space left" once a few bytes are written
+    Sync,     // flushing to disk (fsync, fclose) fails
+    Rename,   // renaming fails
+    Copy,     // copying a file fails
+};
+void InjectFileFault(FileFault fault, std::string_view pathPart = {});
+void ClearFileFaults();
+
+// Makes a write past the process's file-size limit fail with an error (which
+// the writer reports) instead of ending the program with SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
 
 // The full path of the running executable, of any length.
 std::string GetExecutablePath();
