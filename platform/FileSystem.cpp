@@ -560,6 +560,8 @@ bool AppendToFile(std::string_view path, const void* data, size_t size)
     int fd = open(resolved.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    struct stat before;
+    const bool sized = fstat(fd, &before) == 0;
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     bool ok = true;
@@ -575,6 +577,25 @@ bool AppendToFile(std::string_view path, const void* data, size_t size)
         }
         done += static_cast<size_t>(n);
     }
+    // Half a message is worse than none: what did go in is taken out again.
+    if (!ok && done > 0 && sized)
+        (void)ftruncate(fd, before.st_size);
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+bool TruncateFile(std::string_view path, uint64_t size)
+{
+    return truncate(ResolvePath(path).c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool SyncFile(std::string_view path)
+{
+    const std::string resolved = ResolvePath(path);
+    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0 && !Faulty(FileFault::Sync, resolved);
     ok = close(fd) == 0 && ok;
     return ok;
 }

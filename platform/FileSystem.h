@@ -39,8 +39,13 @@ std::FILE* OpenFile(std::string_view path, const char* mode);
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
 
 // Appends the bytes to the file, creating it; false when the file cannot be
-// opened or not every byte reached it.
+// opened or not every byte reached it, in which case the file is cut back to
+// what it held before.
 bool AppendToFile(std::string_view path, const void* data, size_t size);
+// Cuts the file to its first `size` bytes; false when that fails.
+bool TruncateFile(std::string_view path, uint64_t size);
+// Flushes a written file to the disk; false when that fails.
+bool SyncFile(std::string_view path);
 // Renames a file or folder, replacing an existing file; false on failure.
 bool RenamePath(std::string_view from, std::string_view to);
 

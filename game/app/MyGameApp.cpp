@@ -583,8 +583,13 @@ bool MyGameApp::HasCurrentProfile() const
 
 void MyGameApp::SavePlayerProfiles()
 {
-    if (playerProfiles)
-        playerProfiles->SavePlayerProfiles();
+    // The old file is kept when the new one cannot be written (a full disk,
+    // a read-only folder); the player is told that the progress is not saved.
+    if (playerProfiles && !playerProfiles->SavePlayerProfiles())
+        ShowMessage(TextTable::GetOrAdd("Error.ProfilesNotSaved",
+                                        u"Your progress could not be saved. The log file tells "
+                                        u"why."),
+                    true);
 }
 
 void MyGameApp::StartStatsSession()
