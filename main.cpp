@@ -9,6 +9,7 @@
 int main()
 {
     MyGameApp app;
+    app.RequireGameData();
     // For headless runs of the build (tests, CI): close the window after this
     // many frames. A developer aid only; the game itself never reads it.
     if (const char* frames = std::getenv("TUMBLEROOT_QUIT_AFTER_FRAMES"))

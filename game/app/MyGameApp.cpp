@@ -130,7 +130,17 @@ void MyGameApp::ReadVersionXml()
     settings.windowTitle = windowTitle;
     settings.language = language;
     settings.writeLogToGameFolder = writeLogToGameFolder;
-    ::ReadVersionXml(settings);
+    const String problem = ::ReadVersionXml(settings);
+    if (!problem.IsEmpty())
+    {
+        // Said before the log has a file: the log keeps it until it has one.
+        LogPrintf("error: %s\n", problem);
+        const String folder = GetCurrentFolder() + "Data/";
+        gameDataProblem =
+            DirectoryExists("Data")
+                ? Format("The game data in the folder '%s' cannot be used: %s", folder, problem)
+                : Format("The game data folder '%s' is missing.", folder);
+    }
     productName = settings.productName;
     windowTitle = settings.windowTitle;
     language = settings.language;
@@ -149,9 +159,19 @@ void MyGameApp::ReadVersionXml()
     splashImages = settings.splashImages;
 }
 
+void MyGameApp::RequireGameData()
+{
+    gameDataRequired = true;
+}
+
 void MyGameApp::Initialize()
 {
     TRACE_BEGIN
+    // Without its settings the game would run under another product name,
+    // in another user folder, where the player's profiles are not: it stops
+    // before anything is written there.
+    if (gameDataRequired && !gameDataProblem.IsEmpty())
+        throw Exception(gameDataProblem);
     GameAppBase::Initialize();
     gameApp = this;
     initializeTime = GetServices().clock();

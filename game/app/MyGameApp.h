@@ -167,6 +167,9 @@ public:
     // many frames have run (0: never). Not a game feature; only the entry
     // point sets it, from its developer environment.
     void CloseAfterFrames(int frames) { closeAfterFrames = frames; }
+    // The game proper stops at the start, with a message naming the folder
+    // searched, when "Data/Version.xml" is missing or damaged.
+    void RequireGameData();
 
     // The screens this application owns (null while absent). Each screen's
     // own code makes it through the seams below.
@@ -271,6 +274,8 @@ protected:
     void CreateMainScreens();
 
 private:
+    String gameDataProblem; // what was wrong with the version settings
+    bool gameDataRequired = false;
     void ReadVersionXml();
     void HandleLoaderFinished();
     void WaitForLoader();

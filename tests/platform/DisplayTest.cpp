@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -123,7 +124,15 @@ TEST_P(NoDisplay, TheGameStopsWithTheReasonAndAFailingExitCode)
     SetErrorShown(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, testing::ValuesIn(kNoDisplayCases));
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, testing::ValuesIn(kNoDisplayCases),
+                         [](const testing::TestParamInfo<DisplayCase>& info)
+                         {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(Display, AnInvisibleDriverAskedForByNameIsAccepted)
 {

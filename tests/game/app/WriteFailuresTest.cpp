@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,15 @@ const FaultCase kWriteFaults[] = {
     {"the disk is full", FileFault::DiskFull},      {"the flush to disk fails", FileFault::Sync},
     {"the rename fails", FileFault::Rename},
 };
+
+std::string FaultName(const testing::TestParamInfo<FaultCase>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
 
 // Injected for one test, cleared whatever happens.
 class ScopedFault
@@ -99,7 +109,7 @@ TEST_P(ProfilesWrite, KeepsTheOldFileAndReportsTheFailure)
     EXPECT_NE(ReadAll(path).find("New"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProfilesWrite, testing::ValuesIn(kWriteFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, ProfilesWrite, testing::ValuesIn(kWriteFaults), FaultName);
 
 // A damaged file is copied to ".bak" before it is replaced; when that copy
 // fails, the damaged file must not be replaced either.
@@ -135,7 +145,7 @@ TEST_P(ProfilesBackup, AFailedBackupLeavesTheDamagedFileInPlace)
     EXPECT_EQ(ReadAll(path + ".bak"), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProfilesBackup, testing::ValuesIn(kBackupFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, ProfilesBackup, testing::ValuesIn(kBackupFaults), FaultName);
 
 class SaveDumpWrite : public testing::TestWithParam<FaultCase>
 {
@@ -164,7 +174,7 @@ TEST_P(SaveDumpWrite, KeepsTheOldSaveAndReportsTheFailure)
     EXPECT_EQ(log.Count("save.dat"), 1) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveDumpWrite, testing::ValuesIn(kWriteFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, SaveDumpWrite, testing::ValuesIn(kWriteFaults), FaultName);
 
 // The statistics are appended session by session: a session that cannot be
 // written whole is taken out again, and the sessions before it stay.
@@ -216,7 +226,7 @@ TEST_P(StatisticsWrite, KeepsTheEarlierSessionsAndReportsTheFailure)
     EXPECT_GE(log.Count("stats.xml"), 1) << c.what << "\n" << log.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StatisticsWrite, testing::ValuesIn(kAppendFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, StatisticsWrite, testing::ValuesIn(kAppendFaults), FaultName);
 
 class LogFileWrite : public testing::TestWithParam<FaultCase>
 {
@@ -254,7 +264,7 @@ const FaultCase kLogFaults[] = {
     {"the disk is full", FileFault::DiskFull},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, LogFileWrite, testing::ValuesIn(kLogFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, LogFileWrite, testing::ValuesIn(kLogFaults), FaultName);
 
 TEST(LogFileWrite, AFolderThatCannotBeWrittenNeverStopsTheLog)
 {
