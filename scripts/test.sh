@@ -41,7 +41,7 @@ run_program() {
   echo "passed whole and shuffled: $name"
 }
 export -f run_program
-(cd build/test/tests && ls | grep -E '^test_[a-z0-9_]+$' | \
+(cd build/test/tests && ls | grep -E '^test_[A-Za-z0-9_-]+$' | \
    xargs -P "$(nproc)" -I{} bash -c 'run_program ./{}')
 
 # The suite runs last, so its summary closes the output.
