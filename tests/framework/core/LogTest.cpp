@@ -161,3 +161,35 @@ TEST(Log, EveryMessageBoxIsLoggedAndOneThatCannotShowSaysSo)
     else
         unsetenv("SDL_VIDEODRIVER");
 }
+
+#include "platform/FileSystem.h"
+
+#include <sys/resource.h>
+
+namespace
+{
+// Writes past a file-size limit of 1000 bytes; exits 0 when the log noticed.
+[[noreturn]] void WritePastTheFileSizeLimit(const std::string& path)
+{
+    platform::IgnoreFileSizeLimitSignal();
+    rlimit limit{};
+    limit.rlim_cur = 1000;
+    limit.rlim_max = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileLogSink sink;
+    sink.Open(path.c_str(), false);
+    sink.Write(String(std::string(600, 'a').c_str()));
+    sink.Write(String(std::string(600, 'b').c_str()));
+    std::exit(sink.HasFailed() ? 0 : 1);
+}
+} // namespace
+
+TEST(Log, TheFileSizeLimitNeverEndsTheProgram)
+{
+    // A log that reaches the process's file-size limit gets an error, which
+    // it answers by writing to standard error; the signal that would end the
+    // program is ignored.
+    const std::string path = TempName("limit");
+    EXPECT_EXIT(WritePastTheFileSizeLimit(path), testing::ExitedWithCode(0), "");
+    std::remove(path.c_str());
+}
