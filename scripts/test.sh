@@ -2,7 +2,9 @@
 # Installs what is missing, builds every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs them headless. Where clang is installed it
 # first runs every libFuzzer harness for a bounded time under the same
-# sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them).
+# sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them), as many at once
+# as there are cores: eighteen harnesses take about five minutes on two cores.
+# Then every test program runs whole and shuffled, and the suite runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
