@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+// Asking SDL for a display nobody answers makes it start D-Bus, which keeps a
+// block of its own until the process ends; the leak checker is told it is not
+// ours. (Read only by the leak checker; harmless without it.)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace
 {
 
