@@ -6,6 +6,15 @@
 
 #include <vector>
 
+// libvorbisfile loses the 8-byte list of stream serial numbers it makes for
+// some damaged files that fail to open (inside the library, whose failed open
+// clears itself); the source opens and clears every file as the library asks.
+// The leak checker is told that block is not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzsupport::InstallDiscardLog();
