@@ -6,13 +6,14 @@
 
 #include <vector>
 
-// libvorbisfile loses the 8-byte list of stream serial numbers it makes for
-// some damaged files that fail to open (inside the library, whose failed open
-// clears itself); the source opens and clears every file as the library asks.
-// The leak checker is told that block is not ours.
+// libvorbisfile loses blocks (the list of stream serial numbers, the headers
+// of a link) for some damaged files whose open fails inside the library, which
+// then clears itself; the source opens and clears every file as the library
+// asks. The library's stacks end in the library (no frame pointers), so the
+// leak checker is told that blocks of both libraries are not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libvorbisfile.so\n";
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
