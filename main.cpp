@@ -9,8 +9,10 @@
 int main()
 {
     MyGameApp app;
-    // For headless runs of the build (tests, CI): close the window after this
-    // many frames. A developer aid only; the game itself never reads it.
+    app.RequireGameData();
+    // For headless runs of the build (tests, CI): close the window this many
+    // frames after loading has finished. A developer aid only; the game itself
+    // never reads it.
     if (const char* frames = std::getenv("TUMBLEROOT_QUIT_AFTER_FRAMES"))
         app.CloseAfterFrames(std::atoi(frames));
     return app.Run();

@@ -1,6 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -15,6 +18,107 @@ namespace platform
 
 namespace
 {
+struct InjectedFault
+{
+    FileFault fault;
+    std::string pathPart;
+};
+std::mutex faultLock;
+std::vector<InjectedFault> injectedFaults;
+std::atomic<bool> anyFault{false};
+
+bool Faulty(FileFault fault, const std::string& path)
+{
+    if (!anyFault.load())
+        return false;
+    std::lock_guard<std::mutex> guard(faultLock);
+    for (const InjectedFault& entry : injectedFaults)
+        if (entry.fault == fault && path.find(entry.pathPart) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The bytes a write of a "full disk" still takes before it fails.
+constexpr size_t kFullDiskRoom = 16;
+
+// A write to fd that fails as the injected faults of the path say.
+ssize_t WriteSome(int fd, const void* data, size_t size, const std::string& path, size_t written)
+{
+    if (Faulty(FileFault::Write, path))
+    {
+        errno = EIO;
+        return -1;
+    }
+    if (Faulty(FileFault::DiskFull, path))
+    {
+        if (written >= kFullDiskRoom)
+        {
+            errno = ENOSPC;
+            return -1;
+        }
+        size = std::min(size, kFullDiskRoom - written);
+    }
+    return write(fd, data, size);
+}
+
+// A C stream over a real one that fails its writes and its close as the
+// injected faults of its path say.
+struct FaultyStream
+{
+    std::FILE* real = nullptr;
+    std::string path;
+    size_t written = 0;
+};
+
+ssize_t FaultyRead(void* cookie, char* buffer, size_t size)
+{
+    auto* stream = static_cast<FaultyStream*>(cookie);
+    const size_t n = std::fread(buffer, 1, size, stream->real);
+    return n == 0 && std::ferror(stream->real) ? -1 : static_cast<ssize_t>(n);
+}
+
+ssize_t FaultyWrite(void* cookie, const char* buffer, size_t size)
+{
+    auto* stream = static_cast<FaultyStream*>(cookie);
+    std::fflush(stream->real);
+    const ssize_t n = WriteSome(fileno(stream->real), buffer, size, stream->path, stream->written);
+    if (n > 0)
+        stream->written += static_cast<size_t>(n);
+    return n < 0 ? 0 : n;
+}
+
+int FaultySeek(void* cookie, off64_t* offset, int whence)
+{
+    auto* stream = static_cast<FaultyStream*>(cookie);
+    if (fseeko(stream->real, *offset, whence) != 0)
+        return -1;
+    *offset = ftello(stream->real);
+    return 0;
+}
+
+int FaultyClose(void* cookie)
+{
+    auto* stream = static_cast<FaultyStream*>(cookie);
+    int result = std::fclose(stream->real);
+    if (Faulty(FileFault::Sync, stream->path))
+        result = EOF;
+    delete stream;
+    return result;
+}
+
+std::FILE* WrapFaulty(std::FILE* real, const std::string& path, const char* mode)
+{
+    auto* stream = new FaultyStream{real, path, 0};
+    cookie_io_functions_t functions{FaultyRead, FaultyWrite, FaultySeek, FaultyClose};
+    std::FILE* wrapped = fopencookie(stream, mode, functions);
+    if (wrapped == nullptr)
+    {
+        std::fclose(real);
+        delete stream;
+    }
+    return wrapped;
+}
+
 std::mutex cacheLock;
 std::unordered_map<std::string, std::string> pathCache;
 
@@ -192,7 +296,7 @@ bool RemoveContentsAt(int parentFd, const char* name)
     return ok;
 }
 
-bool CopyFd(int from, int to)
+bool CopyFd(int from, int to, const std::string& toPath)
 {
     char buffer[64 * 1024];
     for (;;)
@@ -206,10 +310,11 @@ bool CopyFd(int from, int to)
             return true;
         for (ssize_t done = 0; done < n;)
         {
-            ssize_t w = write(to, buffer + done, static_cast<size_t>(n - done));
+            ssize_t w = WriteSome(to, buffer + done, static_cast<size_t>(n - done), toPath,
+                                  static_cast<size_t>(done));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w < 0)
+            if (w <= 0)
                 return false;
             done += w;
         }
@@ -218,10 +323,12 @@ bool CopyFd(int from, int to)
 
 bool CopyFileFromFd(int fromFd, const std::string& to, mode_t mode)
 {
+    if (Faulty(FileFault::Copy, to) || Faulty(FileFault::Open, to))
+        return false;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 0777);
     if (out < 0)
         return false;
-    bool ok = CopyFd(fromFd, out);
+    bool ok = CopyFd(fromFd, out, to);
     ok = close(out) == 0 && ok;
     return ok;
 }
@@ -424,7 +531,86 @@ std::FILE* OpenFile(std::string_view path, const char* mode)
 {
     if (path.empty() || !mode)
         return nullptr;
-    return std::fopen(ResolvePath(path).c_str(), mode);
+    const std::string resolved = ResolvePath(path);
+    const bool writing = std::strpbrk(mode, "wa+") != nullptr;
+    if (writing && anyFault.load())
+    {
+        if (Faulty(FileFault::Open, resolved))
+        {
+            errno = EACCES;
+            return nullptr;
+        }
+        if (Faulty(FileFault::Write, resolved) || Faulty(FileFault::DiskFull, resolved) ||
+            Faulty(FileFault::Sync, resolved))
+        {
+            std::FILE* real = std::fopen(resolved.c_str(), mode);
+            return real != nullptr ? WrapFaulty(real, resolved, mode) : nullptr;
+        }
+    }
+    return std::fopen(resolved.c_str(), mode);
+}
+
+bool AppendToFile(std::string_view path, const void* data, size_t size)
+{
+    if (path.empty())
+        return false;
+    const std::string resolved = ResolvePath(path);
+    if (Faulty(FileFault::Open, resolved))
+        return false;
+    int fd = open(resolved.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat before;
+    const bool sized = fstat(fd, &before) == 0;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size)
+    {
+        ssize_t n = WriteSome(fd, bytes + done, size - done, resolved, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    // Half a message is worse than none: what did go in is taken out again.
+    if (!ok && done > 0 && sized)
+        (void)ftruncate(fd, before.st_size);
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+bool TruncateFile(std::string_view path, uint64_t size)
+{
+    return truncate(ResolvePath(path).c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool SyncFile(std::string_view path)
+{
+    const std::string resolved = ResolvePath(path);
+    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0 && !Faulty(FileFault::Sync, resolved);
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+bool RenamePath(std::string_view from, std::string_view to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    const std::string source = ResolvePath(from);
+    const std::string target = ResolvePath(to);
+    if (Faulty(FileFault::Rename, source) || Faulty(FileFault::Rename, target))
+        return false;
+    const bool ok = rename(source.c_str(), target.c_str()) == 0;
+    ClearPathCache();
+    return ok;
 }
 
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size)
@@ -433,6 +619,8 @@ bool WriteFileAtomically(std::string_view path, const void* data, size_t size)
         return false;
     std::string target = ResolvePath(path);
     std::string temporary = target + ".tmp";
+    if (Faulty(FileFault::Open, target))
+        return false;
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -441,19 +629,19 @@ bool WriteFileAtomically(std::string_view path, const void* data, size_t size)
     bool ok = true;
     while (done < size)
     {
-        ssize_t n = write(fd, bytes + done, size - done);
+        ssize_t n = WriteSome(fd, bytes + done, size - done, target, done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0)
         {
             ok = false;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && fsync(fd) == 0 && !Faulty(FileFault::Sync, target);
     ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary.c_str(), target.c_str()) == 0)
+    if (ok && !Faulty(FileFault::Rename, target) && rename(temporary.c_str(), target.c_str()) == 0)
         return true;
     unlink(temporary.c_str());
     return false;
@@ -587,6 +775,25 @@ bool CopyDirectoryTree(std::string_view source, std::string_view destination,
     bool ok = CopyContentsAt(AT_FDCWD, from.c_str(), to);
     ClearPathCache();
     return ok;
+}
+
+void InjectFileFault(FileFault fault, std::string_view pathPart)
+{
+    std::lock_guard<std::mutex> guard(faultLock);
+    injectedFaults.push_back({fault, std::string(pathPart)});
+    anyFault.store(true);
+}
+
+void ClearFileFaults()
+{
+    std::lock_guard<std::mutex> guard(faultLock);
+    injectedFaults.clear();
+    anyFault.store(false);
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string GetExecutablePath()

@@ -38,6 +38,17 @@ std::FILE* OpenFile(std::string_view path, const char* mode);
 // file, so that a failed or interrupted write never loses the old contents.
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
 
+// Appends the bytes to the file, creating it; false when the file cannot be
+// opened or not every byte reached it, in which case the file is cut back to
+// what it held before.
+bool AppendToFile(std::string_view path, const void* data, size_t size);
+// Cuts the file to its first `size` bytes; false when that fails.
+bool TruncateFile(std::string_view path, uint64_t size);
+// Flushes a written file to the disk; false when that fails.
+bool SyncFile(std::string_view path);
+// Renames a file or folder, replacing an existing file; false on failure.
+bool RenamePath(std::string_view from, std::string_view to);
+
 bool RemoveFile(std::string_view path);
 // Creates every folder along the path; existing folders are fine.
 void MakePath(std::string_view path);
@@ -67,6 +78,25 @@ bool DeleteDirectoryTree(std::string_view folder, std::string_view within = {});
 // source or destination outside `within`.
 bool CopyDirectoryTree(std::string_view source, std::string_view destination,
                        std::string_view within = {});
+
+// Failures the file layer can be made to show on purpose, so that tests can
+// check every writer against them. Each applies to the paths that contain the
+// given text (every path when it is empty) until cleared.
+enum class FileFault
+{
+    Open,     // opening a file for writing fails
+    Write,    // every write fails
+    DiskFull, // writes fail with "no space left" once a few bytes are written
+    Sync,     // flushing to disk (fsync, fclose) fails
+    Rename,   // renaming fails
+    Copy,     // copying a file fails
+};
+void InjectFileFault(FileFault fault, std::string_view pathPart = {});
+void ClearFileFaults();
+
+// Makes a write past the process's file-size limit fail with an error (which
+// the writer reports) instead of ending the program with SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
 
 // The full path of the running executable, of any length.
 std::string GetExecutablePath();

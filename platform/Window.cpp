@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform
 {
@@ -10,6 +12,76 @@ namespace
 std::string registeredClass;
 int registrations = 0;
 std::string lastError;
+// Video started by the desktop-mode query and kept running for the window
+// class: stopping and restarting it at once made SDL fail to reach a freshly
+// started X server and fall back to its invisible offscreen driver.
+bool desktopQueryHoldsVideo = false;
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string DescribeDisplays()
+{
+    const std::string x11 = EnvironmentValue("DISPLAY");
+    const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
+    std::string text = x11.empty() ? "DISPLAY is not set" : "DISPLAY is \"" + x11 + "\"";
+    text += wayland.empty() ? ", WAYLAND_DISPLAY is not set"
+                            : ", WAYLAND_DISPLAY is \"" + wayland + "\"";
+    return text;
+}
+
+// SDL falls back to drivers that show nothing when no display can be
+// reached; the game would then run on with no window at all. Those drivers
+// are accepted only when SDL_VIDEODRIVER names them (tests, CI).
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver != nullptr &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+bool DriverWasAskedFor(const char* driver)
+{
+    const std::string wanted = EnvironmentValue("SDL_VIDEODRIVER");
+    if (wanted.empty() || driver == nullptr)
+        return false;
+    // SDL_VIDEODRIVER may list several drivers separated by commas.
+    size_t start = 0;
+    while (start <= wanted.size())
+    {
+        size_t end = wanted.find(',', start);
+        if (end == std::string::npos)
+            end = wanted.size();
+        if (SDL_strcasecmp(wanted.substr(start, end - start).c_str(), driver) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts SDL's video; false with the reason in lastError when no display can
+// be opened or SDL chose a driver that shows nothing without being asked to.
+bool StartVideo()
+{
+    lastError.clear();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        lastError = std::string("no display could be opened (") + SDL_GetError() + "; " +
+                    DescribeDisplays() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !DriverWasAskedFor(driver))
+    {
+        lastError = std::string("no display could be opened: SDL chose its \"") + driver +
+                    "\" video driver, which shows no window (" + DescribeDisplays() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
 
 const char* UserDataKey()
 {
@@ -20,11 +92,8 @@ const char* UserDataKey()
 
 bool Window::RegisterClass(const std::string& className)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        lastError = SDL_GetError();
+    if (!StartVideo())
         return false;
-    }
     registeredClass = className;
     ++registrations;
     return true;
@@ -36,6 +105,11 @@ void Window::UnregisterClass()
         return;
     --registrations;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (registrations == 0 && desktopQueryHoldsVideo)
+    {
+        desktopQueryHoldsVideo = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 bool Window::IsClassRegistered()
@@ -222,7 +296,7 @@ bool GetDesktopDisplayMode(DisplayMode& mode)
 {
     mode = DisplayMode{};
     const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
-    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (started && !StartVideo())
         return false;
     SDL_DisplayMode desktop{};
     const bool ok = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
@@ -234,7 +308,11 @@ bool GetDesktopDisplayMode(DisplayMode& mode)
         mode.width = desktop.w;
         mode.height = desktop.h;
     }
-    if (started)
+    // Kept running for the window class that follows (it is stopped when the
+    // class is unregistered); with no class to come it is stopped now.
+    if (started && ok)
+        desktopQueryHoldsVideo = true;
+    else if (started)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }

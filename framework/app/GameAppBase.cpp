@@ -12,6 +12,8 @@
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "platform/FileSystem.h"
+#include "platform/Window.h"
 
 #include <exception>
 
@@ -106,6 +108,7 @@ GameAppBase::GameAppBase(AppServices givenServices) : services(std::move(givenSe
 
     application = this;
     SetLogWriter(this);
+    platform::IgnoreFileSizeLimitSignal();
     // One application runs per process; its first frame starts from a step of 0.
     frameTimeStep = 0.0f;
 
@@ -180,14 +183,14 @@ int GameAppBase::Run()
         e.Print();
         const String text = Format("Expression:  %s\nFile: %s\nLine: %i\n\nOccured:\n%s",
                                    e.GetMessage(), e.file, e.line, e.GetTrace());
-        services.errorBox(text, "Assertion failed");
+        ReportFailure(text, "Assertion failed");
     }
     catch (Exception& e)
     {
         SetErrorShown(true);
         e.Print();
-        services.errorBox("Message:\n  " + e.GetMessage() + "\n\nOccured:\n" + e.GetTrace(),
-                          "Unhandled exception");
+        ReportFailure("Message:\n  " + e.GetMessage() + "\n\nOccured:\n" + e.GetTrace(),
+                      "Unhandled exception");
     }
     catch (const std::exception& e)
     {
@@ -195,10 +198,19 @@ int GameAppBase::Run()
         // are reported like ours rather than ending the program silently.
         SetErrorShown(true);
         LogPrintf("error: %s\n", e.what());
-        services.errorBox(String("Message:\n  ") + e.what() + "\n\nOccured:\n",
-                          "Unhandled exception");
+        ReportFailure(String("Message:\n  ") + e.what() + "\n\nOccured:\n", "Unhandled exception");
     }
     return exitCode;
+}
+
+void GameAppBase::ReportFailure(const String& text, const String& caption)
+{
+    // The box may not show (no display, no desktop session): the error box
+    // also writes its text to the log and to standard error, and the exit
+    // code tells whoever started the program.
+    services.errorBox(text, caption);
+    if (exitCode == 0)
+        exitCode = 1;
 }
 
 void GameAppBase::Initialize()
@@ -257,6 +269,13 @@ void GameAppBase::SystemInitialize()
     fileLogSink.Open(logFolder + executableName + ".log.txt", false);
     if (!logSinks.Contains(&fileLogSink))
         logSinks.Add(&fileLogSink);
+    if (!earlyLog.IsEmpty())
+    {
+        // What was logged before the log had a file (the version settings
+        // are read in the constructor) is written first.
+        fileLogSink.Write(earlyLog);
+        earlyLog = String();
+    }
     if (badCompany)
         LogPrintf("warning: maker name \"%s\" cannot name a folder; using \"%s\"\n", companyName,
                   company);
@@ -265,7 +284,13 @@ void GameAppBase::SystemInitialize()
                   product);
 
     if (!services.registerWindowClass(kWindowClassName))
-        throw Exception("RegisterClass() failed.");
+    {
+        // The reason (no display, a driver that shows nothing) is what the
+        // player needs to read.
+        const std::string reason = platform::Window::LastError();
+        throw Exception(reason.empty() ? String("RegisterClass() failed.")
+                                       : "RegisterClass() failed: " + String(reason.c_str()));
+    }
     classRegistered = true;
     if (events == nullptr)
     {
@@ -343,8 +368,11 @@ void GameAppBase::MainLoop()
 
 void GameAppBase::Quit()
 {
+    // A failure that already asked to end keeps its code when the window
+    // is closed afterwards.
+    if (!quitting)
+        exitCode = 0;
     quitting = true;
-    exitCode = 0;
 }
 
 void GameAppBase::QuitWithCode(int code)
@@ -552,6 +580,10 @@ int GameAppBase::FindArgument(const String& text) const
 
 void GameAppBase::WriteLog(const String& text)
 {
+    // Until the log file is known, messages are kept (up to a bound) to be
+    // written to it first.
+    if (!logSinks.Contains(&fileLogSink) && earlyLog.GetLength() < kEarlyLogLimit)
+        earlyLog += text;
     for (LogSink* sink : logSinks)
         sink->Write(text);
 }

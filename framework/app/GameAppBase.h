@@ -185,8 +185,13 @@ protected:
     // The part of the screen that shows the logical screen, in screen pixels.
     IntRect GetGameArea() const;
     void DeleteWidgetManager();
+    // Logs the text of an unhandled error, shows it in the error box and sets
+    // a non-zero exit code.
+    void ReportFailure(const String& text, const String& caption);
 
 private:
+    static constexpr int kEarlyLogLimit = 256 * 1024;
+    String earlyLog;
     AppServices services;
     AppGraphicsHost graphicsHost{*this};
     std::unique_ptr<platform::Window> window;

@@ -58,6 +58,26 @@ bool CopyFile(const String& from, const String& to)
     return platform::CopyFile(View(from), View(to));
 }
 
+bool RenameFile(const String& from, const String& to)
+{
+    return platform::RenamePath(View(from), View(to));
+}
+
+bool TruncateFile(const String& path, uint64_t size)
+{
+    return platform::TruncateFile(View(path), size);
+}
+
+bool SyncFile(const String& path)
+{
+    return platform::SyncFile(View(path));
+}
+
+bool GetFileSize(const String& path, uint64_t& size)
+{
+    return platform::GetFileSize(View(path), size);
+}
+
 bool CopyDirectoryTree(const String& source, const String& destination)
 {
     return platform::CopyDirectoryTree(View(source), View(destination));

@@ -18,6 +18,14 @@ bool RemoveFile(const String& path);
 void MakePath(const String& path);
 // Copies one file, replacing an existing destination.
 bool CopyFile(const String& from, const String& to);
+// Renames a file, replacing an existing one; false on failure.
+bool RenameFile(const String& from, const String& to);
+// Cuts the file to its first `size` bytes; false when that fails.
+bool TruncateFile(const String& path, uint64_t size);
+// Flushes a written file to the disk; false when that fails.
+bool SyncFile(const String& path);
+// False when the file does not exist or is a folder.
+bool GetFileSize(const String& path, uint64_t& size);
 
 // Copies a folder tree into destination (made when missing), replacing files
 // that exist. Links are never followed; a destination inside the source, an

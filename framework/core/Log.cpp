@@ -1,5 +1,7 @@
 #include "framework/core/Log.h"
 
+#include "platform/FileSystem.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -36,6 +38,7 @@ void FileLogSink::Open(const String& name, bool keepExisting)
 {
     std::lock_guard<std::recursive_mutex> guard(GetLogLock());
     fileName = name;
+    failed = false;
     if (fileName.IsEmpty() || keepExisting)
         return;
     if (std::FILE* file = std::fopen(fileName.c_str(), "w"))
@@ -47,11 +50,19 @@ void FileLogSink::Write(const String& text)
     std::lock_guard<std::recursive_mutex> guard(GetLogLock());
     if (fileName.IsEmpty())
         return;
-    // A file that cannot be opened loses the message; the log never fails
-    // visibly.
-    std::FILE* file = std::fopen(fileName.c_str(), "a");
-    if (!file)
+    // A log that cannot be written (no writable folder, a full disk, the
+    // file-size limit) never stops the program: the message goes to standard
+    // error instead, after a line that says why.
+    if (platform::AppendToFile(fileName.c_str(), text.c_str(),
+                               static_cast<size_t>(text.GetLength())))
+    {
+        failed = false;
         return;
-    std::fwrite(text.c_str(), 1, static_cast<size_t>(text.GetLength()), file);
-    std::fclose(file);
+    }
+    if (!failed)
+        std::fprintf(stderr, "warning: the log file '%s' cannot be written; the log goes here.\n",
+                     fileName.c_str());
+    failed = true;
+    std::fwrite(text.c_str(), 1, static_cast<size_t>(text.GetLength()), stderr);
+    std::fflush(stderr);
 }

@@ -26,16 +26,20 @@ public:
 };
 
 // Appends every message to one file, opened and closed for each message so
-// that the file is complete even when the program dies.
+// that the file is complete even when the program dies. A message the file
+// does not take goes to standard error.
 class FileLogSink : public LogSink
 {
 public:
     void Write(const String& text) override;
     void Open(const String& fileName, bool keepExisting) override;
     const String& GetFileName() const { return fileName; }
+    // Whether the last message missed the file.
+    bool HasFailed() const { return failed; }
 
 private:
     String fileName;
+    bool failed = false;
 };
 
 // Receives every formatted message; the application object implements it.

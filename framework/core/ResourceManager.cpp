@@ -39,6 +39,16 @@ bool ImageFileExists(const std::string& path)
     return FileExists(String(path.c_str()));
 }
 
+// A file that is there but cannot be read or decoded (truncated, damaged, of
+// a kind not read) is named in the log, whatever the decoder said about it.
+bool LoadWith(const ImageLoader& loader, const std::string& path, ImageData& out)
+{
+    if (loader.load(path.c_str(), out))
+        return true;
+    LogPrintf("error: '%s': the image could not be read.\n", path.c_str());
+    return false;
+}
+
 const ImageLoader* FindLoader(const char* extension)
 {
     for (const ImageLoader& loader : kImageLoaders)
@@ -217,7 +227,7 @@ bool ResourceManager::LoadImage(const String& path, ImageData& out, bool quiet)
         if (ImageFileExists(full))
         {
             if (const ImageLoader* loader = FindLoader(extension))
-                return loader->load(full.c_str(), out);
+                return LoadWith(*loader, full, out);
             LogPrintf("error: '%s': Unknown extension.\n", path.c_str());
             return false;
         }
@@ -228,7 +238,7 @@ bool ResourceManager::LoadImage(const String& path, ImageData& out, bool quiet)
         {
             const std::string candidate = full + '.' + loader.extension;
             if (ImageFileExists(candidate))
-                return loader.load(candidate.c_str(), out);
+                return LoadWith(loader, candidate, out);
         }
     }
     if (!quiet)

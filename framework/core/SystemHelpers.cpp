@@ -1,5 +1,6 @@
 #include "framework/core/SystemHelpers.h"
 
+#include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -50,15 +51,33 @@ bool RunCommandLine(const String& commandLine)
     return platform::RunCommand(std::string(commandLine.c_str()));
 }
 
+namespace
+{
+// Every message box's text is also logged (standard error gets it from the
+// platform), so a box that never showed still leaves its text behind.
+int ShowAndLog(const std::string& text, const std::string& caption, bool errorIcon)
+{
+    LogPrintf("%s: %s: %s\n", errorIcon ? "error" : "message", caption.c_str(), text.c_str());
+    std::string failure;
+    const int result = platform::ShowMessageBox(text, caption, errorIcon, &failure);
+    if (result == 0)
+        LogPrintf("warning: the message box \"%s\" could not be shown: %s\n", caption.c_str(),
+                  failure.c_str());
+    return result;
+}
+} // namespace
+
 void ShowErrorBox(const String& text, const String& caption)
 {
-    platform::ShowMessageBox(Latin1ToUtf8(text), Latin1ToUtf8(caption), true);
+    ShowAndLog(Latin1ToUtf8(text), Latin1ToUtf8(caption), true);
 }
 
 int ShowMessageBox(const WString& text, const WString& caption, bool errorIcon)
 {
-    return platform::ShowMessageBox(WideToUtf8(text).c_str(), WideToUtf8(caption).c_str(),
-                                    errorIcon);
+    ShowAndLog(WideToUtf8(text).c_str(), WideToUtf8(caption).c_str(), errorIcon);
+    // The OK result: the caller goes on the same way whether or not the box
+    // could be shown.
+    return 1;
 }
 
 ThreadHandle StartThread(void (*function)(void*), void* argument)

@@ -14,9 +14,11 @@ bool ShellOpen(const String& path);
 bool RunCommandLine(const String& commandLine);
 
 // A modal box with an error icon; the 8-bit text is shown as Latin-1. The
-// text also goes to standard error (there only, with no display).
+// text also goes to the log and to standard error (there only, with no
+// display); a box that cannot be shown is logged.
 void ShowErrorBox(const String& text, const String& caption);
-// A modal box with the wide text; returns the box's result (1, OK).
+// A modal box with the wide text, logged like ShowErrorBox; returns the
+// box's result (1, OK).
 int ShowMessageBox(const WString& text, const WString& caption, bool errorIcon);
 
 // An opaque handle of a thread started here.

@@ -381,6 +381,10 @@ void Animation::Build(const Array<Array<uint8_t>>& frameFiles, const Array<uint8
         Bitmap* image = DecodePngFrame(file);
         if (image == nullptr)
         {
+            // A picture that is refused is named, as every refused picture is.
+            const ResourceManager* owner = GetManager();
+            LogPrintf("WARNING: Can not decode frame %i of animation '%s'.\n", images.GetCount(),
+                      (owner != nullptr ? owner->rootFolder : String()) + name);
             decoded = false;
             break;
         }

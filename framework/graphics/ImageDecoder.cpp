@@ -1,6 +1,8 @@
 #include "framework/graphics/ImageDecoder.h"
 
+#include "framework/core/Exception.h"
 #include "framework/core/FileHelpers.h"
+#include "framework/core/Log.h"
 #include "framework/graphics/ImageFile.h"
 
 #include <cstdio>
@@ -47,8 +49,17 @@ bool LoadPngImage(const char* path, ImageData& out)
 
 bool LoadJpegImage(const char* path, ImageData& out)
 {
-    return LoadWith(path, [&](const uint8_t* data, size_t size)
-                    { return DecodeJpegImage(data, size, path, out); });
+    try
+    {
+        return LoadWith(path, [&](const uint8_t* data, size_t size)
+                        { return DecodeJpegImage(data, size, path, out); });
+    }
+    catch (const Exception& e)
+    {
+        // The library's message does not say which file it was about.
+        LogPrintf("error: '%s': %s\n", path, e.GetMessage());
+        throw;
+    }
 }
 
 bool LoadTgaImage(const char* path, ImageData& out)

@@ -93,12 +93,14 @@ bool CsvReader::ReadRow(Array<WString>& row)
         switch (c)
         {
         case u'"':
+            // In a quoted cell a quote ends it or, doubled, stands for itself;
+            // so the second quote of an empty quoted cell ("") ends it too.
             if (quotePending)
             {
                 quotePending = false;
                 Put(c);
             }
-            else if (cell.IsEmpty())
+            else if (cell.IsEmpty() && !quoted)
             {
                 quoted = true;
             }

@@ -4,6 +4,7 @@
 #include "framework/core/Log.h"
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -28,6 +29,13 @@ void SplitWide(Array<WString>& pieces, const WString& text, const char16_t* deli
     pieces.RemoveAll();
     if (delimiters == nullptr)
         delimiters = u"";
+    // Room for every piece at once: a long list grown step by step would move
+    // all its strings at every step.
+    size_t expected = 1;
+    for (char16_t unit : text)
+        expected += IsDelimiter(unit, delimiters) ? 1 : 0;
+    if (expected <= size_t(INT32_MAX))
+        pieces.Reserve(static_cast<int>(expected));
     size_t cut = 0;
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -48,6 +56,10 @@ void SplitString(Array<String>& pieces, const String& text, const char* delimite
         delimiters = "";
     const char* chars = text.c_str();
     const int length = text.GetLength();
+    int expected = 1;
+    for (int i = 0; i < length; ++i)
+        expected += std::strchr(delimiters, chars[i]) != nullptr && chars[i] != 0 ? 1 : 0;
+    pieces.Reserve(expected);
     int cut = 0;
     for (int i = 0; i < length; ++i)
     {

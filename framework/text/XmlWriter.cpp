@@ -36,15 +36,20 @@ const char16_t* EncodingName(TextEncoding encoding)
     }
 }
 
-// The replacement of one unit in an escaped text, or null when it stands as it is.
-const char16_t* Escape(char16_t unit, char16_t (&buffer)[8])
+// The replacement of one unit in an escaped text, or null when it stands as it
+// is. Only attribute values are escaped: tab, line feed and carriage return
+// are written as references there, because a reader turns them into spaces
+// when they stand raw.
+const char16_t* Escape(char16_t unit)
 {
     switch (unit)
     {
     case '\t':
+        return u"&#9;";
     case '\n':
+        return u"&#10;";
     case '\r':
-        return nullptr;
+        return u"&#13;";
     case '"':
         return u"&quot;";
     case '&':
@@ -58,18 +63,26 @@ const char16_t* Escape(char16_t unit, char16_t (&buffer)[8])
     default:
         break;
     }
-    if (unit >= 32)
-        return nullptr;
-    // Other control characters as decimal references, "&#1;" to "&#31;".
-    int i = 0;
-    buffer[i++] = '&';
-    buffer[i++] = '#';
-    if (unit >= 10)
-        buffer[i++] = static_cast<char16_t>('0' + unit / 10);
-    buffer[i++] = static_cast<char16_t>('0' + unit % 10);
-    buffer[i++] = ';';
-    buffer[i] = 0;
-    return buffer;
+    return nullptr;
+}
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Characters XML 1.0 cannot hold at all, not even as a reference: the other
+// control characters, a surrogate without its partner and the two
+// non-characters U+FFFE and U+FFFF.
+bool IsOutsideXml(char16_t unit)
+{
+    return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit == 0xFFFE ||
+           unit == 0xFFFF;
 }
 
 } // namespace
@@ -299,19 +312,57 @@ void XmlWriter::WriteString(const WString& text)
         return;
     if (state == 2)
         CloseStartTag();
+    // Whatever XML 1.0 cannot hold becomes U+FFFD, so every conforming reader
+    // takes the file; a surrogate pair is written as the one character it
+    // stands for.
+    static const char16_t replacementCharacter = 0xFFFD;
     const char16_t* run = text.data();
     const char16_t* end = run + text.size();
-    char16_t buffer[8];
     for (const char16_t* p = run; p < end; ++p)
     {
-        const char16_t* replacement = Escape(*p, buffer);
-        if (replacement == nullptr)
+        const char16_t unit = *p;
+        const bool pair = IsHighSurrogate(unit) && p + 1 < end && IsLowSurrogate(p[1]);
+        const char16_t* replacement = Escape(unit);
+        const bool outside =
+            IsOutsideXml(unit) || (IsHighSurrogate(unit) && !pair) || IsLowSurrogate(unit);
+        if (replacement == nullptr && !outside && !pair)
             continue;
         WriteUnits(run, static_cast<size_t>(p - run));
-        WriteUnits(replacement);
+        if (replacement != nullptr)
+            WriteUnits(replacement);
+        else if (outside)
+            WriteUnits(&replacementCharacter, 1);
+        else
+        {
+            WritePair(unit, p[1]);
+            ++p;
+        }
         run = p + 1;
     }
     WriteUnits(run, static_cast<size_t>(end - run));
     if (state == 3)
         textWritten = true;
+}
+
+void XmlWriter::WritePair(char16_t high, char16_t low)
+{
+    if (settings.encoding != TextEncodingUtf8)
+    {
+        const char16_t units[2] = {high, low};
+        WriteUnits(units, 2);
+        return;
+    }
+    // UTF-8 takes the character whole: four bytes, never two halves.
+    const char32_t code = 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(0xF0 | (code >> 18)),
+        static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F)),
+        static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)),
+        static_cast<unsigned char>(0x80 | (code & 0x3F)),
+    };
+    WriteUnits(nullptr, 0);
+    if (file == nullptr || openFailed || closed)
+        return;
+    for (unsigned char byte : bytes)
+        std::fputc(byte, file);
 }

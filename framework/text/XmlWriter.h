@@ -49,7 +49,10 @@ public:
     void WriteStartAttribute(const WString& name);
     void WriteEndAttribute();
     void WriteAttribute(const WString& name, const WString& value);
-    // Escaped text at the current place (used for attribute values).
+    // Escaped text at the current place (used for attribute values). Tab, line
+    // feed and carriage return become references; what XML 1.0 cannot hold
+    // (other control characters, lone surrogates, U+FFFE, U+FFFF) becomes
+    // U+FFFD.
     void WriteString(const WString& text);
     // Text as it stands.
     void WriteRaw(const WString& text);
@@ -68,6 +71,7 @@ private:
         WriteUnits(units, std::char_traits<char16_t>::length(units));
     }
     void WriteUnit(char16_t unit) { WriteUnits(&unit, 1); }
+    void WritePair(char16_t high, char16_t low);
     bool Begin();
     void WriteNewLineAndIndent();
     void CloseStartTag();

@@ -132,7 +132,17 @@ void MyGameApp::ReadVersionXml()
     settings.windowTitle = windowTitle;
     settings.language = language;
     settings.writeLogToGameFolder = writeLogToGameFolder;
-    ::ReadVersionXml(settings);
+    const String problem = ::ReadVersionXml(settings);
+    if (!problem.IsEmpty())
+    {
+        // Said before the log has a file: the log keeps it until it has one.
+        LogPrintf("error: %s\n", problem);
+        const String folder = GetCurrentFolder() + "Data/";
+        gameDataProblem =
+            DirectoryExists("Data")
+                ? Format("The game data in the folder '%s' cannot be used: %s", folder, problem)
+                : Format("The game data folder '%s' is missing.", folder);
+    }
     productName = settings.productName;
     windowTitle = settings.windowTitle;
     language = settings.language;
@@ -151,9 +161,19 @@ void MyGameApp::ReadVersionXml()
     splashImages = settings.splashImages;
 }
 
+void MyGameApp::RequireGameData()
+{
+    gameDataRequired = true;
+}
+
 void MyGameApp::Initialize()
 {
     TRACE_BEGIN
+    // Without its settings the game would run under another product name,
+    // in another user folder, where the player's profiles are not: it stops
+    // before anything is written there.
+    if (gameDataRequired && !gameDataProblem.IsEmpty())
+        throw Exception(gameDataProblem);
     GameAppBase::Initialize();
     gameApp = this;
     initializeTime = GetServices().clock();
@@ -215,7 +235,7 @@ void MyGameApp::Update(float dt)
                 StartLevel(pendingIndex, pendingCareer, false, false);
         }
     }
-    if (closeAfterFrames > 0 && ++framesRun == closeAfterFrames)
+    if (closeAfterFrames > 0 && IsLoaderFinished() && ++framesRun == closeAfterFrames)
     {
         if (GetWindow() != nullptr)
             GetWindow()->PostCloseRequest();
@@ -385,6 +405,8 @@ void MyGameApp::Uninitialize()
     DeleteScreens();
     if (loaderAbandoned)
         resources = nullptr; // still in use by the thread; the process is ending
+    else
+        ForgetAllResourceRecords();
     GameAppBase::Uninitialize();
     if (!loaderAbandoned)
         loaderResources = nullptr;
@@ -680,8 +702,13 @@ bool MyGameApp::HasCurrentProfile() const
 
 void MyGameApp::SavePlayerProfiles()
 {
-    if (playerProfiles)
-        playerProfiles->SavePlayerProfiles();
+    // The old file is kept when the new one cannot be written (a full disk,
+    // a read-only folder); the player is told that the progress is not saved.
+    if (playerProfiles && !playerProfiles->SavePlayerProfiles())
+        ShowMessage(TextTable::GetOrAdd("Error.ProfilesNotSaved",
+                                        u"Your progress could not be saved. The log file tells "
+                                        u"why."),
+                    true);
 }
 
 void MyGameApp::StartStatsSession()

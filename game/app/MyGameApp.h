@@ -298,9 +298,14 @@ public:
                                               int width, int height);
 
     // For the headless run: a close request is posted to the window once this
-    // many frames have run (0: never). Not a game feature; only the entry
-    // point sets it, from its developer environment.
+    // many frames have run after the loading thread has finished (0: never),
+    // so that a run always loads everything however slow the machine. Not a
+    // game feature; only the entry point sets it, from its developer
+    // environment.
     void CloseAfterFrames(int frames) { closeAfterFrames = frames; }
+    // The game proper stops at the start, with a message naming the folder
+    // searched, when "Data/Version.xml" is missing or damaged.
+    void RequireGameData();
 
     // The screens this application owns (null while absent). Each screen's
     // own code makes it through the seams below.
@@ -390,6 +395,8 @@ protected:
     void CreateMainScreens();
 
 private:
+    String gameDataProblem; // what was wrong with the version settings
+    bool gameDataRequired = false;
     void ReadVersionXml();
     ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
     void HandleLoaderFinished();

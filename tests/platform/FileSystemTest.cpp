@@ -71,6 +71,26 @@ TEST(FileSystem, DeleteTreeRefusesDangerousPaths)
     EXPECT_FALSE(fs::exists(allowed + "/inner"));
 }
 
+TEST(FileSystem, DeleteTreeRefusesTheCurrentFolderAndTheOnesAboveIt)
+{
+    TempFolder temp;
+    const std::string tree = temp.PathOf("tree");
+    fs::create_directories(tree + "/sub/deeper");
+    WriteText(tree + "/sub/keep.txt", "keep");
+    const std::string before = platform::GetCurrentFolder();
+    ASSERT_TRUE(platform::SetCurrentFolder(tree + "/sub"));
+    // The folder the program stands in, one above it, and the same by a
+    // relative name: all refused, nothing deleted.
+    for (const std::string& path : {tree + "/sub", tree, std::string("."), std::string("../sub")})
+        EXPECT_FALSE(platform::DeleteDirectoryTree(path)) << path;
+    EXPECT_TRUE(fs::exists(tree + "/sub/keep.txt"));
+    // A folder below the current one may go.
+    EXPECT_TRUE(platform::DeleteDirectoryTree(tree + "/sub/deeper"));
+    ASSERT_TRUE(platform::SetCurrentFolder(before));
+    EXPECT_TRUE(platform::DeleteDirectoryTree(tree));
+    EXPECT_FALSE(fs::exists(tree));
+}
+
 TEST(FileSystem, CopyTreeCopiesFilesAndSkipsLinks)
 {
     TempFolder temp;

@@ -90,13 +90,15 @@ TEST(Shell, CommandLinesSplitIntoWordsWithoutAShell)
     EXPECT_TRUE(platform::SpawnProcess({"true"}));
 }
 
-TEST(MessageBox, HeadlessGoesToStandardErrorOnly)
+TEST(MessageBox, HeadlessGoesToStandardErrorOnlyAndSaysItWasNotShown)
 {
     ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
     EXPECT_FALSE(platform::CanShowMessageBoxes());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(platform::ShowMessageBox("Something failed", "Error", true), 1);
+    std::string failure;
+    EXPECT_EQ(platform::ShowMessageBox("Something failed", "Error", true, &failure), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Something failed\n");
+    EXPECT_FALSE(failure.empty());
 }
 
 TEST(SystemInfo, ReadsCpuSpeedAndMemory)

@@ -9,6 +9,7 @@
 // program did not make (it has no ".demo-data" marker) is left alone.
 
 #include "tools/make-demo-data/content/Content.h"
+#include "tools/make-demo-data/writer/FolderSwap.h"
 
 #include <chrono>
 #include <cstdio>
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
         // The marker goes last: its presence says the folder is complete.
         data.WriteText(kMarker, "Demo data written by make-demo-data; " +
                                     std::to_string(data.Written().size()) + " files.\n");
-        fs::remove_all(target);
-        fs::rename(partial, target);
+        // The old folder stays whole until the new one is in its place.
+        demodata::ReplaceFolder(partial, target);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();

@@ -90,6 +90,10 @@ void PlayStatistics::StartStatsSession(float secondsSinceInitialize)
 
     MakePath(userDataFolder);
     statsPath = userDataFolder + "stats.xml";
+    // A session that cannot be written whole is taken out again at its end,
+    // so the sessions before it stay as they were.
+    statsSizeBefore = 0;
+    statsExisted = GetFileSize(statsPath, statsSizeBefore);
     std::FILE* file = OpenFile(statsPath, "ab");
     if (file == nullptr)
         LogPrintf("warning: can't open '%s'; no play statistics are kept.\n", statsPath);
@@ -159,7 +163,12 @@ void PlayStatistics::EndStatsSession()
         return;
     statsWriter->WriteFullEndElement();
     if (!statsWriter->Close() && !statsPath.IsEmpty())
-        LogPrintf("warning: the play statistics in '%s' are incomplete.\n", statsPath);
+    {
+        const bool restored = statsExisted ? TruncateFile(statsPath, statsSizeBefore)
+                                           : (!FileExists(statsPath) || RemoveFile(statsPath));
+        LogPrintf("warning: this session's play statistics could not be written to '%s'%s.\n",
+                  statsPath, restored ? "; the earlier ones are kept" : "");
+    }
     statsWriter.reset();
 }
 

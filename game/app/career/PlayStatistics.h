@@ -113,6 +113,8 @@ private:
     String userDataFolder; // ends with '/'
     String statsPath;
     std::unique_ptr<XmlWriter> statsWriter;
+    uint64_t statsSizeBefore = 0; // the size of "stats.xml" before this session
+    bool statsExisted = false;
     bool sessionStarted = false;
     Services services;
 };

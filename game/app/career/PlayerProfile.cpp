@@ -1,6 +1,7 @@
 #include "game/app/career/PlayerProfile.h"
 
 #include "framework/core/Format.h"
+#include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
@@ -68,6 +69,51 @@ unsigned HexDigit(char16_t c)
     return 16;
 }
 
+// Whether XML 1.0 can carry the name as it is: no control character other
+// than tab, line feed and carriage return, no surrogate (our reader keeps
+// characters of one unit only), no U+FFFE or U+FFFF.
+bool XmlCarriesName(const WString& name)
+{
+    for (char16_t unit : name)
+    {
+        if ((unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') ||
+            (unit >= 0xD800 && unit <= 0xDFFF) || unit >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
+// The name's UTF-16 units as four hexadecimal digits each.
+WString NameUnitsText(const WString& name)
+{
+    WString text;
+    for (char16_t unit : name)
+        text += Format(u"%04X", static_cast<unsigned>(unit));
+    return text;
+}
+
+// The name back from its units; false for a text that is not one.
+bool ParseNameUnits(const WString& text, WString& name)
+{
+    if (text.size() % 4 != 0)
+        return false;
+    WString parsed;
+    for (size_t i = 0; i < text.size(); i += 4)
+    {
+        unsigned unit = 0;
+        for (size_t j = i; j < i + 4; ++j)
+        {
+            const unsigned digit = HexDigit(text[j]);
+            if (digit > 15)
+                return false;
+            unit = unit << 4 | digit;
+        }
+        parsed.push_back(static_cast<char16_t>(unit));
+    }
+    name = std::move(parsed);
+    return true;
+}
+
 } // namespace
 
 uint32_t ReadProfileUid(const WString& text)
@@ -102,12 +148,15 @@ bool PlayerProfile::ReadXml(XmlReader& reader, const ProfileLevelNames& levels)
 {
     const int careerCount = levels.career.GetCount();
     const int sandboxCount = levels.sandbox.GetCount();
+    const WString* nameUnits = nullptr;
     for (const XmlAttribute& attribute : reader.attributes)
     {
         const WString& key = attribute.name;
         const WString& value = attribute.value;
         if (key.CompareNoCase(u"name") == 0)
             name = value;
+        else if (key.CompareNoCase(u"nameUnits") == 0)
+            nameUnits = &value;
         else if (key.CompareNoCase(u"uid") == 0)
             uid = ReadProfileUid(value);
         else if (key.CompareNoCase(u"numCareerLevelsCompleted") == 0)
@@ -144,6 +193,10 @@ bool PlayerProfile::ReadXml(XmlReader& reader, const ProfileLevelNames& levels)
                 return false;
         }
     }
+    // The exact name of a profile whose name XML could not carry.
+    if (nameUnits != nullptr && !ParseNameUnits(*nameUnits, name))
+        LogPrintf("warning: a profile's name units '%s' are damaged; its name is read as '%s'.\n",
+                  WideToNarrow(*nameUnits), WideToNarrow(name));
     ReadRecords(reader, levels);
     return true;
 }
@@ -184,6 +237,11 @@ void PlayerProfile::WriteXml(XmlWriter& writer) const
 {
     writer.WriteStartElement(u"Player");
     writer.WriteAttribute(u"name", name);
+    // XML cannot hold every name a player can type (control characters,
+    // characters beyond one unit): the writer puts U+FFFD in their place, and
+    // the exact units follow so that the name reads back the same.
+    if (!XmlCarriesName(name))
+        writer.WriteAttribute(u"nameUnits", NameUnitsText(name));
     if (uid != 0)
         writer.WriteAttribute(u"uid", Format(u"%08X", uid));
     if (numCareerLevelsCompleted > 0)

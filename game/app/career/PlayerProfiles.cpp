@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -51,6 +52,19 @@ void PlayerProfiles::LoadPlayerProfiles()
     // No file is the first start, not an error.
     if (!FileExists(path))
         return;
+    // A file far larger than any set of players makes is damaged (or not
+    // ours); reading it would hold up the start for minutes. It is kept
+    // beside the new one.
+    uint64_t size = 0;
+    if (GetFileSize(path, size) && size > kMaxProfilesFileBytes)
+    {
+        LogPrintf("error: '%s' is %llu bytes, more than the %llu a profiles file can be; it is not "
+                  "read and is kept as '%s.bak'.\n",
+                  path, static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(kMaxProfilesFileBytes), path);
+        backupBeforeWrite = true;
+        return;
+    }
     XmlReader reader(path);
     while (reader.Read() && reader.nodeType != XmlNodeStartElement)
     {
@@ -115,18 +129,22 @@ void PlayerProfiles::GiveDuplicateUidsFreshOnes()
     // Profiles read without a usable uid all get 0 and would share one save
     // folder (deleting one would delete the others' saves). The first keeps
     // its uid and folder; every later one with the same uid gets a new one.
-    for (int i = 1; i < profiles.GetCount(); ++i)
+    // The uids seen are kept in a set, so many profiles stay quick to check.
+    std::unordered_set<uint32_t> all;
+    for (const auto& profile : profiles)
+        all.insert(profile->uid);
+    std::unordered_set<uint32_t> seen;
+    seen.reserve(static_cast<size_t>(profiles.GetCount()));
+    for (int i = 0; i < profiles.GetCount(); ++i)
     {
-        for (int j = 0; j < i; ++j)
-        {
-            if (profiles[j]->uid != profiles[i]->uid)
-                continue;
-            const uint32_t old = profiles[i]->uid;
-            profiles[i]->uid = MakeProfileUid();
-            LogPrintf("warning: profile uid %08X was used twice; one profile now has %08X.\n", old,
-                      profiles[i]->uid);
-            break;
-        }
+        if (seen.insert(profiles[i]->uid).second)
+            continue;
+        const uint32_t old = profiles[i]->uid;
+        profiles[i]->uid = MakeProfileUid([&all](uint32_t uid) { return all.count(uid) != 0; });
+        all.insert(profiles[i]->uid);
+        seen.insert(profiles[i]->uid);
+        LogPrintf("warning: profile uid %08X was used twice; one profile now has %08X.\n", old,
+                  profiles[i]->uid);
     }
 }
 
@@ -155,8 +173,14 @@ bool PlayerProfiles::WriteProfilesFile(const String& path)
     for (const auto& profile : profiles)
         profile->WriteXml(writer);
     writer.WriteFullEndElement();
-    const bool written = writer.Close();
-    if (written && std::rename(ResolvePath(temporary).c_str(), ResolvePath(path).c_str()) == 0)
+    // Only a temporary file that is whole and on the disk replaces the old one.
+    if (!writer.Close())
+        LogPrintf("error: can't write '%s'; the old file is kept.\n", temporary);
+    else if (!SyncFile(temporary))
+        LogPrintf("error: can't flush '%s' to the disk; the old file is kept.\n", temporary);
+    else if (!RenameFile(temporary, path))
+        LogPrintf("error: can't rename '%s' to '%s'; the old file is kept.\n", temporary, path);
+    else
         return true;
     RemoveFile(temporary);
     LogPrintf("error: can't write '%s'.\n", path);
@@ -253,18 +277,23 @@ bool PlayerProfiles::HasUid(uint32_t uid) const
 
 uint32_t PlayerProfiles::MakeProfileUid() const
 {
+    return MakeProfileUid([this](uint32_t uid) { return HasUid(uid); });
+}
+
+uint32_t PlayerProfiles::MakeProfileUid(const std::function<bool(uint32_t)>& taken) const
+{
     // Each half is RandomInt(65535), 0 to 65534; the high half is drawn first.
     for (int attempt = 0; attempt < 4096; ++attempt)
     {
         const uint32_t high = static_cast<uint32_t>(randomInt(65535)) & 0xFFFFu;
         const uint32_t low = static_cast<uint32_t>(randomInt(65535)) & 0xFFFFu;
         const uint32_t uid = high << 16 | low;
-        if (uid != 0 && !HasUid(uid))
+        if (uid != 0 && !taken(uid))
             return uid;
     }
     // A generator that keeps repeating itself must not hang the game.
     uint32_t uid = 1;
-    while (HasUid(uid))
+    while (taken(uid))
         ++uid;
     return uid;
 }

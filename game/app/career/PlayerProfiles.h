@@ -46,6 +46,10 @@ public:
     PlayerProfiles(const PlayerProfiles&) = delete;
     PlayerProfiles& operator=(const PlayerProfiles&) = delete;
 
+    // The largest profiles file read: many times what any set of players
+    // makes. A larger one is not read and is kept as ".bak" at the next save.
+    static constexpr uint64_t kMaxProfilesFileBytes = 16 * 1024 * 1024;
+
     // Reads "profiles.xml"; a missing or damaged file leaves what was read.
     void LoadPlayerProfiles();
     // Writes "profiles.xml" anew (deletes it when there is no profile); false,
@@ -73,6 +77,8 @@ public:
 
 private:
     bool HasUid(uint32_t uid) const;
+    // A random uid, never 0 and never one `taken` reports.
+    uint32_t MakeProfileUid(const std::function<bool(uint32_t)>& taken) const;
     void GiveDuplicateUidsFreshOnes();
     bool KeepBackup(const String& path);
     bool WriteProfilesFile(const String& path);

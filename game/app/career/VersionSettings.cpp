@@ -1,6 +1,7 @@
 #include "game/app/career/VersionSettings.h"
 
 #include "framework/core/FileHelpers.h"
+#include "framework/core/Format.h"
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/text/XmlReader.h"
@@ -67,17 +68,24 @@ bool IsSinglePathComponent(const String& name)
     return true;
 }
 
-void ReadVersionXml(VersionSettings& settings, const String& path)
+String ReadVersionXml(VersionSettings& settings, const String& path)
 {
     if (!FileExists(path))
-        return;
+        return Format("'%s' is missing.", path);
     XmlReader reader(path);
+    bool productFound = false;
+    bool productNameRejected = false;
     while (reader.Read())
     {
         if (reader.nodeType != XmlNodeStartElement)
             continue;
         if (reader.name.CompareNoCase(u"product") == 0)
         {
+            productFound = true;
+            for (const XmlAttribute& attribute : reader.attributes)
+                if (attribute.name.CompareNoCase(u"productName") == 0 &&
+                    !IsSinglePathComponent(WideToNarrow(attribute.value)))
+                    productNameRejected = true;
             for (const XmlAttribute& attribute : reader.attributes)
                 ReadProductAttribute(settings, attribute, path);
         }
@@ -92,4 +100,13 @@ void ReadVersionXml(VersionSettings& settings, const String& path)
             settings.splashImages.Add(std::move(splash));
         }
     }
+    if (reader.HasFailed())
+        return Format("'%s' is damaged.", path);
+    if (!productFound)
+        return Format("'%s' has no product element.", path);
+    // The product name names the player's folder: without it the profiles
+    // would be looked for elsewhere and seem lost.
+    if (productNameRejected)
+        return Format("'%s' names no usable product.", path);
+    return String();
 }

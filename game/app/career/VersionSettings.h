@@ -39,9 +39,10 @@ struct VersionSettings
     Array<SplashImage> splashImages;
 };
 
-// Reads the file into the settings; a missing file changes nothing and is not
-// reported, a damaged one keeps what was read before the damage.
-void ReadVersionXml(VersionSettings& settings, const String& path = "Data/Version.xml");
+// Reads the file into the settings; a missing file changes nothing, a damaged
+// one keeps what was read before the damage. Returns what was wrong (a
+// missing or damaged file, no product element), empty when nothing was.
+String ReadVersionXml(VersionSettings& settings, const String& path = "Data/Version.xml");
 
 // True when the text can stand as one component of a path: not empty, not
 // "." or "..", and without '/', '\', ':' or control characters.

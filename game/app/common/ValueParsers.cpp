@@ -124,7 +124,9 @@ Color ParseColor(const WString& text)
 Array<int> ParseIntList(const WString& text)
 {
     Array<int> list;
-    for (const WString& piece : SplitWide(text, u","))
+    const Array<WString> pieces = SplitWide(text, u",");
+    list.Reserve(pieces.GetCount());
+    for (const WString& piece : pieces)
     {
         int value = 0;
         ScanInts(piece, &value, 1);
@@ -136,7 +138,9 @@ Array<int> ParseIntList(const WString& text)
 Array<float> ParseFloatList(const WString& text)
 {
     Array<float> list;
-    for (const WString& piece : SplitWide(text, u","))
+    const Array<WString> pieces = SplitWide(text, u",");
+    list.Reserve(pieces.GetCount());
+    for (const WString& piece : pieces)
     {
         float value = 0.0f;
         ScanFloats(piece, &value, 1);

@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/app/resources/CommonResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroupsRequests.h"
 #include "game/level/CombineImageWithAlpha.h"
@@ -407,4 +408,21 @@ void ReleaseInGamePhaseResources()
     ReleaseHudResources(hudResources);
     ReleaseHiddenObjectScreenResources(hiddenObjectScreenResources);
     ReleaseLevelEndScreenResources(levelEndScreenResources);
+}
+
+void ForgetAllResourceRecords()
+{
+    loadingScreenResources.Clear();
+    widescreenResources.Clear();
+    mainMenuScreenResources.Clear();
+    globalMapScreenResources.Clear();
+    hudResources.Clear();
+    hiddenObjectScreenResources.Clear();
+    levelEndScreenResources.Clear();
+    humanResources.Clear();
+    ingameResources.Clear();
+    for (BuildingKindResources& kind : buildingKindResources)
+        kind.Reset();
+    commonResources = CommonResources();
+    ResourceListsManager.store(nullptr);
 }

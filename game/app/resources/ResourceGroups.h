@@ -239,6 +239,12 @@ extern HudResources hudResources;
 extern HiddenObjectScreenResources hiddenObjectScreenResources;
 extern LevelEndScreenResources levelEndScreenResources;
 
+// Empties every record of every group, the common, in-game and building ones
+// included, and forgets the records' resource manager. The records outlive
+// the application object; the application calls this when its resource
+// manager goes, so that no record keeps pointers into it for a later one.
+void ForgetAllResourceRecords();
+
 // The loaders fill the whole record in the group's name; asking again for
 // what the group already holds gives the same pointers. While
 // ResourceListsManager is null they do nothing.

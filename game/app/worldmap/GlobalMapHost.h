@@ -72,13 +72,3 @@ public:
     // parent; the map is put right before it.
     virtual Widget* GetLevelBackgroundLayer() = 0;
 };
-
-// Kept only while AwardPopup (game/ui) still names it as a base: the map
-// itself owns a concrete AwardPopup and no longer uses this interface.
-class GlobalMapAwardPopup
-{
-public:
-    virtual ~GlobalMapAwardPopup() = default;
-    virtual bool IsShown() const = 0;
-    virtual void ShowTrophy(int type, bool gold) = 0;
-};

@@ -190,7 +190,8 @@ TEST(Run, AnUncaughtExceptionIsShownAndShutDownIsSkipped)
     ThrowingListener listener([] { throw Exception("boom"); });
     app.AddInputListener(&listener);
     machine.events.Push(KeyDown(65));
-    EXPECT_EQ(app.Run(), 0);
+    // Whoever started the program learns of the failure from the exit code.
+    EXPECT_EQ(app.Run(), 1);
     ASSERT_EQ(machine.boxes.size(), 1u);
     EXPECT_EQ(machine.boxes[0].caption, "Unhandled exception");
     EXPECT_EQ(machine.boxes[0].text, "Message:\n  boom\n\nOccured:\n    at GameAppBase::Update\n");

@@ -126,6 +126,19 @@ TEST_F(UserFolder, LiesUnderTheApplicationDataAndHoldsTheLog)
     EXPECT_EQ(ReadFile(log), "warning: first\nsecond\n") << "the sink left the list";
 }
 
+TEST_F(UserFolder, LinesLoggedBeforeTheLogHasAFileAreWrittenToItFirst)
+{
+    // The version settings are read in the constructor, before the user
+    // folder (and so the log file) is known; their warnings must not be lost.
+    GameAppBase app(machine.Services());
+    LogPrintf("warning: %s\n", "said before the log opened");
+    app.Initialize();
+    LogPrintf("after\n");
+    const auto log = root / "ZorerarIviri" / "Product" / "game.log.txt";
+    EXPECT_EQ(ReadFile(log), "warning: said before the log opened\nafter\n");
+    app.Uninitialize();
+}
+
 TEST_F(UserFolder, ExecutableFolderWhenThereIsNoApplicationData)
 {
     machine.appData.clear();

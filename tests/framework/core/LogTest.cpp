@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -125,5 +126,70 @@ TEST(Log, TwoThreadsLeaveWholeLines)
     EXPECT_EQ(count, 2000);
     EXPECT_EQ(perThread[0], 1000);
     EXPECT_EQ(perThread[1], 1000);
+    std::remove(path.c_str());
+}
+
+#include "framework/core/SystemHelpers.h"
+
+TEST(Log, EveryMessageBoxIsLoggedAndOneThatCannotShowSaysSo)
+{
+    // The dummy driver has no desktop to show a box on.
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    MemorySink memory;
+    SinkList list;
+    list.sinks.push_back(&memory);
+    {
+        WriterScope scope(&list);
+        testing::internal::CaptureStderr();
+        ShowErrorBox("The game data could not be loaded.", "Tumbleroot");
+        ShowMessageBox(u"Your progress could not be saved.", u"Tumbleroot", false);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find("The game data could not be loaded."), std::string::npos);
+        EXPECT_NE(error.find("Your progress could not be saved."), std::string::npos);
+    }
+    EXPECT_NE(memory.text_.find("error: Tumbleroot: The game data could not be loaded.\n"),
+              std::string::npos)
+        << memory.text_;
+    EXPECT_NE(memory.text_.find("message: Tumbleroot: Your progress could not be saved.\n"),
+              std::string::npos)
+        << memory.text_;
+    EXPECT_NE(memory.text_.find("could not be shown"), std::string::npos) << memory.text_;
+    if (old != nullptr)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+#include "platform/FileSystem.h"
+
+#include <sys/resource.h>
+
+namespace
+{
+// Writes past a file-size limit of 1000 bytes; exits 0 when the log noticed.
+[[noreturn]] void WritePastTheFileSizeLimit(const std::string& path)
+{
+    platform::IgnoreFileSizeLimitSignal();
+    rlimit limit{};
+    limit.rlim_cur = 1000;
+    limit.rlim_max = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileLogSink sink;
+    sink.Open(path.c_str(), false);
+    sink.Write(String(std::string(600, 'a').c_str()));
+    sink.Write(String(std::string(600, 'b').c_str()));
+    std::exit(sink.HasFailed() ? 0 : 1);
+}
+} // namespace
+
+TEST(Log, TheFileSizeLimitNeverEndsTheProgram)
+{
+    // A log that reaches the process's file-size limit gets an error, which
+    // it answers by writing to standard error; the signal that would end the
+    // program is ignored.
+    const std::string path = TempName("limit");
+    EXPECT_EXIT(WritePastTheFileSizeLimit(path), testing::ExitedWithCode(0), "");
     std::remove(path.c_str());
 }

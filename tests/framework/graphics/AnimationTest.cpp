@@ -178,12 +178,19 @@ TEST_F(AnimationTest, ArchiveProblemsLogTheirWarningsAndLeaveTheAnimationEmpty)
     WriteZip(PathOf("Whole.apk"), Frames(2, kSimpleDescriptor));
     Bytes whole = ReadAll(PathOf("Whole.apk"));
     WriteFixtureFile(folder.Root(), "Truncated.apk", Bytes(whole.begin(), whole.begin() + 60));
+    // A frame image cut short: the archive is whole, the picture is not.
+    Bytes cutFrame = FramePng(1);
+    cutFrame.resize(cutFrame.size() / 2);
+    WriteZip(PathOf("CutFrame.apk"), {{"00.png", cutFrame},
+                                      {"01.png", FramePng(2)},
+                                      {"Descriptor.xml", Text(kSimpleDescriptor)}});
     const Case cases[] = {
         {"Missing.apk", "WARNING: Animation file not exists: '%s'.\n"},
         {"NotAZip.apk", "WARNING: Can not open animation file: '%s'.\n"},
         {"Truncated.apk", "WARNING: Can not open animation file: '%s'.\n"},
         {"NoFrames.apk", "WARNING: No textures found in animation file: '%s'.\n"},
         {"NoDescriptor.apk", "WARNING: Descriptor not found in animation file: '%s'.\n"},
+        {"CutFrame.apk", "WARNING: Can not decode frame 0 of animation '%s'.\n"},
     };
     for (const Case& c : cases)
     {

@@ -54,6 +54,12 @@ TEST(CsvReader, RowsAndCells)
         {"quoted line feed", "\"x\ny\",z\n", {{u"x\ny", u"z"}, {u""}}},
         {"quoted carriage return and line feed", "\"x\r\ny\"", {{u"x\ny"}}},
         {"empty cells", ",,", {{u"", u"", u""}}},
+        // Spreadsheet programs that quote every cell write an empty one as "".
+        {"an empty quoted cell ends where it ends",
+         "\"\",b\n\"\"\n\"c\",\"\"",
+         {{u"", u"b"}, {u""}, {u"c", u""}}},
+        {"a quoted cell of one quote", "\"\"\"\",x", {{u"\"", u"x"}}},
+        {"a quoted cell starting with a quote", "\"\"\"ab\",x", {{u"\"ab", u"x"}}},
         {"spaces are kept", " a , b ", {{u" a ", u" b "}}},
         {"a quote inside a plain cell", "a\"b,c", {{u"ab", u"c"}}},
         {"unterminated quote runs to the end", "\"a,b\nc", {{u"a,b\nc"}}},

@@ -22,7 +22,9 @@ const char16_t ProfileGolden[] =
     u"    <Trophies />\r\n"
     u"    <Items></Items>\r\n"
     u"  </Profile>\r\n"
-    u"  <Profile name=\"\" control=\"&#1;&#31;\t\n\r\" />\r\n"
+    // XML 1.0 holds no other control character, not even as a reference;
+    // tab, line feed and carriage return survive a reader only as references.
+    u"  <Profile name=\"\" control=\"\uFFFD\uFFFD&#9;&#10;&#13;\" />\r\n"
     u"</Profiles>";
 
 void WriteProfiles(XmlWriter& writer)

@@ -3,6 +3,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "game/app/career/LevelsDescription.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,34 @@ TEST(MyGameApp, TheCurrentProfileGivesTheWindowModeAndVolumesAndIsSavedAtExit)
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_NE(text.str().find("name=\"Anna\""), std::string::npos) << text.str();
+}
+
+TEST(MyGameApp, AProfilesSaveThatFailsKeepsTheOldFileAndTellsThePlayer)
+{
+    const auto appData = std::filesystem::path(testing::TempDir()) / "mygameapp_save_fails";
+    std::filesystem::remove_all(appData);
+    const auto userFolder = appData / "ZorerarIviri" / "Product";
+    std::filesystem::create_directories(userFolder);
+    const std::string old =
+        R"(<Profiles currentID="0000ABCD"><Player name="Anna" uid="0000ABCD" isWindowed="true" )"
+        R"(soundVolume="40" musicVolume="70" profileVersion="2"/></Profiles>)";
+    std::ofstream(userFolder / "profiles.xml") << old;
+
+    GameTestMachine test;
+    test.machine.appData = appData.string();
+    auto app = test.MakeApp();
+    app->realProfiles = true;
+    app->Initialize();
+    FinishLoading(*app);
+    platform::InjectFileFault(platform::FileFault::DiskFull, "profiles.xml");
+    app->Uninitialize();
+    platform::ClearFileFaults();
+    std::ifstream saved(userFolder / "profiles.xml");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), old);
+    EXPECT_EQ(WithPrefix(test.calls.Get(), "error box Your progress could not be saved").size(), 1u)
+        << ::testing::PrintToString(test.calls.Get());
 }
 
 TEST(MyGameApp, ClosingBeforeTheMainMenuPhaseEndsAtOnce)

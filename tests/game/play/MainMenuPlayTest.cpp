@@ -14,6 +14,8 @@ namespace
 {
 
 constexpr int kLoadingFrameLimit = 20000;
+// Real time the loading thread is given on a slow, sanitised build.
+constexpr int kLoadingSeconds = 600;
 
 bool MainMenuShown(PlayDriver& game)
 {
@@ -26,11 +28,12 @@ TEST(MainMenuPlay, ANewPlayerSeesTheLoadingScreenTheMenuAndGivesTheirName)
     PlayDriver game;
     game.HoldLoadingBeforeMainMenu();
     game.Start();
-    ASSERT_TRUE(game.RunUntil([&] { return game.LoadingHeld(); }, kLoadingFrameLimit));
+    ASSERT_TRUE(game.WaitUntilLoadingHeld(kLoadingSeconds));
     game.Frames(100);
     EXPECT_TRUE(game.MatchesPicture("loading_screen"));
 
     game.ReleaseLoading();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
     ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("name_question"));
@@ -77,6 +80,7 @@ constexpr Spot kFirstProfile{419, 249};
 void StartAsAnn(PlayDriver& game)
 {
     game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
     ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
     game.Frames(100);
     game.Type("Ann");

@@ -185,6 +185,31 @@ bool PlayDriver::LoadingHeld() const
     return loadingHeld;
 }
 
+namespace
+{
+bool WaitFor(const std::function<bool()>& condition, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+} // namespace
+
+bool PlayDriver::WaitUntilLoadingHeld(int seconds)
+{
+    return WaitFor([this] { return LoadingHeld(); }, seconds);
+}
+
+bool PlayDriver::WaitUntilLoaded(int seconds)
+{
+    return WaitFor([this] { return app->IsLoaderFinished(); }, seconds);
+}
+
 void PlayDriver::Start()
 {
     GameMachine machine;

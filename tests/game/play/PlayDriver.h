@@ -50,6 +50,11 @@ public:
     void ReleaseLoading();
     // The loading thread waits at the gate.
     bool LoadingHeld() const;
+    // Waits in real time, with the game held at a frame's start, until the
+    // loading thread reaches the gate / has finished; false after `seconds`.
+    // The frames that follow then see the same loading state on every run.
+    bool WaitUntilLoadingHeld(int seconds);
+    bool WaitUntilLoaded(int seconds);
 
     // Lets the game run this many frames; false when it ended meanwhile.
     bool Frames(int count);

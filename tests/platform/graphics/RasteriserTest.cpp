@@ -246,35 +246,52 @@ TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
                           -1e30f, 3.4e38f,  -3.4e38f,  1e7f,     -1e7f,    64.0f,
                           NAN,    INFINITY, -INFINITY, 0.49999f, 1000.25f, -0.5f};
     const int n = int(sizeof wild / sizeof wild[0]);
-    uint32_t seed = 7;
-    auto pick = [&]()
+    // The same wild draws twice on fresh devices: a draw that read memory
+    // outside its buffers or left state behind would not give the same
+    // picture both times, and the sanitizers watch every access.
+    auto drawWild = [&]()
     {
-        seed = seed * 1664525u + 1013904223u;
-        return wild[(seed >> 16) % uint32_t(n)];
-    };
-    DeviceFixture f(32, 32);
-    auto tex = f.MakeTexture(8, 8, std::vector<uint32_t>(64, 0x80FF8040u), 0);
-    f.UseTextureTimesDiffuse(tex, true);
-    f.BlendAlpha();
-    for (int round = 0; round < 40; ++round)
-    {
-        std::vector<std::array<Vertex, 4>> quads;
-        for (int q = 0; q < 8; ++q)
+        uint32_t seed = 7;
+        auto pick = [&]()
         {
-            std::array<Vertex, 4> v;
-            for (Vertex& c : v)
-                c = Vertex{pick(), pick(), 0,      1,      0xFFFFFFFFu - seed,
-                           seed,   pick(), pick(), pick(), pick()};
-            quads.push_back(v);
+            seed = seed * 1664525u + 1013904223u;
+            return wild[(seed >> 16) % uint32_t(n)];
+        };
+        DeviceFixture f(32, 32);
+        auto tex = f.MakeTexture(8, 8, std::vector<uint32_t>(64, 0x80FF8040u), 0);
+        f.UseTextureTimesDiffuse(tex, true);
+        f.BlendAlpha();
+        for (int round = 0; round < 40; ++round)
+        {
+            std::vector<std::array<Vertex, 4>> quads;
+            for (int q = 0; q < 8; ++q)
+            {
+                std::array<Vertex, 4> v;
+                for (Vertex& c : v)
+                    c = Vertex{pick(), pick(), 0,      1,      0xFFFFFFFFu - seed,
+                               seed,   pick(), pick(), pick(), pick()};
+                quads.push_back(v);
+            }
+            f.DrawQuads(quads);
+            std::vector<std::array<Vertex, 2>> lines;
+            for (int l = 0; l < 8; ++l)
+                lines.push_back({Vertex{pick(), pick(), 0, 1, seed, 0, 0, 0, 0, 0},
+                                 Vertex{pick(), pick(), 0, 1, ~seed, 0, 0, 0, 0, 0}});
+            f.DrawLines(lines);
         }
-        f.DrawQuads(quads);
-        std::vector<std::array<Vertex, 2>> lines;
-        for (int l = 0; l < 8; ++l)
-            lines.push_back({Vertex{pick(), pick(), 0, 1, seed, 0, 0, 0, 0, 0},
-                             Vertex{pick(), pick(), 0, 1, ~seed, 0, 0, 0, 0, 0}});
-        f.DrawLines(lines);
-    }
-    SUCCEED();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                pixels.push_back(f.Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> first = drawWild();
+    EXPECT_EQ(drawWild(), first);
+    // The draws did reach the surface: not every pixel kept the clear colour.
+    bool drawn = false;
+    for (uint32_t pixel : first)
+        drawn = drawn || pixel != first[0];
+    EXPECT_TRUE(drawn);
 }
 
 TEST(Rasteriser, QueuedDrawsSeeTheirTexturesAsTheyWere)

@@ -31,6 +31,8 @@ void DataFolder::Write(std::string_view relativePath, const Bytes& bytes)
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    // The last bytes reach the file only when it is closed (a full disk shows then).
+    out.close();
     if (!out)
         throw std::runtime_error("cannot write " + full.string());
     totalBytes += bytes.size();

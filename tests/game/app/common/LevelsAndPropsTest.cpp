@@ -5,6 +5,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/PropsLibrary.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -231,9 +232,19 @@ namespace
 {
 TEST(LevelsDescriptionTest, ProcessWideListsStartEmpty)
 {
-    LevelsDescription& levels = GetLevelsDescription();
-    EXPECT_EQ(&levels, &GetLevelsDescription());
-    EXPECT_FALSE(levels.levelsLoaded);
-    EXPECT_EQ(levels.careerLevels.GetCount(), 0);
+    // Other tests fill the lists; only a process of its own shows them as a
+    // program starts, so the check runs in one (the "threadsafe" style starts
+    // the test program anew for it).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LevelsDescription& levels = GetLevelsDescription();
+            const bool empty = &levels == &GetLevelsDescription() && !levels.levelsLoaded &&
+                               levels.careerLevels.GetCount() == 0;
+            std::exit(empty ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -299,11 +300,20 @@ TEST(ApproachValueTest, StepsOfThePopEffect)
     }
 }
 
+TEST(CommonTextsTest, EmptyUntilLoaded)
+{
+    // Other tests load the texts; only a process of its own shows them as a
+    // program starts (the "threadsafe" style starts the test program anew).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(GetCommonText(0).IsEmpty() ? 0 : 1), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST(CommonTextsTest, FilledFromTheTableInIndexOrder)
 {
     LogCapture log;
     TextTable::Clear();
-    EXPECT_TRUE(GetCommonText(0).IsEmpty());
     TextTable::Add("Tooltip.Cancel", u"Cancel");
     TextTable::Add("PlayerRank.TotalScore", u"Total: %s");
     LoadCommonTexts();

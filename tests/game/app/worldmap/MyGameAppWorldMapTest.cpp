@@ -79,8 +79,7 @@ TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
     EXPECT_FALSE(f.app.IsLevelWon());
     EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
     f.host.StartLevelZoomTransition();
-    f.host.ShowMainMenu();
-    EXPECT_EQ(f.log.Count("not part of this build yet"), 2);
+    EXPECT_EQ(f.log.Count("not part of this build yet"), 1);
 }
 
 TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophies)
