@@ -117,7 +117,7 @@ void AwardPopup::ShowTrophy(int type, bool gold)
         trophyFrame = &sequence->frames[type];
     picture = nullptr;
     isTrophy = true;
-    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
+    background = globalMapScreenResources.Image(GlobalMapScreenResources::TrophyReceiveDialog);
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 36.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);
@@ -136,9 +136,9 @@ void AwardPopup::ShowTrophy(int type, bool gold)
 void AwardPopup::ShowRankChanged(const WString& rank)
 {
     trophyFrame = nullptr;
-    picture = services.GetImage("Images/Interface/GlobalMap/RankPortret");
+    picture = globalMapScreenResources.Image(GlobalMapScreenResources::RankPortret);
     isTrophy = false;
-    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
+    background = globalMapScreenResources.Image(GlobalMapScreenResources::TrophyReceiveDialog);
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 47.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);

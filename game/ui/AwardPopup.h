@@ -75,6 +75,9 @@ public:
     // Leaves the tree and the border list, and ends its pause of the game.
     ~AwardPopup() override;
 
+    // The trophy and rank backgrounds, the rank portrait and the item pictures
+    // are the world-map group's (not common resources): the world map and the
+    // level load that group before they show awards.
     // The picture of a new item: the world map's picture of that item code,
     // null for a code without one (0 to 7) or while the world-map group is
     // not loaded.

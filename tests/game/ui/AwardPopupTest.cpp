@@ -369,4 +369,24 @@ TEST_F(AwardPopupTest, FourStarsTwinkleOverTheCaptionPlateWhileShown)
     EXPECT_TRUE(app.device.With(stars).empty());
 }
 
+TEST_F(AwardPopupTest, TrophyAndRankDrawTheWorldMapsBackgroundAndPortrait)
+{
+    // Both are pictures of the world-map group, in its slots 19 and 16.
+    itemPictures.push_back(gamewidgets_test::MakeBitmap(360, 200));
+    Bitmap* background = itemPictures.back().get();
+    globalMapScreenResources.slots[GlobalMapScreenResources::TrophyReceiveDialog] = background;
+    itemPictures.push_back(gamewidgets_test::MakeBitmap(80, 80));
+    Bitmap* portrait = itemPictures.back().get();
+    globalMapScreenResources.slots[GlobalMapScreenResources::RankPortret] = portrait;
+    popup.ShowRankChanged(u"Chief");
+    Run(0.5f);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(background).size(), 1u);
+    EXPECT_EQ(app.device.With(portrait).size(), 2u); // shadow and picture
+    popup.ShowTrophy(1, false);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(background).size(), 1u);
+    EXPECT_TRUE(app.device.With(portrait).empty());
+}
+
 } // namespace
