@@ -76,11 +76,12 @@ public:
     ~AwardPopup() override;
 
     // The trophy and rank backgrounds, the rank portrait and the item pictures
-    // are the world-map group's (not common resources): the world map and the
-    // level load that group before they show awards.
+    // belong to the world-map group, not to the common resources, so they are
+    // read from that group's slots; while it is not loaded they are missing
+    // and the popup shows its texts without them.
+    //
     // The picture of a new item: the world map's picture of that item code,
-    // null for a code without one (0 to 7) or while the world-map group is
-    // not loaded.
+    // null for a code without one (0 to 7).
     static Bitmap* ItemPicture(int item);
 
     void ShowTrophy(int type, bool gold);
