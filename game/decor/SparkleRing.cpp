@@ -8,6 +8,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/EffectsLevelHost.h"
+#include "game/level/GameStateDump.h"
 
 #include <cmath>
 
@@ -49,6 +50,31 @@ void SparkleRing::SetRadii(float x, float y)
 {
     radiusX = x;
     radiusY = y;
+}
+
+void SparkleRing::WriteDump(GameStateDump& dump) const
+{
+    dump.WriteByte(shown).WriteByte(hidden).WriteByte(persistent);
+    dump.WriteInt(fade).WriteInt(radiusX).WriteInt(radiusY);
+}
+
+void SparkleRing::ReadDump(GameStateDump& dump)
+{
+    // Read whole before anything is taken, so a short block changes nothing.
+    bool savedShown = false;
+    bool savedHidden = false;
+    bool savedPersistent = false;
+    float savedFade = 0;
+    float savedRadiusX = 0;
+    float savedRadiusY = 0;
+    dump.ReadByte(savedShown).ReadByte(savedHidden).ReadByte(savedPersistent);
+    dump.ReadInt(savedFade).ReadInt(savedRadiusX).ReadInt(savedRadiusY);
+    shown = savedShown;
+    hidden = savedHidden;
+    persistent = savedPersistent;
+    fade = savedFade;
+    radiusX = savedRadiusX;
+    radiusY = savedRadiusY;
 }
 
 void SparkleRing::Hide()

@@ -13,6 +13,7 @@
 #include "framework/gui/Widget.h"
 
 class EffectsLevelHost;
+class GameStateDump;
 class Material;
 
 struct RingSparkle
@@ -64,6 +65,14 @@ public:
     float GetRadiusY() const { return radiusY; }
     void SetFade(float value) { fade = value; }
     void SetRadii(float x, float y);
+
+    // The ring's block of the level's save: shown, hidden and persistent as
+    // one byte each, then fade, radiusX and radiusY as floats (15 bytes). The
+    // glints are not saved; they are built anew when the ring is attached.
+    void WriteDump(GameStateDump& dump) const;
+    // Throws the dump's read error on a short block and then leaves the ring
+    // as it was.
+    void ReadDump(GameStateDump& dump);
     const Array<RingSparkle>& GetSparkles() const { return sparkles; }
 
 private:

@@ -69,7 +69,11 @@ void TwinkleRect::Update(float dt)
 
 void TwinkleRect::Draw(Canvas& canvas, int brightness)
 {
-    Bitmap* image = commonResources.images[CommonResources::ImageItemStars];
+    Draw(canvas, brightness, commonResources.images[CommonResources::ImageItemStars]);
+}
+
+void TwinkleRect::Draw(Canvas& canvas, int brightness, Bitmap* image)
+{
     if (image == nullptr)
         return;
     // A strip of four frames; only the first is used.

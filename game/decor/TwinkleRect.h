@@ -6,6 +6,7 @@
 #include "framework/core/Rect.h"
 #include "framework/core/Vector2.h"
 
+class Bitmap;
 class Canvas;
 
 struct TwinkleSparkle
@@ -30,6 +31,9 @@ public:
     // "Images/Particles/ItemStars", first of its four frames, in grey of
     // `brightness`; nothing without the image.
     void Draw(Canvas& canvas, int brightness);
+    // The same with the star strip given by the owner (a dialog takes it from
+    // the game's services); nothing when it is null.
+    void Draw(Canvas& canvas, int brightness, Bitmap* image);
 
     const Array<TwinkleSparkle>& GetSparkles() const { return sparkles; }
     const Rect& GetRect() const { return rect; }

@@ -11,7 +11,9 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/resources/ResourceGroups.h"
 #include "game/decor/ItemType.h"
+#include "game/decor/TwinkleRect.h"
 #include "game/ui/AwardHost.h"
 #include "game/ui/TrophyHost.h"
 
@@ -25,6 +27,7 @@ namespace
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr const char* kFont = "Fonts/TrebuchetMSBold10";
 constexpr const char* kStar = "Images/Particles/HumanStarHappy";
+constexpr const char* kCaptionPlate = "Local/Images/Interface/NewItemDialog/Caption";
 
 uint8_t Alpha(float a)
 {
@@ -76,7 +79,10 @@ Rect AwardPopup::ItemIconCell(int item)
 }
 
 AwardPopup::AwardPopup(GameServices& services, AwardHost* host, TrophyHost* trophies)
-    : services(services), host(host), trophies(trophies)
+    : services(services), host(host), trophies(trophies),
+      // Four stars over the caption plate, each waiting 1 to 5 seconds before
+      // it comes again; placed by every Show.
+      twinkles(std::make_unique<TwinkleRect>(0.0f, 0.0f, 0.0f, 0.0f, 4, 1.0f, 5.0f))
 {
     SetRect(0.0f, 0.0f, 1024.0f, 768.0f);
     glowBurst.glow = true;
@@ -89,6 +95,12 @@ AwardPopup::~AwardPopup()
     if (registeredWith != nullptr)
         registeredWith->RemoveBorderDrawer(this);
     ReleasePause();
+}
+
+Bitmap* AwardPopup::ItemPicture(int item)
+{
+    // Codes 0 to 7 are resources, not items: their slots hold no picture.
+    return globalMapScreenResources.ItemImage(item);
 }
 
 void AwardPopup::ShowTrophy(int type, bool gold)
@@ -105,7 +117,7 @@ void AwardPopup::ShowTrophy(int type, bool gold)
         trophyFrame = &sequence->frames[type];
     picture = nullptr;
     isTrophy = true;
-    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
+    background = globalMapScreenResources.Image(GlobalMapScreenResources::TrophyReceiveDialog);
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 36.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);
@@ -124,9 +136,9 @@ void AwardPopup::ShowTrophy(int type, bool gold)
 void AwardPopup::ShowRankChanged(const WString& rank)
 {
     trophyFrame = nullptr;
-    picture = services.GetImage("Images/Interface/GlobalMap/RankPortret");
+    picture = globalMapScreenResources.Image(GlobalMapScreenResources::RankPortret);
     isTrophy = false;
-    background = services.GetImage("Images/Interface/Trophies/ReceiveDialog");
+    background = globalMapScreenResources.Image(GlobalMapScreenResources::TrophyReceiveDialog);
     box = Rect(337.0f, 320.0f, 349.0f, 161.0f);
     captionRect = Rect(box.x + 147.0f, box.y + 47.0f, 192.0f, 55.0f);
     descriptionRect = Rect(box.x + 147.0f, box.y + 87.0f, 192.0f, 50.0f);
@@ -146,7 +158,7 @@ void AwardPopup::ShowNewItem(int item, Vector2 start)
     itemType = item;
     const String name = ItemTypeName(item);
     trophyFrame = nullptr;
-    picture = services.GetImage((String("Images/Interface/NewItemDialog/Item") + name).c_str());
+    picture = ItemPicture(item);
     isTrophy = false;
     background = services.GetImage("Images/Interface/NewItemDialog/Dialog");
     box = Rect(337.0f, 547.0f, 349.0f, 161.0f);
@@ -179,6 +191,15 @@ void AwardPopup::BeginShow()
     busy = true;
     // captionRect and descriptionRect are laid out by the Show operation; the
     // twinkle rectangle follows the caption plate.
+    Bitmap* plate = services.GetImage(kCaptionPlate);
+    twinklesPlaced = plate != nullptr;
+    if (plate != nullptr)
+    {
+        const float width = static_cast<float>(plate->GetWidth());
+        const float height = static_cast<float>(plate->GetHeight());
+        twinkles->SetRect(box.x + 246.0f - width / 2.0f + 10.0f, box.y + 22.0f, width - 20.0f,
+                          height - 20.0f);
+    }
     if (!gamePaused)
     {
         // A second award while one is up keeps the one pause, so that the
@@ -296,6 +317,7 @@ void AwardPopup::OnUpdate(float dt)
     const float M = Balance::MaxScaleFoundObjectTime;
     (void)M;
     const float ms = static_cast<float>(services.GetMilliseconds());
+    twinkles->Update(dt);
 
     for (Burst* burst : {&glowBurst, &starBurst})
     {
@@ -520,10 +542,12 @@ void AwardPopup::OnDraw(Canvas* canvas)
         canvas->PopState();
     }
     canvas->DrawImageColored(background, Color(255, 255, 255, alpha), box.x - 25.0f, box.y - 35.0f);
-    if (Bitmap* plate = services.GetImage("Local/Images/Interface/NewItemDialog/Caption"))
+    if (Bitmap* plate = services.GetImage(kCaptionPlate))
         canvas->DrawImageColored(plate, Color(255, 255, 255, alpha),
                                  box.x + 246.0f - static_cast<float>(plate->GetWidth()) / 2.0f,
                                  box.y + 12.0f);
+    if (twinklesPlaced)
+        twinkles->Draw(*canvas, alpha, services.GetImage("Images/Particles/ItemStars"));
     if (font != nullptr)
     {
         font->DrawTextInRect(caption, captionRect, canvas, Color(255, 255, 255, alpha), 15, 0.0f);

@@ -16,12 +16,14 @@
 #include "framework/gui/Widget.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class AwardHost;
 class TrophyHost;
 class GameServices;
 class Bitmap;
+class TwinkleRect;
 struct AnimationFrame;
 
 // A localised text with one number put in. Texts come from the data's text
@@ -73,6 +75,15 @@ public:
     // Leaves the tree and the border list, and ends its pause of the game.
     ~AwardPopup() override;
 
+    // The trophy and rank backgrounds, the rank portrait and the item pictures
+    // belong to the world-map group, not to the common resources, so they are
+    // read from that group's slots; while it is not loaded they are missing
+    // and the popup shows its texts without them.
+    //
+    // The picture of a new item: the world map's picture of that item code,
+    // null for a code without one (0 to 7).
+    static Bitmap* ItemPicture(int item);
+
     void ShowTrophy(int type, bool gold);
     void ShowRankChanged(const WString& rank);
     void ShowNewItem(int item, Vector2 start);
@@ -105,6 +116,10 @@ public:
     const Burst& GetGlowBurst() const { return glowBurst; }
     const Burst& GetStarBurst() const { return starBurst; }
     int GetTrailCount() const { return static_cast<int>(trail.size()); }
+    // The stars over the caption plate; they twinkle only while the plate is
+    // there to lay them out on.
+    const TwinkleRect& GetTwinkles() const { return *twinkles; }
+    bool HasTwinkles() const { return twinklesPlaced; }
     // The source cell of an item's building icon in the action-icon sheet;
     // width 0 for an item without one.
     static Rect ItemIconCell(int item);
@@ -141,6 +156,8 @@ private:
     Burst glowBurst;
     Burst starBurst;
     std::vector<TrailStar> trail;
+    std::unique_ptr<TwinkleRect> twinkles;
+    bool twinklesPlaced = false;
     Bitmap* picture = nullptr;
     // The popup holds one pause of the game from its first Show until Hide,
     // however many awards arrive in between.

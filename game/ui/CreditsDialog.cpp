@@ -15,6 +15,8 @@ namespace
 {
 const Rect kBoxRect(258, 84, 508, 596);
 const Color kHeadColor(255, 255, 0, 255);
+constexpr const char* kCaptionImage = "Local/Images/Interface/Credits/Caption";
+constexpr float kCaptionTop = 10;
 
 // The pieces between line feeds; empty pieces are kept, an empty tail is not.
 std::vector<WString> SplitLines(const WString& text)
@@ -42,8 +44,7 @@ CreditsDialog::CreditsDialog(GameServices& services, DialogHost& host)
       okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok"))
 {
     SetSize(1024, 768);
-    // The caption's twinkling stars are not drawn: there is no twinkle effect
-    // to draw them with yet.
+    MakeCaptionTwinkles(kCaptionImage, kCaptionTop);
 }
 
 CreditsDialog::~CreditsDialog()
@@ -107,6 +108,7 @@ void CreditsDialog::OnShow()
 
 void CreditsDialog::OnUpdate(float dt)
 {
+    UpdateTwinkles(dt);
     if (delay > 0.0f)
         delay -= dt;
     // The pop-in waits for the delay.
@@ -127,8 +129,7 @@ void CreditsDialog::OnDraw(Canvas* canvas)
     if (!canvas)
         return;
     Color white = Color::White(ImageButton::AlphaByte(GetAlphaFactor()));
-    DrawBox(canvas, "Images/Interface/Credits/Dialog", -40, -40,
-            "Local/Images/Interface/Credits/Caption", 10);
+    DrawBox(canvas, "Images/Interface/Credits/Dialog", -40, -40, kCaptionImage, kCaptionTop);
     float centreX = std::round(boxRect.x + boxRect.w * 0.5f);
     float y = std::round(boxRect.y + 41 + (boxRect.h - 98 - float(textHeight)) * 0.5f);
     for (const Line& line : lines)
@@ -138,6 +139,7 @@ void CreditsDialog::OnDraw(Canvas* canvas)
                                 Color(line.color, white.alpha));
         y += float(line.height);
     }
+    DrawTwinkles(canvas);
 }
 
 void CreditsDialog::OnEnterKey()

@@ -10,6 +10,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/level/GameStateDump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -445,6 +446,7 @@ void DialogManager::NextLine()
     while (!queue.empty())
     {
         current = queue.front();
+        currentAsQueued = current;
         queue.erase(queue.begin());
         DialogCharacter* c = FindCharacter(current.character);
         if (c == nullptr || !c->visible)
@@ -475,7 +477,80 @@ void DialogManager::NextLine()
     speaker.Clear();
     kind = DialogConditionKind::Click;
     current = DialogLine();
+    currentAsQueued = DialogLine();
     argument.Clear();
+}
+
+void DialogManager::WriteDump(GameStateDump& dump, bool hiddenObjectScreenActive) const
+{
+    const bool hasCurrent = !speaker.IsEmpty();
+    if (hiddenObjectScreenActive || (!hasCurrent && queue.empty()))
+    {
+        dump.WriteInt(int32_t(0));
+        return;
+    }
+    dump.WriteInt(static_cast<int32_t>(queue.size() + 1));
+    // With no line current (none has come up yet, or HideAll ended it) the
+    // current line's place holds an empty line, dropped when it comes up
+    // after a restore.
+    const DialogLine none;
+    for (size_t i = 0; i <= queue.size(); ++i)
+    {
+        const DialogLine& line = i == 0 ? (hasCurrent ? currentAsQueued : none) : queue[i - 1];
+        dump.WriteString(line.character)
+            .WriteWString(line.text)
+            .WriteString(line.condition)
+            .WriteByte(line.waitingDots);
+    }
+    dump.WriteInt(static_cast<int32_t>(characters.size()));
+    for (const DialogCharacter& c : characters)
+    {
+        dump.WriteByte(c.visible);
+        if (c.visible)
+            dump.WriteString(c.name).WriteInt(int32_t(c.slotY)).WriteByte(c.right);
+    }
+}
+
+void DialogManager::ReadDump(GameStateDump& dump)
+{
+    int32_t count = 0;
+    dump.ReadInt(count);
+    if (count < 1)
+        return;
+    // Everything is read before anything is taken, so a short block leaves
+    // the manager as it was. Each line ends in a fixed-size byte, so a count
+    // larger than the block fails there rather than growing the list.
+    std::vector<DialogLine> lines;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DialogLine line;
+        dump.ReadString(line.character)
+            .ReadWString(line.text)
+            .ReadString(line.condition)
+            .ReadByte(line.waitingDots);
+        lines.push_back(std::move(line));
+    }
+    struct Shown
+    {
+        String name;
+        int32_t slotY = 0;
+        bool right = false;
+    };
+    std::vector<Shown> shownCharacters;
+    const int32_t characterCount = dump.ReadCount(1);
+    for (int32_t i = 0; i < characterCount; ++i)
+    {
+        bool visible = false;
+        dump.ReadByte(visible);
+        if (!visible)
+            continue;
+        Shown c;
+        dump.ReadString(c.name).ReadInt(c.slotY).ReadByte(c.right);
+        shownCharacters.push_back(std::move(c));
+    }
+    queue.insert(queue.end(), lines.begin(), lines.end());
+    for (const Shown& c : shownCharacters)
+        ShowCharacter(c.name, c.slotY, c.right);
 }
 
 void DialogManager::OnUpdate(float dt)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class GameServices;
+class GameStateDump;
 class Bitmap;
 class DialogManager;
 class TextLabel;
@@ -142,6 +143,19 @@ public:
     int PrepareTalk(WString& text, int talkCount);
     void LayoutBubble(const WString& text, int width, int height);
 
+    // The manager's block of the level's save: the current line and the
+    // queued ones, current first, each as its character, text, condition and
+    // waiting-dots byte after an int count; then an int count of characters,
+    // each a visible byte followed, for a visible one only, by its name, slotY
+    // and side byte. Just an int 0 when no line is current and none is
+    // queued, and while a hidden-object screen is open (the level passes
+    // that: its tutorial lines belong to the screen, which is not saved).
+    void WriteDump(GameStateDump& dump, bool hiddenObjectScreenActive) const;
+    // Queues the saved lines (the interrupted one is shown again from its
+    // start) and shows the saved visible characters where they stood. Throws
+    // the dump's read error on a short block and then changes nothing.
+    void ReadDump(GameStateDump& dump);
+
     void OnShow() override;
     void OnHide() override;
     void OnMouseDown(float x, float y, int button) override;
@@ -153,6 +167,7 @@ public:
     DialogConditionKind GetKind() const { return kind; }
     const String& GetArgument() const { return argument; }
     const DialogLine& GetCurrentLine() const { return current; }
+    const std::vector<DialogLine>& GetQueue() const { return queue; }
     const String& GetSpeaker() const { return speaker; }
     const std::vector<DialogCharacter>& GetCharacters() const { return characters; }
     const std::vector<BubbleLine>& GetBubbleLines() const { return bubbleLines; }
@@ -169,6 +184,9 @@ private:
     std::vector<DialogLine> queue;
     std::vector<BubbleLine> bubbleLines;
     DialogLine current;
+    // The current line as it was queued: the emoticon its talk schedule takes
+    // off the shown text stays here, so a restored line keeps its face.
+    DialogLine currentAsQueued;
     float hitTestDelay = 0.3f;
     bool waiting = false;
     float bubble = 0.0f;

@@ -8,6 +8,7 @@
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/decor/TwinkleRect.h"
 
 #include <algorithm>
 
@@ -183,6 +184,31 @@ void ModalDialog::DrawBox(Canvas* canvas, const char* image, float offsetX, floa
         canvas->DrawImageColored(caption, white,
                                  boxRect.x + boxRect.w / 2 - float(caption->width / 2),
                                  boxRect.y + captionTop);
+}
+
+void ModalDialog::MakeCaptionTwinkles(const char* captionImage, float captionTop)
+{
+    Bitmap* caption = services.GetImage(captionImage);
+    if (caption == nullptr)
+        return;
+    // The same left edge as the caption's in DrawBox.
+    const float left = boxRect.x + boxRect.w / 2 - float(caption->width / 2);
+    twinkles = std::make_unique<TwinkleRect>(left + 10, boxRect.y + captionTop + 10,
+                                             float(caption->width - 20),
+                                             float(caption->height - 20), 4, 1.0f, 5.0f);
+}
+
+void ModalDialog::UpdateTwinkles(float dt)
+{
+    if (twinkles)
+        twinkles->Update(dt);
+}
+
+void ModalDialog::DrawTwinkles(Canvas* canvas) const
+{
+    if (twinkles)
+        twinkles->Draw(*canvas, ImageButton::AlphaByte(GetAlphaFactor()),
+                       services.GetImage("Images/Particles/ItemStars"));
 }
 
 void ModalDialog::DrawPoppedIn(Canvas* canvas)

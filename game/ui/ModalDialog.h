@@ -19,6 +19,7 @@
 class ButtonListener;
 class GameServices;
 class ImageButton;
+class TwinkleRect;
 
 // The pop-in scale of a dialog at a fade of 0 to 1.2.
 float DialogScale(float fade);
@@ -53,6 +54,8 @@ public:
     // The fade as an opacity.
     float GetAlphaFactor() const;
     const Rect& GetBoxRect() const { return boxRect; }
+    // The stars over the caption; null for a dialog without them.
+    const TwinkleRect* GetTwinkles() const { return twinkles.get(); }
 
     void OnShow() override;
     void OnHide() override;
@@ -112,6 +115,16 @@ protected:
     // Clicks a button as the mouse would, when it is clickable and enabled.
     static void PressButton(ImageButton* button);
 
+    // Four stars twinkling over the caption picture (centred over the box at
+    // `captionTop` below its top), kept 10 pixels inside its edges, each
+    // waiting 1 to 5 seconds before it comes again. Made once, from the
+    // picture's size; without the picture there are none.
+    void MakeCaptionTwinkles(const char* captionImage, float captionTop);
+    // Both do nothing for a dialog without stars; the stars take the fade's
+    // opacity as their brightness.
+    void UpdateTwinkles(float dt);
+    void DrawTwinkles(Canvas* canvas) const;
+
     GameServices& services;
     Rect boxRect;
     float fade = 0.0f;
@@ -121,4 +134,5 @@ protected:
 private:
     Style style;
     GameServices* registeredWith = nullptr;
+    std::unique_ptr<TwinkleRect> twinkles;
 };

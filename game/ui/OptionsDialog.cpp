@@ -16,6 +16,8 @@ namespace
 {
 const Rect kBoxRect(333, 156, 350, 306);
 const Color kLabelColor(246, 255, 183);
+constexpr const char* kCaptionImage = "Local/Images/Interface/OptionDialog/Caption";
+constexpr float kCaptionTop = 15;
 } // namespace
 
 OptionsDialog::OptionsDialog(GameServices& services)
@@ -30,8 +32,7 @@ OptionsDialog::OptionsDialog(GameServices& services)
     fullScreen->SetFilterExempt(true);
     musicSlider->SetFilterExempt(true);
     soundSlider->SetFilterExempt(true);
-    // The caption's twinkling stars are not drawn: there is no twinkle effect
-    // to draw them with yet.
+    MakeCaptionTwinkles(kCaptionImage, kCaptionTop);
 }
 
 OptionsDialog::~OptionsDialog()
@@ -78,6 +79,7 @@ void OptionsDialog::OnShow()
 void OptionsDialog::OnUpdate(float dt)
 {
     sampleTimer += dt;
+    UpdateTwinkles(dt);
     // Follows changes made elsewhere (Alt+Enter). Showing the box checked
     // must not take it out of hit testing as a held-down button would be:
     // the player has to be able to uncheck it.
@@ -105,8 +107,8 @@ void OptionsDialog::OnDraw(Canvas* canvas)
 {
     if (!canvas)
         return;
-    DrawBox(canvas, "Images/Interface/OptionDialog/Dialog", -25, -38,
-            "Local/Images/Interface/OptionDialog/Caption", 15);
+    DrawBox(canvas, "Images/Interface/OptionDialog/Dialog", -25, -38, kCaptionImage, kCaptionTop);
+    DrawTwinkles(canvas);
     if (Font* font = services.GetFont("Fonts/TrebuchetMSBold10"))
     {
         Color color(kLabelColor, ImageButton::AlphaByte(GetAlphaFactor()));

@@ -2,10 +2,13 @@
 
 #include "EffectsTestSupport.h"
 #include "ScreenTestApp.h"
+#include "framework/core/Exception.h"
+#include "game/level/GameStateDump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -206,6 +209,92 @@ TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
     rig.canvas.Finish();
     EXPECT_EQ(rig.device.quads.size(), static_cast<size_t>(ring.GetSparkles().GetCount()));
     app.widgets->RemoveChild(&ring);
+}
+
+float FloatAt(const Array<uint8_t>& bytes, int at)
+{
+    uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = bits << 8 | bytes[at + i];
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST_F(SparkleRingTest, DumpIsFifteenBytesAndRestoredRadiiRebuildTheGlintsOnAttach)
+{
+    SparkleRing saved(level, 200, 60); // radii 100 and 30
+    saved.persistent = true;
+    saved.hidden = true;
+    app.widgets->AddChild(&saved);
+    app.Step(0.2f); // fade 0.6
+    GameStateDump dump;
+    saved.WriteDump(dump);
+    const Array<uint8_t>& bytes = dump.GetBytes();
+    ASSERT_EQ(dump.GetSize(), 15);
+    // shown, hidden, persistent; fade, radiusX, radiusY, little-endian.
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 1);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_NEAR(FloatAt(bytes, 3), 0.6f, 1e-5f);
+    EXPECT_EQ(FloatAt(bytes, 7), 100.0f);
+    EXPECT_EQ(FloatAt(bytes, 11), 30.0f);
+    app.widgets->RemoveChild(&saved);
+
+    // A hidden, not persistent ring: each flag has its own byte.
+    SparkleRing quiet(level, 10, 10);
+    quiet.Hide();
+    GameStateDump flags;
+    quiet.WriteDump(flags);
+    EXPECT_EQ(flags.GetBytes()[0], 0);
+    EXPECT_EQ(flags.GetBytes()[2], 0);
+
+    // A free ring of another size takes the saved flags, fade and radii...
+    dump.Rewind();
+    SparkleRing restored(level, 20, 20);
+    restored.ReadDump(dump);
+    EXPECT_EQ(dump.GetRemaining(), 0);
+    EXPECT_TRUE(restored.IsShown());
+    EXPECT_TRUE(restored.hidden);
+    EXPECT_TRUE(restored.persistent);
+    EXPECT_NEAR(restored.GetFade(), 0.6f, 1e-5f);
+    EXPECT_EQ(restored.GetRadiusX(), 100.0f);
+    EXPECT_EQ(restored.GetRadiusY(), 30.0f);
+    EXPECT_TRUE(restored.GetSparkles().IsEmpty());
+    // ...and builds its glints from those radii once attached.
+    app.widgets->AddChild(&restored);
+    EXPECT_EQ(restored.GetSparkles().GetCount(), ExpectedCount(100, 30));
+    EXPECT_NE(ExpectedCount(100, 30), ExpectedCount(10, 10));
+    app.widgets->RemoveChild(&restored);
+}
+
+TEST_F(SparkleRingTest, TruncatedDumpFailsWithTheReadErrorAndChangesNothing)
+{
+    SparkleRing saved(level, 200, 60);
+    saved.persistent = true;
+    GameStateDump full;
+    saved.WriteDump(full);
+    for (int length : {0, 1, 3, 6, 14})
+    {
+        SCOPED_TRACE(length);
+        GameStateDump dump;
+        dump.WriteBytes(full.GetBytes().GetData(), length);
+        dump.Rewind();
+        SparkleRing ring(level, 40, 20);
+        try
+        {
+            ring.ReadDump(dump);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.GetMessage().c_str(), "Error reading game state dump.");
+        }
+        EXPECT_FALSE(ring.IsShown());
+        EXPECT_FALSE(ring.persistent);
+        EXPECT_EQ(ring.GetRadiusX(), 20.0f);
+        EXPECT_EQ(ring.GetRadiusY(), 10.0f);
+    }
 }
 
 } // namespace

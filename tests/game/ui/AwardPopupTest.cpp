@@ -1,8 +1,10 @@
 #include "game/ui/AwardPopup.h"
 
 #include "AwardTestSupport.h"
+#include "TwinkleTestSupport.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
+#include "game/app/resources/ResourceGroups.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/ui/UiTestApp.h"
 
@@ -42,6 +44,16 @@ protected:
         services.font = &font.font;
         host.trophies = trophies.get();
     }
+    ~AwardPopupTest() override { globalMapScreenResources.Clear(); }
+
+    // An item picture of the world-map group, in its item code's slot.
+    Bitmap* AddItemPicture(int code, int width, int height)
+    {
+        itemPictures.push_back(gamewidgets_test::MakeBitmap(width, height));
+        globalMapScreenResources.slots[GlobalMapScreenResources::Items + code] =
+            itemPictures.back().get();
+        return itemPictures.back().get();
+    }
 
     int ParentCount() const
     {
@@ -72,6 +84,7 @@ protected:
     TestFont font;
     std::unique_ptr<Animation> trophies = MakeTrophies();
     RecordingAwardHost host;
+    std::vector<std::unique_ptr<Bitmap>> itemPictures;
     AwardPopup popup{services, &host, &host};
 };
 
@@ -222,7 +235,7 @@ TEST_F(AwardPopupTest, ASecondAwardReplacesTheFirstAndKeepsOnePause)
 
 TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
 {
-    Bitmap* boots = services.AddImage("Images/Interface/NewItemDialog/ItemBoots", 40, 40);
+    Bitmap* boots = AddItemPicture(8, 40, 40);
     popup.ShowNewItem(8, Vector2(100.0f, 200.0f));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"item 8", "bonuses", "pause"}));
     EXPECT_EQ(popup.GetCaption(), u"Boots!");
@@ -290,6 +303,90 @@ TEST_F(AwardPopupTest, DeletedWhileShownReleasesTheGameAndItsBorders)
     }
     EXPECT_TRUE(services.borderDrawers.empty());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "release"}));
+}
+
+TEST_F(AwardPopupTest, NewItemPictureIsTheWorldMapPictureOfItsCode)
+{
+    // Item 15's picture is the world map's slot 26 + 15 ("ItemDuck"), not a
+    // picture looked up by the item's type name ("ItemRubberDuck").
+    Bitmap* duck = AddItemPicture(15, 48, 48);
+    Bitmap* byName = services.AddImage("Images/Interface/NewItemDialog/ItemRubberDuck", 48, 48);
+    EXPECT_EQ(globalMapScreenResources.Image(41), duck);
+    popup.ShowNewItem(15, Vector2(0.0f, 0.0f));
+    Run(0.5f);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(duck).size(), 2u); // shadow and picture
+    EXPECT_TRUE(app.device.With(byName).empty());
+
+    // Codes without a picture, or while the world-map group is not loaded.
+    EXPECT_EQ(AwardPopup::ItemPicture(3), nullptr);
+    EXPECT_EQ(AwardPopup::ItemPicture(-1), nullptr);
+    EXPECT_EQ(AwardPopup::ItemPicture(30), nullptr);
+    globalMapScreenResources.Clear();
+    EXPECT_EQ(AwardPopup::ItemPicture(15), nullptr);
+}
+
+TEST_F(AwardPopupTest, FourStarsTwinkleOverTheCaptionPlateWhileShown)
+{
+    Bitmap* stars = services.AddImage("Images/Particles/ItemStars", 32, 8);
+    services.AddImage("Local/Images/Interface/NewItemDialog/Caption", 200, 50);
+    popup.ShowTrophy(0, false);
+    ASSERT_TRUE(popup.HasTwinkles());
+    // (box.x + 246 - 100 + 10, box.y + 22, 200 - 20, 50 - 20)
+    EXPECT_EQ(gamewidgets_test::Str(popup.GetTwinkles().GetRect()), "(493, 342, 180, 30)");
+    EXPECT_EQ(popup.GetTwinkles().GetSparkles().GetCount(), 4);
+    const Rect box = popup.GetBox();
+    // Every star comes at least once before the popup has faded out: the
+    // last one, 5 s after the show, as the hang ends.
+    const int seen = twinkle_test::WatchStars(
+        popup.GetTwinkles(), 262, [&] { app.Step(0.02f); },
+        [&]
+        {
+            app.DrawFrame();
+            std::vector<Vector2> centres;
+            for (const RecordingDevice::Quad& q : app.device.With(stars))
+                centres.emplace_back((q.Left() + q.Right()) / 2, (q.Top() + q.Bottom()) / 2);
+            return centres;
+        },
+        [&](Vector2 p)
+        {
+            const float k = 0.2f + 0.8f * popup.GetFade();
+            const float cx = box.x + box.w / 2;
+            const float cy = box.y + box.h / 2;
+            return Vector2(cx + (p.x - cx) * k, cy + (p.y - cy) * k);
+        });
+    EXPECT_EQ(seen, 4);
+
+    // A new item's box sits lower; the stars follow the plate.
+    popup.ShowNewItem(8, Vector2(0.0f, 0.0f));
+    EXPECT_EQ(gamewidgets_test::Str(popup.GetTwinkles().GetRect()), "(493, 569, 180, 30)");
+    // Without the plate there is nothing to twinkle over.
+    services.images.erase("Local/Images/Interface/NewItemDialog/Caption");
+    popup.ShowTrophy(0, false);
+    EXPECT_FALSE(popup.HasTwinkles());
+    Run(3.0f);
+    app.DrawFrame();
+    EXPECT_TRUE(app.device.With(stars).empty());
+}
+
+TEST_F(AwardPopupTest, TrophyAndRankDrawTheWorldMapsBackgroundAndPortrait)
+{
+    // Both are pictures of the world-map group, in its slots 19 and 16.
+    itemPictures.push_back(gamewidgets_test::MakeBitmap(360, 200));
+    Bitmap* background = itemPictures.back().get();
+    globalMapScreenResources.slots[GlobalMapScreenResources::TrophyReceiveDialog] = background;
+    itemPictures.push_back(gamewidgets_test::MakeBitmap(80, 80));
+    Bitmap* portrait = itemPictures.back().get();
+    globalMapScreenResources.slots[GlobalMapScreenResources::RankPortret] = portrait;
+    popup.ShowRankChanged(u"Chief");
+    Run(0.5f);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(background).size(), 1u);
+    EXPECT_EQ(app.device.With(portrait).size(), 2u); // shadow and picture
+    popup.ShowTrophy(1, false);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(background).size(), 1u);
+    EXPECT_TRUE(app.device.With(portrait).empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/ui/CreditsDialog.h"
 
 #include "DialogsTestSupport.h"
+#include "TwinkleTestSupport.h"
 #include "game/app/widgets/ImageButton.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,34 @@ TEST_F(CreditsFixture, OkTakesClicksAtOnceInTheFirstShowing)
     rig.Step(0.01f);
     rig.Click(440 + 72, 602 + 20);
     EXPECT_EQ(Log{"StartLevelTransition 6 0"}, Calls());
+}
+
+TEST_F(CreditsFixture, FourStarsTwinkleOverTheCaptionWhileShown)
+{
+    Bitmap* stars = rig.services.AddImage("Images/Particles/ItemStars", 32, 8);
+    // The 160 x 44 caption centred over the box 10 below its top, 10 inside.
+    const TwinkleRect* twinkles = dialog->GetTwinkles();
+    ASSERT_NE(twinkles, nullptr);
+    EXPECT_EQ("(442, 104, 140, 24)", Str(twinkles->GetRect()));
+    EXPECT_EQ(4, twinkles->GetSparkles().GetCount());
+    dialog->Show(0);
+    const Rect box = dialog->GetBoxRect();
+    const int seen = twinkle_test::WatchStars(
+        *twinkles, 400, [&] { rig.Step(0.02f); },
+        [&]
+        {
+            std::vector<Vector2> centres;
+            for (const DrawnQuad& q : rig.draw.DrawOf(*dialog, stars))
+                centres.emplace_back(q.destination.x + q.destination.w / 2,
+                                     q.destination.y + q.destination.h / 2);
+            return centres;
+        },
+        [&](Vector2 p)
+        {
+            const float k = DialogScale(dialog->GetFade());
+            const float cx = box.x + box.w / 2;
+            const float cy = box.y + box.h / 2;
+            return Vector2(cx + (p.x - cx) * k, cy + (p.y - cy) * k);
+        });
+    EXPECT_EQ(4, seen);
 }

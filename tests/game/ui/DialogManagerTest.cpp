@@ -1,9 +1,11 @@
 #include "game/ui/DialogManager.h"
 
+#include "framework/core/Exception.h"
 #include "framework/core/Log.h"
 #include "framework/gui/TextLabel.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
+#include "game/level/GameStateDump.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/ui/UiTestApp.h"
 #include "tests/support/LogCapture.h"
@@ -432,6 +434,189 @@ TEST_F(DialogManagerTest, HintShowsThePortraitAndTextForFiveSeconds)
     Run(0.5f);
     app.DrawFrame();
     EXPECT_TRUE(app.device.With(portraits["Owl"]).empty());
+}
+
+// Saving and restoring the story: what a level's save keeps of the manager.
+class DialogManagerDumpTest : public DialogManagerTest
+{
+protected:
+    // Hero on the right at 500, Fox on the left at the bottom slot, Owl shown
+    // and hidden again; Hero's line is current and two more are queued.
+    void MakeStory()
+    {
+        Attach(manager);
+        manager.ShowCharacter("Hero", 500, true);
+        manager.ShowCharacter("Fox", 0, false);
+        manager.ShowCharacter("Owl", 0, true);
+        manager.HideCharacter("Owl");
+        manager.QueueDialog("Hero", u":D We made it", "", false);
+        manager.QueueDialog("Fox", u"Build a #hut#", "Event.Constructed.Hut", true);
+        manager.QueueClickDialog("Hero", u"Good");
+        app.Step(0.05f);
+        ASSERT_TRUE(manager.IsSpeaking("Hero"));
+        ASSERT_EQ(manager.GetQueue().size(), 2u);
+    }
+    GameStateDump Save(bool hiddenObjectScreen = false)
+    {
+        GameStateDump dump;
+        manager.WriteDump(dump, hiddenObjectScreen);
+        dump.Rewind();
+        return dump;
+    }
+    static void ExpectLine(const DialogLine& line, const char* character,
+                           const std::u16string& text, const char* condition, bool dots)
+    {
+        EXPECT_STREQ(line.character.c_str(), character);
+        EXPECT_EQ(line.text, text);
+        EXPECT_STREQ(line.condition.c_str(), condition);
+        EXPECT_EQ(line.waitingDots, dots);
+    }
+
+    RecordingLevel otherLevel;
+    DialogManager restored{services, &otherLevel};
+};
+
+TEST_F(DialogManagerDumpTest, LinesCurrentFirstThenTheVisibleCharactersInTheirLayout)
+{
+    MakeStory();
+    GameStateDump dump = Save();
+    // Read back field by field: the layout is the save format.
+    int32_t n = 0;
+    dump.ReadInt(n);
+    ASSERT_EQ(n, 3);
+    const struct
+    {
+        const char* character;
+        std::u16string text;
+        const char* condition;
+        bool dots;
+    } lines[] = {{"Hero", u":D We made it", "", false}, // the emoticon is kept
+                 {"Fox", u"Build a #hut#", "Event.Constructed.Hut", true},
+                 {"Hero", u"Good", "", false}};
+    for (const auto& expected : lines)
+    {
+        DialogLine line;
+        dump.ReadString(line.character).ReadWString(line.text).ReadString(line.condition);
+        dump.ReadByte(line.waitingDots);
+        ExpectLine(line, expected.character, expected.text, expected.condition, expected.dots);
+    }
+    int32_t m = 0;
+    dump.ReadInt(m);
+    ASSERT_EQ(m, 3); // Hero, Fox, Owl in creation order
+    const struct
+    {
+        bool visible;
+        const char* name;
+        int32_t slotY;
+        bool right;
+    } characters[] = {{true, "Hero", 500, true}, {true, "Fox", 680, false}, {false, "", 0, false}};
+    for (const auto& expected : characters)
+    {
+        bool visible = false;
+        dump.ReadByte(visible);
+        EXPECT_EQ(visible, expected.visible);
+        if (!visible)
+            continue;
+        String name;
+        int32_t slotY = 0;
+        bool right = false;
+        dump.ReadString(name).ReadInt(slotY).ReadByte(right);
+        EXPECT_STREQ(name.c_str(), expected.name);
+        EXPECT_EQ(slotY, expected.slotY);
+        EXPECT_EQ(right, expected.right);
+    }
+    EXPECT_EQ(dump.GetRemaining(), 0);
+}
+
+TEST_F(DialogManagerDumpTest, RoundTripQueuesTheLinesInOrderAndShowsTheCharactersWhereTheyStood)
+{
+    MakeStory();
+    GameStateDump dump = Save();
+    Attach(restored);
+    restored.ReadDump(dump);
+    EXPECT_EQ(dump.GetRemaining(), 0);
+    const std::vector<DialogLine>& queue = restored.GetQueue();
+    ASSERT_EQ(queue.size(), 3u);
+    ExpectLine(queue[0], "Hero", u":D We made it", "", false);
+    ExpectLine(queue[1], "Fox", u"Build a #hut#", "Event.Constructed.Hut", true);
+    ExpectLine(queue[2], "Hero", u"Good", "", false);
+    const std::vector<DialogCharacter>& shown = restored.GetCharacters();
+    ASSERT_EQ(shown.size(), 2u); // the hidden Owl is not brought back
+    EXPECT_STREQ(shown[0].name.c_str(), "Hero");
+    EXPECT_TRUE(shown[0].visible);
+    EXPECT_EQ(shown[0].slotY, 500);
+    EXPECT_TRUE(shown[0].right);
+    EXPECT_STREQ(shown[1].name.c_str(), "Fox");
+    EXPECT_TRUE(shown[1].visible);
+    EXPECT_EQ(shown[1].slotY, 680);
+    EXPECT_FALSE(shown[1].right);
+    // The interrupted line comes up again from its start, with its face.
+    app.Step(0.05f);
+    EXPECT_TRUE(restored.IsSpeaking("Hero"));
+    EXPECT_EQ(restored.GetCurrentLine().text, u" We made it");
+    EXPECT_EQ(restored.FindCharacter("Hero")->emotion, 1);
+    EXPECT_EQ(restored.GetQueue().size(), 2u);
+}
+
+TEST_F(DialogManagerDumpTest, JustAZeroWhileAHiddenObjectScreenIsOpenOrWithNothingToSay)
+{
+    // Nothing current and nothing queued: int 0, even with characters shown.
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    GameStateDump idle = Save();
+    EXPECT_EQ(idle.GetSize(), 4);
+    int32_t value = -1;
+    idle.ReadInt(value);
+    EXPECT_EQ(value, 0);
+
+    app.widgets->RemoveChild(&manager);
+    MakeStory();
+    GameStateDump hiddenObject = Save(true);
+    ASSERT_EQ(hiddenObject.GetSize(), 4);
+    hiddenObject.ReadInt(value);
+    EXPECT_EQ(value, 0);
+    // Reading a zero record takes only its int and restores nothing.
+    for (GameStateDump* dump : {&idle, &hiddenObject})
+    {
+        dump->Rewind();
+        restored.ReadDump(*dump);
+        EXPECT_EQ(dump->GetPosition(), 4);
+    }
+    EXPECT_TRUE(restored.GetQueue().empty());
+    EXPECT_TRUE(restored.GetCharacters().empty());
+}
+
+TEST_F(DialogManagerDumpTest, TruncatedDumpFailsWithTheReadErrorAndChangesNothing)
+{
+    MakeStory();
+    GameStateDump full = Save();
+    // A count far beyond the block must fail too, without growing a list.
+    GameStateDump huge;
+    huge.WriteInt(int32_t(0x7fffffff)).WriteString("Hero");
+    std::vector<GameStateDump> dumps;
+    for (int length : {2, 4, 9, 20, full.GetSize() - 1})
+    {
+        GameStateDump cut;
+        cut.WriteBytes(full.GetBytes().GetData(), length);
+        dumps.push_back(cut);
+    }
+    dumps.push_back(huge);
+    for (GameStateDump& dump : dumps)
+    {
+        SCOPED_TRACE(dump.GetSize());
+        dump.Rewind();
+        try
+        {
+            restored.ReadDump(dump);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(e.GetMessage().c_str(), "Error reading game state dump.");
+        }
+        EXPECT_TRUE(restored.GetQueue().empty());
+        EXPECT_TRUE(restored.GetCharacters().empty());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/ui/OptionsDialog.h"
 
 #include "DialogsTestSupport.h"
+#include "TwinkleTestSupport.h"
 #include "game/app/widgets/CheckBox.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/widgets/Slider.h"
@@ -251,4 +252,39 @@ TEST_F(OptionsFixture, DrawsTheVeilThenTheWholeBoxScaledAboutItsCentre)
     ASSERT_EQ(1u, okQuads.size());
     EXPECT_NEAR(144 * k, okQuads[0].destination.w, 0.01f);
     EXPECT_NEAR(508 + (436 - 508) * k, okQuads[0].destination.x, 0.01f);
+}
+
+TEST_F(OptionsFixture, FourStarsTwinkleOverTheCaptionWhileShown)
+{
+    Bitmap* stars = rig.services.AddImage("Images/Particles/ItemStars", 32, 8);
+    // The 180 x 40 caption centred over the box 15 below its top, 10 inside.
+    const TwinkleRect* twinkles = dialog.GetTwinkles();
+    ASSERT_NE(twinkles, nullptr);
+    EXPECT_EQ("(428, 181, 160, 20)", Str(twinkles->GetRect()));
+    EXPECT_EQ(4, twinkles->GetSparkles().GetCount());
+    dialog.Show();
+    const Rect box = dialog.GetBoxRect();
+    const int seen = twinkle_test::WatchStars(
+        *twinkles, 400, [&] { rig.Step(0.02f); },
+        [&]
+        {
+            std::vector<Vector2> centres;
+            for (const DrawnQuad& q : rig.draw.DrawOf(dialog, stars))
+                centres.emplace_back(q.destination.x + q.destination.w / 2,
+                                     q.destination.y + q.destination.h / 2);
+            return centres;
+        },
+        [&](Vector2 p)
+        {
+            const float k = DialogScale(dialog.GetFade());
+            const float cx = box.x + box.w / 2;
+            const float cy = box.y + box.h / 2;
+            return Vector2(cx + (p.x - cx) * k, cy + (p.y - cy) * k);
+        });
+    EXPECT_EQ(4, seen);
+    // Without the caption picture there is no room for them.
+    DialogRig bare;
+    bare.services.images.erase("Local/Images/Interface/OptionDialog/Caption");
+    OptionsDialog plain(bare.services);
+    EXPECT_EQ(nullptr, plain.GetTwinkles());
 }

@@ -242,8 +242,6 @@ void WorldMapParts(PictureList& p)
                            "ItemAxe",     "ItemGoldStatuette"};
     for (const char* item : items)
         p.Add(std::string("Images/Interface/NewItemDialog/") + item, 64, 64, Look::Icon, kGold);
-    // The award popup names item 15 by its item name; the resource list by its short one.
-    p.Add("Images/Interface/NewItemDialog/ItemRubberDuck", 64, 64, Look::Icon, kGold);
 }
 
 void Hud(PictureList& p)
