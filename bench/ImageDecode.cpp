@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <jpeglib.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,30 @@ using fixtures::Bytes;
 
 namespace
 {
-fixtures::TempFolder* folder = nullptr;
+// The generated files' folder, removed at the end.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tumbleroot-image-bench-" + std::to_string(std::random_device{}())))
+    {
+        std::filesystem::create_directories(folder);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path() const { return folder.string() + "/"; }
+
+private:
+    std::filesystem::path folder;
+};
+
+ScratchFolder* folder = nullptr;
 
 Bytes Samples(int width, int height, int channels)
 {
@@ -161,7 +186,7 @@ BENCHMARK(LibraryJpeg)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    fixtures::TempFolder scratch;
+    ScratchFolder scratch;
     folder = &scratch;
     MakeFiles();
     benchmark::Initialize(&argc, argv);

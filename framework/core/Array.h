@@ -139,11 +139,34 @@ public:
         if (n > count)
         {
             Grow(n);
-            for (int i = count; i < n; ++i)
-                new (data + i) T();
+            if constexpr (std::is_arithmetic_v<T>)
+            {
+                // One memset: a loop of byte stores may alias the count and be
+                // kept byte by byte.
+                std::memset(static_cast<void*>(data + count), 0,
+                            sizeof(T) * static_cast<size_t>(n - count));
+            }
+            else
+            {
+                for (int i = count; i < n; ++i)
+                    new (data + i) T();
+            }
         }
         else
             DestroyRange(n, count);
+        count = n;
+    }
+
+    // As SetSize for numbers, but new elements are left unset: for a buffer
+    // the caller fills whole straight away (decoded pixels, an archive
+    // entry), where zeroing it first would only cost time.
+    void SetSizeUninitialized(int n)
+    {
+        static_assert(std::is_arithmetic_v<T>, "only for plain numbers");
+        if (n < 0)
+            n = 0;
+        if (n > count)
+            Grow(n);
         count = n;
     }
 

@@ -276,7 +276,8 @@ bool ReadCurrentEntry(unzFile archive, Array<uint8_t>& out)
         return false;
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
-    out.SetSize(int(info.uncompressed_size));
+    // Filled by the reads below; an entry that ends early is refused whole.
+    out.SetSizeUninitialized(int(info.uncompressed_size));
     int done = 0;
     while (done < out.GetCount())
     {

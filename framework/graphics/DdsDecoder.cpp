@@ -84,7 +84,7 @@ bool DecodeDdsImage(const uint8_t* data, size_t size, const char* name, ImageDat
     const uint8_t* source = reader.Take(pitch * rows);
     if (source == nullptr)
         return Fail("error: '%s': Unexpected end of file.\n", name, out);
-    out.pixels.SetSize(int(pitch * rows));
+    out.pixels.SetSizeUninitialized(int(pitch * rows));
     std::memcpy(out.pixels.At(0), source, pitch * rows);
     out.width = int(width);
     out.height = int(height);

@@ -79,7 +79,8 @@ JpegResult Decompress(jpeg_decompress_struct* info, JpegErrors* errors, const ui
         jpeg_destroy_decompress(info);
         return JpegResult::Refused;
     }
-    out->pixels.SetSize(width * height * 3);
+    // Every scanline is written whole below (a failed decode clears the image).
+    out->pixels.SetSizeUninitialized(width * height * 3);
     uint8_t* pixels = out->pixels.GetCount() > 0 ? out->pixels.At(0) : nullptr;
     const size_t pitch = size_t(width) * 3;
     JSAMPARRAY scratch = nullptr;

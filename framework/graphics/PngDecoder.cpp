@@ -143,7 +143,9 @@ bool Decode(const uint8_t* data, size_t size, ImageData& out, LayoutReader readL
     ok = ok && layout.rowBytes == size_t(layout.width) * size_t(bytesPerPixel);
     if (ok)
     {
-        out.pixels.SetSize(int(layout.rowBytes * layout.height));
+        // png_read_image writes every byte of every row (or the decode fails and
+        // the image is cleared).
+        out.pixels.SetSizeUninitialized(int(layout.rowBytes * layout.height));
         std::vector<png_bytep> rows(layout.height);
         uint8_t* first = out.pixels.GetCount() > 0 ? out.pixels.At(0) : nullptr;
         for (png_uint_32 y = 0; y < layout.height; ++y)

@@ -121,7 +121,8 @@ bool DecodeTgaImage(const uint8_t* data, size_t size, const char* name, ImageDat
         return Fail("error: %s: Unexpected end of file.\n", name, out);
 
     const size_t pitch = size_t(GetRowPitch(format, width));
-    out.pixels.SetSize(int(pitch * size_t(height)));
+    // Every row is written whole below.
+    out.pixels.SetSizeUninitialized(int(pitch * size_t(height)));
     uint8_t* pixels = out.pixels.At(0);
     // Rows lie bottom-up in the file: the first row read is the last image row.
     for (int y = 0; y < height; ++y)

@@ -73,9 +73,65 @@ int HexDigitValue(char16_t c)
     return -1;
 }
 
-// The C conversion "%x" over a piece of wide text: optional white space and
+// One character of the text at p: its 16-bit unit, and in `length` the
+// elements it takes. UTF-8 scanned in place was checked whole before, so a
+// sequence that starts is complete.
+inline char16_t UnitAt(const char16_t* p, int& length)
+{
+    length = 1;
+    return *p;
+}
+
+inline char16_t UnitAt(const std::uint8_t* p, int& length)
+{
+    if (*p < 0x80)
+    {
+        length = 1;
+        return *p;
+    }
+    int consumed = 0;
+    const char16_t unit = DecodeUtf8(p, 4, consumed);
+    length = consumed > 0 ? consumed : 1;
+    return unit;
+}
+
+// Appends a piece of the text as 16-bit units, without a temporary string.
+inline void AppendUnits(WString& out, const char16_t* begin, const char16_t* end)
+{
+    out.append(begin, end);
+}
+
+inline void AppendUnits(WString& out, const std::uint8_t* begin, const std::uint8_t* end)
+{
+    // A UTF-8 piece never gives more units than it has bytes.
+    const size_t old = out.size();
+    out.resize(old + static_cast<size_t>(end - begin));
+    char16_t* to = out.data() + old;
+    while (begin < end)
+    {
+        if (*begin < 0x80)
+        {
+            *to++ = *begin++;
+            continue;
+        }
+        int consumed = 0;
+        *to++ = DecodeUtf8(begin, static_cast<int>(end - begin), consumed);
+        begin += consumed > 0 ? consumed : 1;
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+}
+
+template <class Unit>
+void AssignUnits(WString& out, const Unit* begin, const Unit* end)
+{
+    out.clear();
+    AppendUnits(out, begin, end);
+}
+
+// The C conversion "%x" over a piece of text: optional white space and
 // sign, an optional 0x prefix, hexadecimal digits. Nothing readable gives 0.
-uint32_t ScanHex(const char16_t* p, const char16_t* end)
+template <class Unit>
+uint32_t ScanHex(const Unit* p, const Unit* end)
 {
     while (p < end && IsAsciiSpace(*p))
         ++p;
@@ -91,7 +147,8 @@ uint32_t ScanHex(const char16_t* p, const char16_t* end)
 }
 
 // The C conversion "%i": the base follows the prefix (0x hexadecimal, 0 octal).
-uint32_t ScanInt(const char16_t* p, const char16_t* end)
+template <class Unit>
+uint32_t ScanInt(const Unit* p, const Unit* end)
 {
     while (p < end && IsAsciiSpace(*p))
         ++p;
@@ -122,8 +179,11 @@ uint32_t ScanInt(const char16_t* p, const char16_t* end)
     return negative ? 0u - v : v;
 }
 
-// One entity name (the text between '&' and ';') as the character it stands for.
-char16_t EntityCharacter(const char16_t* name, const char16_t* end)
+// One entity name (the text between '&' and ';') as the character it stands
+// for. The names are ASCII, so a name with other characters matches none, in
+// bytes as in units.
+template <class Unit>
+char16_t EntityCharacter(const Unit* name, const Unit* end)
 {
     struct Named
     {
@@ -138,8 +198,12 @@ char16_t EntityCharacter(const char16_t* name, const char16_t* end)
     const size_t length = static_cast<size_t>(end - name);
     for (const Named& entry : named)
     {
-        if (std::char_traits<char16_t>::length(entry.name) == length &&
-            std::char_traits<char16_t>::compare(entry.name, name, length) == 0)
+        if (std::char_traits<char16_t>::length(entry.name) != length)
+            continue;
+        size_t i = 0;
+        while (i < length && entry.name[i] == static_cast<char16_t>(name[i]))
+            ++i;
+        if (i == length)
             return entry.character;
     }
     if (length >= 2 && name[0] == '#')
@@ -159,11 +223,12 @@ char16_t EntityCharacter(const char16_t* name, const char16_t* end)
 
 // Entities are decoded in attribute values only. An '&' with no ';' after it
 // stays; an unknown name gives the '&' alone, dropping the name and the ';'.
-void DecodeEntities(WString& out, const char16_t* p, const char16_t* end)
+template <class Unit>
+void DecodeEntities(WString& out, const Unit* p, const Unit* end)
 {
     out.clear();
-    const char16_t* lastSemicolon = nullptr;
-    for (const char16_t* q = end; q > p;)
+    const Unit* lastSemicolon = nullptr;
+    for (const Unit* q = end; q > p;)
     {
         if (*--q == ';')
         {
@@ -171,25 +236,61 @@ void DecodeEntities(WString& out, const char16_t* p, const char16_t* end)
             break;
         }
     }
+    if (lastSemicolon == nullptr)
+    {
+        AppendUnits(out, p, end);
+        return;
+    }
     while (p < end)
     {
-        const char16_t* amp = p;
+        const Unit* amp = p;
         while (amp < end && *amp != '&')
             ++amp;
-        out.append(p, amp);
+        AppendUnits(out, p, amp);
         if (amp == end)
             break;
-        if (lastSemicolon == nullptr || lastSemicolon < amp)
+        if (lastSemicolon < amp)
         {
-            out.append(amp, end);
+            AppendUnits(out, amp, end);
             break;
         }
-        const char16_t* semicolon = amp + 1;
+        const Unit* semicolon = amp + 1;
         while (*semicolon != ';')
             ++semicolon;
         out.push_back(EntityCharacter(amp + 1, semicolon));
         p = semicolon + 1;
     }
+}
+
+// The line of the first byte sequence in [begin, end) that is not UTF-8, or 0.
+int32_t FindBadUtf8Line(const std::uint8_t* begin, const std::uint8_t* end)
+{
+    const std::uint8_t* p = begin;
+    while (p < end)
+    {
+#if defined(__SSE2__)
+        while (end - p >= 16)
+        {
+            const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(bytes16) != 0)
+                break;
+            p += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        int consumed = 0;
+        DecodeUtf8(p, static_cast<int>(end - p), consumed);
+        if (consumed == 0)
+            return 1 + static_cast<int32_t>(std::count(begin, p, std::uint8_t('\n')));
+        p += consumed;
+    }
+    return 0;
 }
 
 } // namespace
@@ -207,6 +308,10 @@ constexpr size_t kSpareTextUnits = size_t(2) << 20;
 thread_local std::unique_ptr<char16_t[]> spareText;
 thread_local size_t spareTextSize = 0;
 
+// Likewise the block a file's bytes are read into, up to this many bytes.
+constexpr int kSpareByteCount = 8 << 20;
+thread_local Array<std::uint8_t> spareBytes{32};
+
 } // namespace
 
 XmlReader::~XmlReader()
@@ -215,6 +320,12 @@ XmlReader::~XmlReader()
     {
         spareText = std::move(textStorage.data);
         spareTextSize = textStorage.size;
+    }
+    if (rawBytes.GetCapacity() <= kSpareByteCount &&
+        rawBytes.GetCapacity() > spareBytes.GetCapacity())
+    {
+        rawBytes.RemoveAll();
+        spareBytes.Swap(rawBytes);
     }
 }
 
@@ -232,7 +343,7 @@ void XmlReader::ReportError(const char* message)
     if (probing)
         return;
     String line = path.IsEmpty() ? String("error") : FormatString("error: '%s'", path.c_str());
-    if (text)
+    if (HasText())
         line += FormatString("(%i)", lineNumber);
     if (message)
         line += FormatString(": %s\n", message);
@@ -270,13 +381,21 @@ bool XmlReader::Load()
             return false;
     }
     const bool decoded = Decode();
-    Array<std::uint8_t> none;
-    rawBytes.Swap(none);
+    if (bytePosition == nullptr)
+    {
+        // Converted: the bytes are no longer needed.
+        Array<std::uint8_t> none;
+        rawBytes.Swap(none);
+    }
     return decoded && !failed;
 }
 
 bool XmlReader::LoadFile()
 {
+    // A block kept from an earlier file on this thread saves faulting in fresh
+    // pages for this one.
+    if (spareBytes.GetCapacity() > rawBytes.GetCapacity())
+        rawBytes.Swap(spareBytes);
     switch (ReadWholeFile(path, rawBytes))
     {
     case ReadFileResult::Ok:
@@ -331,7 +450,26 @@ bool XmlReader::Decode()
         return false;
     }
     encoding = chosen;
+    if (chosen == TextEncodingUtf8)
+        return UseBytesInPlace(skip);
     if (const int32_t bad = DecodeInto(chosen, bytes + skip, count - skip); bad != 0)
+    {
+        // Reading on would silently drop the rest of the document.
+        lineNumber = bad;
+        ReportError("Invalid UTF-8 byte sequence.");
+        return false;
+    }
+    return true;
+}
+
+bool XmlReader::UseBytesInPlace(int skip)
+{
+    // The scanner stops at a 0, as it does at the end of converted text.
+    rawBytes.Add(0);
+    const std::uint8_t* begin = rawBytes.GetData() + skip;
+    const std::uint8_t* end = rawBytes.GetData() + rawBytes.GetCount() - 1;
+    bytePosition = begin;
+    if (const int32_t bad = FindBadUtf8Line(begin, end); bad != 0)
     {
         // Reading on would silently drop the rest of the document.
         lineNumber = bad;
@@ -492,13 +630,32 @@ bool XmlReader::Read()
         return false;
     if (!loaded && !Load())
         return false;
-    if (!text)
+    if (!HasText())
         return false;
     return ReadNode();
 }
 
+template <>
+const char16_t*& XmlReader::Cursor<char16_t>()
+{
+    return position;
+}
+
+template <>
+const std::uint8_t*& XmlReader::Cursor<std::uint8_t>()
+{
+    return bytePosition;
+}
+
 bool XmlReader::ReadNode()
 {
+    return bytePosition != nullptr ? ReadNodeIn<std::uint8_t>() : ReadNodeIn<char16_t>();
+}
+
+template <class Unit>
+bool XmlReader::ReadNodeIn()
+{
+    const Unit*& position = Cursor<Unit>();
     // An empty element's end is reported even when the document ends right
     // after its "/>", so an empty root element still gets its end element.
     // (Entering the element and leaving it again leaves the depth as it is.)
@@ -516,7 +673,7 @@ bool XmlReader::ReadNode()
         ++depth;
     if (depth == 0)
     {
-        SkipWhiteSpace();
+        SkipWhiteSpace<Unit>();
         if (*position == 0)
             return false;
     }
@@ -528,27 +685,29 @@ bool XmlReader::ReadNode()
 
     if (position[0] != '<')
     {
-        ReadText();
+        ReadText<Unit>();
         return true;
     }
     switch (position[1])
     {
     case '/':
-        return ReadEndTag();
+        return ReadEndTag<Unit>();
     case '?':
-        return ReadInstruction();
+        return ReadInstruction<Unit>();
     case '!':
         if (position[2] == '-' && position[3] == '-')
-            return ReadComment();
+            return ReadComment<Unit>();
         break;
     default:
         break;
     }
-    return ReadStartTag();
+    return ReadStartTag<Unit>();
 }
 
+template <class Unit>
 void XmlReader::SkipWhiteSpace()
 {
+    const Unit*& position = Cursor<Unit>();
     while (IsXmlSpace(*position))
     {
         if (*position == '\n')
@@ -557,25 +716,30 @@ void XmlReader::SkipWhiteSpace()
     }
 }
 
+template <class Unit>
 void XmlReader::ReadText()
 {
+    const Unit*& position = Cursor<Unit>();
     nodeType = XmlNodeText;
-    const char16_t* start = position;
-    const char16_t* p = position;
+    const Unit* start = position;
+    const Unit* p = position;
     int lines = 0;
     while (*p != 0 && *p != '<')
     {
         lines += *p == '\n';
         ++p;
     }
-    value.assign(start, p);
+    AssignUnits(value, start, p);
     lineNumber += lines;
     position = p;
 }
 
+template <class Unit>
 bool XmlReader::ReadName(WString& out, const char* endOfTextMessage)
 {
-    const char16_t first = *position;
+    const Unit*& position = Cursor<Unit>();
+    int length = 0;
+    const char16_t first = UnitAt(position, length);
     if (first == 0)
     {
         // The text ended inside a tag; there is no character to name.
@@ -587,20 +751,23 @@ bool XmlReader::ReadName(WString& out, const char* endOfTextMessage)
         ReportBadNameStart(first);
         return false;
     }
-    const char16_t* start = position++;
-    while (IsNameChar(*position))
-        ++position;
-    out.assign(start, position);
+    const Unit* start = position;
+    position += length;
+    while (IsNameChar(UnitAt(position, length)))
+        position += length;
+    AssignUnits(out, start, position);
     return true;
 }
 
+template <class Unit>
 bool XmlReader::ReadEndTag()
 {
+    const Unit*& position = Cursor<Unit>();
     nodeType = XmlNodeEndElement;
     position += 2;
-    if (!ReadName(name, TagEndExpected))
+    if (!ReadName<Unit>(name, TagEndExpected))
         return false;
-    SkipWhiteSpace();
+    SkipWhiteSpace<Unit>();
     if (*position != '>')
     {
         ReportError(TagEndExpected);
@@ -611,17 +778,19 @@ bool XmlReader::ReadEndTag()
     return true;
 }
 
+template <class Unit>
 bool XmlReader::ReadInstruction()
 {
+    const Unit*& position = Cursor<Unit>();
     position += 2;
-    if (!ReadName(name, InstructionEndExpected))
+    if (!ReadName<Unit>(name, InstructionEndExpected))
         return false;
-    SkipWhiteSpace();
-    const char16_t* bodyStart = position;
+    SkipWhiteSpace<Unit>();
+    const Unit* bodyStart = position;
     if (name == u"xml")
     {
         nodeType = XmlNodeDeclaration;
-        SkipWhiteSpace();
+        SkipWhiteSpace<Unit>();
         while (!(position[0] == '?' && position[1] == '>'))
         {
             if (*position == 0)
@@ -629,7 +798,7 @@ bool XmlReader::ReadInstruction()
                 ReportError(DeclarationEndExpected);
                 return false;
             }
-            if (!ReadAttribute(DeclarationEndExpected))
+            if (!ReadAttribute<Unit>(DeclarationEndExpected))
                 return false;
         }
     }
@@ -648,19 +817,21 @@ bool XmlReader::ReadInstruction()
             ++position;
         }
     }
-    value.assign(bodyStart, position);
+    AssignUnits(value, bodyStart, position);
     position += 2;
     return true;
 }
 
+template <class Unit>
 bool XmlReader::ReadComment()
 {
+    const Unit*& position = Cursor<Unit>();
     nodeType = XmlNodeComment;
     position += 4;
-    const char16_t* start = position;
+    const Unit* start = position;
     while (true)
     {
-        const char16_t c = *position;
+        const Unit c = *position;
         if (c == 0)
         {
             ReportError("Missing end of comment '-->'.");
@@ -679,59 +850,63 @@ bool XmlReader::ReadComment()
             ++lineNumber;
         ++position;
     }
-    value.assign(start, position);
+    AssignUnits(value, start, position);
     position += 3;
     return true;
 }
 
+template <class Unit>
 bool XmlReader::ReadStartTag()
 {
+    const Unit*& position = Cursor<Unit>();
     nodeType = XmlNodeStartElement;
     ++position;
-    if (!ReadName(name, TagEndExpected))
+    if (!ReadName<Unit>(name, TagEndExpected))
         return false;
-    SkipWhiteSpace();
-    const char16_t* bodyStart = position;
+    SkipWhiteSpace<Unit>();
+    const Unit* bodyStart = position;
     while (true)
     {
         if (position[0] == '>')
         {
-            value.assign(bodyStart, position);
+            AssignUnits(value, bodyStart, position);
             ++position;
             return true;
         }
         if (position[0] == '/' && position[1] == '>')
         {
-            value.assign(bodyStart, position);
+            AssignUnits(value, bodyStart, position);
             position += 2;
             pendingEnd = true;
             return true;
         }
-        if (!ReadAttribute(TagEndExpected))
+        if (!ReadAttribute<Unit>(TagEndExpected))
             return false;
     }
 }
 
+template <class Unit>
 bool XmlReader::ReadAttribute(const char* endOfTextMessage)
 {
+    const Unit*& position = Cursor<Unit>();
     XmlAttribute attribute = spareAttributes.IsEmpty() ? XmlAttribute() : spareAttributes.Pop();
-    if (!ReadName(attribute.name, endOfTextMessage))
+    if (!ReadName<Unit>(attribute.name, endOfTextMessage))
         return false;
-    SkipWhiteSpace();
+    SkipWhiteSpace<Unit>();
     if (*position != '=')
     {
         ReportError("Missing attribute value.");
         return false;
     }
     ++position;
-    SkipWhiteSpace();
+    SkipWhiteSpace<Unit>();
     const char16_t quote = *position;
     if (quote != '"' && quote != '\'')
     {
         ReportError("Missing attribute value.");
         return false;
     }
-    const char16_t* start = ++position;
+    const Unit* start = ++position;
     int lines = 0;
     while (*position != quote)
     {
@@ -747,7 +922,7 @@ bool XmlReader::ReadAttribute(const char* endOfTextMessage)
     lineNumber += lines;
     DecodeEntities(attribute.value, start, position);
     ++position;
-    SkipWhiteSpace();
+    SkipWhiteSpace<Unit>();
     attributes.Add(std::move(attribute));
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The pull reader of every XML data file. It reads a whole file (or a block of
-// bytes already in memory) at once, decodes it to 16-bit text and then hands out
-// one node at a time. It is not a validating parser: it checks only what it
-// needs to find the next node and never matches an end tag against its start.
+// bytes already in memory) at once and then hands out one node at a time. UTF-8
+// text (the usual case) is checked once and then scanned where it lies, each
+// name and value decoded to 16-bit text as it is handed out; the other
+// encodings are converted to 16-bit text first. It is not a validating parser: it checks only what
+// it needs to find the next node and never matches an end tag against its start.
 //
 // Errors never throw: the first one is logged once, the reader marks itself
 // failed and every later read returns false.
@@ -89,14 +91,33 @@ private:
     // ends before it), 0 when all of it decoded.
     int32_t DecodeInto(TextEncoding chosen, const std::uint8_t* bytes, int count);
 
+    // Scans the raw UTF-8 bytes in place; false (with the error reported) when
+    // they hold a sequence that is not UTF-8.
+    bool UseBytesInPlace(int skip);
+    bool HasText() const { return text != nullptr || bytePosition != nullptr; }
+
+    // The node scanner, for 16-bit text (char16_t) and for UTF-8 bytes in
+    // place (std::uint8_t); Cursor gives the matching position.
     bool ReadNode();
+    template <class Unit>
+    const Unit*& Cursor();
+    template <class Unit>
+    bool ReadNodeIn();
+    template <class Unit>
     bool ReadEndTag();
+    template <class Unit>
     bool ReadInstruction();
+    template <class Unit>
     bool ReadComment();
+    template <class Unit>
     bool ReadStartTag();
+    template <class Unit>
     void ReadText();
+    template <class Unit>
     bool ReadName(WString& out, const char* endOfTextMessage);
+    template <class Unit>
     bool ReadAttribute(const char* endOfTextMessage);
+    template <class Unit>
     void SkipWhiteSpace();
     void ReportBadNameStart(char16_t c);
 
@@ -119,6 +140,8 @@ private:
     char16_t* text = nullptr;
     Array<XmlAttribute> spareAttributes{32};
     const char16_t* position = nullptr;
+    // In the raw bytes, when they are scanned in place (they end in an added 0).
+    const std::uint8_t* bytePosition = nullptr;
     bool failed = false;
     bool pendingEnd = false;
     bool loaded = false;

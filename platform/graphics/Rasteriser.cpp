@@ -839,7 +839,39 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         // each pixel blends across the two columns it falls between.
         int64_t lo = ((std::min(s, s + sdx * (n - 1)) + 128) >> 8) >> 8;
         const uint32_t* cols = columns.data();
-        for (int k = 0; k < n; ++k, s += sdx)
+        int k = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, each with its own weight; the same sums as
+        // LerpPixel (a weight of 0 gives the left column unchanged).
+        const __m128i z = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(256);
+        for (; k + 4 <= n; k += 4)
+        {
+            size_t i[4];
+            int16_t f[4];
+            for (int j = 0; j < 4; ++j, s += sdx)
+            {
+                const int64_t s8 = (s + 128) >> 8;
+                i[j] = size_t((s8 >> 8) - lo);
+                f[j] = int16_t(s8 & 255);
+            }
+            const __m128i left = _mm_set_epi32(int32_t(cols[i[3]]), int32_t(cols[i[2]]),
+                                               int32_t(cols[i[1]]), int32_t(cols[i[0]]));
+            const __m128i right = _mm_set_epi32(int32_t(cols[i[3] + 1]), int32_t(cols[i[2] + 1]),
+                                                int32_t(cols[i[1] + 1]), int32_t(cols[i[0] + 1]));
+            const __m128i wbLo = _mm_set_epi16(f[1], f[1], f[1], f[1], f[0], f[0], f[0], f[0]);
+            const __m128i wbHi = _mm_set_epi16(f[3], f[3], f[3], f[3], f[2], f[2], f[2], f[2]);
+            const __m128i waLo = _mm_sub_epi16(full, wbLo);
+            const __m128i waHi = _mm_sub_epi16(full, wbHi);
+            __m128i outLo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, z), waLo),
+                                          _mm_mullo_epi16(_mm_unpacklo_epi8(right, z), wbLo));
+            __m128i outHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, z), waHi),
+                                          _mm_mullo_epi16(_mm_unpackhi_epi8(right, z), wbHi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + k),
+                             _mm_packus_epi16(_mm_srli_epi16(outLo, 8), _mm_srli_epi16(outHi, 8)));
+        }
+#endif
+        for (; k < n; ++k, s += sdx)
         {
             int64_t s8 = (s + 128) >> 8;
             size_t i = size_t((s8 >> 8) - lo);

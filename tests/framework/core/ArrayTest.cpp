@@ -61,6 +61,29 @@ TEST(Array, NewElementsAreZeroAndResizeCopiesValue)
     EXPECT_EQ(*a.At(5), 7);
 }
 
+TEST(Array, UninitializedGrowthKeepsElementsAndLaterGrowthIsZero)
+{
+    // SetSizeUninitialized only sets the count, keeping the elements it had;
+    // elements SetSize adds afterwards are zero even where the block held
+    // other bytes before.
+    Array<uint8_t> bytes(4);
+    bytes.SetSizeUninitialized(10);
+    ASSERT_EQ(bytes.GetCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        bytes[i] = uint8_t(0xA0 + i);
+    bytes.SetSizeUninitialized(6);
+    EXPECT_EQ(bytes.GetCount(), 6);
+    bytes.SetSize(10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(bytes[i], i < 6 ? 0xA0 + i : 0) << i;
+    bytes.SetSizeUninitialized(40);
+    EXPECT_EQ(bytes.GetCount(), 40);
+    EXPECT_EQ(bytes[5], 0xA5);
+    EXPECT_EQ(bytes[9], 0);
+    bytes.SetSizeUninitialized(-3);
+    EXPECT_EQ(bytes.GetCount(), 0);
+}
+
 TEST(Array, RemoveAtOutOfRangeIsANoOp)
 {
     Array<int> a;

@@ -417,3 +417,32 @@ TEST(XmlReader, HugeAttributeAndDeepNesting)
 }
 
 } // namespace
+
+TEST(XmlReader, FileAfterLongerFileOnOneThread)
+{
+    // The reader scans a file's bytes where they were read; the block is kept
+    // for the next file on the thread. A shorter file read into it must end
+    // where it ends, not where the longer one did.
+    TempFolder folder;
+    const std::string longer = "<Level name=\"Long \xC3\xA9t\xC3\xA9\">" + std::string(5000, ' ') +
+                               "<Tile x=\"1\"/></Level>";
+    folder.Write("long.xml", longer);
+    folder.Write("short.xml", "<L a=\"&amp;\xD0\x96\"/>");
+    LogCapture log;
+    {
+        XmlReader reader(String(folder.Path("long.xml").c_str()));
+        const std::vector<std::string> nodes = ReadAll(reader);
+        ASSERT_EQ(nodes.size(), 5u);
+        EXPECT_EQ(nodes[0],
+                  "4|Level|name=\"Long \xC3\xA9t\xC3\xA9\"|0|name=Long \xC3\xA9t\xC3\xA9");
+        EXPECT_EQ(nodes[2], "4|Tile|x=\"1\"|1|x=1");
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        XmlReader reader(String(folder.Path("short.xml").c_str()));
+        EXPECT_EQ(ReadAll(reader),
+                  (std::vector<std::string>{"4|L|a=\"&amp;\xD0\x96\"|0|a=&\xD0\x96", "5|L||0|"}))
+            << round;
+    }
+    EXPECT_EQ(log.All(), "");
+}

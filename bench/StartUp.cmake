@@ -1,0 +1,6 @@
+# The start-up benchmark runs the built game on the demo data beside it.
+add_dependencies(${BENCH_TARGET} tumbleroot)
+if(TARGET demo-data)
+  add_dependencies(${BENCH_TARGET} demo-data)
+endif()
+target_compile_definitions(${BENCH_TARGET} PRIVATE TUMBLEROOT_GAME="$<TARGET_FILE:tumbleroot>")

@@ -1,0 +1,133 @@
+// Start-up time of the built game on the demo data beside it: from the moment
+// the process is started to the moment its log says the main menu's common
+// resources are loaded. The game runs headless (SDL's dummy drivers) with a
+// fresh per-user folder each run; the log goes beside the program, as the
+// demo data's version settings ask, and is written line by line, so watching
+// the file sees the line within a poll interval (half a millisecond) of its
+// writing. The time includes the shell that starts the program (a few
+// milliseconds). Usage: bench_StartUp [runs]  (default 9; the median is the
+// figure).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kGoalSeconds = 0.6;
+constexpr const char* kLoadedLine = " common resources loaded.";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool LogSaysLoaded(const std::vector<fs::path>& logs)
+{
+    for (const fs::path& log : logs)
+    {
+        std::error_code error;
+        if (fs::exists(log, error) && ReadFile(log).find(kLoadedLine) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// One run; the seconds to the line, or a negative number when the game ended
+// without writing it.
+double OneRun(const fs::path& game, const fs::path& userData)
+{
+    fs::remove_all(userData);
+    fs::create_directories(userData);
+    const std::vector<fs::path> logs{game.parent_path() / "tumbleroot.log.txt",
+                                     userData / "ZorerarIviri" / "Tumbleroot" /
+                                         "tumbleroot.log.txt",
+                                     userData / "ZorerarIviri" / "Product" / "tumbleroot.log.txt"};
+    for (const fs::path& log : logs)
+        fs::remove(log);
+
+    // Enough frames for the main menu's loading to end well before the game
+    // closes itself.
+    const std::string command = "env XDG_DATA_HOME='" + userData.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                "TUMBLEROOT_QUIT_AFTER_FRAMES=400 '" +
+                                game.string() + "' >/dev/null 2>&1";
+    std::atomic<bool> ended{false};
+    int status = 0;
+    const Clock::time_point start = Clock::now();
+    std::thread runner(
+        [&]
+        {
+            status = std::system(command.c_str());
+            ended.store(true);
+        });
+    double seconds = -1.0;
+    while (true)
+    {
+        const bool endedBefore = ended.load();
+        if (LogSaysLoaded(logs))
+        {
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            break;
+        }
+        if (endedBefore)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    runner.join();
+    if (status != 0)
+        std::printf("  (the game ended with status %d)\n", status);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const fs::path game = TUMBLEROOT_GAME;
+    if (!fs::exists(game) || !fs::exists(game.parent_path() / "Data"))
+    {
+        std::printf("the game or its demo data is missing beside %s\n", game.string().c_str());
+        return 1;
+    }
+    const fs::path userData =
+        fs::temp_directory_path() / ("tumbleroot-startup-bench-" + std::to_string(std::rand()));
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+    {
+        const double seconds = OneRun(game, userData);
+        if (seconds < 0)
+        {
+            std::printf("run %d: the log never said the common resources were loaded\n", run + 1);
+            continue;
+        }
+        std::printf("run %d: %.3f s\n", run + 1, seconds);
+        times.push_back(seconds);
+    }
+    fs::remove_all(userData);
+    if (times.empty())
+        return 1;
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("start to the main menu's resources loaded: median %.3f s of %zu runs "
+                "(min %.3f, max %.3f); goal <= %.1f s: %s\n",
+                median, times.size(), times.front(), times.back(), kGoalSeconds,
+                median <= kGoalSeconds ? "met" : "not met");
+    return 0;
+}
