@@ -154,8 +154,7 @@ TEST(MainMenuPlay, OptionsProfilesHoverAndExit)
     const std::string profiles = game.ReadUserFile("profiles.xml");
     EXPECT_EQ(profiles.find("Ann"), std::string::npos) << profiles;
     EXPECT_NE(profiles.find("Bob"), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("musicVolume=\"" + std::to_string(music - 5) + "\""),
-              std::string::npos)
+    EXPECT_NE(profiles.find("musicVolume=\"" + std::to_string(music - 5) + "\""), std::string::npos)
         << profiles;
 }
 

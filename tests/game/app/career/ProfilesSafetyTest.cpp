@@ -2,13 +2,13 @@
 // far larger than players make: the file stays valid XML 1.0 for every
 // conforming reader, our reader gets the same names back, and a huge file
 // neither holds up the start nor is lost.
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/game/app/career/ProfileTestSupport.h"
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ValueParsers.h"
+#include "tests/game/app/career/ProfileTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

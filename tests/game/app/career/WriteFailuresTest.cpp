@@ -2,14 +2,14 @@
 // file that cannot be opened, a failing write, a full disk, a failing flush,
 // a failing rename, a failing copy. In each case the old file stays byte for
 // byte, the failure is reported, and nothing half written replaces it.
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/game/app/career/ProfileTestSupport.h"
 #include "framework/core/Log.h"
 #include "game/app/career/PlayStatistics.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/level/GameStateDump.h"
 #include "platform/FileSystem.h"
+#include "tests/game/app/career/ProfileTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
