@@ -86,10 +86,18 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 
 TEST(HeadlessGameRun, RunsItsFramesOnTheDemoDataAndExitsCleanly)
 {
-    const fs::path game = TUMBLEROOT_GAME;
-    ASSERT_TRUE(fs::exists(game)) << game;
+    const fs::path built = TUMBLEROOT_GAME;
+    ASSERT_TRUE(fs::exists(built)) << built;
     TempFolder folder;
-    const fs::path userData = folder.Folder();
+    // The game in a folder of its own, its data linked there: the demo data
+    // has the log written beside the program, and other tests run the same
+    // program at the same time.
+    const fs::path game = folder.Folder() / "game" / "tumbleroot";
+    fs::create_directories(game.parent_path());
+    fs::copy_file(built, game);
+    fs::copy(built.parent_path() / "Data", game.parent_path() / "Data",
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    const fs::path userData = folder.Folder() / "user";
     // The per-user folders the log may go to (the demo data's product and the default one).
     fs::create_directories(userData / "ZorerarIviri" / "Tumbleroot");
     fs::create_directories(userData / "ZorerarIviri" / "Product");
