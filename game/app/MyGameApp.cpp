@@ -667,14 +667,14 @@ SoundChannel* MyGameApp::CreateSoundChannel(const String& name)
 
 void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
 {
-    LogPrintf("warning: level %i (career %i, menu %i, end %i) not started: levels are not "
+    LogPrintf("Level %i (career %i, menu %i, end %i) not started: levels are not "
               "part of this build yet\n",
               index, int(career), int(isMenu), int(isEnd));
 }
 
 void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
 {
-    LogPrintf("warning: level %i (career %i, menu %i) not restored: levels are not part of "
+    LogPrintf("Level %i (career %i, menu %i) not restored: levels are not part of "
               "this build yet\n",
               index, int(career), int(isMenu));
 }

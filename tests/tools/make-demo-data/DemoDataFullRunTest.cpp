@@ -66,11 +66,11 @@ TEST(DemoDataFullRun, LoadsEveryFileAndTheCountsVersionXmlDeclares)
     LinkTree(BuiltData(), folder.Folder() / "Data");
     fs::create_directories(folder.Folder() / "user");
 
-    // Enough frames for the loader to finish on a slow, sanitised build; the game quits then.
+    // The frames are counted once loading has finished; the game quits then.
     const std::string command = "cd '" + folder.Folder().string() +
                                 "' && timeout 600 env XDG_DATA_HOME='" +
                                 (folder.Folder() / "user").string() +
-                                "' TUMBLEROOT_QUIT_AFTER_FRAMES=5000 ./tumbleroot > run.out 2>&1";
+                                "' TUMBLEROOT_QUIT_AFTER_FRAMES=100 ./tumbleroot > run.out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.Folder() / "run.out");
 
     const std::string log = ReadWhole(folder.Folder() / "tumbleroot.log.txt");
