@@ -20,13 +20,8 @@ class FakeGameServices : public GameServices
 public:
     using Log = std::vector<std::string>;
 
-    FakeGameServices() : FakeGameServices(ownLog) {}
-    explicit FakeGameServices(Log& log) : log(log)
-    {
-        widgets.SetRect(Rect(0, 0, 1024, 768));
-        // The mouse starts far from anything a test places.
-        MoveMouse(1000, 700);
-    }
+    FakeGameServices() : log(ownLog) { Start(); }
+    explicit FakeGameServices(Log& log) : log(log) { Start(); }
 
     // The screen, the tree and the mouse.
     WidgetManager* GetWidgets() override { return &widgets; }
@@ -222,6 +217,12 @@ private:
         return out;
     }
     void Add(const std::string& entry) { log.push_back(entry); }
+    void Start()
+    {
+        widgets.SetRect(Rect(0, 0, 1024, 768));
+        // The mouse starts far from anything a test places.
+        MoveMouse(1000, 700);
+    }
 
     std::vector<std::unique_ptr<Bitmap>> ownedImages;
 };
