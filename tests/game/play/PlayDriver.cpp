@@ -2,6 +2,7 @@
 
 #include "framework/audio/AudioAudiere.h"
 #include "framework/audio/Sound.h"
+#include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "game/app/ResourceLoading.h"
@@ -227,6 +228,18 @@ void PlayDriver::Start()
     services.executablePath = []
     { return String((fs::path(TUMBLEROOT_DATA_DIR).parent_path() / "tumbleroot").c_str()); };
     services.appDataFolder = [this] { return String(userRoot.c_str()); };
+    // Files a test placed beforehand appear in the user folder as soon as the
+    // game has chosen it, before it reads anything from there.
+    services.setUserDataFolder = [this](const String& folder)
+    {
+        MakePath(folder);
+        SetUserDataFolder(folder);
+        for (const auto& [name, text] : userFiles)
+        {
+            std::ofstream file(fs::path(folder.c_str()) / name, std::ios::binary);
+            file << text;
+        }
+    };
     services.errorBox = [this](const String& text, const String& caption)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -451,6 +464,11 @@ std::vector<std::string> PlayDriver::SoundsPlayed() const
 std::string PlayDriver::UserDataFolder() const
 {
     return app ? std::string(app->userDataFolder.c_str()) : std::string();
+}
+
+void PlayDriver::PlaceUserFile(const std::string& name, const std::string& text)
+{
+    userFiles.emplace_back(name, text);
 }
 
 std::string PlayDriver::ReadUserFile(const std::string& name) const

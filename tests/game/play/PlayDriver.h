@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -90,6 +91,8 @@ public:
     // The per-user folder of this game: profiles.xml and the saves.
     std::string UserDataFolder() const;
     std::string ReadUserFile(const std::string& name) const;
+    // A file the user folder holds when the game starts (call before Start).
+    void PlaceUserFile(const std::string& name, const std::string& text);
 
     class Hooks;
 
@@ -115,6 +118,7 @@ private:
     int exitCode = -1;
     std::vector<std::string> log;
     std::vector<std::string> sounds;
+    std::vector<std::pair<std::string, std::string>> userFiles;
     bool holdLoading = false;
     bool loadingHeld = false;
 };

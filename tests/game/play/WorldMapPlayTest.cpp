@@ -1,0 +1,55 @@
+// The road from the main menu into the career: a new player's Play runs the
+// intro scenes, which a click or Escape skips, and then asks for the first
+// career level.
+#include "PlayDriver.h"
+
+#include "framework/gui/Widget.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kLoadingFrameLimit = 20000;
+// Real time the loading thread is given on a slow, sanitised build.
+constexpr int kLoadingSeconds = 600;
+constexpr int kPlayX = 910;
+constexpr int kPlayY = 559;
+
+bool Shown(Widget* screen)
+{
+    return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// Starts the game on its main menu, past the name question for a new player.
+void StartOnTheMenu(PlayDriver& game, bool newPlayer)
+{
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    game.Frames(100);
+    if (newPlayer)
+    {
+        game.Type("Ann");
+        game.PressKey(platform::Key::Return);
+        game.Frames(100);
+    }
+}
+
+TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
+{
+    PlayDriver game;
+    StartOnTheMenu(game, true);
+
+    game.Click(kPlayX, kPlayY);
+    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().mainMenuScreen); }, 500));
+    game.Frames(150);
+    EXPECT_TRUE(game.MatchesPicture("intro_scene"));
+
+    game.PressKey(platform::Key::Escape);
+    EXPECT_TRUE(game.RunUntilLog("Level 0 (career 1, menu 0, end 0) not started", 500));
+}
+
+} // namespace
