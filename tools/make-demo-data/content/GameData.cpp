@@ -428,9 +428,9 @@ void WriteGlobalMap(Context& context)
     }
     xml.Empty("HObject", {{"mapPos", "930 330"}});
     xml.Empty("HObject", {{"mapPos", "1850 640"}});
-    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "300 0"}});
-    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "1400 0"}});
-    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "2500 0"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "300 0"}, {"rotation", "-70"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "1400 0"}, {"rotation", "-80"}});
+    xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "2500 0"}, {"rotation", "-65"}});
     xml.Empty(
         "Object",
         {{"name", "Seagull"}, {"mapPos", "700 200"}, {"speed", "40 70"}, {"spawnRect", "400 200"}});

@@ -375,7 +375,8 @@ void Particles(PictureList& p)
              {40, 40, 60, 90});
     p.Add("Images/Props/Common/LightBug", 16, 16, Look::Particle, {255, 255, 150, 255});
     p.Series("Images/Props/Common/Levels/Leaves/%i", 1, 11, 16, 12, Look::Shape, kLeaf);
-    p.Add("Images/Props/Common/SunRay_01", 128, 512, Look::Particle, {255, 250, 200, 120});
+    p.Add("Images/Props/Common/SunRay_01", 128, 512, Look::Glow, {255, 250, 200, 120});
+    p.descs.back().labelled = false;
 }
 
 void LevelInterface(PictureList& p)
@@ -433,10 +434,12 @@ void WorldMap(Context& context)
     GlyphRasterizer big(FontPackageFolder() / "DejaVuSans-Bold.ttf", 40);
     for (int part = 1; part <= 3; ++part)
     {
-        auto coast = [part](float x) // y of the shore for the map's x
+        // y of the shore at the picture's x; the shore runs on across the
+        // pictures' seams.
+        auto coast = [part](float x)
         {
-            return 560.0f + 60.0f * std::sin((x + part * kW) / 170.0f) +
-                   30.0f * std::sin(x / 53.0f);
+            const float mapX = x + static_cast<float>((part - 1) * kW);
+            return 560.0f + 60.0f * std::sin(mapX / 170.0f) + 30.0f * std::sin(mapX / 53.0f);
         };
         Image picture(kW, kH), water(kW, kH), overlay(kW, kH), regions(kW, kH);
         picture.VerticalGradient(0, 0, kW, kH, {150, 190, 110, 255}, {110, 160, 90, 255});

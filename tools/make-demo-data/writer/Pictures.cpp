@@ -120,6 +120,19 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
                 image.Set(x, y, WithAlpha(c, static_cast<std::uint8_t>(a * a * c.a)));
             }
         break;
+    case Look::Glow:
+        // Drawn additively, every pixel adds its colour whatever its alpha, so
+        // the light fades to black rather than to transparent.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                float dx = (x + 0.5f - fw / 2) / (fw / 2), dy = (y + 0.5f - fh / 2) / (fh / 2);
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(1.0f - d, 0.0f, 1.0f) * (c.a / 255.0f);
+                auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * a * a); };
+                image.Set(x, y, Rgba{scaled(c.r), scaled(c.g), scaled(c.b), 255});
+            }
+        break;
     case Look::Particles:
     {
         const int cw = w / desc.columns, ch = h / desc.rows;

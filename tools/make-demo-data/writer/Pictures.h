@@ -19,6 +19,7 @@ enum class Look
     Icon,      // round badge: items, signs, small interface icons
     Particle,  // soft round blob, white-ish, for additive or alpha particles
     Particles, // a sheet of soft blobs, one a cell (columns x rows), for particle strips
+    Glow,      // soft round blob on black, for pictures drawn additively (light adds its colour)
     Bar,       // flat horizontal bar
     Strip,     // frames of a button in a grid: columns across, states down
     Backdrop,  // opaque full picture (JPEG)
