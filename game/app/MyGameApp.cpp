@@ -662,29 +662,6 @@ SoundChannel* MyGameApp::CreateSoundChannel(const String& name)
     return audio != nullptr && sound != nullptr ? audio->CreateChannel(sound) : nullptr;
 }
 
-// The level flow. Levels are not part of this build yet: a start is logged
-// so that a player's click that leads nowhere is visible in the log.
-
-void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
-{
-    LogPrintf("Level %i (career %i, menu %i, end %i) not started: levels are not "
-              "part of this build yet\n",
-              index, int(career), int(isMenu), int(isEnd));
-}
-
-void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
-{
-    LogPrintf("Level %i (career %i, menu %i) not restored: levels are not part of "
-              "this build yet\n",
-              index, int(career), int(isMenu));
-}
-
-String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
-{
-    (void)sandbox, (void)index, (void)isMenu;
-    return String();
-}
-
 // Profiles and statistics.
 
 void MyGameApp::LoadPlayerProfiles()

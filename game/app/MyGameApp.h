@@ -14,6 +14,8 @@
 #include "framework/gui/ButtonListener.h"
 #include "game/app/DeveloperHotkeys.h"
 #include "game/app/ResourceLoading.h"
+#include "game/app/career/CareerProgress.h"
+#include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayStatistics.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
@@ -206,6 +208,17 @@ public:
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
 
+    // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
+    // band drawn, while the in-game resources are still loading.
+    bool PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave);
+    void EnsureProfileFolder(const PlayerProfile& profile);
+    // Releases the device's cached textures and the audio's decoded sounds.
+    void FlushCaches();
+    // The running level's goals are met and its end screen is left (or the
+    // game quits while it shows): the career moves on.
+    void OnLevelCompleted(bool quitting, bool keepLevel);
+    const LevelDescription& GetCurrentLevelDescription();
+
     // The loading, waiting and main-menu screens, the developer hotkeys and
     // the profiles ask these of the application (MyGameAppScreens.cpp).
     // ScreensHost.
@@ -382,7 +395,7 @@ protected:
     virtual void FinishRunningLevel() {}
     virtual void OpenLevelGameMenu() {}
     virtual void BlockMenuLevelUpdate(bool block) { (void)block; }
-    virtual void DrawLevelLoadingProgress() {}
+    virtual void DrawLevelLoadingProgress();
     // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
     // data folder.
     virtual void LoadPlayerProfiles();
@@ -395,6 +408,23 @@ protected:
     void CreateMainScreens();
 
 private:
+    // The level flow's steps (MyGameAppLevels.cpp).
+    static int32_t& CurrentLevelOfList(PlayerProfile& profile, bool career);
+    static const Array<LevelDescription>& LevelList(bool career);
+    // Index < 0 is the profile's current level of the list; the profile's
+    // current level becomes the index. Throws when it is outside the list.
+    int32_t ResolveLevelIndex(int32_t index, bool career);
+    void SetLevelLoadTime();
+    // The running level itself: made from its file, restored from a save
+    // (null when that fails: a save that cannot be restored would fail again
+    // at every start, so it is deleted and the level starts afresh), saved,
+    // its load time and its figures.
+    Widget* MakeLevelFromFile(const String& name);
+    Widget* RestoreLevelFromSave(const String& path);
+    void WriteLevelSave(const String& path);
+    void SetLevelLoadSeconds(float seconds);
+    CompletedLevel GetCompletedLevel();
+
     String gameDataProblem; // what was wrong with the version settings
     bool gameDataRequired = false;
     void ReadVersionXml();

@@ -43,31 +43,6 @@ Bitmap* MyGameApp::GetMainMenuImage(int slot)
     return mainMenuScreenResources.Image(slot);
 }
 
-int32_t MyGameApp::GetLevelOption()
-{
-    const String value = FindOptionValue(arguments, "-level", String());
-    if (value.IsEmpty())
-        return -1;
-    // The option comes from the command line: anything but a career level's
-    // number is refused rather than started.
-    errno = 0;
-    char* end = nullptr;
-    const long level = std::strtol(value.c_str(), &end, 10);
-    if (errno != 0 || end == value.c_str() || *end != '\0' || level < 0 ||
-        level >= GetCareerLevelCount())
-    {
-        LogPrintf("warning: \"-level %s\" names no career level; ignored\n", value);
-        return -1;
-    }
-    return static_cast<int32_t>(level);
-}
-
-void MyGameApp::SaveAndReleaseLevel()
-{
-    if (levelScreen != nullptr)
-        LogNoLevel("the running level is not saved");
-}
-
 bool MyGameApp::SaveExists(bool sandbox, int32_t index, bool isMenu)
 {
     const String path = GetSavePath(sandbox, index, isMenu);
@@ -148,17 +123,6 @@ int32_t MyGameApp::GetCurrentSandboxLevel()
 int32_t MyGameApp::GetCareerLevelCount()
 {
     return GetLevelsDescription().careerLevels.GetCount();
-}
-
-void MyGameApp::ReleaseLevel()
-{
-    if (levelScreen != nullptr)
-        LogNoLevel("the running level is not released");
-}
-
-void MyGameApp::SaveCurrentLevel()
-{
-    LogNoLevel("no level to save");
 }
 
 void MyGameApp::WriteLevelStats(const char* event)

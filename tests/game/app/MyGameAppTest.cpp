@@ -746,3 +746,166 @@ TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
                                         "start from save 1 sandbox"}));
     app->Uninitialize();
 }
+
+namespace
+{
+
+// A game in a folder with a three-level career and, when `uid` is not empty,
+// a current player of that uid whose career stands at `current`.
+struct LevelFlowGame
+{
+    explicit LevelFlowGame(const char* name, const std::string& commandLine = "game.exe",
+                           const std::string& uid = "00001A2B", int current = 1)
+        : here(name)
+    {
+        here.Write("Data/Levels.xml", R"(<Levels><Level name="Camp"/><Level name="River"/>)"
+                                      R"(<Level name="Hills"/></Levels>)");
+        appData = std::filesystem::current_path() / "appdata";
+        if (!uid.empty())
+        {
+            const auto user = appData / "ZorerarIviri" / "Product";
+            std::filesystem::create_directories(user);
+            std::ofstream(user / "profiles.xml")
+                << "<Profiles currentID=\"" << uid << "\"><Player name=\"Ann\" uid=\"" << uid
+                << "\" numCareerLevelsCompleted=\"2\" currentCareerLevel=\"" << current
+                << "\" profileVersion=\"2\"/></Profiles>";
+        }
+        test.machine.appData = appData.string();
+        test.machine.commandLine = commandLine;
+        app = test.MakeApp();
+        app->realProfiles = true;
+        app->realLevelFlow = true;
+        app->Initialize();
+        FinishLoading(*app);
+    }
+    ~LevelFlowGame() { app->Uninitialize(); }
+
+    std::string User() const { return (appData / "ZorerarIviri" / "Product").string() + "/"; }
+
+    InFolder here;
+    std::filesystem::path appData;
+    GameTestMachine test;
+    std::unique_ptr<TestGameApp> app;
+};
+
+} // namespace
+
+TEST(MyGameAppLevelFlow, SavesLiveInThePlayersFolderUnderTheLevelsName)
+{
+    struct Case
+    {
+        const char* what;
+        bool sandbox;
+        int index;
+        bool isMenu;
+        const char* file; // under the user folder; null: no path
+    };
+    const Case cases[] = {
+        {"a career level", false, 2, false, "00001A2B/Hills.sav"},
+        {"the current career level", false, -1, false, "00001A2B/River.sav"},
+        {"the menu level", false, 0, true, "00001A2B/menu.sav"},
+        {"past the career", false, 3, false, nullptr},
+        {"an empty sandbox list", true, 0, false, nullptr},
+    };
+    LevelFlowGame game("levelflow_savepath");
+    for (const Case& c : cases)
+    {
+        const std::string expected = c.file != nullptr ? game.User() + c.file : std::string();
+        EXPECT_EQ(std::string(game.app->GetSavePath(c.sandbox, c.index, c.isMenu).c_str()),
+                  expected)
+            << c.what;
+    }
+    game.app->isGameEnd = true;
+    EXPECT_TRUE(game.app->GetSavePath(false, 0, false).IsEmpty()) << "during the ending";
+    game.app->isGameEnd = false;
+}
+
+TEST(MyGameAppLevelFlow, WithoutAPlayerThereIsNoSavePath)
+{
+    LevelFlowGame game("levelflow_noplayer", "game.exe", "");
+    EXPECT_TRUE(game.app->GetSavePath(false, 0, false).IsEmpty());
+}
+
+TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
+{
+    LevelFlowGame game("levelflow_range");
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"    at MyGameApp::StartLevel\n", [&] { game.app->StartLevel(3, true, false, false); }},
+        {"    at MyGameApp::StartLevelFromSave\n",
+         [&] { game.app->StartLevelFromSave(3, true, false); }},
+    };
+    for (const auto& [trace, start] : starts)
+    {
+        try
+        {
+            start();
+            ADD_FAILURE() << "no exception for " << trace;
+        }
+        catch (const ArgumentException& e)
+        {
+            EXPECT_STREQ(e.GetMessage().c_str(), "Level number out of range.");
+            EXPECT_STREQ(e.GetTrace().c_str(), trace);
+        }
+    }
+    // The player's place in the career is left as it was.
+    EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 1);
+}
+
+TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
+{
+    LevelFlowGame game("levelflow_start");
+    game.app->StartLevel(2, true, false, false);
+    EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
+    EXPECT_TRUE(game.app->isCareerLevel);
+    EXPECT_FALSE(game.app->isMenuLevel);
+    EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "Hills");
+    game.app->StartLevel(0, false, true, false);
+    EXPECT_TRUE(game.app->isMenuLevel);
+    EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "menu");
+    EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
+}
+
+TEST(MyGameAppLevelFlow, LevelOptionNamesALevelOnlyWithCheats)
+{
+    struct Case
+    {
+        const char* commandLine;
+        bool cheats;
+        int expected;
+        const char* firstLevel; // the career's first level afterwards
+    };
+    const Case cases[] = {
+        {"game.exe -level River", true, 1, "Camp"},
+        {"game.exe -level Secret", true, 0, "Secret"},
+        {"game.exe -level river", true, 0, "river"}, // names compare exactly
+        {"game.exe -level River", false, -1, "Camp"},
+        {"game.exe", true, -1, "Camp"},
+        {"game.exe -level ../River", true, -1, "Camp"},
+        {"game.exe -level a\\b", true, -1, "Camp"},
+    };
+    for (const Case& c : cases)
+    {
+        LevelFlowGame game("levelflow_option", c.commandLine);
+        game.app->cheatsEnabled = c.cheats;
+        EXPECT_EQ(game.app->GetLevelOption(), c.expected) << c.commandLine;
+        EXPECT_STREQ(GetLevelsDescription().careerLevels[0].name.c_str(), c.firstLevel)
+            << c.commandLine;
+    }
+}
+
+TEST(MyGameAppLevelFlow, AStartWaitsForTheInGameResourcesButTheMenuLevelNever)
+{
+    LevelFlowGame game("levelflow_wait");
+    game.app->UnloadInGameResources();
+    ASSERT_FALSE(game.app->IsInGameResourcesLoaded());
+    game.app->StartLevelFromSave(2, true, false);
+    EXPECT_TRUE(game.app->pendingStart);
+    EXPECT_TRUE(game.app->pendingFromSave);
+    EXPECT_EQ(game.app->pendingIndex, 2);
+    EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 1) << "not started yet";
+    game.app->pendingStart = false;
+
+    game.app->StartLevel(0, false, true, false);
+    EXPECT_FALSE(game.app->pendingStart);
+    EXPECT_TRUE(game.app->isMenuLevel);
+}

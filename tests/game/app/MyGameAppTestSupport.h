@@ -298,13 +298,17 @@ public:
         calls.Add(block ? "block level" : "unblock level");
     }
     void DrawLevelLoadingProgress() override { calls.Add("draw level progress"); }
-    void StartLevel(int index, bool career, bool, bool) override
+    void StartLevel(int index, bool career, bool isMenu, bool isEnd) override
     {
         calls.Add("start level " + std::to_string(index) + (career ? " career" : " sandbox"));
+        if (realLevelFlow)
+            MyGameApp::StartLevel(index, career, isMenu, isEnd);
     }
-    void StartLevelFromSave(int index, bool career, bool) override
+    void StartLevelFromSave(int index, bool career, bool isMenu) override
     {
         calls.Add("start from save " + std::to_string(index) + (career ? " career" : " sandbox"));
+        if (realLevelFlow)
+            MyGameApp::StartLevelFromSave(index, career, isMenu);
     }
     void LoadPlayerProfiles() override
     {
@@ -332,6 +336,7 @@ public:
     bool makeScreens = false;
     bool withDialog = false;
     bool realProfiles = false;
+    bool realLevelFlow = false; // the starts above also run the application's own
     int resourcesMadeByLoadingScreen = 0;
 
 private:

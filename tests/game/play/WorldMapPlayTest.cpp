@@ -49,7 +49,37 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     EXPECT_TRUE(game.MatchesPicture("intro_scene"));
 
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntilLog("Level 0 (career 1, menu 0, end 0) not started", 500));
+    EXPECT_TRUE(game.RunUntilLog("Level 'FirstCamp' not started", 500));
+}
+
+// Ann has finished the first career level and stands before the second.
+const char* const kAnnAfterTheFirstLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Profiles currentID=\"0000A001\">\n"
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
+    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
+    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
+    "isExpertResult=\"false\"/>\n"
+    "  </Player>\n"
+    "</Profiles>\n";
+
+TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    StartOnTheMenu(game, false);
+
+    game.Click(kPlayX, kPlayY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    game.Frames(150);
+    EXPECT_TRUE(game.MatchesPicture("world_map"));
+    for (const std::string& line : game.LogLines())
+        EXPECT_EQ(line.find("warning"), std::string::npos) << line;
+
+    game.PressKey(platform::Key::Escape);
+    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, 200));
+    EXPECT_FALSE(Shown(game.App().globalMapScreen));
 }
 
 } // namespace

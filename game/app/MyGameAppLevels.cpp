@@ -1,0 +1,365 @@
+// The application's level flow: which level a start means, waiting for the
+// in-game resources with the loading band, where saves live, saving and
+// releasing the running level, and what completing a career level does to
+// the player's career.
+#include "framework/audio/AudioInterface.h"
+#include "framework/core/Exception.h"
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Log.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/MyGameApp.h"
+#include "game/app/career/CareerProgress.h"
+#include "game/app/career/LevelsDescription.h"
+#include "game/app/screens/LoadingScreen.h"
+
+namespace
+{
+
+const char* const kOutOfRange = "Level number out of range.";
+
+// A level name from the command line becomes a file name under the data
+// folder: it may name a file there, never a path.
+bool IsPlainLevelName(const String& name)
+{
+    if (name.IsEmpty() || name == "." || name == "..")
+        return false;
+    for (const char* p = name.c_str(); *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool MyGameApp::PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave)
+{
+    if (memoryEfficientLoading)
+    {
+        LoadInGameResources();
+    }
+    else if (!IsInGameResourcesLoaded() && !isMenu)
+    {
+        levelStartTime = GetMilliseconds();
+        levelStartTimeTaken = true;
+        pendingStart = true;
+        pendingFromSave = fromSave;
+        pendingCareer = career;
+        pendingIndex = index;
+        pendingResourceBase = GetLoadedCount();
+        return true;
+    }
+    if (!levelStartTimeTaken)
+        levelStartTime = GetMilliseconds();
+    levelStartTimeTaken = false;
+    FlushCaches();
+    return false;
+}
+
+// The list a level index refers to, and the profile's place in it.
+int32_t& MyGameApp::CurrentLevelOfList(PlayerProfile& profile, bool career)
+{
+    return career ? profile.currentCareerLevel : profile.currentSandboxLevel;
+}
+
+const Array<LevelDescription>& MyGameApp::LevelList(bool career)
+{
+    LevelsDescription& levels = GetLevelsDescription();
+    return career ? levels.careerLevels : levels.sandboxLevels;
+}
+
+int32_t MyGameApp::ResolveLevelIndex(int32_t index, bool career)
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    if (index < 0)
+        index = profile != nullptr ? CurrentLevelOfList(*profile, career) : 0;
+    if (index < 0 || index >= LevelList(career).GetCount())
+        throw ArgumentException(kOutOfRange);
+    if (profile != nullptr)
+        CurrentLevelOfList(*profile, career) = index;
+    return index;
+}
+
+void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
+{
+    TRACE_BEGIN
+    if (PrepareLevelStart(index, career, isMenu, false))
+        return;
+    isGameEnd = false;
+    String name;
+    if (isMenu)
+    {
+        isCareerLevel = false;
+        isMenuLevel = true;
+        name = GetLevelsDescription().menuLevel.name;
+    }
+    else if (isEnd)
+    {
+        isCareerLevel = false;
+        isMenuLevel = false;
+        isGameEnd = true;
+        name = "game_end";
+    }
+    else
+    {
+        isCareerLevel = career;
+        isMenuLevel = false;
+        index = ResolveLevelIndex(index, career);
+        name = LevelList(career)[index].name;
+    }
+    levelScreen = MakeLevelFromFile(name);
+    SetLevelLoadTime();
+    TRACE_END("MyGameApp::StartLevel")
+}
+
+void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
+{
+    TRACE_BEGIN
+    if (PrepareLevelStart(index, career, isMenu, true))
+        return;
+    isGameEnd = false;
+    String path;
+    if (isMenu)
+    {
+        isCareerLevel = false;
+        isMenuLevel = true;
+        path = GetSavePath(true, 0, true);
+    }
+    else
+    {
+        isCareerLevel = career;
+        isMenuLevel = false;
+        index = ResolveLevelIndex(index, career);
+        path = GetSavePath(!career, index, false);
+    }
+    if (!path.IsEmpty() && FileExists(path))
+    {
+        levelScreen = RestoreLevelFromSave(path);
+        if (levelScreen != nullptr)
+        {
+            SetLevelLoadTime();
+            return;
+        }
+    }
+    levelStartTimeTaken = true;
+    StartLevel(index, career, isMenu, false);
+    TRACE_END("MyGameApp::StartLevelFromSave")
+}
+
+String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    if (profile == nullptr || isGameEnd)
+        return String();
+    String name;
+    if (isMenu)
+    {
+        name = GetLevelsDescription().menuLevel.name;
+    }
+    else
+    {
+        if (index < 0)
+            index = sandbox ? profile->currentSandboxLevel : profile->currentCareerLevel;
+        const Array<LevelDescription>& list = LevelList(!sandbox);
+        // The callers keep the index inside the list; one outside names no save.
+        if (index < 0 || index >= list.GetCount())
+            return String();
+        name = list[index].name;
+    }
+    return userDataFolder + profile->GetUidText() + "/" + name + ".sav";
+}
+
+void MyGameApp::EnsureProfileFolder(const PlayerProfile& profile)
+{
+    const String folder = userDataFolder + profile.GetUidText();
+    if (!DirectoryExists(folder))
+        MakePath(folder);
+}
+
+void MyGameApp::SaveCurrentLevel()
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    if (isGameEnd || profile == nullptr || levelScreen == nullptr)
+        return;
+    EnsureProfileFolder(*profile);
+    const int32_t index = isMenuLevel ? -1 : CurrentLevelOfList(*profile, isCareerLevel);
+    const String path = GetSavePath(!isCareerLevel, index, isMenuLevel);
+    if (!path.IsEmpty())
+        WriteLevelSave(path);
+}
+
+void MyGameApp::SaveAndReleaseLevel()
+{
+    if (GetCurrentProfile() != nullptr && !isGameEnd)
+        SaveCurrentLevel();
+    SavePlayerProfiles();
+    ReleaseLevel();
+}
+
+void MyGameApp::ReleaseLevel()
+{
+    if (levelScreen == nullptr)
+        return;
+    if (globalMapScreen == nullptr || globalMapScreen->GetParent() == nullptr)
+        FlushCaches();
+    const bool wasMenuLevel = isMenuLevel;
+    if (widgets != nullptr)
+    {
+        if (levelScreen->GetParent() != nullptr)
+            levelScreen->GetParent()->RemoveChild(levelScreen);
+        widgets->DeleteLater(levelScreen);
+    }
+    else
+    {
+        delete levelScreen;
+    }
+    levelScreen = nullptr;
+    if (memoryEfficientLoading)
+        UnloadInGameResources();
+    if (widgets != nullptr)
+        widgets->SetInputFilter(false, true, true, true, 0);
+    if (!wasMenuLevel)
+        PlayMusic(GetMusic("Sounds/MusicMainMenu"));
+}
+
+void MyGameApp::FlushCaches()
+{
+    if (graphics != nullptr)
+        graphics->FlushTextures();
+    if (audio != nullptr)
+        audio->UnloadAll();
+}
+
+void MyGameApp::OnLevelCompleted(bool quitting, bool keepLevel)
+{
+    WriteLevelStats("VICTORY");
+    PlayerProfile* profile = GetCurrentProfile();
+    const bool wasGameEnd = isGameEnd;
+    const String save = GetSavePath(!isCareerLevel, -1, isMenuLevel);
+    if (!save.IsEmpty() && FileExists(save) && !RemoveFile(save))
+        LogPrintf("warning: can't delete '%s'.\n", save);
+    CareerStep step;
+    const bool careerLevel = isCareerLevel && profile != nullptr;
+    if (careerLevel)
+        step = RecordCareerCompletion(*profile, GetCompletedLevel(),
+                                      GetLevelsDescription().careerLevels.GetCount(),
+                                      profileLevelNames);
+    SavePlayerProfiles();
+    if (!keepLevel)
+        ReleaseLevel();
+    if (quitting)
+        return;
+    if (careerLevel && step.finished)
+        StartLevel(-1, false, false, true);
+    else if (careerLevel)
+        ShowGlobalMap(true, step.unlocked);
+    else if (wasGameEnd)
+        ShowGlobalMap(true, false);
+}
+
+const LevelDescription& MyGameApp::GetCurrentLevelDescription()
+{
+    LevelsDescription& levels = GetLevelsDescription();
+    if (isMenuLevel || isGameEnd)
+        return levels.menuLevel;
+    const PlayerProfile* profile = GetCurrentProfile();
+    if (profile != nullptr)
+    {
+        const int32_t index =
+            isCareerLevel ? profile->currentCareerLevel : profile->currentSandboxLevel;
+        const Array<LevelDescription>& list = LevelList(isCareerLevel);
+        if (index >= 0 && index < list.GetCount())
+            return list[index];
+    }
+    if (levels.careerLevels.IsEmpty())
+        return levels.menuLevel;
+    return levels.careerLevels[0];
+}
+
+int32_t MyGameApp::GetLevelOption()
+{
+    if (!cheatsEnabled)
+        return -1;
+    const String name = FindOptionValue(arguments, "-level", String());
+    if (name.IsEmpty())
+        return -1;
+    if (!IsPlainLevelName(name))
+    {
+        LogPrintf("warning: \"-level %s\" is not a level's name; ignored\n", name);
+        return -1;
+    }
+    Array<LevelDescription>& career = GetLevelsDescription().careerLevels;
+    for (int i = 0; i < career.GetCount(); ++i)
+        if (career[i].name == name)
+            return i;
+    // A level file outside the career plays in the first level's place.
+    LevelDescription level;
+    level.name = name;
+    if (career.IsEmpty())
+        career.Add(level);
+    else
+        career[0] = level;
+    return 0;
+}
+
+void MyGameApp::DrawLevelLoadingProgress()
+{
+    if (GetImage("Images/Interface/LoadingScreen/ProgressBar") == nullptr)
+        return;
+    if (progressCanvas == nullptr)
+        progressCanvas = new Canvas(this);
+    progressCanvas->ResetTransform();
+    progressCanvas->ResetViewRect();
+    if (viewport.x > 0 || viewport.y > 0)
+        progressCanvas->Translate(std::round(viewport.x * scale.x),
+                                  std::round(viewport.y * scale.y));
+    ProgressPage page;
+    page.width = width;
+    page.height = height;
+    page.loadedCount = GetLoadedCount();
+    page.resourceBase = pendingResourceBase;
+    page.handSetCount = numTotalResources;
+    page.showTime = cheatsEnabled;
+    page.elapsed = pendingWaitTime;
+    DrawProgressPage(*this, *this, screenPainter, progressCanvas, page, nullptr);
+    progressCanvas->Finish();
+}
+
+void MyGameApp::SetLevelLoadTime()
+{
+    if (levelScreen != nullptr)
+        SetLevelLoadSeconds((GetMilliseconds() - levelStartTime) / 1000.0f);
+}
+
+// The level screen is not part of this build yet: a start is logged so that
+// a player's click that leads nowhere shows in the log, a restore is never
+// attempted (so no save is ever judged unreadable and deleted), and nothing
+// is saved.
+
+Widget* MyGameApp::MakeLevelFromFile(const String& name)
+{
+    LogPrintf("Level '%s' not started: levels are not part of this build yet\n", name);
+    return nullptr;
+}
+
+Widget* MyGameApp::RestoreLevelFromSave(const String& path)
+{
+    LogPrintf("The save '%s' is kept: levels are not part of this build yet\n", path);
+    return nullptr;
+}
+
+void MyGameApp::WriteLevelSave(const String& path)
+{
+    LogPrintf("The level is not saved to '%s': levels are not part of this build yet\n", path);
+}
+
+void MyGameApp::SetLevelLoadSeconds(float seconds)
+{
+    (void)seconds;
+}
+
+CompletedLevel MyGameApp::GetCompletedLevel()
+{
+    return CompletedLevel();
+}
