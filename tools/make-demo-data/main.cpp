@@ -35,7 +35,7 @@ constexpr ContentWriter kWriters[] = {
     {"cursors", demodata::WriteCursors},       {"sounds", demodata::WriteSounds},
     {"video", demodata::WriteVideo},           {"settings", demodata::WriteSettings},
     {"game data", demodata::WriteGameData},    {"buildings", demodata::WriteBuildings},
-    {"creatures", demodata::WriteCreatures},
+    {"creatures", demodata::WriteCreatures},   {"levels", demodata::WriteLevelFiles},
 };
 
 constexpr const char* kMarker = ".demo-data";

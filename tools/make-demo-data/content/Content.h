@@ -18,5 +18,6 @@ void WriteSettings(Context& context);   // Version.xml
 void WriteGameData(Context& context);   // Levels, balance, props, presets, catalogue, map
 void WriteBuildings(Context& context);  // Images/Constructions/<Kind>/** and the extras
 void WriteCreatures(Context& context);  // Animation/Peoples/**, Enemies/**, Animals/**
+void WriteLevelFiles(Context& context); // Levels/*.xml, their backgrounds, the road sheets
 
 } // namespace demodata

@@ -2,7 +2,8 @@
 // balance settings (every list the game reads by index, the building, item and enemy tables),
 // the props library, the distortion presets, the hidden-object catalogue and the world map's
 // way. The pictures the props and the catalogue name are written here too, so that every name
-// in these files points at a file. The level files themselves come with the level format.
+// in these files points at a file. The level files of these levels are
+// written by content/Levels.cpp, which keeps the same names.
 
 #include "tools/make-demo-data/content/Content.h"
 #include "tools/make-demo-data/writer/Pictures.h"

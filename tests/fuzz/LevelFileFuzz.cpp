@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the level file reader and puts what it read on a
+// level grid: settings, square lists with any counts, elements nested in any
+// way and names of any form are read or refused without a crash or a hang.
+#include "FuzzSupport.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelGrid.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::WriteSeeds(
+        *argc, *argv,
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Map backgroundImage=\"Levels/A/Background\" "
+         "decorSetting=\"Snow\" roadsSetting=\"x\" soundSea=\"Yes\" soundSeagull=\"yes\" "
+         "ambientColor=\"10 20 30 40\" waterAlpha=\"80\" nightMode=\"true\" expertTime=\"12.5\" "
+         "doChangeDayTime=\"false\" rainProbability=\"30\" "
+         "initialResources=\"Food:10,Gold:5,ItemBoots:1\">\n"
+         "  <Roads count=\"3\">5 5 6 5 7 5</Roads>\n"
+         "  <ForbiddenSquares count=\"2\">1 1 2 2</ForbiddenSquares>\n"
+         "  <NotForConstructionSquares count=\"1\">3 3</NotForConstructionSquares>\n"
+         "  <BonusCornSquares count=\"1\">4 4</BonusCornSquares>\n"
+         "  <Building type=\"Hut\" square=\"10 10\" id=\"a\"><WayPoint id=\"in\"/></Building>\n"
+         "  <CollectableResources resourceType=\"Gold\" count=\"0\" position=\"1 2\"/>\n"
+         "  <ItemsChest position=\"5 6\" questItem=\"ItemBoots\" resourcesCount=\"Gold:3\"/>\n"
+         "  <StoviksEmitter border=\"left\" position=\"-30 400\"/>\n"
+         "  <CollectableResourcesEmitter resourceType=\"food\" count=\"3 5\" position=\"1 1\" "
+         "period=\"10 20\" delay=\"2\"/>\n"
+         "  <SeaWave rotation=\"20\" position=\"900 650\"/><CoastWave/>\n"
+         "  <Decor name=\"Common.Bush1\" position=\"4 5\"/>\n"
+         "  <Npc class=\"farmer\" position=\"1 2\"><note/><script>say hi</script></Npc>\n"
+         "  <Human id=\"chief\" position=\"3 4\"/><WayPoint id=\"gate\" position=\"7 8\"/>\n"
+         "  <EnemyEmitter position=\"1 1\" class=\"Robber\"/>\n"
+         "  <Unknown><Building type=\"Well\" square=\"1 1\"/></Unknown>\n"
+         "  <Goals><Population count=\"5\"/><OwnBuilding kind=\"Hut\" count=\"2\"><x/>"
+         "</OwnBuilding></Goals>\n"
+         "</Map>\n",
+         "<map><Goals/><Roads count=\"1073741824\">1 1</Roads><Roads count=\"1\"/>"
+         "<Npc class=\"ninja\"><script/></Npc></map>",
+         "<Map backgroundImage=\"../../etc/passwd\"><Roads count=\"2\">1 1 2</Roads>"});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::InstallDiscardLog();
+    const std::string path = fuzzsupport::ScratchFolder() + "Level.xml";
+    if (!fuzzsupport::WriteBytes(path, data, size))
+        return 0;
+    const LevelFileData level = ReadLevelFile(String(path.c_str()));
+    // One grid for the whole run; its marks pile up, which is harmless for
+    // what is checked here.
+    static LevelGrid grid;
+    ApplyLevelGrid(level, grid);
+    IsSafeDataName(level.settings.backgroundImage);
+    return 0;
+}

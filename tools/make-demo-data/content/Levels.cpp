@@ -1,0 +1,483 @@
+// The level files of the main-menu level and of every career level of Levels.xml, their
+// background pictures and the four road sheets. Each level is laid out on the game's grid of
+// 25 x 29 squares, of which only those on the 1024 x 768 screen and outside its margins take
+// roads and buildings; the layout is checked here as it is made, so that a change that puts a
+// building on a road or off the screen stops the generator instead of making a broken level.
+
+#include "tools/make-demo-data/content/Content.h"
+#include "tools/make-demo-data/writer/ImageFiles.h"
+#include "tools/make-demo-data/writer/Random.h"
+#include "tools/make-demo-data/writer/Xml.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace demodata
+{
+
+namespace
+{
+
+// The level grid's geometry: the screen step of one column and of one row, the screen point of
+// grid corner (0, 0) and the bounding box of a square.
+constexpr int kColumns = 25, kRows = 29;
+constexpr int kUx = 54, kUy = 15, kVx = -25, kVy = 31;
+constexpr int kOriginX = 200, kOriginY = -248;
+constexpr int kBoxW = 79, kBoxH = 46;
+
+// Top-left corner of a square's bounding box.
+int BoxX(int c, int r)
+{
+    return kOriginX + c * kUx + r * kVx + kVx;
+}
+int BoxY(int c, int r)
+{
+    return kOriginY + c * kUy + r * kVy;
+}
+std::string Centre(int c, int r)
+{
+    return Join({BoxX(c, r) + kBoxW / 2, BoxY(c, r) + kBoxH / 2});
+}
+
+// Whether the game lets roads and buildings onto a square: on the screen and outside the
+// margins (the border strips and the corner under the heads-up display).
+bool IsOpen(int c, int r)
+{
+    if (c < 0 || r < 0 || c >= kColumns || r >= kRows || (c == 0 && r == 0))
+        return false;
+    const int x = BoxX(c, r), y = BoxY(c, r);
+    if (y + kBoxH < 2 || x + kBoxW < 2 || y > 766 || x > 1022)
+        return false;
+    return !(y < 60 || x < 40 || y + kBoxH > 754 || x + kBoxW > 1019 ||
+             (x + kBoxW > 614 && y + kBoxH > 640));
+}
+
+enum Ground : char
+{
+    Free = '.',
+    Road = 'R',
+    Blocked = '#',
+    Closed = 'x', // not for construction
+    Taken = 'B',  // under a building
+};
+
+struct Placed
+{
+    std::string type, id;
+    int column, row;
+};
+
+// One level being laid out: the ground of every square and what stands where.
+class Layout
+{
+public:
+    Layout()
+    {
+        for (auto& row : ground)
+            row.fill(Free);
+    }
+
+    Ground At(int c, int r) const { return ground[r][c]; }
+
+    // A straight road along a row or a column over every open square of the run that holds
+    // (c, r).
+    void RoadAlongRow(int c, int r) { Run(c, r, 1, 0); }
+    void RoadAlongColumn(int c, int r) { Run(c, r, 0, 1); }
+
+    void Mark(int c, int r, Ground g, std::vector<std::pair<int, int>>& list)
+    {
+        if (!IsOpen(c, r) || ground[r][c] != Free)
+            return;
+        ground[r][c] = g;
+        list.push_back({c, r});
+    }
+
+    // Places a building of w x h squares at the free spot nearest to (c, r) whose footprint is
+    // open, free and off the roads, and which keeps a free square between it and the others.
+    Placed Place(const std::string& type, const std::string& id, int w, int h, int c, int r)
+    {
+        for (int distance = 0; distance < 12; ++distance)
+            for (int dr = -distance; dr <= distance; ++dr)
+                for (int dc = -distance; dc <= distance; ++dc)
+                {
+                    if (std::max(std::abs(dc), std::abs(dr)) != distance)
+                        continue;
+                    if (Fits(c + dc, r + dr, w, h))
+                    {
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x)
+                                ground[r + dr + y][c + dc + x] = Taken;
+                        return {type, id, c + dc, r + dr};
+                    }
+                }
+        throw std::runtime_error("level layout: no room for " + type + " near " +
+                                 std::to_string(c) + " " + std::to_string(r));
+    }
+
+    std::vector<std::pair<int, int>> roads, blocked, closed, bonus;
+
+private:
+    void Run(int c, int r, int dc, int dr)
+    {
+        if (!IsOpen(c, r))
+            throw std::runtime_error("level layout: a road starts off the screen");
+        while (IsOpen(c - dc, r - dr))
+            c -= dc, r -= dr;
+        for (; IsOpen(c, r); c += dc, r += dr)
+            if (ground[r][c] == Free)
+            {
+                ground[r][c] = Road;
+                roads.push_back({c, r});
+            }
+            else if (ground[r][c] != Road)
+                break;
+    }
+
+    bool Fits(int c, int r, int w, int h) const
+    {
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x)
+            {
+                const bool inside = x >= 0 && y >= 0 && x < w && y < h;
+                const int sc = c + x, sr = r + y;
+                if (inside && (!IsOpen(sc, sr) || ground[sr][sc] != Free))
+                    return false;
+                // Keep a ring of ground round each building, roads allowed.
+                if (!inside && sc >= 0 && sr >= 0 && sc < kColumns && sr < kRows &&
+                    ground[sr][sc] == Taken)
+                    return false;
+            }
+        return true;
+    }
+
+    std::array<std::array<Ground, kColumns>, kRows> ground;
+};
+
+// One level of the demo: its look, its roads and what stands on it.
+struct LevelDesign
+{
+    const char* name;
+    const char* setting; // decorSetting and the road sheet
+    Rgba grass, dark;    // the background's ground, top and bottom
+    int roadRow, roadColumn, secondRoadRow;
+    int pondColumn, pondRow; // the blocked ground, -1: none
+    const char* extra;       // "sea": waves and sea sounds; "night": night mode; "rain"
+};
+
+// The names are those of Levels.xml (content/GameData.cpp) plus the main-menu level.
+constexpr LevelDesign kLevels[] = {
+    {"menu", "Forest", {104, 150, 70, 255}, {70, 110, 50, 255}, 14, 13, -1, 6, 18, ""},
+    {"FirstCamp", "Spring", {120, 170, 80, 255}, {80, 125, 60, 255}, 14, 9, -1, 16, 9, ""},
+    {"RiverBend", "Forest", {96, 140, 72, 255}, {60, 100, 55, 255}, 12, 14, 18, 7, 17, ""},
+    {"BerryHills", "Fall", {170, 140, 70, 255}, {120, 95, 55, 255}, 16, 11, -1, 15, 8, "rain"},
+    {"PigValley", "Spring", {130, 165, 85, 255}, {95, 125, 60, 255}, 13, 16, 19, 8, 10, ""},
+    {"StoneCircle",
+     "Snow",
+     {215, 222, 230, 255},
+     {165, 175, 190, 255},
+     15,
+     12,
+     -1,
+     17,
+     12,
+     "night"},
+    {"DragonCoast",
+     "Tropic",
+     {210, 190, 130, 255},
+     {150, 140, 100, 255},
+     14,
+     10,
+     -1,
+     16,
+     17,
+     "sea"},
+};
+
+// The footprints of the kinds placed here, as the balance file gives them.
+struct Footprint
+{
+    const char* type;
+    int w, h;
+};
+constexpr Footprint kFootprints[] = {
+    {"MainBuilding", 4, 4}, {"Hut", 2, 2},         {"ForesterHut", 2, 2}, {"PigFarm", 3, 3},
+    {"WheatField", 2, 2},   {"TreeForest1", 1, 1}, {"BerryBush", 1, 1},   {"Totem", 1, 1},
+    {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
+};
+
+Footprint FootprintOf(const std::string& type)
+{
+    for (const Footprint& f : kFootprints)
+        if (type == f.type)
+            return f;
+    throw std::runtime_error("level layout: no footprint for " + type);
+}
+
+std::string SquareText(const std::vector<std::pair<int, int>>& squares)
+{
+    std::string text;
+    for (const auto& [c, r] : squares)
+        text += (text.empty() ? "" : " ") + std::to_string(c) + " " + std::to_string(r);
+    return text;
+}
+
+void SquareList(XmlText& xml, const char* element, const std::vector<std::pair<int, int>>& list)
+{
+    if (!list.empty())
+        xml.Element(element, {{"count", std::to_string(list.size())}}, SquareText(list));
+}
+
+// The background: the ground in the level's colours, darker blocked ground, the faint outline
+// of every square a building may stand on and the level's name, so that a screenshot shows
+// which level and which grid square is which.
+void WriteBackground(Context& context, const LevelDesign& design, const Layout& layout)
+{
+    Image image(1024, 768);
+    image.VerticalGradient(0, 0, 1024, 768, design.grass, design.dark);
+    Random random(0x1e7e1u + static_cast<std::uint32_t>(design.name[0]) * 131u);
+    image.AddNoise(random, 10);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+        {
+            const float x = static_cast<float>(BoxX(c, r)), y = static_cast<float>(BoxY(c, r));
+            // The square's corners in its box: grid corners (c, r), (c+1, r), (c+1, r+1), (c, r+1).
+            const std::vector<float> diamond = {x + 25, y,      x + 79, y + 15,
+                                                x + 54, y + 46, x,      y + 31};
+            if (layout.At(c, r) == Blocked)
+                image.FillPolygon(diamond, Darker(design.dark, 0.45f));
+            else if (IsOpen(c, r))
+            {
+                const std::vector<float> inner = {x + 25, y + 2,  x + 76, y + 15,
+                                                  x + 54, y + 44, x + 3,  y + 31};
+                image.FillPolygon(diamond, WithAlpha(Darker(design.grass, 0.12f), 255));
+                image.FillPolygon(inner, design.grass);
+            }
+        }
+    image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
+    WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
+}
+
+void WriteLevel(Context& context, const LevelDesign& design)
+{
+    const std::string extra = design.extra;
+    const bool menu = std::string(design.name) == "menu";
+    Layout layout;
+    layout.RoadAlongRow(design.roadColumn, design.roadRow);
+    layout.RoadAlongColumn(design.roadColumn, design.roadRow);
+    if (design.secondRoadRow >= 0)
+        layout.RoadAlongRow(design.roadColumn, design.secondRoadRow);
+    if (design.pondColumn >= 0)
+        for (int dr = 0; dr < 3; ++dr)
+            for (int dc = 0; dc < 3 - (dr == 2); ++dc)
+                layout.Mark(design.pondColumn + dc, design.pondRow + dr, Blocked, layout.blocked);
+    // A strip along the road's near end stays open ground: the villagers come in there.
+    layout.Mark(design.roadColumn + 1, design.roadRow - 1, Closed, layout.closed);
+    layout.Mark(design.roadColumn + 2, design.roadRow - 1, Closed, layout.closed);
+
+    std::vector<Placed> buildings;
+    auto place = [&](const char* type, const char* id, int c, int r)
+    {
+        const Footprint f = FootprintOf(type);
+        buildings.push_back(layout.Place(type, id, f.w, f.h, c, r));
+    };
+    const int c0 = design.roadColumn, r0 = design.roadRow;
+    place("MainBuilding", "", c0 + 1, r0 + 1);
+    if (menu)
+    {
+        // The named buildings the main menu's village grows from.
+        place("Hut", "hut", c0 - 5, r0 + 1);
+        place("ForesterHut", "foresthut", c0 + 5, r0 - 4);
+        place("PigFarm", "pigfarm", c0 - 6, r0 - 5);
+        place("TreeForest1", "tree", c0 + 6, r0 + 2);
+        place("BerryBush", "kust", c0 - 2, r0 + 6);
+        place("Totem", "pole1", c0 - 2, r0 - 2);
+        place("Totem", "pole2", c0 + 2, r0 - 2);
+        place("Bush", "bush1", c0 - 3, r0 + 3);
+        place("Bush", "bush2", c0 + 3, r0 + 6);
+        place("Flowerbed", "klumba1", c0 - 4, r0 - 2);
+        place("Flowerbed", "klumba2", c0 + 4, r0 + 3);
+    }
+    else
+    {
+        place("Hut", "firstHut", c0 - 4, r0 + 1);
+        place("WheatField", "", c0 - 4, r0 - 4);
+        place("AppleTree", "", c0 + 5, r0 - 2);
+        place("Well", "", c0 + 4, r0 + 5);
+    }
+    // Bonus corn lies beside the road on free ground.
+    for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
+    {
+        const int c = c0 + dc, r = r0 + 1;
+        if (IsOpen(c, r) && layout.At(c, r) == Free)
+            layout.bonus.push_back({c, r});
+    }
+
+    XmlText xml;
+    xml.Declaration();
+    XmlAttributes root = {{"backgroundImage", std::string("Levels/") + design.name + "/Background"},
+                          {"decorSetting", design.setting},
+                          {"roadsSetting", design.setting},
+                          {"soundForest", "Yes"},
+                          {"soundBird", "Yes"},
+                          {"expertTime", "600"},
+                          {"initialResources", "Food:50,Gold:30,Wood:60"}};
+    if (extra == "sea")
+    {
+        root.push_back({"soundSea", "Yes"});
+        root.push_back({"soundSeagull", "Yes"});
+        root.push_back({"waterAlpha", "80"});
+    }
+    if (extra == "night")
+    {
+        root.push_back({"nightMode", "true"});
+        root.push_back({"ambientColor", "170 180 220 255"});
+    }
+    if (extra == "rain")
+        root.push_back({"rainProbability", "30"});
+    xml.Open("Map", root);
+    xml.Comment(" Grid squares are \"column row\" on the 25 x 29 grid; positions are screen "
+                "points. ");
+    SquareList(xml, "Roads", layout.roads);
+    SquareList(xml, "ForbiddenSquares", layout.blocked);
+    SquareList(xml, "NotForConstructionSquares", layout.closed);
+    SquareList(xml, "BonusCornSquares", layout.bonus);
+
+    for (const Placed& b : buildings)
+    {
+        XmlAttributes attributes = {{"type", b.type}, {"square", Join({b.column, b.row})}};
+        if (!b.id.empty())
+            attributes.push_back({"id", b.id});
+        xml.Empty("Building", attributes);
+    }
+
+    // Where new villagers walk in (both ends of the main road) and where the first ones stand.
+    int firstC = kColumns, lastC = -1;
+    for (const auto& [c, r] : layout.roads)
+        if (r == design.roadRow)
+            firstC = std::min(firstC, c), lastC = std::max(lastC, c);
+    const int firstR = design.roadRow, lastR = design.roadRow;
+    xml.Empty("StoviksEmitter", {{"border", "left"}, {"position", Centre(firstC, firstR)}});
+    xml.Empty("StoviksEmitter", {{"border", "right"}, {"position", Centre(lastC, lastR)}});
+    xml.Empty("Human", {{"id", "chief"}, {"position", Centre(c0, r0)}});
+    xml.Empty("Human", {{"position", Centre(c0 - 1, r0)}});
+    xml.Empty("WayPoint", {{"id", "gate"}, {"position", Centre(firstC, firstR)}});
+    xml.Empty("WayPoint", {{"id", "square"}, {"position", Centre(c0, r0)}});
+    xml.Empty("WayPoint", {{"id", "far"}, {"position", Centre(lastC, lastR)}});
+
+    xml.Empty("Decor", {{"name", "Common.Bush1"}, {"position", Centre(c0 - 2, r0 - 3)}});
+    xml.Empty("Decor",
+              {{"name", "Common.Stone1"}, {"position", Centre(c0 + 3, r0 + 3)}, {"scale", "0.8"}});
+    xml.Empty("Decor", {{"name", "Common.Butterfly"}, {"position", Centre(c0, r0 - 3)}});
+    if (!menu)
+    {
+        xml.Empty(
+            "CollectableResources",
+            {{"resourceType", "Wood"}, {"count", "10"}, {"position", Centre(c0 + 2, r0 - 1)}});
+        xml.Empty("ItemsChest",
+                  {{"position", Centre(c0 - 2, r0 + 4)}, {"resourcesCount", "Gold:15"}});
+    }
+    if (extra == "sea")
+    {
+        xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});
+        xml.Empty("CoastWave", {{"rotation", "20"}, {"position", "860 600"}});
+    }
+    if (extra == "night")
+        xml.Empty("Decor", {{"name", "Common.LightFly"}, {"position", Centre(c0, r0 + 4)}});
+
+    if (!menu)
+    {
+        xml.Open("Goals");
+        xml.Empty("Population", {{"id", "people"}, {"count", "4"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Close();
+    }
+    xml.Close();
+    context.data.WriteText(std::string("Levels/") + design.name + ".xml", xml.Text());
+    WriteBackground(context, design, layout);
+}
+
+// A road sheet: 6 x 4 tiles of one square's bounding box. Tiles 0..15 (the first four columns
+// of each row) are the plain pieces, one for each set of neighbours that carry a road; the
+// two right columns hold the halves of the two-square straight pieces.
+void WriteRoadSheet(Context& context, const char* name, Rgba dirt, Rgba edge)
+{
+    // Which neighbours the plain tile t joins: bit 1 next column, 2 previous row, 4 previous
+    // column, 8 next row (the inverse of the table the road drawing picks tiles from).
+    constexpr int kTileOfNeighbours[16] = {1, 13, 14, 7, 12, 2, 4, 8, 15, 6, 3, 10, 5, 9, 11, 0};
+    int neighboursOfTile[16] = {};
+    for (int m = 0; m < 16; ++m)
+        neighboursOfTile[kTileOfNeighbours[m]] = m;
+
+    Image sheet(6 * kBoxW, 4 * kBoxH);
+    // In a square's box: its centre, and the steps of half a column and half a row. A road
+    // piece is a small square round the centre with an arm to the middle of every edge whose
+    // neighbour carries a road, as wide as that small square.
+    const float cx = 39.5f, cy = 23.0f;
+    const float ux = kUx / 2.0f, uy = kUy / 2.0f, vx = kVx / 2.0f, vy = kVy / 2.0f;
+    auto tile = [&](int column, int row, int neighbours, bool paved)
+    {
+        const float ox = column * kBoxW + cx, oy = row * kBoxH + cy;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const Rgba colour = pass == 0 ? edge : dirt;
+            const float a = pass == 0 ? 0.62f : 0.48f; // of half a square
+            auto point = [&](float su, float sv, std::vector<float>& out)
+            {
+                out.push_back(ox + su * ux + sv * vx);
+                out.push_back(oy + su * uy + sv * vy);
+            };
+            std::vector<float> centre;
+            point(-a, -a, centre);
+            point(a, -a, centre);
+            point(a, a, centre);
+            point(-a, a, centre);
+            sheet.FillPolygon(centre, colour);
+            // Edges: next column (+u), previous row (-v), previous column (-u), next row (+v).
+            const float along[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+            for (int e = 0; e < 4; ++e)
+            {
+                if (!(neighbours & (1 << e)))
+                    continue;
+                const float du = along[e][0], dv = along[e][1];
+                // Across the arm: the other axis.
+                const float wu = dv != 0 ? a : 0, wv = du != 0 ? a : 0;
+                std::vector<float> arm;
+                point(-wu, -wv, arm);
+                point(du - wu, dv - wv, arm);
+                point(du + wu, dv + wv, arm);
+                point(wu, wv, arm);
+                sheet.FillPolygon(arm, colour);
+            }
+        }
+        if (paved)
+            for (int i = -2; i <= 2; ++i)
+                sheet.FillEllipse(ox + i * 7.0f, oy + (i % 2) * 3.0f, 3, 2, Darker(dirt, 0.25f));
+    };
+    for (int t = 0; t < 16; ++t)
+        tile(t % 4, t / 4, neighboursOfTile[t], false);
+    // Two-square pieces: tiles 4, 5, 16, 17 lie along a row (joining next and previous
+    // column), 10, 11, 22, 23 along a column.
+    for (int t : {4, 5, 16, 17})
+        tile(t % 6, t / 6, 1 | 4, true);
+    for (int t : {10, 11, 22, 23})
+        tile(t % 6, t / 6, 2 | 8, true);
+    WritePng(context.data, std::string("Images/Grid/") + name, sheet, PngKind::Rgba);
+}
+
+} // namespace
+
+void WriteLevelFiles(Context& context)
+{
+    for (const LevelDesign& design : kLevels)
+        WriteLevel(context, design);
+    WriteRoadSheet(context, "RoadsForest", {150, 115, 75, 255}, {110, 80, 50, 255});
+    WriteRoadSheet(context, "RoadsRock", {160, 155, 145, 255}, {110, 105, 100, 255});
+    WriteRoadSheet(context, "RoadsSnow", {235, 240, 248, 255}, {170, 180, 200, 255});
+    WriteRoadSheet(context, "RoadsDesert", {225, 200, 140, 255}, {175, 150, 100, 255});
+}
+
+} // namespace demodata
