@@ -8,6 +8,7 @@
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,36 +16,7 @@
 namespace ui_test
 {
 
-// Every quad the canvas hands over, with its texture.
-class RecordingDevice : public GraphicsInterface
-{
-public:
-    struct Quad
-    {
-        Material* texture = nullptr;
-        CanvasQuad quad;
-        float Left() const { return std::min({quad.x[0], quad.x[1], quad.x[2], quad.x[3]}); }
-        float Top() const { return std::min({quad.y[0], quad.y[1], quad.y[2], quad.y[3]}); }
-        float Right() const { return std::max({quad.x[0], quad.x[1], quad.x[2], quad.x[3]}); }
-        float Bottom() const { return std::max({quad.y[0], quad.y[1], quad.y[2], quad.y[3]}); }
-        Color GetColor() const { return quad.color; }
-    };
-    void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
-    {
-        for (int i = 0; i < count; ++i)
-            quads.push_back({texture, list[i]});
-    }
-    // The quads drawn with one texture (null: the untextured ones).
-    std::vector<Quad> With(const Material* texture) const
-    {
-        std::vector<Quad> out;
-        for (const Quad& q : quads)
-            if (q.texture == texture)
-                out.push_back(q);
-        return out;
-    }
-    std::vector<Quad> quads;
-};
+using ::RecordingDevice;
 
 struct UiTestApp
 {

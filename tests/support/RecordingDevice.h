@@ -1,0 +1,64 @@
+#pragma once
+// A graphics device for tests that look at what was drawn: it keeps every
+// quad the canvas hands over, with its texture, and gives textures that can
+// be locked for writing.
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsInterface.h"
+#include "framework/graphics/Material.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Every quad the canvas hands over, with its texture, and device textures
+// that can be locked for writing.
+class RecordingDevice : public GraphicsInterface
+{
+public:
+    struct Quad
+    {
+        Material* texture = nullptr;
+        CanvasQuad quad;
+
+        float Left() const { return std::min({quad.x[0], quad.x[1], quad.x[2], quad.x[3]}); }
+        float Top() const { return std::min({quad.y[0], quad.y[1], quad.y[2], quad.y[3]}); }
+        float Right() const { return std::max({quad.x[0], quad.x[1], quad.x[2], quad.x[3]}); }
+        float Bottom() const { return std::max({quad.y[0], quad.y[1], quad.y[2], quad.y[3]}); }
+        Color GetColor() const { return quad.color; }
+    };
+
+    void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
+    {
+        for (int i = 0; i < count; ++i)
+            quads.push_back({texture, list[i]});
+    }
+
+    uint8_t* LockTexture(Material* texture, int* pitch) override
+    {
+        ++locks;
+        if (!texturesLockable || texture == nullptr)
+            return nullptr;
+        std::vector<uint32_t>& pixels = textures[texture];
+        pixels.assign(size_t(texture->GetWidth()) * size_t(texture->GetHeight()), 0u);
+        *pitch = texture->GetWidth() * 4;
+        return reinterpret_cast<uint8_t*>(pixels.data());
+    }
+    void UnlockTexture(Material*) override { ++unlocks; }
+
+    // The quads drawn with one texture (null: the untextured ones).
+    std::vector<Quad> With(const Material* texture) const
+    {
+        std::vector<Quad> out;
+        for (const Quad& q : quads)
+            if (q.texture == texture)
+                out.push_back(q);
+        return out;
+    }
+
+    std::vector<Quad> quads;
+    std::map<Material*, std::vector<uint32_t>> textures;
+    bool texturesLockable = true;
+    int locks = 0;
+    int unlocks = 0;
+};
