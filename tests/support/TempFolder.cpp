@@ -54,3 +54,15 @@ std::string TempFolder::Read(const std::string& nameOrPath) const
     std::ifstream in(folder / nameOrPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+WorkingFolder::WorkingFolder(const std::filesystem::path& folder)
+    : previous(std::filesystem::current_path())
+{
+    std::filesystem::current_path(folder);
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+}

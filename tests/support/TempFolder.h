@@ -38,3 +38,17 @@ public:
 private:
     std::filesystem::path folder;
 };
+
+// Makes a folder the process's current one while it lives, for code that
+// reads "Data/..." from the current folder, and goes back afterwards.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
+};

@@ -4,6 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/career/LevelsDescription.h"
 #include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,24 +23,12 @@ namespace
 class InFolder
 {
 public:
-    explicit InFolder(const std::string& name)
-        : previous(std::filesystem::current_path()),
-          folder(std::filesystem::path(testing::TempDir()) / name)
-    {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(previous); }
-    void Write(const std::string& relative, const std::string& text)
-    {
-        std::filesystem::create_directories((folder / relative).parent_path());
-        std::ofstream(folder / relative, std::ios::binary) << text;
-    }
+    InFolder() { std::filesystem::create_directories(temp.Folder() / "Data"); }
+    void Write(const std::string& relative, const std::string& text) { temp.Write(relative, text); }
 
 private:
-    std::filesystem::path previous;
-    std::filesystem::path folder;
+    TempFolder temp;
+    WorkingFolder inside{temp.Folder()};
 };
 
 std::string Narrow(const WString& text)
@@ -56,7 +45,7 @@ void FinishLoading(TestGameApp& app)
 
 TEST(MyGameApp, ConstructionFixesTheLogicalScreenAndTheTitle)
 {
-    InFolder here("mygameapp_title_default");
+    InFolder here;
     GameTestMachine test;
     auto app = test.MakeApp();
     EXPECT_EQ(app->width, 1024);
@@ -91,7 +80,7 @@ TEST(MyGameApp, TitleAndSettingsComeFromTheVersionFile)
     };
     for (const Case& c : cases)
     {
-        InFolder here("mygameapp_title_file");
+        InFolder here;
         here.Write("Data/Version.xml", std::string("<?xml version=\"1.0\"?>\n") + c.product);
         GameTestMachine test;
         auto app = test.MakeApp();
@@ -117,7 +106,7 @@ TEST(MyGameApp, LevelsPackOptionNamesTheLevelsList)
     };
     for (const Case& c : cases)
     {
-        InFolder here("mygameapp_levelspack");
+        InFolder here;
         here.Write("Data/Levels.xml", R"(<Levels><Level name="a1"/></Levels>)");
         here.Write("Data/Bonus.xml", R"(<Levels><Level name="b1"/><Level name="b2"/></Levels>)");
         GameTestMachine test;
@@ -754,9 +743,8 @@ namespace
 // a current player of that uid whose career stands at `current`.
 struct LevelFlowGame
 {
-    explicit LevelFlowGame(const char* name, const std::string& commandLine = "game.exe",
+    explicit LevelFlowGame(const std::string& commandLine = "game.exe",
                            const std::string& uid = "00001A2B", int current = 1)
-        : here(name)
     {
         here.Write("Data/Levels.xml", R"(<Levels><Level name="Camp"/><Level name="River"/>)"
                                       R"(<Level name="Hills"/></Levels>)");
@@ -807,7 +795,7 @@ TEST(MyGameAppLevelFlow, SavesLiveInThePlayersFolderUnderTheLevelsName)
         {"past the career", false, 3, false, nullptr},
         {"an empty sandbox list", true, 0, false, nullptr},
     };
-    LevelFlowGame game("levelflow_savepath");
+    LevelFlowGame game;
     for (const Case& c : cases)
     {
         const std::string expected = c.file != nullptr ? game.User() + c.file : std::string();
@@ -822,13 +810,13 @@ TEST(MyGameAppLevelFlow, SavesLiveInThePlayersFolderUnderTheLevelsName)
 
 TEST(MyGameAppLevelFlow, WithoutAPlayerThereIsNoSavePath)
 {
-    LevelFlowGame game("levelflow_noplayer", "game.exe", "");
+    LevelFlowGame game("game.exe", "");
     EXPECT_TRUE(game.app->GetSavePath(false, 0, false).IsEmpty());
 }
 
 TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 {
-    LevelFlowGame game("levelflow_range");
+    LevelFlowGame game;
     const std::pair<const char*, std::function<void()>> starts[] = {
         {"    at MyGameApp::StartLevel\n", [&] { game.app->StartLevel(3, true, false, false); }},
         {"    at MyGameApp::StartLevelFromSave\n",
@@ -853,7 +841,7 @@ TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 
 TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
 {
-    LevelFlowGame game("levelflow_start");
+    LevelFlowGame game;
     game.app->StartLevel(2, true, false, false);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
     EXPECT_TRUE(game.app->isCareerLevel);
@@ -885,7 +873,7 @@ TEST(MyGameAppLevelFlow, LevelOptionNamesALevelOnlyWithCheats)
     };
     for (const Case& c : cases)
     {
-        LevelFlowGame game("levelflow_option", c.commandLine);
+        LevelFlowGame game(c.commandLine);
         game.app->cheatsEnabled = c.cheats;
         EXPECT_EQ(game.app->GetLevelOption(), c.expected) << c.commandLine;
         EXPECT_STREQ(GetLevelsDescription().careerLevels[0].name.c_str(), c.firstLevel)
@@ -895,7 +883,7 @@ TEST(MyGameAppLevelFlow, LevelOptionNamesALevelOnlyWithCheats)
 
 TEST(MyGameAppLevelFlow, AStartWaitsForTheInGameResourcesButTheMenuLevelNever)
 {
-    LevelFlowGame game("levelflow_wait");
+    LevelFlowGame game;
     game.app->UnloadInGameResources();
     ASSERT_FALSE(game.app->IsInGameResourcesLoaded());
     game.app->StartLevelFromSave(2, true, false);

@@ -10,10 +10,10 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,30 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace groupstest
 {
 
 class ScratchData
 {
 public:
-    // Named after the process too: CTest runs each test in a process of its
-    // own, several at once.
-    ScratchData()
-    {
-        static std::atomic<int> counter{0};
-        folder =
-            std::filesystem::path(testing::TempDir()) /
-            ("tumbleroot_groups_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~ScratchData()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ScratchData() : folder(temp.Folder()) {}
     ScratchData(const ScratchData&) = delete;
     ScratchData& operator=(const ScratchData&) = delete;
 
@@ -82,7 +65,11 @@ public:
         WriteTga(name, 2, 2, 24, [&](int, int) { return std::vector<uint8_t>{blue, 20, 30}; });
     }
 
-    std::filesystem::path folder;
+private:
+    TempFolder temp;
+
+public:
+    const std::filesystem::path folder;
 };
 
 // Sees the manager's requests: every getter first asks whether the

@@ -20,6 +20,8 @@
 #include "tests/game/decor/ScreenTestApp.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -239,27 +241,9 @@ inline fixture::MovieSpec Movie(float seconds, int fps)
 class SceneFolder
 {
 public:
-    SceneFolder()
+    SceneFolder() : folder(temp.Folder())
     {
-        static std::atomic<int> counter{0};
-        previous = std::filesystem::current_path();
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = test != nullptr
-                               ? std::string(test->test_suite_name()) + "_" + test->name()
-                               : std::string("none");
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("tumbleroot_scenes_" + name + "_" + std::to_string(counter++));
         std::filesystem::create_directories(folder / "Data" / "Video");
-        std::filesystem::current_path(folder);
-    }
-    ~SceneFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
@@ -274,8 +258,12 @@ public:
     }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
 
-    std::filesystem::path previous;
-    std::filesystem::path folder;
+private:
+    TempFolder temp;
+    WorkingFolder inside{temp.Folder()};
+
+public:
+    const std::filesystem::path folder;
 };
 
 // The keys the scenes look up, with short texts; the skip caption is "SKIP".
