@@ -681,8 +681,25 @@ void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
 
 String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
 {
-    (void)sandbox, (void)index, (void)isMenu;
-    return String();
+    const PlayerProfile* profile = GetCurrentProfile();
+    if (profile == nullptr || isGameEnd)
+        return String();
+    const LevelsDescription& levels = GetLevelsDescription();
+    String name;
+    if (isMenu)
+        name = levels.menuLevel.name;
+    else
+    {
+        const Array<LevelDescription>& list = sandbox ? levels.sandboxLevels : levels.careerLevels;
+        if (index < 0)
+            index = sandbox ? profile->currentSandboxLevel : profile->currentCareerLevel;
+        // An index from a profile or a caller outside the list names no save:
+        // it is not read past the list.
+        if (index < 0 || index >= list.GetCount())
+            return String();
+        name = list[index].name;
+    }
+    return playerProfiles->GetSaveFolder(*profile) + "/" + name + ".sav";
 }
 
 // Profiles and statistics.

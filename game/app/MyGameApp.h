@@ -278,6 +278,16 @@ public:
     void StartLevelZoomTransition() override;
     void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
+    uint64_t GetTotalScore() override;
+    bool HasItem(int item) override;
+    bool HasProfileFlag(int bit) override;
+    void SetProfileFlag(int bit, bool on) override;
+    Bitmap* GetRankTipImage() override;
+    int32_t GetPercentTextX() override;
+    // GameServices that the world map's panel brought in.
+    void FlushCaches() override;
+    float GetFps() override { return fps; }
+    uint32_t GetTextureBytes() override;
     // The award popup's and the trophies dialog's view of the application
     // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
     // profile's items. No level runs in this build, so the award host's

@@ -122,10 +122,10 @@ TEST(GlobalMapUpdate, KeysAreTakenOnlyWhenIdleAfterTheFirstFrame)
     EXPECT_EQ(f.LastFade().id, before.id);
 
     f.map->SetState(GlobalMapState::Idle);
-    f.host.panel->leaving = true;
+    f.Panel().StartPlay();
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle) << "the panel is leaving";
-    f.host.panel->leaving = false;
+    f.ReshowPanel();
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
     EXPECT_EQ(f.LastFade().id, 5);
@@ -196,22 +196,23 @@ TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
     f.map->OnMouseDown(300, 400, 1);
     EXPECT_EQ(f.map->selectedLevel, 0);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_TRUE(f.Panel().IsLeaving());
     EXPECT_EQ(f.map->currentLevel, 0);
     EXPECT_FALSE(f.map->dragging);
     EXPECT_EQ(f.LastFade().seconds, 0.0f);
     EXPECT_EQ(f.LastFade().id, 0);
+    f.ReshowPanel();
 
     // Pressed on the pin, released elsewhere: nothing starts.
     f.map->OnMouseDown(300, 400, 1);
     f.map->OnMouseUp(700, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
     EXPECT_EQ(f.map->selectedLevel, -1);
 
     // Pressed elsewhere, released on the pin: nothing starts either.
     f.map->OnMouseDown(700, 400, 1);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
 
     // A press during a transition is ignored.
     f.map->SetState(GlobalMapState::FadeIn);
@@ -219,7 +220,7 @@ TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
     f.map->OnMouseDown(300, 400, 1);
     EXPECT_EQ(f.map->selectedLevel, -1);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
 }
 
 TEST(GlobalMapUpdate, NothingMovesWhileEnteringFromALevel)
@@ -251,6 +252,8 @@ TEST(GlobalMapUpdate, NewLevelWaitsWalksAndAppears)
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
     ASSERT_TRUE(f.map->walkPending);
+    // The stage's story would hold the walk: it is cut short.
+    f.map->GetStory().InterruptForPlay();
 
     f.Run(2.0f, dt);
     EXPECT_TRUE(f.map->walkPending) << "two seconds of waiting, not more";
@@ -300,7 +303,7 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
         f.map->ResetProgress();
         f.map->Show(false, true);
         f.map->SetState(GlobalMapState::Idle);
-        f.host.story->pending = true;
+        ASSERT_TRUE(f.map->GetStory().IsPending());
         f.Run(2.5f);
         EXPECT_EQ(f.map->walking, completed == 1) << "completed " << completed;
     }
@@ -311,6 +314,8 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
     f.host.completed = 2;
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
+    // Only the popup holds it: the stage's story is over.
+    f.map->GetStory().InterruptForPlay();
     f.manager.AddChild(&f.map->GetAwardPopup());
     f.Run(2.5f);
     EXPECT_TRUE(f.map->walkPending);
