@@ -154,10 +154,8 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         FreeSnapshot();
         snapshot = CaptureSnapshot();
         Detach();
-        if (newState == GlobalMapState::StartLevel)
-            services.StartLevel(selectedLevel, true, false, false);
-        else
-            services.StartLevelFromSave(selectedLevel, true, false);
+        if (!StartSelectedLevel(newState == GlobalMapState::ContinueLevel))
+            break;
         host.StartLevelZoomTransition();
         WidgetManager* manager = services.GetWidgets();
         if (manager && panel->GetParent() == manager)
@@ -205,12 +203,11 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
     switch (fadeId)
     {
     case 2:
-        Detach();
-        services.StartLevel(selectedLevel, true, false, false);
-        break;
     case 3:
         Detach();
-        services.StartLevelFromSave(selectedLevel, true, false);
+        // A refused start has shown the map again, in a state of its own.
+        if (!StartSelectedLevel(fadeId == 3))
+            return;
         break;
     case 5:
         Detach();
@@ -221,6 +218,21 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
     }
     if (fadeId != 0)
         state = GlobalMapState::Idle;
+}
+
+bool GlobalMapScreen::StartSelectedLevel(bool fromSave)
+{
+    if (fromSave)
+        services.StartLevelFromSave(selectedLevel, true, false);
+    else
+        services.StartLevel(selectedLevel, true, false, false);
+    if (services.IsLevelRunning())
+        return true;
+    // The game could not start the level (it says why in the log): the
+    // player gets the map back rather than an empty screen.
+    FreeSnapshot();
+    Show(false, false);
+    return false;
 }
 
 void GlobalMapScreen::Detach()

@@ -233,6 +233,9 @@ private:
     void AddObject(GlobalMapObject* object);
     void ReadMapFile(bool sunBeamsOnly);
     void ResetFadeForZoom(bool fadeIn);
+    // Starts the selected career level, afresh or from its save; false, with
+    // the map shown again, when no level runs afterwards.
+    bool StartSelectedLevel(bool fromSave);
     void UpdateWalk(float dt);
     void UpdateAppear(float dt);
     void UpdateScrollInput(float dt);

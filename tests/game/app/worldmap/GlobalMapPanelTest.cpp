@@ -330,6 +330,30 @@ TEST(GlobalMapPanel, TheWaitingBarShowsOnlyWhileTheLevelsResourcesLoadOnTheThrea
     EXPECT_EQ(f.host.starts.front(), "start 4 career");
 }
 
+TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
+{
+    for (bool memoryEfficient : {false, true})
+    {
+        PanelFixture f;
+        f.host.levelsStart = false;
+        f.host.memoryEfficient = memoryEfficient;
+        f.Show();
+        f.ClickButton(GlobalMapLevelPanel::PlayId);
+        f.Run(1.5f);
+        ASSERT_EQ(f.host.starts, std::vector<std::string>{"start 4 career"}) << memoryEfficient;
+        EXPECT_EQ(f.map->GetParent(), &f.manager);
+        EXPECT_EQ(f.Panel().GetParent(), &f.manager);
+        EXPECT_FALSE(f.Panel().IsLeaving());
+        EXPECT_FALSE(f.Panel().IsZoomingIn());
+        EXPECT_EQ(f.map->snapshot, nullptr);
+        // The map fades in again and can be played once more.
+        f.Run(1.0f);
+        EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle);
+        f.ClickButton(GlobalMapLevelPanel::PlayId);
+        EXPECT_TRUE(f.Panel().IsLeaving());
+    }
+}
+
 TEST(GlobalMapPanel, TheCoverOverTheLevelFollowsTheZoom)
 {
     PanelFixture f;

@@ -157,11 +157,13 @@ public:
     {
         starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
+        levelScreen = levelScreen || levelsStart;
     }
     void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
     {
         starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : ""));
+        levelScreen = levelScreen || levelsStart;
     }
     bool IsLevelRunning() override { return levelScreen; }
 
@@ -188,6 +190,8 @@ public:
     uint32_t slept = 0;
     std::vector<std::string> starts;
     bool levelScreen = false;
+    // A start makes a level run; false: the game refuses, as this build does.
+    bool levelsStart = true;
     bool levelWon = false;
     Widget* levelBackground = nullptr;
     uint64_t totalScore = 0;
