@@ -3,6 +3,7 @@
 // the trophies dialog.
 #include "tests/game/app/worldmap/GlobalMapTestSupport.h"
 
+#include "framework/graphics/Canvas.h"
 #include "framework/text/TextTable.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/widgets/ImageButton.h"
@@ -438,4 +439,67 @@ TEST(GlobalMapPanel, ButtonsDoNothingWhileTheMapIsBusy)
     f.map->SetState(GlobalMapState::Idle);
     f.ClickButton(GlobalMapLevelPanel::BackId);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
+}
+
+TEST(GlobalMapPanel, DrawsTheBarByItsFillTheArrowsMirroredAndSlidesAway)
+{
+    PanelFixture f;
+    f.host.totalScore = 2000; // rank 1, from 1000 to 3000: half full
+    for (int code : {8, 9, 10})
+        f.host.items.insert(code);
+    f.Show();
+    f.Run(0.05f); // the bar takes its fill in the first frame
+    f.map->leftArrowScale = 1.1f;
+    f.map->rightArrowScale = 1.1f;
+    auto draw = [&]()
+    {
+        auto device = std::make_unique<RecordingDevice>();
+        Canvas canvas(device.get(), 1024, 768);
+        f.Panel().OnDraw(&canvas);
+        canvas.Finish();
+        return device;
+    };
+    auto device = draw();
+
+    const auto full = device->Of(f.host.rankBarFull.get());
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_FLOAT_EQ(full[0].x[0], 79);
+    EXPECT_FLOAT_EQ(full[0].y[0], 21);
+    EXPECT_FLOAT_EQ(full[0].x[3] - full[0].x[0], 190 * 0.5f);
+    const auto empty = device->Of(f.host.rankBarEmpty.get());
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].color.alpha, 255);
+
+    // The left arrow as it is, the right one mirrored at the other edge.
+    const auto arrows = device->Of(f.host.scrollArrow.get());
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_LT(arrows[0].x[0], arrows[0].x[3]);
+    EXPECT_LT(arrows[0].x[3], 100);
+    EXPECT_GT(arrows[1].x[0], arrows[1].x[3]);
+    EXPECT_GT(arrows[1].x[3], 900);
+    EXPECT_EQ(arrows[1].color.alpha, 255);
+
+    // Three slots, each item with its shadow first.
+    EXPECT_EQ(device->Of(f.host.inventorySlot.get()).size(), 3u);
+    const auto items = device->Of(f.host.item.get());
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].color.alpha, 150);
+    EXPECT_FLOAT_EQ(items[0].x[0], items[1].x[0] + 5);
+    EXPECT_FLOAT_EQ(items[1].x[0], 222 + 45 - 30);
+
+    const auto trophies = device->Of(f.host.trophiesPanel.get());
+    ASSERT_EQ(trophies.size(), 1u);
+    EXPECT_FLOAT_EQ(trophies[0].x[0], 1024 - 260);
+    EXPECT_FLOAT_EQ(trophies[0].y[0], 0);
+
+    // Half-way out: the bars fade and the panels move off the screen.
+    f.ClickButton(GlobalMapLevelPanel::PlayId);
+    f.Panel().Update(0.25f);
+    ASSERT_FLOAT_EQ(f.Panel().GetSlide(), 0.5f);
+    device = draw();
+    EXPECT_EQ(device->Of(f.host.rankBarEmpty.get())[0].color.alpha, 127);
+    EXPECT_FLOAT_EQ(device->Of(f.host.trophiesPanel.get())[0].y[0], -75);
+    EXPECT_FLOAT_EQ(device->Of(f.host.inventorySlot.get())[0].y[0], 768 - 3 - 80 + 75);
+    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 75);
+    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::TrophyId).GetY(), 3 - 75);
 }

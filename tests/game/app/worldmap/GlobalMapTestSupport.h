@@ -5,6 +5,8 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/CanvasQuad.h"
+#include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
@@ -297,4 +299,51 @@ struct MapFixture
     MapAwardHost awards;
     WidgetManager manager{nullptr};
     std::unique_ptr<GlobalMapScreen> map;
+};
+
+// Records each batch the canvas hands over, with the states in force.
+class RecordingDevice : public GraphicsInterface
+{
+public:
+    struct Batch
+    {
+        Material* texture;
+        int blend;
+        int alphaFunction;
+        int alphaReference;
+        int quads;
+        float x; // first quad's top-left corner
+        float y;
+        float right; // first quad's top-right corner
+        int alpha;   // first quad's colour
+        int red;
+    };
+    void SetAlphaTest(int function, uint8_t reference) override
+    {
+        alphaFunction = function;
+        alphaReference = reference;
+    }
+    void SetBlendMode(int mode) override { blend = mode; }
+    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
+    {
+        batches.push_back({texture, blend, alphaFunction, alphaReference, count, quads[0].x[0],
+                           quads[0].y[0], quads[0].x[3], quads[0].color.alpha, quads[0].color.red});
+        for (int i = 0; i < count; ++i)
+            this->quads.push_back({texture, quads[i]});
+    }
+    std::vector<Batch> batches;
+    // Every quad drawn, with its texture.
+    std::vector<std::pair<Material*, CanvasQuad>> quads;
+    // The quads of one texture, in drawing order.
+    std::vector<CanvasQuad> Of(const Material* texture) const
+    {
+        std::vector<CanvasQuad> found;
+        for (const auto& [t, quad] : quads)
+            if (t == texture)
+                found.push_back(quad);
+        return found;
+    }
+    int blend = 0;
+    int alphaFunction = 0;
+    int alphaReference = 0;
 };

@@ -341,43 +341,6 @@ TEST(GlobalMapUpdate, TheExpertAwardShowsOnceTheMapIsIdle)
     TextTable::Clear();
 }
 
-namespace
-{
-// Records each batch the canvas hands over, with the states in force.
-class RecordingDevice : public GraphicsInterface
-{
-public:
-    struct Batch
-    {
-        Material* texture;
-        int blend;
-        int alphaFunction;
-        int alphaReference;
-        int quads;
-        float x; // first quad's top-left corner
-        float y;
-        float right; // first quad's top-right corner
-        int alpha;   // first quad's colour
-        int red;
-    };
-    void SetAlphaTest(int function, uint8_t reference) override
-    {
-        alphaFunction = function;
-        alphaReference = reference;
-    }
-    void SetBlendMode(int mode) override { blend = mode; }
-    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
-    {
-        batches.push_back({texture, blend, alphaFunction, alphaReference, count, quads[0].x[0],
-                           quads[0].y[0], quads[0].x[3], quads[0].color.alpha, quads[0].color.red});
-    }
-    std::vector<Batch> batches;
-    int blend = 0;
-    int alphaFunction = 0;
-    int alphaReference = 0;
-};
-} // namespace
-
 TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
 {
     UpdateFixture f;
