@@ -212,8 +212,6 @@ public:
     // band drawn, while the in-game resources are still loading.
     bool PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave);
     void EnsureProfileFolder(const PlayerProfile& profile);
-    // Releases the device's cached textures and the audio's decoded sounds.
-    void FlushCaches();
     // The running level's goals are met and its end screen is left (or the
     // game quits while it shows): the career moves on.
     void OnLevelCompleted(bool quitting, bool keepLevel);
@@ -291,6 +289,16 @@ public:
     void StartLevelZoomTransition() override;
     void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
+    uint64_t GetTotalScore() override;
+    bool HasItem(int item) override;
+    bool HasProfileFlag(int bit) override;
+    void SetProfileFlag(int bit, bool on) override;
+    Bitmap* GetRankTipImage() override;
+    int32_t GetPercentTextX() override;
+    // GameServices that the world map's panel brought in.
+    void FlushCaches() override;
+    float GetFps() override { return fps; }
+    uint32_t GetTextureBytes() override;
     // The award popup's and the trophies dialog's view of the application
     // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
     // profile's items. No level runs in this build, so the award host's

@@ -167,12 +167,12 @@ String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
             return String();
         name = list[index].name;
     }
-    return userDataFolder + profile->GetUidText() + "/" + name + ".sav";
+    return playerProfiles->GetSaveFolder(*profile) + "/" + name + ".sav";
 }
 
 void MyGameApp::EnsureProfileFolder(const PlayerProfile& profile)
 {
-    const String folder = userDataFolder + profile.GetUidText();
+    const String folder = playerProfiles->GetSaveFolder(profile);
     if (!DirectoryExists(folder))
         MakePath(folder);
 }

@@ -12,6 +12,7 @@
 #include "game/app/screens/MainMenuScreen.h"
 #include "game/app/screens/WaitingScreen.h"
 #include "game/app/video/VideoScenePlayer.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/ui/MessageDialog.h"
 
@@ -181,15 +182,17 @@ void MyGameApp::DeleteMenuLevelSave()
 
 void MyGameApp::ResetShownScore()
 {
-    // Without a world map there is no shown score to forget.
-    if (globalMapScreen != nullptr)
-        LogNoWorldMap("the shown score is not reset");
+    // A new player: the map's next showing starts at that player's total
+    // score without counting up from the last player's.
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+        map->GetPanel().ResetShownScore();
 }
 
 void MyGameApp::ResetMapProgress()
 {
-    if (globalMapScreen != nullptr)
-        LogNoWorldMap("the map's progress is not reset");
+    // A new player's first level is not a newly opened one.
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+        map->ResetProgress();
 }
 
 bool MyGameApp::IsLevelWon()
@@ -205,7 +208,10 @@ void MyGameApp::ShowTrophyAward(int type, bool gold)
 
 void MyGameApp::ShowExpertTrophyOnMap()
 {
-    LogNoWorldMap("the expert trophy is not shown");
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+        map->SetExpertAwardPending();
+    else
+        LogNoWorldMap("the expert trophy is not shown");
 }
 
 // The screens.

@@ -4,13 +4,16 @@
 #include "game/app/MyGameApp.h"
 #include "game/app/screens/MainMenuScreen.h"
 
+#include "framework/audio/AudioInterface.h"
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/GraphicsInterface.h"
 #include "game/app/career/LevelRecord.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
+#include "game/app/screens/LoadingScreen.h"
 
 namespace
 {
@@ -69,7 +72,58 @@ GlobalMapImages MyGameApp::GetGlobalMapImages()
     images.flags = map.Anim(Slot::Flags);
     images.seaWave = map.Image(Slot::SeaWave);
     images.water = ingameResources.Anim(IngameResources::WaterEffect);
+    images.scrollArrow = map.Image(Slot::ScrollArrow);
+    images.inventoryPanel = map.Image(Slot::InventoryPanel);
+    images.inventorySlot = map.Image(Slot::InventorySlot);
+    images.inventoryButtons = map.Image(Slot::InventoryButtons);
+    images.buttonSmall = map.Image(Slot::ButtonSmall);
+    images.buttonBig = map.Image(Slot::ButtonBig);
+    images.rankBarEmpty = map.Image(Slot::RankBarEmpty);
+    images.rankBarFull = map.Image(Slot::RankBarFull);
+    images.trophiesPanel = map.Image(Slot::TrophiesPanel);
+    for (int code = 0; code < GlobalMapImages::ItemCount; ++code)
+        images.items[code] = map.ItemImage(code);
     return images;
+}
+
+uint64_t MyGameApp::GetTotalScore()
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->GetTotalScore() : 0;
+}
+
+bool MyGameApp::HasItem(int item)
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr && profile->HasItem(item);
+}
+
+bool MyGameApp::HasProfileFlag(int bit)
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    return profile != nullptr && profile->HasFlag(bit);
+}
+
+void MyGameApp::SetProfileFlag(int bit, bool on)
+{
+    if (PlayerProfile* profile = GetCurrentProfile())
+        profile->SetFlag(bit, on);
+}
+
+Bitmap* MyGameApp::GetRankTipImage()
+{
+    return hudResources.Image(HudResources::GoalTip);
+}
+
+int32_t MyGameApp::GetPercentTextX()
+{
+    return LoadingScreen::percentTextX;
+}
+
+uint32_t MyGameApp::GetTextureBytes()
+{
+    const int bytes = GetGraphicsHost().GetTextureMemory();
+    return bytes > 0 ? static_cast<uint32_t>(bytes) : 0;
 }
 
 Animation* MyGameApp::GetDecorAnimation(const String& name)

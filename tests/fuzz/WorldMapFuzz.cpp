@@ -18,6 +18,12 @@ public:
     bool IsExpertResult(int) override { return false; }
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
+    uint64_t GetTotalScore() override { return 0; }
+    bool HasItem(int) override { return false; }
+    bool HasProfileFlag(int) override { return false; }
+    void SetProfileFlag(int, bool) override {}
+    Bitmap* GetRankTipImage() override { return nullptr; }
+    int32_t GetPercentTextX() override { return 0; }
     GlobalMapImages GetGlobalMapImages() override { return {}; }
     Animation* GetDecorAnimation(const String&) override { return nullptr; }
     Material* GetDecorImage(const String&) override { return nullptr; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,24 @@ public:
     bool levelWon = false;
     bool loaderFinished = true;
     bool memoryEfficient = false;
+
+    // The loading progress, the caches and the developer figures.
+    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
+    {
+        return !sandbox && !isMenu && savedLevels.count(index) != 0;
+    }
+    uint32_t GetLoadedResourceCount() override { return resourcesLoadedCount; }
+    int32_t GetNumTotalResources() override { return totalResources; }
+    bool HasInGameResources() override { return inGamePhaseLoaded; }
+    void FlushCaches() override { Add("FlushCaches"); }
+    bool IsCheatsEnabled() override { return cheats; }
+    float GetFps() override { return 60.0f; }
+    uint32_t GetTextureBytes() override { return 3u << 20; }
+    std::set<int> savedLevels; // career levels whose save file exists
+    uint32_t resourcesLoadedCount = 0;
+    int32_t totalResources = 0;
+    bool inGamePhaseLoaded = true;
+    bool cheats = false;
 
 private:
     template <typename T>

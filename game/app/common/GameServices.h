@@ -101,6 +101,8 @@ public:
     virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
     // The save file of a level in the current player's folder.
     virtual String GetSavePath(bool sandbox, int32_t index, bool isMenu) = 0;
+    // That save file exists.
+    virtual bool SaveExists(bool sandbox, int32_t index, bool isMenu) = 0;
     // A level screen runs (the main menu's background level counts), and it
     // has been won.
     virtual bool IsLevelRunning() = 0;
@@ -110,6 +112,21 @@ public:
     // The version setting: the main-menu and world-map resources are loaded
     // on the main thread when shown and released when left.
     virtual bool IsMemoryEfficientLoading() = 0;
+    // The resource manager's count of loaded resources, the progress measure
+    // (read without a lock; a value one frame old is harmless), and the count
+    // "Data/Version.xml" expects once everything is in.
+    virtual uint32_t GetLoadedResourceCount() = 0;
+    virtual int32_t GetNumTotalResources() = 0;
+    // The in-game phase of the resources is in.
+    virtual bool HasInGameResources() = 0;
+    // Lets the graphics device's cached textures and the audio device's
+    // cached sounds and music go (each only when the device exists).
+    virtual void FlushCaches() = 0;
+    // "Data/Version.xml" enables the cheats and the developer readouts.
+    virtual bool IsCheatsEnabled() = 0;
+    // The measured frame rate and the graphics device's bytes of textures.
+    virtual float GetFps() = 0;
+    virtual uint32_t GetTextureBytes() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
 };

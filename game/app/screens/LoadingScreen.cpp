@@ -194,7 +194,7 @@ void LoadingScreen::OnUpdate(float dt)
     if (fadeInPending)
     {
         fade.FadeIn(Color::Black(), kFadeSeconds, 0, true);
-        resourceBase = host.GetLoadedResourceCount();
+        resourceBase = services.GetLoadedResourceCount();
         fadeInPending = false;
     }
 
@@ -217,7 +217,7 @@ void LoadingScreen::OnUpdate(float dt)
         if (lastSplash)
         {
             splashesDone = true;
-            resourceBase = host.GetLoadedResourceCount();
+            resourceBase = services.GetLoadedResourceCount();
             if (continueAllowed)
             {
                 fade.FadeOut(Color::Black(), kFadeSeconds, 0, true);
@@ -274,11 +274,11 @@ void LoadingScreen::OnDraw(Canvas* canvas)
             page.width = static_cast<int32_t>(rect.w);
             page.height = static_cast<int32_t>(rect.h);
             page.floatCentre = true;
-            page.loadedCount = host.GetLoadedResourceCount();
+            page.loadedCount = services.GetLoadedResourceCount();
             page.resourceBase = resourceBase;
             page.handSetCount = host.GetNumCommonResources();
             page.elapsed = elapsed;
-            page.showTime = host.IsCheatsEnabled();
+            page.showTime = services.IsCheatsEnabled();
             WString hint;
             if (ProgressFraction(page.loadedCount, resourceBase, page.handSetCount) < 1.0f)
                 hint = TextTable::GetByString(

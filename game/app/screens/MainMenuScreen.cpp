@@ -296,12 +296,12 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
         host.ShowGlobalMap(false, false);
         return;
     }
-    if (host.SaveExists(false, 0, false))
+    if (services.SaveExists(false, 0, false))
     {
         services.StartLevelFromSave(0, true, false);
         return;
     }
-    if (host.HasInGameResources())
+    if (services.HasInGameResources())
     {
         host.PlayVideoScene(0);
         return;

@@ -76,21 +76,13 @@ public:
     // screen keeps the splash bitmaps in the entries.
     virtual Array<SplashImage>& GetSplashImages() = 0;
     virtual int32_t GetNumCommonResources() = 0;
-    virtual int32_t GetNumTotalResources() = 0;
-    virtual bool IsCheatsEnabled() = 0;
     // False with "noExitButton".
     virtual bool IsExitButtonShown() = 0;
     // "latinLettersOnlyInProfileName": player names take only A-Z and a-z
     // among the letters.
     virtual bool IsLatinLettersOnlyInProfileName() = 0;
 
-    // The loading thread and the resource phases.
-    // The resource manager's count of loaded resources, the progress measure
-    // (read without a lock; a value one frame old is harmless).
-    virtual uint32_t GetLoadedResourceCount() = 0;
-    // The loading thread has ended (also after a failure).
-    // The in-game phase is in.
-    virtual bool HasInGameResources() = 0;
+    // The resource phases (their progress is one of the game's services).
     // In memory-efficient mode the thread stops after the main-menu phase:
     // these load (and release) the phases it left out on the main thread.
     virtual void LoadInGamePhase() = 0;
@@ -111,7 +103,6 @@ public:
     virtual int32_t GetLevelOption() = 0;
     // Saves the running level (the menu's background level) and lets it go.
     virtual void SaveAndReleaseLevel() = 0;
-    virtual bool SaveExists(bool sandbox, int32_t index, bool isMenu) = 0;
     virtual void PlayVideoScene(int32_t scene) = 0;
     virtual void ShowGlobalMap(bool arg1, bool arg2) = 0;
     // The application's one main menu and its waiting screen (null until

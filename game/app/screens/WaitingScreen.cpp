@@ -5,7 +5,7 @@
 
 WaitingScreen::WaitingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
     : services(services), host(host), painter(painter), fade(services, this),
-      resourceBase(host.GetLoadedResourceCount())
+      resourceBase(services.GetLoadedResourceCount())
 {
 }
 
@@ -23,7 +23,7 @@ void WaitingScreen::OnShow()
     // waiting for ever: the missing phase is loaded here instead.
     if (!services.HasLoadingThreadEnded())
         return;
-    if (!host.HasInGameResources())
+    if (!services.HasInGameResources())
         host.LoadInGamePhase();
     loadingFinished = true;
 }
@@ -41,11 +41,11 @@ void WaitingScreen::OnDraw(Canvas* canvas)
     page.width = services.GetScreenWidth();
     page.height = services.GetScreenHeight();
     page.floatCentre = false;
-    page.loadedCount = host.GetLoadedResourceCount();
+    page.loadedCount = services.GetLoadedResourceCount();
     page.resourceBase = resourceBase;
-    page.handSetCount = host.GetNumTotalResources();
+    page.handSetCount = services.GetNumTotalResources();
     page.elapsed = elapsed;
-    page.showTime = host.IsCheatsEnabled();
+    page.showTime = services.IsCheatsEnabled();
     DrawProgressPage(services, host, painter, canvas, page, nullptr);
 }
 

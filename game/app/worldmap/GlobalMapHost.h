@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Animation;
+class Bitmap;
 class GraphicsInterface;
 class Material;
 class Widget;
@@ -28,6 +29,19 @@ struct GlobalMapImages
     Material* seaWave = nullptr;    // the coast waves' picture
     Material* clouds[3] = {};       // in-game slots 0 to 2, "Cloud_01".."03"
     Animation* water = nullptr;     // in-game slot 169, "Animation/Effects/FX_Water"
+
+    // The level panel's pictures of the world-map group.
+    static constexpr int ItemCount = 30;
+    Bitmap* scrollArrow = nullptr;      // slot 9
+    Bitmap* inventoryPanel = nullptr;   // slot 10
+    Bitmap* inventorySlot = nullptr;    // slot 11
+    Bitmap* inventoryButtons = nullptr; // slot 12, both arrows side by side
+    Bitmap* buttonSmall = nullptr;      // slot 13, a 4-frame strip
+    Bitmap* buttonBig = nullptr;        // slot 14, a 4-frame strip
+    Bitmap* rankBarEmpty = nullptr;     // slot 24
+    Bitmap* rankBarFull = nullptr;      // slot 25
+    Bitmap* trophiesPanel = nullptr;    // slot 57
+    Bitmap* items[ItemCount] = {};      // slot 26 + item code
 };
 
 class GlobalMapHost
@@ -43,6 +57,13 @@ public:
     // The profile's twelve trophy counters and grades; null without a profile.
     virtual Array<int32_t>* GetTrophyCounters() = 0;
     virtual Array<int32_t>* GetTrophyGrades() = 0;
+    // The profile's total score, its acquired items (codes 8 to 29) and its
+    // flags (bits 0 to 31); 0 and false without a profile, and a flag set
+    // without a profile is dropped.
+    virtual uint64_t GetTotalScore() = 0;
+    virtual bool HasItem(int item) = 0;
+    virtual bool HasProfileFlag(int bit) = 0;
+    virtual void SetProfileFlag(int bit, bool on) = 0;
 
     // Pictures and the map file.
     virtual GlobalMapImages GetGlobalMapImages() = 0;
@@ -50,6 +71,12 @@ public:
     virtual Animation* GetDecorAnimation(const String& name) = 0;
     virtual Material* GetDecorImage(const String& name) = 0;
     virtual String GetGlobalMapFilePath() = 0;
+    // The rank tooltip's picture, "Images/Hud/GoalTip" of the heads-up
+    // display's group: null while that group is not loaded.
+    virtual Bitmap* GetRankTipImage() = 0;
+    // Where the loading screen put its percentage, which the map's waiting
+    // bar shares; the loading screen sets it at start-up.
+    virtual int32_t GetPercentTextX() = 0;
     // The device the map's snapshot is drawn and captured with (null: the
     // snapshot is an empty picture), and the viewport it is read from.
     virtual GraphicsInterface* GetSnapshotGraphics() = 0;

@@ -12,10 +12,13 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
+#include "game/app/worldmap/GlobalMapStory.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/DialogManager.h"
 
 #include <algorithm>
 
@@ -39,7 +42,10 @@ GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, Aw
                                  TrophyHost* trophies)
     : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
-      awardPopup(std::make_unique<AwardPopup>(services, awards, trophies))
+      awardPopup(std::make_unique<AwardPopup>(services, awards, trophies)),
+      panel(std::make_unique<GlobalMapLevelPanel>(services, host, *this, trophies)),
+      dialogs(std::make_unique<DialogManager>(services, nullptr)),
+      story(std::make_unique<GlobalMapStory>(*this, host, *dialogs))
 {
     SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));
@@ -60,20 +66,10 @@ GlobalMapScreen::~GlobalMapScreen()
         delete object;
     objects.RemoveAll();
     FreeSnapshot();
-    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
-        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
-}
-
-void GlobalMapScreen::SetPanel(std::unique_ptr<GlobalMapPanel> newPanel)
-{
-    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
-        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
-    panel = std::move(newPanel);
-}
-
-void GlobalMapScreen::SetStory(std::unique_ptr<GlobalMapStory> newStory)
-{
-    story = std::move(newStory);
+    if (dialogs->GetParent())
+        dialogs->GetParent()->RemoveChild(dialogs.get());
+    if (panel->GetParent())
+        panel->GetParent()->RemoveChild(panel.get());
 }
 
 int GlobalMapScreen::CareerLevelCount() const
@@ -158,16 +154,14 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         FreeSnapshot();
         snapshot = CaptureSnapshot();
         Detach();
-        if (newState == GlobalMapState::StartLevel)
-            services.StartLevel(selectedLevel, true, false, false);
-        else
-            services.StartLevelFromSave(selectedLevel, true, false);
+        if (!StartSelectedLevel(newState == GlobalMapState::ContinueLevel))
+            break;
         host.StartLevelZoomTransition();
         WidgetManager* manager = services.GetWidgets();
-        if (manager && panel && panel->GetWidget() && panel->GetWidget()->GetParent() == manager)
-            manager->BringToFront(panel->GetWidget());
+        if (manager && panel->GetParent() == manager)
+            manager->BringToFront(panel.get());
         ResetFadeForZoom(false);
-        if (panel && currentLevel >= 0 && currentLevel < pins.GetCount())
+        if (currentLevel >= 0 && currentLevel < pins.GetCount())
             panel->StartZoomIn(static_cast<float>(pins[currentLevel].position.x) - scroll,
                                static_cast<float>(pins[currentLevel].position.y));
         break;
@@ -186,7 +180,7 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         ScrollToPin(currentLevel, true);
         FreeSnapshot();
         snapshot = CaptureSnapshot();
-        if (panel && currentLevel < pins.GetCount())
+        if (currentLevel < pins.GetCount())
             panel->StartZoomOut(static_cast<float>(pins[currentLevel].position.x) - scroll,
                                 static_cast<float>(pins[currentLevel].position.y));
         ResetFadeForZoom(true);
@@ -209,12 +203,11 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
     switch (fadeId)
     {
     case 2:
-        Detach();
-        services.StartLevel(selectedLevel, true, false, false);
-        break;
     case 3:
         Detach();
-        services.StartLevelFromSave(selectedLevel, true, false);
+        // A refused start has shown the map again, in a state of its own.
+        if (!StartSelectedLevel(fadeId == 3))
+            return;
         break;
     case 5:
         Detach();
@@ -227,14 +220,29 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
         state = GlobalMapState::Idle;
 }
 
+bool GlobalMapScreen::StartSelectedLevel(bool fromSave)
+{
+    if (fromSave)
+        services.StartLevelFromSave(selectedLevel, true, false);
+    else
+        services.StartLevel(selectedLevel, true, false, false);
+    if (services.IsLevelRunning())
+        return true;
+    // The game could not start the level (it says why in the log): the
+    // player gets the map back rather than an empty screen.
+    FreeSnapshot();
+    Show(false, false);
+    return false;
+}
+
 void GlobalMapScreen::Detach()
 {
     if (GetParent())
         GetParent()->RemoveChild(this);
     if (!services.IsMemoryEfficientLoading())
         return;
-    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent())
-        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
+    if (panel->GetParent())
+        panel->GetParent()->RemoveChild(panel.get());
     FreeSnapshot();
     host.UnloadGlobalMapGroup();
 }
@@ -325,10 +333,10 @@ void GlobalMapScreen::RecomputeTrophyGrades(const Array<int32_t>& counters, Arra
 void GlobalMapScreen::OnShow()
 {
     appearTime = 0;
-    if (story)
-        story->OnMapShown();
-    if (panel)
-        panel->ClearArrows();
+    if (dialogs->GetParent() != panel.get())
+        panel->AddChild(dialogs.get());
+    panel->ClearArrows();
+    story->Reset();
 
     SetHitTestable(true);
     scroll = 0;
@@ -400,7 +408,7 @@ void GlobalMapScreen::OnShow()
     }
     if (!walkPending || lastAvailableLevel >= count)
         ShowNewPinRing();
-    if (walkPending && story)
+    if (walkPending)
         story->QueueStageLines();
 
     LoadMapXml();
@@ -408,14 +416,13 @@ void GlobalMapScreen::OnShow()
     LoadObjects();
 
     SetFocus();
-    if (panel && panel->GetWidget())
-    {
-        Widget* panelWidget = panel->GetWidget();
-        if (panelWidget->GetParent())
-            panelWidget->GetParent()->RemoveChild(panelWidget);
-        if (WidgetManager* manager = services.GetWidgets())
-            manager->AddChild(panelWidget);
-    }
+    if (panel->GetParent())
+        panel->GetParent()->RemoveChild(panel.get());
+    // Leaving the tree takes the panel's children off it.
+    if (dialogs->GetParent() != panel.get())
+        panel->AddChild(dialogs.get());
+    if (WidgetManager* manager = services.GetWidgets())
+        manager->AddChild(panel.get());
 
     Array<int32_t>* counters = host.GetTrophyCounters();
     Array<int32_t>* grades = host.GetTrophyGrades();
@@ -433,13 +440,13 @@ void GlobalMapScreen::OnHide()
     for (GlobalMapObject* object : objects)
         delete object;
     objects.RemoveAll();
-    if (panel && panel->GetWidget() && panel->GetWidget()->GetParent() &&
-        state != GlobalMapState::StartLevel && state != GlobalMapState::ContinueLevel)
-        panel->GetWidget()->GetParent()->RemoveChild(panel->GetWidget());
-    if (story)
-        story->OnMapHidden();
-    if (panel)
-        panel->ResetShownScore();
+    if (panel->GetParent() && state != GlobalMapState::StartLevel &&
+        state != GlobalMapState::ContinueLevel)
+        panel->GetParent()->RemoveChild(panel.get());
+    if (dialogs->GetParent())
+        dialogs->GetParent()->RemoveChild(dialogs.get());
+    // The next showing counts up from here.
+    panel->SetShownScore(host.GetTotalScore());
     seaChannel.reset();
     services.RemoveInputListener(&keyListener);
 }

@@ -6,7 +6,8 @@
 // back. The application owns the one map for the whole run and shows it with
 // Show; it is in the widget manager while shown. It reaches the game through
 // the game's services and the map's own host, and owns its fade, the sparkle
-// ring of the newest pin and the award popup.
+// ring of the newest pin, the award popup, the level panel over it, the
+// dialog manager of its story and the story itself.
 #include "framework/app/InputListener.h"
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
@@ -15,7 +16,6 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapHost.h"
-#include "game/app/worldmap/GlobalMapPanel.h"
 #include "game/decor/EffectsLevelHost.h"
 
 #include <cstdint>
@@ -26,8 +26,11 @@ class AwardHost;
 class TrophyHost;
 class AwardPopup;
 class Bitmap;
+class DialogManager;
 class GameServices;
+class GlobalMapLevelPanel;
 class GlobalMapObject;
+class GlobalMapStory;
 class ScreenFade;
 class SoundChannel;
 class SparkleRing;
@@ -111,7 +114,8 @@ public:
     static constexpr uint32_t MaxResourceWaitMs = 60000;
 
     // Sized to the logical screen. The services and the host outlive the map;
-    // `awards` is handed to the map's award popup (null: no trophy shows).
+    // `awards` is handed to the map's award popup (null: no trophy shows),
+    // `trophies` to the popup and the panel's trophies dialog.
     GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
                     TrophyHost* trophies);
     ~GlobalMapScreen() override;
@@ -158,14 +162,12 @@ public:
     static void RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
                                       const Array<int>& needTable);
 
-    // The parts other screens provide; null leaves the part out.
-    void SetPanel(std::unique_ptr<GlobalMapPanel> newPanel);
-    void SetStory(std::unique_ptr<GlobalMapStory> newStory);
-
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }
-    GlobalMapPanel* GetPanel() { return panel.get(); }
+    GlobalMapLevelPanel& GetPanel() { return *panel; }
+    GlobalMapStory& GetStory() { return *story; }
+    DialogManager& GetDialogs() { return *dialogs; }
     GlobalMapState GetState() const { return state; }
     ScreenFade& GetFade() { return *fade; }
     SparkleRing& GetPinRing() { return *pinRing; }
@@ -231,6 +233,9 @@ private:
     void AddObject(GlobalMapObject* object);
     void ReadMapFile(bool sunBeamsOnly);
     void ResetFadeForZoom(bool fadeIn);
+    // Starts the selected career level, afresh or from its save; false, with
+    // the map shown again, when no level runs afterwards.
+    bool StartSelectedLevel(bool fromSave);
     void UpdateWalk(float dt);
     void UpdateAppear(float dt);
     void UpdateScrollInput(float dt);
@@ -248,13 +253,15 @@ private:
     Array<GlobalMapObject*> objects; // owned
     GlobalMapState state = GlobalMapState::Idle;
     std::unique_ptr<ScreenFade> fade;
-    std::unique_ptr<GlobalMapPanel> panel;
     // The pin ring is the map's own, never a hint of a level: it is given the
     // silent level of the effects, whether a level runs or not.
     EffectsLevelHost noLevel;
     // Free, 60 x 40, drawn by the map itself.
     std::unique_ptr<SparkleRing> pinRing;
     std::unique_ptr<AwardPopup> awardPopup;
+    std::unique_ptr<GlobalMapLevelPanel> panel;
+    // The story's lines are told without a level.
+    std::unique_ptr<DialogManager> dialogs;
     std::unique_ptr<GlobalMapStory> story;
     std::unique_ptr<SoundChannel> seaChannel;
 };

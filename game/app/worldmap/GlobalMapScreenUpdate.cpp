@@ -11,7 +11,9 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/app/worldmap/GlobalMapStory.h"
 #include "game/decor/SparkleRing.h"
 #include "game/ui/AwardPopup.h"
 
@@ -224,8 +226,7 @@ void GlobalMapScreen::OnUpdate(float dt)
         }
     }
 
-    if (story)
-        story->Step(dt);
+    story->Update(dt);
 
     scrollingLeft = scrollingRight = false;
     firstFrame = false;
@@ -242,7 +243,7 @@ void GlobalMapScreen::OnUpdate(float dt)
 
     // The walk waits for a queued story line, except on the first stage,
     // whose line comes after the new pin has appeared.
-    const bool storyPending = story && story->IsPending();
+    const bool storyPending = story->IsPending();
     const bool popupShown = awardPopup->IsShown();
     if (walkPending && !IsBusy() && (!storyPending || host.GetCareerLevelsCompleted() == 1) &&
         !popupShown)
@@ -282,9 +283,8 @@ void GlobalMapScreen::OnUpdate(float dt)
         services.PlaySound("Sounds/BackgroundSeagull");
     }
 
-    const bool panelLeaving = panel && panel->IsLeaving();
-    if (state == GlobalMapState::Idle && !panelLeaving &&
-        !(panel && panel->IsTrophiesDialogShown()))
+    const bool panelLeaving = panel->IsLeaving();
+    if (state == GlobalMapState::Idle && !panelLeaving && !panel->IsTrophiesDialogShown())
         UpdateScrollInput(dt);
 
     scroll += scrollVelocity * dt;
@@ -378,8 +378,7 @@ void GlobalMapScreen::OnMouseUp(float x, float y, int button)
     {
         ResetFadeForZoom(false);
         currentLevel = selectedLevel;
-        if (panel)
-            panel->StartPlay();
+        panel->StartPlay();
     }
     else
         selectedLevel = -1;
@@ -387,7 +386,7 @@ void GlobalMapScreen::OnMouseUp(float x, float y, int button)
 
 void GlobalMapScreen::OnKeyDown(int key)
 {
-    if (state != GlobalMapState::Idle || firstFrame || (panel && panel->IsLeaving()))
+    if (state != GlobalMapState::Idle || firstFrame || panel->IsLeaving())
         return;
     if (key == KeyLeft && !rightKeyHeld)
         leftKeyHeld = true;

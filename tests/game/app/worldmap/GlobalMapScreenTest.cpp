@@ -121,11 +121,10 @@ TEST(GlobalMapScreen, EnteringFromALevelTakesTheLevelJustWonOrTheCurrentOne)
         f.map->SetState(GlobalMapState::EnterFromLevel);
         EXPECT_EQ(f.map->currentLevel, c.expected)
             << "current " << c.current << " won " << c.won << " completed " << c.completed;
-        ASSERT_EQ(f.host.panel->zoomOuts.size(), 1u);
-        EXPECT_FLOAT_EQ(f.host.panel->zoomOuts[0].first,
+        ASSERT_TRUE(f.Panel().IsZoomingOut());
+        EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().x,
                         static_cast<float>(ThreeLevels[c.expected].x) - f.map->scroll);
-        EXPECT_FLOAT_EQ(f.host.panel->zoomOuts[0].second,
-                        static_cast<float>(ThreeLevels[c.expected].y));
+        EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().y, static_cast<float>(ThreeLevels[c.expected].y));
         EXPECT_NE(f.map->snapshot, nullptr);
         // The fade is reset to a transparent zero-second fade in that stays.
         ASSERT_TRUE(f.FadeStarted());
@@ -210,10 +209,10 @@ TEST(GlobalMapScreen, StartingALevelZoomsInFromTheSelectedPin)
     EXPECT_EQ(f.map->GetParent(), nullptr);
     EXPECT_NE(f.map->snapshot, nullptr);
     // The panel stays on the screen for the zoom.
-    EXPECT_EQ(f.host.panel->widget.GetParent(), &f.manager);
-    ASSERT_EQ(f.host.panel->zoomIns.size(), 1u);
-    EXPECT_FLOAT_EQ(f.host.panel->zoomIns[0].first, 1300 - f.map->scroll);
-    EXPECT_FLOAT_EQ(f.host.panel->zoomIns[0].second, 400);
+    EXPECT_EQ(f.Panel().GetParent(), &f.manager);
+    ASSERT_TRUE(f.Panel().IsZoomingIn());
+    EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().x, 1300 - f.map->scroll);
+    EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().y, 400);
     EXPECT_EQ(f.host.unloads, 0);
     f.map->FreeSnapshot();
     EXPECT_EQ(f.map->snapshot, nullptr);
@@ -228,11 +227,11 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
     EXPECT_EQ(f.map->GetParent(), &f.manager);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
     EXPECT_EQ(f.host.listeners.front(), f.map->GetInputListener());
-    EXPECT_EQ(f.host.panel->widget.GetParent(), &f.manager);
+    EXPECT_EQ(f.Panel().GetParent(), &f.manager);
     f.map->SetState(GlobalMapState::Idle);
     f.Hide();
     EXPECT_TRUE(f.host.listeners.empty());
-    EXPECT_EQ(f.host.panel->widget.GetParent(), nullptr);
+    EXPECT_EQ(f.Panel().GetParent(), nullptr);
 
     f.map->Show(true, false);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::EnterFromLevel);
@@ -269,7 +268,8 @@ TEST(GlobalMapScreen, NewLevelWalksOnlyWhenTheProgressChanged)
     f.host.completed = 1;
     f.map->Show(false, true);
     EXPECT_TRUE(f.map->walkPending);
-    EXPECT_EQ(f.host.story->queued, 1);
+    EXPECT_TRUE(f.map->GetStory().IsPending());
+    EXPECT_EQ(f.map->GetStory().GetQueuedLineCount(), 1);
     f.map->SetState(GlobalMapState::Idle);
     f.Hide();
 

@@ -1,18 +1,21 @@
 #pragma once
 // Doubles of the world map tests: the game's services and the map's host
-// recording what the map asks of the game, recording stand-ins of the panel
-// and the story, the award popup's host, pictures of a given size, a levels list and a map file
-// written by the test.
+// recording what the map asks of the game, the award popup's host, pictures
+// of a given size, a levels list and a map file written by the test.
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/CanvasQuad.h"
+#include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
 #include "game/app/worldmap/GlobalMapHost.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/app/worldmap/GlobalMapStory.h"
 #include "game/decor/ScreenFade.h"
 #include "game/ui/AwardHost.h"
 #include "game/ui/AwardPopup.h"
@@ -39,41 +42,6 @@ inline std::unique_ptr<Bitmap> MakePicture(int width, int height)
     return std::make_unique<Bitmap>(image, false);
 }
 
-// The level panel and the story the map will be given by their screens;
-// recording stand-ins until those exist.
-class RecordingPanel : public GlobalMapPanel
-{
-public:
-    Widget* GetWidget() override { return &widget; }
-    bool IsLeaving() const override { return leaving; }
-    bool IsTrophiesDialogShown() const override { return trophies; }
-    void StartPlay() override { ++plays; }
-    void StartZoomIn(float x, float y) override { zoomIns.emplace_back(x, y); }
-    void StartZoomOut(float x, float y) override { zoomOuts.emplace_back(x, y); }
-    void ClearArrows() override {}
-    void ResetShownScore() override {}
-
-    Widget widget;
-    bool leaving = false;
-    bool trophies = false;
-    int plays = 0;
-    std::vector<std::pair<float, float>> zoomIns;
-    std::vector<std::pair<float, float>> zoomOuts;
-};
-
-class RecordingStory : public GlobalMapStory
-{
-public:
-    void OnMapShown() override {}
-    void OnMapHidden() override {}
-    void QueueStageLines() override { ++queued; }
-    void Step(float) override {}
-    bool IsPending() const override { return pending; }
-
-    int queued = 0;
-    bool pending = false;
-};
-
 // The award popup's view of the game: every trophy shown asks once for the
 // trophies' animation, which has no frames.
 class MapAwardHost : public AwardHost, public TrophyHost
@@ -84,9 +52,17 @@ public:
         ++trophyRequests;
         return &trophies;
     }
+    // As the application does: the trophies dialog's closing gives the map
+    // its clicks back.
+    void SetMapHitTestable(bool on) override
+    {
+        if (map)
+            map->SetHitTestable(on);
+    }
 
     Animation trophies;
     int trophyRequests = 0;
+    GlobalMapScreen* map = nullptr;
 };
 
 // The game as the map sees it: the game's services and the map's host in one
@@ -111,6 +87,15 @@ public:
     bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
+    uint64_t GetTotalScore() override { return totalScore; }
+    bool HasItem(int item) override { return items.count(item) != 0; }
+    bool HasProfileFlag(int bit) override { return (flags >> bit) & 1u; }
+    void SetProfileFlag(int bit, bool on) override
+    {
+        flags = on ? flags | (1u << bit) : flags & ~(1u << bit);
+    }
+    Bitmap* GetRankTipImage() override { return rankTip.get(); }
+    int32_t GetPercentTextX() override { return 480; }
 
     GlobalMapImages GetGlobalMapImages() override
     {
@@ -124,6 +109,17 @@ public:
             images.clouds[i] = cloud.get();
         }
         images.water = water.get();
+        images.scrollArrow = scrollArrow.get();
+        images.inventoryPanel = inventoryPanel.get();
+        images.inventorySlot = inventorySlot.get();
+        images.inventoryButtons = inventoryButtons.get();
+        images.buttonSmall = buttonSmall.get();
+        images.buttonBig = buttonBig.get();
+        images.rankBarEmpty = rankBarEmpty.get();
+        images.rankBarFull = rankBarFull.get();
+        images.trophiesPanel = trophiesPanel.get();
+        for (int code = 8; code < GlobalMapImages::ItemCount; ++code)
+            images.items[code] = item.get();
         return images;
     }
     Animation* GetDecorAnimation(const String&) override { return nullptr; }
@@ -163,11 +159,13 @@ public:
     {
         starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
+        levelScreen = levelScreen || levelsStart;
     }
     void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
     {
         starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
                          (isMenu ? " menu" : ""));
+        levelScreen = levelScreen || levelsStart;
     }
     bool IsLevelRunning() override { return levelScreen; }
 
@@ -194,10 +192,25 @@ public:
     uint32_t slept = 0;
     std::vector<std::string> starts;
     bool levelScreen = false;
+    // A start makes a level run; false: the game refuses, as this build does.
+    bool levelsStart = true;
     bool levelWon = false;
     Widget* levelBackground = nullptr;
-    RecordingPanel* panel = nullptr;
-    RecordingStory* story = nullptr;
+    uint64_t totalScore = 0;
+    std::set<int> items;
+    uint32_t flags = 0;
+    // The panel's pictures, in the sizes of the game's data.
+    std::unique_ptr<Bitmap> rankTip = MakePicture(220, 50);
+    std::unique_ptr<Bitmap> scrollArrow = MakePicture(40, 80);
+    std::unique_ptr<Bitmap> inventoryPanel = MakePicture(1024, 100);
+    std::unique_ptr<Bitmap> inventorySlot = MakePicture(90, 80);
+    std::unique_ptr<Bitmap> inventoryButtons = MakePicture(120, 280);
+    std::unique_ptr<Bitmap> buttonSmall = MakePicture(104, 4 * 59);
+    std::unique_ptr<Bitmap> buttonBig = MakePicture(135, 4 * 77);
+    std::unique_ptr<Bitmap> rankBarEmpty = MakePicture(280, 60);
+    std::unique_ptr<Bitmap> rankBarFull = MakePicture(190, 20);
+    std::unique_ptr<Bitmap> trophiesPanel = MakePicture(260, 60);
+    std::unique_ptr<Bitmap> item = MakePicture(60, 60);
 };
 
 // What the map's fade was last asked for, read off the fade itself.
@@ -241,12 +254,6 @@ struct MapFixture
         Balance::RestoreDefaults();
         host.manager = &manager;
         map = std::make_unique<GlobalMapScreen>(host, host, &awards, &awards);
-        auto panel = std::make_unique<RecordingPanel>();
-        host.panel = panel.get();
-        map->SetPanel(std::move(panel));
-        auto story = std::make_unique<RecordingStory>();
-        host.story = story.get();
-        map->SetStory(std::move(story));
     }
     ~MapFixture()
     {
@@ -265,6 +272,13 @@ struct MapFixture
     }
     void Show() { manager.AddChild(map.get()); }
     void Hide() { manager.RemoveChild(map.get()); }
+    GlobalMapLevelPanel& Panel() { return map->GetPanel(); }
+    // The panel leaves the screen and comes back: no longer leaving.
+    void ReshowPanel()
+    {
+        manager.RemoveChild(&Panel());
+        manager.AddChild(&Panel());
+    }
     void Reshow()
     {
         Hide();
@@ -285,4 +299,51 @@ struct MapFixture
     MapAwardHost awards;
     WidgetManager manager{nullptr};
     std::unique_ptr<GlobalMapScreen> map;
+};
+
+// Records each batch the canvas hands over, with the states in force.
+class BatchRecordingDevice : public GraphicsInterface
+{
+public:
+    struct Batch
+    {
+        Material* texture;
+        int blend;
+        int alphaFunction;
+        int alphaReference;
+        int quads;
+        float x; // first quad's top-left corner
+        float y;
+        float right; // first quad's top-right corner
+        int alpha;   // first quad's colour
+        int red;
+    };
+    void SetAlphaTest(int function, uint8_t reference) override
+    {
+        alphaFunction = function;
+        alphaReference = reference;
+    }
+    void SetBlendMode(int mode) override { blend = mode; }
+    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
+    {
+        batches.push_back({texture, blend, alphaFunction, alphaReference, count, quads[0].x[0],
+                           quads[0].y[0], quads[0].x[3], quads[0].color.alpha, quads[0].color.red});
+        for (int i = 0; i < count; ++i)
+            this->quads.push_back({texture, quads[i]});
+    }
+    std::vector<Batch> batches;
+    // Every quad drawn, with its texture.
+    std::vector<std::pair<Material*, CanvasQuad>> quads;
+    // The quads of one texture, in drawing order.
+    std::vector<CanvasQuad> Of(const Material* texture) const
+    {
+        std::vector<CanvasQuad> found;
+        for (const auto& [t, quad] : quads)
+            if (t == texture)
+                found.push_back(quad);
+        return found;
+    }
+    int blend = 0;
+    int alphaFunction = 0;
+    int alphaReference = 0;
 };

@@ -122,10 +122,10 @@ TEST(GlobalMapUpdate, KeysAreTakenOnlyWhenIdleAfterTheFirstFrame)
     EXPECT_EQ(f.LastFade().id, before.id);
 
     f.map->SetState(GlobalMapState::Idle);
-    f.host.panel->leaving = true;
+    f.Panel().StartPlay();
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle) << "the panel is leaving";
-    f.host.panel->leaving = false;
+    f.ReshowPanel();
     f.map->OnKeyDown(27);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
     EXPECT_EQ(f.LastFade().id, 5);
@@ -196,22 +196,23 @@ TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
     f.map->OnMouseDown(300, 400, 1);
     EXPECT_EQ(f.map->selectedLevel, 0);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_TRUE(f.Panel().IsLeaving());
     EXPECT_EQ(f.map->currentLevel, 0);
     EXPECT_FALSE(f.map->dragging);
     EXPECT_EQ(f.LastFade().seconds, 0.0f);
     EXPECT_EQ(f.LastFade().id, 0);
+    f.ReshowPanel();
 
     // Pressed on the pin, released elsewhere: nothing starts.
     f.map->OnMouseDown(300, 400, 1);
     f.map->OnMouseUp(700, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
     EXPECT_EQ(f.map->selectedLevel, -1);
 
     // Pressed elsewhere, released on the pin: nothing starts either.
     f.map->OnMouseDown(700, 400, 1);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
 
     // A press during a transition is ignored.
     f.map->SetState(GlobalMapState::FadeIn);
@@ -219,7 +220,7 @@ TEST(GlobalMapUpdate, APinStartsWhenPressedAndReleasedOnIt)
     f.map->OnMouseDown(300, 400, 1);
     EXPECT_EQ(f.map->selectedLevel, -1);
     f.map->OnMouseUp(300, 400, 1);
-    EXPECT_EQ(f.host.panel->plays, 1);
+    EXPECT_FALSE(f.Panel().IsLeaving());
 }
 
 TEST(GlobalMapUpdate, NothingMovesWhileEnteringFromALevel)
@@ -251,6 +252,8 @@ TEST(GlobalMapUpdate, NewLevelWaitsWalksAndAppears)
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
     ASSERT_TRUE(f.map->walkPending);
+    // The stage's story would hold the walk: it is cut short.
+    f.map->GetStory().InterruptForPlay();
 
     f.Run(2.0f, dt);
     EXPECT_TRUE(f.map->walkPending) << "two seconds of waiting, not more";
@@ -300,7 +303,7 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
         f.map->ResetProgress();
         f.map->Show(false, true);
         f.map->SetState(GlobalMapState::Idle);
-        f.host.story->pending = true;
+        ASSERT_TRUE(f.map->GetStory().IsPending());
         f.Run(2.5f);
         EXPECT_EQ(f.map->walking, completed == 1) << "completed " << completed;
     }
@@ -311,6 +314,8 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
     f.host.completed = 2;
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
+    // Only the popup holds it: the stage's story is over.
+    f.map->GetStory().InterruptForPlay();
     f.manager.AddChild(&f.map->GetAwardPopup());
     f.Run(2.5f);
     EXPECT_TRUE(f.map->walkPending);
@@ -336,43 +341,6 @@ TEST(GlobalMapUpdate, TheExpertAwardShowsOnceTheMapIsIdle)
     TextTable::Clear();
 }
 
-namespace
-{
-// Records each batch the canvas hands over, with the states in force.
-class RecordingDevice : public GraphicsInterface
-{
-public:
-    struct Batch
-    {
-        Material* texture;
-        int blend;
-        int alphaFunction;
-        int alphaReference;
-        int quads;
-        float x; // first quad's top-left corner
-        float y;
-        float right; // first quad's top-right corner
-        int alpha;   // first quad's colour
-        int red;
-    };
-    void SetAlphaTest(int function, uint8_t reference) override
-    {
-        alphaFunction = function;
-        alphaReference = reference;
-    }
-    void SetBlendMode(int mode) override { blend = mode; }
-    void DrawQuads(Material* texture, int count, const CanvasQuad* quads) override
-    {
-        batches.push_back({texture, blend, alphaFunction, alphaReference, count, quads[0].x[0],
-                           quads[0].y[0], quads[0].x[3], quads[0].color.alpha, quads[0].color.red});
-    }
-    std::vector<Batch> batches;
-    int blend = 0;
-    int alphaFunction = 0;
-    int alphaReference = 0;
-};
-} // namespace
-
 TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
 {
     UpdateFixture f;
@@ -380,12 +348,12 @@ TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
     f.host.completed = 2;
     f.Show();
     f.map->scroll = 100;
-    RecordingDevice device;
+    BatchRecordingDevice device;
     Canvas canvas(&device, 1024, 768);
     f.map->OnDraw(&canvas);
     canvas.Finish();
 
-    std::vector<RecordingDevice::Batch> layers;
+    std::vector<BatchRecordingDevice::Batch> layers;
     for (const auto& batch : device.batches)
         if (batch.texture == f.host.map[0].get() || batch.texture == f.host.overlay[0].get())
             layers.push_back(batch);
@@ -436,7 +404,7 @@ TEST(GlobalMapDraw, WaterTilesTheWholeMapWithTheirBorderCutOff)
         f.host.water = MakeWater(c.width, c.height);
         f.Show();
         f.map->scroll = 10.75f;
-        RecordingDevice device;
+        BatchRecordingDevice device;
         Canvas canvas(&device, 1024, 768);
         f.map->OnDraw(&canvas);
         canvas.Finish();
@@ -464,7 +432,7 @@ TEST(GlobalMapDraw, OnlyThreeHiddenObjectPlacesHavePictures)
     f.Show();
     f.map->scroll = 0;
     ASSERT_EQ(f.map->pins.GetCount(), 2 + 4);
-    RecordingDevice device;
+    BatchRecordingDevice device;
     Canvas canvas(&device, 1024, 768);
     f.map->OnDraw(&canvas);
     canvas.Finish();
@@ -518,7 +486,7 @@ TEST(GlobalMapDraw, FogRestsAsideThenSlidesBackAsItFades)
     for (const Case& c : cases)
     {
         fog.fadeTime = c.fadeTime;
-        RecordingDevice device;
+        BatchRecordingDevice device;
         Canvas canvas(&device, 1024, 768);
         fog.OnDraw(&canvas);
         canvas.Finish();
@@ -540,7 +508,7 @@ TEST(GlobalMapDraw, SunBeamsAddTheirLightAndBirdsMovingRightAreMirrored)
     beam.image = ray.get();
     beam.clock = 0;
     beam.minimumBrightness = 100;
-    RecordingDevice device;
+    BatchRecordingDevice device;
     Canvas canvas(&device, 1024, 768);
     beam.OnDraw(&canvas);
     canvas.Finish();
@@ -558,7 +526,7 @@ TEST(GlobalMapDraw, SunBeamsAddTheirLightAndBirdsMovingRightAreMirrored)
     for (bool movesLeft : {true, false})
     {
         gull.movesLeft = movesLeft;
-        RecordingDevice birds;
+        BatchRecordingDevice birds;
         Canvas birdCanvas(&birds, 1024, 768);
         gull.OnDraw(&birdCanvas);
         birdCanvas.Finish();
@@ -570,7 +538,7 @@ TEST(GlobalMapDraw, SunBeamsAddTheirLightAndBirdsMovingRightAreMirrored)
     }
     // Under water a fish or bird draws nothing.
     gull.pause = 1;
-    RecordingDevice none;
+    BatchRecordingDevice none;
     Canvas noneCanvas(&none, 1024, 768);
     gull.OnDraw(&noneCanvas);
     noneCanvas.Finish();

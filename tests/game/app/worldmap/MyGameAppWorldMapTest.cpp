@@ -8,6 +8,7 @@
 #include "game/app/career/LevelRecord.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 
 namespace
 {
@@ -161,4 +162,111 @@ TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
     EXPECT_EQ(f.sleeps, std::vector<uint32_t>{100});
     f.app.memoryEfficientLoading = true;
     EXPECT_TRUE(f.app.IsMemoryEfficientLoading());
+}
+
+TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
+{
+    AppFixture f;
+    EXPECT_EQ(f.host.GetTotalScore(), 0u);
+    EXPECT_FALSE(f.host.HasItem(8));
+    EXPECT_FALSE(f.host.HasProfileFlag(3));
+    f.host.SetProfileFlag(3, true); // no profile: dropped
+    EXPECT_FALSE(f.host.HasProfileFlag(3));
+
+    f.app.userDataFolder = f.folder.Path("");
+    f.app.LoadPlayerProfiles();
+    bool created = false;
+    PlayerProfile* profile = f.app.GetPlayerProfiles()->FindOrCreateProfile(u"Ann", created);
+    ASSERT_NE(profile, nullptr);
+    f.app.initialized = true;
+    f.app.GetPlayerProfiles()->SetCurrentProfile(profile);
+    f.app.initialized = false;
+    const ProfileLevelNames names = MakeProfileLevelNames(GetLevelsDescription());
+    LevelRecord record;
+    record.scores = 1200;
+    profile->SetCareerRecord(0, record, names);
+    profile->SetItem(9, true);
+
+    EXPECT_EQ(f.host.GetTotalScore(), profile->GetTotalScore());
+    EXPECT_GT(f.host.GetTotalScore(), 0u);
+    EXPECT_TRUE(f.host.HasItem(9));
+    EXPECT_FALSE(f.host.HasItem(8));
+    f.host.SetProfileFlag(4, true);
+    EXPECT_TRUE(profile->HasFlag(4));
+    EXPECT_TRUE(f.host.HasProfileFlag(4));
+
+    // A career level's save is a file in the player's folder.
+    GameServices& services = f.app;
+    EXPECT_FALSE(services.SaveExists(false, 1, false));
+    const String save = services.GetSavePath(false, 1, false);
+    EXPECT_STREQ(save.c_str(),
+                 f.folder.Path(std::string(profile->GetUidText().c_str()) + "/2.sav").c_str());
+    f.folder.Write(std::string(profile->GetUidText().c_str()) + "/2.sav", "save");
+    EXPECT_TRUE(services.SaveExists(false, 1, false));
+    EXPECT_FALSE(services.SaveExists(false, 0, false));
+    // Outside the levels list there is no save to look for.
+    EXPECT_TRUE(services.GetSavePath(false, 3, false).IsEmpty());
+    profile->currentCareerLevel = 9; // a damaged profile
+    EXPECT_TRUE(services.GetSavePath(false, -1, false).IsEmpty());
+}
+
+TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
+{
+    AppFixture f;
+    f.app.userDataFolder = f.folder.Path("") + "/";
+    f.app.LoadPlayerProfiles();
+    auto* map = new GlobalMapScreen(f.app, f.app, &f.app, &f.app);
+    f.app.globalMapScreen = map; // the application deletes it
+    map->GetPanel().SetShownScore(1234);
+    bool created = false;
+    PlayerProfile* profile = f.app.GetPlayerProfiles()->FindOrCreateProfile(u"Bo", created);
+    f.app.initialized = true;
+    f.app.GetPlayerProfiles()->SetCurrentProfile(profile);
+    f.app.initialized = false;
+    EXPECT_EQ(map->GetPanel().GetShownScore(), GlobalMapLevelPanel::UnsetScore);
+    EXPECT_EQ(f.log.Count("not part of this build"), 0);
+
+    // A new profile's first level is not newly opened; the expert trophy
+    // waits for the map.
+    map->lastAvailableLevel = 2;
+    f.app.ResetMapProgress();
+    EXPECT_EQ(map->lastAvailableLevel, -1);
+    f.app.ShowExpertTrophyOnMap();
+    EXPECT_TRUE(map->expertAwardPending);
+}
+
+TEST(MyGameAppWorldMap, ThePanelsPicturesAndTheMachinesFigures)
+{
+    AppFixture f;
+    using Slot = GlobalMapScreenResources::Slot;
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    auto put = [&](ResourceBase*& slot)
+    {
+        pictures.push_back(MakePicture(4, 4));
+        slot = pictures.back().get();
+        return pictures.back().get();
+    };
+    Bitmap* big = put(globalMapScreenResources.slots[Slot::ButtonBig]);
+    Bitmap* bar = put(globalMapScreenResources.slots[Slot::RankBarFull]);
+    Bitmap* trophies = put(globalMapScreenResources.slots[Slot::TrophiesPanel]);
+    Bitmap* shoes = put(globalMapScreenResources.slots[Slot::Items + 12]);
+    const GlobalMapImages images = f.host.GetGlobalMapImages();
+    EXPECT_EQ(images.buttonBig, big);
+    EXPECT_EQ(images.rankBarFull, bar);
+    EXPECT_EQ(images.trophiesPanel, trophies);
+    EXPECT_EQ(images.items[12], shoes);
+    EXPECT_EQ(images.items[13], nullptr);
+    EXPECT_EQ(images.scrollArrow, nullptr);
+    EXPECT_EQ(f.host.GetRankTipImage(), nullptr) << "the heads-up display's group is not in";
+
+    // Without devices there is nothing to flush and no texture counted.
+    GameServices& services = f.app;
+    services.FlushCaches();
+    EXPECT_EQ(services.GetTextureBytes(), 0u);
+    EXPECT_FALSE(services.IsCheatsEnabled());
+    f.app.cheatsEnabled = true;
+    f.app.numTotalResources = 321;
+    EXPECT_TRUE(services.IsCheatsEnabled());
+    EXPECT_EQ(services.GetNumTotalResources(), 321);
+    EXPECT_FALSE(services.HasInGameResources());
 }
