@@ -186,6 +186,12 @@ public:
     LevelEntity* GetFirstInDrawLayer(int list) const;
     static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
     void SortDrawLayer(int list);
+    // Boxes whose extents cross can make the sort's rules exchange entities
+    // for ever; the sort then runs all its passes. A pass depends only on
+    // the order and the guards, so once they repeat, the rest is known and
+    // the sort skips to the state its last pass would leave. Off, every pass
+    // runs (the reference the shortcut is checked against).
+    void SetSortShortcut(bool on) { sortShortcut = on; }
     // One road tile of the roads sheet at (x, y), chosen by the road bits
     // and the two-square road variant.
     void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
@@ -273,6 +279,9 @@ private:
     void MoveBehind(LevelEntity* p, LevelEntity* r);
     void MoveInFront(LevelEntity* r, LevelEntity* p);
     LevelEntity* Head(int list) const { return drawLayerHeads[list].get(); }
+    // The order and the guards of a list after a pass; restores them.
+    void TakeSortState(int list, std::vector<LevelEntity*>& state);
+    void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
 
     GameServices& services;
 
@@ -301,6 +310,11 @@ private:
     // The next listener of the running tick walk; removal moves it back so
     // that a listener may remove itself or another one while it is ticked.
     size_t tickCursor = 0;
+    bool sortShortcut = true;
+    // The states after the latest passes of the running sort, kept to find a
+    // repeat.
+    static constexpr int SortStatesKept = 8;
+    std::array<std::vector<LevelEntity*>, SortStatesKept> sortStates;
     LevelEntity* selectedEntity = nullptr;
     LevelEntity* draggedEntity = nullptr;
     LevelEntity* dropTarget = nullptr;

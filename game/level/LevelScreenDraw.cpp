@@ -94,6 +94,37 @@ LevelEntity* LevelScreen::GetNextInDrawLayer(const LevelEntity* entity)
     return entity != nullptr ? entity->nextInLayer : nullptr;
 }
 
+void LevelScreen::TakeSortState(int list, std::vector<LevelEntity*>& state)
+{
+    state.clear();
+    for (LevelEntity* e = Head(list)->nextInLayer; e != nullptr; e = e->nextInLayer)
+    {
+        state.push_back(e);
+        state.push_back(e->sortAfterOverlap);
+        state.push_back(e->sortAfterKey);
+        state.push_back(e->sortBeforeOverlap);
+    }
+}
+
+void LevelScreen::RestoreSortState(int list, const std::vector<LevelEntity*>& state)
+{
+    LevelEntity* previous = Head(list);
+    int index = 0;
+    for (size_t i = 0; i < state.size(); i += 4)
+    {
+        // The state holds this list's own entities, taken a few passes ago.
+        LevelEntity* e = state[i];
+        e->sortAfterOverlap = state[i + 1];
+        e->sortAfterKey = state[i + 2];
+        e->sortBeforeOverlap = state[i + 3];
+        e->depthIndex = index++;
+        e->prevInLayer = previous;
+        previous->nextInLayer = e;
+        previous = e;
+    }
+    previous->nextInLayer = nullptr;
+}
+
 void LevelScreen::SortDrawLayer(int list)
 {
     if (list < 0 || list >= DrawLayerCount)
@@ -106,7 +137,7 @@ void LevelScreen::SortDrawLayer(int list)
         e->sortBeforeOverlap = nullptr;
     }
     bool changed = true;
-    for (int pass = 0; changed && pass < MaxSortPasses; ++pass)
+    for (int pass = 1; changed && pass <= MaxSortPasses; ++pass)
     {
         changed = false;
         for (LevelEntity* p = head->nextInLayer; p != nullptr && p->nextInLayer != nullptr;
@@ -154,6 +185,25 @@ void LevelScreen::SortDrawLayer(int list)
                 changed = true;
                 r = p->nextInLayer;
             }
+        }
+        if (!changed || !sortShortcut)
+            continue;
+        // A pass that changed something from a state seen before repeats the
+        // passes since then, and every one of them changes something again:
+        // the sort would run to its last pass. That state is one of those
+        // kept, by the length of the repeat.
+        std::vector<LevelEntity*>& now = sortStates[size_t(pass % SortStatesKept)];
+        TakeSortState(list, now);
+        for (int back = 1; back < SortStatesKept && back < pass; ++back)
+        {
+            const std::vector<LevelEntity*>& before =
+                sortStates[size_t((pass - back) % SortStatesKept)];
+            if (before != now)
+                continue;
+            // States repeat every `back` passes from pass - back on.
+            const int last = pass - back + (MaxSortPasses - (pass - back)) % back;
+            RestoreSortState(list, sortStates[size_t(last % SortStatesKept)]);
+            return;
         }
     }
 }

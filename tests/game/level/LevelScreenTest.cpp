@@ -3,11 +3,13 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEntity.h"
 
+#include "framework/core/Random.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +153,57 @@ INSTANTIATE_TEST_SUITE_P(
         // An invisible entity does not move by itself.
         SortCase{"InvisibleStays", {{5, 5, 0, 0}, {5, 3, 0, 0}}, {1, 0}, 0}),
     [](const testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+
+// Crossing boxes make the rules exchange entities for ever; the sort then
+// skips to the state of its last pass. It must leave exactly what running
+// every pass leaves.
+TEST_F(LevelFixture, SkippingRepeatedPassesLeavesWhatEveryPassLeaves)
+{
+    LevelScreen reference(services, nullptr, nullptr);
+    reference.SetSortShortcut(false);
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        SeedRandom(seed);
+        std::vector<LevelEntity*> fast;
+        std::vector<LevelEntity*> slow;
+        // Two boxes that cross: each starts up or left of the other.
+        std::vector<SortBox> boxes = {{0, 5, 1, 1}, {0.5f, 4.5f, 1, 1}};
+        for (int i = 0; i < 24; ++i)
+        {
+            const float size = RandomInt(3) == 0 ? 0.0f : 1.0f + float(RandomInt(2));
+            boxes.push_back({RandomFloat(0, 6), RandomFloat(0, 6), size, size});
+        }
+        for (const SortBox& box : boxes)
+        {
+            const bool hidden = RandomInt(8) == 0;
+            for (LevelScreen* target : {&level, &reference})
+            {
+                auto* e = new CountingEntity();
+                target->AddEntity(e);
+                e->AddToDrawLayer(box.x, box.y, 0, box.width, box.height);
+                e->SetVisible(!hidden);
+                (target == &level ? fast : slow).push_back(e);
+            }
+        }
+        level.SortDrawLayer(2);
+        reference.SortDrawLayer(2);
+        std::vector<int> fastOrder;
+        std::vector<int> slowOrder;
+        for (LevelEntity* e = level.GetFirstInDrawLayer(2); e;
+             e = LevelScreen::GetNextInDrawLayer(e))
+            fastOrder.push_back(int(std::find(fast.begin(), fast.end(), e) - fast.begin()));
+        for (LevelEntity* e = reference.GetFirstInDrawLayer(2); e;
+             e = LevelScreen::GetNextInDrawLayer(e))
+            slowOrder.push_back(int(std::find(slow.begin(), slow.end(), e) - slow.begin()));
+        EXPECT_EQ(fastOrder, slowOrder) << "seed " << seed;
+        ExpectConsistentIndexes(2);
+        for (size_t i = 0; i < fast.size(); ++i)
+        {
+            level.RemoveEntity(fast[i], true);
+            reference.RemoveEntity(slow[i], true);
+        }
+    }
+}
 
 TEST_F(LevelFixture, ReAddingInPlaceChangesNothingAndALayerChangeGoesToTheFront)
 {
