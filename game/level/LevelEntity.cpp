@@ -242,7 +242,11 @@ void LevelEntity::SetBlinking(bool on, bool synced)
     if (on)
     {
         shineSynced = false;
+        // The kind's own dark time: synced flashes cleared it, and enemies
+        // keep their longer pause.
         shinePause = Balance::ItemShiningPeriod;
+        if (kind == EntityEnemy)
+            shinePause += Balance::ExtraShiningPauseTimeForEnemy;
         shinePhase = shinePause > 0.0f ? RandomFloat(0.0f, shinePause) : 0.0f;
         const float p = shineOn + shinePause;
         shineStart = p > 0.0f ? std::ceil((now + shinePhase) / p) * p : now;

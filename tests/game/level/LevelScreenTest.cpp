@@ -4,6 +4,7 @@
 #include "game/level/LevelEntity.h"
 
 #include "framework/core/Random.h"
+#include "framework/graphics/Canvas.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -447,6 +448,56 @@ TEST_F(LevelFixture, BuildingsReportClicksOnReleaseOthersOnPressAndRightDeselect
     villager->SetInteractive(false);
     villager->OnMouseDown(1, 1, 1);
     EXPECT_EQ(events.Count(EntityEvent::Clicked), 2);
+}
+
+// Records whether the level's tint was in force when it drew.
+class TintProbe : public LevelEntity
+{
+public:
+    explicit TintProbe(int kind) : LevelEntity(kind) {}
+    void DrawEntity(Canvas* canvas) override { tinted = canvas->GetColorMode() != 0; }
+    bool tinted = false;
+};
+
+// The share of 20 s in which the entity is drawn tinted, sampled every 10 ms.
+float TintedShare(LevelScreen& level, TintProbe& probe, Canvas& canvas)
+{
+    int tinted = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        level.Update(0.01f);
+        probe.tinted = false;
+        probe.OnDraw(&canvas);
+        tinted += probe.tinted ? 1 : 0;
+    }
+    return float(tinted) / 2000.0f;
+}
+
+TEST_F(LevelFixture, ShineFlashesForItsTimeAfterItsPause)
+{
+    Canvas canvas(nullptr, 1024, 768);
+    TintProbe* item = Add<TintProbe>(EntityCollectable);
+    TintProbe* enemy = Add<TintProbe>(EntityEnemy);
+    item->SetBlinking(true, false);
+    // The first flash waits for the next period boundary.
+    EXPECT_NEAR(TintedShare(level, *item, canvas), 0.475f, 0.05f) << "1 s of every 2 s";
+    enemy->SetBlinking(true, false);
+    EXPECT_NEAR(TintedShare(level, *enemy, canvas), 0.19f, 0.04f) << "1 s of every 5 s";
+    item->SetBlinking(true, true);
+    EXPECT_GT(TintedShare(level, *item, canvas), 0.97f) << "synced flashes follow each other";
+    item->SetBlinking(false, false);
+    // A running flash ends within its second; then no more.
+    level.Update(1.0f);
+    EXPECT_EQ(TintedShare(level, *item, canvas), 0.0f);
+    // The selection pulse and the mark take precedence over the shine; the
+    // no-tint flag suppresses them.
+    item->marked = true;
+    item->OnDraw(&canvas);
+    EXPECT_TRUE(item->tinted);
+    item->noTint = true;
+    item->tinted = false;
+    item->OnDraw(&canvas);
+    EXPECT_FALSE(item->tinted);
 }
 
 TEST_F(LevelFixture, IdentityBlockRoundTripsAndRaisesTheIdCounter)
