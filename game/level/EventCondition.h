@@ -6,6 +6,7 @@
 // stays fired until it is removed.
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListener.h"
+#include "game/ui/DialogEventCondition.h"
 
 #include "framework/core/String.h"
 
@@ -27,7 +28,7 @@ struct EventConditionName
     String objectName;
 };
 
-class EventCondition : public GameEventListener
+class EventCondition : public GameEventListener, public DialogEventCondition
 {
 public:
     ~EventCondition() override = default;
@@ -40,6 +41,8 @@ public:
     static EventCondition* Create(const String& name, const EventConditionObjectNames& names);
 
     virtual bool IsFired() const { return fired; }
+    // The dialog manager polls the same latch.
+    bool HasFired() override { return IsFired(); }
     // The condition's own block: fired as a byte, then the id.
     virtual void WriteDump(GameStateDump& dump) const;
     // Reads fired and id, and raises the id counter past the id so that later

@@ -10,6 +10,7 @@
 #include "framework/core/String.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
+#include "game/ui/DialogEventCondition.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,15 +21,6 @@ class GameStateDump;
 class Bitmap;
 class DialogManager;
 class TextLabel;
-
-// A named event condition of the level (category, event and optional entity
-// name joined by dots), polled every frame while a Trigger line waits.
-class DialogEventCondition
-{
-public:
-    virtual ~DialogEventCondition() = default;
-    virtual bool HasFired() = 0;
-};
 
 // What the manager needs of the running level; the level implements it. No
 // level exists in this build: the world map (and every manager made without

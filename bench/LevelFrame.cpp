@@ -1,0 +1,200 @@
+// One level frame with 500 entities at 1024 x 768 on the software device:
+// frames per second and the shares of the update, the depth sort and the
+// drawing. The depth sort is compared with a plain ordering of the same
+// entities by screen y (std::stable_sort), the simplest peer that gives point
+// entities the same order. Figures only.
+#include "framework/core/Random.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/GraphicsD3D8.h"
+#include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/ImageData.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelEntity.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+class LevelBenchHost : public GraphicsHost
+{
+public:
+    void* GetWindowHandle() override { return nullptr; }
+    bool IsWindowed() const override { return true; }
+    bool IsInactive() const override { return false; }
+    bool IsNewWindowsVersion() const override { return false; }
+    void SetViewport(const IntRect&) override {}
+    void SetTextureMemory(int) override {}
+    void SetWindowed(bool) override {}
+    void SetWindowStyle(bool) override {}
+    void PlaceWindow(int, int, bool) override {}
+    void HideWindow() override {}
+};
+
+std::unique_ptr<Bitmap> MakeBitmap(int width, int height, uint32_t argb)
+{
+    ImageData image;
+    image.width = width;
+    image.height = height;
+    image.format = PixelFormatA8R8G8B8;
+    image.pixels.Resize(width * height * 4, 0);
+    for (int i = 0; i < width * height; ++i)
+        std::memcpy(image.pixels.At(i * 4), &argb, 4);
+    auto bitmap = std::make_unique<Bitmap>(image, false);
+    bitmap->reloadable = false;
+    return bitmap;
+}
+
+// A walker: a picture that wanders over the grid and keeps its draw layer
+// place up to date, as creatures do.
+class Walker : public LevelEntity
+{
+public:
+    Walker(Bitmap* picture, bool box) : LevelEntity(EntityDecor), picture(picture), box(box)
+    {
+        SetSize(float(picture->GetWidth()), float(picture->GetHeight()));
+        SetHotspot(GetWidth() / 2, GetHeight());
+        column = RandomFloat(1.0f, 23.0f);
+        row = RandomFloat(1.0f, 27.0f);
+        speed = RandomFloat(-0.5f, 0.5f);
+    }
+    void Place()
+    {
+        const Vector2 at = level->GridToScreen(column, row);
+        SetMapPosition(at.x, at.y);
+        AddToDrawLayer(column, row, box ? 0 : 1, box ? 1.0f : 0.0f, box ? 1.0f : 0.0f);
+    }
+    void OnUpdate(float dt) override
+    {
+        column += speed * dt;
+        if (column < 1.0f || column > 23.0f)
+            speed = -speed;
+        Place();
+    }
+    void DrawEntity(Canvas* canvas) override { canvas->DrawImage(picture, 0, 0); }
+
+private:
+    Bitmap* picture;
+    bool box;
+    float column = 0.0f;
+    float row = 0.0f;
+    float speed = 0.0f;
+};
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main()
+{
+    constexpr int kEntities = 500;
+    constexpr int kFrames = 200;
+    SeedRandom(11);
+
+    LevelBenchHost host;
+    platform::SystemConfig config;
+    config.recordCalls = false;
+    config.rasterThreads = 1;
+    GraphicsD3D8Options options;
+    options.system = config;
+    GraphicsD3D8 gfx(nullptr, host, options);
+    bool windowed = true;
+    gfx.SetMode(1024, 768, &windowed);
+    Canvas canvas(&gfx, 1024, 768);
+
+    FakeGameServices services;
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    for (int i = 0; i < 8; ++i)
+        pictures.push_back(
+            MakeBitmap(24 + i * 4, 32 + i * 3, 0xFF000000u | uint32_t(i * 0x1F3D5B)));
+    std::unique_ptr<Bitmap> background = MakeBitmap(256, 256, 0xFF507040u);
+    std::unique_ptr<Bitmap> roads = MakeBitmap(474, 184, 0xFFA08060u);
+    services.images["Levels/Bench"] = background.get();
+    services.images["Images/Grid/RoadsForest"] = roads.get();
+
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetSize(1024, 768);
+    level.LoadBackgroundImages("Levels/Bench");
+    level.LoadRoadsImage();
+    for (int column = 2; column < 23; ++column)
+        level.SetRoadAt(column, 12, true);
+    for (int row = 3; row < 27; ++row)
+        level.SetRoadAt(12, row, true);
+    level.GetGrid().PickRoadTiles();
+    level.SetAmbientColor(Color(230, 220, 250));
+
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < kEntities; ++i)
+    {
+        auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);
+        level.AddEntity(walker);
+        walker->Place();
+        walkers.push_back(walker);
+    }
+
+    Clock::duration update{};
+    Clock::duration sort{};
+    Clock::duration draw{};
+    Clock::duration peer{};
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        Clock::time_point t0 = Clock::now();
+        level.Update(1.0f / 60.0f);
+        Clock::time_point t1 = Clock::now();
+        for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+            level.SortDrawLayer(list);
+        Clock::time_point t2 = Clock::now();
+        gfx.BeginFrame();
+        gfx.Clear(Color(0, 0, 0));
+        level.GetBackgroundLayer()->Draw(&canvas);
+        level.Draw(&canvas);
+        canvas.Finish();
+        gfx.EndFrame();
+        Clock::time_point t3 = Clock::now();
+        update += t1 - t0;
+        sort += t2 - t1;
+        draw += t3 - t2;
+
+        // The peer: the same entities ordered by screen y alone.
+        std::vector<LevelEntity*> order(walkers.begin(), walkers.end());
+        Clock::time_point p0 = Clock::now();
+        std::stable_sort(order.begin(), order.end(),
+                         [](const LevelEntity* a, const LevelEntity* b)
+                         { return a->GetDepthKey() < b->GetDepthKey(); });
+        peer += Clock::now() - p0;
+    }
+    const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer);
+    // The level's drawing sorts every list once more, on lists that are
+    // already in order: one pass each, about the cost measured for `sort`.
+    const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
+    std::printf("level frame, %d entities, %d frames at 1024 x 768 (software device, one "
+                "thread)\n",
+                kEntities, kFrames);
+    std::printf("  %.1f frames per second (%.3f ms per frame)\n", 1000.0 * kFrames / total,
+                total / kFrames);
+    std::printf("  update %.3f ms (%.0f%%), depth sort %.3f ms x 2 (%.0f%%), drawing %.3f ms "
+                "(%.0f%%)\n",
+                Milliseconds(update) / kFrames, 100.0 * Milliseconds(update) / total,
+                Milliseconds(sort) / kFrames, 200.0 * Milliseconds(sort) / total,
+                drawOnly / kFrames, 100.0 * drawOnly / total);
+    std::printf("  peer: std::stable_sort by screen y of the same entities %.3f ms per frame "
+                "(depth sort / peer: %.1f)\n",
+                Milliseconds(peer) / kFrames,
+                Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
+    return 0;
+}

@@ -1,0 +1,565 @@
+// The level object: construction, the entity list, the level's settings and
+// squares, the frame update and the level's answers to its effects, dialogs
+// and event conditions. Drawing is in LevelScreenDraw.cpp, sounds and
+// background pictures in LevelScreenSound.cpp.
+#include "game/level/LevelScreen.h"
+
+#include "framework/audio/SoundChannel.h"
+#include "framework/core/Log.h"
+#include "framework/core/Random.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/ImageData.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
+#include "game/decor/ScreenFade.h"
+#include "game/decor/SparkleRing.h"
+#include "game/level/DraggableEntity.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelEntity.h"
+#include "game/ui/AwardPopup.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const String& EmptyName()
+{
+    static const String empty;
+    return empty;
+}
+
+float RandomCallDelay()
+{
+    return RandomFloat(10.0f, 20.0f);
+}
+
+} // namespace
+
+// Hands the construction and goal events of the level to one dialog manager,
+// which waits for them by entity name and goal id.
+struct LevelScreen::DialogRelay : GameEventListener
+{
+    DialogRelay(LevelScreen& level, DialogManager* manager) : level(level), manager(manager) {}
+
+    void OnConstructionEvent(int32_t code, Building* building) override
+    {
+        // No building type names exist in this build; a wait by type name
+        // then matches by entity name only.
+        const String& name = building != nullptr ? level.GetBuildingName(building) : EmptyName();
+        manager->OnConstructionEvent(code, name, EmptyName());
+    }
+    void OnGoalEvent(int32_t code, Goal* goal) override
+    {
+        manager->OnGoalEvent(code, goal != nullptr ? level.GetGoalId(goal) : EmptyName());
+    }
+
+    LevelScreen& level;
+    DialogManager* manager;
+};
+
+LevelScreen::LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* trophies)
+    : services(services), eventConditions(eventListeners, *this),
+      expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
+      forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
+{
+    for (auto& head : drawLayerHeads)
+        head = std::make_unique<LevelEntity>(EntityPlain);
+    // Every level numbers its entities from 0 (the heads are not saved).
+    LevelEntity::ResetIdCounter();
+    SetInputGroupMask(4);
+
+    backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
+    awardPopup = std::make_unique<AwardPopup>(services, awards, trophies);
+    screenFade = std::make_unique<ScreenFade>(services, this);
+    dialogManager = std::make_unique<DialogManager>(services, this);
+    workStartChannel.reset(services.CreateSoundChannel("Sounds/WorkStart"));
+    SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
+}
+
+LevelScreen::~LevelScreen()
+{
+    // The entities go first: their removal calls back into the level.
+    while (!entities.empty())
+    {
+        LevelEntity* entity = entities.back();
+        entities.pop_back();
+        if (entity->GetParent() == this)
+            RemoveChild(entity);
+        entity->OnRemovedFromLevel();
+        entity->level = nullptr;
+        delete entity;
+    }
+    // The dialog manager leaves the event listeners before they go.
+    dialogManager.reset();
+    dialogRelays.clear();
+    if (resourceFlyListener != nullptr)
+        eventListeners.Remove(resourceFlyListener.get());
+    for (auto& channel : ambientChannels)
+        channel.reset();
+    ReleaseBackgroundImages();
+    SetRoadsImage(nullptr);
+}
+
+void LevelScreen::SetSize(float width, float height)
+{
+    Widget::SetSize(width, height);
+    if (backgroundLayer != nullptr)
+        backgroundLayer->SetRect(GetRect());
+}
+
+// ---- settings
+
+void LevelScreen::SetAmbientColor(const Color& colour)
+{
+    ambientColor = Color(colour, 255);
+    ambientColorSet = true;
+    ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
+                              ambientColor.green + (255 - ambientColor.green) / 2,
+                              ambientColor.blue + (255 - ambientColor.blue) / 2);
+}
+
+void LevelScreen::SetWaterAlpha(float alpha)
+{
+    waterAlpha = std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void LevelScreen::SetRainProbability(int percent)
+{
+    rainProbability = std::clamp(percent, 0, 100);
+}
+
+void LevelScreen::SetBackgroundCalls(bool seagull, bool forest, bool bird)
+{
+    seagullSound = seagull;
+    forestSound = forest;
+    birdSound = bird;
+}
+
+void LevelScreen::SetResourceAmount(int id, int amount)
+{
+    if (id >= 0 && id < ResourceSlotCount)
+        resources[static_cast<size_t>(id)] = amount;
+}
+
+int LevelScreen::GetResourceAmount(int id) const
+{
+    return id >= 0 && id < ResourceSlotCount ? resources[static_cast<size_t>(id)] : 0;
+}
+
+void LevelScreen::AddWayPoint(const String& name, const IntPoint& point)
+{
+    wayPoints.push_back(NamedPoint{name, point});
+}
+
+void LevelScreen::AddHumanRecord(const String& name, const IntPoint& point)
+{
+    humanRecords.push_back(NamedPoint{name, point});
+}
+
+void LevelScreen::AddArrivalPoint(const IntPoint& point)
+{
+    arrivalPoints.push_back(point);
+}
+
+void LevelScreen::SetDayCycle(const Array<int>& colours, const Array<float>& lengths,
+                              const Array<float>& changeTimes)
+{
+    dayColors.clear();
+    dayLengths.clear();
+    dayChangeTimes.clear();
+    const int phases = colours.GetCount() / 3;
+    if (phases >= 1 && lengths.GetCount() == phases && changeTimes.GetCount() == phases)
+    {
+        for (int i = 0; i < phases; ++i)
+        {
+            dayColors.push_back(Color(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]));
+            dayLengths.push_back(lengths[i]);
+            dayChangeTimes.push_back(changeTimes[i]);
+        }
+    }
+    else
+    {
+        // The frame update reads the three lists by one phase index.
+        if (colours.GetCount() != 0 || lengths.GetCount() != 0 || changeTimes.GetCount() != 0)
+            LogPrintf("warning: the day cycle lists do not match (%d colour values, %d lengths, "
+                      "%d change times); the day keeps one colour",
+                      colours.GetCount(), lengths.GetCount(), changeTimes.GetCount());
+        dayColors.push_back(Color::White());
+        dayLengths.push_back(100.0f);
+        dayChangeTimes.push_back(0.0f);
+    }
+    if (ambientColorSet)
+        dayColors[0] = ambientColor;
+    else
+        ambientColor = dayColors[0];
+    dayPhase = 0;
+    dayPhaseTimer = dayLengths[0] / 100.0f * expertTime;
+    if (doChangeDayTime)
+        ambientColor = dayColors[0];
+    ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
+                              ambientColor.green + (255 - ambientColor.green) / 2,
+                              ambientColor.blue + (255 - ambientColor.blue) / 2);
+}
+
+// ---- squares
+
+bool LevelScreen::SetRoadAt(int column, int row, bool lay)
+{
+    LevelSquare* square = grid.FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    grid.SetRoad(square, lay);
+    return true;
+}
+
+bool LevelScreen::SetSquareForbidden(int column, int row)
+{
+    LevelSquare* square = grid.FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->forbidden = true;
+    square->buildable = false;
+    return true;
+}
+
+bool LevelScreen::SetSquareNotForConstruction(int column, int row)
+{
+    LevelSquare* square = grid.FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->notForConstruction = true;
+    square->buildable = false;
+    return true;
+}
+
+bool LevelScreen::SetSquareBonusCorn(int column, int row)
+{
+    LevelSquare* square = grid.FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->bonusCorn = 1;
+    return true;
+}
+
+// ---- entities
+
+void LevelScreen::AddEntity(LevelEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    if (std::find(entities.begin(), entities.end(), entity) != entities.end())
+        return;
+    entity->level = this;
+    AddChild(entity);
+    entities.push_back(entity);
+    entity->OnAddedToLevel();
+}
+
+void LevelScreen::RemoveEntity(LevelEntity* entity, bool destroy)
+{
+    auto found = std::find(entities.begin(), entities.end(), entity);
+    if (entity == nullptr || found == entities.end())
+        return;
+    if (selectedEntity == entity)
+        entity->Deselect();
+    if (draggedEntity == entity)
+    {
+        draggedEntity = nullptr;
+        dropTarget = nullptr;
+    }
+    if (dropTarget == entity)
+        dropTarget = nullptr;
+    if (entity->GetParent() == this)
+        RemoveChild(entity);
+    entities.erase(found);
+    entity->OnRemovedFromLevel();
+    entity->level = nullptr;
+    if (!destroy)
+        return;
+    if (WidgetManager* widgets = services.GetWidgets())
+        widgets->DeleteLater(entity);
+    else
+        delete entity;
+}
+
+LevelEntity* LevelScreen::FindEntityByName(const String& name) const
+{
+    for (LevelEntity* entity : entities)
+        if (entity->name.CompareNoCase(name) == 0)
+            return entity;
+    return nullptr;
+}
+
+LevelEntity* LevelScreen::FindEntityByNonEmptyName(const String& name) const
+{
+    for (LevelEntity* entity : entities)
+        if (!entity->name.IsEmpty() && entity->name.CompareNoCase(name) == 0)
+            return entity;
+    return nullptr;
+}
+
+bool LevelScreen::CompareChildDepth(const Widget* a, const Widget* b)
+{
+    auto key = [](const Widget* widget)
+    {
+        const LevelEntity* entity = ObjectCast<LevelEntity>(widget);
+        return entity != nullptr ? entity->drawLayer * 2000 + entity->depthIndex : 0;
+    };
+    return key(b) > key(a);
+}
+
+void LevelScreen::DropDraggedEntity()
+{
+    if (draggedEntity == nullptr)
+        return;
+    if (auto* draggable = dynamic_cast<DraggableEntity*>(draggedEntity))
+        draggable->Drop();
+    else
+        draggedEntity = nullptr;
+}
+
+void LevelScreen::FireEntityEvent(int32_t code, LevelEntity* entity)
+{
+    eventListeners.FireEntityEvent(code, entity);
+}
+
+void LevelScreen::SetResourceFlyListener(std::unique_ptr<GameEventListener> listener)
+{
+    if (resourceFlyListener != nullptr)
+        eventListeners.Remove(resourceFlyListener.get());
+    resourceFlyListener = std::move(listener);
+}
+
+// ---- frame
+
+void LevelScreen::Update(float dt)
+{
+    const float d = dt * gameSpeed;
+    if (updateBlockCount == 0)
+        Widget::Update(d);
+    UpdateAmbientSounds(d);
+    // A listener may remove itself, or another one, while it is ticked.
+    for (tickCursor = 0; tickCursor < tickListeners.size();)
+        tickListeners[tickCursor++]->Tick(d);
+    tickCursor = tickListeners.size();
+}
+
+void LevelScreen::OnUpdate(float dt)
+{
+    levelTime += dt;
+    runTime += dt;
+    PlayBackgroundCalls(dt);
+    if (expertTime > 0.0f && playedTime > expertTime && !expertNoticePlayed)
+    {
+        services.PlaySound("Sounds/EndedExpertTime");
+        expertNoticePlayed = true;
+    }
+    // Hit testing walks the children from last to first, so they follow the
+    // drawing order.
+    SortChildren(&LevelScreen::CompareChildDepth);
+    UpdateDayCycle(dt);
+    if (!scriptPaused)
+    {
+        if (!IsBeforeFirstEntityEvent() && !menuLevel)
+            playedTime += dt;
+        for (float& cooldown : wishCooldowns)
+            if (cooldown > 0.0f)
+                cooldown -= dt;
+    }
+    AgeGroundTraces(dt);
+}
+
+void LevelScreen::UpdateDayCycle(float dt)
+{
+    if (!doChangeDayTime || scriptPaused || IsBeforeFirstEntityEvent() || menuLevel)
+        return;
+    const int last = static_cast<int>(dayColors.size()) - 1;
+    if (last < 0)
+        return;
+    dayPhaseTimer -= dt;
+    const size_t phase = static_cast<size_t>(dayPhase);
+    if (dayPhaseTimer <= 0.0f)
+    {
+        dayPhase = std::min(dayPhase + 1, last);
+        const size_t now = static_cast<size_t>(dayPhase);
+        dayPhaseTimer = dayLengths[now] / 100.0f * expertTime;
+        if (dayPhase > 0)
+            dayPhaseTimer -= dayLengths[now - 1] / 100.0f * expertTime;
+        return;
+    }
+    if (dayChangeTimes[phase] >= dayPhaseTimer && dayChangeTimes[phase] > 0.0f)
+    {
+        const size_t next = static_cast<size_t>(std::min(dayPhase + 1, last));
+        const float o = 1.0f - dayPhaseTimer / dayChangeTimes[phase];
+        const Color& cur = dayColors[phase];
+        const Color& nxt = dayColors[next];
+        auto blend = [o](int c, int n) { return static_cast<int>(float(c) - float(c - n) * o); };
+        ambientColor = Color(blend(cur.red, nxt.red), blend(cur.green, nxt.green),
+                             blend(cur.blue, nxt.blue), ambientColor.alpha);
+        ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
+                                  ambientColor.green + (255 - ambientColor.green) / 2,
+                                  ambientColor.blue + (255 - ambientColor.blue) / 2);
+    }
+}
+
+void LevelScreen::AgeGroundTraces(float dt)
+{
+    Array<GroundTrace>& traces = grid.GetGroundTraces();
+    for (int i = 0; i < traces.GetCount();)
+    {
+        GroundTrace& trace = traces[i];
+        trace.age += dt;
+        if (trace.age > Balance::FootStepsLivingTime)
+            trace.alpha -= Balance::FootStepsVisibleSpeed * 1.5f;
+        if (trace.alpha > 0.0f)
+        {
+            ++i;
+            continue;
+        }
+        // The last record takes the place; it is not aged again this frame.
+        const int lastIndex = traces.GetCount() - 1;
+        if (i != lastIndex)
+        {
+            traces[i] = traces[lastIndex];
+            ++i;
+        }
+        traces.SetSize(lastIndex);
+    }
+}
+
+// ---- effects host
+
+void LevelScreen::AddTickListener(LevelTickListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    if (std::find(tickListeners.begin(), tickListeners.end(), listener) != tickListeners.end())
+        return;
+    tickListeners.push_back(listener);
+}
+
+void LevelScreen::RemoveTickListener(LevelTickListener* listener)
+{
+    auto found = std::find(tickListeners.begin(), tickListeners.end(), listener);
+    if (found == tickListeners.end())
+        return;
+    const size_t index = static_cast<size_t>(found - tickListeners.begin());
+    tickListeners.erase(found);
+    if (index < tickCursor)
+        --tickCursor;
+}
+
+void LevelScreen::RemoveHighlight(SparkleRing* ring)
+{
+    // No hint overlay keeps rings in this build: a faded ring only leaves
+    // its parent and is deleted at the next safe point.
+    if (ring == nullptr)
+        return;
+    if (WidgetContainer* parent = ring->GetParent())
+        parent->RemoveChild(ring);
+    if (WidgetManager* widgets = services.GetWidgets())
+        widgets->DeleteLater(ring);
+}
+
+void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)
+{
+    // The HUD that keeps flying icons is handed over later; the icon has
+    // already queued itself for deletion.
+    (void)icon;
+}
+
+bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
+{
+    // No building entity exists in this build.
+    (void)widget, (void)rect;
+    return false;
+}
+
+// ---- dialogs
+
+void LevelScreen::AddDialogListener(DialogManager* manager)
+{
+    if (manager == nullptr)
+        return;
+    for (const auto& relay : dialogRelays)
+        if (relay->manager == manager)
+            return;
+    dialogRelays.push_back(std::make_unique<DialogRelay>(*this, manager));
+    eventListeners.Add(dialogRelays.back().get());
+}
+
+void LevelScreen::RemoveDialogListener(DialogManager* manager)
+{
+    for (auto it = dialogRelays.begin(); it != dialogRelays.end(); ++it)
+        if ((*it)->manager == manager)
+        {
+            eventListeners.Remove(it->get());
+            dialogRelays.erase(it);
+            return;
+        }
+}
+
+DialogEventCondition* LevelScreen::CreateEventCondition(const String& name)
+{
+    return eventConditions.CreateEventCondition(name);
+}
+
+void LevelScreen::RemoveEventCondition(DialogEventCondition* condition)
+{
+    for (int i = 0; i < eventConditions.GetCount(); ++i)
+    {
+        EventCondition* listed = eventConditions[i];
+        if (static_cast<DialogEventCondition*>(listed) == condition)
+        {
+            eventConditions.RemoveEventCondition(listed);
+            return;
+        }
+    }
+}
+
+void LevelScreen::ShowNpcPopup(const String& character, int kind)
+{
+    // Scripted characters are not part of this build.
+    (void)character, (void)kind;
+}
+
+// ---- event condition names
+
+const String& LevelScreen::GetEntityName(const LevelEntity* entity) const
+{
+    return entity != nullptr ? entity->GetName() : EmptyName();
+}
+
+// Buildings, villagers, enemies, collectables and goals are not part of this
+// build; their events carry no name until they are.
+const String& LevelScreen::GetBuildingName(const Building* building) const
+{
+    (void)building;
+    return EmptyName();
+}
+
+const String& LevelScreen::GetVillagerName(const Stovik* villager) const
+{
+    (void)villager;
+    return EmptyName();
+}
+
+const String& LevelScreen::GetEnemyName(const Enemy* enemy) const
+{
+    (void)enemy;
+    return EmptyName();
+}
+
+const String& LevelScreen::GetItemName(const Collectable* item) const
+{
+    (void)item;
+    return EmptyName();
+}
+
+const String& LevelScreen::GetGoalId(const Goal* goal) const
+{
+    (void)goal;
+    return EmptyName();
+}

@@ -1,0 +1,381 @@
+#pragma once
+// The running level: one widget that holds every entity placed on the level,
+// the grid with its squares and navigation nodes, the level's settings,
+// clocks and resource stock, its five depth-sorted draw layers, its ambient
+// sounds and background pictures, and the level's own widgets. Exactly one
+// exists while a level runs; the main menu and the ending are levels too.
+//
+// A level file's records are applied through the setters of the "Level
+// settings" and "Squares" groups below on a freshly made level; the level
+// flow then shows it and runs frames.
+#include "framework/core/Array.h"
+#include "framework/core/Color.h"
+#include "framework/core/IntPoint.h"
+#include "framework/core/String.h"
+#include "framework/core/Vector2.h"
+#include "framework/gui/FadeListener.h"
+#include "framework/gui/Widget.h"
+#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EventConditionList.h"
+#include "game/level/EventConditionObjectNames.h"
+#include "game/level/GameEventListenerList.h"
+#include "game/level/LevelGrid.h"
+#include "game/ui/DialogManager.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AwardHost;
+class AwardPopup;
+class Bitmap;
+class Canvas;
+class GameServices;
+struct ImageData;
+class LevelBackgroundLayer;
+class LevelEntity;
+class ScreenFade;
+class SoundChannel;
+class TrophyHost;
+
+class LevelScreen : public Widget,
+                    public FadeListener,
+                    public EffectsLevelHost,
+                    public DialogLevel,
+                    public EventConditionObjectNames
+{
+public:
+    static constexpr int DrawLayerCount = 5;
+    static constexpr int AmbientLoopCount = 16;
+    static constexpr int ResourceSlotCount = 7;
+    // The ambient loop the level-end sequence raises: it keeps rising while
+    // the level is blocked, and falls only when nothing wants it.
+    static constexpr int LevelCompleteLoop = 15;
+    // The depth sort ends after this many passes even when the three rules
+    // keep exchanging entities.
+    static constexpr int MaxSortPasses = 1000;
+
+    // `awards` and `trophies` serve the award popup and may be null.
+    LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* trophies);
+    ~LevelScreen() override;
+    LevelScreen(const LevelScreen&) = delete;
+    LevelScreen& operator=(const LevelScreen&) = delete;
+
+    // Frame (dt is the frame time; the level scales it by the game speed).
+    void Update(float dt) override;
+    void OnUpdate(float dt) override;
+    void Draw(Canvas* canvas) override;
+    // The ground pass: footprints, roads, the day tint, the developer grid
+    // overlays and every entity's top pass.
+    void OnDraw(Canvas* canvas) override;
+    void SetSize(float width, float height) override;
+    // Ambient loops and the time that runs while the level is blocked.
+    virtual void UpdateAmbientSounds(float dt);
+
+    void BlockUpdates() { ++updateBlockCount; }
+    void UnblockUpdates()
+    {
+        if (updateBlockCount > 0)
+            --updateBlockCount;
+    }
+    bool AreUpdatesBlocked() override { return updateBlockCount > 0; }
+    void SetGameSpeed(float speed) { gameSpeed = speed; }
+    float GetGameSpeed() const { return gameSpeed; }
+    bool IsGamePaused() override { return scriptPaused; }
+    void SetScriptPaused(bool paused) { scriptPaused = paused; }
+    bool IsBeforeFirstEntityEvent() const { return eventListeners.IsBeforeFirstEntityEvent(); }
+    // The running level is the main menu's background level: its clocks for
+    // play time, random fires and the day cycle do not run.
+    void SetMenuLevel(bool menu) { menuLevel = menu; }
+    bool IsMenuLevel() const { return menuLevel; }
+
+    // Clocks.
+    float GetLevelTime() const { return levelTime; }
+    float GetRunTime() const { return runTime; }
+    float GetTotalTime() const { return totalTime; }
+    float GetPlayedTime() const { return playedTime; }
+    float GetBackgroundTime() const { return backgroundTime; }
+
+    // Level settings, as a level file gives them.
+    void SetLevelName(const String& name) { levelName = name; }
+    const String& GetLevelName() const { return levelName; }
+    // 0 Fall, 1 Forest, 2 Snow, 3 Spring, 4 Tropic.
+    void SetDecorSetting(int setting) { decorSetting = setting; }
+    int GetDecorSetting() const { return decorSetting; }
+    void SetRoadsSetting(int setting) { roadsSetting = setting; }
+    int GetRoadsSetting() const { return roadsSetting; }
+    // Loads the roads sheet of the roads setting ("LVL_BACKGROUND" group).
+    void LoadRoadsImage();
+    // A picture the caller keeps.
+    void SetRoadsImage(Bitmap* image);
+    // Alpha is forced to 255; marks the colour as given by the level.
+    void SetAmbientColor(const Color& colour);
+    const Color& GetAmbientColor() const { return ambientColor; }
+    const Color& GetAmbientColorLight() const { return ambientColorLight; }
+    // Clamped to 0..1.
+    void SetWaterAlpha(float alpha);
+    float GetWaterAlpha() const { return waterAlpha; }
+    void SetNightMode(bool on) { nightMode = on; }
+    void SetExpertTime(float seconds) { expertTime = seconds; }
+    float GetExpertTime() const { return expertTime; }
+    void SetDoChangeDayTime(bool on) { doChangeDayTime = on; }
+    // Clamped to 0..100.
+    void SetRainProbability(int percent);
+    int GetRainProbability() const { return rainProbability; }
+    void SetBackgroundCalls(bool seagull, bool forest, bool bird);
+    // The stock slot of a resource id 0..6; other ids name no slot and are
+    // ignored (read as 0).
+    void SetResourceAmount(int id, int amount);
+    int GetResourceAmount(int id) const;
+    void AddWayPoint(const String& name, const IntPoint& point);
+    void AddHumanRecord(const String& name, const IntPoint& point);
+    void AddArrivalPoint(const IntPoint& point);
+    struct NamedPoint
+    {
+        String name;
+        IntPoint point;
+    };
+    const std::vector<NamedPoint>& GetWayPoints() const { return wayPoints; }
+    const std::vector<NamedPoint>& GetHumanRecords() const { return humanRecords; }
+    const std::vector<IntPoint>& GetArrivalPoints() const { return arrivalPoints; }
+
+    // The day cycle: colours (red, green, blue per phase), the cumulative end
+    // of each phase in percent of the expert time, and the blend seconds at
+    // the end of each phase. Lists that are empty or of different lengths
+    // give one white phase (logged); the cycle starts at phase 0.
+    void SetDayCycle(const Array<int>& colours, const Array<float>& lengths,
+                     const Array<float>& changeTimes);
+    int GetDayPhase() const { return dayPhase; }
+
+    // Squares, as a level file gives them: coordinates outside the grid are
+    // ignored (false), never folded onto square 0.
+    bool SetRoadAt(int column, int row, bool lay);
+    bool SetSquareForbidden(int column, int row);
+    bool SetSquareNotForConstruction(int column, int row);
+    bool SetSquareBonusCorn(int column, int row);
+    LevelGrid& GetGrid() { return grid; }
+    const LevelGrid& GetGrid() const { return grid; }
+    LevelSquare* GetSquare(int column, int row) { return grid.GetSquare(column, row); }
+    NavNode* GetNavNode(int column, int row) { return grid.GetNavNode(column, row); }
+    Vector2 GridToScreen(float column, float row) const { return grid.GridToScreen(column, row); }
+    GroundTrace* AddGroundTrace(float x, float y, float direction, uint8_t kind, int variant)
+    {
+        return grid.AddGroundTrace(x, y, direction, kind, variant);
+    }
+
+    // Entities. The level owns every entity it holds.
+    void AddEntity(LevelEntity* entity);
+    // Detaches the entity; with destroy it is deleted at the widget manager's
+    // next safe point (at once when there is no manager).
+    void RemoveEntity(LevelEntity* entity, bool destroy);
+    LevelEntity* FindEntityByName(const String& name) const;
+    LevelEntity* FindEntityByNonEmptyName(const String& name) const;
+    const std::vector<LevelEntity*>& GetEntities() const { return entities; }
+    // The child order of the level: draw layer x 2000 + depth index for
+    // entities, 0 for other widgets; true when b's key is the larger.
+    static bool CompareChildDepth(const Widget* a, const Widget* b);
+
+    LevelEntity* GetSelectedEntity() const { return selectedEntity; }
+    LevelEntity* GetDraggedEntity() const { return draggedEntity; }
+    LevelEntity* GetDropTarget() const { return dropTarget; }
+    void SetDropTarget(LevelEntity* entity) { dropTarget = entity; }
+    void DropDraggedEntity() override;
+
+    // Draw layers: list i holds the entities of layer i - 2, front first.
+    LevelEntity* GetFirstInDrawLayer(int list) const;
+    static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
+    void SortDrawLayer(int list);
+    // Boxes whose extents cross can make the sort's rules exchange entities
+    // for ever; the sort then runs all its passes. A pass depends only on
+    // the order and the guards, so once they repeat, the rest is known and
+    // the sort skips to the state its last pass would leave. Off, every pass
+    // runs (the reference the shortcut is checked against).
+    void SetSortShortcut(bool on) { sortShortcut = on; }
+    // One road tile of the roads sheet at (x, y), chosen by the road bits
+    // and the two-square road variant.
+    void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
+    void SetZoom(float progress, const Vector2& centre);
+    float GetZoomProgress() const { return zoomProgress; }
+    const Vector2& GetZoomCenter() const { return zoomCenter; }
+    // The scale of the hidden-object zoom at the current progress.
+    float GetZoomScale() const;
+
+    // Sounds, music and background pictures.
+    void ChangeAmbientSound(int index, bool raise);
+    float GetAmbientVolume(int index) const;
+    int GetAmbientRefCount(int index) const;
+    void PlayBackgroundCalls(float dt);
+    // A track by name ("Music0".."Music4", "music5", "musicEnemy", exact
+    // case), any other name a random one of the seven.
+    void PlayLevelMusic(const String& trackName);
+    void LoadBackgroundImages(const String& name);
+    Bitmap* GetBackgroundImage() const { return backgroundImage; }
+    Bitmap* GetWaterfallImage() const { return waterfallImage; }
+    // A splay picture existed; the water animation is then left out.
+    bool HadSplayImage() const { return hadSplayImage; }
+    bool HasBackgroundAlpha() const { return backgroundHasAlpha; }
+    const String& GetBackgroundName() const { return backgroundName; }
+    LevelBackgroundLayer* GetBackgroundLayer() const { return backgroundLayer.get(); }
+
+    // Events.
+    GameEventListenerList& GetEventListeners() { return eventListeners; }
+    void FireEntityEvent(int32_t code, LevelEntity* entity);
+    EventConditionList& GetEventConditions() { return eventConditions; }
+
+    // Widgets the level owns; those of later parts of the game are handed
+    // over when they exist and may stay null.
+    ScreenFade* GetScreenFade() const { return screenFade.get(); }
+    DialogManager* GetDialogManager() const { return dialogManager.get(); }
+    AwardPopup* GetAwardPopup() const { return awardPopup.get(); }
+    void SetHud(std::unique_ptr<Widget> widget) { hud = std::move(widget); }
+    void SetLevelEndScreen(std::unique_ptr<Widget> widget) { levelEndScreen = std::move(widget); }
+    void SetGameMenu(std::unique_ptr<Widget> widget) { gameMenu = std::move(widget); }
+    void SetWeather(std::unique_ptr<Widget> widget) { weather = std::move(widget); }
+    void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
+    Widget* GetHud() const { return hud.get(); }
+
+    GameServices& GetServices() const { return services; }
+
+    // EffectsLevelHost.
+    bool IsLevelRunning() override { return true; }
+    void AddTickListener(LevelTickListener* listener) override;
+    void RemoveTickListener(LevelTickListener* listener) override;
+    void RemoveHighlight(SparkleRing* ring) override;
+    void RemoveFlyingIcon(SparkleBurst* icon) override;
+    bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
+    int GetTickListenerCount() const { return static_cast<int>(tickListeners.size()); }
+
+    // DialogLevel.
+    void AddDialogListener(DialogManager* manager) override;
+    void RemoveDialogListener(DialogManager* manager) override;
+    DialogEventCondition* CreateEventCondition(const String& name) override;
+    void RemoveEventCondition(DialogEventCondition* condition) override;
+    bool IsUpdateBlocked() override { return AreUpdatesBlocked(); }
+    float GetClock() override { return levelTime; }
+    void ShowNpcPopup(const String& character, int kind) override;
+
+    // EventConditionObjectNames.
+    const String& GetEntityName(const LevelEntity* entity) const override;
+    const String& GetBuildingName(const Building* building) const override;
+    const String& GetVillagerName(const Stovik* villager) const override;
+    const String& GetEnemyName(const Enemy* enemy) const override;
+    const String& GetItemName(const Collectable* item) const override;
+    const String& GetGoalId(const Goal* goal) const override;
+
+private:
+    friend class LevelEntity;
+    friend class DraggableEntity;
+
+    void UpdateDayCycle(float dt);
+    void AgeGroundTraces(float dt);
+    void DrawGroundTraces(Canvas* canvas);
+    void DrawGridOverlays(Canvas* canvas);
+    void DrawTopPass(Canvas* canvas);
+    Bitmap* AttachBackgroundAlpha(Bitmap* background, const String& name);
+    void ReleaseBackgroundImages();
+    void LinkAtFront(LevelEntity* entity, int list);
+    void Unlink(LevelEntity* entity);
+    void MoveBehind(LevelEntity* p, LevelEntity* r);
+    void MoveInFront(LevelEntity* r, LevelEntity* p);
+    LevelEntity* Head(int list) const { return drawLayerHeads[list].get(); }
+    // The order and the guards of a list after a pass; restores them.
+    void TakeSortState(int list, std::vector<LevelEntity*>& state);
+    void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
+
+    GameServices& services;
+
+    // Declared before everything that registers with them.
+    GameEventListenerList eventListeners;
+    EventConditionList eventConditions;
+    LevelGrid grid;
+
+    std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
+    std::unique_ptr<LevelBackgroundLayer> backgroundLayer;
+    std::unique_ptr<Widget> hud;
+    std::unique_ptr<AwardPopup> awardPopup;
+    std::unique_ptr<Widget> levelEndScreen;
+    std::unique_ptr<ScreenFade> screenFade;
+    std::unique_ptr<DialogManager> dialogManager;
+    std::unique_ptr<Widget> gameMenu;
+    std::unique_ptr<GameEventListener> resourceFlyListener;
+    std::unique_ptr<Widget> weather;
+    std::unique_ptr<SoundChannel> workStartChannel;
+    // The dialog managers that listen to this level's events.
+    struct DialogRelay;
+    std::vector<std::unique_ptr<DialogRelay>> dialogRelays;
+
+    std::vector<LevelEntity*> entities;
+    std::vector<LevelTickListener*> tickListeners;
+    // The next listener of the running tick walk; removal moves it back so
+    // that a listener may remove itself or another one while it is ticked.
+    size_t tickCursor = 0;
+    bool sortShortcut = true;
+    // The states after the latest passes of the running sort, kept to find a
+    // repeat.
+    static constexpr int SortStatesKept = 8;
+    std::array<std::vector<LevelEntity*>, SortStatesKept> sortStates;
+    LevelEntity* selectedEntity = nullptr;
+    LevelEntity* draggedEntity = nullptr;
+    LevelEntity* dropTarget = nullptr;
+    Bitmap* roadsImage = nullptr;
+    // The roads picture came from LoadRoadsImage and is given back.
+    bool roadsImageLoaded = false;
+
+    String levelName;
+    bool menuLevel = false;
+    float levelTime = 0.0f;
+    float runTime = 0.0f;
+    float totalTime = 0.0f;
+    float playedTime = 0.0f;
+    float expertTime;
+    std::array<int, ResourceSlotCount> resources{};
+    float gameSpeed = 1.0f;
+    int decorSetting = 1;
+    int roadsSetting = 1;
+    Color ambientColor = Color::White();
+    Color ambientColorLight = Color::White();
+    bool ambientColorSet = false;
+    float waterAlpha = 1.0f;
+    std::vector<Color> dayColors;
+    std::vector<float> dayLengths;
+    std::vector<float> dayChangeTimes;
+    int dayPhase = 0;
+    bool doChangeDayTime = true;
+    float dayPhaseTimer = 0.0f;
+    bool nightMode = false;
+    int rainProbability = 0;
+    bool expertNoticePlayed = false;
+    bool seagullSound = false;
+    bool forestSound = false;
+    bool birdSound = false;
+    float seagullTimer;
+    float forestTimer;
+    float birdTimer;
+    std::array<std::unique_ptr<SoundChannel>, AmbientLoopCount> ambientChannels;
+    std::array<float, AmbientLoopCount> ambientVolumes{};
+    std::array<int, AmbientLoopCount> ambientRefCounts{};
+    String backgroundName;
+    Bitmap* backgroundImage = nullptr;
+    Bitmap* waterfallImage = nullptr;
+    Bitmap* splayImage = nullptr;
+    bool hadSplayImage = false;
+    // The background combined with its alpha mask, owned by the level.
+    std::unique_ptr<Bitmap> combinedBackground;
+    // A copy of the splay picture's pixels.
+    std::unique_ptr<ImageData> splayPixels;
+    bool backgroundHasAlpha = false;
+    float backgroundTime = 0.0f;
+    std::array<float, 5> wishCooldowns{};
+    std::array<float, ResourceSlotCount> resourcePulse{};
+    std::array<float, ResourceSlotCount> resourceGainShow{};
+
+    int updateBlockCount = 0;
+    bool scriptPaused = false;
+    float zoomProgress = 0.0f;
+    Vector2 zoomCenter;
+
+    std::vector<NamedPoint> wayPoints;
+    std::vector<NamedPoint> humanRecords;
+    std::vector<IntPoint> arrivalPoints;
+};

@@ -1,0 +1,376 @@
+// The level's picture: five depth-sorted draw layers of entities, with the
+// ground (background water, footprints, roads, the day tint and the grid
+// overlays) between the lowest layer and the others.
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/CanvasStateGuard.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelEntity.h"
+#include "game/level/LevelScreen.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The two-square road pieces by road variant, and the plain tiles by the
+// four neighbour bits.
+constexpr int kPieceTiles[8] = {4, 5, 16, 17, 10, 11, 22, 23};
+constexpr int kPlainTiles[16] = {1, 13, 14, 7, 12, 2, 4, 8, 15, 6, 3, 10, 5, 9, 11, 0};
+
+// The footprint pictures by ground-mark variant.
+const char* const kFootprintNames[5] = {
+    "Images/Peoples/HumanFootstep", "Images/Peoples/EnemyFootstep",   "Images/Peoples/DinoFootstep",
+    "Images/Peoples/PigFootstep",   "Images/Peoples/ChickenFootstep",
+};
+
+// The developer switches of the two grid overlays.
+constexpr int kConstructionGridSwitch = 0;
+constexpr int kAreaGridSwitch = 1;
+
+} // namespace
+
+// ---- draw layers
+
+void LevelScreen::LinkAtFront(LevelEntity* entity, int list)
+{
+    LevelEntity* head = Head(list);
+    for (LevelEntity* e = head->nextInLayer; e != nullptr; e = e->nextInLayer)
+        ++e->depthIndex;
+    entity->prevInLayer = head;
+    entity->nextInLayer = head->nextInLayer;
+    if (head->nextInLayer != nullptr)
+        head->nextInLayer->prevInLayer = entity;
+    head->nextInLayer = entity;
+}
+
+void LevelScreen::Unlink(LevelEntity* entity)
+{
+    entity->prevInLayer->nextInLayer = entity->nextInLayer;
+    if (entity->nextInLayer != nullptr)
+        entity->nextInLayer->prevInLayer = entity->prevInLayer;
+}
+
+// p goes to just behind r: the entities between them move one place forward.
+void LevelScreen::MoveBehind(LevelEntity* p, LevelEntity* r)
+{
+    for (LevelEntity* e = p->nextInLayer; e != r; e = e->nextInLayer)
+        --e->depthIndex;
+    p->depthIndex = r->depthIndex;
+    --r->depthIndex;
+    Unlink(p);
+    p->prevInLayer = r;
+    p->nextInLayer = r->nextInLayer;
+    if (r->nextInLayer != nullptr)
+        r->nextInLayer->prevInLayer = p;
+    r->nextInLayer = p;
+}
+
+// r goes to just in front of p: the entities between them move one place back.
+void LevelScreen::MoveInFront(LevelEntity* r, LevelEntity* p)
+{
+    for (LevelEntity* e = p->nextInLayer; e != r; e = e->nextInLayer)
+        ++e->depthIndex;
+    r->depthIndex = p->depthIndex;
+    ++p->depthIndex;
+    Unlink(r);
+    r->nextInLayer = p;
+    r->prevInLayer = p->prevInLayer;
+    p->prevInLayer->nextInLayer = r;
+    p->prevInLayer = r;
+}
+
+LevelEntity* LevelScreen::GetFirstInDrawLayer(int list) const
+{
+    if (list < 0 || list >= DrawLayerCount)
+        return nullptr;
+    return Head(list)->nextInLayer;
+}
+
+LevelEntity* LevelScreen::GetNextInDrawLayer(const LevelEntity* entity)
+{
+    return entity != nullptr ? entity->nextInLayer : nullptr;
+}
+
+void LevelScreen::TakeSortState(int list, std::vector<LevelEntity*>& state)
+{
+    state.clear();
+    for (LevelEntity* e = Head(list)->nextInLayer; e != nullptr; e = e->nextInLayer)
+    {
+        state.push_back(e);
+        state.push_back(e->sortAfterOverlap);
+        state.push_back(e->sortAfterKey);
+        state.push_back(e->sortBeforeOverlap);
+    }
+}
+
+void LevelScreen::RestoreSortState(int list, const std::vector<LevelEntity*>& state)
+{
+    LevelEntity* previous = Head(list);
+    int index = 0;
+    for (size_t i = 0; i < state.size(); i += 4)
+    {
+        // The state holds this list's own entities, taken a few passes ago.
+        LevelEntity* e = state[i];
+        e->sortAfterOverlap = state[i + 1];
+        e->sortAfterKey = state[i + 2];
+        e->sortBeforeOverlap = state[i + 3];
+        e->depthIndex = index++;
+        e->prevInLayer = previous;
+        previous->nextInLayer = e;
+        previous = e;
+    }
+    previous->nextInLayer = nullptr;
+}
+
+void LevelScreen::SortDrawLayer(int list)
+{
+    if (list < 0 || list >= DrawLayerCount)
+        return;
+    LevelEntity* head = Head(list);
+    for (LevelEntity* e = head->nextInLayer; e != nullptr; e = e->nextInLayer)
+    {
+        e->sortAfterOverlap = nullptr;
+        e->sortAfterKey = nullptr;
+        e->sortBeforeOverlap = nullptr;
+    }
+    bool changed = true;
+    for (int pass = 1; changed && pass <= MaxSortPasses; ++pass)
+    {
+        changed = false;
+        for (LevelEntity* p = head->nextInLayer; p != nullptr && p->nextInLayer != nullptr;
+             p = p->nextInLayer)
+        {
+            if (!p->IsVisible())
+                continue;
+            LevelEntity* r = p->nextInLayer;
+            while (r != nullptr)
+            {
+                if (!r->IsVisible())
+                {
+                    r = r->nextInLayer;
+                    continue;
+                }
+                const SortBox& pb = p->sortBox;
+                const SortBox& rb = r->sortBox;
+                const bool points = pb.IsPoint() && rb.IsPoint();
+                const bool rAbove = r->depthKey < p->depthKey;
+                if (rb.x < pb.x + pb.width && rb.y < pb.y + pb.height &&
+                    (rb.x < pb.x || rb.y < pb.y))
+                {
+                    MoveBehind(p, r);
+                    p->sortAfterOverlap = r;
+                    r->sortBeforeOverlap = p;
+                }
+                else if (points && rAbove &&
+                         (p->sortBeforeOverlap == nullptr ||
+                          p->sortBeforeOverlap->depthIndex > r->depthIndex))
+                {
+                    MoveBehind(p, r);
+                    p->sortAfterKey = r;
+                }
+                else if (points && rAbove &&
+                         (r->sortAfterOverlap == nullptr ||
+                          r->sortAfterOverlap->depthIndex < p->depthIndex) &&
+                         (r->sortAfterKey == nullptr ||
+                          r->sortAfterKey->depthIndex < p->depthIndex))
+                    MoveInFront(r, p);
+                else
+                {
+                    r = r->nextInLayer;
+                    continue;
+                }
+                changed = true;
+                r = p->nextInLayer;
+            }
+        }
+        if (!changed || !sortShortcut)
+            continue;
+        // A pass that changed something from a state seen before repeats the
+        // passes since then, and every one of them changes something again:
+        // the sort would run to its last pass. That state is one of those
+        // kept, by the length of the repeat.
+        std::vector<LevelEntity*>& now = sortStates[size_t(pass % SortStatesKept)];
+        TakeSortState(list, now);
+        for (int back = 1; back < SortStatesKept && back < pass; ++back)
+        {
+            const std::vector<LevelEntity*>& before =
+                sortStates[size_t((pass - back) % SortStatesKept)];
+            if (before != now)
+                continue;
+            // States repeat every `back` passes from pass - back on.
+            const int last = pass - back + (MaxSortPasses - (pass - back)) % back;
+            RestoreSortState(list, sortStates[size_t(last % SortStatesKept)]);
+            return;
+        }
+    }
+}
+
+// ---- frame picture
+
+float LevelScreen::GetZoomScale() const
+{
+    return (Balance::HiddenObjectMaxZoom - 1.0f) * zoomProgress + 1.0f;
+}
+
+void LevelScreen::SetZoom(float progress, const Vector2& centre)
+{
+    zoomProgress = std::clamp(progress, 0.0f, 1.0f);
+    zoomCenter = centre;
+}
+
+void LevelScreen::Draw(Canvas* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    const Matrix3 transform = canvas->GetTransform();
+    const IntRect view = canvas->GetViewRect();
+    const float scale = GetZoomScale();
+    for (int list = 0; list < DrawLayerCount; ++list)
+    {
+        SortDrawLayer(list);
+        for (LevelEntity* e = Head(list)->nextInLayer; e != nullptr; e = e->nextInLayer)
+        {
+            if (!e->IsVisible())
+                continue;
+            const Vector2 position = e->GetPosition();
+            canvas->Translate(position.x, position.y);
+            if (zoomProgress > 0.0f)
+                canvas->ScaleAround(scale, scale, zoomCenter.x - position.x,
+                                    zoomCenter.y - position.y);
+            e->Widget::Draw(canvas);
+            canvas->SetViewRect(view);
+            canvas->SetTransform(transform);
+        }
+        if (list == 0)
+        {
+            CanvasStateGuard guard(canvas);
+            if (zoomProgress > 0.0f)
+                canvas->ScaleAround(scale, scale, zoomCenter.x, zoomCenter.y);
+            if (backgroundLayer != nullptr)
+                backgroundLayer->DrawBackground(canvas);
+            OnDraw(canvas);
+        }
+    }
+}
+
+void LevelScreen::OnDraw(Canvas* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    DrawGroundTraces(canvas);
+    for (const LevelSquare& square : grid.GetSquares())
+        DrawRoadPiece(canvas, square.x, square.y, square.roadBits, Color::White(), square.roadTile);
+    if (ambientColor.red != 255 || ambientColor.green != 255 || ambientColor.blue != 255)
+    {
+        // Multiplies the background, the lowest layer, the footprints and the
+        // roads; the entities drawn later are not darkened.
+        CanvasStateGuard guard(canvas);
+        canvas->SetBlendMode(BlendMultiply);
+        canvas->DrawImagePartColored(Rect(0, 0, 1024, 768), Rect(0, 0, 1024, 768), nullptr,
+                                     ambientColor);
+    }
+    DrawGridOverlays(canvas);
+    DrawTopPass(canvas);
+}
+
+void LevelScreen::DrawGroundTraces(Canvas* canvas)
+{
+    const Array<GroundTrace>& traces = grid.GetGroundTraces();
+    if (traces.GetCount() == 0)
+        return;
+    Bitmap* pictures[5] = {};
+    for (int i = 0; i < 5; ++i)
+        pictures[i] = services.GetImage(kFootprintNames[i]);
+    const int frame = decorSetting == 2 ? 1 : (decorSetting == 4 ? 2 : 0);
+    for (int i = 0; i < traces.GetCount(); ++i)
+    {
+        const GroundTrace& trace = traces[i];
+        if (trace.variant < 0 || trace.variant >= 5 || pictures[trace.variant] == nullptr)
+            continue;
+        Bitmap* picture = pictures[trace.variant];
+        const int fw = picture->GetWidth() / 3;
+        const int h = picture->GetHeight();
+        const int alpha = static_cast<int>(trace.alpha * Balance::FootStepsAlfa * 0.7f) & 0xFF;
+        const float sourceX = float(frame * fw + (trace.kind != 0 ? fw / 2 : 0));
+        const float destinationX = trace.kind != 0 ? 0.0f : -float(fw / 2);
+        canvas->DrawImagePartRotated(Rect(destinationX, -float(h / 2), float(fw / 2), float(h)),
+                                     Rect(sourceX, 0, float(fw / 2), float(h)), picture,
+                                     Color(ambientColor, alpha), trace.x, trace.y,
+                                     trace.direction - 90.0f);
+    }
+}
+
+void LevelScreen::DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour,
+                                int roadTile)
+{
+    if (canvas == nullptr || roadsImage == nullptr || (roadBits & RoadHere) == 0)
+        return;
+    const int tw = roadsImage->GetWidth() / 6;
+    const int th = roadsImage->GetHeight() / 4;
+    int column = 0;
+    int row = 0;
+    // Square data may come from a save: both tables are read only inside
+    // their bounds.
+    if (roadTile >= 0 && roadTile < 8)
+    {
+        const int t = kPieceTiles[roadTile];
+        column = t % 6;
+        row = t / 6;
+    }
+    else
+    {
+        const int t = kPlainTiles[(roadBits & RoadAllBits) / 2];
+        column = t % 4;
+        row = t / 4;
+    }
+    canvas->DrawImagePartColored(Rect(float(column * tw), float(row * th), float(tw), float(th)),
+                                 Rect(x, y, float(tw), float(th)), roadsImage, colour);
+}
+
+void LevelScreen::DrawGridOverlays(Canvas* canvas)
+{
+    const bool construction = services.IsDeveloperSwitchOn(kConstructionGridSwitch);
+    const bool areas = services.IsDeveloperSwitchOn(kAreaGridSwitch);
+    if (!construction && !areas)
+        return;
+    Bitmap* green = services.GetImage("Images/Grid/DebugGridGreen");
+    Bitmap* red = services.GetImage("Images/Grid/DebugGridRed");
+    Bitmap* yellow = services.GetImage("Images/Grid/DebugGridYellow");
+    for (const LevelSquare& square : grid.GetSquares())
+    {
+        if (!square.onScreen)
+            continue;
+        if (construction)
+        {
+            Bitmap* marker = yellow;
+            if (square.buildable)
+                marker = green;
+            else if (square.forbidden || square.area > 0)
+                marker = red;
+            canvas->DrawImage(marker, square.x, square.y);
+        }
+        if (areas)
+            canvas->DrawImage(square.area == 0 ? green : (square.area > 0 ? yellow : red), square.x,
+                              square.y);
+    }
+}
+
+void LevelScreen::DrawTopPass(Canvas* canvas)
+{
+    const Matrix3 transform = canvas->GetTransform();
+    const float scale = GetZoomScale();
+    for (LevelEntity* e : entities)
+    {
+        if (!e->IsVisible())
+            continue;
+        const Vector2 position = e->GetPosition();
+        canvas->Translate(position.x, position.y);
+        if (zoomProgress > 0.0f)
+            canvas->ScaleAround(scale, scale, zoomCenter.x - position.x, zoomCenter.y - position.y);
+        e->DrawTopPass(canvas);
+        canvas->SetTransform(transform);
+    }
+}

@@ -1,0 +1,255 @@
+// The level's ambient loops, background calls and music, and its background
+// pictures.
+#include "framework/audio/SoundChannel.h"
+#include "framework/core/Log.h"
+#include "framework/core/Random.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/ImageData.h"
+#include "game/app/common/GameServices.h"
+#include "game/level/CombineImageWithAlpha.h"
+#include "game/level/LevelScreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+const char* const kAmbientSounds[LevelScreen::AmbientLoopCount] = {
+    "Sounds/DemolishGarbage", "Sounds/Bonfire",        "Sounds/Fire",
+    "Sounds/Extinction",      "Sounds/Plucking",       "Sounds/BLD_Bath",
+    "Sounds/BLD_Bar",         "Sounds/BLD_Theatre",    "Sounds/GoldField",
+    "Sounds/HumanEat",        "Sounds/HumanCelebrate", "Sounds/BackgroundWaterfall",
+    "Sounds/BackgroundRain",  "Sounds/BackgroundSea",  "Sounds/BackgroundRiver",
+    "Sounds/LevelComplete",
+};
+
+const char* const kMusicTracks[7] = {"Music0", "Music1", "Music2",    "Music3",
+                                     "Music4", "music5", "musicEnemy"};
+
+const char* const kBackgroundGroup = "LVL_BACKGROUND";
+
+// A background name comes from a level file or a save; it becomes part of
+// resource paths, so it must stay a relative name inside the data folder.
+bool IsSafeResourceName(const String& name)
+{
+    const char* text = name.c_str();
+    if (text[0] == '\0' || text[0] == '/' || text[0] == '\\')
+        return false;
+    if (std::strchr(text, ':') != nullptr)
+        return false;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (p[0] == '.' && p[1] == '.')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void LevelScreen::ChangeAmbientSound(int index, bool raise)
+{
+    if (index < 0 || index >= AmbientLoopCount)
+    {
+        LogPrintf("warning: ambient sound %d does not exist", index);
+        return;
+    }
+    int& count = ambientRefCounts[static_cast<size_t>(index)];
+    count = std::max(0, count + (raise ? 1 : -1));
+}
+
+float LevelScreen::GetAmbientVolume(int index) const
+{
+    return index >= 0 && index < AmbientLoopCount ? ambientVolumes[static_cast<size_t>(index)]
+                                                  : 0.0f;
+}
+
+int LevelScreen::GetAmbientRefCount(int index) const
+{
+    return index >= 0 && index < AmbientLoopCount ? ambientRefCounts[static_cast<size_t>(index)]
+                                                  : 0;
+}
+
+void LevelScreen::UpdateAmbientSounds(float dt)
+{
+    totalTime += dt;
+    if (backgroundHasAlpha)
+        backgroundTime += dt;
+    for (int i = 0; i < ResourceSlotCount; ++i)
+    {
+        float& pulse = resourcePulse[static_cast<size_t>(i)];
+        pulse = std::max(0.0f, pulse - dt);
+        float& show = resourceGainShow[static_cast<size_t>(i)];
+        show = std::max(0.0f, show - dt);
+    }
+    const bool blocked = updateBlockCount > 0;
+    for (int i = 0; i < AmbientLoopCount; ++i)
+    {
+        const size_t at = static_cast<size_t>(i);
+        const int n = ambientRefCounts[at];
+        float& v = ambientVolumes[at];
+        const bool completeLoop = i == LevelCompleteLoop;
+        if (n > 0 && v < 1.0f && (!blocked || completeLoop))
+        {
+            v += dt * 0.5f;
+            if (i == 5 || i == 7 || completeLoop)
+                v += dt;
+            v = std::min(v, 1.0f);
+        }
+        else if ((n < 1 || (blocked && !completeLoop)) && v > 0.0f)
+        {
+            v -= dt * 0.5f;
+            if (completeLoop)
+                v -= dt;
+            v = std::max(v, 0.0f);
+        }
+        std::unique_ptr<SoundChannel>& channel = ambientChannels[at];
+        if (v <= 0.0f)
+        {
+            channel.reset();
+            continue;
+        }
+        if (channel == nullptr)
+        {
+            // The level-complete jingle is chosen once, when its loop starts.
+            String name = kAmbientSounds[i];
+            if (completeLoop && expertTime >= playedTime)
+                name = "Sounds/LevelCompleteExpert";
+            channel.reset(services.CreateSoundChannel(name));
+        }
+        if (channel != nullptr)
+        {
+            if (channel->IsStopped())
+                channel->Play(true, true);
+            channel->SetVolume(v);
+        }
+    }
+}
+
+void LevelScreen::PlayBackgroundCalls(float dt)
+{
+    struct Call
+    {
+        bool on;
+        float& timer;
+        const char* sound;
+    };
+    Call calls[3] = {{seagullSound, seagullTimer, "Sounds/BackgroundSeagull"},
+                     {forestSound, forestTimer, "Sounds/BackgroundForest"},
+                     {birdSound, birdTimer, "Sounds/BackgroundBird"}};
+    for (Call& call : calls)
+    {
+        if (!call.on)
+            continue;
+        call.timer -= dt;
+        if (call.timer < 0.0f)
+        {
+            services.PlaySound(call.sound);
+            call.timer = RandomFloat(10.0f, 20.0f);
+        }
+    }
+}
+
+void LevelScreen::PlayLevelMusic(const String& trackName)
+{
+    const char* chosen = nullptr;
+    for (const char* track : kMusicTracks)
+        if (std::strcmp(trackName.c_str(), track) == 0)
+            chosen = track;
+    if (chosen == nullptr)
+        chosen = kMusicTracks[RandomInt(7)];
+    services.PlayMusic(services.GetMusic(String("Sounds/") + chosen));
+}
+
+void LevelScreen::LoadRoadsImage()
+{
+    const char* name = "Images/Grid/RoadsForest";
+    if (roadsSetting == 0 || roadsSetting == 3)
+        name = "Images/Grid/RoadsRock";
+    else if (roadsSetting == 2)
+        name = "Images/Grid/RoadsSnow";
+    else if (roadsSetting == 4)
+        name = "Images/Grid/RoadsDesert";
+    SetRoadsImage(services.LoadImage(name, kBackgroundGroup, true));
+    roadsImageLoaded = roadsImage != nullptr;
+    if (roadsImage == nullptr)
+        LogPrintf("warning: the roads picture %s is missing; roads are not drawn", name);
+}
+
+void LevelScreen::SetRoadsImage(Bitmap* image)
+{
+    if (roadsImageLoaded)
+        services.ReleaseImage(roadsImage);
+    roadsImageLoaded = false;
+    roadsImage = image;
+}
+
+void LevelScreen::LoadBackgroundImages(const String& name)
+{
+    ReleaseBackgroundImages();
+    backgroundName = name;
+    if (!IsSafeResourceName(name))
+    {
+        LogPrintf("warning: the background name \"%s\" is not a resource name; the level has no "
+                  "background",
+                  name.c_str());
+        return;
+    }
+    backgroundImage = services.LoadImage(name, kBackgroundGroup, true);
+    waterfallImage = services.LoadImage(name + "_waterfall", kBackgroundGroup, true);
+    splayImage = services.LoadImage(name + "_splay", kBackgroundGroup, true);
+    hadSplayImage = splayImage != nullptr;
+    if (backgroundImage != nullptr && splayImage != nullptr)
+    {
+        splayPixels = std::make_unique<ImageData>();
+        splayImage->CopyImage(*splayPixels);
+        if (std::strcmp(levelName.c_str(), "menu") == 0)
+        {
+            services.ReleaseImage(splayImage);
+            splayImage = nullptr;
+        }
+    }
+    if (backgroundImage == nullptr)
+        return;
+    if (backgroundImage->HasAlpha())
+    {
+        backgroundHasAlpha = true;
+        return;
+    }
+    backgroundImage = AttachBackgroundAlpha(backgroundImage, name);
+}
+
+Bitmap* LevelScreen::AttachBackgroundAlpha(Bitmap* background, const String& name)
+{
+    Bitmap* mask = splayImage;
+    if (mask == nullptr)
+        mask = services.LoadImage(name + "_", kBackgroundGroup, true);
+    if (mask == nullptr)
+        return background;
+    Bitmap* combined = CombineImageWithAlpha(background, mask);
+    // The mask is not needed again; a splay picture that served as the mask
+    // is given back too, and only the flag of its existence stays.
+    services.ReleaseImage(mask);
+    if (mask == splayImage)
+        splayImage = nullptr;
+    if (combined == nullptr)
+        return background;
+    services.ReleaseImage(background);
+    combinedBackground.reset(combined);
+    backgroundHasAlpha = true;
+    return combined;
+}
+
+void LevelScreen::ReleaseBackgroundImages()
+{
+    if (backgroundImage != nullptr && backgroundImage != combinedBackground.get())
+        services.ReleaseImage(backgroundImage);
+    services.ReleaseImage(waterfallImage);
+    services.ReleaseImage(splayImage);
+    backgroundImage = nullptr;
+    waterfallImage = nullptr;
+    splayImage = nullptr;
+    hadSplayImage = false;
+    combinedBackground.reset();
+    splayPixels.reset();
+    backgroundHasAlpha = false;
+}

@@ -1,0 +1,142 @@
+// A small level drawn on the headless software device and compared pixel for
+// pixel with a reviewed picture: the tiled background, footprints, straight
+// and joined roads with their two-square pieces, the day tint over the lowest
+// layer, and entities in three layers. After a deliberate change, run this
+// test once with TUMBLEROOT_UPDATE_GOLDEN=1 set, look at the picture and
+// commit it.
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelEntity.h"
+#include "game/level/LevelScreen.h"
+
+#include "framework/core/Random.h"
+#include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cachetest;
+
+namespace
+{
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// A block of colour standing on its map position.
+class Block : public LevelEntity
+{
+public:
+    Block(Color colour, float width, float height) : LevelEntity(EntityDecor), colour(colour)
+    {
+        SetSize(width, height);
+        SetHotspot(width / 2, height);
+    }
+    void DrawEntity(Canvas* canvas) override
+    {
+        canvas->DrawImagePartColored(Rect(0, 0, 1, 1), Rect(0, 0, GetWidth(), GetHeight()), nullptr,
+                                     colour);
+    }
+    Color colour;
+};
+
+// The roads sheet: 6 x 4 tiles of 40 x 24, tile t a diamond whose colour
+// tells its number, so that a wrong tile shows as a wrong colour.
+ImageData RoadsSheet()
+{
+    return MakeImage(240, 96,
+                     [](int x, int y)
+                     {
+                         const int t = (y / 24) * 6 + x / 40;
+                         const int dx = std::abs(x % 40 - 20);
+                         const int dy = std::abs(y % 24 - 12);
+                         if (dx * 12 + dy * 20 > 240)
+                             return Argb(0, 0, 0, 0);
+                         return Argb(255, 60 + (t % 6) * 38, 40 + (t / 6) * 60, 200 - t * 7);
+                     });
+}
+
+std::vector<uint32_t> DrawLevel(CacheRig& rig)
+{
+    FakeGameServices services;
+    std::unique_ptr<Bitmap> background =
+        MakeResource(MakeImage(64, 64,
+                               [](int x, int y)
+                               {
+                                   const bool light = ((x / 16) + (y / 16)) % 2 == 0;
+                                   return light ? Argb(255, 96, 150, 70) : Argb(255, 80, 130, 60);
+                               }));
+    std::unique_ptr<Bitmap> roads = MakeResource(RoadsSheet());
+    // Footprints: three frames of two prints, 12 x 8.
+    std::unique_ptr<Bitmap> steps = MakeResource(MakeImage(
+        12, 8, [](int x, int) { return x % 4 < 2 ? Argb(255, 40, 30, 20) : Argb(0, 0, 0, 0); }));
+    services.images["Levels/Meadow"] = background.get();
+    services.images["Images/Grid/RoadsForest"] = roads.get();
+    services.images["Images/Peoples/HumanFootstep"] = steps.get();
+
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetSize(kWidth, kHeight);
+    level.LoadBackgroundImages("Levels/Meadow");
+    level.LoadRoadsImage();
+
+    // A straight run along row 10 (five squares: two pieces and a plain
+    // square), a run down column 14 and a corner joining them.
+    for (int column = 6; column <= 10; ++column)
+        level.SetRoadAt(column, 10, true);
+    for (int row = 10; row <= 15; ++row)
+        level.SetRoadAt(14, row, true);
+    level.SetRoadAt(11, 12, true);
+    level.SetRoadAt(12, 12, true);
+    level.SetRoadAt(12, 13, true);
+    SeedRandom(7);
+    level.GetGrid().PickRoadTiles();
+    for (int i = 0; i < 6; ++i)
+        level.AddGroundTrace(300.0f + float(i) * 14.0f, 520.0f + float(i % 2) * 6.0f, 0.0f,
+                             uint8_t(i % 2), 0);
+
+    // Under the ground (tinted with it), on it (two overlapping boxes) and
+    // above it (not tinted).
+    auto add =
+        [&](Color colour, float w, float h, float column, float row, int layer, float bw, float bh)
+    {
+        Block* block = new Block(colour, w, h);
+        level.AddEntity(block);
+        const Vector2 at = level.GridToScreen(column, row);
+        block->SetMapPosition(at.x, at.y);
+        block->AddToDrawLayer(column, row, layer, bw, bh);
+    };
+    add(Color(200, 60, 60), 60, 40, 8, 14, -2, 0, 0);
+    add(Color(60, 60, 200), 80, 70, 17, 9, 0, 2, 2);
+    add(Color(230, 200, 40), 80, 70, 16, 8, 0, 2, 2);
+    add(Color(240, 240, 240), 30, 50, 10, 7, 1, 0, 0);
+    level.SetAmbientColor(Color(220, 200, 255));
+
+    Canvas canvas(rig.gfx.get(), kWidth, kHeight);
+    rig.gfx->BeginFrame();
+    rig.gfx->Clear(Color(0, 0, 0));
+    level.GetBackgroundLayer()->Draw(&canvas);
+    level.Draw(&canvas);
+    canvas.Finish();
+    rig.gfx->EndFrame();
+
+    const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
+    std::vector<uint32_t> pixels(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
+
+TEST(LevelDrawGolden, GroundRoadsTintAndLayersMatchTheReviewedPicture)
+{
+    CacheRig rig(RigCaps{}, kWidth, kHeight);
+    const std::vector<uint32_t> picture = DrawLevel(rig);
+    const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/level_ground.png";
+    EXPECT_TRUE(MatchesGoldenImage(golden, kWidth, kHeight, picture,
+                                   [&](const std::string& path)
+                                   { return rig.R().device->WriteBackBufferPng(path); }));
+}
+
+} // namespace
