@@ -16,6 +16,13 @@ constexpr int kLoadingFrameLimit = 20000;
 constexpr int kLoadingSeconds = 600;
 constexpr int kPlayX = 910;
 constexpr int kPlayY = 559;
+// The map's Trophy button and the trophies dialog's Ok.
+constexpr int kTrophyX = 836;
+constexpr int kTrophyY = 32;
+constexpr int kTrophiesOkX = 509;
+constexpr int kTrophiesOkY = 570;
+// Dialogs take clicks once they have popped in.
+constexpr int kPopIn = 70;
 
 bool Shown(Widget* screen)
 {
@@ -52,12 +59,13 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     EXPECT_TRUE(game.RunUntilLog("Level 'FirstCamp' not started", 500));
 }
 
-// Ann has finished the first career level and stands before the second.
+// Ann has finished the first career level and stands before the second, with
+// two items (stored complemented: boots and the recipes book).
 const char* const kAnnAfterTheFirstLevel =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Profiles currentID=\"0000A001\">\n"
     "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
-    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "currentCareerLevel=\"1\" itemsAcquired=\"4294967292\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
     "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
     "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
     "isExpertResult=\"false\"/>\n"
@@ -76,6 +84,22 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     EXPECT_TRUE(game.MatchesPicture("world_map"));
     for (const std::string& line : game.LogLines())
         EXPECT_EQ(line.find("warning"), std::string::npos) << line;
+
+    // The pin of the next level (map x 700, scrolled by 188) shows its tip.
+    game.MoveMouse(512, 440);
+    game.Frames(30);
+    EXPECT_TRUE(game.MatchesPicture("world_map_pin_tip"));
+
+    // The trophies open over the map, which takes no clicks meanwhile, and
+    // Ok gives the map its clicks back.
+    Widget* map = game.App().globalMapScreen;
+    game.Click(kTrophyX, kTrophyY);
+    game.Frames(kPopIn);
+    EXPECT_FALSE(map->IsHitTestable());
+    EXPECT_TRUE(game.MatchesPicture("trophies"));
+    game.Click(kTrophiesOkX, kTrophiesOkY);
+    game.Frames(kPopIn);
+    EXPECT_TRUE(map->IsHitTestable());
 
     game.PressKey(platform::Key::Escape);
     EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, 200));

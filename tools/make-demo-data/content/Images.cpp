@@ -216,13 +216,17 @@ void WorldMapParts(PictureList& p)
     auto add = [&](const char* name, int w, int h, Look look, Rgba c, int cols = 1, int rows = 1)
     { p.Add(std::string(g) + name, w, h, look, c, cols, rows); };
     add("ScrollArrow", 48, 64, Look::Shape, kGold);
-    add("InventoryPanel", 420, 100, Look::Panel, kWood);
+    // Wide enough for the two arrows at x 149 and 769 and the five slots between them.
+    add("InventoryPanel", 840, 100, Look::Panel, kWood);
+    p.descs.back().labelled = false;
     add("InventorySlot", 64, 64, Look::Panel, Darker(kWood, 0.2f));
     // Frames (0, 0, 60, 70) and (60, 0, 60, 70), with rows for pressed, disabled and over.
     add("InventoryButtons", 120, 280, Look::Strip, kGold, 2, 4);
-    // Four-frame vertical strips.
+    // Four-frame vertical strips; the game writes their captions.
     add("ButtonSmall", 104, 236, Look::Strip, kLeaf, 1, 4);
+    p.descs.back().labelled = false;
     add("ButtonBig", 135, 308, Look::Strip, kLeaf, 1, 4);
+    p.descs.back().labelled = false;
     add("WayPoint", 12, 8, Look::Icon, {120, 80, 40, 255});
     add("RankPortret", 80, 80, Look::Icon, kGold);
     add("SeaWaveGlobalMap", 128, 32, Look::Particle, {255, 255, 255, 180});
@@ -231,7 +235,9 @@ void WorldMapParts(PictureList& p)
     add("HO_Lunapark", 120, 100, Look::Shape, kRed);
     add("RankBarEmpty", 240, 40, Look::Bar, kStone);
     add("RankBarFull", 180, 14, Look::Bar, kGold);
-    add("TrophiesPanel", 300, 160, Look::Panel, kWood);
+    // The Trophy button sits on it, 60 pixels in from its left edge.
+    add("TrophiesPanel", 300, 70, Look::Panel, kWood);
+    p.descs.back().labelled = false;
     p.Series("Images/Interface/GlobalMap/FogWar_%02i", 1, 3, 300, 200, Look::Particle,
              {255, 255, 255, 220});
     const char* items[] = {"ItemBoots",   "ItemRecipesBook",  "ItemExtinguisher", "ItemEgg",
