@@ -112,11 +112,20 @@ private:
     void Commit();
     void LimitQueue();
 
+    // One triangle (or a whole command of another kind) drawn in one band.
+    struct BandItem
+    {
+        uint32_t command;
+        uint32_t tri;
+    };
+
     std::unique_ptr<WorkerPool> pool_;
     // The arena of commands: the first queued_ are the queue, the rest are
     // spares whose storage (set-ups, line pixels) the next draws reuse.
     std::vector<std::unique_ptr<Command>> commands_;
     size_t queued_ = 0;
+    // What each band of rows draws at a flush; kept, with its room, between flushes.
+    std::vector<std::vector<BandItem>> bins_;
     uint64_t flushes_ = 0;
 };
 
