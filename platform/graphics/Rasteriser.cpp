@@ -6,10 +6,8 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -35,10 +33,8 @@ public:
 
     ~WorkerPool()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
+        stop_.store(true);
+        wake_.fetch_add(1);
         wake_.notify_all();
         for (std::thread& t : workers_)
             t.join();
@@ -46,9 +42,11 @@ public:
 
     int Size() const { return size_; }
 
-    // Returns when every fn(i) has returned. A worker that wakes late (the
-    // machine is busy) finds the work taken and is not waited for: the calling
-    // thread draws what nobody else took.
+    // Returns when every fn(i) has returned. Nothing here waits for a worker
+    // that has not taken a job: on a busy machine a worker may wake late, and
+    // then finds the work done by those that were there, the calling thread
+    // among them. (A condition variable's broadcast may wait for the waiters
+    // it woke last time; the plain atomic wake below never waits.)
     void Run(int count, const std::function<void(int)>& fn)
     {
         if (workers_.empty() && size_ > 1 && count > 1)
@@ -60,15 +58,12 @@ public:
                 fn(i);
             return;
         }
-        uint64_t generation;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = &fn;
-            count_ = count;
-            generation = ++generation_;
-            done_.store(0);
-            ticket_.store(uint64_t(uint32_t(generation)) << 32);
-        }
+        const uint32_t generation = wake_.load() + 1;
+        job_.store(&fn);
+        count_.store(count);
+        done_.store(0);
+        ticket_.store(uint64_t(generation) << 32);
+        wake_.store(generation);
         wake_.notify_all();
         Work(generation, fn, count);
         for (int d = done_.load(); d != count; d = done_.load())
@@ -76,18 +71,18 @@ public:
     }
 
 private:
-    // Takes the jobs of `generation` one by one until none is left. A ticket
-    // holds the generation beside the next job, so a worker still holding an
-    // older generation takes nothing from a newer one.
-    void Work(uint64_t generation, const std::function<void(int)>& fn, int count)
+    // Takes the jobs of `generation` one by one until none is left. The ticket
+    // holds the generation beside the next job, so a worker that read an older
+    // generation's job takes nothing of a newer one, and a job taken belongs
+    // to a Run still waiting for it.
+    void Work(uint32_t generation, const std::function<void(int)>& fn, int count)
     {
         for (;;)
         {
             uint64_t ticket = ticket_.load();
             do
             {
-                if (uint32_t(ticket >> 32) != uint32_t(generation) ||
-                    int(ticket & 0xFFFFFFFFu) >= count)
+                if (uint32_t(ticket >> 32) != generation || int(ticket & 0xFFFFFFFFu) >= count)
                     return;
             } while (!ticket_.compare_exchange_weak(ticket, ticket + 1));
             fn(int(ticket & 0xFFFFFFFFu));
@@ -98,33 +93,32 @@ private:
 
     void Loop()
     {
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         for (;;)
         {
-            const std::function<void(int)>* job;
-            int count;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
-                seen = generation_;
-                job = job_;
-                count = count_;
-            }
-            Work(seen, *job, count);
+            wake_.wait(seen);
+            const uint32_t generation = wake_.load();
+            if (stop_.load())
+                return;
+            if (generation == seen)
+                continue;
+            seen = generation;
+            // Read after the generation: either this generation's job, or a
+            // later one's whose ticket turns this worker away.
+            const std::function<void(int)>* job = job_.load();
+            const int count = count_.load();
+            Work(generation, *job, count);
         }
     }
 
     int size_;
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    uint64_t generation_ = 0;
-    bool stop_ = false;
-    // Taken by every thread at every job: each on a cache line of its own.
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> count_{0};
+    std::atomic<bool> stop_{false};
+    // Each on a cache line of its own: every thread takes the ticket and adds
+    // to done at every job, and sleeps on wake between runs.
+    alignas(64) std::atomic<uint32_t> wake_{0};
     alignas(64) std::atomic<uint64_t> ticket_{0};
     alignas(64) std::atomic<int> done_{0};
 };
@@ -277,19 +271,21 @@ struct LinePixel
 
 struct TriSetup
 {
-    bool rect = false; // an axis-aligned quad drawn whole: every row is [minX, maxX]
+    // What a band reads of every triangle comes first, in one cache line.
     // A rectangle that shows its first stage's texture one texel per pixel, on
     // texel centres and inside the texture: row y reads the texels from
-    // blit + (y - minY) * stage[0].w on, as every sampler would.
+    // blit + (y - minY) * blitPitch on, as every sampler would.
     const uint32_t* blit = nullptr;
+    int blitPitch = 0;
+    int minX, maxX, minY, maxY;
+    uint32_t diffuse, specular;
+    bool rect = false; // an axis-aligned quad drawn whole: every row is [minX, maxX]
+    bool diffuseConst, specularConst;
     int64_t ax[3];
     int64_t ay[3];
     int64_t edx[3];
     int64_t edy[3];
     int64_t bias[3];
-    int minX, maxX, minY, maxY;
-    bool diffuseConst, specularConst;
-    uint32_t diffuse, specular;
     Plane dif[4];
     Plane specularPlane[4];
     StageSampler stage[8];
@@ -1435,7 +1431,10 @@ bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterV
         const int64_t yi = t8 >> 8;
         if ((s8 & 255) == 0 && (t8 & 255) == 0 && xi >= 0 && yi >= 0 &&
             xi + (t.maxX - t.minX + 1) <= smp.w && yi + (t.maxY - t.minY + 1) <= smp.h)
+        {
             t.blit = smp.pixels + size_t(yi) * size_t(smp.w) + size_t(xi);
+            t.blitPitch = smp.w;
+        }
     }
     return true;
 }
@@ -1483,8 +1482,8 @@ struct Rasteriser::Command
     int maxY = INT32_MAX;
 
     // Draws the part of the command in rows y0 to y1: triangle `tri` of a
-    // command of triangles, all of any other command.
-    void RunBand(int y0, int y1, int tri) const;
+    // command of triangles, all of any other command (tri null).
+    void RunBand(int y0, int y1, const TriSetup* tri) const;
     // Lets go of the textures and shader and empties the storage, keeping its room.
     void Release()
     {
@@ -1499,7 +1498,7 @@ struct Rasteriser::Command
     }
 };
 
-void Rasteriser::Command::RunBand(int y0, int y1, int tri) const
+void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
 {
     y1 = std::min(y1, target->Height() - 1);
     if (y0 > y1)
@@ -1529,14 +1528,14 @@ void Rasteriser::Command::RunBand(int y0, int y1, int tri) const
     }
     case Kind::Triangles:
     {
-        const TriSetup& t = tris[size_t(tri)];
+        const TriSetup& t = *tri;
         const int ya = std::max(y0, t.minY);
         const int yb = std::min(y1, t.maxY);
         if (fast && t.blit && t.diffuse == 0xFFFFFFFFu && !state.alphaTest)
         {
             // Texels as they stand: whole rows handed to the row blender.
             const int n = t.maxX - t.minX + 1;
-            const size_t pitch = size_t(t.stage[0].w);
+            const size_t pitch = size_t(t.blitPitch);
             const uint32_t* src = t.blit + size_t(ya - t.minY) * pitch;
             uint32_t* dst = pixels + size_t(ya) * width + t.minX;
             const BlendRowFn row = ctx.fastBlendAlpha ? kBlendRow : CopyRowOpaque;
@@ -1558,6 +1557,13 @@ void Rasteriser::Command::RunBand(int y0, int y1, int tri) const
     }
     }
 }
+
+// One triangle (or the whole of a command of another kind) drawn in one band.
+struct Rasteriser::BandItem
+{
+    const Command* command;
+    const TriSetup* tri;
+};
 
 Rasteriser::Command& Rasteriser::NextCommand(int kind, DeviceSurface& target,
                                              std::span<const std::shared_ptr<const void>> keep)
@@ -1752,29 +1758,34 @@ void Rasteriser::Flush()
         bins_[size_t(b)].clear();
     for (size_t i = 0; i < queued_; ++i)
     {
-        const Command& cmd = *commands_[i];
-        const uint32_t c = uint32_t(i);
-        if (cmd.kind != Command::Kind::Triangles)
+        const Command* cmd = commands_[i].get();
+        if (cmd->kind != Command::Kind::Triangles)
         {
-            const int last = (cmd.target->Height() - 1) / kBandRows;
+            const int last = (cmd->target->Height() - 1) / kBandRows;
             for (int b = 0; b <= last; ++b)
-                bins_[size_t(b)].push_back({c, 0});
+                bins_[size_t(b)].push_back({cmd, nullptr});
             continue;
         }
-        for (size_t t = 0; t < cmd.tris.size(); ++t)
+        for (const TriSetup& tri : cmd->tris)
         {
-            const TriSetup& tri = cmd.tris[t];
             const int last = tri.maxY / kBandRows;
             for (int b = tri.minY / kBandRows; b <= last; ++b)
-                bins_[size_t(b)].push_back({c, uint32_t(t)});
+                bins_[size_t(b)].push_back({cmd, &tri});
         }
     }
     auto band = [&](int index)
     {
         const int y0 = index * kBandRows;
         const int y1 = y0 + kBandRows - 1;
-        for (const BandItem& item : bins_[size_t(index)])
-            commands_[item.command]->RunBand(y0, y1, int(item.tri));
+        const std::vector<BandItem>& items = bins_[size_t(index)];
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+#if defined(__GNUC__)
+            if (i + 1 < items.size())
+                __builtin_prefetch(items[i + 1].tri);
+#endif
+            items[i].command->RunBand(y0, y1, items[i].tri);
+        }
     };
     if (area < kParallelArea)
     {

@@ -112,12 +112,7 @@ private:
     void Commit();
     void LimitQueue();
 
-    // One triangle (or a whole command of another kind) drawn in one band.
-    struct BandItem
-    {
-        uint32_t command;
-        uint32_t tri;
-    };
+    struct BandItem;
 
     std::unique_ptr<WorkerPool> pool_;
     // The arena of commands: the first queued_ are the queue, the rest are
