@@ -706,10 +706,12 @@ inline __m128i BlendAlpha4(__m128i s, __m128i d, __m128i opaque)
 }
 #endif
 
-// A row of finished source pixels blended by their alpha over the row of an
+// Rows of n finished source pixels blended by their alpha over rows of an
 // opaque target: the arithmetic of BlendAlphaPixel, with the clear and solid
-// pixels that the arithmetic leaves as the destination or the source.
-using BlendRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n);
+// pixels that the arithmetic leaves as the destination or the source. Pitches
+// are in pixels.
+using BlendRowsFn = void (*)(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch,
+                             int n, int rows);
 
 void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
 {
@@ -744,7 +746,8 @@ void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
 #if defined(TUMBLEROOT_AVX2_ROWS)
 // Eight pixels at a time where the processor has AVX2: the same products,
 // shifts and rounding as BlendAlpha4, lane for lane, so the same bytes.
-__attribute__((target("avx2"))) void BlendRowAvx2(const uint32_t* src, uint32_t* dst, int n)
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
+                                                   uint32_t* dst, size_t dstPitch, int n, int rows)
 {
     const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
     const __m256i z = _mm256_setzero_si256();
@@ -759,54 +762,66 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const uint32_t* src, uint32_t*
     const __m256i alphaHi =
         _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    int k = 0;
-    for (; k + 8 <= n; k += 8)
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
     {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
-        __m256i* out = reinterpret_cast<__m256i*>(dst + k);
-        const __m256i a = _mm256_srli_epi32(p, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, z)) == -1)
-            continue;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, solidAlpha)) == -1)
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
         {
-            _mm256_storeu_si256(out, _mm256_or_si256(p, op));
-            continue;
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+            __m256i* out = reinterpret_cast<__m256i*>(dst + k);
+            const __m256i a = _mm256_srli_epi32(p, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, z)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, solidAlpha)) == -1)
+            {
+                _mm256_storeu_si256(out, _mm256_or_si256(p, op));
+                continue;
+            }
+            const __m256i d = _mm256_loadu_si256(out);
+            const __m256i alo = _mm256_shuffle_epi8(p, alphaLo);
+            const __m256i ahi = _mm256_shuffle_epi8(p, alphaHi);
+            __m256i lo = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, z), alo),
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, alo)));
+            __m256i hi = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, z), ahi),
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, ahi)));
+            lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, half), by257);
+            hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
+            _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), op));
         }
-        const __m256i d = _mm256_loadu_si256(out);
-        const __m256i alo = _mm256_shuffle_epi8(p, alphaLo);
-        const __m256i ahi = _mm256_shuffle_epi8(p, alphaHi);
-        __m256i lo = _mm256_add_epi16(
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, z), alo),
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, alo)));
-        __m256i hi = _mm256_add_epi16(
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, z), ahi),
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, ahi)));
-        lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, half), by257);
-        hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
-        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), op));
+        BlendRowPortable(src + k, dst + k, n - k);
     }
-    BlendRowPortable(src + k, dst + k, n - k);
 }
 #endif
 
-BlendRowFn PickBlendRow()
+void BlendRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                       int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        BlendRowPortable(src, dst, n);
+}
+
+BlendRowsFn PickBlendRows()
 {
 #if defined(TUMBLEROOT_AVX2_ROWS)
     __builtin_cpu_init(); // may run before the constructors that would do it
     if (__builtin_cpu_supports("avx2"))
-        return BlendRowAvx2;
+        return BlendRowsAvx2;
 #endif
-    return BlendRowPortable;
+    return BlendRowsPortable;
 }
 
 // Chosen once for the processor the program runs on.
-const BlendRowFn kBlendRow = PickBlendRow();
+const BlendRowsFn kBlendRows = PickBlendRows();
 
-// A row of finished source pixels written over the row of an opaque target.
-void CopyRowOpaque(const uint32_t* src, uint32_t* dst, int n)
+// Rows of finished source pixels written over rows of an opaque target.
+void CopyRowsOpaque(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                    int rows)
 {
-    for (int k = 0; k < n; ++k)
-        dst[k] = src[k] | 0xFF000000u;
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        for (int k = 0; k < n; ++k)
+            dst[k] = src[k] | 0xFF000000u;
 }
 
 // The vertically blended texel columns a span of constant t reads, from the
@@ -1007,7 +1022,7 @@ colour:
     uint32_t* dst = row + x0;
     if (White && BlendAlpha && !st.alphaTest)
     {
-        kBlendRow(src, dst, n); // the fast path draws into opaque targets only
+        kBlendRows(src, 0, dst, 0, n, 1); // the fast path draws into opaque targets only
         return;
     }
     int k = 0;
@@ -1538,9 +1553,8 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
             const size_t pitch = size_t(t.blitPitch);
             const uint32_t* src = t.blit + size_t(ya - t.minY) * pitch;
             uint32_t* dst = pixels + size_t(ya) * width + t.minX;
-            const BlendRowFn row = ctx.fastBlendAlpha ? kBlendRow : CopyRowOpaque;
-            for (int y = ya; y <= yb; ++y, src += pitch, dst += width)
-                row(src, dst, n);
+            (ctx.fastBlendAlpha ? kBlendRows : CopyRowsOpaque)(src, pitch, dst, size_t(width), n,
+                                                               yb - ya + 1);
             return;
         }
         SpanFn span = GeneralSpan;
