@@ -65,7 +65,7 @@ public:
         ticket_.store(uint64_t(generation) << 32);
         wake_.store(generation);
         wake_.notify_all();
-        Work(generation, fn, count);
+        Work(generation, &fn, count);
         for (int d = done_.load(); d != count; d = done_.load())
             done_.wait(d);
     }
@@ -74,8 +74,8 @@ private:
     // Takes the jobs of `generation` one by one until none is left. The ticket
     // holds the generation beside the next job, so a worker that read an older
     // generation's job takes nothing of a newer one, and a job taken belongs
-    // to a Run still waiting for it.
-    void Work(uint32_t generation, const std::function<void(int)>& fn, int count)
+    // to a Run still waiting for it: `fn` is called only then.
+    void Work(uint32_t generation, const std::function<void(int)>* fn, int count)
     {
         for (;;)
         {
@@ -85,7 +85,7 @@ private:
                 if (uint32_t(ticket >> 32) != generation || int(ticket & 0xFFFFFFFFu) >= count)
                     return;
             } while (!ticket_.compare_exchange_weak(ticket, ticket + 1));
-            fn(int(ticket & 0xFFFFFFFFu));
+            (*fn)(int(ticket & 0xFFFFFFFFu));
             if (done_.fetch_add(1) + 1 == count)
                 done_.notify_all();
         }
@@ -105,9 +105,7 @@ private:
             seen = generation;
             // Read after the generation: either this generation's job, or a
             // later one's whose ticket turns this worker away.
-            const std::function<void(int)>* job = job_.load();
-            const int count = count_.load();
-            Work(generation, *job, count);
+            Work(generation, job_.load(), count_.load());
         }
     }
 
@@ -1492,9 +1490,6 @@ struct Rasteriser::Command
     // Lines: the pixels of each band of rows, in drawing order.
     std::vector<std::vector<LinePixel>> linePixels;
     int64_t area = 0;
-    // The rows the triangles reach, so that a band skips a draw elsewhere at once.
-    int minY = 0;
-    int maxY = INT32_MAX;
 
     // Draws the part of the command in rows y0 to y1: triangle `tri` of a
     // command of triangles, all of any other command (tri null).
@@ -1508,8 +1503,6 @@ struct Rasteriser::Command
             band.clear();
         target = nullptr;
         area = 0;
-        minY = 0;
-        maxY = INT32_MAX;
     }
 };
 
@@ -1612,8 +1605,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
     const DrawContext& ctx = cmd.ctx;
     cmd.tris.reserve(size_t(triangleCount));
     bool canFast = ctx.fast != FastKind::None;
-    int minY = INT32_MAX;
-    int maxY = INT32_MIN;
     for (int i = 0; i < triangleCount; ++i)
     {
         TriSetup& t = cmd.tris.emplace_back();
@@ -1644,8 +1635,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         if (canFast && !t.diffuseConst)
             canFast = false;
         cmd.area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-        minY = std::min(minY, t.minY);
-        maxY = std::max(maxY, t.maxY);
     }
     if (cmd.tris.empty())
     {
@@ -1653,8 +1642,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         return;
     }
     cmd.fast = canFast;
-    cmd.minY = minY;
-    cmd.maxY = maxY;
     Commit();
 }
 
