@@ -788,8 +788,16 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t s
             hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
             _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), op));
         }
-        BlendRowPortable(src + k, dst + k, n - k);
+        if (k < n)
+        {
+            // Code without AVX (this tail, and whatever runs after this
+            // function) slows down badly while the upper halves of the
+            // registers hold data: they are cleared before any of it runs.
+            _mm256_zeroupper();
+            BlendRowPortable(src + k, dst + k, n - k);
+        }
     }
+    _mm256_zeroupper();
 }
 #endif
 
