@@ -1462,6 +1462,13 @@ bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterV
 
 } // namespace
 
+// One triangle (or the whole of a command of another kind) drawn in one band.
+struct Rasteriser::BandItem
+{
+    const Command* command;
+    const TriSetup* tri;
+};
+
 Rasteriser::Rasteriser(int threads)
 {
     if (threads <= 0)
@@ -1572,13 +1579,6 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
     }
     }
 }
-
-// One triangle (or the whole of a command of another kind) drawn in one band.
-struct Rasteriser::BandItem
-{
-    const Command* command;
-    const TriSetup* tri;
-};
 
 Rasteriser::Command& Rasteriser::NextCommand(int kind, DeviceSurface& target,
                                              std::span<const std::shared_ptr<const void>> keep)
