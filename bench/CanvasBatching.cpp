@@ -11,7 +11,7 @@
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/TextureCache.h"
 
-#include <SDL.h>
+#include "SdlSpritePeer.h"
 
 #include <algorithm>
 #include <array>
@@ -73,27 +73,6 @@ std::unique_ptr<Bitmap> MakeBitmap(int w, int h, uint8_t shade)
     auto bitmap = std::make_unique<Bitmap>(image, false);
     bitmap->reloadable = false;
     return bitmap;
-}
-
-// A soft round blob with a coloured gradient, as sprites of a level look (ARGB words).
-std::vector<uint32_t> BlobPixels(int index, int size)
-{
-    std::vector<uint32_t> px(size_t(size) * size);
-    const float half = size / 2.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            float dx = (x + 0.5f - half) / half;
-            float dy = (y + 0.5f - half) / half;
-            float d = std::sqrt(dx * dx + dy * dy);
-            int a = d >= 1.0f ? 0 : (d < 0.7f ? 255 : int((1.0f - d) / 0.3f * 255.0f));
-            int r = (x * 4 + index * 30) & 255;
-            int g = (y * 4 + index * 70) & 255;
-            int b = (index * 40 + 100) & 255;
-            px[size_t(y) * size + x] =
-                (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-        }
-    return px;
 }
 
 std::unique_ptr<Bitmap> MakeSprite(const std::vector<uint32_t>& argb, int size)
@@ -171,22 +150,11 @@ int main()
     std::vector<std::vector<uint32_t>> spritePixels;
     for (int i = 0; i < 8; ++i)
     {
-        spritePixels.push_back(BlobPixels(i, kSize));
+        spritePixels.push_back(bench::BlobPixels(i, kSize));
         sprites.push_back(MakeSprite(spritePixels.back(), kSize));
     }
-    std::vector<std::array<int, 3>> places;
-    uint32_t seed = 12345;
-    auto next = [&]()
-    {
-        seed = seed * 214013u + 2531011u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    for (int i = 0; i < kSprites; ++i)
-    {
-        const int x = int(next() % uint32_t(1024 - kSize - 1));
-        const int y = int(next() % uint32_t(768 - kSize));
-        places.push_back({x, y, (i / 4) % 8});
-    }
+    const std::vector<bench::SpritePlace> places =
+        bench::SpritePlaces(kSprites, kSize, 1024, 768, 8, 1);
 
     platform::SystemConfig oneCore;
     oneCore.recordCalls = false;
@@ -201,40 +169,20 @@ int main()
         frameGfx.BeginFrame();
         frameGfx.Clear(Color(40, 60, 30));
         for (const auto& p : places)
-            spriteCanvas.DrawImage(sprites[size_t(p[2])].get(), float(p[0] + shift), float(p[1]));
+            spriteCanvas.DrawImage(sprites[size_t(p.texture)].get(), float(p.x + shift),
+                                   float(p.y));
         spriteCanvas.Finish();
         frameGfx.EndFrame();
         frameGfx.Present();
     };
 
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    if (!renderer)
+    bench::SdlSpritePeer peer(1024, 768, spritePixels, kSize, false);
+    if (!peer.Ok())
     {
-        std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
+        std::printf("SDL software renderer unavailable: %s\n", bench::SdlSpritePeer::Error());
         return 0;
     }
-    std::vector<SDL_Texture*> textures;
-    for (const auto& px : spritePixels)
-    {
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-        SDL_UpdateTexture(tex, nullptr, px.data(), kSize * 4);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        textures.push_back(tex);
-    }
-    auto sdlFrame = [&](int shift)
-    {
-        SDL_SetRenderDrawColor(renderer, 40, 60, 30, 255);
-        SDL_RenderClear(renderer);
-        for (const auto& p : places)
-        {
-            SDL_Rect dst{p[0] + shift, p[1], kSize, kSize};
-            SDL_RenderCopy(renderer, textures[size_t(p[2])], nullptr, &dst);
-        }
-        SDL_RenderFlush(renderer);
-    };
+    auto sdlFrame = [&](int shift) { peer.Frame(places, kSize, shift); };
 
     auto msPerFrame = [&](auto&& frameFn)
     {
@@ -254,21 +202,11 @@ int main()
         ours.push_back(msPerFrame(ourFrame));
         sdl.push_back(msPerFrame(sdlFrame));
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(sdl.begin(), sdl.end());
-    const double o = ours[ours.size() / 2];
-    const double q = sdl[sdl.size() / 2];
-
-    const uint32_t* a = frameGfx.Renderer().device->BackBuffer().Pixels();
-    const uint32_t* b = static_cast<const uint32_t*>(target->pixels);
-    int maxDiff = 0;
-    for (int i = 0; i < 1024 * 768; ++i)
-        for (int c = 0; c < 24; c += 8)
-            maxDiff = std::max(maxDiff, std::abs(int((a[i] >> c) & 255) - int((b[i] >> c) & 255)));
-    for (SDL_Texture* t : textures)
-        SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
+    const double o = bench::Median(ours);
+    const double q = bench::Median(sdl);
+    const int maxDiff = bench::ComparePictures(frameGfx.Renderer().device->BackBuffer().Pixels(),
+                                               1024, peer.Pixels(), peer.Pitch(), 1024, 768)
+                            .maxChannel;
 
     std::printf("\nframe of %d sprites of %dx%d in 8 textures through canvas, cache and Present, "
                 "one core, median of %d interleaved rounds:\n",

@@ -11,7 +11,7 @@
 #include "framework/graphics/GraphicsHost.h"
 #include "platform/graphics/SurfaceLoader.h"
 
-#include <SDL.h>
+#include "SdlSpritePeer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,57 +70,11 @@ struct Scene
     int drawSize; // on screen; texSize for 1:1
 };
 
-// A soft round blob with a coloured gradient, as sprites of a level look.
-std::vector<uint32_t> SpritePixels(int index, int size)
-{
-    std::vector<uint32_t> px(size_t(size) * size);
-    const float half = size / 2.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            float dx = (x + 0.5f - half) / half;
-            float dy = (y + 0.5f - half) / half;
-            float d = std::sqrt(dx * dx + dy * dy);
-            int a = d >= 1.0f ? 0 : (d < 0.7f ? 255 : int((1.0f - d) / 0.3f * 255.0f));
-            int r = (x * 4 + index * 30) & 255;
-            int g = (y * 4 + index * 70) & 255;
-            int b = (index * 40 + 100) & 255;
-            px[size_t(y) * size + x] =
-                (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-        }
-    return px;
-}
-
-struct Sprite
-{
-    int x;
-    int y;
-    int texture;
-};
-
-std::vector<Sprite> Layout(const Scene& scene)
-{
-    std::vector<Sprite> s;
-    uint32_t seed = 12345;
-    auto next = [&]()
-    {
-        seed = seed * 214013u + 2531011u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    for (int i = 0; i < scene.count; ++i)
-    {
-        int x = int(next() % uint32_t(kWidth - scene.drawSize));
-        int y = int(next() % uint32_t(kHeight - scene.drawSize));
-        s.push_back({x, y, (i / 4) % kTextures});
-    }
-    return s;
-}
-
 // Our side: GraphicsD3D8 into the software device, frames ended by Present.
 class Ours
 {
 public:
-    Ours(const Scene& scene, const std::vector<Sprite>& sprites, int threads)
+    Ours(const Scene& scene, const std::vector<bench::SpritePlace>& sprites, int threads)
         : scene_(scene), sprites_(sprites), keys_(kTextures)
     {
         GraphicsD3D8Options options;
@@ -145,7 +99,7 @@ public:
                                     e.texture);
             std::shared_ptr<platform::DeviceSurface> s;
             e.texture->GetSurfaceLevel(0, s);
-            auto px = SpritePixels(t, n);
+            auto px = bench::BlobPixels(t, n);
             platform::IntRectLTRB rect{0, 0, n, n};
             platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
                                             uint32_t(n) * 4, rect, platform::ImageFilter::None, 0);
@@ -171,7 +125,7 @@ public:
             quads_.clear();
             while (j < sprites_.size() && sprites_[j].texture == sprites_[i].texture)
             {
-                const Sprite& s = sprites_[j];
+                const bench::SpritePlace& s = sprites_[j];
                 CanvasQuad q;
                 const float x = float(s.x + shift);
                 const float y = float(s.y);
@@ -199,67 +153,12 @@ private:
     Material* Key(int t) { return reinterpret_cast<Material*>(&keys_[size_t(t)]); }
 
     const Scene& scene_;
-    const std::vector<Sprite>& sprites_;
+    const std::vector<bench::SpritePlace>& sprites_;
     std::vector<char> keys_;
     BenchHost host_;
     BenchCache* cache_ = nullptr;
     std::unique_ptr<GraphicsD3D8> gfx_;
     std::vector<CanvasQuad> quads_;
-};
-
-// SDL's side: its software renderer into a surface of the same size.
-class Sdl
-{
-public:
-    Sdl(const Scene& scene, const std::vector<Sprite>& sprites) : scene_(scene), sprites_(sprites)
-    {
-        target_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(target_);
-        if (!renderer_)
-            return;
-        for (int t = 0; t < kTextures; ++t)
-        {
-            auto px = SpritePixels(t, scene.texSize);
-            SDL_Texture* tex =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                  scene.texSize, scene.texSize);
-            SDL_UpdateTexture(tex, nullptr, px.data(), scene.texSize * 4);
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            textures_.push_back(tex);
-        }
-    }
-    ~Sdl()
-    {
-        for (SDL_Texture* t : textures_)
-            SDL_DestroyTexture(t);
-        if (renderer_)
-            SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(target_);
-    }
-    bool Ok() const { return renderer_ != nullptr; }
-
-    void Frame(int shift)
-    {
-        SDL_SetRenderDrawColor(renderer_, 40, 60, 30, 255);
-        SDL_RenderClear(renderer_);
-        for (const Sprite& s : sprites_)
-        {
-            SDL_Rect dst{s.x + shift, s.y, scene_.drawSize, scene_.drawSize};
-            SDL_RenderCopy(renderer_, textures_[size_t(s.texture)], nullptr, &dst);
-        }
-        SDL_RenderFlush(renderer_);
-    }
-
-    const uint32_t* Pixels() const { return static_cast<const uint32_t*>(target_->pixels); }
-    int Pitch() const { return target_->pitch / 4; }
-
-private:
-    const Scene& scene_;
-    const std::vector<Sprite>& sprites_;
-    SDL_Surface* target_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::vector<SDL_Texture*> textures_;
 };
 
 template <typename F>
@@ -273,75 +172,55 @@ double MsPerFrame(F&& frame)
            kFramesPerRound;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-struct Difference
-{
-    int maxChannel = 0;
-    double meanChannel = 0;
-};
-
-Difference Compare(const uint32_t* a, int pitchA, const uint32_t* b, int pitchB)
-{
-    Difference d;
-    double sum = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            uint32_t p = a[size_t(y) * pitchA + x];
-            uint32_t q = b[size_t(y) * pitchB + x];
-            for (int c = 0; c < 24; c += 8)
-            {
-                int delta = std::abs(int((p >> c) & 255) - int((q >> c) & 255));
-                d.maxChannel = std::max(d.maxChannel, delta);
-                sum += delta;
-            }
-        }
-    d.meanChannel = sum / (double(kWidth) * kHeight * 3);
-    return d;
-}
-
 } // namespace
 
-int main()
+// With a number n, only the n-th scene (from 1) is measured, for profiling.
+int main(int argc, char** argv)
 {
     const Scene scenes[] = {
         {"1000 sprites 64x64, 1:1", 1000, 64, 64},
         {"2000 sprites 32x32, 1:1", 2000, 32, 32},
         {"1000 sprites 64x64 scaled to 80x80 (ours bilinear, SDL linear)", 1000, 64, 80},
     };
+    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
     std::printf("%dx%d, alpha blending, %d interleaved rounds of %d frames, medians\n", kWidth,
                 kHeight, kRounds, kFramesPerRound);
+    int number = 0;
     for (const Scene& scene : scenes)
     {
-        std::vector<Sprite> sprites = Layout(scene);
+        if (only != 0 && ++number != only)
+            continue;
+        const std::vector<bench::SpritePlace> sprites =
+            bench::SpritePlaces(scene.count, scene.drawSize, kWidth, kHeight, kTextures);
+        std::vector<std::vector<uint32_t>> pixels;
+        for (int t = 0; t < kTextures; ++t)
+            pixels.push_back(bench::BlobPixels(t, scene.texSize));
         Ours one(scene, sprites, 1);
         Ours all(scene, sprites, 0);
-        Sdl sdl(scene, sprites);
+        bench::SdlSpritePeer sdl(kWidth, kHeight, pixels, scene.texSize, true);
         if (!sdl.Ok())
         {
-            std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
+            std::printf("SDL software renderer unavailable: %s\n", bench::SdlSpritePeer::Error());
             return 0;
         }
+        auto sdlFrame = [&](int shift) { sdl.Frame(sprites, scene.drawSize, shift); };
         one.Frame(1);
         all.Frame(1);
-        sdl.Frame(1); // warm up
+        sdlFrame(1); // warm up
         std::vector<double> oneMs, allMs, sdlMs;
         for (int round = 0; round < kRounds; ++round)
         {
             oneMs.push_back(MsPerFrame([&](int shift) { one.Frame(shift); }));
-            sdlMs.push_back(MsPerFrame([&](int shift) { sdl.Frame(shift); }));
+            sdlMs.push_back(MsPerFrame(sdlFrame));
             allMs.push_back(MsPerFrame([&](int shift) { all.Frame(shift); }));
         }
-        const double o = Median(oneMs);
-        const double a = Median(allMs);
-        const double s = Median(sdlMs);
-        Difference vsSdl = Compare(one.Pixels(), kWidth, sdl.Pixels(), sdl.Pitch());
-        Difference threads = Compare(one.Pixels(), kWidth, all.Pixels(), kWidth);
+        const double o = bench::Median(oneMs);
+        const double a = bench::Median(allMs);
+        const double s = bench::Median(sdlMs);
+        const bench::PictureDifference vsSdl = bench::ComparePictures(
+            one.Pixels(), kWidth, sdl.Pixels(), sdl.Pitch(), kWidth, kHeight);
+        const bench::PictureDifference threads =
+            bench::ComparePictures(one.Pixels(), kWidth, all.Pixels(), kWidth, kWidth, kHeight);
         std::printf("\n%s:\n", scene.name);
         std::printf("  ours, one core           : %8.3f ms/frame\n", o);
         std::printf("  ours, all cores          : %8.3f ms/frame\n", a);

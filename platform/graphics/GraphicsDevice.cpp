@@ -256,10 +256,13 @@ DeviceBuffer::DeviceBuffer(uint32_t bytes, uint32_t usage, uint32_t formatOrFvf,
 
 Result DeviceBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags)
 {
-    char line[128];
-    std::snprintf(line, sizeof line, "Lock(%s#%u, %u, %u, %s)", isIndex_ ? "IB" : "VB", id_, offset,
-                  size, LockFlagText(flags).c_str());
-    shared_->log.Add(line);
+    if (shared_->log.enabled) // the text costs more than the lock itself
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "Lock(%s#%u, %u, %u, %s)", isIndex_ ? "IB" : "VB", id_,
+                      offset, size, LockFlagText(flags).c_str());
+        shared_->log.Add(line);
+    }
     if (!out)
         return Result::InvalidCall;
     *out = nullptr;

@@ -6,15 +6,17 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TUMBLEROOT_AVX2_ROWS 1
 #endif
 
 namespace platform
@@ -31,10 +33,8 @@ public:
 
     ~WorkerPool()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
+        stop_.store(true);
+        wake_.fetch_add(1);
         wake_.notify_all();
         for (std::thread& t : workers_)
             t.join();
@@ -42,6 +42,11 @@ public:
 
     int Size() const { return size_; }
 
+    // Returns when every fn(i) has returned. Nothing here waits for a worker
+    // that has not taken a job: on a busy machine a worker may wake late, and
+    // then finds the work done by those that were there, the calling thread
+    // among them. (A condition variable's broadcast may wait for the waiters
+    // it woke last time; the plain atomic wake below never waits.)
     void Run(int count, const std::function<void(int)>& fn)
     {
         if (workers_.empty() && size_ > 1 && count > 1)
@@ -53,69 +58,67 @@ public:
                 fn(i);
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = &fn;
-            count_ = count;
-            next_.store(0);
-            busy_ = int(workers_.size());
-            ++generation_;
-        }
+        const uint32_t generation = wake_.load() + 1;
+        job_.store(&fn);
+        count_.store(count);
+        done_.store(0);
+        ticket_.store(uint64_t(generation) << 32);
+        wake_.store(generation);
         wake_.notify_all();
-        Work(fn, count);
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        Work(generation, &fn, count);
+        for (int d = done_.load(); d != count; d = done_.load())
+            done_.wait(d);
     }
 
 private:
-    void Work(const std::function<void(int)>& fn, int count)
+    // Takes the jobs of `generation` one by one until none is left. The ticket
+    // holds the generation beside the next job, so a worker that read an older
+    // generation's job takes nothing of a newer one, and a job taken belongs
+    // to a Run still waiting for it: `fn` is called only then.
+    void Work(uint32_t generation, const std::function<void(int)>* fn, int count)
     {
         for (;;)
         {
-            int i = next_.fetch_add(1);
-            if (i >= count)
-                return;
-            fn(i);
+            uint64_t ticket = ticket_.load();
+            do
+            {
+                if (uint32_t(ticket >> 32) != generation || int(ticket & 0xFFFFFFFFu) >= count)
+                    return;
+            } while (!ticket_.compare_exchange_weak(ticket, ticket + 1));
+            (*fn)(int(ticket & 0xFFFFFFFFu));
+            if (done_.fetch_add(1) + 1 == count)
+                done_.notify_all();
         }
     }
 
     void Loop()
     {
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         for (;;)
         {
-            const std::function<void(int)>* job;
-            int count;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
-                seen = generation_;
-                job = job_;
-                count = count_;
-            }
-            Work(*job, count);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (--busy_ == 0)
-                    done_.notify_one();
-            }
+            wake_.wait(seen);
+            const uint32_t generation = wake_.load();
+            if (stop_.load())
+                return;
+            if (generation == seen)
+                continue;
+            seen = generation;
+            // Read after the generation: either this generation's job, or a
+            // later one's whose ticket turns this worker away.
+            Work(generation, job_.load(), count_.load());
         }
     }
 
     int size_;
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    int busy_ = 0;
-    uint64_t generation_ = 0;
-    std::atomic<int> next_{0};
-    bool stop_ = false;
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> count_{0};
+    std::atomic<bool> stop_{false};
+    // Each on a cache line of its own: every thread takes the ticket and adds
+    // to done at every job, and sleeps on wake between runs.
+    alignas(64) std::atomic<uint32_t> wake_{0};
+    alignas(64) std::atomic<uint64_t> ticket_{0};
+    alignas(64) std::atomic<int> done_{0};
 };
 
 namespace
@@ -266,15 +269,21 @@ struct LinePixel
 
 struct TriSetup
 {
+    // What a band reads of every triangle comes first, in one cache line.
+    // A rectangle that shows its first stage's texture one texel per pixel, on
+    // texel centres and inside the texture: row y reads the texels from
+    // blit + (y - minY) * blitPitch on, as every sampler would.
+    const uint32_t* blit = nullptr;
+    int blitPitch = 0;
+    int minX, maxX, minY, maxY;
+    uint32_t diffuse, specular;
     bool rect = false; // an axis-aligned quad drawn whole: every row is [minX, maxX]
+    bool diffuseConst, specularConst;
     int64_t ax[3];
     int64_t ay[3];
     int64_t edx[3];
     int64_t edy[3];
     int64_t bias[3];
-    int minX, maxX, minY, maxY;
-    bool diffuseConst, specularConst;
-    uint32_t diffuse, specular;
     Plane dif[4];
     Plane specularPlane[4];
     StageSampler stage[8];
@@ -695,6 +704,132 @@ inline __m128i BlendAlpha4(__m128i s, __m128i d, __m128i opaque)
 }
 #endif
 
+// Rows of n finished source pixels blended by their alpha over rows of an
+// opaque target: the arithmetic of BlendAlphaPixel, with the clear and solid
+// pixels that the arithmetic leaves as the destination or the source. Pitches
+// are in pixels.
+using BlendRowsFn = void (*)(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch,
+                             int n, int rows);
+
+void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i op = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i z = _mm_setzero_si128();
+    const __m128i solidAlpha = _mm_set1_epi32(255);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        __m128i* out = reinterpret_cast<__m128i*>(dst + k);
+        const __m128i a = _mm_srli_epi32(p, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, z)) == 0xFFFF)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, solidAlpha)) == 0xFFFF)
+            _mm_storeu_si128(out, _mm_or_si128(p, op));
+        else
+            _mm_storeu_si128(out, BlendAlpha4(p, _mm_loadu_si128(out), op));
+    }
+#endif
+    for (; k < n; ++k)
+    {
+        const uint32_t p = src[k];
+        const uint32_t a = p >> 24;
+        if (a == 0)
+            continue;
+        dst[k] = (a == 255 ? p : BlendAlphaPixel(p, dst[k])) | 0xFF000000u;
+    }
+}
+
+#if defined(TUMBLEROOT_AVX2_ROWS)
+// Eight pixels at a time where the processor has AVX2: the same products,
+// shifts and rounding as BlendAlpha4, lane for lane, so the same bytes.
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
+                                                   uint32_t* dst, size_t dstPitch, int n, int rows)
+{
+    const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i by257 = _mm256_set1_epi16(257);
+    const __m256i solidAlpha = _mm256_set1_epi32(255);
+    // Each pixel's alpha byte into the low byte of its four 16-bit lanes.
+    const __m256i alphaLo =
+        _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                         -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                         -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+    {
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+        {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+            __m256i* out = reinterpret_cast<__m256i*>(dst + k);
+            const __m256i a = _mm256_srli_epi32(p, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, z)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, solidAlpha)) == -1)
+            {
+                _mm256_storeu_si256(out, _mm256_or_si256(p, op));
+                continue;
+            }
+            const __m256i d = _mm256_loadu_si256(out);
+            const __m256i alo = _mm256_shuffle_epi8(p, alphaLo);
+            const __m256i ahi = _mm256_shuffle_epi8(p, alphaHi);
+            __m256i lo = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, z), alo),
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, alo)));
+            __m256i hi = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, z), ahi),
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, ahi)));
+            lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, half), by257);
+            hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
+            _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), op));
+        }
+        if (k < n)
+        {
+            // Code without AVX (this tail, and whatever runs after this
+            // function) slows down badly while the upper halves of the
+            // registers hold data: they are cleared before any of it runs.
+            _mm256_zeroupper();
+            BlendRowPortable(src + k, dst + k, n - k);
+        }
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+void BlendRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                       int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        BlendRowPortable(src, dst, n);
+}
+
+BlendRowsFn PickBlendRows()
+{
+#if defined(TUMBLEROOT_AVX2_ROWS)
+    __builtin_cpu_init(); // may run before the constructors that would do it
+    if (__builtin_cpu_supports("avx2"))
+        return BlendRowsAvx2;
+#endif
+    return BlendRowsPortable;
+}
+
+// Chosen once for the processor the program runs on.
+const BlendRowsFn kBlendRows = PickBlendRows();
+
+// Rows of finished source pixels written over rows of an opaque target.
+void CopyRowsOpaque(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                    int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        for (int k = 0; k < n; ++k)
+            dst[k] = src[k] | 0xFF000000u;
+}
+
 // The vertically blended texel columns a span of constant t reads, from the
 // leftmost to one past the rightmost; false when the span reads so many texels
 // (a strongly shrunk sprite) that sampling pixel by pixel is cheaper.
@@ -891,6 +1026,11 @@ colour:
     const RasterState& st = *ctx.state;
     const uint32_t opaque = ctx.opaqueTarget ? 0xFF000000u : 0;
     uint32_t* dst = row + x0;
+    if (White && BlendAlpha && !st.alphaTest)
+    {
+        kBlendRows(src, 0, dst, 0, n, 1); // the fast path draws into opaque targets only
+        return;
+    }
     int k = 0;
     if (!st.alphaTest)
     {
@@ -1300,10 +1440,34 @@ bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterV
     t.maxX = int(std::min<int64_t>(W - 1, CeilDiv(x1, kSub) - 1));
     t.minY = int(std::max<int64_t>(0, CeilDiv(y0, kSub)));
     t.maxY = int(std::min<int64_t>(H - 1, CeilDiv(y1, kSub) - 1));
+    const StageSampler& smp = t.stage[0];
+    if (smp.pixels && smp.s.dx == 65536 && smp.s.dy == 0 && smp.t.dx == 0 && smp.t.dy == 65536 &&
+        t.minX <= t.maxX && t.minY <= t.maxY)
+    {
+        // Both filters read texel (xi, yi) whole when the coordinate rounds to
+        // its centre: bilinear weights of 0, the nearest texel the same.
+        const int64_t s8 = (smp.s.At(t.minX, t.minY) + 128) >> 8;
+        const int64_t t8 = (smp.t.At(t.minX, t.minY) + 128) >> 8;
+        const int64_t xi = s8 >> 8;
+        const int64_t yi = t8 >> 8;
+        if ((s8 & 255) == 0 && (t8 & 255) == 0 && xi >= 0 && yi >= 0 &&
+            xi + (t.maxX - t.minX + 1) <= smp.w && yi + (t.maxY - t.minY + 1) <= smp.h)
+        {
+            t.blit = smp.pixels + size_t(yi) * size_t(smp.w) + size_t(xi);
+            t.blitPitch = smp.w;
+        }
+    }
     return true;
 }
 
 } // namespace
+
+// One triangle (or the whole of a command of another kind) drawn in one band.
+struct Rasteriser::BandItem
+{
+    const Command* command;
+    const TriSetup* tri;
+};
 
 Rasteriser::Rasteriser(int threads)
 {
@@ -1341,11 +1505,10 @@ struct Rasteriser::Command
     // Lines: the pixels of each band of rows, in drawing order.
     std::vector<std::vector<LinePixel>> linePixels;
     int64_t area = 0;
-    // The rows the triangles reach, so that a band skips a draw elsewhere at once.
-    int minY = 0;
-    int maxY = INT32_MAX;
 
-    void RunBand(int y0, int y1) const;
+    // Draws the part of the command in rows y0 to y1: triangle `tri` of a
+    // command of triangles, all of any other command (tri null).
+    void RunBand(int y0, int y1, const TriSetup* tri) const;
     // Lets go of the textures and shader and empties the storage, keeping its room.
     void Release()
     {
@@ -1355,12 +1518,10 @@ struct Rasteriser::Command
             band.clear();
         target = nullptr;
         area = 0;
-        minY = 0;
-        maxY = INT32_MAX;
     }
 };
 
-void Rasteriser::Command::RunBand(int y0, int y1) const
+void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
 {
     y1 = std::min(y1, target->Height() - 1);
     if (y0 > y1)
@@ -1389,26 +1550,33 @@ void Rasteriser::Command::RunBand(int y0, int y1) const
         return;
     }
     case Kind::Triangles:
-        if (maxY < y0 || minY > y1)
-            return;
-        for (const TriSetup& t : tris)
+    {
+        const TriSetup& t = *tri;
+        const int ya = std::max(y0, t.minY);
+        const int yb = std::min(y1, t.maxY);
+        if (fast && t.blit && t.diffuse == 0xFFFFFFFFu && !state.alphaTest)
         {
-            if (t.maxY < y0 || t.minY > y1)
-                continue;
-            SpanFn span = GeneralSpan;
-            if (fast)
-                span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlendAlpha);
-            int ya = std::max(y0, t.minY);
-            int yb = std::min(y1, t.maxY);
-            for (int y = ya; y <= yb; ++y)
-            {
-                int x0;
-                int x1;
-                if (RowSpan(t, y, x0, x1))
-                    span(ctx, t, pixels + size_t(y) * width, x0, x1, y);
-            }
+            // Texels as they stand: whole rows handed to the row blender.
+            const int n = t.maxX - t.minX + 1;
+            const size_t pitch = size_t(t.blitPitch);
+            const uint32_t* src = t.blit + size_t(ya - t.minY) * pitch;
+            uint32_t* dst = pixels + size_t(ya) * width + t.minX;
+            (ctx.fastBlendAlpha ? kBlendRows : CopyRowsOpaque)(src, pitch, dst, size_t(width), n,
+                                                               yb - ya + 1);
+            return;
+        }
+        SpanFn span = GeneralSpan;
+        if (fast)
+            span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlendAlpha);
+        for (int y = ya; y <= yb; ++y)
+        {
+            int x0;
+            int x1;
+            if (RowSpan(t, y, x0, x1))
+                span(ctx, t, pixels + size_t(y) * width, x0, x1, y);
         }
         return;
+    }
     }
 }
 
@@ -1445,8 +1613,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
     const DrawContext& ctx = cmd.ctx;
     cmd.tris.reserve(size_t(triangleCount));
     bool canFast = ctx.fast != FastKind::None;
-    int minY = INT32_MAX;
-    int maxY = INT32_MIN;
     for (int i = 0; i < triangleCount; ++i)
     {
         TriSetup& t = cmd.tris.emplace_back();
@@ -1477,8 +1643,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         if (canFast && !t.diffuseConst)
             canFast = false;
         cmd.area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-        minY = std::min(minY, t.minY);
-        maxY = std::max(maxY, t.maxY);
     }
     if (cmd.tris.empty())
     {
@@ -1486,8 +1650,6 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         return;
     }
     cmd.fast = canFast;
-    cmd.minY = minY;
-    cmd.maxY = maxY;
     Commit();
 }
 
@@ -1596,14 +1758,44 @@ void Rasteriser::Flush()
         height = std::max(height, commands_[i]->target->Height());
         area += commands_[i]->area;
     }
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    // Each band's share of the queue, in drawing order: a band then visits
+    // only the triangles that reach it, however many the queue holds.
+    if (bins_.size() < size_t(bands))
+        bins_.resize(size_t(bands));
+    for (int b = 0; b < bands; ++b)
+        bins_[size_t(b)].clear();
+    for (size_t i = 0; i < queued_; ++i)
+    {
+        const Command* cmd = commands_[i].get();
+        if (cmd->kind != Command::Kind::Triangles)
+        {
+            const int last = (cmd->target->Height() - 1) / kBandRows;
+            for (int b = 0; b <= last; ++b)
+                bins_[size_t(b)].push_back({cmd, nullptr});
+            continue;
+        }
+        for (const TriSetup& tri : cmd->tris)
+        {
+            const int last = tri.maxY / kBandRows;
+            for (int b = tri.minY / kBandRows; b <= last; ++b)
+                bins_[size_t(b)].push_back({cmd, &tri});
+        }
+    }
     auto band = [&](int index)
     {
-        int y0 = index * kBandRows;
-        int y1 = y0 + kBandRows - 1;
-        for (size_t i = 0; i < queued_; ++i)
-            commands_[i]->RunBand(y0, y1);
+        const int y0 = index * kBandRows;
+        const int y1 = y0 + kBandRows - 1;
+        const std::vector<BandItem>& items = bins_[size_t(index)];
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+#if defined(__GNUC__)
+            if (i + 1 < items.size())
+                __builtin_prefetch(items[i + 1].tri);
+#endif
+            items[i].command->RunBand(y0, y1, items[i].tri);
+        }
     };
-    int bands = (height + kBandRows - 1) / kBandRows;
     if (area < kParallelArea)
     {
         for (int i = 0; i < bands; ++i)

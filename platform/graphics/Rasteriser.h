@@ -112,11 +112,15 @@ private:
     void Commit();
     void LimitQueue();
 
+    struct BandItem;
+
     std::unique_ptr<WorkerPool> pool_;
     // The arena of commands: the first queued_ are the queue, the rest are
     // spares whose storage (set-ups, line pixels) the next draws reuse.
     std::vector<std::unique_ptr<Command>> commands_;
     size_t queued_ = 0;
+    // What each band of rows draws at a flush; kept, with its room, between flushes.
+    std::vector<std::vector<BandItem>> bins_;
     uint64_t flushes_ = 0;
 };
 

@@ -237,6 +237,57 @@ TEST(Rasteriser, SpriteShortcutsGiveTheSameBytesAsTheGeneralPath)
     }
 }
 
+TEST(Rasteriser, WholeTexelSpritesGiveTheSameBytesAsTheGeneralPath)
+{
+    // Sprites placed on whole pixels one texel per pixel are blended a row of
+    // texels at a time, skipping runs of clear texels and copying runs of solid
+    // ones. Rows here mix such runs, longer and shorter than the eight pixels
+    // taken at once, with partly clear texels, in widths that leave a remainder;
+    // the sprites are cut by every edge of the surface. The general cascade
+    // (forced by a harmless second stage) and split triangles must agree, with
+    // and without blending, under both filters.
+    const int tw = 45;
+    const int th = 21;
+    std::vector<uint32_t> texels(size_t(tw) * th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+        {
+            const int run = (x + 3 * y) % 30;
+            const uint32_t alpha = run < 9 ? 0 : (run < 20 ? 255 : uint32_t(run * 37 + y) & 255);
+            texels[size_t(y) * tw + x] = (alpha << 24) | (uint32_t(x * 5 + y * 11) & 0xFFFFFF);
+        }
+    auto draw = [&](bool general, bool split, bool blend, bool linear, int threads)
+    {
+        DeviceFixture f(96, 64, threads);
+        f.device->Clear(0xFF204060u);
+        auto tex = f.MakeTexture(tw, th, texels);
+        f.UseTextureTimesDiffuse(tex, linear);
+        if (general)
+            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        if (split)
+            f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::Clockwise));
+        if (blend)
+            f.BlendAlpha();
+        std::vector<std::array<Vertex, 4>> quads;
+        for (auto [x, y] : {std::pair{3, 4}, {-7, 30}, {60, -5}, {70, 50}, {20, 12}, {21, 13}})
+            quads.push_back(
+                DeviceFixture::Rect(float(x), float(y), float(x + tw), float(y + th), 0xFFFFFFFFu));
+        f.DrawQuads(quads);
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 96 * 64);
+    };
+    for (bool blend : {true, false})
+        for (bool linear : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "blend " << blend << ", linear " << linear);
+            auto fast = draw(false, false, blend, linear, 1);
+            EXPECT_EQ(fast, draw(true, false, blend, linear, 1));
+            EXPECT_EQ(fast, draw(false, true, blend, linear, 1));
+            EXPECT_EQ(fast, draw(false, false, blend, linear, 4));
+        }
+}
+
 TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
 {
     // NaN, infinite and huge positions and texture coordinates, slivers and
