@@ -234,6 +234,31 @@ TEST_P(StatisticsWrite, KeepsTheEarlierSessionsAndReportsTheFailure)
 
 INSTANTIATE_TEST_SUITE_P(Faults, StatisticsWrite, testing::ValuesIn(kAppendFaults), FaultName);
 
+// The report page's template is copied whole or not at all: a copy that
+// stops halfway would otherwise stand for the player's copy from then on and
+// never be completed.
+TEST(StatisticsReport, ATemplateCopiedHalfIsNotKept)
+{
+    const std::string folder = FreshFolder();
+    const std::string templateFolder = FreshFolder() + "template";
+    std::filesystem::create_directories(templateFolder + "/parts");
+    WriteAll(templateFolder + "/index.html", "<html></html>");
+    WriteAll(templateFolder + "/parts/report.css", "body {}");
+    PlayStatistics::Services services = QuietStatistics();
+    services.templateFolder = String(templateFolder.c_str());
+    PlayStatistics stats(true, String(folder.c_str()), services);
+    stats.StartStatsSession(1.0f);
+    stats.EndStatsSession();
+    {
+        ScopedFault fault(FileFault::Copy, "report.css");
+        stats.WriteStatsHtml(u"P");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "html"));
+    stats.WriteStatsHtml(u"P");
+    EXPECT_EQ(ReadAll(folder + "html/index.html"), "<html></html>");
+    EXPECT_EQ(ReadAll(folder + "html/parts/report.css"), "body {}");
+}
+
 class LogFileWrite : public testing::TestWithParam<FaultCase>
 {
 };
