@@ -6,14 +6,30 @@
 
 #include <vector>
 
-// libvorbisfile loses blocks (the list of stream serial numbers, the headers
-// of a link) for some damaged files whose open fails inside the library, which
-// then clears itself; the source opens and clears every file as the library
-// asks. The library's stacks end in the library (no frame pointers), so the
-// leak checker is told that blocks of both libraries are not ours.
+// libvorbisfile 1.3.7 itself loses blocks when it opens a chained file whose
+// later link is damaged: the open fails, the library clears the file, and the
+// headers of the links it had read and its lists of serial numbers stay
+// allocated (they were never stored in the file structure, so ov_clear cannot
+// reach them). A bare C caller that does nothing but ov_open_callbacks and
+// fclose on failure loses the same blocks: three links of one demo sound
+// whose third identification header is damaged lose about 21 KB, all of it
+// allocated under ov_open_callbacks (vorbis_info_init and
+// vorbis_synthesis_headerin for the second link, the serial-number lists of
+// the second and third). Our source frees what the library leaves it: every
+// opened file goes through ov_clear and a failed open closes its file; the
+// test suite, which has no suppression, checks that on whole files.
+//
+// So only blocks allocated under ov_open_callbacks are excused. The library
+// has no frame pointers, so the leak checker needs the slow unwinder to see
+// that call in a block's stack; the fast one stops inside the library.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
+    return "leak:ov_open_callbacks\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -90,11 +90,15 @@ void PlayStatistics::StartStatsSession(float secondsSinceInitialize)
 
     MakePath(userDataFolder);
     statsPath = userDataFolder + "stats.xml";
-    // A session that cannot be written whole is taken out again at its end,
-    // so the sessions before it stay as they were.
-    statsSizeBefore = 0;
-    statsExisted = GetFileSize(statsPath, statsSizeBefore);
-    std::FILE* file = OpenFile(statsPath, "ab");
+    // The session is written into a copy of the log that replaces it only
+    // when the session is whole: a run that is killed or cannot write leaves
+    // the log as it was, never with a session that has no end.
+    statsScratchPath = statsPath + ".tmp";
+    std::FILE* file = nullptr;
+    if (FileExists(statsScratchPath))
+        RemoveFile(statsScratchPath);
+    if (!FileExists(statsPath) || CopyFile(statsPath, statsScratchPath))
+        file = OpenFile(statsScratchPath, "ab");
     if (file == nullptr)
         LogPrintf("warning: can't open '%s'; no play statistics are kept.\n", statsPath);
     XmlWriterSettings settings;
@@ -162,12 +166,15 @@ void PlayStatistics::EndStatsSession()
     if (!statsWriter)
         return;
     statsWriter->WriteFullEndElement();
-    if (!statsWriter->Close() && !statsPath.IsEmpty())
+    const bool written = statsWriter->Close() && SyncFile(statsScratchPath) &&
+                         RenameFile(statsScratchPath, statsPath);
+    if (!written)
     {
-        const bool restored = statsExisted ? TruncateFile(statsPath, statsSizeBefore)
-                                           : (!FileExists(statsPath) || RemoveFile(statsPath));
-        LogPrintf("warning: this session's play statistics could not be written to '%s'%s.\n",
-                  statsPath, restored ? "; the earlier ones are kept" : "");
+        if (FileExists(statsScratchPath))
+            RemoveFile(statsScratchPath);
+        LogPrintf("warning: this session's play statistics could not be written to '%s'; the "
+                  "earlier ones are kept.\n",
+                  statsPath);
     }
     statsWriter.reset();
 }
@@ -211,7 +218,18 @@ void PlayStatistics::WriteStatsHtml(const WString& playerName)
 {
     const String reportFolder = userDataFolder + "html";
     if (!DirectoryExists(reportFolder))
-        CopyDirectoryTree(services.templateFolder, reportFolder);
+    {
+        // Copied whole under another name and then renamed: a copy cut off
+        // halfway would otherwise stand for the player's copy from then on.
+        const String temporary = reportFolder + ".tmp";
+        if (DirectoryExists(temporary))
+            DeleteDirectoryTree(temporary, userDataFolder);
+        if (CopyDirectoryTree(services.templateFolder, temporary) &&
+            !RenameFile(temporary, reportFolder))
+            LogPrintf("warning: can't make the report folder '%s'.\n", reportFolder);
+        if (DirectoryExists(temporary))
+            DeleteDirectoryTree(temporary, userDataFolder);
+    }
 
     Array<uint8_t> statsXml;
     if (statsPath.IsEmpty() || !ReadFileToArray(statsPath, statsXml) || statsXml.IsEmpty())

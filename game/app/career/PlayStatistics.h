@@ -113,8 +113,7 @@ private:
     String userDataFolder; // ends with '/'
     String statsPath;
     std::unique_ptr<XmlWriter> statsWriter;
-    uint64_t statsSizeBefore = 0; // the size of "stats.xml" before this session
-    bool statsExisted = false;
+    String statsScratchPath; // the copy of "stats.xml" this session is written into
     bool sessionStarted = false;
     Services services;
 };

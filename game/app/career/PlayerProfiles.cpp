@@ -152,8 +152,15 @@ bool PlayerProfiles::KeepBackup(const String& path)
 {
     if (!backupBeforeWrite)
         return true;
-    if (FileExists(path) && !CopyFile(path, path + ".bak"))
+    // The copy is made beside the backup and renamed over it, so a run that
+    // dies while copying leaves the earlier backup, never half a file.
+    const String backup = path + ".bak";
+    const String temporary = backup + ".tmp";
+    if (FileExists(path) &&
+        !(CopyFile(path, temporary) && SyncFile(temporary) && RenameFile(temporary, backup)))
     {
+        if (FileExists(temporary))
+            RemoveFile(temporary);
         LogPrintf("error: can't keep a copy of '%s'; the file is not replaced.\n", path);
         return false;
     }

@@ -387,6 +387,14 @@ TEST(TgaDecoderTest, PaletteIndexesOutsideTheMapGiveBlack)
     ASSERT_TRUE(DecodeTga(file, image));
     EXPECT_EQ(image.format, 3);
     EXPECT_EQ(PixelsOf(image), (Bytes{10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0}));
+
+    // A map that runs past the last index a byte can name: its entries for
+    // 256 and 257 are skipped, not stored after the palette.
+    file = fixtures::TgaHeader(1, 2, 1, 8, 1, 254, 4, 24);
+    fixtures::Append(file, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    fixtures::Append(file, {255, 254});
+    ASSERT_TRUE(DecodeTga(file, image));
+    EXPECT_EQ(PixelsOf(image), (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
 TEST(TgaDecoderTest, SixteenBitColourMapsAreConverted)

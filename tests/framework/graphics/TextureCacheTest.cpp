@@ -375,16 +375,21 @@ TEST(TextureCache, ChoosesAnAcceptedFormatOfTheSameClass)
 
 TEST(TextureCache, ShortPixelBuffersAreNeverReadPastTheirEnd)
 {
-    CacheRig rig;
-    ImageData image;
-    image.width = 64;
-    image.height = 64;
-    image.format = PixelFormatA8R8G8B8;
-    image.pixels.Resize(100, uint8_t(9)); // far fewer than 64 x 64 x 4
-    auto bitmap = std::make_unique<Bitmap>(image, false);
-    bitmap->reloadable = false;
-    EXPECT_NE(rig.Cache().FindMaterial(bitmap.get()), nullptr);
-    EXPECT_TRUE(rig.log.HasLine("error: Image '' holds fewer pixels than its size needs.\n"));
+    // Far fewer bytes than 64 x 64 x 4, one row short, one byte short.
+    for (const int bytes : {100, 64 * 63 * 4, 64 * 64 * 4 - 1})
+    {
+        SCOPED_TRACE(bytes);
+        CacheRig rig;
+        ImageData image;
+        image.width = 64;
+        image.height = 64;
+        image.format = PixelFormatA8R8G8B8;
+        image.pixels.Resize(bytes, uint8_t(9));
+        auto bitmap = std::make_unique<Bitmap>(image, false);
+        bitmap->reloadable = false;
+        EXPECT_NE(rig.Cache().FindMaterial(bitmap.get()), nullptr);
+        EXPECT_TRUE(rig.log.HasLine("error: Image '' holds fewer pixels than its size needs.\n"));
+    }
 }
 
 TEST(TextureCache, LockTextureForVideoFrames)

@@ -1,8 +1,12 @@
-// The built game killed at random moments: whatever moment it dies at, the
-// player's files are each either as they were before the run or as a whole
-// run leaves them, never anything in between.
+// The built game killed at random moments: whatever moment it dies at, every
+// file in the player's folder is either as it was before the run or as a
+// whole run leaves it, and a file the run makes is either whole or not there.
+// The runs keep play statistics, so that besides the profiles and their
+// backup the run writes the statistics log and the report page at its end.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,12 +15,17 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <random>
+#include <regex>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -37,86 +46,284 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     file << bytes;
 }
 
-// A profiles file as an older build wrote it: a whole run rewrites it in the
-// present form, so the old and the new version differ.
+// A profiles file as an older build wrote it, with a profile of a later
+// version that this build cannot read: a whole run rewrites it in the present
+// form without that profile, and keeps the old file as the backup first.
 const char kOldProfiles[] = "<Profiles currentID=\"00000007\">\n"
                             "<Player name=\"Keeper\" uid=\"00000007\" profileVersion=\"2\"/>\n"
+                            "<Player name=\"Later\" uid=\"00000009\" profileVersion=\"99\"/>\n"
                             "</Profiles>\n";
+// The backup an earlier save left; a whole run replaces it with kOldProfiles.
+const char kOldBackup[] = "<Profiles currentID=\"00000007\">\n"
+                          "<Player name=\"Keeper\" uid=\"00000007\" profileVersion=\"1\"/>\n"
+                          "</Profiles>\n";
+// One session of an earlier run; a whole run appends its own.
+const char kOldStats[] = "\xEF\xBB\xBF<session id=\"0000000100000001\" memMb=\"1024\" "
+                         "videoAdapter=\"\" videoMemMb=\"0\" loadingTime=\"1.0\">\r\n</session>";
 
-struct GameRun
-{
-    fs::path userData;
-    fs::path playerFolder;
-};
+// Every file under a folder by its relative path, with its bytes.
+using FolderFiles = std::map<std::string, std::string>;
 
-GameRun Prepare(const fs::path& root)
+FolderFiles ReadFolder(const fs::path& folder)
 {
-    fs::remove_all(root);
-    GameRun run{root / "user", root / "user" / "ZorerarIviri" / "Tumbleroot"};
-    fs::create_directories(run.playerFolder);
-    WriteFile(run.playerFolder / "profiles.xml", kOldProfiles);
-    return run;
+    FolderFiles files;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    }
+    return files;
 }
 
-// Starts the game; kills it with SIGKILL after `killAfter` (never when zero)
-// and waits for it. True when it ended by itself with exit code 0.
-bool RunGame(const GameRun& run, std::chrono::milliseconds killAfter)
+// A file written under another name and renamed over its place when whole:
+// a run that dies leaves it behind, nothing reads it, and the next write
+// starts it afresh.
+bool IsScratch(const std::string& relativePath)
 {
-    const pid_t child = fork();
-    if (child == 0)
+    for (const fs::path& part : fs::path(relativePath))
     {
-        setenv("XDG_DATA_HOME", run.userData.c_str(), 1);
-        setenv("TUMBLEROOT_QUIT_AFTER_FRAMES", "60", 1);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        execl(TUMBLEROOT_GAME, TUMBLEROOT_GAME, static_cast<char*>(nullptr));
-        _exit(127);
+        const std::string name = part.string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            return true;
     }
-    if (killAfter.count() > 0)
+    return false;
+}
+
+// The statistics hold what differs from run to run (a random session id, the
+// loading time): their attribute values are left out of the comparison, their
+// names, elements and order are not. Every other file is compared byte for byte.
+std::string Comparable(const std::string& relativePath, const std::string& bytes)
+{
+    if (relativePath != "stats.xml" && relativePath != "html/stats.js")
+        return bytes;
+    static const std::regex escapedValue(R"(=\\"[^"\\]*\\")");
+    static const std::regex value(R"(="[^"]*")");
+    return std::regex_replace(std::regex_replace(bytes, escapedValue, "=\\\"\\\""), value, "=\"\"");
+}
+
+// A copy of the game and its demo data with the statistics switched on, a
+// report template beside it, and a stand-in for the desktop's document opener
+// (the game opens the report page at its end).
+class GameCopy
+{
+public:
+    GameCopy()
     {
-        std::this_thread::sleep_for(killAfter);
-        kill(child, SIGKILL);
+        root = fs::path(testing::TempDir()) / "tumbleroot_kill";
+        fs::remove_all(root);
+        fs::create_directories(root / "game");
+        const fs::path game = TUMBLEROOT_GAME;
+        fs::copy_file(game, root / "game" / "tumbleroot");
+        fs::copy(game.parent_path() / "Data", root / "game" / "Data", fs::copy_options::recursive);
+        const fs::path version = root / "game" / "Data" / "Version.xml";
+        std::string settings = ReadFile(version);
+        const size_t at = settings.find("submitStats=\"false\"");
+        if (at != std::string::npos)
+            settings.replace(at, 19, "submitStats=\"true\"");
+        WriteFile(version, settings);
+        switchedOn = at != std::string::npos;
+
+        fs::create_directories(root / "game" / "html" / "parts");
+        WriteFile(root / "game" / "html" / "index.html", "<html><script src=\"stats.js\">");
+        WriteFile(root / "game" / "html" / "parts" / "report.css", "body { margin: 0 }");
+
+        fs::create_directories(root / "bin");
+        WriteFile(root / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n");
+        fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+        userData = root / "user";
+        playerFolder = userData / "ZorerarIviri" / "Tumbleroot";
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ~GameCopy() { fs::remove_all(root); }
+
+    // A fresh player folder with the files of an earlier run.
+    void PrepareFolder() const
+    {
+        fs::remove_all(userData);
+        fs::create_directories(playerFolder);
+        WriteFile(playerFolder / "profiles.xml", kOldProfiles);
+        WriteFile(playerFolder / "profiles.xml.bak", kOldBackup);
+        WriteFile(playerFolder / "stats.xml", kOldStats);
+    }
+
+    // How a run ends: killed `delay` after the run's `killAtChange`-th change
+    // in the player's folder, or `killAfter` after its start, or neither.
+    struct Kill
+    {
+        int killAtChange = 0;
+        std::chrono::microseconds delay{0};
+        std::chrono::milliseconds killAfter{0};
+    };
+    struct Outcome
+    {
+        bool exitedCleanly = false;
+        int changes = 0; // the changes seen in the player's folder
+    };
+
+    Outcome Run(const Kill& how) const
+    {
+        const std::string path = (root / "bin").string() + ":" + std::getenv("PATH");
+        const std::string program = (root / "game" / "tumbleroot").string();
+        const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(changes, 0);
+        inotify_add_watch(changes, playerFolder.c_str(),
+                          IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM |
+                              IN_DELETE);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            setenv("XDG_DATA_HOME", userData.c_str(), 1);
+            setenv("TUMBLEROOT_QUIT_AFTER_FRAMES", "60", 1);
+            setenv("PATH", path.c_str(), 1);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        Outcome outcome;
+        int status = 0;
+        bool killed = false;
+        while (waitpid(child, &status, WNOHANG) == 0)
+        {
+            pollfd wait{changes, POLLIN, 0};
+            poll(&wait, 1, 5);
+            alignas(inotify_event) char events[4096];
+            for (ssize_t n; (n = read(changes, events, sizeof(events))) > 0;)
+            {
+                for (ssize_t at = 0; at < n;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    ++outcome.changes;
+                }
+            }
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            const bool atChange = how.killAtChange > 0 && outcome.changes >= how.killAtChange;
+            const bool atTime = how.killAfter.count() > 0 && elapsed >= how.killAfter;
+            // A run that hangs is ended too; the test then fails on its files
+            // or its exit code.
+            if (!killed && (atChange || atTime || elapsed > std::chrono::minutes(5)))
+            {
+                if (atChange)
+                    std::this_thread::sleep_for(how.delay);
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        close(changes);
+        outcome.exitedCleanly = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return outcome;
+    }
+
+    fs::path root;
+    fs::path userData;
+    fs::path playerFolder;
+    bool switchedOn = false;
+};
+
+// Each file after a killed run against the same file before the run and
+// after a whole run.
+void ExpectOldOrNew(const FolderFiles& before, const FolderFiles& whole, const FolderFiles& killed,
+                    const std::string& context)
+{
+    std::set<std::string> paths;
+    for (const FolderFiles* files : {&before, &whole, &killed})
+        for (const auto& file : *files)
+            paths.insert(file.first);
+    for (const std::string& path : paths)
+    {
+        if (IsScratch(path))
+            continue;
+        const auto old = before.find(path);
+        const auto made = whole.find(path);
+        const auto found = killed.find(path);
+        if (found == killed.end())
+        {
+            EXPECT_TRUE(old == before.end()) << path << " is gone; " << context;
+            continue;
+        }
+        const bool isOld = old != before.end() && old->second == found->second;
+        const bool isNew = made != whole.end() &&
+                           Comparable(path, made->second) == Comparable(path, found->second);
+        EXPECT_TRUE(isOld || isNew)
+            << path << " is neither its old nor its new version; " << context << ":\n"
+            << found->second;
+    }
 }
 
 } // namespace
 
 TEST(KilledGame, LeavesEveryFileOfThePlayerOldOrNew)
 {
-    const fs::path root = fs::path(testing::TempDir()) / "tumbleroot_kill";
-    // A whole run first: it shows the new version and how long a run takes.
-    const GameRun whole = Prepare(root);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunGame(whole, std::chrono::milliseconds(0)));
-    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    const std::string newProfiles = ReadFile(whole.playerFolder / "profiles.xml");
-    ASSERT_NE(newProfiles, kOldProfiles);
+    using std::chrono::milliseconds;
+    const auto testStart = std::chrono::steady_clock::now();
+    const GameCopy game;
+    ASSERT_TRUE(game.switchedOn) << "the demo settings no longer say submitStats=\"false\"";
 
-    // A bounded number of runs, each killed at a random moment of the run.
+    // A whole run first: it gives the new versions, how long a run takes and
+    // how many changes it makes in the player's folder.
+    game.PrepareFolder();
+    const FolderFiles before = ReadFolder(game.playerFolder);
+    const auto runStart = std::chrono::steady_clock::now();
+    const GameCopy::Outcome whole = game.Run({});
+    ASSERT_TRUE(whole.exitedCleanly);
+    const auto length =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - runStart);
+    const FolderFiles after = ReadFolder(game.playerFolder);
+    // The whole run writes every kind of file the test is about; the report
+    // page is new.
+    for (const char* path : {"profiles.xml", "profiles.xml.bak", "stats.xml", "html/index.html",
+                             "html/parts/report.css", "html/stats.js"})
+    {
+        ASSERT_TRUE(after.count(path)) << path;
+        const auto old = before.find(path);
+        EXPECT_TRUE(old == before.end() || old->second != after.at(path)) << path;
+    }
+    ASSERT_GT(whole.changes, 0);
+
+    // Runs killed while they write, just after a randomly chosen change in the
+    // player's folder, and one at a random moment of the whole run. A run costs
+    // as long as the game takes to load, so the runs are as many as fit in
+    // the time this test is given (at least three).
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
+    // The changes are taken in a shuffled order, each at most once.
+    std::vector<int> changes(static_cast<size_t>(whole.changes));
+    std::iota(changes.begin(), changes.end(), 1);
+    std::shuffle(changes.begin(), changes.end(), random);
+    // Most writes take microseconds: half the kills come at once, the others
+    // within a few milliseconds.
+    std::uniform_int_distribution<long> delay(-3000, 3000);
     std::uniform_int_distribution<long> moment(1, std::max<long>(2, length.count()));
-    constexpr int kRuns = 12;
-    for (int i = 0; i < kRuns; ++i)
+    const auto budget = std::chrono::seconds(50);
+    int runs = 0;
+    for (; runs < 12; ++runs)
     {
-        const GameRun run = Prepare(root);
-        const long killAfter = moment(random);
-        RunGame(run, std::chrono::milliseconds(killAfter));
-        const std::string profiles = ReadFile(run.playerFolder / "profiles.xml");
-        EXPECT_TRUE(profiles == kOldProfiles || profiles == newProfiles)
-            << "killed after " << killAfter << " ms (seed " << seed << "):\n"
-            << profiles;
-        // A backup, when there is one, is a whole copy of the old file.
-        const fs::path backup = run.playerFolder / "profiles.xml.bak";
-        if (fs::exists(backup))
+        const auto spent = std::chrono::steady_clock::now() - testStart;
+        if (runs >= 3 && spent + length > budget)
+            break;
+        GameCopy::Kill how;
+        std::string context;
+        if (runs == 0)
         {
-            EXPECT_EQ(ReadFile(backup), kOldProfiles) << "killed after " << killAfter << " ms";
+            how.killAfter = milliseconds(moment(random));
+            context = "killed after " + std::to_string(how.killAfter.count()) + " ms of " +
+                      std::to_string(length.count());
         }
+        else
+        {
+            how.killAtChange = changes[static_cast<size_t>(runs - 1) % changes.size()];
+            how.delay = std::chrono::microseconds(std::max(0L, delay(random)));
+            context = "killed " + std::to_string(how.delay.count()) + " us after change " +
+                      std::to_string(how.killAtChange) + " of " + std::to_string(whole.changes);
+        }
+        game.PrepareFolder();
+        game.Run(how);
+        ExpectOldOrNew(before, after, ReadFolder(game.playerFolder),
+                       context + " (seed " + std::to_string(seed) + ")");
     }
-    fs::remove_all(root);
+    RecordProperty("killedRuns", runs);
 }

@@ -114,6 +114,29 @@ TEST(Statistics, TwoRunsAppendTwoSessionsWithoutADeclaration)
     EXPECT_TRUE(opened.empty());
 }
 
+// A session is in the log only once it is whole: a run that dies during a
+// long session (more levels than a write buffer holds) leaves the earlier
+// sessions as they were, without half a session after them.
+TEST(Statistics, TheLogOnDiskNeverHoldsAnOpenSession)
+{
+    const std::string folder = FreshFolder();
+    std::vector<std::string> opened;
+    WriteFirstRun(folder, &opened);
+    const std::string earlier = ReadAll(folder + "stats.xml");
+    PlayStatistics stats(true, String(folder.c_str()), TestServices({}, &opened));
+    stats.StartStatsSession(0.0f);
+    LevelStats level;
+    level.playerName = u"Player";
+    level.levelName = "7";
+    for (int i = 0; i < 200; ++i)
+        stats.WriteLevelStats(u"QUITGAME", level);
+    EXPECT_EQ(ReadAll(folder + "stats.xml"), earlier);
+    stats.EndStatsSession();
+    const std::string after = ReadAll(folder + "stats.xml");
+    EXPECT_EQ(after.substr(0, earlier.size()), earlier);
+    EXPECT_EQ(after.substr(after.size() - 10), "</session>");
+}
+
 TEST(Statistics, NothingIsWrittenWhenSwitchedOff)
 {
     const std::string folder = FreshFolder();

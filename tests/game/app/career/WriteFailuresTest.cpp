@@ -113,7 +113,8 @@ TEST_P(ProfilesWrite, KeepsTheOldFileAndReportsTheFailure)
 INSTANTIATE_TEST_SUITE_P(Faults, ProfilesWrite, testing::ValuesIn(kWriteFaults), FaultName);
 
 // A damaged file is copied to ".bak" before it is replaced; when that copy
-// fails, the damaged file must not be replaced either.
+// fails, the damaged file must not be replaced either, and the backup an
+// earlier save kept stays whole.
 const FaultCase kBackupFaults[] = {
     {"the copy fails", FileFault::Copy},
     {"the copy cannot open its target", FileFault::Open},
@@ -133,6 +134,9 @@ TEST_P(ProfilesBackup, AFailedBackupLeavesTheDamagedFileInPlace)
     const std::string damaged =
         "<Profiles><Player name=\"A\" uid=\"00000001\" profileVersion=\"2\"/><Player name=\"B";
     WriteAll(path, damaged);
+    const std::string earlierBackup =
+        "<Profiles><Player name=\"A\" uid=\"00000001\" profileVersion=\"2\"/></Profiles>";
+    WriteAll(path + ".bak", earlierBackup);
     ProfilesOnDisk f(folder);
     f.profiles.LoadPlayerProfiles();
     LogCapture log;
@@ -141,6 +145,7 @@ TEST_P(ProfilesBackup, AFailedBackupLeavesTheDamagedFileInPlace)
         EXPECT_FALSE(f.profiles.SavePlayerProfiles()) << c.what;
     }
     EXPECT_EQ(ReadAll(path), damaged) << c.what;
+    EXPECT_EQ(ReadAll(path + ".bak"), earlierBackup) << c.what;
     EXPECT_GE(log.Count("profiles.xml"), 1) << c.what;
     EXPECT_TRUE(f.profiles.SavePlayerProfiles());
     EXPECT_EQ(ReadAll(path + ".bak"), damaged);
@@ -228,6 +233,31 @@ TEST_P(StatisticsWrite, KeepsTheEarlierSessionsAndReportsTheFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StatisticsWrite, testing::ValuesIn(kAppendFaults), FaultName);
+
+// The report page's template is copied whole or not at all: a copy that
+// stops halfway would otherwise stand for the player's copy from then on and
+// never be completed.
+TEST(StatisticsReport, ATemplateCopiedHalfIsNotKept)
+{
+    const std::string folder = FreshFolder();
+    const std::string templateFolder = FreshFolder() + "template";
+    std::filesystem::create_directories(templateFolder + "/parts");
+    WriteAll(templateFolder + "/index.html", "<html></html>");
+    WriteAll(templateFolder + "/parts/report.css", "body {}");
+    PlayStatistics::Services services = QuietStatistics();
+    services.templateFolder = String(templateFolder.c_str());
+    PlayStatistics stats(true, String(folder.c_str()), services);
+    stats.StartStatsSession(1.0f);
+    stats.EndStatsSession();
+    {
+        ScopedFault fault(FileFault::Copy, "report.css");
+        stats.WriteStatsHtml(u"P");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "html"));
+    stats.WriteStatsHtml(u"P");
+    EXPECT_EQ(ReadAll(folder + "html/index.html"), "<html></html>");
+    EXPECT_EQ(ReadAll(folder + "html/parts/report.css"), "body {}");
+}
 
 class LogFileWrite : public testing::TestWithParam<FaultCase>
 {

@@ -1,5 +1,7 @@
 #include "tests/game/app/resources/ResourceGroupsTestSupport.h"
 
+#include "game/app/resources/ResourceGroupsRequests.h"
+
 #include "framework/audio/Music.h"
 #include "framework/audio/Sound.h"
 #include "framework/graphics/Animation.h"
@@ -528,6 +530,33 @@ TEST_F(ResourceGroupsTableTest, EverySlotOfEveryRecordHoldsItsNamedResource)
             EXPECT_EQ(resource->GetGroup(), String(record.group));
         }
     }
+}
+
+// A request whose slot lies outside its record (a wrong table entry) is
+// skipped: the slots beside the record keep what they hold, the record's own
+// last slot is filled.
+TEST_F(ResourceGroupsTableTest, RequestsOutsideTheRecordLeaveTheNeighboursAlone)
+{
+    data.WriteImage("Images/Slots/Last");
+    struct
+    {
+        ResourceBase* before = nullptr;
+        ResourceBase* slots[2] = {};
+        ResourceBase* after = nullptr;
+    } record;
+    ResourceBase* const marker = reinterpret_cast<ResourceBase*>(&record);
+    record.before = marker;
+    record.after = marker;
+    const SlotRequest requests[] = {
+        {1, SlotRequestKind::OptionalImage, "Images/Slots/Last"},
+        {2, SlotRequestKind::OptionalImage, "Images/Slots/Missing"},
+        {-1, SlotRequestKind::OptionalImage, "Images/Slots/Missing"},
+    };
+    RequestSlots(manager, record.slots, requests, "slots");
+    EXPECT_EQ(record.before, marker);
+    EXPECT_EQ(record.after, marker);
+    ASSERT_NE(record.slots[1], nullptr);
+    EXPECT_EQ(NameOf(record.slots[1]), "Images/Slots/Last");
 }
 
 // The names the demo-data generator makes files for, one "kind name" per line
