@@ -4,6 +4,8 @@
 #include "PlayDriver.h"
 
 #include "framework/gui/Widget.h"
+#include "game/app/worldmap/GlobalMapObject.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +67,8 @@ const char* const kAnnAfterTheFirstLevel =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Profiles currentID=\"0000A001\">\n"
     "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
-    "currentCareerLevel=\"1\" itemsAcquired=\"4294967292\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "currentCareerLevel=\"1\" itemsAcquired=\"4294967292\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" "
+    "isWindowed=\"false\" "
     "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
     "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
     "isExpertResult=\"false\"/>\n"
@@ -84,6 +87,13 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     EXPECT_TRUE(game.MatchesPicture("world_map"));
     for (const std::string& line : game.LogLines())
         EXPECT_EQ(line.find("warning"), std::string::npos) << line;
+    // The fog of war is laid at the first showing, from the map file.
+    auto* shownMap = dynamic_cast<GlobalMapScreen*>(game.App().globalMapScreen);
+    ASSERT_NE(shownMap, nullptr);
+    int fog = 0;
+    for (const GlobalMapObject* object : shownMap->GetObjects())
+        fog += object->kind == GlobalMapFogWar ? 1 : 0;
+    EXPECT_GT(fog, 0);
 
     // The pin of the next level (map x 700, scrolled by 188) shows its tip.
     game.MoveMouse(512, 440);
