@@ -193,6 +193,7 @@ bool Building::PlaceAt(int column, int row)
                     square->placementMark = false;
 
     anchorSquare = grid.GetSquare(column, row);
+    placeAccepted = true;
     placementBlocked = false;
     productionBonus = 0.0f;
     bool bonusTaken = false;
@@ -218,6 +219,13 @@ void Building::FinishPlacement()
 {
     if (level == nullptr || anchorSquare == nullptr)
         return;
+    // The anchor a level gives an unplaced building (square 0) is no place
+    // to stand: only a footprint PlaceAt accepted is taken.
+    if (!placeAccepted)
+    {
+        LogPrintf("error: building %hs was not placed on the grid\n", BuildingTypeName(type));
+        return;
+    }
     isOffMap = false;
     LevelGrid& grid = level->GetGrid();
     const int column = anchorSquare->column;

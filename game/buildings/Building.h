@@ -60,7 +60,8 @@ public:
     // wholly inside the grid is refused (logged, false) and nothing changes.
     bool PlaceAt(int column, int row);
     // Takes the squares under the footprint: other buildings and piles on
-    // them go, roads under it are removed. Nothing without an anchor square.
+    // them go, roads under it are removed. Nothing (logged) before PlaceAt
+    // has accepted a place.
     void FinishPlacement();
     // Gives the squares back; with removeEntity the level removes (and
     // deletes) the building as well.
@@ -107,6 +108,7 @@ private:
     bool isRuin = false;
     bool isOffMap = true;
     bool placementBlocked = false;
+    bool placeAccepted = false; // PlaceAt has put the anchor inside the grid
     float productionBonus = 0.0f;
     int range = 0;
     float damage = 0.0f;
