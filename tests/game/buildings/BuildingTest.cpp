@@ -312,6 +312,32 @@ TEST_F(BuildingFixture, PlacementMarksFollowTheAnchorAndUnbuildableSquaresBlock)
     EXPECT_EQ(SquaresOf(house), 0); // marked, not taken
 }
 
+TEST_F(BuildingFixture, ABonusSquareUnderTheFootprintGivesItsBonusOnceToKindsThatTakeIt)
+{
+    level.SetSquareBonusCorn(10, 10);
+    level.SetSquareBonusCorn(11, 11);
+    struct Case
+    {
+        int type;
+        float bonus;
+    };
+    const Case cases[] = {{BuildingType::House, Balance::BonusCorn},
+                          {BuildingType::Theatre, Balance::BonusCorn},
+                          {BuildingType::Windmill, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(BuildingTypeName(c.type));
+        Building* building = CreateBuilding(c.type).release();
+        level.AddEntity(building);
+        ASSERT_TRUE(building->PlaceAt(10, 10));
+        EXPECT_FLOAT_EQ(building->GetProductionBonus(), c.bonus);
+        // Moved off the bonus squares, the bonus goes.
+        ASSERT_TRUE(building->PlaceAt(14, 14));
+        EXPECT_FLOAT_EQ(building->GetProductionBonus(), 0.0f);
+        level.RemoveEntity(building, true);
+    }
+}
+
 // ---- level-file records
 
 TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreRefused)
