@@ -284,6 +284,28 @@ void LevelScreen::RemoveEntity(LevelEntity* entity, bool destroy)
         delete entity;
 }
 
+void LevelScreen::AddBuilding(GridBuilding* building)
+{
+    if (building == nullptr ||
+        std::find(buildings.begin(), buildings.end(), building) != buildings.end())
+        return;
+    buildings.push_back(building);
+}
+
+void LevelScreen::RemoveBuilding(GridBuilding* building)
+{
+    auto found = std::find(buildings.begin(), buildings.end(), building);
+    if (found != buildings.end())
+        buildings.erase(found);
+    if (mainBuilding == building)
+        mainBuilding = nullptr;
+}
+
+bool LevelScreen::UpdateReachableAreas()
+{
+    return grid.UpdateReachableAreas(mainBuilding, buildings);
+}
+
 LevelEntity* LevelScreen::FindEntityByName(const String& name) const
 {
     for (LevelEntity* entity : entities)

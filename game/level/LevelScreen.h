@@ -176,6 +176,19 @@ public:
     // entities, 0 for other widgets; true when b's key is the larger.
     static bool CompareChildDepth(const Widget* a, const Widget* b);
 
+    // The buildings standing on the grid, in the order they took their
+    // squares; the main building is the one the walkable areas are labelled
+    // from. The list does not own them (they are entities of the level).
+    void AddBuilding(GridBuilding* building);
+    // Forgets the building, and the main building when it is this one.
+    void RemoveBuilding(GridBuilding* building);
+    const std::vector<GridBuilding*>& GetBuildings() const { return buildings; }
+    void SetMainBuilding(GridBuilding* building) { mainBuilding = building; }
+    GridBuilding* GetMainBuilding() const { return mainBuilding; }
+    // Relabels the grid's walkable areas and every building's touching areas;
+    // false (nothing done) without a placed main building.
+    bool UpdateReachableAreas();
+
     LevelEntity* GetSelectedEntity() const { return selectedEntity; }
     LevelEntity* GetDraggedEntity() const { return draggedEntity; }
     LevelEntity* GetDropTarget() const { return dropTarget; }
@@ -306,6 +319,8 @@ private:
     std::vector<std::unique_ptr<DialogRelay>> dialogRelays;
 
     std::vector<LevelEntity*> entities;
+    std::vector<GridBuilding*> buildings;
+    GridBuilding* mainBuilding = nullptr;
     std::vector<LevelTickListener*> tickListeners;
     // The next listener of the running tick walk; removal moves it back so
     // that a listener may remove itself or another one while it is ticked.

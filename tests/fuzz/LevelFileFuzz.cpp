@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to the level file reader and puts what it read on a
 // level grid: settings, square lists with any counts, elements nested in any
 // way and names of any form are read or refused without a crash or a hang.
+// The buildings the file places then stand on a level of their own, whatever
+// their squares, attributes and overlaps.
 #include "FuzzSupport.h"
+#include "game/buildings/LevelBuildings.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -35,7 +40,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
          "</Map>\n",
          "<map><Goals/><Roads count=\"1073741824\">1 1</Roads><Roads count=\"1\"/>"
          "<Npc class=\"ninja\"><script/></Npc></map>",
-         "<Map backgroundImage=\"../../etc/passwd\"><Roads count=\"2\">1 1 2</Roads>"});
+         "<Map backgroundImage=\"../../etc/passwd\"><Roads count=\"2\">1 1 2</Roads>",
+         "<Map><Building type=\"MainBuilding\" square=\"6 6\"/>"
+         "<Building type=\"House\" square=\"7 7\" upgrade=\"-5\" isConstructionRequired=\"\"/>"
+         "<Building type=\"WheatFieldBase\" square=\"23 27\"/><Roads count=\"1\">23 27</Roads>"
+         "<Building type=\"Well\" square=\"24 28\" upgrade=\"99999999999\" id=\"w\"/></Map>"});
     return 0;
 }
 
@@ -51,5 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static LevelGrid grid;
     ApplyLevelGrid(level, grid);
     IsSafeDataName(level.settings.backgroundImage);
+
+    FakeGameServices services;
+    LevelScreen screen(services, nullptr, nullptr);
+    ApplyLevelGrid(level, screen.GetGrid());
+    AddBuildingsFromRecords(screen, level);
     return 0;
 }

@@ -1,0 +1,428 @@
+#include "game/buildings/Building.h"
+
+#include "framework/core/Log.h"
+#include "framework/core/TextConversion.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/ValueParsers.h"
+#include "game/app/resources/BuildingKindResources.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelScreen.h"
+
+#include <cmath>
+
+namespace
+{
+
+bool StartsAsRuin(int type)
+{
+    switch (type)
+    {
+    case BuildingType::UFO:
+    case BuildingType::Stonehenge:
+    case BuildingType::Sphinx:
+    case BuildingType::Bridge:
+    case BuildingType::BridgePendant:
+    case BuildingType::BridgePendantWithoutShadow:
+    case BuildingType::BrokenIdol:
+    case BuildingType::Raft:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kinds a bonus square under the footprint gives extra production.
+bool TakesBonusSquare(int type)
+{
+    return (type >= BuildingType::Hut && type <= BuildingType::SavageHut) ||
+           type == BuildingType::PigFarm || type == BuildingType::WheatFieldBase ||
+           (type >= BuildingType::Theatre && type <= BuildingType::CocktailLounge);
+}
+
+const BuildingLevelParams* LevelParams(int type, int level)
+{
+    const BuildingKindBalance& kind = Balance::GetBuildingKind(type);
+    if (kind.levels.GetCount() == 0)
+        return nullptr;
+    if (level < 0)
+        level = 0;
+    if (level >= kind.levels.GetCount())
+        level = kind.levels.GetCount() - 1;
+    return &kind.levels[level];
+}
+
+} // namespace
+
+DEFINE_OBJECT_TYPE(Building, LevelEntity, nullptr);
+
+Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType(type)
+{
+    SetInputGroupMask(8);
+    shineOn = Balance::BuildingShiningShineTime;
+    shinePause = Balance::BuildingShiningShineTime;
+    if (Balance::BuildingShiningBright.GetCount() >= 3)
+        for (int i = 0; i < 3; ++i)
+            shineColor[i] = Balance::BuildingShiningBright[i];
+    selectable = false;
+    hoverTint = true;
+
+    if (const BuildingLevelParams* params = LevelParams(type, 0))
+    {
+        range = params->range;
+        damage = params->damage;
+        givenBonus = params->givenBonus;
+        // A footprint side the balance leaves at 0 (or gives as nonsense)
+        // is the common 2 squares.
+        footprintWidth = params->squaresOccupied.x > 0 ? params->squaresOccupied.x : 2;
+        footprintHeight = params->squaresOccupied.y > 0 ? params->squaresOccupied.y : 2;
+    }
+    isRuin = StartsAsRuin(type);
+    isWalkable = type == BuildingType::WheatField || type == BuildingType::BigWheatField ||
+                 type == BuildingType::Wheat;
+    if (type == BuildingType::Wheat)
+    {
+        SetHitTestable(false);
+        hoverTint = false;
+    }
+    if (type == BuildingType::BrandDecor)
+        SetHitTestable(false);
+    UpdateSprites();
+}
+
+Building::~Building() = default;
+
+std::unique_ptr<Building> CreateBuilding(int type)
+{
+    if (IsInvalidBuildingType(type))
+    {
+        LogPrintf("error: no building can be made of type %i\n", type);
+        return nullptr;
+    }
+    // The hut, wheat-field, cauldron, tower, garbage, hidden-object, cave and
+    // tree kinds have classes of their own with their own behaviour; until
+    // those exist they stand, take their squares and draw as plain buildings.
+    return std::make_unique<Building>(type);
+}
+
+// ---- level-file element
+
+void Building::ReadXml(const LevelElement& element)
+{
+    for (const XmlAttribute& attribute : element.attributes)
+    {
+        const WString& name = attribute.name;
+        const WString& value = attribute.value;
+        if (CompareNoCase(name, u"id") == 0)
+            SetName(WideToNarrow(value));
+        else if (CompareNoCase(name, u"isUndemolishable") == 0)
+            isUndemolishable = ParseBool(value);
+        else if (CompareNoCase(name, u"isConstructionRequired") == 0)
+        {
+            // The attribute's presence asks for a site, whatever its value.
+            isConstructionRequired = true;
+            if (!Balance::NotConstructedBuildingIsBlinking)
+                noTint = true;
+        }
+        else if (CompareNoCase(name, u"isBurnOut") == 0)
+            isBurnOut = ParseBool(value);
+        else if (CompareNoCase(name, u"isBurning") == 0)
+            isBurning = true; // whatever the value; the fire itself is lit by the update
+        else if (CompareNoCase(name, u"isFireproof") == 0)
+            isFireproof = ParseBool(value);
+        else if (CompareNoCase(name, u"upgrade") == 0)
+        {
+            int level = 0;
+            ScanInts(value, &level, 1);
+            // A level the balance does not have would index past the kind's
+            // records: the last one is the highest the building can be.
+            const int levels = Balance::GetBuildingKind(type).levels.GetCount();
+            if (level < 0 || (levels > 0 && level >= levels))
+            {
+                const int clamped = level < 0 ? 0 : levels - 1;
+                LogPrintf("warning: building %hs has no level %i, using %i\n",
+                          BuildingTypeName(type), level, clamped);
+                level = clamped;
+            }
+            upgradeLevel = level;
+            if (const BuildingLevelParams* params = LevelParams(type, upgradeLevel))
+            {
+                range = params->range;
+                damage = params->damage;
+            }
+            UpdateSprites();
+        }
+        else if (CompareNoCase(name, u"productId") == 0)
+            productId = WideToNarrow(value);
+    }
+}
+
+// ---- placement
+
+bool Building::FootprintInsideGrid(int column, int row) const
+{
+    if (level == nullptr)
+        return false;
+    const LevelGrid& grid = level->GetGrid();
+    return grid.IsInside(column, row) &&
+           grid.IsInside(column + footprintWidth - 1, row + footprintHeight - 1);
+}
+
+bool Building::PlaceAt(int column, int row)
+{
+    if (level == nullptr)
+    {
+        LogPrintf("error: building %hs placed before it is on a level\n", BuildingTypeName(type));
+        return false;
+    }
+    // The grid would give square 0 for every square outside it, and the
+    // footprint would then mark and later take that one square.
+    if (!FootprintInsideGrid(column, row))
+    {
+        LogPrintf("error: building %hs at square (%i, %i) does not fit inside the grid\n",
+                  BuildingTypeName(type), column, row);
+        return false;
+    }
+    LevelGrid& grid = level->GetGrid();
+    if (anchorSquare != nullptr)
+        for (int dy = 0; dy < footprintHeight; ++dy)
+            for (int dx = 0; dx < footprintWidth; ++dx)
+                if (LevelSquare* square =
+                        grid.FindSquare(anchorSquare->column + dx, anchorSquare->row + dy))
+                    square->placementMark = false;
+
+    anchorSquare = grid.GetSquare(column, row);
+    placeAccepted = true;
+    placementBlocked = false;
+    productionBonus = 0.0f;
+    bool bonusTaken = false;
+    for (int dx = 0; dx < footprintWidth; ++dx)
+        for (int dy = 0; dy < footprintHeight; ++dy)
+        {
+            LevelSquare* square = grid.GetSquare(column + dx, row + dy);
+            square->placementMark = true;
+            if (!placementBlocked && !square->buildable)
+                placementBlocked = true;
+            if (!bonusTaken && square->bonusCorn == 1 && TakesBonusSquare(type))
+            {
+                productionBonus = Balance::BonusCorn;
+                bonusTaken = true;
+            }
+        }
+    SetMapPosition(level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
+                                       static_cast<float>(row) + footprintHeight * 0.5f));
+    return true;
+}
+
+void Building::FinishPlacement()
+{
+    if (level == nullptr || anchorSquare == nullptr)
+        return;
+    // The anchor a level gives an unplaced building (square 0) is no place
+    // to stand: only a footprint PlaceAt accepted is taken.
+    if (!placeAccepted)
+    {
+        LogPrintf("error: building %hs was not placed on the grid\n", BuildingTypeName(type));
+        return;
+    }
+    isOffMap = false;
+    LevelGrid& grid = level->GetGrid();
+    const int column = anchorSquare->column;
+    const int row = anchorSquare->row;
+    for (int dx = 0; dx < footprintWidth; ++dx)
+        for (int dy = 0; dy < footprintHeight; ++dy)
+        {
+            LevelSquare* square = grid.FindSquare(column + dx, row + dy);
+            if (square == nullptr)
+                continue;
+            if (square->building != nullptr && square->building != this)
+                square->building->RemoveFromMap();
+            // The pile goes; its pointer is cleared here so that an entity
+            // that does not clear it on removal cannot keep this loop going.
+            if (LevelEntity* occupant = square->occupant)
+            {
+                square->occupant = nullptr;
+                if (occupant != this)
+                    level->RemoveEntity(occupant, true);
+            }
+            square->buildable = type == BuildingType::WheatFieldBase;
+            square->placementMark = false;
+            square->forbidden = false;
+            square->building = this;
+            grid.SetRoad(square, false);
+        }
+    OnMoved();
+    level->AddBuilding(this);
+    if (type == BuildingType::MainBuilding)
+        level->SetMainBuilding(this);
+    level->UpdateReachableAreas();
+    UpdateSprites();
+}
+
+void Building::ReleaseSquares(bool restoreBuildable)
+{
+    if (level == nullptr || anchorSquare == nullptr)
+        return;
+    LevelGrid& grid = level->GetGrid();
+    for (int dy = 0; dy < footprintHeight; ++dy)
+        for (int dx = 0; dx < footprintWidth; ++dx)
+        {
+            LevelSquare* square =
+                grid.FindSquare(anchorSquare->column + dx, anchorSquare->row + dy);
+            // A square another building has taken since is that building's.
+            if (square == nullptr || square->building != this)
+                continue;
+            square->building = nullptr;
+            if (restoreBuildable)
+                square->buildable = !square->forbidden && !square->notForConstruction;
+        }
+}
+
+void Building::RemoveFromMap(bool removeEntity)
+{
+    if (level == nullptr)
+        return;
+    level->RemoveBuilding(this);
+    if (!isOffMap)
+        ReleaseSquares(true);
+    SetHitTestable(false);
+    Deselect();
+    level->UpdateReachableAreas();
+    if (removeEntity)
+        level->RemoveEntity(this, true);
+}
+
+void Building::SetBlocking(bool blocking)
+{
+    isWalkable = !blocking;
+    if (level != nullptr)
+        level->UpdateReachableAreas();
+}
+
+bool Building::BordersArea(int area) const
+{
+    for (int i = 0; i < touchingAreas.GetCount(); ++i)
+        if (touchingAreas[i] == area)
+            return true;
+    return false;
+}
+
+bool Building::IsDemolishable() const
+{
+    if (isUndemolishable)
+        return false;
+    return (type >= BuildingType::Hut && type <= BuildingType::PigFarm) ||
+           type == BuildingType::WheatFieldBase || type == BuildingType::Wheat ||
+           (type >= BuildingType::Theatre && type <= BuildingType::GarbageVeryBig);
+}
+
+bool Building::GetFootprint(IntPoint& anchor, IntPoint& size) const
+{
+    if (anchorSquare == nullptr)
+        return false;
+    anchor = IntPoint(anchorSquare->column, anchorSquare->row);
+    size = IntPoint(footprintWidth, footprintHeight);
+    return true;
+}
+
+Rect Building::GetScreenInterfaceRect() const
+{
+    const Vector2 at = GetPosition();
+    return Rect(interfaceRect.x + at.x, interfaceRect.y + at.y, interfaceRect.w, interfaceRect.h);
+}
+
+// ---- level
+
+void Building::OnAddedToLevel()
+{
+    LevelEntity::OnAddedToLevel();
+    if (anchorSquare == nullptr && level != nullptr)
+        anchorSquare = level->GetSquare(0, 0);
+    // The season of the pictures is the level's.
+    UpdateSprites();
+    OnMoved();
+}
+
+void Building::OnRemovedFromLevel()
+{
+    // A building that leaves its level may be deleted any time after: no
+    // square and no list of the level may keep pointing at it.
+    if (level != nullptr)
+    {
+        level->RemoveBuilding(this);
+        ReleaseSquares(false);
+    }
+    LevelEntity::OnRemovedFromLevel();
+}
+
+void Building::OnMoved()
+{
+    if (type == BuildingType::CauldronDummy || level == nullptr)
+        return;
+    if (isOffMap || anchorSquare == nullptr)
+    {
+        const LevelGrid& grid = level->GetGrid();
+        AddToDrawLayer(static_cast<float>(grid.GetWidth() + 2),
+                       static_cast<float>(grid.GetHeight() + 2), 0, 0.0f, 0.0f);
+        return;
+    }
+    const float column = static_cast<float>(anchorSquare->column);
+    const float row = static_cast<float>(anchorSquare->row);
+    if (type == BuildingType::BridgePendant || type == BuildingType::BridgePendantWithoutShadow)
+        AddToDrawLayer(column - 0.3f, row - 0.2f, 0, footprintWidth + 0.3f, footprintHeight + 0.2f);
+    else
+        AddToDrawLayer(column, row, type == BuildingType::GarbageBase ? -1 : 0,
+                       static_cast<float>(footprintWidth), static_cast<float>(footprintHeight));
+}
+
+// ---- pictures
+
+void Building::UpdateSprites()
+{
+    const int season = level != nullptr ? level->GetDecorSetting() : BuildingSeason::Forest;
+    const BuildingKindResources& kind = buildingKindResources[kindType];
+    const Array<Bitmap*>& list = kind.StillImages(season);
+    picture = nullptr;
+    if (isRuin && kind.constructionFrames.GetCount() > 0)
+        picture = kind.constructionFrames[0];
+    else if (list.GetCount() > 0)
+        picture = list[upgradeLevel >= 0 && upgradeLevel < list.GetCount() ? upgradeLevel : 0];
+
+    // Without a picture the building has no extent: nothing to click or draw.
+    const float width = picture != nullptr ? static_cast<float>(picture->GetWidth()) : 0.0f;
+    const float height = picture != nullptr ? static_cast<float>(picture->GetHeight()) : 0.0f;
+    SetSize(width, height);
+    interfaceRect = Rect(0.0f, 0.0f, width, height);
+    const BuildingLevelParams* params = LevelParams(type, upgradeLevel);
+    if (params != nullptr && (params->origin.x != 0 || params->origin.y != 0))
+        SetHotspot(static_cast<float>(params->origin.x), static_cast<float>(params->origin.y));
+    else
+        SetHotspot(std::floor(width / 2.0f), std::floor(height / 2.0f));
+    if (params != nullptr && params->interfaceRect.w != 0.0f)
+        interfaceRect = params->interfaceRect;
+}
+
+void Building::DrawEntity(Canvas* canvas)
+{
+    if (canvas == nullptr || level == nullptr)
+        return;
+    if (picture == nullptr)
+    {
+        if (!missingPictureLogged)
+        {
+            LogPrintf("warning: building %hs has no picture for level %i\n",
+                      BuildingTypeName(kindType), upgradeLevel);
+            missingPictureLogged = true;
+        }
+        return;
+    }
+    // A Mine is drawn in its own colours; every other building takes the
+    // level's light, and a building still being placed shows through.
+    Color colour =
+        type == BuildingType::Mine ? Color(255, 255, 255) : level->GetAmbientColorLight();
+    colour = Color(colour, isOffMap ? 150 : 255);
+    const float x = std::trunc((rect.w - static_cast<float>(picture->GetWidth())) / 2.0f);
+    const float y = std::trunc((rect.h - static_cast<float>(picture->GetHeight())) / 2.0f);
+    canvas->DrawImageColored(picture, colour, x, y);
+}

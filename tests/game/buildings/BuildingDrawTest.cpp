@@ -1,0 +1,150 @@
+// Buildings standing on a small level, drawn on the headless software device
+// and compared pixel for pixel with a reviewed picture: each shows the picture
+// of its kind and level for the level's season, standing on its footprint in
+// the level's light. After a deliberate change, run this test once with
+// TUMBLEROOT_UPDATE_GOLDEN=1 set, look at the picture and commit it.
+#include "game/buildings/Building.h"
+
+#include "game/app/common/Balance.h"
+#include "game/app/resources/BuildingKindResources.h"
+#include "game/level/LevelScreen.h"
+#include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cachetest;
+
+namespace
+{
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The part of the screen the buildings stand in.
+constexpr int kCropX = 420;
+constexpr int kCropY = 200;
+constexpr int kCropWidth = 400;
+constexpr int kCropHeight = 300;
+
+// A house-like block: a body of one colour under a darker roof, so that a
+// picture drawn upside down or shifted shows.
+ImageData HousePicture(int width, int height, uint32_t body, uint32_t roof)
+{
+    return MakeImage(width, height,
+                     [=](int x, int y)
+                     {
+                         const int middle = width / 2;
+                         const int roofHeight = height / 3;
+                         if (y < roofHeight)
+                         {
+                             const int reach = (y * middle) / roofHeight;
+                             return std::abs(x - middle) <= reach ? roof : Argb(0, 0, 0, 0);
+                         }
+                         return body;
+                     });
+}
+
+// Empties the picture records the test filled, whatever the test's outcome.
+struct KindPictures
+{
+    ~KindPictures()
+    {
+        for (int kind : kinds)
+            buildingKindResources[kind].Reset();
+    }
+    void Add(int kind, Bitmap* picture, bool winter = false)
+    {
+        (winter ? buildingKindResources[kind].winterImages : buildingKindResources[kind].images)
+            .Add(picture);
+        kinds.push_back(kind);
+    }
+    std::vector<int> kinds;
+};
+
+// The device is the size of the part of the screen looked at; the level is
+// moved so that this part falls on it.
+std::vector<uint32_t> Draw(CacheRig& rig, LevelScreen& level)
+{
+    Canvas canvas(rig.gfx.get(), kCropWidth, kCropHeight);
+    rig.gfx->BeginFrame();
+    rig.gfx->Clear(Color(30, 40, 30));
+    canvas.Translate(-static_cast<float>(kCropX), -static_cast<float>(kCropY));
+    level.Draw(&canvas);
+    canvas.Finish();
+    rig.gfx->EndFrame();
+    const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
+    std::vector<uint32_t> pixels(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
+
+Building* Place(LevelScreen& level, int type, int column, int row)
+{
+    Building* building = CreateBuilding(type).release();
+    level.AddEntity(building);
+    EXPECT_TRUE(building->PlaceAt(column, row));
+    building->FinishPlacement();
+    return building;
+}
+
+TEST(BuildingDrawGolden, BuildingsShowTheirKindsPictureForTheSeasonOnTheirFootprint)
+{
+    Balance::RestoreDefaults();
+    CacheRig rig(RigCaps{}, kCropWidth, kCropHeight);
+    FakeGameServices services;
+    KindPictures pictures;
+    // A house with a plain and a snow picture, a well with a plain one only.
+    std::unique_ptr<Bitmap> house =
+        MakeResource(HousePicture(90, 80, Argb(255, 200, 120, 60), Argb(255, 140, 40, 30)));
+    std::unique_ptr<Bitmap> snowHouse =
+        MakeResource(HousePicture(90, 80, Argb(255, 200, 120, 60), Argb(255, 250, 250, 250)));
+    std::unique_ptr<Bitmap> well =
+        MakeResource(HousePicture(40, 50, Argb(255, 90, 90, 160), Argb(255, 60, 60, 90)));
+    pictures.Add(BuildingType::House, house.get());
+    pictures.Add(BuildingType::House, snowHouse.get(), true);
+    pictures.Add(BuildingType::Well, well.get());
+
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetSize(kWidth, kHeight);
+    level.SetDecorSetting(BuildingSeason::Snow);
+    level.SetAmbientColor(Color(200, 220, 255));
+    Building* first = Place(level, BuildingType::House, 11, 12);
+    Place(level, BuildingType::House, 14, 11);
+    Building* wellBuilding = Place(level, BuildingType::Well, 13, 14);
+    EXPECT_EQ(first->GetPicture(), snowHouse.get());
+    EXPECT_EQ(wellBuilding->GetPicture(), well.get()); // no snow picture: the plain one
+    EXPECT_EQ(first->GetWidth(), 90.0f);
+    EXPECT_EQ(first->GetHeight(), 80.0f);
+
+    const std::vector<uint32_t> picture = Draw(rig, level);
+    const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/buildings_standing.png";
+    EXPECT_TRUE(MatchesGoldenImage(golden, kCropWidth, kCropHeight, picture,
+                                   [&](const std::string& path)
+                                   { return rig.R().device->WriteBackBufferPng(path); }));
+}
+
+TEST(BuildingDraw, AKindWithoutPicturesDrawsNothingAndSaysSoOnce)
+{
+    Balance::RestoreDefaults();
+    CacheRig rig(RigCaps{}, kCropWidth, kCropHeight);
+    FakeGameServices services;
+    LogCapture logs;
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetSize(kWidth, kHeight);
+    Building* building = Place(level, BuildingType::Stonehenge, 12, 12);
+    EXPECT_EQ(building->GetPicture(), nullptr);
+    EXPECT_EQ(building->GetWidth(), 0.0f);
+    const std::vector<uint32_t> before = Draw(rig, level);
+    Draw(rig, level);
+    EXPECT_EQ(logs.Count("has no picture"), 1);
+    for (uint32_t pixel : before)
+        ASSERT_EQ(pixel, 0xFF1E281Eu);
+}
+
+} // namespace
