@@ -31,6 +31,7 @@
 #include <memory>
 
 class Canvas;
+class LevelScreen;
 class Music;
 class ResourceBase;
 struct TypeDescriptor;
@@ -204,6 +205,11 @@ public:
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
     bool IsLevelWon() override;
+    bool IsLastCareerLevelCurrent() override;
+    void OnLevelLeaving(bool completed) override;
+    void OnLevelTransitionEnded(int32_t kind, bool completed) override;
+    // The running level as a level screen (null when none runs).
+    LevelScreen* GetRunningLevel() const;
     bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
@@ -401,8 +407,8 @@ protected:
     // The running level: saving or completing it, its game menu, its update
     // block, its loading progress and the deferred starts.
     virtual void FinishRunningLevel() {}
-    virtual void OpenLevelGameMenu() {}
-    virtual void BlockMenuLevelUpdate(bool block) { (void)block; }
+    virtual void OpenLevelGameMenu();
+    virtual void BlockMenuLevelUpdate(bool block);
     virtual void DrawLevelLoadingProgress();
     // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
     // data folder.

@@ -14,6 +14,7 @@
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
 
 #include <cerrno>
@@ -102,12 +103,14 @@ bool MyGameApp::IsMenuLevel()
 
 bool MyGameApp::AreLevelUpdatesBlocked()
 {
-    return false; // no level runs whose updates could be blocked
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->AreUpdatesBlockedNow();
 }
 
 bool MyGameApp::IsLevelFadeRunning()
 {
-    return false; // no level runs, so neither does its transition
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->IsFadeRunning();
 }
 
 bool MyGameApp::IsCareerLevel()
@@ -197,7 +200,8 @@ void MyGameApp::ResetMapProgress()
 
 bool MyGameApp::IsLevelWon()
 {
-    return false; // no level runs
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->IsLevelCompleted();
 }
 
 void MyGameApp::ShowTrophyAward(int type, bool gold)
