@@ -32,10 +32,15 @@ bool SameIgnoringCase(const String& a, const char* b)
 void LevelScreen::SetUpAfterLoad()
 {
     LoadRoadsImage();
-    // Villagers arrive on these squares whatever the file marked there.
+    // Villagers arrive on the squares under these screen points whatever
+    // the file marked there; a point off the grid marks nothing.
     for (const IntPoint& point : arrivalPoints)
-        if (LevelSquare* square = grid.FindSquare(point.x, point.y))
+    {
+        const IntPoint at =
+            grid.ScreenToSquareFloor(static_cast<float>(point.x), static_cast<float>(point.y));
+        if (LevelSquare* square = grid.FindSquare(at.x, at.y))
             square->forbidden = false;
+    }
     if (!restoredFromDump)
     {
         grid.PickRoadTiles();
@@ -207,9 +212,10 @@ void LevelScreen::OnMouseDown(float x, float y, int button)
 {
     if (button == 1)
     {
-        const LevelSquare* square = grid.GetSquareAt(x, y);
-        lastGroundClick =
-            square != nullptr ? IntPoint(square->column, square->row) : IntPoint(-1, -1);
+        // Off the grid no square is named (the grid's own lookup would give
+        // square 0 there).
+        const IntPoint at = grid.ScreenToSquareFloor(x, y);
+        lastGroundClick = grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1);
         // A ground click builds nothing: buildings are made through their
         // own actions.
         services.PlaySound("Sounds/invalidAction");
