@@ -75,6 +75,10 @@ void LevelScreen::OnShow()
         if (dialogManager != nullptr)
             manager->AddChild(dialogManager.get());
     }
+    // A game level takes the keys; the menu level leaves them to the main
+    // menu shown over it.
+    if (!menuLevel)
+        SetFocus();
     if (services.IsAppInactive())
     {
         if (menuLevel)
