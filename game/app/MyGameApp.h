@@ -429,10 +429,9 @@ private:
     // current level becomes the index. Throws when it is outside the list.
     int32_t ResolveLevelIndex(int32_t index, bool career);
     void SetLevelLoadTime();
-    // The running level itself: made from its file, restored from a save
-    // (null when that fails: a save that cannot be restored would fail again
-    // at every start, so it is deleted and the level starts afresh), saved,
-    // its load time and its figures.
+    // The running level itself: made from its file (null, logged, when the
+    // file holds no level), restored from a save (not built yet: null, and
+    // the save is kept), saved, its load time and its figures.
     Widget* MakeLevelFromFile(const String& name);
     Widget* RestoreLevelFromSave(const String& path);
     void WriteLevelSave(const String& path);

@@ -1,7 +1,8 @@
 // The application's side of the loading, waiting and main-menu screens, of the
-// developer hotkeys and of the player profiles. Levels and the world map are
-// not part of this build yet: what only a running level or the map could do
-// is reported plainly (false, nothing, or a logged warning), never pretended.
+// developer hotkeys and of the player profiles. What only parts of a level
+// that are not built yet could do (its heads-up display, villagers, goals,
+// statistics) is reported plainly (false, nothing, or a logged warning), never
+// pretended.
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "game/app/DeveloperHotkeys.h"
@@ -25,7 +26,7 @@ namespace
 
 void LogNoLevel(const char* action)
 {
-    LogPrintf("warning: %s: levels are not part of this build yet\n", action);
+    LogPrintf("warning: %s: levels have no such part in this build yet\n", action);
 }
 
 void LogNoWorldMap(const char* action)
