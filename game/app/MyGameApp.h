@@ -31,6 +31,7 @@
 #include <memory>
 
 class Canvas;
+class LevelScreen;
 class Music;
 class ResourceBase;
 struct TypeDescriptor;
@@ -204,6 +205,11 @@ public:
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
     bool IsLevelRunning() override { return levelScreen != nullptr; }
     bool IsLevelWon() override;
+    bool IsLastCareerLevelCurrent() override;
+    void OnLevelLeaving(bool completed) override;
+    void OnLevelTransitionEnded(int32_t kind, bool completed) override;
+    // The running level as a level screen (null when none runs).
+    LevelScreen* GetRunningLevel() const;
     bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
@@ -401,8 +407,8 @@ protected:
     // The running level: saving or completing it, its game menu, its update
     // block, its loading progress and the deferred starts.
     virtual void FinishRunningLevel() {}
-    virtual void OpenLevelGameMenu() {}
-    virtual void BlockMenuLevelUpdate(bool block) { (void)block; }
+    virtual void OpenLevelGameMenu();
+    virtual void BlockMenuLevelUpdate(bool block);
     virtual void DrawLevelLoadingProgress();
     // Profiles and statistics: "profiles.xml" and "stats.xml" in the per-user
     // data folder.
@@ -423,10 +429,9 @@ private:
     // current level becomes the index. Throws when it is outside the list.
     int32_t ResolveLevelIndex(int32_t index, bool career);
     void SetLevelLoadTime();
-    // The running level itself: made from its file, restored from a save
-    // (null when that fails: a save that cannot be restored would fail again
-    // at every start, so it is deleted and the level starts afresh), saved,
-    // its load time and its figures.
+    // The running level itself: made from its file (null, logged, when the
+    // file holds no level), restored from a save (not built yet: null, and
+    // the save is kept), saved, its load time and its figures.
     Widget* MakeLevelFromFile(const String& name);
     Widget* RestoreLevelFromSave(const String& path);
     void WriteLevelSave(const String& path);

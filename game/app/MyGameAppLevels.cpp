@@ -13,6 +13,9 @@
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/screens/LoadingScreen.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelLoading.h"
+#include "game/level/LevelScreen.h"
 
 namespace
 {
@@ -86,6 +89,12 @@ void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
     TRACE_BEGIN
     if (PrepareLevelStart(index, career, isMenu, false))
         return;
+    if (levelScreen != nullptr)
+    {
+        // One level runs at a time: the one still running (the main menu's,
+        // or one a developer key replaces) goes first.
+        ReleaseLevel();
+    }
     isGameEnd = false;
     String name;
     if (isMenu)
@@ -332,34 +341,162 @@ void MyGameApp::SetLevelLoadTime()
         SetLevelLoadSeconds((GetMilliseconds() - levelStartTime) / 1000.0f);
 }
 
-// The level screen is not part of this build yet: a start is logged so that
-// a player's click that leads nowhere shows in the log, a restore is never
-// attempted (so no save is ever judged unreadable and deleted), and nothing
-// is saved.
+LevelScreen* MyGameApp::GetRunningLevel() const
+{
+    return dynamic_cast<LevelScreen*>(levelScreen);
+}
 
 Widget* MyGameApp::MakeLevelFromFile(const String& name)
 {
-    LogPrintf("Level '%s' not started: levels are not part of this build yet\n", name);
-    return nullptr;
+    LevelStart start;
+    start.name = name;
+    start.menu = isMenuLevel;
+    if (!isMenuLevel)
+        start.music = GetCurrentLevelDescription().nameMusic;
+    std::unique_ptr<LevelScreen> level;
+    try
+    {
+        level = CreateLevelFromXml(*this, this, this, start);
+    }
+    catch (const Exception& e)
+    {
+        e.Print();
+        level.reset();
+    }
+    if (level == nullptr)
+    {
+        LogPrintf("Level '%s' not started: its file could not be read\n", name);
+        return nullptr;
+    }
+    return level.release();
 }
+
+// Restoring a level from its save and writing one are not built yet: a
+// restore is never attempted (so no save is ever judged unreadable and
+// deleted; the level starts afresh from its file), and nothing is saved.
 
 Widget* MyGameApp::RestoreLevelFromSave(const String& path)
 {
-    LogPrintf("The save '%s' is kept: levels are not part of this build yet\n", path);
+    LogPrintf("The save '%s' is kept: restoring a level from its save is not part of this build "
+              "yet\n",
+              path);
     return nullptr;
 }
 
 void MyGameApp::WriteLevelSave(const String& path)
 {
-    LogPrintf("The level is not saved to '%s': levels are not part of this build yet\n", path);
+    LogPrintf("The level is not saved to '%s': saving a level is not part of this build yet\n",
+              path);
 }
 
 void MyGameApp::SetLevelLoadSeconds(float seconds)
 {
-    (void)seconds;
+    if (LevelScreen* level = GetRunningLevel())
+        level->SetLoadSeconds(seconds);
 }
 
 CompletedLevel MyGameApp::GetCompletedLevel()
 {
-    return CompletedLevel();
+    CompletedLevel completed;
+    const LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return completed;
+    // The level counts no days of its own yet.
+    completed.days = 0;
+    completed.playTime = level->GetPlayedTime();
+    completed.expertTime = level->GetExpertTime();
+    int parts[LevelScreen::ScorePartCount] = {};
+    level->GetScoreComponents(parts);
+    for (int i = 0; i < LevelScreen::ScorePartCount; ++i)
+        completed.scoreParts[i] = parts[i];
+    return completed;
+}
+
+bool MyGameApp::IsLastCareerLevelCurrent()
+{
+    const PlayerProfile* profile = GetCurrentProfile();
+    const int32_t count = GetLevelsDescription().careerLevels.GetCount();
+    return profile != nullptr && count > 0 && profile->currentCareerLevel == count - 1;
+}
+
+void MyGameApp::OnLevelLeaving(bool completed)
+{
+    bool unlocked = false;
+    if (completed)
+    {
+        OnLevelCompleted(true, true);
+        const PlayerProfile* profile = GetCurrentProfile();
+        unlocked =
+            profile != nullptr && profile->numCareerLevelsCompleted >= profile->currentCareerLevel;
+    }
+    if (!memoryEfficientLoading)
+        ShowGlobalMap(true, unlocked);
+}
+
+void MyGameApp::OnLevelTransitionEnded(int32_t kind, bool completed)
+{
+    switch (kind)
+    {
+    case LevelScreen::TransitionRestart:
+    {
+        WriteLevelStats("RESTART");
+        if (completed)
+            OnLevelCompleted(true, false);
+        else
+            ReleaseLevel();
+        const PlayerProfile* profile = GetCurrentProfile();
+        int32_t index = 0;
+        if (profile != nullptr)
+            index = isCareerLevel ? profile->currentCareerLevel : profile->currentSandboxLevel;
+        StartLevel(index, true, false, false);
+        break;
+    }
+    case LevelScreen::TransitionMainMenu:
+        if (completed)
+        {
+            OnLevelCompleted(true, false);
+        }
+        else
+        {
+            WriteLevelStats("QUITGAME");
+            SaveAndReleaseLevel();
+        }
+        ShowMainMenu();
+        break;
+    case LevelScreen::TransitionBackToMap:
+        if (completed)
+        {
+            ReleaseLevel();
+        }
+        else
+        {
+            WriteLevelStats("QUITGAME");
+            SaveAndReleaseLevel();
+        }
+        if (memoryEfficientLoading)
+            ShowGlobalMap(true, false);
+        break;
+    case LevelScreen::TransitionLastLevel:
+        OnLevelCompleted(false, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MyGameApp::OpenLevelGameMenu()
+{
+    if (LevelScreen* level = GetRunningLevel())
+        level->ShowGameMenu();
+}
+
+void MyGameApp::BlockMenuLevelUpdate(bool block)
+{
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    if (block)
+        level->BlockUpdates();
+    else
+        level->UnblockUpdates();
 }

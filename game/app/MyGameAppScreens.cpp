@@ -1,7 +1,8 @@
 // The application's side of the loading, waiting and main-menu screens, of the
-// developer hotkeys and of the player profiles. Levels and the world map are
-// not part of this build yet: what only a running level or the map could do
-// is reported plainly (false, nothing, or a logged warning), never pretended.
+// developer hotkeys and of the player profiles. What only parts of a level
+// that are not built yet could do (its heads-up display, villagers, goals,
+// statistics) is reported plainly (false, nothing, or a logged warning), never
+// pretended.
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "game/app/DeveloperHotkeys.h"
@@ -14,6 +15,7 @@
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
 
 #include <cerrno>
@@ -24,7 +26,7 @@ namespace
 
 void LogNoLevel(const char* action)
 {
-    LogPrintf("warning: %s: levels are not part of this build yet\n", action);
+    LogPrintf("warning: %s: levels have no such part in this build yet\n", action);
 }
 
 void LogNoWorldMap(const char* action)
@@ -102,12 +104,14 @@ bool MyGameApp::IsMenuLevel()
 
 bool MyGameApp::AreLevelUpdatesBlocked()
 {
-    return false; // no level runs whose updates could be blocked
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->AreUpdatesBlockedNow();
 }
 
 bool MyGameApp::IsLevelFadeRunning()
 {
-    return false; // no level runs, so neither does its transition
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->IsFadeRunning();
 }
 
 bool MyGameApp::IsCareerLevel()
@@ -197,7 +201,8 @@ void MyGameApp::ResetMapProgress()
 
 bool MyGameApp::IsLevelWon()
 {
-    return false; // no level runs
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr && level->IsLevelCompleted();
 }
 
 void MyGameApp::ShowTrophyAward(int type, bool gold)

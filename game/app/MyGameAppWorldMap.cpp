@@ -14,6 +14,8 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/app/screens/LoadingScreen.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelScreen.h"
 
 namespace
 {
@@ -171,12 +173,12 @@ void MyGameApp::SleepWhileLoading(uint32_t milliseconds)
     GetServices().sleep(milliseconds);
 }
 
-// No level screen exists in this build: there is no level to zoom into, none
-// has been won and none has a background layer.
-
 void MyGameApp::StartLevelZoomTransition()
 {
-    LogPrintf("The zoom into a level is not part of this build yet.\n");
+    // The map's zoom has covered the way in: the level's own fade from black
+    // gives way to an invisible one.
+    if (LevelScreen* level = GetRunningLevel())
+        level->StartTransition(LevelScreen::TransitionFromMap);
 }
 
 void MyGameApp::ShowMainMenu()
@@ -187,5 +189,6 @@ void MyGameApp::ShowMainMenu()
 
 Widget* MyGameApp::GetLevelBackgroundLayer()
 {
-    return nullptr;
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr ? level->GetBackgroundLayer() : nullptr;
 }

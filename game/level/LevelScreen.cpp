@@ -184,7 +184,7 @@ void LevelScreen::SetDayCycle(const Array<int>& colours, const Array<float>& len
         // The frame update reads the three lists by one phase index.
         if (colours.GetCount() != 0 || lengths.GetCount() != 0 || changeTimes.GetCount() != 0)
             LogPrintf("warning: the day cycle lists do not match (%d colour values, %d lengths, "
-                      "%d change times); the day keeps one colour",
+                      "%d change times); the day keeps one colour\n",
                       colours.GetCount(), lengths.GetCount(), changeTimes.GetCount());
         dayColors.push_back(Color::White());
         dayLengths.push_back(100.0f);

@@ -80,6 +80,7 @@ public:
             --updateBlockCount;
     }
     bool AreUpdatesBlocked() override { return updateBlockCount > 0; }
+    bool AreUpdatesBlockedNow() const { return updateBlockCount > 0; }
     void SetGameSpeed(float speed) { gameSpeed = speed; }
     float GetGameSpeed() const { return gameSpeed; }
     bool IsGamePaused() override { return scriptPaused; }
@@ -250,6 +251,61 @@ public:
 
     GameServices& GetServices() const { return services; }
 
+    // Showing, the set-up after loading, the screen transitions and the keys
+    // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
+    enum TransitionKind : int32_t
+    {
+        TransitionShow = 1,      // fade in from black when the level is shown
+        TransitionFromMap = 2,   // the map's zoom already covered the way in
+        TransitionRestart = 3,   // fade out, then the level starts again
+        TransitionMainMenu = 4,  // fade out, then the main menu
+        TransitionBackToMap = 6, // the world map takes over at once
+        TransitionLastLevel = 7, // the career's last level was completed
+        TransitionZoomIn = 8,    // into a hidden-object scene
+        TransitionZoomOut = 9,   // back from a hidden-object scene
+    };
+    static constexpr float TransitionSeconds = 0.7f;
+    // The invisible fade that only times the hand-over to the world map.
+    static constexpr float MapHandOverSeconds = 1.2f;
+    static constexpr float HiddenObjectZoomSeconds = 1.0f;
+    // Keys that open the game menu.
+    static constexpr int KeyPause = 19;
+    static constexpr int KeyEscape = 27;
+    static constexpr int KeyP = 80;
+
+    void OnShow() override;
+    void OnHide() override;
+    // Once, after the level is attached: the roads picture, the day cycle,
+    // and for a fresh level the road tiles; the music of a game level.
+    void SetUpAfterLoad();
+    void StartTransition(int32_t kind);
+    void OnFadeFinished(int32_t direction, int32_t kind) override;
+    void OnFadeProgress(int32_t direction, int32_t kind, float dt, float progress) override;
+    void OnKeyDown(int key) override;
+    void OnMouseDown(float x, float y, int button) override;
+    // Opens the game menu when one may open; always drops a dragged entity.
+    void ShowGameMenu();
+    bool IsGameMenuShown() const { return gameMenu != nullptr && gameMenu->GetParent() != nullptr; }
+    void SetGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
+    void SetLevelCompleted(bool completed) { levelCompleted = completed; }
+    bool IsLevelCompleted() const { return levelCompleted; }
+    void SetRestoredFromDump(bool restored) { restoredFromDump = restored; }
+    // The track the level plays once set up (empty: a random one).
+    void SetMusicName(const String& name) { musicName = name; }
+    // The ground square last clicked with the left button, or (-1, -1).
+    const IntPoint& GetLastGroundClick() const { return lastGroundClick; }
+    bool IsFadeRunning() const;
+    // The seconds the level took to start, for the play statistics.
+    void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
+    float GetLoadSeconds() const { return loadSeconds; }
+    // The five parts of the level-end score: resources, happiness, time,
+    // hidden-object score and constructions.
+    static constexpr int ScorePartCount = 5;
+    void GetScoreComponents(int (&parts)[ScorePartCount]) const;
+    // The script's allowUserActions: which kinds of click the player may
+    // make ("All" or empty: every kind).
+    void AllowUserActions(const String& name);
+
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
     void AddTickListener(LevelTickListener* listener) override;
@@ -393,4 +449,11 @@ private:
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;
     std::vector<IntPoint> arrivalPoints;
+
+    bool levelCompleted = false;
+    bool gameMenuAllowed = true;
+    bool restoredFromDump = false;
+    String musicName;
+    IntPoint lastGroundClick{-1, -1};
+    float loadSeconds = 0.0f;
 };

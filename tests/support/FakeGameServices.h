@@ -151,6 +151,15 @@ public:
     }
     bool IsLevelRunning() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
+    bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
+    void OnLevelLeaving(bool completed) override
+    {
+        Add(std::string("OnLevelLeaving ") + (completed ? "1" : "0"));
+    }
+    void OnLevelTransitionEnded(int32_t kind, bool completed) override
+    {
+        Add("OnLevelTransitionEnded " + Numbers({kind, completed}));
+    }
     bool HasLoadingThreadEnded() override { return loaderFinished; }
     bool IsMemoryEfficientLoading() override { return memoryEfficient; }
     void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
@@ -200,6 +209,7 @@ public:
     bool developerSwitches[10] = {};
     bool levelRunning = false;
     bool levelWon = false;
+    bool lastCareerLevel = false;
     bool loaderFinished = true;
     bool memoryEfficient = false;
 

@@ -107,6 +107,17 @@ public:
     // has been won.
     virtual bool IsLevelRunning() = 0;
     virtual bool IsLevelWon() = 0;
+    // The running level leaves the screen. The profile's current career
+    // level is the last of the career (a completed one then ends the game).
+    virtual bool IsLastCareerLevelCurrent() = 0;
+    // The level turns back to the world map: the map is shown behind it
+    // (after a completed level has been recorded) while the level's own
+    // invisible fade times the hand-over.
+    virtual void OnLevelLeaving(bool completed) = 0;
+    // The level's closing fade of this kind has ended (3 restart, 4 main
+    // menu, 6 world map, 7 last career level completed): the level is
+    // released and what comes next is shown.
+    virtual void OnLevelTransitionEnded(int32_t kind, bool completed) = 0;
     // The loading thread has ended, with or without every phase.
     virtual bool HasLoadingThreadEnded() = 0;
     // The version setting: the main-menu and world-map resources are loaded

@@ -57,8 +57,9 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("intro_scene"));
 
+    // Skipping the intro starts the first career level.
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntilLog("Level 'FirstCamp' not started", 500));
+    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().levelScreen); }, 500));
 }
 
 // Ann has finished the first career level and stands before the second, with

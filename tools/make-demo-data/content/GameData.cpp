@@ -115,8 +115,9 @@ void WriteBalance(Context& context)
                         {"returnAfterInterrupt", "true"},
                         {"doFlyResourcesFromHuman", "true"}});
     auto value = [&](const char* key, const std::string& text) { xml.Element(key, {}, text); };
-    // Day and night: the colours are 0xRRGGBB of dawn, day, dusk and night.
-    value("DayColors", "16764057,16777215,16752762,7829452");
+    // Day and night: red, green and blue of dawn, day, dusk and night, three
+    // values a phase.
+    value("DayColors", "255,204,153,255,255,255,255,160,122,119,119,204");
     value("DayTimesLength", "30,120,30,60");
     value("DayTimesChangeTime", "5,5,5,5");
     value("TradeFoodSellGive", "10,20,50");

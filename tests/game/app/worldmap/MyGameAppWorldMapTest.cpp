@@ -76,11 +76,12 @@ TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
     EXPECT_EQ(f.host.GetTrophyGrades(), nullptr);
     EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
 
-    // No level exists in this build: the flow says so rather than pretending.
+    // No level runs: none is won, none has a background layer, and the zoom
+    // into one does nothing.
     EXPECT_FALSE(f.app.IsLevelWon());
     EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
     f.host.StartLevelZoomTransition();
-    EXPECT_EQ(f.log.Count("not part of this build yet"), 1);
+    EXPECT_FALSE(f.app.IsLevelRunning());
 }
 
 TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophies)

@@ -1,0 +1,88 @@
+// A level made from its file.
+#include "game/level/LevelLoading.h"
+
+#include "framework/core/FileHelpers.h"
+#include "framework/core/Log.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/GameServices.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelScreen.h"
+
+namespace
+{
+
+// The ambient loops of the sea, the river and the waterfall.
+constexpr int kSeaLoop = 13;
+constexpr int kRiverLoop = 14;
+constexpr int kWaterfallLoop = 11;
+
+void RaiseLoop(LevelScreen& level, int loop, int times)
+{
+    for (int i = 0; i < times; ++i)
+        level.ChangeAmbientSound(loop, true);
+}
+
+} // namespace
+
+void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
+{
+    const LevelSettings& s = data.settings;
+    if (!s.backgroundImage.IsEmpty())
+        level.LoadBackgroundImages(s.backgroundImage);
+    level.SetDecorSetting(s.decorSetting);
+    level.SetRoadsSetting(s.roadsSetting);
+    RaiseLoop(level, kSeaLoop, s.soundSea);
+    RaiseLoop(level, kRiverLoop, s.soundRiver);
+    RaiseLoop(level, kWaterfallLoop, s.soundWaterfall);
+    level.SetBackgroundCalls(s.seagullSound, s.forestSound, s.birdSound);
+    if (s.ambientColorSet)
+        level.SetAmbientColor(s.ambientColor);
+    level.SetWaterAlpha(s.waterAlpha);
+    level.SetNightMode(s.nightMode);
+    level.SetExpertTime(s.expertTime);
+    level.SetDoChangeDayTime(s.doChangeDayTime);
+    level.SetRainProbability(s.rainProbability);
+    for (int id = 0; id < LevelSettings::StockSlots; ++id)
+        level.SetResourceAmount(id, s.initialResources[id]);
+
+    ApplyLevelGrid(data, level.GetGrid());
+    for (const LevelNamedPoint& point : data.wayPoints)
+        level.AddWayPoint(point.name, point.point);
+    for (const LevelNamedPoint& point : data.humanRecords)
+        level.AddHumanRecord(point.name, point.point);
+    for (const IntPoint& point : data.arrivalPoints)
+        level.AddArrivalPoint(point);
+    // The buildings, piles, chests, waves, decor, characters, enemy
+    // spawners and goals stay records in `data` until their entity classes
+    // exist; the level then makes them here, in file order.
+}
+
+std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
+                                                TrophyHost* trophies, const LevelStart& start)
+{
+    const String path = MakeLevelFilePath(start.name);
+    if (path.IsEmpty())
+        return nullptr; // the name was refused (logged)
+    if (!FileExists(path))
+    {
+        LogPrintf("error: level '%s' cannot start: its file '%s' is missing\n", start.name, path);
+        return nullptr;
+    }
+    const LevelFileData data = ReadLevelFile(path);
+    if (!data.settings.rootFound)
+    {
+        LogPrintf("error: level '%s' cannot start: '%s' holds no level (no \"Map\" element)\n",
+                  start.name, path);
+        return nullptr;
+    }
+    auto level = std::make_unique<LevelScreen>(services, awards, trophies);
+    level->SetLevelName(start.name);
+    level->SetMenuLevel(start.menu);
+    level->SetMusicName(start.music);
+    level->SetRect(Rect(0, 0, 1024, 768));
+    ApplyLevelFile(data, *level);
+    if (WidgetManager* manager = services.GetWidgets())
+        manager->AddChild(level.get());
+    level->SetUpAfterLoad();
+    return level;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Making a level from its file: the file's settings, squares, points and
+// sounds put on a fresh level, which is then attached to the widget manager
+// and set up.
+#include "framework/core/String.h"
+
+#include <memory>
+
+class AwardHost;
+class GameServices;
+class LevelScreen;
+struct LevelFileData;
+class TrophyHost;
+
+// What the application knows of the level it starts.
+struct LevelStart
+{
+    String name;       // the level's file name without folder and extension
+    String music;      // the track the level plays; empty: a random one
+    bool menu = false; // the main menu's background level
+};
+
+// Puts a level file's records on a freshly made level.
+void ApplyLevelFile(const LevelFileData& data, LevelScreen& level);
+
+// Reads "Data/Levels/<name>.xml", fills a new level from it, attaches it to
+// the services' widget manager and sets it up. A name that is not a plain
+// file name, a missing file or one without its "Map" root gives a log line
+// and null; the caller reports the level as not started.
+std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
+                                                TrophyHost* trophies, const LevelStart& start);

@@ -1,0 +1,266 @@
+// The level's way onto and off the screen: the set-up once it is attached,
+// showing and hiding its widgets, the screen transitions and what happens
+// when their fades end, the keys the level answers and the ground clicks.
+#include "framework/core/Log.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
+#include "game/decor/ScreenFade.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelEntity.h"
+#include "game/level/LevelScreen.h"
+#include "game/ui/AwardPopup.h"
+
+#include <strings.h>
+
+namespace
+{
+
+void Detach(Widget* widget)
+{
+    if (widget != nullptr && widget->GetParent() != nullptr)
+        widget->GetParent()->RemoveChild(widget);
+}
+
+bool SameIgnoringCase(const String& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+} // namespace
+
+void LevelScreen::SetUpAfterLoad()
+{
+    LoadRoadsImage();
+    // Villagers arrive on the squares under these screen points whatever
+    // the file marked there; a point off the grid marks nothing.
+    for (const IntPoint& point : arrivalPoints)
+    {
+        const IntPoint at =
+            grid.ScreenToSquareFloor(static_cast<float>(point.x), static_cast<float>(point.y));
+        if (LevelSquare* square = grid.FindSquare(at.x, at.y))
+            square->forbidden = false;
+    }
+    if (!restoredFromDump)
+    {
+        grid.PickRoadTiles();
+        // The day cycle starts again from its first phase, taking the
+        // level's own ambient colour as that phase's colour.
+        SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
+    }
+    // The buildings, villagers, creatures, decor, enemies and goals of the
+    // level file are kept as records by the loader; the steps of the set-up
+    // that populate, name, hide and start them (and the menu village and the
+    // orphan-goal sweep) join here as those entities are made.
+    if (!menuLevel)
+        PlayLevelMusic(musicName);
+}
+
+void LevelScreen::OnShow()
+{
+    selectedEntity = nullptr;
+    draggedEntity = nullptr;
+    dropTarget = nullptr;
+    WidgetManager* manager = GetManager();
+    if (manager != nullptr && backgroundLayer != nullptr)
+    {
+        backgroundLayer->SetRect(Rect(0, 0, 1024, 768));
+        manager->AddChild(backgroundLayer.get());
+        manager->MoveChildBefore(backgroundLayer.get(), this);
+    }
+    if (manager != nullptr && !menuLevel)
+    {
+        if (hud != nullptr)
+            manager->AddChild(hud.get());
+        if (dialogManager != nullptr)
+            manager->AddChild(dialogManager.get());
+    }
+    // A game level takes the keys; the menu level leaves them to the main
+    // menu shown over it.
+    if (!menuLevel)
+        SetFocus();
+    if (services.IsAppInactive())
+    {
+        if (menuLevel)
+            BlockUpdates();
+        else
+            ShowGameMenu();
+    }
+    StartTransition(TransitionShow);
+}
+
+void LevelScreen::OnHide()
+{
+    Detach(backgroundLayer.get());
+    Detach(hud.get());
+    Detach(dialogManager.get());
+    Detach(gameMenu.get());
+    Detach(screenFade.get());
+    Detach(awardPopup.get());
+    Detach(levelEndScreen.get());
+    Detach(weather.get());
+    // The pictures go back now, not when the level is deleted later: the
+    // resource manager keeps one copy per name, so a level started before
+    // this one is deleted shares them, and must not lose them then.
+    ReleaseBackgroundImages();
+    SetRoadsImage(nullptr);
+    selectedEntity = nullptr;
+    draggedEntity = nullptr;
+    dropTarget = nullptr;
+}
+
+bool LevelScreen::IsFadeRunning() const
+{
+    return screenFade != nullptr && screenFade->IsRunning();
+}
+
+void LevelScreen::StartTransition(int32_t kind)
+{
+    if (screenFade == nullptr)
+        return;
+    const Color black = Color::Black(255);
+    switch (kind)
+    {
+    case TransitionShow:
+        screenFade->FadeIn(black, TransitionSeconds, kind, true);
+        break;
+    case TransitionFromMap:
+        // The map's own zoom covered the way in: this fade only replaces the
+        // one from black.
+        screenFade->FadeIn(Color::Black(0), TransitionSeconds, kind, true);
+        break;
+    case TransitionRestart:
+    case TransitionMainMenu:
+    case TransitionLastLevel:
+        screenFade->FadeOut(black, TransitionSeconds, kind, true);
+        break;
+    case TransitionZoomOut:
+        screenFade->FadeIn(black, HiddenObjectZoomSeconds, kind, true);
+        break;
+    case TransitionBackToMap:
+        if (levelCompleted && services.IsLastCareerLevelCurrent())
+        {
+            StartTransition(TransitionLastLevel);
+            return;
+        }
+        services.OnLevelLeaving(levelCompleted);
+        screenFade->FadeOut(Color::Black(0), MapHandOverSeconds, kind, true);
+        break;
+    default:
+        // The zoom into a hidden-object scene needs its building; none
+        // exists yet.
+        break;
+    }
+}
+
+void LevelScreen::OnFadeProgress(int32_t direction, int32_t kind, float dt, float progress)
+{
+    (void)dt;
+    if (direction == ScreenFade::kDirectionIn && kind == TransitionZoomOut)
+        zoomProgress = 1.0f - progress;
+    else if (direction == ScreenFade::kDirectionOut && kind == TransitionZoomIn)
+        zoomProgress = progress;
+}
+
+void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
+{
+    if (direction != ScreenFade::kDirectionOut)
+        return;
+    switch (kind)
+    {
+    case TransitionRestart:
+    case TransitionMainMenu:
+    case TransitionBackToMap:
+    case TransitionLastLevel:
+        // The application releases this level (deleted later, after this
+        // call has returned) and shows what comes next.
+        services.OnLevelTransitionEnded(kind, levelCompleted);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelScreen::OnKeyDown(int key)
+{
+    if (menuLevel || IsFadeRunning() || AreUpdatesBlocked())
+        return;
+    if (key != KeyPause && key != KeyEscape && key != KeyP)
+        return;
+    if (gameMenu == nullptr && gameMenuAllowed)
+    {
+        // The game menu's place. Until the menu exists, its "back to the
+        // map" is what the player's key gives, so that no level traps them.
+        LogPrintf("The game menu of level '%s' opens; with no menu, the level is left for the "
+                  "world map\n",
+                  levelName);
+        DropDraggedEntity();
+        StartTransition(TransitionBackToMap);
+        return;
+    }
+    ShowGameMenu();
+}
+
+void LevelScreen::ShowGameMenu()
+{
+    WidgetManager* manager = GetManager();
+    if (!IsGameMenuShown() && !menuLevel && gameMenuAllowed && gameMenu != nullptr &&
+        manager != nullptr)
+    {
+        manager->AddChild(gameMenu.get());
+    }
+    DropDraggedEntity();
+}
+
+void LevelScreen::OnMouseDown(float x, float y, int button)
+{
+    if (button == 1)
+    {
+        // Off the grid no square is named (the grid's own lookup would give
+        // square 0 there).
+        const IntPoint at = grid.ScreenToSquareFloor(x, y);
+        lastGroundClick = grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1);
+        // A ground click builds nothing: buildings are made through their
+        // own actions.
+        services.PlaySound("Sounds/invalidAction");
+    }
+    if ((button == 1 || button == 2) && selectedEntity != nullptr)
+        selectedEntity->Deselect();
+}
+
+void LevelScreen::AllowUserActions(const String& name)
+{
+    WidgetManager* manager = services.GetWidgets();
+    if (manager == nullptr)
+        return;
+    if (name.IsEmpty() || SameIgnoringCase(name, "All"))
+    {
+        manager->SetInputFilter(false, true, true, true, 0);
+        return;
+    }
+    uint32_t mask = 0;
+    if (SameIgnoringCase(name, "DragCreatures"))
+        mask = 1;
+    else if (SameIgnoringCase(name, "PickupItems"))
+        mask = 2;
+    else if (SameIgnoringCase(name, "ToolConstruct"))
+        mask = 4;
+    else if (SameIgnoringCase(name, "ExtinguishBuildings"))
+        mask = 24;
+    manager->SetInputFilter(true, true, true, true, mask);
+}
+
+void LevelScreen::GetScoreComponents(int (&parts)[ScorePartCount]) const
+{
+    const int stock = GetResourceAmount(0) + GetResourceAmount(1) + GetResourceAmount(2);
+    parts[0] = static_cast<int>(static_cast<float>(stock) * Balance::ScoresResourcesFactor);
+    // Happiness comes from the buildings' happiness levels, the hidden-object
+    // score from the scenes and the constructions from building; none of them
+    // is earned on a level without those entities.
+    parts[1] = 0;
+    parts[2] = expertTime > playedTime
+                   ? static_cast<int>((expertTime - playedTime) * Balance::ScoresTimeBonusFactor)
+                   : 0;
+    parts[3] = 0;
+    parts[4] = 0;
+}

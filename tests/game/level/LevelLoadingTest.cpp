@@ -1,0 +1,340 @@
+// A level made from its file, and the level's way on and off the screen: its
+// fades, the keys it answers, its ground clicks and the user-action filter.
+#include "game/level/LevelLoading.h"
+#include "game/level/LevelScreen.h"
+
+#include "framework/gui/WidgetManager.h"
+#include "game/decor/ScreenFade.h"
+#include "game/level/LevelBackgroundLayer.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const char* const kCamp =
+    "<?xml version='1.0' encoding='utf-8'?>\n"
+    "<Map decorSetting='Snow' roadsSetting='Tropic' ambientColor='200 180 160' "
+    "rainProbability='30' expertTime='240' soundSea='yes' soundSeagull='yes' "
+    "initialResources='Food:10,Gold:20,Wood:30'>\n"
+    "  <Roads count='3'>5 5 5 6 6 6</Roads>\n"
+    "  <ForbiddenSquares count='1'>9 9</ForbiddenSquares>\n"
+    "  <WayPoint id='gate' position='120 340'/>\n"
+    "  <Human id='chief' position='300 400'/>\n"
+    "  <StoviksEmitter border='left' position='500 400'/>\n"
+    "  <Building type='Hut' square='2 2'/>\n"
+    "</Map>\n";
+
+struct LevelFileFixture : testing::Test
+{
+    LevelFileFixture() : inFolder(folder.Folder()) {}
+    ~LevelFileFixture() override
+    {
+        if (level != nullptr && level->GetParent() != nullptr)
+            level->GetParent()->RemoveChild(level.get());
+    }
+
+    void Make(const char* name, bool menu = false)
+    {
+        LevelStart start;
+        start.name = name;
+        start.menu = menu;
+        start.music = "Music2";
+        level = CreateLevelFromXml(services, nullptr, nullptr, start);
+    }
+
+    TempFolder folder;
+    WorkingFolder inFolder;
+    FakeGameServices services;
+    std::unique_ptr<LevelScreen> level;
+};
+
+} // namespace
+
+TEST_F(LevelFileFixture, TheFilesSettingsSquaresAndPointsMakeTheLevel)
+{
+    folder.Write("Data/Levels/Camp.xml", kCamp);
+    Make("Camp");
+    ASSERT_NE(level, nullptr);
+
+    EXPECT_STREQ(level->GetLevelName().c_str(), "Camp");
+    EXPECT_EQ(level->GetDecorSetting(), 2);
+    EXPECT_EQ(level->GetRoadsSetting(), 4);
+    EXPECT_EQ(level->GetRainProbability(), 30);
+    EXPECT_FLOAT_EQ(level->GetExpertTime(), 240.0f);
+    EXPECT_EQ(level->GetResourceAmount(0), 10);
+    EXPECT_EQ(level->GetResourceAmount(1), 20);
+    EXPECT_EQ(level->GetResourceAmount(2), 30);
+    EXPECT_EQ(level->GetAmbientRefCount(13), 1); // the sea
+    EXPECT_EQ(level->GetAmbientRefCount(14), 0);
+    // The level's colour is the day's first colour, also after the set-up.
+    EXPECT_EQ(level->GetAmbientColor(), Color(200, 180, 160, 255));
+
+    const LevelGrid& grid = level->GetGrid();
+    EXPECT_TRUE(grid.GetSquare(5, 5)->HasRoad());
+    EXPECT_TRUE(grid.GetSquare(5, 6)->HasRoad());
+    EXPECT_TRUE(grid.GetSquare(6, 6)->HasRoad());
+    EXPECT_FALSE(grid.GetSquare(6, 5)->HasRoad());
+    EXPECT_TRUE(grid.GetSquare(9, 9)->forbidden);
+    ASSERT_EQ(level->GetWayPoints().size(), 1u);
+    EXPECT_STREQ(level->GetWayPoints()[0].name.c_str(), "gate");
+    ASSERT_EQ(level->GetHumanRecords().size(), 1u);
+    ASSERT_EQ(level->GetArrivalPoints().size(), 1u);
+
+    // Attached, showing its fade from black, set up with its roads picture
+    // and its own music.
+    EXPECT_EQ(level->GetParent(), &services.widgets);
+    EXPECT_TRUE(level->IsFadeRunning());
+    EXPECT_EQ(level->GetScreenFade()->GetId(), LevelScreen::TransitionShow);
+    EXPECT_EQ(services.Only("LoadImage Images/Grid/RoadsDesert").size(), 1u);
+    EXPECT_EQ(services.Only("music").size(), 1u);
+}
+
+TEST_F(LevelFileFixture, TheMenuLevelPlaysNoMusicOfItsOwn)
+{
+    folder.Write("Data/Levels/menu.xml", "<Map/>");
+    Make("menu", true);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsMenuLevel());
+    EXPECT_TRUE(services.Only("music").empty());
+}
+
+TEST_F(LevelFileFixture, AFileThatHoldsNoLevelGivesALogLineAndNoLevel)
+{
+    folder.Write("Data/Levels/Broken.xml", "<Mab decorSetting='Snow'/>");
+    folder.Write("Data/Levels/Empty.xml", "");
+    const struct
+    {
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"Missing", "its file 'Data/Levels/Missing.xml' is missing"},
+        {"Broken", "holds no level"},
+        {"Empty", "holds no level"},
+        {"../Levels/Camp", "is no file name of the levels folder"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        Make(c.name);
+        EXPECT_EQ(level, nullptr) << c.name;
+        EXPECT_NE(log.All().find(c.logged), std::string::npos) << c.name << ": " << log.All();
+        EXPECT_TRUE(services.widgets.GetChildren().empty()) << c.name;
+    }
+}
+
+namespace
+{
+
+// A bare level on the fake services' widget manager, shown as the
+// application shows it.
+struct ShownLevel : testing::Test
+{
+    ShownLevel()
+    {
+        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        level->SetLevelName("Camp");
+    }
+    ~ShownLevel() override
+    {
+        if (level->GetParent() != nullptr)
+            level->GetParent()->RemoveChild(level.get());
+    }
+    void Show()
+    {
+        services.widgets.AddChild(level.get());
+        level->SetUpAfterLoad();
+    }
+    // Runs frames until no fade runs (at most ten seconds).
+    void RunFades()
+    {
+        for (int i = 0; i < 1000 && level->IsFadeRunning(); ++i)
+            services.widgets.Update(0.01f);
+    }
+    FakeGameServices::Log Leaving() const { return services.Only("OnLevel"); }
+
+    FakeGameServices services;
+    std::unique_ptr<LevelScreen> level;
+};
+
+} // namespace
+
+TEST_F(ShownLevel, KeysOpenTheMenusPlaceOnlyWhenTheLevelTakesThem)
+{
+    using Log = FakeGameServices::Log;
+    const struct
+    {
+        const char* what;
+        int key;
+        bool menuLevel;
+        bool waitForFade;
+        bool blocked;
+        Log expected;
+    } cases[] = {
+        {"Escape",
+         LevelScreen::KeyEscape,
+         false,
+         true,
+         false,
+         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
+        {"Pause",
+         LevelScreen::KeyPause,
+         false,
+         true,
+         false,
+         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
+        {"P",
+         LevelScreen::KeyP,
+         false,
+         true,
+         false,
+         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
+        {"another key", 'A', false, true, false, {}},
+        {"Escape while the level fades in", LevelScreen::KeyEscape, false, false, false, {}},
+        {"Escape on the menu level", LevelScreen::KeyEscape, true, true, false, {}},
+        {"Escape while updates are blocked", LevelScreen::KeyEscape, false, true, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        services.log.clear();
+        level->SetMenuLevel(c.menuLevel);
+        Show();
+        if (c.waitForFade)
+            RunFades();
+        if (c.blocked)
+            level->BlockUpdates();
+        level->OnKeyDown(c.key);
+        RunFades();
+        EXPECT_EQ(Leaving(), c.expected) << c.what;
+        services.widgets.RemoveChild(level.get());
+    }
+}
+
+TEST_F(ShownLevel, EscapeOpensTheGameMenuWhenTheLevelHasOne)
+{
+    auto menu = std::make_unique<Widget>();
+    Widget* menuWidget = menu.get();
+    level->SetGameMenu(std::move(menu));
+    Show();
+    RunFades();
+    level->OnKeyDown(LevelScreen::KeyEscape);
+    EXPECT_EQ(menuWidget->GetParent(), &services.widgets);
+    EXPECT_TRUE(level->IsGameMenuShown());
+    // A second press with the menu open only drops what is dragged.
+    level->OnKeyDown(LevelScreen::KeyEscape);
+    RunFades();
+    EXPECT_TRUE(Leaving().empty());
+}
+
+TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheApplication)
+{
+    using Log = FakeGameServices::Log;
+    const struct
+    {
+        int kind;
+        bool completed;
+        bool lastCareerLevel;
+        int fadeId;
+        int alpha;
+        Log expected;
+    } cases[] = {
+        {LevelScreen::TransitionFromMap, false, false, 2, 0, {}},
+        {LevelScreen::TransitionRestart, false, false, 3, 255, {"OnLevelTransitionEnded 3 0"}},
+        {LevelScreen::TransitionMainMenu, true, false, 4, 255, {"OnLevelTransitionEnded 4 1"}},
+        {LevelScreen::TransitionBackToMap,
+         true,
+         false,
+         6,
+         0,
+         {"OnLevelLeaving 1", "OnLevelTransitionEnded 6 1"}},
+        // The career's last level completed ends the game, not on the map.
+        {LevelScreen::TransitionBackToMap, true, true, 7, 255, {"OnLevelTransitionEnded 7 1"}},
+        {LevelScreen::TransitionBackToMap,
+         false,
+         true,
+         6,
+         0,
+         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
+        {LevelScreen::TransitionZoomOut, false, false, 9, 255, {}},
+    };
+    for (const auto& c : cases)
+    {
+        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        Show();
+        RunFades();
+        services.log.clear();
+        services.lastCareerLevel = c.lastCareerLevel;
+        level->SetLevelCompleted(c.completed);
+        level->StartTransition(c.kind);
+        ASSERT_TRUE(level->IsFadeRunning()) << c.kind;
+        EXPECT_EQ(level->GetScreenFade()->GetId(), c.fadeId) << c.kind;
+        EXPECT_EQ(level->GetScreenFade()->GetColor().alpha, c.alpha) << c.kind;
+        RunFades();
+        EXPECT_EQ(Leaving(), c.expected) << c.kind;
+        services.widgets.RemoveChild(level.get());
+    }
+}
+
+TEST_F(ShownLevel, AFadeInEndingDoesNothingWhateverItsKind)
+{
+    Show();
+    for (int kind = 1; kind <= 9; ++kind)
+        level->OnFadeFinished(ScreenFade::kDirectionIn, kind);
+    EXPECT_TRUE(Leaving().empty());
+}
+
+TEST_F(ShownLevel, HidingTheLevelTakesItsWidgetsOffTheScreen)
+{
+    Show();
+    ASSERT_EQ(level->GetBackgroundLayer()->GetParent(), &services.widgets);
+    ASSERT_TRUE(level->IsFadeRunning());
+    services.widgets.RemoveChild(level.get());
+    EXPECT_EQ(level->GetBackgroundLayer()->GetParent(), nullptr);
+    EXPECT_FALSE(level->IsFadeRunning());
+    EXPECT_TRUE(services.widgets.GetChildren().empty());
+}
+
+TEST_F(ShownLevel, AGroundClickGivesFeedbackAndBuildsNothing)
+{
+    Show();
+    const Vector2 centre = level->GridToScreen(7.5f, 8.5f);
+    level->OnMouseDown(centre.x, centre.y, 1);
+    EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
+    EXPECT_EQ(level->GetLastGroundClick(), IntPoint(7, 8));
+    level->OnMouseDown(centre.x, centre.y, 2);
+    EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
+    // A click off the grid names no square.
+    const Vector2 outside = level->GridToScreen(-3.5f, 40.5f);
+    level->OnMouseDown(outside.x, outside.y, 1);
+    EXPECT_EQ(level->GetLastGroundClick(), IntPoint(-1, -1));
+}
+
+TEST_F(ShownLevel, UserActionsSetTheInputFilter)
+{
+    const struct
+    {
+        const char* name;
+        bool on;
+        uint32_t mask;
+    } cases[] = {
+        {"", false, 0},           {"all", false, 0},          {"DragCreatures", true, 1},
+        {"pickupitems", true, 2}, {"ToolConstruct", true, 4}, {"ExtinguishBuildings", true, 24},
+        {"Dance", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        level->AllowUserActions(c.name);
+        EXPECT_EQ(services.widgets.IsInputFilterOn(), c.on) << c.name;
+        if (c.on)
+        {
+            EXPECT_EQ(services.widgets.GetInputFilterMask(), c.mask) << c.name;
+        }
+    }
+}

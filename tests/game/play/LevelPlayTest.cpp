@@ -1,0 +1,106 @@
+// A level in the program a player starts: a returning player goes from the
+// main menu over the world map into the next career level, sees it, and
+// leaves it with Escape for the map again; a developer's "-level" starts a
+// level straight after loading.
+#include "PlayDriver.h"
+
+#include "framework/gui/Widget.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelScreen.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+constexpr int kLoadingFrameLimit = 20000;
+// Real time the loading thread is given on a slow, sanitised build.
+constexpr int kLoadingSeconds = 600;
+constexpr int kMenuPlayX = 910;
+constexpr int kMenuPlayY = 559;
+// The level panel's Play button on the map.
+constexpr int kMapPlayX = 941;
+constexpr int kMapPlayY = 716;
+
+bool Shown(Widget* screen)
+{
+    return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// Ann has finished the first career level and stands before the second.
+const char* const kAnnAfterTheFirstLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Profiles currentID=\"0000A001\">\n"
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
+    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
+    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
+    "isExpertResult=\"false\"/>\n"
+    "  </Player>\n"
+    "</Profiles>\n";
+
+} // namespace
+
+TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    game.Frames(100);
+    // The main menu runs its own level behind it.
+    ASSERT_NE(game.App().GetRunningLevel(), nullptr);
+    EXPECT_TRUE(game.App().GetRunningLevel()->IsMenuLevel());
+
+    game.Click(kMenuPlayX, kMenuPlayY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    game.Frames(150);
+    game.Click(kMapPlayX, kMapPlayY);
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            const LevelScreen* level = game.App().GetRunningLevel();
+            auto* map = dynamic_cast<GlobalMapScreen*>(game.App().globalMapScreen);
+            // The map's zoom into the level ends with its panel leaving.
+            return level != nullptr && !level->IsMenuLevel() && Shown(game.App().levelScreen) &&
+                   !Shown(map) && map != nullptr && !Shown(&map->GetPanel());
+        },
+        1000));
+    const LevelScreen* level = game.App().GetRunningLevel();
+    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+    game.Frames(20);
+    EXPECT_TRUE(game.MatchesPicture("level_shown"));
+
+    game.PressKey(platform::Key::Escape);
+    EXPECT_TRUE(game.RunUntil(
+        [&]
+        { return game.App().GetRunningLevel() == nullptr && Shown(game.App().globalMapScreen); },
+        500));
+    bool menuPlaceLogged = false;
+    for (const std::string& line : game.LogLines())
+        menuPlaceLogged |= line.find("The game menu of level 'RiverBend' opens") == 0;
+    EXPECT_TRUE(menuPlaceLogged);
+}
+
+TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)
+{
+    PlayDriver game("-level PigValley");
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            const LevelScreen* level = game.App().GetRunningLevel();
+            return level != nullptr && !level->IsMenuLevel();
+        },
+        kLoadingFrameLimit));
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "PigValley");
+    EXPECT_FALSE(Shown(game.App().mainMenuScreen));
+}
