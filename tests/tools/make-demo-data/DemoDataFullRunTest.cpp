@@ -86,6 +86,14 @@ TEST(DemoDataFullRun, LoadsEveryFileAndTheCountsVersionXmlDeclares)
     const std::string version = ReadWhole(BuiltData() / "Version.xml");
     EXPECT_EQ(Count(log, "common"), Attribute(version, "numCommonResoures"))
         << "set numCommonResoures in the generator's Version.xml to the measured count";
-    EXPECT_EQ(Count(log, "all"), Attribute(version, "numTotalResources"))
+    // The menu level starts behind the main menu while the loading thread is
+    // still at work: its background and roads pictures count too when they
+    // are made before the loader's last count.
+    constexpr int kMenuLevelPictures = 2;
+    const int all = std::stoi(Count(log, "all"));
+    const int declared = std::stoi(Attribute(version, "numTotalResources"));
+    EXPECT_GE(all, declared) << "set numTotalResources in the generator's Version.xml to the "
+                                "count measured before the menu level";
+    EXPECT_LE(all, declared + kMenuLevelPictures)
         << "set numTotalResources in the generator's Version.xml to the measured count";
 }
