@@ -14,6 +14,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/buildings/LevelBuildings.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelScreen.h"
 
@@ -356,7 +357,9 @@ Widget* MyGameApp::MakeLevelFromFile(const String& name)
     std::unique_ptr<LevelScreen> level;
     try
     {
-        level = CreateLevelFromXml(*this, this, this, start);
+        level = CreateLevelFromXml(*this, this, this, start,
+                                   [](const LevelFileData& data, LevelScreen& made)
+                                   { AddBuildingsFromRecords(made, data); });
     }
     catch (const Exception& e)
     {

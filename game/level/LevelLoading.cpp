@@ -52,13 +52,14 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
         level.AddHumanRecord(point.name, point.point);
     for (const IntPoint& point : data.arrivalPoints)
         level.AddArrivalPoint(point);
-    // The buildings, piles, chests, waves, decor, characters, enemy
-    // spawners and goals stay records in `data` until their entity classes
-    // exist; the level then makes them here, in file order.
+    // The entities (buildings today; piles, chests, waves, decor, characters,
+    // enemy spawners and goals once their classes exist) are made by the
+    // maker CreateLevelFromXml is given.
 }
 
 std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
-                                                TrophyHost* trophies, const LevelStart& start)
+                                                TrophyHost* trophies, const LevelStart& start,
+                                                const LevelEntityMaker& makeEntities)
 {
     const String path = MakeLevelFilePath(start.name);
     if (path.IsEmpty())
@@ -81,6 +82,8 @@ std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHos
     level->SetMusicName(start.music);
     level->SetRect(Rect(0, 0, 1024, 768));
     ApplyLevelFile(data, *level);
+    if (makeEntities)
+        makeEntities(data, *level);
     if (WidgetManager* manager = services.GetWidgets())
         manager->AddChild(level.get());
     level->SetUpAfterLoad();

@@ -4,6 +4,7 @@
 // and set up.
 #include "framework/core/String.h"
 
+#include <functional>
 #include <memory>
 
 class AwardHost;
@@ -23,9 +24,15 @@ struct LevelStart
 // Puts a level file's records on a freshly made level.
 void ApplyLevelFile(const LevelFileData& data, LevelScreen& level);
 
-// Reads "Data/Levels/<name>.xml", fills a new level from it, attaches it to
-// the services' widget manager and sets it up. A name that is not a plain
+// The entities a level file places, made from its records once the file's
+// squares and roads are on the level (the entity classes live above the
+// level: the application hands in what makes them).
+using LevelEntityMaker = std::function<void(const LevelFileData& data, LevelScreen& level)>;
+
+// Reads "Data/Levels/<name>.xml", fills a new level from it, makes its
+// entities, attaches it to the services' widget manager and sets it up. A name that is not a plain
 // file name, a missing file or one without its "Map" root gives a log line
 // and null; the caller reports the level as not started.
 std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
-                                                TrophyHost* trophies, const LevelStart& start);
+                                                TrophyHost* trophies, const LevelStart& start,
+                                                const LevelEntityMaker& makeEntities = {});
