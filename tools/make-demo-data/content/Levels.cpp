@@ -288,14 +288,16 @@ void WriteLevel(Context& context, const LevelDesign& design)
     place("MainBuilding", "", c0 + 1, r0 + 1);
     if (menu)
     {
-        // The named buildings the main menu's village grows from.
+        // The named buildings the main menu's village grows from, all of kinds
+        // whose pictures the main-menu phase loads: the menu level starts
+        // while the loading thread is still at the other kinds.
         place("Hut", "hut", c0 - 5, r0 + 1);
         place("ForesterHut", "foresthut", c0 + 5, r0 - 4);
         place("PigFarm", "pigfarm", c0 - 6, r0 - 5);
         place("TreeForest1", "tree", c0 + 6, r0 + 2);
-        place("BerryBush", "kust", c0 - 2, r0 + 6);
-        place("Totem", "pole1", c0 - 2, r0 - 2);
-        place("Totem", "pole2", c0 + 2, r0 - 2);
+        place("Bush", "kust", c0 - 2, r0 + 6);
+        place("Flowerbed", "pole1", c0 - 2, r0 - 2);
+        place("Flowerbed", "pole2", c0 + 2, r0 - 2);
         place("Bush", "bush1", c0 - 3, r0 + 3);
         place("Bush", "bush2", c0 + 3, r0 + 6);
         place("Flowerbed", "klumba1", c0 - 4, r0 - 2);
