@@ -73,12 +73,18 @@ Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType
         range = params->range;
         damage = params->damage;
         givenBonus = params->givenBonus;
+        happiness = params->happiness;
+        resourceDeposit = params->resourceDeposit;
+        isDeposit = resourceDeposit > 0 && type != BuildingType::MainBuilding;
         // A footprint side the balance leaves at 0 (or gives as nonsense)
         // is the common 2 squares.
         footprintWidth = params->squaresOccupied.x > 0 ? params->squaresOccupied.x : 2;
         footprintHeight = params->squaresOccupied.y > 0 ? params->squaresOccupied.y : 2;
     }
-    isRuin = StartsAsRuin(type);
+    startsAsRuin = StartsAsRuin(type);
+    isRuin = startsAsRuin;
+    usesSources = type == BuildingType::ForesterHut; // it draws from the sources in its range
+    fireworksCooldown = Balance::FireworkBoostReloadTime;
     isWalkable = type == BuildingType::WheatField || type == BuildingType::BigWheatField ||
                  type == BuildingType::Wheat;
     if (type == BuildingType::Wheat)

@@ -7,10 +7,12 @@
 // put on the grid with PlaceAt and FinishPlacement. While it stands there,
 // its squares point at it, and the grid and the path search ask it through
 // GridBuilding whether walkers may cross it.
+#include "framework/core/AmountList.h"
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
+#include "game/buildings/BuildingAction.h"
 #include "game/buildings/BuildingType.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelSquare.h"
@@ -110,6 +112,44 @@ private:
     bool placementBlocked = false;
     bool placeAccepted = false; // PlaceAt has put the anchor inside the grid
     float productionBonus = 0.0f;
+
+    // ---- state every area of the building reads (actions, update, fire,
+    // range links, save block, drawing)
+    int state = 0;         // the running BuildingAction
+    int previousState = 0; // the state before the last StartAction
+    float progress = 0.0f; // of the running action, 0 to 1
+    float actionTime = 0.0f;
+    bool selfRunning = false; // the running action needs no workers
+    float lastEventTime = 0.0f;
+    float burnTimeLeft = 0.0f;
+    int resourceDeposit = 0;
+    bool isDeposit = false;
+    bool nearWell = false;
+    bool startsAsRuin = false;
+    bool usesSources = false;
+    bool wasConstructed = false;
+    bool waitsForNeighbour = false;
+    bool isHidden = false;
+    bool hiddenByScript = false;
+    bool isActive = true;
+    bool actionRequested = false;
+    int extraBuilders = 0;
+    int pictureOverride = -1;
+    float fadeOutTime = 0.0f;
+    float animTime = 0.0f;
+    int frameIndex = 0;
+    float lastDropTime = 0.0f;
+    int happinessPoints = 0;
+    int happiness = 0;
+    int happinessLevel = 0;
+    float upgradeEffectTime = 0.0f;
+    float upgradeEffectScale = 0.0f;
+    float alpha = 1.0f;
+    float fireworksCooldown = 0.0f;
+    AmountList paidCost;               // the negated cost paid for the running action
+    Array<Building*> linkedBuildings;  // buildings this one affects or draws from
+    Array<Building*> linkingBuildings; // buildings that have this one linked
+
     int range = 0;
     float damage = 0.0f;
     float givenBonus = 0.0f;
