@@ -30,14 +30,14 @@ class PlayDriver::Hooks
 public:
     explicit Hooks(PlayDriver& driver) : driver(driver) {}
 
-    // The loading steps with a gate before the main-menu phase.
+    // The loading steps with a gate before the main-menu or the in-game phase.
     class GatedSteps : public ResourceLoadingSteps
     {
     public:
         explicit GatedSteps(PlayDriver& driver) : driver(driver) {}
         void LoadAllBuildingKindResources(bool mainMenuKinds) override
         {
-            if (mainMenuKinds)
+            if (mainMenuKinds == (driver.gate == Gate::BeforeMainMenu))
             {
                 std::unique_lock<std::mutex> lock(driver.mutex);
                 driver.loadingHeld = driver.holdLoading;
@@ -171,6 +171,14 @@ void PlayDriver::HoldLoadingBeforeMainMenu()
 {
     std::lock_guard<std::mutex> lock(mutex);
     holdLoading = true;
+    gate = Gate::BeforeMainMenu;
+}
+
+void PlayDriver::HoldLoadingBeforeInGame()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    holdLoading = true;
+    gate = Gate::BeforeInGame;
 }
 
 void PlayDriver::ReleaseLoading()

@@ -48,6 +48,10 @@ public:
     // Holds the loading thread before the main-menu phase until ReleaseLoading
     // (call before Start): the loading screen then shows a fixed count.
     void HoldLoadingBeforeMainMenu();
+    // Holds it after the main-menu phase, before the in-game phase: the main
+    // menu and the map run, and a level asked for waits behind its loading
+    // band.
+    void HoldLoadingBeforeInGame();
     void ReleaseLoading();
     // The loading thread waits at the gate.
     bool LoadingHeld() const;
@@ -120,5 +124,11 @@ private:
     std::vector<std::string> sounds;
     std::vector<std::pair<std::string, std::string>> userFiles;
     bool holdLoading = false;
+    enum class Gate
+    {
+        BeforeMainMenu,
+        BeforeInGame
+    };
+    Gate gate = Gate::BeforeMainMenu;
     bool loadingHeld = false;
 };

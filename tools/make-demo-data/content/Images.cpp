@@ -87,9 +87,12 @@ Image ProgressBar()
     Image image(512, 128);
     image.FillRoundRect(0, 20, 512, 60, 26, Darker(kWood, 0.5f));
     image.FillRoundRect(4, 24, 504, 52, 22, kWood);
-    image.FillRoundRect(20, 36, 472, 30, 14, {60, 40, 25, 255});
-    image.FillRoundRect(22, 92, 464, 36, 16, kGold);
-    image.FillRoundRect(26, 96, 456, 12, 6, WithAlpha(Lighter(kGold, 0.5f), 170));
+    // The bar as drawn full; the lower band is the empty groove that the
+    // game lays over the part not yet filled.
+    image.FillRoundRect(20, 31, 472, 40, 16, {60, 40, 25, 255});
+    image.FillRoundRect(22, 33, 464, 36, 16, kGold);
+    image.FillRoundRect(26, 37, 456, 12, 6, WithAlpha(Lighter(kGold, 0.5f), 170));
+    image.FillRoundRect(22, 92, 464, 36, 16, {60, 40, 25, 255});
     return image;
 }
 

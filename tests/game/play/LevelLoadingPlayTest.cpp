@@ -1,0 +1,103 @@
+// Play before the loading thread has the in-game pictures: a returning
+// player's map keeps the player behind its waiting bar, and a new player
+// waits on the waiting screen before the intro; either way the level shows
+// once the pictures are in.
+#include "PlayDriver.h"
+
+#include "framework/gui/Widget.h"
+#include "game/level/LevelScreen.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kLoadingFrameLimit = 20000;
+constexpr int kLoadingSeconds = 600;
+constexpr int kMenuPlayX = 910;
+constexpr int kMenuPlayY = 559;
+constexpr int kMapPlayX = 941;
+constexpr int kMapPlayY = 716;
+constexpr int kLevelFrameLimit = 1000;
+
+bool Shown(Widget* screen)
+{
+    return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+bool PlayedLevelRuns(PlayDriver& game)
+{
+    const LevelScreen* level = game.App().GetRunningLevel();
+    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().levelScreen);
+}
+
+const char* const kAnnAfterTheFirstLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Profiles currentID=\"0000A001\">\n"
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
+    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
+    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
+    "isExpertResult=\"false\"/>\n"
+    "  </Player>\n"
+    "</Profiles>\n";
+
+} // namespace
+
+void StartHeldOnTheMenu(PlayDriver& game)
+{
+    game.HoldLoadingBeforeInGame();
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoadingHeld(kLoadingSeconds));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    game.Frames(100);
+}
+
+TEST(LevelLoadingPlay, TheMapWaitsBehindItsBarUntilTheLevelsPicturesAreIn)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    StartHeldOnTheMenu(game);
+    game.Click(kMenuPlayX, kMenuPlayY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    game.Frames(150);
+    game.Click(kMapPlayX, kMapPlayY);
+
+    game.Frames(120);
+    EXPECT_TRUE(game.LoadingHeld());
+    EXPECT_TRUE(Shown(game.App().globalMapScreen));
+    EXPECT_FALSE(PlayedLevelRuns(game));
+    EXPECT_TRUE(game.MatchesPicture("map_waiting"));
+
+    game.ReleaseLoading();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil([&] { return PlayedLevelRuns(game); }, kLevelFrameLimit));
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "RiverBend");
+}
+
+TEST(LevelLoadingPlay, ANewPlayerWaitsBehindTheWaitingScreenThenTheIntroLeadsToTheFirstLevel)
+{
+    PlayDriver game;
+    StartHeldOnTheMenu(game);
+    game.Type("Ann");
+    game.PressKey(platform::Key::Return);
+    game.Frames(100);
+    game.Click(kMenuPlayX, kMenuPlayY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().waitingScreen); }, 500));
+    game.Frames(60);
+    EXPECT_TRUE(game.LoadingHeld());
+    EXPECT_TRUE(Shown(game.App().waitingScreen));
+    EXPECT_TRUE(game.MatchesPicture("waiting_screen"));
+
+    // Once everything is in, the waiting screen fades into the intro, and
+    // skipping the intro starts the first career level.
+    game.ReleaseLoading();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().waitingScreen); }, 500));
+    game.Frames(50);
+    game.PressKey(platform::Key::Escape);
+    ASSERT_TRUE(game.RunUntil([&] { return PlayedLevelRuns(game); }, kLevelFrameLimit));
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "FirstCamp");
+}
