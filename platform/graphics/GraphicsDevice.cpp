@@ -572,10 +572,11 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
                              shownBase_ == frameBase_ &&
                              rasteriser_->FlushCount() == flushesAtPresent_ &&
                              backBuffer_->Version() == shownVersion_;
+    bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
     else if (redrawDirty)
-        FlushDirty();
+        partial = FlushDirty();
     else
         Flush();
     const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
@@ -594,7 +595,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownPixels_.clear();
     }
     if (presenter_)
-        presenter_->Show(*backBuffer_, r, !unchanged);
+        presenter_->Show(*backBuffer_, r, !unchanged, partial ? &dirtyBounds_ : nullptr);
     lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
@@ -616,7 +617,17 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     return Result::Ok;
 }
 
-void GraphicsDevice::FlushDirty()
+uint64_t GraphicsDevice::WindowPresents() const
+{
+    return presenter_ ? presenter_->Presents() : 0;
+}
+
+uint64_t GraphicsDevice::WindowPixelsCopied() const
+{
+    return presenter_ ? presenter_->PixelsCopied() : 0;
+}
+
+bool GraphicsDevice::FlushDirty()
 {
     // Draws of the two frames are paired by their hash, in order. A pixel
     // outside every unpaired draw is covered by paired draws only; if those
@@ -690,8 +701,19 @@ void GraphicsDevice::FlushDirty()
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i])
             mark(shownDraws_[i]);
+    dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
+    for (int y = 0; y < height; ++y)
+    {
+        if (dirtyClip_.left[size_t(y)] > dirtyClip_.right[size_t(y)])
+            continue;
+        dirtyBounds_.left = std::min(dirtyBounds_.left, dirtyClip_.left[size_t(y)]);
+        dirtyBounds_.right = std::max(dirtyBounds_.right, dirtyClip_.right[size_t(y)] + 1);
+        dirtyBounds_.top = std::min(dirtyBounds_.top, y);
+        dirtyBounds_.bottom = y + 1;
+    }
     rasteriser_->FlushClipped(dirtyClip_);
     ++dirtyFlushes_;
+    return true;
 }
 
 Result GraphicsDevice::SetRenderState(RenderState state, uint32_t value)

@@ -194,6 +194,13 @@ public:
     bool IsLost() const { return lost_; }
     // The last Present showed the picture that was already on screen.
     bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
+    // Presents whose frame was drawn again only where it differs from the
+    // frame shown before it.
+    uint64_t PartialRedraws() const { return dirtyFlushes_; }
+    // Pictures that went to the window (none without one) and the pixels
+    // copied to it for them.
+    uint64_t WindowPresents() const;
+    uint64_t WindowPixelsCopied() const;
     const PresentParameters& Parameters() const { return params_; }
     CallLog& Calls() { return shared_->log; }
 
@@ -274,7 +281,9 @@ private:
         int bottom;
     };
     void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts);
-    void FlushDirty();
+    // Draws the queue where this frame's draws differ from the shown frame's;
+    // dirtyBounds_ then bounds the pixels that may have changed.
+    bool FlushDirty();
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
     // What the frame starts from: the clear's value, or kCoverBase for a draw
@@ -293,6 +302,7 @@ private:
     std::vector<bool> dirtyFrameKept_;
     std::vector<bool> dirtyShownKept_;
     RowClip dirtyClip_;
+    IntRectLTRB dirtyBounds_{};
     uint64_t dirtyFlushes_ = 0;
 };
 
