@@ -268,6 +268,14 @@ bool Window::SetFullscreen(bool fullscreen, bool desktop)
     return true;
 }
 
+int Window::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool Window::IsFullscreen() const
 {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

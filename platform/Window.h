@@ -73,6 +73,8 @@ public:
     // of the client size; false when the machine refuses.
     bool SetFullscreen(bool fullscreen, bool desktop = true);
     bool IsFullscreen() const;
+    // Pictures a second the display the window is on shows; 0 when unknown.
+    int RefreshRate() const;
     void SetBordered(bool bordered);
     // Queues the request to close that the user makes with the close box.
     void PostCloseRequest();
