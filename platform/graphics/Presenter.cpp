@@ -94,6 +94,9 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     if (windowWidth != w || windowHeight != h)
         return false;
+    // The window's own pixels (shared memory on X11) rather than a texture
+    // of a renderer SDL would make behind it: only the part copied is sent.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w != w || surface->h != h)
         return false;

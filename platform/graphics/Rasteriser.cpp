@@ -132,6 +132,10 @@ constexpr size_t kMaxQueued = 8192; // draws held before a flush is forced
 // Below this many pixels a flush stays on the calling thread: waking the
 // workers costs more than they save.
 constexpr int64_t kParallelArea = 131072;
+// A clipped flush draws the few places a frame changed, usually while the
+// game idles: there waking the workers costs more processor time than the
+// drawing they share, so it stays on the calling thread for longer.
+constexpr int64_t kParallelClippedArea = 8 * kParallelArea;
 
 inline uint32_t Div255(uint32_t x)
 {
@@ -1978,7 +1982,7 @@ void Rasteriser::Run(const RowClip* clip)
             items[i].command->RunBand(y0, y1, items[i].tri, clip);
         }
     };
-    if (area < kParallelArea)
+    if (area < (clip ? kParallelClippedArea : kParallelArea))
     {
         for (int i = 0; i < bands; ++i)
             band(i);
