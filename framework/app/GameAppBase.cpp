@@ -340,7 +340,7 @@ void GameAppBase::CreateGameWindow()
         window->BringToFront();
     window->SetUserData(this);
     const int refresh = window->RefreshRate();
-    displayFrameTime = 1.0f / static_cast<float>(refresh > 0 ? refresh : kAssumedRefreshRate);
+    displayFrameTime = refresh > 0 ? 1.0f / static_cast<float>(refresh) : 0.0f;
 }
 
 void GameAppBase::UpdateClientRect()

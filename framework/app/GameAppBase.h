@@ -33,8 +33,6 @@ class GameAppBase : public LogWriter
 public:
     // The name the game window's class is registered under.
     static constexpr const char* kWindowClassName = "ZORERARIVIRI_FRAMEWORK_WINDOW";
-    // The refresh rate assumed when the display does not tell its own.
-    static constexpr int kAssumedRefreshRate = 60;
 
     explicit GameAppBase(AppServices services = AppServices::Default());
     ~GameAppBase() override;
@@ -146,7 +144,7 @@ public:
     float idleFrameTime = 1.0f / 30.0f;
     // The shortest frame: the display shows no more than one picture per
     // refresh, so frames that come faster are drawn for nobody. Set from the
-    // window's display when the window is made; 0 sets no bound.
+    // window's display when the window is made; 0 (no display) sets no bound.
     float displayFrameTime = 0.0f;
     int32_t idleAfterFrames = 10;
     int32_t unchangedFrames = 0;
