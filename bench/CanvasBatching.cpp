@@ -8,9 +8,9 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsD3D8.h"
-#include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/TextureCache.h"
 
+#include "HeadlessGraphicsHost.h"
 #include "SdlSpritePeer.h"
 
 #include <algorithm>
@@ -34,21 +34,6 @@ double NanosecondsPer(double count, F&& body)
     std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count() / count;
 }
-
-class QuietHost : public GraphicsHost
-{
-public:
-    void* GetWindowHandle() override { return nullptr; }
-    bool IsWindowed() const override { return true; }
-    bool IsInactive() const override { return false; }
-    bool IsNewWindowsVersion() const override { return false; }
-    void SetViewport(const IntRect&) override {}
-    void SetTextureMemory(int) override {}
-    void SetWindowed(bool) override {}
-    void SetWindowStyle(bool) override {}
-    void PlaceWindow(int, int, bool) override {}
-    void HideWindow() override {}
-};
 
 // Counts what reaches the device without drawing it.
 class CountingGraphics : public GraphicsInterface
@@ -120,7 +105,7 @@ int main()
     config.recordCalls = false;
     GraphicsD3D8Options options;
     options.system = config;
-    QuietHost host;
+    bench::HeadlessGraphicsHost host;
     GraphicsD3D8 gfx(nullptr, host, options);
     bool windowed = true;
     gfx.SetMode(1024, 768, &windowed);

@@ -7,12 +7,13 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsD3D8.h"
-#include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/ImageData.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
+
+#include "HeadlessGraphicsHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,21 +27,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-class LevelBenchHost : public GraphicsHost
-{
-public:
-    void* GetWindowHandle() override { return nullptr; }
-    bool IsWindowed() const override { return true; }
-    bool IsInactive() const override { return false; }
-    bool IsNewWindowsVersion() const override { return false; }
-    void SetViewport(const IntRect&) override {}
-    void SetTextureMemory(int) override {}
-    void SetWindowed(bool) override {}
-    void SetWindowStyle(bool) override {}
-    void PlaceWindow(int, int, bool) override {}
-    void HideWindow() override {}
-};
 
 std::unique_ptr<Bitmap> MakeBitmap(int width, int height, uint32_t argb)
 {
@@ -105,7 +91,7 @@ int main()
     constexpr int kFrames = 200;
     SeedRandom(11);
 
-    LevelBenchHost host;
+    bench::HeadlessGraphicsHost host;
     platform::SystemConfig config;
     config.recordCalls = false;
     config.rasterThreads = 1;

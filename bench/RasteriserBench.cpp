@@ -8,9 +8,9 @@
 // pixel. Each scene prints its ratios last. Figures only; never fails.
 
 #include "framework/graphics/GraphicsD3D8.h"
-#include "framework/graphics/GraphicsHost.h"
 #include "platform/graphics/SurfaceLoader.h"
 
+#include "HeadlessGraphicsHost.h"
 #include "SdlSpritePeer.h"
 
 #include <algorithm>
@@ -31,21 +31,6 @@ constexpr int kHeight = 768;
 constexpr int kTextures = 8;
 constexpr int kRounds = 7;
 constexpr int kFramesPerRound = 10;
-
-class BenchHost : public GraphicsHost
-{
-public:
-    void* GetWindowHandle() override { return nullptr; }
-    bool IsWindowed() const override { return true; }
-    bool IsInactive() const override { return false; }
-    bool IsNewWindowsVersion() const override { return false; }
-    void SetViewport(const IntRect&) override {}
-    void SetTextureMemory(int) override {}
-    void SetWindowed(bool) override {}
-    void SetWindowStyle(bool) override {}
-    void PlaceWindow(int, int, bool) override {}
-    void HideWindow() override {}
-};
 
 class BenchCache : public TextureCacheInterface
 {
@@ -155,7 +140,7 @@ private:
     const Scene& scene_;
     const std::vector<bench::SpritePlace>& sprites_;
     std::vector<char> keys_;
-    BenchHost host_;
+    bench::HeadlessGraphicsHost host_;
     BenchCache* cache_ = nullptr;
     std::unique_ptr<GraphicsD3D8> gfx_;
     std::vector<CanvasQuad> quads_;

@@ -268,6 +268,19 @@ bool Window::SetFullscreen(bool fullscreen, bool desktop)
     return true;
 }
 
+int Window::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    // Some X servers (a virtual one among them) tell no rate: the common one
+    // is taken. The dummy driver shows nothing to anyone and has none.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "dummy") == 0)
+        return 0;
+    return kAssumedRefreshRate;
+}
+
 bool Window::IsFullscreen() const
 {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

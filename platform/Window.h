@@ -73,6 +73,10 @@ public:
     // of the client size; false when the machine refuses.
     bool SetFullscreen(bool fullscreen, bool desktop = true);
     bool IsFullscreen() const;
+    // Pictures a second the display the window is on shows: its own rate,
+    // kAssumedRefreshRate when a display tells none, 0 without a display.
+    int RefreshRate() const;
+    static constexpr int kAssumedRefreshRate = 60;
     void SetBordered(bool bordered);
     // Queues the request to close that the user makes with the close box.
     void PostCloseRequest();

@@ -339,6 +339,8 @@ void GameAppBase::CreateGameWindow()
     if (windowed)
         window->BringToFront();
     window->SetUserData(this);
+    const int refresh = window->RefreshRate();
+    displayFrameTime = refresh > 0 ? 1.0f / static_cast<float>(refresh) : 0.0f;
 }
 
 void GameAppBase::UpdateClientRect()
@@ -415,7 +417,9 @@ void GameAppBase::Tick()
     else
     {
         const bool idle = unchangedFrames >= idleAfterFrames;
-        const float frame = inactive ? inactiveFrameTime : (idle ? idleFrameTime : activeFrameTime);
+        float frame = inactive ? inactiveFrameTime : (idle ? idleFrameTime : activeFrameTime);
+        if (frame < displayFrameTime)
+            frame = displayFrameTime;
         if (frame > dt)
         {
             // Computed in single precision and truncated: a 4 ms frame sleeps

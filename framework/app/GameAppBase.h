@@ -142,6 +142,10 @@ public:
     // Frames that show nothing new for `idleAfterFrames` in a row: the screen is idle and
     // frames come at `idleFrameTime` until one shows something again.
     float idleFrameTime = 1.0f / 30.0f;
+    // The shortest frame: the display shows no more than one picture per
+    // refresh, so frames that come faster are drawn for nobody. Set from the
+    // window's display when the window is made; 0 (no display) sets no bound.
+    float displayFrameTime = 0.0f;
     int32_t idleAfterFrames = 10;
     int32_t unchangedFrames = 0;
     bool lowCpuMode = false;

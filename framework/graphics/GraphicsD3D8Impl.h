@@ -65,7 +65,15 @@ using DynamicVertexBuffer = DynamicBuffer;
 struct GraphicsD3D8Options
 {
     // What the device layer reports; empty adapters: this machine's desktop.
-    platform::SystemConfig system;
+    // The program keeps no record of the device's calls: the record would grow
+    // by every call for as long as the program runs. Tests that read it pass
+    // a configuration of their own.
+    platform::SystemConfig system = []
+    {
+        platform::SystemConfig config;
+        config.recordCalls = false;
+        return config;
+    }();
     bool describeHost = true;
     // Makes the texture cache; without it the renderer makes its own TextureCache.
     std::function<std::unique_ptr<TextureCacheInterface>(GraphicsD3D8Impl&)> makeTextureCache;

@@ -7,6 +7,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -375,9 +377,14 @@ GraphicsDevice::~GraphicsDevice()
 
 void GraphicsDevice::HashFrame(const void* data, size_t bytes)
 {
+    frameHash_ = HashBytes(frameHash_, data, bytes);
+}
+
+uint64_t GraphicsDevice::HashBytes(uint64_t seed, const void* data, size_t bytes)
+{
     // FNV-1a over 64-bit words, then the tail bytes.
     constexpr uint64_t kPrime = 1099511628211ull;
-    uint64_t h = frameHash_ ^ 14695981039346656037ull ^ bytes;
+    uint64_t h = seed ^ 14695981039346656037ull ^ bytes;
     const auto* p = static_cast<const uint8_t*>(data);
     size_t i = 0;
     for (; i + 8 <= bytes; i += 8)
@@ -389,7 +396,7 @@ void GraphicsDevice::HashFrame(const void* data, size_t bytes)
     }
     for (; i < bytes; ++i)
         h = (h ^ p[i]) * kPrime;
-    frameHash_ = h;
+    return h;
 }
 
 void GraphicsDevice::Flush()
@@ -429,6 +436,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     shownSteady_ = false;
     shownPixels_.clear();
     frameCleared_ = false;
+    shownDrawsValid_ = false;
+    frameDraws_.clear();
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -516,6 +525,8 @@ Result GraphicsDevice::Clear(uint32_t argb)
     // Nothing drawn before a clear shows: the frame's picture starts here.
     frameHash_ = 0;
     HashFrame(&v, sizeof v);
+    frameBase_ = v;
+    frameDraws_.clear();
     frameCleared_ = true;
     frameComparable_ = true;
     flushesAtClear_ = rasteriser_->FlushCount();
@@ -554,8 +565,18 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
                            r.bottom == shownRect_.bottom;
     bool unchanged = sameDraws && (frameCleared_ || shownSteady_);
     const uint64_t flushesSince = frameCleared_ ? flushesAtClear_ : flushesAtPresent_;
+    // The back buffer still holds the picture shown last, made by a known list
+    // of draws over a clear, and this frame clears to the same colour with
+    // nothing drawn yet: only where the draws differ can the pixels differ.
+    const bool redrawDirty = !unchanged && frameCleared_ && frameComparable_ && shownDrawsValid_ &&
+                             shownBase_ == frameBase_ &&
+                             rasteriser_->FlushCount() == flushesAtPresent_ &&
+                             backBuffer_->Version() == shownVersion_;
+    bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
+    else if (redrawDirty)
+        partial = FlushDirty();
     else
         Flush();
     const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
@@ -574,10 +595,14 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownPixels_.clear();
     }
     if (presenter_)
-        presenter_->Show(*backBuffer_, r, !unchanged);
+        presenter_->Show(*backBuffer_, r, !unchanged, partial ? &dirtyBounds_ : nullptr);
     lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
+    shownDrawsValid_ = frameCleared_ && frameComparable_;
+    shownBase_ = frameBase_;
+    shownDraws_.swap(frameDraws_);
+    frameDraws_.clear();
     shownValid_ = frameComparable_;
     shownCleared_ = frameCleared_;
     shownHash_ = frameHash_;
@@ -588,7 +613,107 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     flushesAtPresent_ = rasteriser_->FlushCount();
     if (!shared_->config.presentDumpPath.empty())
         WriteBackBufferPng(shared_->config.presentDumpPath, &r);
+    shownVersion_ = backBuffer_->Version();
     return Result::Ok;
+}
+
+uint64_t GraphicsDevice::WindowPresents() const
+{
+    return presenter_ ? presenter_->Presents() : 0;
+}
+
+uint64_t GraphicsDevice::WindowPixelsCopied() const
+{
+    return presenter_ ? presenter_->PixelsCopied() : 0;
+}
+
+bool GraphicsDevice::FlushDirty()
+{
+    // Draws of the two frames are paired by their hash, in order. A pixel
+    // outside every unpaired draw is covered by paired draws only; if those
+    // also keep their order it goes through the same steps as last time and
+    // keeps its value. Draws out of order are found as those outside a longest
+    // run of pairs whose order both frames share.
+    const size_t shownCount = shownDraws_.size();
+    dirtySorted_.clear();
+    for (size_t i = 0; i < shownCount; ++i)
+        dirtySorted_.emplace_back(shownDraws_[i].hash, uint32_t(i));
+    std::sort(dirtySorted_.begin(), dirtySorted_.end());
+    dirtyTaken_.assign(shownCount, 0);
+    dirtyPair_.assign(frameDraws_.size(), -1);
+    dirtyShownKept_.assign(shownCount, false);
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const uint64_t h = frameDraws_[i].hash;
+        auto first = std::lower_bound(dirtySorted_.begin(), dirtySorted_.end(),
+                                      std::make_pair(h, uint32_t(0)));
+        if (first == dirtySorted_.end() || first->first != h)
+            continue;
+        const size_t group = size_t(first - dirtySorted_.begin());
+        const size_t at = group + dirtyTaken_[group];
+        if (at < shownCount && dirtySorted_[at].first == h)
+        {
+            dirtyPair_[i] = int32_t(dirtySorted_[at].second);
+            ++dirtyTaken_[group];
+        }
+    }
+    // Longest increasing run of the paired shown indices (patience sorting),
+    // kept through each element's predecessor.
+    dirtyTails_.clear();
+    dirtyPrev_.assign(frameDraws_.size(), -1);
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const int32_t v = dirtyPair_[i];
+        if (v < 0)
+            continue;
+        auto pos =
+            std::lower_bound(dirtyTails_.begin(), dirtyTails_.end(), v,
+                             [this](uint32_t k, int32_t value) { return dirtyPair_[k] < value; });
+        if (pos != dirtyTails_.begin())
+            dirtyPrev_[i] = int32_t(*(pos - 1));
+        if (pos == dirtyTails_.end())
+            dirtyTails_.push_back(uint32_t(i));
+        else
+            *pos = uint32_t(i);
+    }
+    dirtyFrameKept_.assign(frameDraws_.size(), false);
+    for (int32_t k = dirtyTails_.empty() ? -1 : int32_t(dirtyTails_.back()); k >= 0;
+         k = dirtyPrev_[size_t(k)])
+    {
+        dirtyFrameKept_[size_t(k)] = true;
+        dirtyShownKept_[size_t(dirtyPair_[size_t(k)])] = true;
+    }
+
+    const int height = backBuffer_->Height();
+    dirtyClip_.left.assign(size_t(height), INT_MAX);
+    dirtyClip_.right.assign(size_t(height), INT_MIN);
+    auto mark = [this](const DrawRecord& d)
+    {
+        for (int y = d.top; y <= d.bottom; ++y)
+        {
+            dirtyClip_.left[size_t(y)] = std::min(dirtyClip_.left[size_t(y)], d.left);
+            dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
+        }
+    };
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        if (!dirtyFrameKept_[i])
+            mark(frameDraws_[i]);
+    for (size_t i = 0; i < shownCount; ++i)
+        if (!dirtyShownKept_[i])
+            mark(shownDraws_[i]);
+    dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
+    for (int y = 0; y < height; ++y)
+    {
+        if (dirtyClip_.left[size_t(y)] > dirtyClip_.right[size_t(y)])
+            continue;
+        dirtyBounds_.left = std::min(dirtyBounds_.left, dirtyClip_.left[size_t(y)]);
+        dirtyBounds_.right = std::max(dirtyBounds_.right, dirtyClip_.right[size_t(y)] + 1);
+        dirtyBounds_.top = std::min(dirtyBounds_.top, y);
+        dirtyBounds_.bottom = y + 1;
+    }
+    rasteriser_->FlushClipped(dirtyClip_);
+    ++dirtyFlushes_;
+    return true;
 }
 
 Result GraphicsDevice::SetRenderState(RenderState state, uint32_t value)
@@ -828,7 +953,7 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                                     uint32_t(st.destBlend), uint32_t(st.alphaTest),
                                     uint32_t(st.alphaFunc), st.alphaRef,
                                     uint32_t(st.cull),      uint32_t(st.fill)};
-    HashFrame(fixedStates, sizeof fixedStates);
+    uint64_t drawHash = HashBytes(0, fixedStates, sizeof fixedStates);
     for (int s = 0; s < 8; ++s)
     {
         const RasterStage& r = st.stages[s];
@@ -850,13 +975,8 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
             for (int l = 0; l < r.texture->GetLevelCount(); ++l)
                 stage[11] = stage[11] * 31 + r.texture->Level(l).Version();
         }
-        HashFrame(stage, sizeof stage);
+        drawHash = HashBytes(drawHash, stage, sizeof stage);
     }
-    if (st.shader)
-        frameComparable_ = false;
-    HashFrame(verts.data(), verts.size() * sizeof(RasterVertex));
-    HashFrame(order.data(), order.size() * sizeof(uint32_t));
-
     int prims = int(order.size()) / perPrim;
     std::vector<std::shared_ptr<const void>>& keep = drawKeep_;
     for (const auto& t : textures_)
@@ -869,7 +989,61 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     else
         rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims, keep);
     keep.clear();
+    if (st.shader)
+        frameComparable_ = false;
+    drawHash = HashBytes(drawHash, verts.data(), verts.size() * sizeof(RasterVertex));
+    drawHash = HashBytes(drawHash, order.data(), order.size() * sizeof(uint32_t));
+    if (type == PrimitiveType::TriangleList && rasteriser_->LastCoversTarget(*backBuffer_))
+    {
+        // Every pixel gets this draw's colour whatever it held: like a clear,
+        // nothing drawn before shows, and the frame's picture starts here.
+        frameHash_ = 0;
+        frameBase_ = kCoverBase;
+        frameDraws_.clear();
+        frameCleared_ = true;
+        frameComparable_ = !st.shader;
+        flushesAtClear_ = rasteriser_->FlushCount();
+    }
+    HashFrame(&drawHash, sizeof drawHash);
+    RecordDraw(drawHash, verts);
+
     return Result::Ok;
+}
+
+void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts)
+{
+    if (verts.empty())
+        return;
+    // Pixel centres lie on integer coordinates: a draw reaches no pixel
+    // beyond its vertices' bounds; one more on each side keeps it safe.
+    const int w = backBuffer_->Width();
+    const int h = backBuffer_->Height();
+    float minX = verts[0].x;
+    float maxX = verts[0].x;
+    float minY = verts[0].y;
+    float maxY = verts[0].y;
+    bool finite = true;
+    for (const RasterVertex& v : verts)
+    {
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    DrawRecord d{hash, 0, 0, w - 1, h - 1};
+    if (finite)
+    {
+        auto pixel = [](float v, int limit)
+        { return int(std::clamp(double(v), -1.0, double(limit) + 1.0)); };
+        d.left = std::max(0, pixel(std::floor(minX), w) - 1);
+        d.right = std::min(w - 1, pixel(std::ceil(maxX), w) + 1);
+        d.top = std::max(0, pixel(std::floor(minY), h) - 1);
+        d.bottom = std::min(h - 1, pixel(std::ceil(maxY), h) + 1);
+        if (d.left > d.right || d.top > d.bottom)
+            return; // wholly off the target: no pixel to draw
+    }
+    frameDraws_.push_back(d);
 }
 
 Result GraphicsDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool,

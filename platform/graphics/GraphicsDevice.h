@@ -24,6 +24,14 @@ namespace platform
 class Presenter;
 class Rasteriser;
 struct RasterVertex;
+struct RowClip
+{
+    // Which pixels of each row a clipped flush may write: those of row y from
+    // left[y] to right[y]; a row with left above right, and every row past
+    // the end, keeps all its pixels.
+    std::vector<int> left;
+    std::vector<int> right;
+};
 struct ShaderProgram;
 
 // One image of a texture level, an image surface or the back buffer. Pixels are
@@ -186,6 +194,13 @@ public:
     bool IsLost() const { return lost_; }
     // The last Present showed the picture that was already on screen.
     bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
+    // Presents whose frame was drawn again only where it differs from the
+    // frame shown before it.
+    uint64_t PartialRedraws() const { return dirtyFlushes_; }
+    // Pictures that went to the window (none without one) and the pixels
+    // copied to it for them.
+    uint64_t WindowPresents() const;
+    uint64_t WindowPixelsCopied() const;
     const PresentParameters& Parameters() const { return params_; }
     CallLog& Calls() { return shared_->log; }
 
@@ -239,6 +254,7 @@ private:
     // part was drawn already) and nothing is uploaded or shown. Frames with a
     // pixel shader are always drawn.
     void HashFrame(const void* data, size_t bytes);
+    static uint64_t HashBytes(uint64_t seed, const void* data, size_t bytes);
     uint64_t frameHash_ = 0;
     bool frameCleared_ = false;
     bool frameComparable_ = true;
@@ -251,6 +267,43 @@ private:
     IntRectLTRB shownRect_{};
     std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
     bool lastPresentUnchanged_ = false;
+
+    // Each draw of the frame since its clear, and of the frame shown last: its
+    // hash (as in the frame's hash) and the pixels it may reach. A frame that
+    // clears like the shown one and differs from it in a few draws is drawn
+    // again only where those draws reach (FlushDirty).
+    struct DrawRecord
+    {
+        uint64_t hash;
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts);
+    // Draws the queue where this frame's draws differ from the shown frame's;
+    // dirtyBounds_ then bounds the pixels that may have changed.
+    bool FlushDirty();
+    std::vector<DrawRecord> frameDraws_;
+    std::vector<DrawRecord> shownDraws_;
+    // What the frame starts from: the clear's value, or kCoverBase for a draw
+    // that covers the whole target.
+    static constexpr uint64_t kCoverBase = uint64_t(1) << 32;
+    uint64_t frameBase_ = 0;
+    uint64_t shownBase_ = 0;
+    bool shownDrawsValid_ = false;
+    uint64_t shownVersion_ = 0;
+    // FlushDirty's scratch, kept from frame to frame.
+    std::vector<std::pair<uint64_t, uint32_t>> dirtySorted_;
+    std::vector<uint32_t> dirtyTaken_;
+    std::vector<int32_t> dirtyPair_;
+    std::vector<uint32_t> dirtyTails_;
+    std::vector<int32_t> dirtyPrev_;
+    std::vector<bool> dirtyFrameKept_;
+    std::vector<bool> dirtyShownKept_;
+    RowClip dirtyClip_;
+    IntRectLTRB dirtyBounds_{};
+    uint64_t dirtyFlushes_ = 0;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -13,14 +15,9 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
         return;
     windowId_ = SDL_GetWindowID(window_);
     SDL_AddEventWatch(&Presenter::WatchEvents, this);
-    // The window may already have a renderer (its owner draws the black fill
-    // after a mode change through it); share it rather than make a second one.
+    // The window may already have a renderer: share it rather than make a
+    // second one. Otherwise one is made only when the picture must be stretched.
     renderer_ = SDL_GetRenderer(window_);
-    if (!renderer_)
-    {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        ownRenderer_ = renderer_ != nullptr;
-    }
 }
 
 Presenter::~Presenter()
@@ -59,18 +56,99 @@ bool Presenter::Serves(SDL_Window* window) const
     return window == window_ && (!window || WindowAlive());
 }
 
-bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed)
+bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed,
+                     const IntRectLTRB* changedPart)
 {
-    if (!renderer_ || !WindowAlive() || SDL_GetRenderer(window_) != renderer_)
+    if (!WindowAlive())
         return false;
-    int w = source.right - source.left;
-    int h = source.bottom - source.top;
+    const int w = source.right - source.left;
+    const int h = source.bottom - source.top;
     if (w <= 0 || h <= 0)
         return false;
-    if (!changed && shown_ && !exposed_.exchange(false) && texture_ && textureWidth_ == w &&
-        textureHeight_ == h)
+    const bool exposed = exposed_.exchange(false);
+    if (!changed && shown_ && !exposed &&
+        (surfaceHolds_ || (texture_ && textureWidth_ == w && textureHeight_ == h)))
         return true;
     shown_ = false;
+    if (exposed)
+        surfaceHolds_ = false;
+    if (!changed)
+        changedPart = nullptr;
+    if (!ShowOnSurface(bb, source, changedPart) && !ShowThroughRenderer(bb, source, changedPart))
+        return false;
+    shown_ = true;
+    ++presents_;
+    return true;
+}
+
+bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source,
+                              const IntRectLTRB* changedPart)
+{
+    // A window with a renderer belongs to it; the two must not both draw into it.
+    if (renderer_ || SDL_GetRenderer(window_))
+        return false;
+    const int w = source.right - source.left;
+    const int h = source.bottom - source.top;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (windowWidth != w || windowHeight != h)
+        return false;
+    // The window's own pixels (shared memory on X11) rather than a texture
+    // of a renderer SDL would make behind it: only the part copied is sent.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w != w || surface->h != h)
+        return false;
+    // The part to copy, in the source rectangle's own coordinates.
+    SDL_Rect part{0, 0, w, h};
+    if (surfaceHolds_ && changedPart)
+    {
+        const int left = std::max(changedPart->left, source.left) - source.left;
+        const int top = std::max(changedPart->top, source.top) - source.top;
+        const int right = std::min(changedPart->right, source.right) - source.left;
+        const int bottom = std::min(changedPart->bottom, source.bottom) - source.top;
+        if (left >= right || top >= bottom)
+            return true; // the pixels shown are the pixels of this frame
+        part = SDL_Rect{left, top, right - left, bottom - top};
+    }
+    surfaceHolds_ = false;
+    const uint32_t* first = bb.Pixels() + size_t(source.top + part.y) * size_t(bb.Width()) +
+                            size_t(source.left + part.x);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    auto* target = static_cast<uint8_t*>(surface->pixels) +
+                   size_t(part.y) * size_t(surface->pitch) +
+                   size_t(part.x) * surface->format->BytesPerPixel;
+    const int converted =
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first, bb.Width() * 4,
+                          surface->format->format, target, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (converted != 0 || SDL_UpdateWindowSurfaceRects(window_, &part, 1) != 0)
+        return false;
+    surfaceHolds_ = true;
+    textureHolds_ = false;
+    pixelsCopied_ += uint64_t(part.w) * uint64_t(part.h);
+    return true;
+}
+
+bool Presenter::ShowThroughRenderer(const DeviceSurface& bb, const IntRectLTRB& source,
+                                    const IntRectLTRB* changedPart)
+{
+    surfaceHolds_ = false;
+    if (!renderer_)
+    {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        ownRenderer_ = renderer_ != nullptr;
+    }
+    if (!renderer_ || SDL_GetRenderer(window_) != renderer_)
+        return false;
+    const int w = source.right - source.left;
+    const int h = source.bottom - source.top;
+    // The texture keeps the picture shown last: a frame that changed part of
+    // it uploads that part.
+    SDL_Rect part{0, 0, w, h};
     if (!texture_ || textureWidth_ != w || textureHeight_ != h)
     {
         if (texture_)
@@ -80,15 +158,32 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
                                      SDL_TEXTUREACCESS_STREAMING, w, h);
         textureWidth_ = w;
         textureHeight_ = h;
+        textureHolds_ = false;
         if (!texture_)
             return false;
     }
-    const uint32_t* first = bb.Pixels() + size_t(source.top) * bb.Width() + source.left;
-    SDL_UpdateTexture(texture_, nullptr, first, bb.Width() * 4);
-    SDL_RenderClear(renderer_);
+    if (textureHolds_ && changedPart)
+    {
+        const int left = std::max(changedPart->left, source.left) - source.left;
+        const int top = std::max(changedPart->top, source.top) - source.top;
+        const int right = std::min(changedPart->right, source.right) - source.left;
+        const int bottom = std::min(changedPart->bottom, source.bottom) - source.top;
+        part = left < right && top < bottom ? SDL_Rect{left, top, right - left, bottom - top}
+                                            : SDL_Rect{0, 0, 0, 0};
+    }
+    textureHolds_ = false;
+    if (part.w > 0)
+    {
+        const uint32_t* first = bb.Pixels() + size_t(source.top + part.y) * size_t(bb.Width()) +
+                                size_t(source.left + part.x);
+        if (SDL_UpdateTexture(texture_, &part, first, bb.Width() * 4) != 0)
+            return false;
+    }
+    textureHolds_ = true;
+    // The copy covers the whole window: no clear is needed under it.
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    shown_ = true;
+    pixelsCopied_ += uint64_t(part.w) * uint64_t(part.h);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// Shows the back buffer in an SDL window: the picture (or a source rectangle of
-// it) is copied into a streaming texture and stretched over the whole window.
-// Private to the graphics device.
+// Shows the back buffer in an SDL window. When the picture (or the source
+// rectangle of it) is as big as the window it is copied straight into the
+// window's own surface, and a frame that changed only part of the picture
+// copies and shows that part alone. Otherwise it goes into a streaming texture
+// stretched over the whole window by a renderer. Private to the graphics device.
 
 #include "platform/graphics/GraphicsTypes.h"
 
@@ -34,12 +36,24 @@ public:
     // `changed` false: the picture is the one shown last time; it is neither
     // uploaded nor presented again, unless the window was exposed (uncovered,
     // restored) since and needs its picture back.
-    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true);
+    // `changedPart`, when given, bounds the pixels of the back buffer that
+    // differ from the picture shown last.
+    bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true,
+              const IntRectLTRB* changedPart = nullptr);
+    // How many pictures went to the window, and how many pixels were copied
+    // for them (for tests and benchmarks).
+    uint64_t Presents() const { return presents_; }
+    uint64_t PixelsCopied() const { return pixelsCopied_; }
 
 private:
     // The window still exists: checked through its id, never through the
     // pointer, which dangles once the window's owner has destroyed it.
     bool WindowAlive() const;
+    // The picture straight into the window's surface; false when that cannot be.
+    bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
+                       const IntRectLTRB* changedPart);
+    bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
+                             const IntRectLTRB* changedPart);
 
     SDL_Window* window_;
     uint32_t windowId_ = 0;
@@ -49,6 +63,12 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool shown_ = false;
+    // The window surface holds the picture shown last (cleared when anything
+    // else may have drawn into the window).
+    bool surfaceHolds_ = false;
+    bool textureHolds_ = false; // likewise the texture
+    uint64_t presents_ = 0;
+    uint64_t pixelsCopied_ = 0;
     // Set by the event watch when the window reports it must be painted again.
     std::atomic<bool> exposed_{false};
     static int WatchEvents(void* self, ::SDL_Event* event);

@@ -3,6 +3,7 @@
 #include "platform/graphics/ShaderAssembler.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -131,6 +132,10 @@ constexpr size_t kMaxQueued = 8192; // draws held before a flush is forced
 // Below this many pixels a flush stays on the calling thread: waking the
 // workers costs more than they save.
 constexpr int64_t kParallelArea = 131072;
+// A clipped flush draws the few places a frame changed, usually while the
+// game idles: there waking the workers costs more processor time than the
+// drawing they share, so it stays on the calling thread for longer.
+constexpr int64_t kParallelClippedArea = 8 * kParallelArea;
 
 inline uint32_t Div255(uint32_t x)
 {
@@ -1501,6 +1506,15 @@ struct Rasteriser::Command
     DrawContext ctx{};
     std::vector<TriSetup> tris;
     bool fast = false;
+    // Every pixel of the draw gets the same colour (no texture read, one flat
+    // colour, no shader) into an opaque target: the colour is made once, and a
+    // blend becomes a table per channel of what each destination value turns
+    // into, filled by the general blend itself so the bytes stay the same.
+    bool flat = false;
+    bool flatDraws = false; // the alpha test passes the colour
+    bool flatBlend = false;
+    uint32_t flatColor = 0;
+    std::array<uint8_t, 3 * 256> flatTable{};
     uint32_t clearValue = 0;
     // Lines: the pixels of each band of rows, in drawing order.
     std::vector<std::vector<LinePixel>> linePixels;
@@ -1508,7 +1522,10 @@ struct Rasteriser::Command
 
     // Draws the part of the command in rows y0 to y1: triangle `tri` of a
     // command of triangles, all of any other command (tri null).
-    void RunBand(int y0, int y1, const TriSetup* tri) const;
+    // `clip`, when given, keeps every pixel of a row outside its interval.
+    void RunBand(int y0, int y1, const TriSetup* tri, const RowClip* clip) const;
+    // Sets `flat` and its colour or table when the draw qualifies.
+    void PrepareFlat();
     // Lets go of the textures and shader and empties the storage, keeping its room.
     void Release()
     {
@@ -1518,20 +1535,82 @@ struct Rasteriser::Command
             band.clear();
         target = nullptr;
         area = 0;
+        flat = false;
     }
 };
 
-void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
+void Rasteriser::Command::PrepareFlat()
+{
+    flat = false;
+    if (state.shader || !ctx.opaqueTarget || tris.empty())
+        return;
+    for (int s = 0; s < ctx.stageCount; ++s)
+        if (ctx.stageSamples[s])
+            return;
+    const uint32_t diffuse = tris.front().diffuse;
+    const uint32_t specular = tris.front().specular;
+    for (const TriSetup& t : tris)
+        if (!t.diffuseConst || !t.specularConst || t.diffuse != diffuse || t.specular != specular)
+            return;
+    PixelInputs in;
+    in.diffuse = Unpack(diffuse);
+    in.specular = Unpack(specular);
+    std::fill(std::begin(in.tex), std::end(in.tex), 0u);
+    Color4 c = RunStages(ctx, in);
+    flat = true;
+    flatDraws = !state.alphaTest || AlphaPasses(state, c.a);
+    flatBlend = state.blendEnable;
+    if (!flatBlend)
+    {
+        c.a = 255;
+        flatColor = PackColor(c);
+        return;
+    }
+    // With the destination's alpha always 255, each channel of the result
+    // depends on that channel of the destination alone.
+    for (uint32_t v = 0; v < 256; ++v)
+    {
+        const uint32_t out = Blend(state, c, 0xFF000000u | v | (v << 8) | (v << 16), true);
+        flatTable[v] = uint8_t(out);
+        flatTable[256 + v] = uint8_t(out >> 8);
+        flatTable[512 + v] = uint8_t(out >> 16);
+    }
+}
+
+void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const RowClip* clip) const
 {
     y1 = std::min(y1, target->Height() - 1);
     if (y0 > y1)
         return;
     uint32_t* pixels = target->Pixels();
     const int width = target->Width();
+    // Narrows [x0, x1] of row y to the clip; false when nothing is left.
+    auto clipRow = [clip](int y, int& x0, int& x1)
+    {
+        if (!clip)
+            return true;
+        if (size_t(y) >= clip->left.size())
+            return false;
+        x0 = std::max(x0, clip->left[size_t(y)]);
+        x1 = std::min(x1, clip->right[size_t(y)]);
+        return x0 <= x1;
+    };
     switch (kind)
     {
     case Kind::Clear:
-        std::fill(pixels + size_t(y0) * width, pixels + size_t(y1 + 1) * width, clearValue);
+        if (!clip)
+        {
+            std::fill(pixels + size_t(y0) * width, pixels + size_t(y1 + 1) * width, clearValue);
+            return;
+        }
+        for (int y = y0; y <= y1; ++y)
+        {
+            int x0 = 0;
+            int x1 = width - 1;
+            if (clipRow(y, x0, x1))
+                std::fill(pixels + size_t(y) * width + x0, pixels + size_t(y) * width + x1 + 1,
+                          clearValue);
+        }
         return;
     case Kind::Lines:
     {
@@ -1543,6 +1622,10 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
         t.specularConst = true;
         for (const LinePixel& p : linePixels[band])
         {
+            int x0 = p.x;
+            int x1 = p.x;
+            if (!clipRow(p.y, x0, x1))
+                continue;
             t.diffuse = p.color;
             t.specular = p.specular;
             GeneralSpan(ctx, t, pixels + size_t(p.y) * width, p.x, p.x, p.y);
@@ -1554,15 +1637,54 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
         const TriSetup& t = *tri;
         const int ya = std::max(y0, t.minY);
         const int yb = std::min(y1, t.maxY);
+        if (flat)
+        {
+            if (!flatDraws)
+                return;
+            for (int y = ya; y <= yb; ++y)
+            {
+                int x0;
+                int x1;
+                if (!RowSpan(t, y, x0, x1) || !clipRow(y, x0, x1))
+                    continue;
+                uint32_t* row = pixels + size_t(y) * width;
+                if (!flatBlend)
+                {
+                    std::fill(row + x0, row + x1 + 1, flatColor);
+                    continue;
+                }
+                const uint8_t* table = flatTable.data();
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const uint32_t d = row[x];
+                    row[x] = 0xFF000000u | uint32_t(table[d & 255]) |
+                             (uint32_t(table[256 + ((d >> 8) & 255)]) << 8) |
+                             (uint32_t(table[512 + ((d >> 16) & 255)]) << 16);
+                }
+            }
+            return;
+        }
         if (fast && t.blit && t.diffuse == 0xFFFFFFFFu && !state.alphaTest)
         {
             // Texels as they stand: whole rows handed to the row blender.
-            const int n = t.maxX - t.minX + 1;
             const size_t pitch = size_t(t.blitPitch);
-            const uint32_t* src = t.blit + size_t(ya - t.minY) * pitch;
-            uint32_t* dst = pixels + size_t(ya) * width + t.minX;
-            (ctx.fastBlendAlpha ? kBlendRows : CopyRowsOpaque)(src, pitch, dst, size_t(width), n,
-                                                               yb - ya + 1);
+            const BlendRowsFn rows = ctx.fastBlendAlpha ? kBlendRows : CopyRowsOpaque;
+            if (!clip)
+            {
+                const int n = t.maxX - t.minX + 1;
+                const uint32_t* src = t.blit + size_t(ya - t.minY) * pitch;
+                uint32_t* dst = pixels + size_t(ya) * width + t.minX;
+                rows(src, pitch, dst, size_t(width), n, yb - ya + 1);
+                return;
+            }
+            for (int y = ya; y <= yb; ++y)
+            {
+                int x0 = t.minX;
+                int x1 = t.maxX;
+                if (clipRow(y, x0, x1))
+                    rows(t.blit + size_t(y - t.minY) * pitch + (x0 - t.minX), pitch,
+                         pixels + size_t(y) * width + x0, size_t(width), x1 - x0 + 1, 1);
+            }
             return;
         }
         SpanFn span = GeneralSpan;
@@ -1572,7 +1694,7 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri) const
         {
             int x0;
             int x1;
-            if (RowSpan(t, y, x0, x1))
+            if (RowSpan(t, y, x0, x1) && clipRow(y, x0, x1))
                 span(ctx, t, pixels + size_t(y) * width, x0, x1, y);
         }
         return;
@@ -1650,6 +1772,8 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         return;
     }
     cmd.fast = canFast;
+    if (!canFast)
+        cmd.PrepareFlat();
     Commit();
 }
 
@@ -1719,6 +1843,23 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
     Commit();
 }
 
+bool Rasteriser::LastCoversTarget(const DeviceSurface& target) const
+{
+    if (queued_ == 0)
+        return false;
+    const Command& cmd = *commands_[queued_ - 1];
+    if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.blendEnable ||
+        cmd.state.alphaTest || cmd.state.shader || !cmd.ctx.opaqueTarget)
+        return false;
+    // A rectangle draws each of its rows whole; without blending or alpha test
+    // each pixel's colour does not depend on what the pixel held.
+    for (const TriSetup& t : cmd.tris)
+        if (t.rect && t.minX <= 0 && t.minY <= 0 && t.maxX >= target.Width() - 1 &&
+            t.maxY >= target.Height() - 1)
+            return true;
+    return false;
+}
+
 void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
 {
     // A clear hides everything queued before it on the same surface: those
@@ -1748,6 +1889,16 @@ void Rasteriser::LimitQueue()
 
 void Rasteriser::Flush()
 {
+    Run(nullptr);
+}
+
+void Rasteriser::FlushClipped(const RowClip& clip)
+{
+    Run(&clip);
+}
+
+void Rasteriser::Run(const RowClip* clip)
+{
     if (queued_ == 0)
         return;
     ++flushes_;
@@ -1759,6 +1910,23 @@ void Rasteriser::Flush()
         area += commands_[i]->area;
     }
     const int bands = (height + kBandRows - 1) / kBandRows;
+    // Under a clip a band whose rows all keep their pixels draws nothing, and
+    // the work is the clipped part of each draw.
+    bandLeft_.assign(size_t(bands), INT_MAX);
+    bandRight_.assign(size_t(bands), INT_MIN);
+    if (clip)
+    {
+        for (size_t y = 0; y < clip->left.size() && y < size_t(height); ++y)
+        {
+            if (clip->left[y] > clip->right[y])
+                continue;
+            const size_t b = y / kBandRows;
+            bandLeft_[b] = std::min(bandLeft_[b], clip->left[y]);
+            bandRight_[b] = std::max(bandRight_[b], clip->right[y]);
+        }
+        area = 0;
+    }
+    auto bandKept = [&](int b) { return clip && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
     // Each band's share of the queue, in drawing order: a band then visits
     // only the triangles that reach it, however many the queue holds.
     if (bins_.size() < size_t(bands))
@@ -1772,14 +1940,32 @@ void Rasteriser::Flush()
         {
             const int last = (cmd->target->Height() - 1) / kBandRows;
             for (int b = 0; b <= last; ++b)
+            {
+                if (bandKept(b))
+                    continue;
                 bins_[size_t(b)].push_back({cmd, nullptr});
+                if (clip)
+                    area += int64_t(bandRight_[size_t(b)] - bandLeft_[size_t(b)] + 1) * kBandRows;
+            }
             continue;
         }
         for (const TriSetup& tri : cmd->tris)
         {
             const int last = tri.maxY / kBandRows;
             for (int b = tri.minY / kBandRows; b <= last; ++b)
+            {
+                if (bandKept(b))
+                    continue;
+                if (clip)
+                {
+                    const int x0 = std::max(tri.minX, bandLeft_[size_t(b)]);
+                    const int x1 = std::min(tri.maxX, bandRight_[size_t(b)]);
+                    if (x0 > x1)
+                        continue;
+                    area += int64_t(x1 - x0 + 1) * kBandRows;
+                }
                 bins_[size_t(b)].push_back({cmd, &tri});
+            }
         }
     }
     auto band = [&](int index)
@@ -1793,10 +1979,10 @@ void Rasteriser::Flush()
             if (i + 1 < items.size())
                 __builtin_prefetch(items[i + 1].tri);
 #endif
-            items[i].command->RunBand(y0, y1, items[i].tri);
+            items[i].command->RunBand(y0, y1, items[i].tri, clip);
         }
     };
-    if (area < kParallelArea)
+    if (area < (clip ? kParallelClippedArea : kParallelArea))
     {
         for (int i = 0; i < bands; ++i)
             band(i);

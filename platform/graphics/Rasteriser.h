@@ -89,7 +89,15 @@ public:
                     const uint32_t* indices, int lineCount,
                     std::span<const std::shared_ptr<const void>> keepAlive);
     void QueueClear(DeviceSurface& target, uint32_t value);
+    // The draw queued last sets every pixel of `target` to a colour of its own,
+    // whatever the pixel held: an opaque rectangle over the whole target,
+    // without blending, alpha test or shader.
+    bool LastCoversTarget(const DeviceSurface& target) const;
     void Flush();
+    // Flush, writing only the pixels the clip lets through. Each pixel drawn
+    // is the very pixel a whole flush would give: the caller uses it to draw
+    // again only the part of a picture that changed.
+    void FlushClipped(const RowClip& clip);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
     bool Pending() const { return queued_ != 0; }
@@ -111,6 +119,7 @@ private:
                          std::span<const std::shared_ptr<const void>> keepAlive);
     void Commit();
     void LimitQueue();
+    void Run(const RowClip* clip);
 
     struct BandItem;
 
@@ -122,6 +131,9 @@ private:
     // What each band of rows draws at a flush; kept, with its room, between flushes.
     std::vector<std::vector<BandItem>> bins_;
     uint64_t flushes_ = 0;
+    // Under a clip: the widest interval of each band's rows.
+    std::vector<int> bandLeft_;
+    std::vector<int> bandRight_;
 };
 
 } // namespace platform

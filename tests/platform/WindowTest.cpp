@@ -33,6 +33,8 @@ TEST_F(WindowFixture, WindowedStartsHiddenWithItsClientSizeAndTitle)
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
     EXPECT_EQ(window->GetTitle(), desc.title);
+    // The dummy driver shows nothing: no rate bounds the frames.
+    EXPECT_EQ(window->RefreshRate(), 0);
 
     window->Show();
     EXPECT_TRUE(window->IsVisible());

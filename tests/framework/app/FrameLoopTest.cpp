@@ -63,6 +63,35 @@ TEST(FrameLoop, TimeStepAndSleepFollowTheFrameLength)
     }
 }
 
+TEST(FrameLoop, FramesComeNoFasterThanTheDisplayShowsThem)
+{
+    struct Case
+    {
+        float displayFrameTime;
+        bool inactive;
+        std::vector<uint32_t> sleeps;
+        float dt;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, false, {12}, 1.0f / 60.0f}, // 16.7 ms, less the 4 ms frame
+        {0.0f, false, {5}, 0.01f},                 // no display known: the active frame time
+        {1.0f / 120.0f, false, {5}, 0.01f},        // a faster display changes nothing
+        {1.0f / 60.0f, true, {29}, 1.0f / 30.0f},  // inactive frames are longer already
+    };
+    for (const Case& c : cases)
+    {
+        FakeMachine machine;
+        TimedApp app(machine);
+        app.displayFrameTime = c.displayFrameTime;
+        app.inactive = c.inactive;
+        app.frameMs = 4;
+        app.Tick();
+        EXPECT_EQ(machine.sleeps, c.sleeps) << c.displayFrameTime;
+        app.Tick();
+        EXPECT_FLOAT_EQ(app.steps[1], c.dt) << c.displayFrameTime;
+    }
+}
+
 TEST(FrameLoop, RunTimeIsCountedFromTheStartOfRun)
 {
     FakeMachine machine;

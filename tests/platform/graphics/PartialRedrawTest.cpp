@@ -1,0 +1,279 @@
+// A frame that differs from the shown one in a few draws is drawn again only
+// where those draws reach; flat-colour draws are filled without the general
+// cascade. Either way the pixels must be the very ones a whole redraw gives.
+#include "DeviceFixture.h"
+#include "platform/Window.h"
+
+#include <functional>
+
+using namespace gfxtest;
+
+namespace
+{
+
+constexpr int kW = 160;
+constexpr int kH = 120;
+
+// What a frame draws: the start (a clear or an opaque picture over the whole
+// target), then sprites, a flat tint and lines, each changeable by the cases.
+struct Scene
+{
+    bool coverStart = false;
+    uint32_t clear = 0xFF304050u;
+    // Sprites in drawing order: x, y, colour.
+    std::vector<std::array<int, 3>> sprites = {{10, 10, int(0xFFFFFFFFu)},
+                                               {30, 20, int(0xC0FFFFFFu)},
+                                               {34, 24, int(0xFF80FF80u)},
+                                               {90, 60, int(0xFFFFFFFFu)},
+                                               {-8, 100, int(0xFFFFFFFFu)}};
+    uint32_t tint = 0xFFC0A080u; // multiplied over everything
+    uint32_t veil = 0x40102030u; // blended by its alpha over everything
+    float lineY = 70.5f;
+};
+
+std::vector<uint32_t> Texels(int w, int h, uint32_t seed)
+{
+    std::vector<uint32_t> t(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t a = (x + y) % 7 == 0 ? 0 : ((x * 29 + y * 13 + seed) % 3 ? 255 : 120);
+            t[size_t(y) * w + x] = (a << 24) | ((uint32_t(x * 9 + y * 5) * seed) & 0xFFFFFF);
+        }
+    return t;
+}
+
+void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTexture>& sprite,
+               const std::shared_ptr<DeviceTexture>& ground)
+{
+    f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    if (s.coverStart)
+    {
+        f.UseTextureTimesDiffuse(ground, true);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+    }
+    else
+    {
+        f.device->Clear(s.clear);
+    }
+    f.UseTextureTimesDiffuse(sprite, true);
+    f.BlendAlpha();
+    for (const auto& sp : s.sprites)
+        f.DrawQuads({DeviceFixture::Rect(float(sp[0]), float(sp[1]), float(sp[0] + 24),
+                                         float(sp[1] + 18), uint32_t(sp[2]))});
+    f.UseDiffuseOnly();
+    f.BlendFunc(BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.tint)});
+    f.BlendAlpha();
+    f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.veil)});
+    f.DrawLines(
+        {std::array<Vertex, 2>{Vertex{5, s.lineY, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0},
+                               Vertex{150, s.lineY + 9, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0}}});
+}
+
+std::vector<uint32_t> Pixels(DeviceFixture& f)
+{
+    const DeviceSurface& bb = f.device->BackBuffer();
+    return std::vector<uint32_t>(bb.Pixels(), bb.Pixels() + size_t(bb.Width()) * bb.Height());
+}
+
+} // namespace
+
+TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
+{
+    struct Case
+    {
+        const char* name;
+        bool coverStart;
+        std::function<void(Scene&)> change;
+        bool partial; // drawn again only in part
+    };
+    const Case cases[] = {
+        {"a sprite moves", false, [](Scene& s) { s.sprites[0][0] += 3; }, true},
+        {"a sprite moves by a fraction of a row", false, [](Scene& s) { s.sprites[3][1] += 1; },
+         true},
+        {"two overlapping sprites swap", false,
+         [](Scene& s) { std::swap(s.sprites[1], s.sprites[2]); }, true},
+        {"a sprite goes", false, [](Scene& s) { s.sprites.erase(s.sprites.begin() + 3); }, true},
+        {"a sprite comes", false,
+         [](Scene& s) {
+             s.sprites.push_back({120, 5, int(0xFFFFFFFFu)});
+         },
+         true},
+        {"the same sprite twice, one moves", false,
+         [](Scene& s)
+         {
+             s.sprites.push_back(s.sprites[0]);
+             s.sprites.back()[1] += 40;
+         },
+         true},
+        {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
+        {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, true},
+        {"the clear colour changes", false, [](Scene& s) { s.clear = 0xFF000000u; }, false},
+        {"over a cover, a sprite moves", true, [](Scene& s) { s.sprites[4][0] += 5; }, true},
+        {"from a clear to a cover", false, [](Scene& s) { s.coverStart = true; }, false},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    for (const Case& c : cases)
+    {
+        for (int threads : {1, 3})
+        {
+            Scene first;
+            first.coverStart = c.coverStart;
+            Scene second = first;
+            c.change(second);
+
+            DeviceFixture again(kW, kH, threads);
+            auto sprite = again.MakeTexture(24, 18, spriteTexels);
+            auto ground = again.MakeTexture(kW, kH, groundTexels);
+            DrawScene(again, first, sprite, ground);
+            again.device->Present(nullptr);
+            DrawScene(again, second, sprite, ground);
+            again.device->Present(nullptr);
+
+            DeviceFixture fresh(kW, kH, threads);
+            auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
+            auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
+            DrawScene(fresh, second, sprite2, ground2);
+            fresh.device->Present(nullptr);
+
+            EXPECT_EQ(again.device->PartialRedraws(), c.partial ? 1u : 0u) << c.name;
+            EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
+            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
+TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
+{
+    // Something wrote into the picture after it was shown: the pixels the
+    // draws keep are no longer theirs, so the next frame is drawn whole.
+    DeviceFixture f(kW, kH);
+    auto sprite = f.MakeTexture(24, 18, Texels(24, 18, 7));
+    auto ground = f.MakeTexture(kW, kH, Texels(kW, kH, 3));
+    Scene s;
+    DrawScene(f, s, sprite, ground);
+    f.device->Present(nullptr);
+    std::shared_ptr<DeviceSurface> target;
+    ASSERT_EQ(f.device->GetRenderTarget(target), Result::Ok);
+    LockedRect locked;
+    ASSERT_EQ(target->LockRect(locked, nullptr, 0), Result::Ok);
+    static_cast<uint32_t*>(locked.bits)[5] = 0xFF00FF00u;
+    target->UnlockRect();
+    s.sprites[0][0] += 1;
+    DrawScene(f, s, sprite, ground);
+    f.device->Present(nullptr);
+    EXPECT_EQ(f.device->PartialRedraws(), 0u);
+
+    DeviceFixture fresh(kW, kH);
+    auto sprite2 = fresh.MakeTexture(24, 18, Texels(24, 18, 7));
+    auto ground2 = fresh.MakeTexture(kW, kH, Texels(kW, kH, 3));
+    DrawScene(fresh, s, sprite2, ground2);
+    EXPECT_TRUE(Pixels(f) == Pixels(fresh));
+}
+
+TEST(FlatDraws, BlendLikeTheGeneralPath)
+{
+    // A draw of one flat colour into an opaque target is filled through a
+    // table per channel; into a target with alpha (cleared opaque, so every
+    // blend sees the same destination alpha) it goes the general way. The
+    // colour channels must agree for every blend and destination value.
+    struct Case
+    {
+        BlendOp op;
+        BlendFactor src;
+        BlendFactor dst;
+    };
+    const Case cases[] = {
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+        {BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero},
+        {BlendOp::Add, BlendFactor::One, BlendFactor::One},
+        {BlendOp::Add, BlendFactor::SrcColor, BlendFactor::InvDestColor},
+        {BlendOp::RevSubtract, BlendFactor::One, BlendFactor::DestAlpha},
+        {BlendOp::Max, BlendFactor::One, BlendFactor::One},
+    };
+    std::vector<uint32_t> ramp(256 * 4);
+    for (int i = 0; i < 256 * 4; ++i)
+        ramp[size_t(i)] = Argb(255, i % 256, (i * 7) % 256, 255 - i % 256);
+    auto draw = [&](Format format, const Case* c, uint32_t colour)
+    {
+        DeviceFixture f(256, 4, 1, format);
+        auto background = f.MakeTexture(256, 4, ramp);
+        f.UseTextureTimesDiffuse(background, false);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, 256, 4, 0xFFFFFFFFu)});
+        f.UseDiffuseOnly();
+        if (c)
+            f.BlendFunc(c->op, c->src, c->dst);
+        else
+            f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        f.DrawQuads({DeviceFixture::Rect(3, 0, 250, 4, colour)});
+        std::vector<uint32_t> rgb = Pixels(f);
+        for (uint32_t& p : rgb)
+            p &= 0xFFFFFFu;
+        return rgb;
+    };
+    for (uint32_t colour : {0x80C04020u, 0xFF00FF7Fu, 0x00FFFFFFu})
+    {
+        for (const Case& c : cases)
+            EXPECT_TRUE(draw(Format::X8R8G8B8, &c, colour) == draw(Format::A8R8G8B8, &c, colour))
+                << std::hex << colour << " blend " << int(c.src) << "/" << int(c.dst);
+        EXPECT_TRUE(draw(Format::X8R8G8B8, nullptr, colour) ==
+                    draw(Format::A8R8G8B8, nullptr, colour))
+            << std::hex << colour << " unblended";
+    }
+}
+
+TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
+{
+    // Runs on SDL's dummy video driver, whose windows have a surface of their
+    // own: a picture as big as the window is copied straight into it.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    {
+        WindowDesc desc;
+        desc.width = kW;
+        desc.height = kH;
+        auto window = Window::Create(desc);
+        ASSERT_NE(window, nullptr) << Window::LastError();
+        DeviceFixture f(kW, kH);
+        PresentParameters pp = f.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        ASSERT_EQ(f.device->Reset(pp), Result::Ok);
+        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        auto sprite = f.MakeTexture(24, 18, Texels(24, 18, 7));
+        auto ground = f.MakeTexture(kW, kH, Texels(kW, kH, 3));
+        Scene s;
+        s.coverStart = true;
+        // The first frame starts from the device's initial states, which the
+        // frame's hash sees; from the second on every frame starts alike.
+        for (int i = 0; i < 2; ++i)
+        {
+            DrawScene(f, s, sprite, ground);
+            f.device->Present(nullptr);
+        }
+        const uint64_t presents = f.device->WindowPresents();
+        const uint64_t copied = f.device->WindowPixelsCopied();
+        const uint64_t partial = f.device->PartialRedraws();
+        EXPECT_EQ(presents, 2u);
+        EXPECT_GE(copied, uint64_t(kW) * kH);
+
+        // Nothing new: nothing is copied or shown.
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        EXPECT_TRUE(f.device->LastPresentUnchanged());
+        EXPECT_EQ(f.device->WindowPresents(), presents);
+        EXPECT_EQ(f.device->WindowPixelsCopied(), copied);
+
+        // A sprite of 24 x 18 moves 2 pixels right: the part shown again is
+        // what the two places cover, with a pixel of margin about each.
+        s.sprites[1][0] += 2;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        EXPECT_EQ(f.device->WindowPresents(), presents + 1);
+        EXPECT_EQ(f.device->PartialRedraws(), partial + 1);
+        const uint64_t part = f.device->WindowPixelsCopied() - copied;
+        EXPECT_GT(part, 0u);
+        EXPECT_LE(part, uint64_t(24 + 2 + 4) * (18 + 4));
+    }
+    Window::UnregisterClass();
+}
