@@ -245,14 +245,22 @@ void WriteKind(Context& context, const Kind& kind)
             context, Numbered(base + "Winter/", 1),
             DrawBuilding(context, kind, Mix(kind.colour, winter, 0.7f), 0, 2, false, kind.name));
     }
-    // The construction panel's icon, in colour when it can be built and grey when not.
-    Kind icon = kind;
-    const float scale = 64.0f / static_cast<float>(std::max(kind.width, kind.height));
-    icon.width = std::max(16, static_cast<int>(static_cast<float>(kind.width) * scale));
-    icon.height = std::max(16, static_cast<int>(static_cast<float>(kind.height) * scale));
-    WritePng(context, base + "ToBuild", DrawBuilding(context, icon, kind.colour, 0, 2, false, ""));
-    WritePng(context, base + "ToBuildGray",
-             DrawBuilding(context, icon, kind.colour, 0, 2, true, ""));
+    // The look of a site waiting to be built: the finished building as a pale ghost, in colour
+    // when it can be built and grey when not.
+    auto ghost = [&](bool grey)
+    {
+        Image image = DrawBuilding(context, kind, kind.colour, 0, 2, grey, "");
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+            {
+                Rgba c = image.Get(x, y);
+                c.a = static_cast<std::uint8_t>(c.a * 2 / 5);
+                image.Set(x, y, c);
+            }
+        return image;
+    };
+    WritePng(context, base + "ToBuild", ghost(false));
+    WritePng(context, base + "ToBuildGray", ghost(true));
 }
 
 void WriteExtras(Context& context)
