@@ -244,7 +244,7 @@ bool Building::HitTest(float x, float y)
 
 Vector2 Building::GetEdgePoint(float angle) const
 {
-    if (angle == 0.0f && isConstructionRequired && iconButtonShown == false && iconCode == 0)
+    if (angle == 0.0f && isConstructionRequired && !iconButtonShown && iconCode == 0)
     {
         const Vector2 centre = FootprintCentre();
         return Vector2(centre.x, centre.y - 40.0f);

@@ -186,6 +186,30 @@ TEST_F(SpritesFixture, ABurntOutBuildingWithoutItsOwnPictureIsDrawnDarkened)
     EXPECT_EQ(shade.alpha, 200);
 }
 
+TEST_F(SpritesFixture, TheNewestStarIsLeftOutWhileItsPopIsDrawnInItsPlace)
+{
+    HouseKind();
+    Bitmap* star = services.AddImage("Images/Constructions/Star", 24, 24);
+    Building* house = Place(BuildingType::House, 10, 10);
+    LevelElement element;
+    element.attributes.push_back(XmlAttribute{u"upgrade", u"2"});
+    house->ReadXml(element);
+    Draw(house);
+    ASSERT_EQ(QuadsWith(star), 2);
+    for (const RecordingDevice::Quad& q : device.With(star))
+        EXPECT_EQ(q.GetColor().alpha, 255);
+    const float second = device.With(star)[1].Left();
+    // Popping: the newest star is drawn once, half grown and half seen.
+    house->SetUpgradeEffect(0.5f, 0.6f);
+    Draw(house);
+    const std::vector<RecordingDevice::Quad> stars = device.With(star);
+    ASSERT_EQ(stars.size(), 2u);
+    EXPECT_EQ(stars[0].GetColor().alpha, 255);
+    EXPECT_EQ(stars[1].GetColor().alpha, 127);
+    EXPECT_NEAR(stars[1].Right() - stars[1].Left(), 24.0f * 0.6f, 0.01f);
+    EXPECT_NEAR(stars[1].Left(), second + 12.0f * 0.4f, 0.01f);
+}
+
 TEST(RadialProgress, WholeQuartersClockwiseAndOnePartialWedge)
 {
     std::unique_ptr<Bitmap> full = MakeResource(SolidImage(40, 40, Argb(255, 0, 200, 0)));
