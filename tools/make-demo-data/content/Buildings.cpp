@@ -12,6 +12,7 @@
 #include "tools/make-demo-data/writer/Pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -210,6 +211,33 @@ Image DrawBuilding(Context& context, const Kind& kind, Rgba colour, int stage, i
     return image;
 }
 
+// The windmill's turning sails alone: the game draws them over the still picture.
+Image DrawSails(const Kind& kind, int phase)
+{
+    Image image(kind.width, kind.height);
+    const float cx = kind.width * 0.5f, cy = kind.height * 0.3f;
+    const float length = kind.width * 0.42f, half = kind.width * 0.05f;
+    const Rgba cloth{245, 240, 225, 255};
+    for (int blade = 0; blade < 4; ++blade)
+    {
+        const float a = (blade * 90.0f + phase * 22.5f) * 3.14159265f / 180.0f;
+        const float dx = std::cos(a), dy = std::sin(a);
+        const float nx = -dy * half, ny = dx * half;
+        image.FillPolygon({cx + nx * 0.3f, cy + ny * 0.3f, cx + dx * length + nx,
+                           cy + dy * length + ny, cx + dx * length - nx, cy + dy * length - ny,
+                           cx - nx * 0.3f, cy - ny * 0.3f},
+                          Darker(cloth, 0.35f));
+        image.FillPolygon(
+            {cx + dx * length * 0.3f + nx * 0.7f, cy + dy * length * 0.3f + ny * 0.7f,
+             cx + dx * length * 0.95f + nx * 0.8f, cy + dy * length * 0.95f + ny * 0.8f,
+             cx + dx * length * 0.95f - nx * 0.8f, cy + dy * length * 0.95f - ny * 0.8f,
+             cx + dx * length * 0.3f - nx * 0.7f, cy + dy * length * 0.3f - ny * 0.7f},
+            cloth);
+    }
+    image.FillEllipse(cx, cy, half, half, Rgba{90, 60, 40, 255});
+    return image;
+}
+
 void WritePng(Context& context, const std::string& name, const Image& image)
 {
     context.data.Write(name + ".png", EncodePng(image, PngKind::Rgba));
@@ -234,7 +262,9 @@ void WriteKind(Context& context, const Kind& kind)
                  DrawBuilding(context, kind, kind.colour, i, 2, false, "Building"));
     for (int i = 1; i <= kind.animation; ++i)
         WritePng(context, Numbered(base + "Animation/", i),
-                 DrawBuilding(context, kind, kind.colour, 0, i - 1, false, kind.name));
+                 std::string(kind.name) == "Windmill"
+                     ? DrawSails(kind, i - 1)
+                     : DrawBuilding(context, kind, kind.colour, 0, i - 1, false, kind.name));
     if (kind.seasons)
     {
         const Rgba fall{210, 130, 50, 255};

@@ -110,6 +110,21 @@ Image ActionIcons()
     return image;
 }
 
+// The pie of a running action: the full picture is cut into quarter wedges round its centre,
+// so both are square and the same size; the empty one is the dark dish the pie fills.
+Image ProgressPie(bool full)
+{
+    Image image(48, 48);
+    if (full)
+        image.FillEllipse(24, 24, 22, 22, kLeaf);
+    else
+    {
+        image.FillEllipse(24, 24, 24, 24, Darker(kStone, 0.5f));
+        image.FillEllipse(24, 24, 22, 22, Darker(kStone, 0.2f));
+    }
+    return image;
+}
+
 Image ProgressBar()
 {
     Image image(512, 128);
@@ -427,12 +442,6 @@ void LevelInterface(PictureList& p)
     add("IconDisabled", 40, 40, Look::Icon, kRed);
     add("IconCannotConstruct", 40, 40, Look::Icon, kRed);
     add("Star", 24, 24, Look::Icon, kGold);
-    // The pie of a running action: the full picture is cut into quarter wedges round its
-    // centre, so both are square and the same size.
-    add("ProgressBarEmpty", 48, 48, Look::Icon, kStone);
-    p.descs.back().labelled = false;
-    add("ProgressBarFull", 48, 48, Look::Icon, kLeaf);
-    p.descs.back().labelled = false;
     for (int i = 1; i <= 4; ++i)
     {
         add("SelectionGreen" + std::to_string(i), 64 * i, 32 * i, Look::Particle,
@@ -554,6 +563,8 @@ void WriteImages(Context& context)
         WritePicture(context, desc);
     WritePng(context.data, "Images/Interface/LoadingScreen/ProgressBar", ProgressBar());
     WritePng(context.data, "Images/Constructions/ActionIcons", ActionIcons());
+    WritePng(context.data, "Images/Constructions/ProgressBarEmpty", ProgressPie(false));
+    WritePng(context.data, "Images/Constructions/ProgressBarFull", ProgressPie(true));
     WritePng(context.data, "Images/Hud/Hud", HudSheet());
     WorldMap(context);
 }
