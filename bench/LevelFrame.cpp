@@ -1,15 +1,19 @@
 // One level frame with 500 entities at 1024 x 768 on the software device:
 // frames per second and the shares of the update, the depth sort and the
-// drawing. The depth sort is compared with a plain ordering of the same
-// entities by screen y (std::stable_sort), the simplest peer that gives point
-// entities the same order. Figures only.
+// drawing; then the same with 100 buildings of mixed kinds and states added
+// (standing, sites, being built with their pies, burnt out). The depth sort is compared with a
+// plain ordering of the same entities by screen y (std::stable_sort), the simplest peer that gives
+// point entities the same order. Figures only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/ImageData.h"
+#include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/Building.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -132,55 +136,100 @@ int main()
         walkers.push_back(walker);
     }
 
-    Clock::duration update{};
-    Clock::duration sort{};
-    Clock::duration draw{};
-    Clock::duration peer{};
-    const Clock::time_point start = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame)
+    auto run = [&](const char* what)
     {
-        Clock::time_point t0 = Clock::now();
-        level.Update(1.0f / 60.0f);
-        Clock::time_point t1 = Clock::now();
-        for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
-            level.SortDrawLayer(list);
-        Clock::time_point t2 = Clock::now();
-        gfx.BeginFrame();
-        gfx.Clear(Color(0, 0, 0));
-        level.GetBackgroundLayer()->Draw(&canvas);
-        level.Draw(&canvas);
-        canvas.Finish();
-        gfx.EndFrame();
-        Clock::time_point t3 = Clock::now();
-        update += t1 - t0;
-        sort += t2 - t1;
-        draw += t3 - t2;
+        Clock::duration update{};
+        Clock::duration sort{};
+        Clock::duration draw{};
+        Clock::duration peer{};
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            Clock::time_point t0 = Clock::now();
+            level.Update(1.0f / 60.0f);
+            Clock::time_point t1 = Clock::now();
+            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+                level.SortDrawLayer(list);
+            Clock::time_point t2 = Clock::now();
+            gfx.BeginFrame();
+            gfx.Clear(Color(0, 0, 0));
+            level.GetBackgroundLayer()->Draw(&canvas);
+            level.Draw(&canvas);
+            canvas.Finish();
+            gfx.EndFrame();
+            Clock::time_point t3 = Clock::now();
+            update += t1 - t0;
+            sort += t2 - t1;
+            draw += t3 - t2;
 
-        // The peer: the same entities ordered by screen y alone.
-        std::vector<LevelEntity*> order(walkers.begin(), walkers.end());
-        Clock::time_point p0 = Clock::now();
-        std::stable_sort(order.begin(), order.end(),
-                         [](const LevelEntity* a, const LevelEntity* b)
-                         { return a->GetDepthKey() < b->GetDepthKey(); });
-        peer += Clock::now() - p0;
+            // The peer: the same entities ordered by screen y alone.
+            std::vector<LevelEntity*> order(walkers.begin(), walkers.end());
+            Clock::time_point p0 = Clock::now();
+            std::stable_sort(order.begin(), order.end(),
+                             [](const LevelEntity* a, const LevelEntity* b)
+                             { return a->GetDepthKey() < b->GetDepthKey(); });
+            peer += Clock::now() - p0;
+        }
+        const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer);
+        // The level's drawing sorts every list once more, on lists that are
+        // already in order: one pass each, about the cost measured for `sort`.
+        const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
+        std::printf("level frame, %d entities%s, %d frames at 1024 x 768 (software device, "
+                    "one thread)\n",
+                    kEntities, what, kFrames);
+        std::printf("  %.1f frames per second (%.3f ms per frame)\n", 1000.0 * kFrames / total,
+                    total / kFrames);
+        std::printf("  update %.3f ms (%.0f%%), depth sort %.3f ms x 2 (%.0f%%), drawing %.3f ms "
+                    "(%.0f%%)\n",
+                    Milliseconds(update) / kFrames, 100.0 * Milliseconds(update) / total,
+                    Milliseconds(sort) / kFrames, 200.0 * Milliseconds(sort) / total,
+                    drawOnly / kFrames, 100.0 * drawOnly / total);
+        std::printf("  peer: std::stable_sort by screen y of the same entities %.3f ms per frame "
+                    "(depth sort / peer: %.1f)\n",
+                    Milliseconds(peer) / kFrames,
+                    Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
+    };
+    run("");
+
+    // 100 buildings on a lattice of 2 x 2 footprints, kinds and states mixed.
+    const int kinds[] = {BuildingType::House,   BuildingType::Hut,         BuildingType::Windmill,
+                         BuildingType::Well,    BuildingType::Theatre,     BuildingType::Statue,
+                         BuildingType::PigFarm, BuildingType::ForesterHut, BuildingType::GoldField,
+                         BuildingType::Totem};
+    std::vector<std::unique_ptr<Bitmap>> kindPictures;
+    for (int k = 0; k < 10; ++k)
+    {
+        BuildingKindResources& record = buildingKindResources[kinds[k]];
+        for (int i = 0; i < 4; ++i)
+        {
+            kindPictures.push_back(MakeBitmap(80 + k * 8, 70 + k * 6, 0xFF804020u + uint32_t(i)));
+            (i == 0 ? record.images : record.constructionFrames).Add(kindPictures.back().get());
+        }
     }
-    const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer);
-    // The level's drawing sorts every list once more, on lists that are
-    // already in order: one pass each, about the cost measured for `sort`.
-    const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
-    std::printf("level frame, %d entities, %d frames at 1024 x 768 (software device, one "
-                "thread)\n",
-                kEntities, kFrames);
-    std::printf("  %.1f frames per second (%.3f ms per frame)\n", 1000.0 * kFrames / total,
-                total / kFrames);
-    std::printf("  update %.3f ms (%.0f%%), depth sort %.3f ms x 2 (%.0f%%), drawing %.3f ms "
-                "(%.0f%%)\n",
-                Milliseconds(update) / kFrames, 100.0 * Milliseconds(update) / total,
-                Milliseconds(sort) / kFrames, 200.0 * Milliseconds(sort) / total,
-                drawOnly / kFrames, 100.0 * drawOnly / total);
-    std::printf("  peer: std::stable_sort by screen y of the same entities %.3f ms per frame "
-                "(depth sort / peer: %.1f)\n",
-                Milliseconds(peer) / kFrames,
-                Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
+    for (const char* name : {"Images/Constructions/Pit2x2", "Images/Constructions/PitSign",
+                             "Images/Constructions/Star", "Images/Constructions/ProgressBarEmpty",
+                             "Images/Constructions/ProgressBarFull"})
+    {
+        kindPictures.push_back(MakeBitmap(48, 48, 0xFF60A040u));
+        services.images[name] = kindPictures.back().get();
+    }
+    kindPictures.push_back(MakeBitmap(960, 240, 0xFF4080C0u));
+    services.images["Images/Constructions/ActionIcons"] = kindPictures.back().get();
+    LevelElement site;
+    site.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
+    for (int i = 0; i < 100; ++i)
+    {
+        Building* building = CreateBuilding(kinds[i % 10]).release();
+        level.AddEntity(building);
+        if (i % 10 == 3)
+            building->ReadXml(site);
+        building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
+        building->FinishPlacement();
+        if (i % 10 == 5)
+            building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
+        if (i % 10 == 7)
+            building->SetBurnOut(true);
+    }
+    run(" and 100 buildings");
     return 0;
 }

@@ -612,12 +612,13 @@ Bitmap* MyGameApp::GetImage(const String& name)
     if (auto* image = static_cast<Bitmap*>(FindCommon(&Bitmap::typeDescriptor, name)))
         return image;
     // The dialogs over the main menu and the world map draw pictures of those
-    // screens' groups (the profiles dialog's box and row marks): they are
-    // found there while the group is loaded.
+    // screens' groups (the profiles dialog's box and row marks), and the
+    // level's buildings their shared construction pictures: they are found
+    // there while the group is loaded.
     if (resources == nullptr)
         return nullptr;
-    for (const char* group :
-         {ResourceGroupName::MainMenuScreen, ResourceGroupName::GlobalMapScreen})
+    for (const char* group : {ResourceGroupName::MainMenuScreen, ResourceGroupName::GlobalMapScreen,
+                              ResourceGroupName::Ingame, ResourceGroupName::Hud})
     {
         if (ResourceBase* found = resources->Find(&Bitmap::typeDescriptor, name, group, false))
             return static_cast<Bitmap*>(found);

@@ -1,9 +1,10 @@
 #include "game/buildings/Building.h"
 
+#include "framework/audio/SoundChannel.h"
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Canvas.h"
+#include "framework/graphics/ImageData.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/BuildingKindResources.h"
@@ -360,75 +361,4 @@ void Building::OnRemovedFromLevel()
         ReleaseSquares(false);
     }
     LevelEntity::OnRemovedFromLevel();
-}
-
-void Building::OnMoved()
-{
-    if (type == BuildingType::CauldronDummy || level == nullptr)
-        return;
-    if (isOffMap || anchorSquare == nullptr)
-    {
-        const LevelGrid& grid = level->GetGrid();
-        AddToDrawLayer(static_cast<float>(grid.GetWidth() + 2),
-                       static_cast<float>(grid.GetHeight() + 2), 0, 0.0f, 0.0f);
-        return;
-    }
-    const float column = static_cast<float>(anchorSquare->column);
-    const float row = static_cast<float>(anchorSquare->row);
-    if (type == BuildingType::BridgePendant || type == BuildingType::BridgePendantWithoutShadow)
-        AddToDrawLayer(column - 0.3f, row - 0.2f, 0, footprintWidth + 0.3f, footprintHeight + 0.2f);
-    else
-        AddToDrawLayer(column, row, type == BuildingType::GarbageBase ? -1 : 0,
-                       static_cast<float>(footprintWidth), static_cast<float>(footprintHeight));
-}
-
-// ---- pictures
-
-void Building::UpdateSprites()
-{
-    const int season = level != nullptr ? level->GetDecorSetting() : BuildingSeason::Forest;
-    const BuildingKindResources& kind = buildingKindResources[kindType];
-    const Array<Bitmap*>& list = kind.StillImages(season);
-    picture = nullptr;
-    if (isRuin && kind.constructionFrames.GetCount() > 0)
-        picture = kind.constructionFrames[0];
-    else if (list.GetCount() > 0)
-        picture = list[upgradeLevel >= 0 && upgradeLevel < list.GetCount() ? upgradeLevel : 0];
-
-    // Without a picture the building has no extent: nothing to click or draw.
-    const float width = picture != nullptr ? static_cast<float>(picture->GetWidth()) : 0.0f;
-    const float height = picture != nullptr ? static_cast<float>(picture->GetHeight()) : 0.0f;
-    SetSize(width, height);
-    interfaceRect = Rect(0.0f, 0.0f, width, height);
-    const BuildingLevelParams* params = LevelParams(type, upgradeLevel);
-    if (params != nullptr && (params->origin.x != 0 || params->origin.y != 0))
-        SetHotspot(static_cast<float>(params->origin.x), static_cast<float>(params->origin.y));
-    else
-        SetHotspot(std::floor(width / 2.0f), std::floor(height / 2.0f));
-    if (params != nullptr && params->interfaceRect.w != 0.0f)
-        interfaceRect = params->interfaceRect;
-}
-
-void Building::DrawEntity(Canvas* canvas)
-{
-    if (canvas == nullptr || level == nullptr)
-        return;
-    if (picture == nullptr)
-    {
-        if (!missingPictureLogged)
-        {
-            LogPrintf("warning: building %hs has no picture for level %i\n",
-                      BuildingTypeName(kindType), upgradeLevel);
-            missingPictureLogged = true;
-        }
-        return;
-    }
-    // A Mine is drawn in its own colours; every other building takes the
-    // level's light, and a building still being placed shows through.
-    Color colour =
-        type == BuildingType::Mine ? Color(255, 255, 255) : level->GetAmbientColorLight();
-    colour = Color(colour, isOffMap ? 150 : 255);
-    const float x = std::trunc((rect.w - static_cast<float>(picture->GetWidth())) / 2.0f);
-    const float y = std::trunc((rect.h - static_cast<float>(picture->GetHeight())) / 2.0f);
-    canvas->DrawImageColored(picture, colour, x, y);
 }

@@ -12,6 +12,7 @@
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
+#include "framework/core/Vector3.h"
 #include "game/buildings/BuildingAction.h"
 #include "game/buildings/BuildingType.h"
 #include "game/level/LevelEntity.h"
@@ -20,6 +21,9 @@
 #include <memory>
 
 class Bitmap;
+class Material;
+class SoundChannel;
+struct ImageData;
 struct LevelElement;
 
 class Building : public LevelEntity, public GridBuilding
@@ -76,6 +80,54 @@ public:
     // Chooses the picture for the current level and season and sets the
     // widget size, the interface rectangle and the hotspot from it.
     void UpdateSprites();
+
+    // ---- pictures, hit test, mouse, sounds and drawing
+    // Whether the point, in the building's own coordinates, takes a click:
+    // on its footprint, in its interface rectangle or on an opaque pixel of
+    // its hit mask, as the balance chooses.
+    bool HitTest(float x, float y) override;
+    // A screen point on the building's outline in the direction (degrees,
+    // 0 up); an unbuilt site points from above its footprint's centre.
+    Vector2 GetEdgePoint(float angle) const override;
+    void OnMouseEnter() override;
+    void OnMouseLeave() override;
+    void OnClick(float x, float y, int button) override;
+    void OnRelease(float x, float y, int button) override;
+    // Starts the kind's work sound unless it is still playing; `flag` says
+    // that the sound fades out again once the building is not selected.
+    void PlayWorkSound(bool flag);
+    // A villager's voice when work at the building ends, chosen among the
+    // idle men and women who worked there.
+    void PlayWorkFinishVoice(int idleMen, int idleWomen);
+    void DrawOverlay(Canvas* canvas) override;
+    void DrawTopPass(Canvas* canvas) override;
+    // Advances the clocks the pictures read (click bounce, pops, the icon's
+    // glow, the blink of a site); part of every frame's update.
+    void UpdatePresentation(float dt);
+    void OnUpdate(float dt) override;
+    // The picture the building would show at the next level; null when none.
+    Bitmap* GetNextLevelPicture() const { return nextLevelPicture; }
+    Bitmap* GetFramePicture() const { return framePicture; }
+    bool IsBouncing() const { return bouncing; }
+    bool IsProgressShown() const { return pulsing; }
+    float GetInfoTime() const { return infoTime; }
+    // Drawing state the building's update drives; set directly by the
+    // update and by tests.
+    void SetDrawState(int newState, int newPreviousState, float newProgress, float newActionTime)
+    {
+        state = newState;
+        previousState = newPreviousState;
+        progress = newProgress;
+        actionTime = newActionTime;
+    }
+    void SetAlpha(float value) { alpha = value; }
+    void SetBurnOut(bool value) { isBurnOut = value; }
+    void SetUpgradeEffect(float time, float scale)
+    {
+        upgradeEffectTime = time;
+        upgradeEffectScale = scale;
+    }
+    void SetFrameIndex(int index) { frameIndex = index; }
 
     // GridBuilding.
     bool IsWalkable() const override { return isWalkable; }
@@ -150,6 +202,74 @@ private:
     Array<Building*> linkedBuildings;  // buildings this one affects or draws from
     Array<Building*> linkingBuildings; // buildings that have this one linked
 
+    // ---- pictures, hit test, mouse, sounds and drawing
+    // The pit sign's rectangle of an unbuilt site under select mode 2.
+    void ChoosePitSignRect();
+    // The screen point of the footprint's centre (the building's map point).
+    Vector2 FootprintCentre() const;
+    // Top-left corner at which a picture sits centred on the footprint, in
+    // the building's own coordinates.
+    Vector2 FootprintCentrePosition(const Bitmap* shown) const;
+    Color BaseColour() const;
+    void DrawPictureLook(Canvas* canvas, Color colour);
+    void DrawConstructionStages(Canvas* canvas, Color colour);
+    void DrawSiteLook(Canvas* canvas, Color colour, bool withToBuild);
+    void DrawPitSign(Canvas* canvas, Color colour);
+    void DrawBlink(Canvas* canvas, Color colour, Bitmap* shown);
+    void DrawDarkenedLook(Canvas* canvas, Color colour);
+    void DrawUpgradeCrossFade(Canvas* canvas, Color colour);
+    void DrawNormalLook(Canvas* canvas, Color colour);
+    void DrawFrontMarks(Canvas* canvas);
+    void DrawCentred(Canvas* canvas, Bitmap* shown, Color colour);
+    void CrossFadeCentred(Canvas* canvas, Bitmap* from, Bitmap* to, Color colour, float alpha);
+    Vector2 ProgressCentre(const Vector2& percent, const IntPoint& pixel, float shift) const;
+    void DrawActionIcon(Canvas* canvas, bool pieShown);
+    float BlinkAlpha() const;
+    // Whether the building is busy with something other than its usual work.
+    bool ShowsProgress() const;
+
+    const Array<Bitmap*>* pictureList = nullptr; // the season's level pictures
+    Bitmap* framePicture = nullptr;
+    Bitmap* nextLevelPicture = nullptr;
+    Bitmap* burnOutPicture = nullptr;
+    Bitmap* toBuildPicture = nullptr;
+    Bitmap* toBuildGrayPicture = nullptr;
+    Bitmap* pitSignPicture = nullptr;
+    Bitmap* pitSignGrayPicture = nullptr;
+    Bitmap* pitPicture = nullptr;
+    Bitmap* fencePicture = nullptr;
+    std::unique_ptr<ImageData> hitMask; // pixels the pixel-mode hit test reads
+    const Bitmap* hitMaskSource = nullptr;
+    bool iconButtonShown = false; // the building's icon button is showing
+    std::unique_ptr<SoundChannel> workSound;
+    bool soundStarted = false;
+    float shudderTime = 0.0f; // the click bounce, counting down from 0.4
+    bool clicked = false;
+    bool fullClicked = false; // a full farm or forester hut was clicked
+    bool bouncing = false;
+    float bouncePhase = -1.0f;
+    float infoTime = 0.0f;
+    float blinkTime = 0.0f;  // the pulse that offers an upgrade
+    float blinkPhase = 0.0f; // the blink of a site under the mouse
+    float blinkHold = 0.0f;
+    bool happyGlow = false;
+    float happyGlowValue = 0.2f;
+    Array<Vector3> sparkles; // (x, y, phase) glints of a gem vein
+    bool pulsing = false;    // the progress pie has been shown
+    float pulseValue = 0.2f;
+    float pulseTime = 0.0f;
+    int iconCode = 0; // the BuildingRequest over the building
+    bool iconEnabled = false;
+    bool iconEnabledCopy = false;
+    float iconGlow = 0.5f;
+    float iconHoldTime = 0.0f;
+    float iconOverFade = 0.0f;
+    int attentionMarker = 0;
+    float highlightValue = 0.2f;
+    bool influenceShown = false;
+    float influenceFade = 0.0f;
+    Vector2 iconOffset; // keeps the interface on the screen
+
     int range = 0;
     float damage = 0.0f;
     float givenBonus = 0.0f;
@@ -161,6 +281,10 @@ private:
     Bitmap* picture = nullptr;
     bool missingPictureLogged = false;
 };
+
+// Draws the square picture as a clockwise pie from twelve o'clock, centred on
+// the canvas origin, covering `fraction` (clamped to 0..1) of the circle.
+void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float fraction);
 
 // Makes the building of a type 0..67, off the map and on no level; null
 // (logged) for any other value.

@@ -254,6 +254,22 @@ void LevelScreen::Draw(Canvas* canvas)
             OnDraw(canvas);
         }
     }
+    // The entities' overlay pass (progress pies, icons, warnings) lies over
+    // every layer; a completed level shows none.
+    if (levelCompleted)
+        return;
+    for (LevelEntity* e : entities)
+    {
+        if (!e->IsVisible())
+            continue;
+        const Vector2 position = e->GetPosition();
+        canvas->Translate(position.x, position.y);
+        if (zoomProgress > 0.0f)
+            canvas->ScaleAround(scale, scale, zoomCenter.x - position.x, zoomCenter.y - position.y);
+        e->DrawOverlay(canvas);
+        canvas->SetViewRect(view);
+        canvas->SetTransform(transform);
+    }
 }
 
 void LevelScreen::OnDraw(Canvas* canvas)

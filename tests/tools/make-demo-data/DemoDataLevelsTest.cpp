@@ -181,3 +181,21 @@ TEST(DemoDataLevels, TheMenuVillageHasEveryNamedBuilding)
                              "bush1", "bush2", "klumba1", "klumba2"})
         EXPECT_EQ(ids.count(name), 1u) << name;
 }
+
+TEST(DemoDataLevels, TheSecondLevelStandsManyKindsWithSitesAnUpgradeAndAFire)
+{
+    const LevelFileData level = ReadLevelFile(LevelPath("RiverBend"));
+    std::set<int> kinds;
+    int sites = 0, burning = 0, upgraded = 0;
+    for (const LevelBuildingRecord& building : level.buildings)
+    {
+        kinds.insert(building.type);
+        sites += building.element.FindAttribute(u"isConstructionRequired") != nullptr ? 1 : 0;
+        burning += building.element.FindAttribute(u"isBurning") != nullptr ? 1 : 0;
+        upgraded += building.element.FindAttribute(u"upgrade") != nullptr ? 1 : 0;
+    }
+    EXPECT_GE(kinds.size(), 15u);
+    EXPECT_EQ(sites, 3);
+    EXPECT_EQ(burning, 1);
+    EXPECT_EQ(upgraded, 1);
+}

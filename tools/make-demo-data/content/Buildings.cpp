@@ -12,6 +12,7 @@
 #include "tools/make-demo-data/writer/Pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -210,6 +211,33 @@ Image DrawBuilding(Context& context, const Kind& kind, Rgba colour, int stage, i
     return image;
 }
 
+// The windmill's turning sails alone: the game draws them over the still picture.
+Image DrawSails(const Kind& kind, int phase)
+{
+    Image image(kind.width, kind.height);
+    const float cx = kind.width * 0.5f, cy = kind.height * 0.3f;
+    const float length = kind.width * 0.42f, half = kind.width * 0.05f;
+    const Rgba cloth{245, 240, 225, 255};
+    for (int blade = 0; blade < 4; ++blade)
+    {
+        const float a = (blade * 90.0f + phase * 22.5f) * 3.14159265f / 180.0f;
+        const float dx = std::cos(a), dy = std::sin(a);
+        const float nx = -dy * half, ny = dx * half;
+        image.FillPolygon({cx + nx * 0.3f, cy + ny * 0.3f, cx + dx * length + nx,
+                           cy + dy * length + ny, cx + dx * length - nx, cy + dy * length - ny,
+                           cx - nx * 0.3f, cy - ny * 0.3f},
+                          Darker(cloth, 0.35f));
+        image.FillPolygon(
+            {cx + dx * length * 0.3f + nx * 0.7f, cy + dy * length * 0.3f + ny * 0.7f,
+             cx + dx * length * 0.95f + nx * 0.8f, cy + dy * length * 0.95f + ny * 0.8f,
+             cx + dx * length * 0.95f - nx * 0.8f, cy + dy * length * 0.95f - ny * 0.8f,
+             cx + dx * length * 0.3f - nx * 0.7f, cy + dy * length * 0.3f - ny * 0.7f},
+            cloth);
+    }
+    image.FillEllipse(cx, cy, half, half, Rgba{90, 60, 40, 255});
+    return image;
+}
+
 void WritePng(Context& context, const std::string& name, const Image& image)
 {
     context.data.Write(name + ".png", EncodePng(image, PngKind::Rgba));
@@ -234,7 +262,9 @@ void WriteKind(Context& context, const Kind& kind)
                  DrawBuilding(context, kind, kind.colour, i, 2, false, "Building"));
     for (int i = 1; i <= kind.animation; ++i)
         WritePng(context, Numbered(base + "Animation/", i),
-                 DrawBuilding(context, kind, kind.colour, 0, i - 1, false, kind.name));
+                 std::string(kind.name) == "Windmill"
+                     ? DrawSails(kind, i - 1)
+                     : DrawBuilding(context, kind, kind.colour, 0, i - 1, false, kind.name));
     if (kind.seasons)
     {
         const Rgba fall{210, 130, 50, 255};
@@ -245,14 +275,22 @@ void WriteKind(Context& context, const Kind& kind)
             context, Numbered(base + "Winter/", 1),
             DrawBuilding(context, kind, Mix(kind.colour, winter, 0.7f), 0, 2, false, kind.name));
     }
-    // The construction panel's icon, in colour when it can be built and grey when not.
-    Kind icon = kind;
-    const float scale = 64.0f / static_cast<float>(std::max(kind.width, kind.height));
-    icon.width = std::max(16, static_cast<int>(static_cast<float>(kind.width) * scale));
-    icon.height = std::max(16, static_cast<int>(static_cast<float>(kind.height) * scale));
-    WritePng(context, base + "ToBuild", DrawBuilding(context, icon, kind.colour, 0, 2, false, ""));
-    WritePng(context, base + "ToBuildGray",
-             DrawBuilding(context, icon, kind.colour, 0, 2, true, ""));
+    // The look of a site waiting to be built: the finished building as a pale ghost, in colour
+    // when it can be built and grey when not.
+    auto ghost = [&](bool grey)
+    {
+        Image image = DrawBuilding(context, kind, kind.colour, 0, 2, grey, "");
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+            {
+                Rgba c = image.Get(x, y);
+                c.a = static_cast<std::uint8_t>(c.a * 2 / 5);
+                image.Set(x, y, c);
+            }
+        return image;
+    };
+    WritePng(context, base + "ToBuild", ghost(false));
+    WritePng(context, base + "ToBuildGray", ghost(true));
 }
 
 void WriteExtras(Context& context)

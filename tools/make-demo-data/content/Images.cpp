@@ -82,6 +82,49 @@ Image HudSheet()
     return image;
 }
 
+// The action icons over buildings: cells of 60 x 60, a row of icons and below it the same icons
+// greyed for a request that cannot be met now. Each icon is a small badge in the middle of its
+// cell, so that the progress pie it stands on shows round it.
+Image ActionIcons()
+{
+    Image image(960, 240);
+    const Rgba hues[] = {kSky, kLeaf, kGold, kRed, kWood, {180, 120, 220, 255}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 16; ++column)
+        {
+            Rgba colour = hues[(column + row / 2 * 3) % 6];
+            if (row % 2 == 1)
+            {
+                const int v = (colour.r + colour.g + colour.b) / 3;
+                colour = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+                          static_cast<std::uint8_t>(v), 255};
+            }
+            const float cx = column * 60.0f + 30.0f, cy = row * 60.0f + 30.0f;
+            image.FillEllipse(cx, cy, 14, 14, Darker(colour, 0.5f));
+            image.FillEllipse(cx, cy, 12, 12, colour);
+            // A mark that tells the icons apart: one dot per column, in a ring.
+            const float angle = column * 0.3927f;
+            image.FillEllipse(cx + 6.0f * std::sin(angle), cy - 6.0f * std::cos(angle), 3, 3,
+                              Lighter(colour, 0.6f));
+        }
+    return image;
+}
+
+// The pie of a running action: the full picture is cut into quarter wedges round its centre,
+// so both are square and the same size; the empty one is the dark dish the pie fills.
+Image ProgressPie(bool full)
+{
+    Image image(48, 48);
+    if (full)
+        image.FillEllipse(24, 24, 22, 22, kLeaf);
+    else
+    {
+        image.FillEllipse(24, 24, 24, 24, Darker(kStone, 0.5f));
+        image.FillEllipse(24, 24, 22, 22, Darker(kStone, 0.2f));
+    }
+    return image;
+}
+
 Image ProgressBar()
 {
     Image image(512, 128);
@@ -271,7 +314,8 @@ void Hud(PictureList& p)
     add("HudBottom_wideLeft", 128, 162, Look::Panel, kWood);
     add("HudBottom_wideRight", 128, 162, Look::Panel, kWood);
     add("ConstructionInfoCloud", 300, 140, Look::Panel, {250, 245, 225, 240});
-    add("ConstructionInfoHumans", 64, 32, Look::Panel, kWarm);
+    // Two figures of 45 x 45: a worker and a tenant.
+    p.Add("Images/Hud/ConstructionInfoHumans", 90, 45, Look::Strip, kWarm, 2, 1);
     add("ConstructionTip", 300, 120, Look::Panel, {250, 240, 210, 240});
     add("ConstructionTipRed", 300, 120, Look::Panel, {240, 180, 170, 240});
     add("ConstructionTipArrow", 24, 16, Look::Shape, {250, 240, 210, 240});
@@ -372,6 +416,7 @@ void Particles(PictureList& p)
     // Sheets cut into frames: stars and rain drops are strips (4 and 5 frames), fire is cut
     // into cells of 16 x 16 and smoke into cells of 32 x 32.
     p.Add("Images/Particles/ItemStars", 128, 32, Look::Particles, kWarm, 4, 1);
+    p.Add("Images/Particles/CauldronCoals", 54, 9, Look::Particles, {255, 140, 60, 255}, 6, 1);
     p.Add("Images/Particles/RainDrop", 40, 24, Look::Particles, {200, 220, 255, 220}, 5, 1);
     p.Add("Images/Particles/Fire", 64, 32, Look::Particles, {255, 200, 120, 255}, 4, 2);
     p.Add("Images/Particles/Smoke", 128, 64, Look::Particles, {220, 220, 220, 230}, 4, 2);
@@ -400,10 +445,6 @@ void LevelInterface(PictureList& p)
     add("IconDisabled", 40, 40, Look::Icon, kRed);
     add("IconCannotConstruct", 40, 40, Look::Icon, kRed);
     add("Star", 24, 24, Look::Icon, kGold);
-    // Cells of 60 x 60: a building's icon in row 2r, its disabled form in row 2r + 1.
-    p.Add(std::string(c) + "ActionIcons", 960, 240, Look::Strip, kSky, 16, 4);
-    add("ProgressBarEmpty", 80, 12, Look::Bar, kStone);
-    add("ProgressBarFull", 80, 12, Look::Bar, kLeaf);
     for (int i = 1; i <= 4; ++i)
     {
         add("SelectionGreen" + std::to_string(i), 64 * i, 32 * i, Look::Particle,
@@ -411,9 +452,11 @@ void LevelInterface(PictureList& p)
         add("SelectionRed" + std::to_string(i), 64 * i, 32 * i, Look::Particle, {230, 60, 60, 140});
     }
     add("DropHere", 64, 40, Look::Icon, kLeaf);
-    add("HumanButton", 40, 40, Look::Icon, kSky);
+    // Four frames of 40 x 50 (normal, hovered, pressed, disabled).
+    p.Add(std::string(c) + "HumanButton", 160, 50, Look::Strip, kSky, 4, 1);
     add("IconSleep", 32, 32, Look::Icon, kSky);
-    add("IconSpecialEvent", 32, 32, Look::Icon, kGold);
+    // Six cells of 50 x 50, one for each kind of event a building calls for.
+    p.Add(std::string(c) + "IconSpecialEvent", 300, 50, Look::Strip, kGold, 6, 1);
     add("Happiness1", 32, 32, Look::Icon, kGold);
     add("Happiness2", 32, 32, Look::Icon, kGold);
     add("HappinessSign1", 32, 32, Look::Icon, kLeaf);
@@ -522,6 +565,9 @@ void WriteImages(Context& context)
     for (const PictureDesc& desc : unique)
         WritePicture(context, desc);
     WritePng(context.data, "Images/Interface/LoadingScreen/ProgressBar", ProgressBar());
+    WritePng(context.data, "Images/Constructions/ActionIcons", ActionIcons());
+    WritePng(context.data, "Images/Constructions/ProgressBarEmpty", ProgressPie(false));
+    WritePng(context.data, "Images/Constructions/ProgressBarFull", ProgressPie(true));
     WritePng(context.data, "Images/Hud/Hud", HudSheet());
     WorldMap(context);
 }

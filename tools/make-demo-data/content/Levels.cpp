@@ -69,6 +69,7 @@ struct Placed
 {
     std::string type, id;
     int column, row;
+    std::vector<std::pair<std::string, std::string>> attributes = {};
 };
 
 // One level being laid out: the ground of every square and what stands where.
@@ -207,6 +208,9 @@ constexpr Footprint kFootprints[] = {
     {"MainBuilding", 4, 4}, {"Hut", 2, 2},         {"ForesterHut", 2, 2}, {"PigFarm", 3, 3},
     {"WheatField", 2, 2},   {"TreeForest1", 1, 1}, {"BerryBush", 1, 1},   {"Totem", 1, 1},
     {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
+    {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
+    {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
+    {"Idol", 2, 2},
 };
 
 Footprint FootprintOf(const std::string& type)
@@ -310,6 +314,32 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("AppleTree", "", c0 + 5, r0 - 2);
         place("Well", "", c0 + 4, r0 + 5);
     }
+    if (std::string(design.name) == "RiverBend")
+    {
+        // A grown village of many kinds: an upgraded hut, sites waiting to be built, and a
+        // hut on fire.
+        const std::pair<std::string, std::string> site{"isConstructionRequired", "true"};
+        place("Windmill", "mill", c0 + 3, r0 - 5);
+        place("ForesterHut", "", c0 - 8, r0 - 2);
+        place("Theatre", "", c0 + 6, r0 + 2);
+        place("DefensiveTower", "", c0 - 1, r0 - 7);
+        place("Statue", "", c0 - 2, r0 + 3);
+        place("Totem", "", c0 + 2, r0 - 2);
+        place("GoldField", "", c0 - 7, r0 + 3);
+        place("TreeForest1", "", c0 + 8, r0 - 4);
+        place("BerryBush", "", c0 - 2, r0 - 3);
+        place("Flowerbed", "", c0 + 1, r0 + 4);
+        place("Hut", "upgradedHut", c0 - 6, r0 + 6);
+        buildings.back().attributes.push_back({"upgrade", "1"});
+        place("House", "houseSite", c0 + 2, r0 + 7);
+        buildings.back().attributes.push_back(site);
+        place("CocktailLounge", "loungeSite", c0 - 4, r0 + 9);
+        buildings.back().attributes.push_back(site);
+        place("Idol", "idolSite", c0 + 7, r0 + 6);
+        buildings.back().attributes.push_back(site);
+        place("ModernHut", "burningHut", c0 - 5, r0 - 7);
+        buildings.back().attributes.push_back({"isBurning", "true"});
+    }
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {
@@ -353,6 +383,8 @@ void WriteLevel(Context& context, const LevelDesign& design)
         XmlAttributes attributes = {{"type", b.type}, {"square", Join({b.column, b.row})}};
         if (!b.id.empty())
             attributes.push_back({"id", b.id});
+        for (const auto& [name, value] : b.attributes)
+            attributes.push_back({name, value});
         xml.Empty("Building", attributes);
     }
 
