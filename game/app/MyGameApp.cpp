@@ -450,7 +450,9 @@ void MyGameApp::WaitForLoader()
 
 void MyGameApp::DeleteScreens()
 {
-    // In the order they were made, the level and the video player last.
+    // Always in this order, which the shut-down tests pin. Each runs while the
+    // widget manager still exists: a screen still in the tree takes itself
+    // out of it as it goes.
     loadingScreen.reset();
     waitingScreen.reset();
     mainMenuScreen.reset();
