@@ -126,8 +126,7 @@ GameAppBase::~GameAppBase()
     // After an unhandled error Uninitialize did not run: the devices, the
     // window and the class still exist and go here, in the same order.
     DeleteWidgetManager();
-    delete resources;
-    resources = nullptr;
+    resources.reset();
     if (graphics != nullptr || audio != nullptr || window || classRegistered)
         SystemUninitialize();
     SetLogWriter(nullptr);
@@ -221,9 +220,9 @@ void GameAppBase::Initialize()
     ResetFrameStatistics();
     // Made before any screen, the manager is the first of the input
     // listeners it joins.
-    widgets = new WidgetManager(this);
+    widgets = std::make_unique<WidgetManager>(this);
     widgets->SetRect(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
-    resources = new ResourceManager([this] { return quitting; });
+    resources = std::make_unique<ResourceManager>([this] { return quitting; });
     TRACE_END("GameAppBase::Initialize")
 }
 
@@ -231,8 +230,7 @@ void GameAppBase::Uninitialize()
 {
     TRACE_BEGIN
     DeleteWidgetManager();
-    delete resources;
-    resources = nullptr;
+    resources.reset();
     TextTable::Clear();
     SystemUninitialize();
     logSinks.Remove(&fileLogSink);
@@ -241,8 +239,27 @@ void GameAppBase::Uninitialize()
 
 void GameAppBase::DeleteWidgetManager()
 {
-    delete widgets;
-    widgets = nullptr;
+    widgets.reset();
+}
+
+std::unique_ptr<ResourceManager> GameAppBase::TakeResources()
+{
+    return std::move(resources);
+}
+
+void GameAppBase::AdoptGraphics(std::unique_ptr<GraphicsInterface> device)
+{
+    graphics = std::move(device);
+}
+
+void GameAppBase::AdoptResources(std::unique_ptr<ResourceManager> manager)
+{
+    resources = std::move(manager);
+}
+
+void GameAppBase::AdoptWidgetManager(std::unique_ptr<WidgetManager> manager)
+{
+    widgets = std::move(manager);
 }
 
 void GameAppBase::SystemInitialize()
@@ -298,19 +315,18 @@ void GameAppBase::SystemInitialize()
         events = ownedEvents.get();
     }
 
+    // The factories hand over what they make.
     if (services.createGraphics)
-        graphics = services.createGraphics(*this);
+        graphics.reset(services.createGraphics(*this));
     if (services.createAudio)
-        audio = services.createAudio(*this);
+        audio.reset(services.createAudio(*this));
     TRACE_END("GameAppBase::SystemInitialize")
 }
 
 void GameAppBase::SystemUninitialize()
 {
-    delete graphics;
-    graphics = nullptr;
-    delete audio;
-    audio = nullptr;
+    graphics.reset();
+    audio.reset();
     window.reset();
     if (ownedEvents)
     {

@@ -112,6 +112,13 @@ public:
     AppGraphicsHost& GetGraphicsHost() { return graphicsHost; }
     platform::EventSource& GetEventSource() const { return *events; }
     const AppServices& GetServices() const { return services; }
+    // The devices and managers this object owns; null outside
+    // SystemInitialize..SystemUninitialize (the devices) or
+    // Initialize..Uninitialize (the widget and resource managers).
+    GraphicsInterface* GetGraphics() const { return graphics.get(); }
+    AudioInterface* GetAudio() const { return audio.get(); }
+    ResourceManager* GetResources() const { return resources.get(); }
+    WidgetManager* GetWidgets() const { return widgets.get(); }
 
     String companyName = "ZorerarIviri";
     String productName = "Product";
@@ -120,10 +127,6 @@ public:
     String executableFolder;
     String executableName;
     Array<String> arguments;
-    GraphicsInterface* graphics = nullptr;
-    AudioInterface* audio = nullptr;
-    ResourceManager* resources = nullptr;
-    WidgetManager* widgets = nullptr;
     Array<InputListener*> inputListeners;
     Array<LogSink*> logSinks;
     int32_t width = 800;
@@ -189,6 +192,15 @@ protected:
     // The part of the screen that shows the logical screen, in screen pixels.
     IntRect GetGameArea() const;
     void DeleteWidgetManager();
+    // Hands the resource manager to the caller: a subclass whose loading
+    // thread still uses it at shut-down keeps it alive past Uninitialize.
+    std::unique_ptr<ResourceManager> TakeResources();
+    // A bench that drives the widget tree without Initialize (the tests'
+    // screen benches) hands over the device and the managers it made; they
+    // then go as Initialize's own would.
+    void AdoptGraphics(std::unique_ptr<GraphicsInterface> device);
+    void AdoptResources(std::unique_ptr<ResourceManager> manager);
+    void AdoptWidgetManager(std::unique_ptr<WidgetManager> manager);
     // Logs the text of an unhandled error, shows it in the error box and sets
     // a non-zero exit code.
     void ReportFailure(const String& text, const String& caption);
@@ -198,6 +210,13 @@ private:
     String earlyLog;
     AppServices services;
     AppGraphicsHost graphicsHost{*this};
+    // Torn down in a fixed order by Uninitialize (or the destructor): the
+    // widgets first, which may still hold resources, then the resources,
+    // then the devices they were made on.
+    std::unique_ptr<GraphicsInterface> graphics;
+    std::unique_ptr<AudioInterface> audio;
+    std::unique_ptr<ResourceManager> resources;
+    std::unique_ptr<WidgetManager> widgets;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::EventSource> ownedEvents;
     std::unique_ptr<platform::CursorControl> ownedCursors;

@@ -88,8 +88,8 @@ Canvas::Canvas(GraphicsInterface* graphics, int gameWidth, int gameHeight)
 }
 
 Canvas::Canvas(GameAppBase* application)
-    : Canvas(application ? application->graphics : nullptr, application ? application->width : 0,
-             application ? application->height : 0)
+    : Canvas(application ? application->GetGraphics() : nullptr,
+             application ? application->width : 0, application ? application->height : 0)
 {
 }
 

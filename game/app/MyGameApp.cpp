@@ -110,16 +110,21 @@ MyGameApp::~MyGameApp()
             SleepMilliseconds(10);
         JoinThread(loaderThread);
     }
+    if (loaderAbandoned && !abandonedResources)
+        abandonedResources = TakeResources(); // Uninitialize did not run to its end
     if (loaderAbandoned && IsLoaderFinished())
     {
         // Left running at shut-down, it has ended since: what it kept can go.
         JoinThread(loaderThread);
-        delete loaderResources;
+        abandonedResources.reset();
         loaderAbandoned = false;
     }
     loaderResources = nullptr;
     if (loaderAbandoned)
-        resources = nullptr; // still in use by the thread; the process is ending
+    {
+        // Still in use by the thread; the process is ending.
+        [[maybe_unused]] ResourceManager* leftToTheThread = abandonedResources.release();
+    }
     DeleteScreens();
     if (gameApp == this)
         gameApp = nullptr;
@@ -177,7 +182,7 @@ void MyGameApp::Initialize()
     GameAppBase::Initialize();
     gameApp = this;
     initializeTime = GetServices().clock();
-    resources->rootFolder = "Data/";
+    GetResources()->rootFolder = "Data/";
     SetCursor(CursorStandard);
 
     const String levelsName = FindOptionValue(arguments, "-levelspack", "Levels");
@@ -188,10 +193,10 @@ void MyGameApp::Initialize()
 
     loadingScreen = MakeLoadingScreen();
     if (loadingScreen != nullptr)
-        widgets->AddChild(loadingScreen);
+        GetWidgets()->AddChild(loadingScreen.get());
     StartResourceLoading();
 
-    userDataFolder = GetUserDataFolder();
+    userDataFolder = ::GetUserDataFolder();
     statistics = std::make_unique<PlayStatistics>(submitStats, userDataFolder);
     LoadPlayerProfiles();
     if (!HasCurrentProfile())
@@ -276,19 +281,19 @@ void MyGameApp::CreateMainScreens()
 void MyGameApp::Draw()
 {
     TRACE_BEGIN
-    if (graphics == nullptr || minimized || modeChanging)
+    if (GetGraphics() == nullptr || minimized || modeChanging)
         return;
     drawing = true;
-    graphics->BeginFrame();
+    GetGraphics()->BeginFrame();
     // A running level covers the whole screen every frame; without one the
     // screens leave parts of it to the background, which must not keep what
     // earlier frames drew there.
     if (levelScreen == nullptr)
-        graphics->Clear(Color(0, 0, 0, 255));
+        GetGraphics()->Clear(Color(0, 0, 0, 255));
     if (pendingStart)
         DrawLevelLoadingProgress();
-    else if (widgets != nullptr)
-        widgets->Draw();
+    else if (GetWidgets() != nullptr)
+        GetWidgets()->Draw();
     if (viewport.x > 0 || viewport.y > 0)
     {
         const LetterboxBars bars =
@@ -297,7 +302,7 @@ void MyGameApp::Draw()
         DrawBorders(&canvas, bars.left, bars.right, bars.top, bars.bottom);
         canvas.Finish();
     }
-    graphics->EndFrame();
+    GetGraphics()->EndFrame();
     drawing = false;
     TRACE_END("MyGameApp::Draw")
 }
@@ -378,7 +383,7 @@ void MyGameApp::Quit()
         videoScenePlayer->GetParent() == nullptr)
     {
         FinishRunningLevel();
-        widgets->RemoveAllChildren(false, true);
+        GetWidgets()->RemoveAllChildren(false, true);
         PlayTrailer();
         return;
     }
@@ -393,18 +398,17 @@ void MyGameApp::Uninitialize()
     if (messageDialog != nullptr)
     {
         if (WidgetContainer* parent = messageDialog->GetParent())
-            parent->RemoveChild(messageDialog);
-        delete messageDialog;
-        messageDialog = nullptr;
+            parent->RemoveChild(messageDialog.get());
+        messageDialog.reset();
     }
     if (statsActive)
         EndStatsSession();
     SavePlayerProfiles();
-    if (widgets != nullptr)
-        widgets->RemoveAllChildren(false, false);
+    if (GetWidgets() != nullptr)
+        GetWidgets()->RemoveAllChildren(false, false);
     DeleteScreens();
     if (loaderAbandoned)
-        resources = nullptr; // still in use by the thread; the process is ending
+        abandonedResources = TakeResources(); // still in use by the thread
     else
         ForgetAllResourceRecords();
     GameAppBase::Uninitialize();
@@ -446,22 +450,17 @@ void MyGameApp::WaitForLoader()
 
 void MyGameApp::DeleteScreens()
 {
-    delete loadingScreen;
-    loadingScreen = nullptr;
-    delete waitingScreen;
-    waitingScreen = nullptr;
-    delete mainMenuScreen;
-    mainMenuScreen = nullptr;
-    delete globalMapScreen;
-    globalMapScreen = nullptr;
-    delete developerHotkeys;
-    developerHotkeys = nullptr;
-    delete levelScreen;
-    levelScreen = nullptr;
-    delete progressCanvas;
-    progressCanvas = nullptr;
-    delete videoScenePlayer;
-    videoScenePlayer = nullptr;
+    // Always in this order, which the shut-down tests pin. Each runs while the
+    // widget manager still exists: a screen still in the tree takes itself
+    // out of it as it goes.
+    loadingScreen.reset();
+    waitingScreen.reset();
+    mainMenuScreen.reset();
+    globalMapScreen.reset();
+    developerHotkeys.reset();
+    levelScreen.reset();
+    progressCanvas.reset();
+    videoScenePlayer.reset();
 }
 
 void MyGameApp::SetWindowed(bool wantWindowed)
@@ -536,7 +535,7 @@ void MyGameApp::OnButtonClicked(int32_t id)
 
 void MyGameApp::ShowMessage(const WString& text, bool error)
 {
-    if (widgets == nullptr)
+    if (GetWidgets() == nullptr)
     {
         services.messageBox(text, NarrowToWide(productName), error);
         return;
@@ -550,15 +549,16 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
         return;
     }
     ShowMessageDialog(text);
-    if (messageDialog->GetParent() == widgets)
-        widgets->BringToFront(messageDialog);
+    if (messageDialog->GetParent() == GetWidgets())
+        GetWidgets()->BringToFront(messageDialog.get());
 }
 
 // Video scenes.
 
-VideoScenePlayer* MyGameApp::MakeVideoScenePlayer()
+std::unique_ptr<VideoScenePlayer> MyGameApp::MakeVideoScenePlayer()
 {
-    return new VideoScenePlayer(*this, resources, audio, graphics, demoTrailerPath);
+    return std::make_unique<VideoScenePlayer>(*this, GetResources(), GetAudio(), GetGraphics(),
+                                              demoTrailerPath);
 }
 
 void MyGameApp::PlayTrailer()
@@ -604,7 +604,7 @@ ResourceBase* MyGameApp::FindCommon(const TypeDescriptor* type, const String& na
 {
     // Only looked up, never made: the screens take what the common resources
     // loaded at start-up.
-    return resources != nullptr ? resources->Find(type, name, String(), false) : nullptr;
+    return GetResources() != nullptr ? GetResources()->Find(type, name, String(), false) : nullptr;
 }
 
 Bitmap* MyGameApp::GetImage(const String& name)
@@ -615,12 +615,12 @@ Bitmap* MyGameApp::GetImage(const String& name)
     // screens' groups (the profiles dialog's box and row marks), and the
     // level's buildings their shared construction pictures: they are found
     // there while the group is loaded.
-    if (resources == nullptr)
+    if (GetResources() == nullptr)
         return nullptr;
     for (const char* group : {ResourceGroupName::MainMenuScreen, ResourceGroupName::GlobalMapScreen,
                               ResourceGroupName::Ingame, ResourceGroupName::Hud})
     {
-        if (ResourceBase* found = resources->Find(&Bitmap::typeDescriptor, name, group, false))
+        if (ResourceBase* found = GetResources()->Find(&Bitmap::typeDescriptor, name, group, false))
             return static_cast<Bitmap*>(found);
     }
     return nullptr;
@@ -648,19 +648,19 @@ Music* MyGameApp::GetMusic(const String& name)
 
 Bitmap* MyGameApp::LoadImage(const String& name, const String& group, bool optional)
 {
-    return resources != nullptr ? resources->GetBitmap(name, group, optional) : nullptr;
+    return GetResources() != nullptr ? GetResources()->GetBitmap(name, group, optional) : nullptr;
 }
 
 void MyGameApp::ReleaseImage(Bitmap* image)
 {
-    if (resources != nullptr && image != nullptr)
-        resources->Release(image);
+    if (GetResources() != nullptr && image != nullptr)
+        GetResources()->Release(image);
 }
 
 SoundChannel* MyGameApp::CreateSoundChannel(const String& name)
 {
     Sound* sound = GetSound(name);
-    return audio != nullptr && sound != nullptr ? audio->CreateChannel(sound) : nullptr;
+    return GetAudio() != nullptr && sound != nullptr ? GetAudio()->CreateChannel(sound) : nullptr;
 }
 
 // Profiles and statistics.
@@ -721,7 +721,7 @@ uint32_t MyGameApp::GetLoadedCount() const
 
 void MyGameApp::StartResourceLoading()
 {
-    loaderResources = resources;
+    loaderResources = GetResources();
     lowCpuMode = true;
     SetThreadPriorityLevel(1);
     loaderThread = StartThread([this] { ResourceLoadingThread(this); });
@@ -815,35 +815,35 @@ void MyGameApp::WaitForGlobalMapResources()
 
 void MyGameApp::PlaySound(Sound* sound)
 {
-    if (audio != nullptr)
-        audio->PlaySound(sound);
+    if (GetAudio() != nullptr)
+        GetAudio()->PlaySound(sound);
 }
 
 void MyGameApp::PlayMusic(Music* music, float fadeSeconds)
 {
-    if (audio != nullptr)
-        audio->PlayMusic(music, fadeSeconds);
+    if (GetAudio() != nullptr)
+        GetAudio()->PlayMusic(music, fadeSeconds);
 }
 
 void MyGameApp::SetSoundVolume(int volume)
 {
     soundVolume = Clamp(volume, 0, 100);
-    if (audio != nullptr)
-        audio->SetSoundVolume(static_cast<float>(soundVolume) / 100.0f);
+    if (GetAudio() != nullptr)
+        GetAudio()->SetSoundVolume(static_cast<float>(soundVolume) / 100.0f);
 }
 
 void MyGameApp::SetMusicVolume(int volume)
 {
     musicVolume = Clamp(volume, 0, 100);
-    if (audio != nullptr)
-        audio->SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
+    if (GetAudio() != nullptr)
+        GetAudio()->SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
 }
 
 int MyGameApp::GetSoundVolume()
 {
-    if (audio == nullptr)
+    if (GetAudio() == nullptr)
         return 0;
-    return RoundToInt(audio->GetSoundVolume() * 100.0f);
+    return RoundToInt(GetAudio()->GetSoundVolume() * 100.0f);
 }
 
 // Cursors.

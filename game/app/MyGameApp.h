@@ -159,7 +159,7 @@ public:
     uint32_t GetLoadedCount() const;
 
     // GameServices: what the screens, dialogs and widgets ask of the game.
-    WidgetManager* GetWidgets() override { return widgets; }
+    WidgetManager* GetWidgets() override { return GameAppBase::GetWidgets(); }
     int32_t GetScreenWidth() override { return width; }
     int32_t GetScreenHeight() override { return height; }
     IntPoint GetCursorPosition(bool clamp) override
@@ -273,8 +273,6 @@ public:
     void ResetMapProgress() override;
     void ShowTrophyAward(int type, bool gold) override;
     void ShowExpertTrophyOnMap() override;
-    // What the screens draw with.
-    CanvasScreenPainter screenPainter;
     // GlobalMapHost: the world map's view of the application
     // (MyGameAppWorldMap.cpp).
     int32_t GetCareerLevelsCompleted() override;
@@ -334,53 +332,16 @@ public:
     // searched, when "Data/Version.xml" is missing or damaged.
     void RequireGameData();
 
-    // The screens this application owns (null while absent). Each screen's
-    // own code makes it through the seams below.
-    Widget* loadingScreen = nullptr;
-    Widget* waitingScreen = nullptr;
-    Widget* levelScreen = nullptr;
-    Widget* hiddenObjectScreen = nullptr; // not owned
-    Widget* globalMapScreen = nullptr;
-    Widget* mainMenuScreen = nullptr;
-    InputListener* developerHotkeys = nullptr;
-    VideoScenePlayer* videoScenePlayer = nullptr;
-    int32_t gameSpeed = 2;
-    bool developerSwitches[10] = {};
-    Array<BorderDrawer*> borderDrawers;
-    bool initialized = false;
-    bool isCareerLevel = false;
-    bool isMenuLevel = false;
-    bool isGameEnd = false;
-    int32_t numCommonResoures = 0;
-    int32_t numTotalResources = 0;
-    bool cheatsEnabled = false;
-    bool latinLettersOnlyInProfileName = false;
-    bool showDemoTrailerOnExit = false;
-    String demoTrailerPath;
-    bool showExitButton = true;
-    String shellCommandOnExit;
-    bool memoryEfficientLoading = false;
-    Array<SplashImage> splashImages;
-    String userDataFolder;
-    uint32_t initializeTime = 0;
-    int32_t currentCursor = 0;
-    bool statsActive = false;
-    bool submitStats = false;
-    String statsPath;
-    uint32_t levelStartTime = 0;
-    bool levelStartTimeTaken = false;
-    int32_t musicVolume = 100;
-    int32_t soundVolume = 100;
-    Widget* messageDialog = nullptr;
-    bool afterLoaderDone = false;
-    bool mainScreensCreated = false;
-    bool pendingStart = false;
-    Canvas* progressCanvas = nullptr;
-    bool pendingFromSave = false;
-    bool pendingCareer = true;
-    int32_t pendingIndex = -1;
-    uint32_t pendingResourceBase = 0;
-    float pendingWaitTime = 0.0f;
+    // The screens as a driver of the running game looks at them (null while
+    // absent); the application owns them.
+    Widget* GetLoadingScreenWidget() const { return loadingScreen.get(); }
+    Widget* GetMainMenuScreenWidget() const { return mainMenuScreen.get(); }
+    Widget* GetGlobalMapScreenWidget() const { return globalMapScreen.get(); }
+    Widget* GetLevelScreenWidget() const { return levelScreen.get(); }
+    // The cursor kind last asked for (0 before the first).
+    int32_t GetCurrentCursor() const { return currentCursor; }
+    // The per-user folder of the profiles, the saves and the statistics.
+    const String& GetUserFolder() const { return userDataFolder; }
 
 protected:
     friend void ResourceLoadingThread(MyGameApp* app);
@@ -388,20 +349,20 @@ protected:
     // The screens this object makes and owns (MyGameAppScreens.cpp). Tests of
     // the application's own timing replace them with recording stand-ins.
     // The loading screen (made in Initialize and added to the widget tree).
-    virtual Widget* MakeLoadingScreen();
+    virtual std::unique_ptr<Widget> MakeLoadingScreen();
     virtual void AllowLoadingScreenToContinue();
     virtual void TellWaitingScreenLoadingFinished();
     // The main menu, the world map, the video player and (with cheats) the
     // developer hotkeys, made once the main-menu phase is in.
-    virtual Widget* MakeMainMenuScreen();
-    virtual Widget* MakeGlobalMapScreen();
-    virtual VideoScenePlayer* MakeVideoScenePlayer();
-    virtual InputListener* MakeDeveloperHotkeys();
+    virtual std::unique_ptr<Widget> MakeMainMenuScreen();
+    virtual std::unique_ptr<Widget> MakeGlobalMapScreen();
+    virtual std::unique_ptr<VideoScenePlayer> MakeVideoScenePlayer();
+    virtual std::unique_ptr<InputListener> MakeDeveloperHotkeys();
     // Plays the trailer (scene 8); quitting is left to the end of the scene.
     virtual void PlayTrailer();
     // The message dialog: made on first use with this object as listener and
     // button id 1; shown modally with the text; closed by its button.
-    virtual Widget* MakeMessageDialog();
+    virtual std::unique_ptr<Widget> MakeMessageDialog();
     virtual void ShowMessageDialog(const WString& text);
     virtual void CloseMessageDialog();
     // The running level: saving or completing it, its game menu, its update
@@ -421,7 +382,62 @@ protected:
 
     void CreateMainScreens();
 
+    // The state below is what the application's test doubles set up and look
+    // at. The screens this application owns (null while absent). Each screen's
+    // own code makes it through the seams above. Each is out of the widget
+    // tree before it goes; a level may be dropped from its own callback, so
+    // a running widget manager deletes it later.
+    std::unique_ptr<Widget> loadingScreen;
+    std::unique_ptr<Widget> waitingScreen;
+    std::unique_ptr<Widget> levelScreen;
+    std::unique_ptr<Widget> globalMapScreen;
+    std::unique_ptr<Widget> mainMenuScreen;
+    std::unique_ptr<VideoScenePlayer> videoScenePlayer;
+    std::unique_ptr<Widget> messageDialog;
+    Widget* hiddenObjectScreen = nullptr; // not owned
+    Array<BorderDrawer*> borderDrawers;
+    bool initialized = false;
+    bool isCareerLevel = false;
+    bool isMenuLevel = false;
+    bool isGameEnd = false;
+    int32_t gameSpeed = 2;
+    int32_t numTotalResources = 0;
+    bool cheatsEnabled = false;
+    bool showDemoTrailerOnExit = false;
+    bool showExitButton = true;
+    String shellCommandOnExit;
+    bool memoryEfficientLoading = false;
+    String userDataFolder;
+    uint32_t initializeTime = 0;
+    int32_t currentCursor = 0;
+    bool statsActive = false;
+    bool submitStats = false;
+    int32_t musicVolume = 100;
+    int32_t soundVolume = 100;
+    bool afterLoaderDone = false;
+    bool mainScreensCreated = false;
+    bool pendingStart = false;
+    bool pendingFromSave = false;
+    int32_t pendingIndex = -1;
+    float pendingWaitTime = 0.0f;
+
 private:
+    // What the screens draw with.
+    CanvasScreenPainter screenPainter;
+    std::unique_ptr<InputListener> developerHotkeys;
+    // The loading band drawn while a level start waits; made on first use.
+    std::unique_ptr<Canvas> progressCanvas;
+    bool developerSwitches[10] = {};
+    int32_t numCommonResoures = 0;
+    bool latinLettersOnlyInProfileName = false;
+    String demoTrailerPath;
+    Array<SplashImage> splashImages;
+    String statsPath;
+    uint32_t levelStartTime = 0;
+    bool levelStartTimeTaken = false;
+    bool pendingCareer = true;
+    uint32_t pendingResourceBase = 0;
+
     // The level flow's steps (MyGameAppLevels.cpp).
     static int32_t& CurrentLevelOfList(PlayerProfile& profile, bool career);
     static const Array<LevelDescription>& LevelList(bool career);
@@ -432,8 +448,8 @@ private:
     // The running level itself: made from its file (null, logged, when the
     // file holds no level), restored from a save (not built yet: null, and
     // the save is kept), saved, its load time and its figures.
-    Widget* MakeLevelFromFile(const String& name);
-    Widget* RestoreLevelFromSave(const String& path);
+    std::unique_ptr<Widget> MakeLevelFromFile(const String& name);
+    std::unique_ptr<Widget> RestoreLevelFromSave(const String& path);
     void WriteLevelSave(const String& path);
     void SetLevelLoadSeconds(float seconds);
     CompletedLevel GetCompletedLevel();
@@ -455,9 +471,13 @@ private:
     std::atomic<bool> globalMapResourcesLoaded{false};
     std::atomic<bool> inGameResourcesLoaded{false};
     ThreadHandle loaderThread = nullptr;
-    // The resource manager the loader works with. It outlives the base's own
-    // pointer when the loader has to be left running at shut-down.
+    // The resource manager the loader works with: the base's own while it
+    // lives, then the abandoned one below.
     ResourceManager* loaderResources = nullptr;
+    // Taken over from the base when the loader has to be left running at
+    // shut-down: it still uses it, so it goes only once the thread has ended
+    // (and with the process otherwise).
+    std::unique_ptr<ResourceManager> abandonedResources;
     bool loaderStarted = false;
     // A loader that did not end in time keeps using the resource manager and
     // the text table; they are then left to the process's end.

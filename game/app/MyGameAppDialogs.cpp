@@ -19,11 +19,11 @@ Animation* MyGameApp::GetTrophiesAnimation()
 {
     // The pictures belong to the world map's group: there only while it is
     // loaded.
-    if (resources == nullptr)
+    if (GetResources() == nullptr)
         return nullptr;
-    return static_cast<Animation*>(resources->Find(&Animation::typeDescriptor,
-                                                   "Animation/Interface/Trophies",
-                                                   ResourceGroupName::GlobalMapScreen, false));
+    return static_cast<Animation*>(GetResources()->Find(&Animation::typeDescriptor,
+                                                        "Animation/Interface/Trophies",
+                                                        ResourceGroupName::GlobalMapScreen, false));
 }
 
 int MyGameApp::GetTrophyGrade(int type)

@@ -145,9 +145,13 @@ void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
     }
     if (!path.IsEmpty() && FileExists(path))
     {
-        levelScreen = RestoreLevelFromSave(path);
-        if (levelScreen != nullptr)
+        // The running level stays until a restored one replaces it; a save
+        // that cannot be restored leaves it to StartLevel below, as when
+        // there is no save. (It used to be dropped without being deleted.)
+        if (std::unique_ptr<Widget> restored = RestoreLevelFromSave(path))
         {
+            ReleaseLevel();
+            levelScreen = std::move(restored);
             SetLevelLoadTime();
             return;
         }
@@ -214,31 +218,30 @@ void MyGameApp::ReleaseLevel()
     if (globalMapScreen == nullptr || globalMapScreen->GetParent() == nullptr)
         FlushCaches();
     const bool wasMenuLevel = isMenuLevel;
-    if (widgets != nullptr)
+    if (GetWidgets() != nullptr)
     {
+        // The level may be what is calling (a transition ending, a developer
+        // key): it leaves the tree now and goes at the start of the next
+        // update, where nothing of it is running.
         if (levelScreen->GetParent() != nullptr)
-            levelScreen->GetParent()->RemoveChild(levelScreen);
-        widgets->DeleteLater(levelScreen);
+            levelScreen->GetParent()->RemoveChild(levelScreen.get());
+        GetWidgets()->DeleteLater(levelScreen.release());
     }
-    else
-    {
-        delete levelScreen;
-    }
-    levelScreen = nullptr;
+    levelScreen.reset();
     if (memoryEfficientLoading)
         UnloadInGameResources();
-    if (widgets != nullptr)
-        widgets->SetInputFilter(false, true, true, true, 0);
+    if (GetWidgets() != nullptr)
+        GetWidgets()->SetInputFilter(false, true, true, true, 0);
     if (!wasMenuLevel)
         PlayMusic(GetMusic("Sounds/MusicMainMenu"));
 }
 
 void MyGameApp::FlushCaches()
 {
-    if (graphics != nullptr)
-        graphics->FlushTextures();
-    if (audio != nullptr)
-        audio->UnloadAll();
+    if (GetGraphics() != nullptr)
+        GetGraphics()->FlushTextures();
+    if (GetAudio() != nullptr)
+        GetAudio()->UnloadAll();
 }
 
 void MyGameApp::OnLevelCompleted(bool quitting, bool keepLevel)
@@ -318,7 +321,7 @@ void MyGameApp::DrawLevelLoadingProgress()
     if (GetImage("Images/Interface/LoadingScreen/ProgressBar") == nullptr)
         return;
     if (progressCanvas == nullptr)
-        progressCanvas = new Canvas(this);
+        progressCanvas = std::make_unique<Canvas>(this);
     progressCanvas->ResetTransform();
     progressCanvas->ResetViewRect();
     if (viewport.x > 0 || viewport.y > 0)
@@ -332,7 +335,7 @@ void MyGameApp::DrawLevelLoadingProgress()
     page.handSetCount = numTotalResources;
     page.showTime = cheatsEnabled;
     page.elapsed = pendingWaitTime;
-    DrawProgressPage(*this, *this, screenPainter, progressCanvas, page, nullptr);
+    DrawProgressPage(*this, *this, screenPainter, progressCanvas.get(), page, nullptr);
     progressCanvas->Finish();
 }
 
@@ -344,10 +347,10 @@ void MyGameApp::SetLevelLoadTime()
 
 LevelScreen* MyGameApp::GetRunningLevel() const
 {
-    return dynamic_cast<LevelScreen*>(levelScreen);
+    return dynamic_cast<LevelScreen*>(levelScreen.get());
 }
 
-Widget* MyGameApp::MakeLevelFromFile(const String& name)
+std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
     LevelStart start;
     start.name = name;
@@ -371,14 +374,14 @@ Widget* MyGameApp::MakeLevelFromFile(const String& name)
         LogPrintf("Level '%s' not started: its file could not be read\n", name);
         return nullptr;
     }
-    return level.release();
+    return level;
 }
 
 // Restoring a level from its save and writing one are not built yet: a
 // restore is never attempted (so no save is ever judged unreadable and
 // deleted; the level starts afresh from its file), and nothing is saved.
 
-Widget* MyGameApp::RestoreLevelFromSave(const String& path)
+std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
 {
     LogPrintf("The save '%s' is kept: restoring a level from its save is not part of this build "
               "yet\n",

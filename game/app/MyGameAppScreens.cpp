@@ -64,7 +64,7 @@ void MyGameApp::PlayVideoScene(int32_t scene)
 
 void MyGameApp::ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
 {
-    auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen);
+    auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen.get());
     if (map == nullptr)
     {
         LogNoWorldMap("the world map is not shown");
@@ -75,20 +75,19 @@ void MyGameApp::ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked)
 
 MainMenuScreen* MyGameApp::GetMainMenuScreen()
 {
-    return dynamic_cast<MainMenuScreen*>(mainMenuScreen);
+    return dynamic_cast<MainMenuScreen*>(mainMenuScreen.get());
 }
 
 WaitingScreen* MyGameApp::GetWaitingScreen()
 {
-    return dynamic_cast<WaitingScreen*>(waitingScreen);
+    return dynamic_cast<WaitingScreen*>(waitingScreen.get());
 }
 
 void MyGameApp::AdoptWaitingScreen(WaitingScreen* screen)
 {
-    if (screen == waitingScreen)
+    if (screen == waitingScreen.get())
         return;
-    delete waitingScreen;
-    waitingScreen = screen;
+    waitingScreen.reset(screen);
 }
 
 void MyGameApp::SetDeveloperSwitch(int index, bool on)
@@ -173,7 +172,7 @@ bool MyGameApp::IsGlobalMapShown()
 void MyGameApp::ReshowGlobalMap()
 {
     if (globalMapScreen != nullptr && globalMapScreen->GetParent() != nullptr)
-        globalMapScreen->GetParent()->RemoveChild(globalMapScreen);
+        globalMapScreen->GetParent()->RemoveChild(globalMapScreen.get());
     ShowGlobalMap(false, false);
 }
 
@@ -188,14 +187,14 @@ void MyGameApp::ResetShownScore()
 {
     // A new player: the map's next showing starts at that player's total
     // score without counting up from the last player's.
-    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen.get()))
         map->GetPanel().ResetShownScore();
 }
 
 void MyGameApp::ResetMapProgress()
 {
     // A new player's first level is not a newly opened one.
-    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen.get()))
         map->ResetProgress();
 }
 
@@ -213,7 +212,7 @@ void MyGameApp::ShowTrophyAward(int type, bool gold)
 
 void MyGameApp::ShowExpertTrophyOnMap()
 {
-    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen))
+    if (auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen.get()))
         map->SetExpertAwardPending();
     else
         LogNoWorldMap("the expert trophy is not shown");
@@ -221,14 +220,14 @@ void MyGameApp::ShowExpertTrophyOnMap()
 
 // The screens.
 
-Widget* MyGameApp::MakeLoadingScreen()
+std::unique_ptr<Widget> MyGameApp::MakeLoadingScreen()
 {
-    return new LoadingScreen(*this, *this, screenPainter);
+    return std::make_unique<LoadingScreen>(*this, *this, screenPainter);
 }
 
 void MyGameApp::AllowLoadingScreenToContinue()
 {
-    if (auto* screen = dynamic_cast<LoadingScreen*>(loadingScreen))
+    if (auto* screen = dynamic_cast<LoadingScreen*>(loadingScreen.get()))
         screen->AllowContinue();
 }
 
@@ -238,32 +237,31 @@ void MyGameApp::TellWaitingScreenLoadingFinished()
         screen->OnLoadingFinished();
 }
 
-Widget* MyGameApp::MakeMainMenuScreen()
+std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 {
     // The profiles are read in Initialize, long before the main-menu phase
     // of the loader is in.
-    return new MainMenuScreen(*this, *this, *playerProfiles, screenPainter);
+    return std::make_unique<MainMenuScreen>(*this, *this, *playerProfiles, screenPainter);
 }
 
-Widget* MyGameApp::MakeGlobalMapScreen()
+std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return new GlobalMapScreen(*this, *this, this, this);
+    return std::make_unique<GlobalMapScreen>(*this, *this, this, this);
 }
 
-InputListener* MyGameApp::MakeDeveloperHotkeys()
+std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()
 {
-    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *playerProfiles)
-        .release();
+    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *playerProfiles);
 }
 
-Widget* MyGameApp::MakeMessageDialog()
+std::unique_ptr<Widget> MyGameApp::MakeMessageDialog()
 {
-    return new MessageDialog(*this, this, 1);
+    return std::make_unique<MessageDialog>(*this, this, 1);
 }
 
 void MyGameApp::ShowMessageDialog(const WString& text)
 {
-    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog))
+    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog.get()))
     {
         dialog->SetText(text);
         dialog->ShowModal();
@@ -272,6 +270,6 @@ void MyGameApp::ShowMessageDialog(const WString& text)
 
 void MyGameApp::CloseMessageDialog()
 {
-    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog))
+    if (auto* dialog = dynamic_cast<MessageDialog*>(messageDialog.get()))
         dialog->Close();
 }

@@ -130,12 +130,12 @@ uint32_t MyGameApp::GetTextureBytes()
 
 Animation* MyGameApp::GetDecorAnimation(const String& name)
 {
-    return resources != nullptr ? resources->GetAnimation(name, DecorGroup) : nullptr;
+    return GetResources() != nullptr ? GetResources()->GetAnimation(name, DecorGroup) : nullptr;
 }
 
 Material* MyGameApp::GetDecorImage(const String& name)
 {
-    return resources != nullptr ? resources->GetBitmap(name, DecorGroup, true) : nullptr;
+    return GetResources() != nullptr ? GetResources()->GetBitmap(name, DecorGroup, true) : nullptr;
 }
 
 String MyGameApp::GetGlobalMapFilePath()
@@ -145,7 +145,7 @@ String MyGameApp::GetGlobalMapFilePath()
 
 GraphicsInterface* MyGameApp::GetSnapshotGraphics()
 {
-    return graphics;
+    return GetGraphics();
 }
 
 IntRect MyGameApp::GetSnapshotViewport()

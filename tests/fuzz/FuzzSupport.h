@@ -29,18 +29,27 @@ inline void InstallDiscardLog()
     SetLogWriter(&log);
 }
 
-// A folder of this process's own under the temporary folder, with '/'.
+// A folder of this process's own under the temporary folder, with '/'; it
+// goes with everything in it when the process ends normally. (The harnesses
+// are not linked with the test programs' support library, which needs the
+// test framework: this is their one temporary folder.)
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = []
+    struct Folder
     {
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() /
             ("tumbleroot_fuzz_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(path);
-        return path.string() + "/";
-    }();
-    return folder;
+        const std::string text = path.string() + "/";
+    };
+    static const Folder folder;
+    return folder.text;
 }
 
 inline bool WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size)

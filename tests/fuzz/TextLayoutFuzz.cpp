@@ -2,6 +2,7 @@
 // lines: every line must lie inside the text, lines must follow each other in
 // order, and drawing a line reads nothing past it.
 
+#include "FuzzSupport.h"
 #include "framework/core/Log.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/Font.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-class DiscardLog : public LogWriter
-{
-public:
-    void WriteLog(const String&) override {}
-};
-
 class CountingTarget : public ImageDrawTarget
 {
 public:
@@ -35,8 +30,7 @@ public:
 // negative advances; everything else falls back to the default box.
 Font* MakeFont(ResourceManager& manager)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "tumbleroot-fuzz-text-layout";
+    const std::filesystem::path folder = fuzzsupport::ScratchFolder() + "text-layout";
     std::filesystem::create_directories(folder);
     std::ofstream xml(folder / "Font.xml");
     xml << "<font height=\"12\" spacing=\"1\" vspacing=\"2\">\n";
@@ -60,8 +54,7 @@ Font* MakeFont(ResourceManager& manager)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static DiscardLog log;
-    SetLogWriter(&log);
+    fuzzsupport::InstallDiscardLog();
     static ResourceManager manager;
     static Font* font = MakeFont(manager);
     if (size < 1)

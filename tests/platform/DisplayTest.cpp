@@ -2,12 +2,12 @@
 // that show nothing, and a game on one of them runs on with no window at all.
 #include "framework/app/GameAppBase.h"
 #include "platform/Window.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,15 +78,7 @@ public:
 class NoDisplay : public testing::TestWithParam<DisplayCase>
 {
 protected:
-    void SetUp() override
-    {
-        scratch = std::filesystem::temp_directory_path() /
-                  ("tumbleroot-display-" + std::to_string(getpid()));
-        std::filesystem::create_directories(scratch);
-    }
-    void TearDown() override { std::filesystem::remove_all(scratch); }
-
-    std::filesystem::path scratch;
+    TempFolder scratch;
 };
 
 TEST_P(NoDisplay, TheWindowClassIsRefusedWithTheReason)
@@ -115,7 +107,7 @@ TEST_P(NoDisplay, TheGameStopsWithTheReasonAndAFailingExitCode)
     AppServices services;
     services.errorBox = [&boxes](const String& text, const String&)
     { boxes.push_back(text.c_str()); };
-    const std::string folder = scratch.string() + "/";
+    const std::string folder = scratch.Root();
     services.executablePath = [folder] { return String((folder + "game").c_str()); };
     services.appDataFolder = [folder] { return String(folder.c_str()); };
     services.getCurrentFolder = [folder] { return String(folder.c_str()); };

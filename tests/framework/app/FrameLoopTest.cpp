@@ -318,8 +318,8 @@ TEST(Run, DevicesAreMadeAtStartAndDeletedAtShutDown)
     app.Run();
     EXPECT_EQ(calls, (std::vector<std::string>{"AudioUpdate", "BeginFrame", "EndFrame", "Present",
                                                "delete graphics", "delete audio"}));
-    EXPECT_EQ(app.graphics, nullptr);
-    EXPECT_EQ(app.audio, nullptr);
+    EXPECT_EQ(app.GetGraphics(), nullptr);
+    EXPECT_EQ(app.GetAudio(), nullptr);
 }
 
 TEST(Run, DevicesLeftByAnErrorGoWithTheApplication)

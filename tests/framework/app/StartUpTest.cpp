@@ -113,7 +113,7 @@ TEST_F(UserFolder, LiesUnderTheApplicationDataAndHoldsTheLog)
 {
     GameAppBase app(machine.Services());
     app.Initialize();
-    EXPECT_NE(app.resources, nullptr);
+    EXPECT_NE(app.GetResources(), nullptr);
     EXPECT_EQ(machine.userFolder, root.string() + "/ZorerarIviri/Product/");
     const auto log = root / "ZorerarIviri" / "Product" / "game.log.txt";
     EXPECT_TRUE(std::filesystem::exists(log));
@@ -121,7 +121,7 @@ TEST_F(UserFolder, LiesUnderTheApplicationDataAndHoldsTheLog)
     app.WriteLog("second\n");
     EXPECT_EQ(ReadFile(log), "warning: first\nsecond\n");
     app.Uninitialize();
-    EXPECT_EQ(app.resources, nullptr);
+    EXPECT_EQ(app.GetResources(), nullptr);
     LogPrintf("after shut-down\n");
     EXPECT_EQ(ReadFile(log), "warning: first\nsecond\n") << "the sink left the list";
 }

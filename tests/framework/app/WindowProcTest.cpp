@@ -418,16 +418,16 @@ TEST(WidgetManager, StandsFirstAmongTheListenersAndIsUpdatedEachFrame)
 {
     FakeMachine machine;
     InputApp app(machine);
-    ASSERT_NE(app.widgets, nullptr);
+    ASSERT_NE(app.GetWidgets(), nullptr);
     std::vector<std::string> log;
     KeyWidget widget(log);
     OrderListener listener(log);
     app.AddInputListener(&listener);
-    app.widgets->AddChild(&widget);
-    app.widgets->SetFocus(&widget);
+    app.GetWidgets()->AddChild(&widget);
+    app.GetWidgets()->SetFocus(&widget);
     machine.events.Push(KeyEvent(EventType::KeyDown, Key::A));
     app.Update(0.0f);
     EXPECT_EQ(log, (Log{"widget 65", "listener 65", "widget update"}));
-    app.widgets->RemoveChild(&widget);
+    app.GetWidgets()->RemoveChild(&widget);
     app.RemoveInputListener(&listener);
 }

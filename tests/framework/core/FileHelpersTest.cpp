@@ -1,5 +1,6 @@
 #include "framework/core/FileHelpers.h"
 #include "framework/core/SystemHelpers.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,9 @@ TEST(FileHelpers, SplitPathTable)
 
 TEST(FileHelpers, FoldersAndFiles)
 {
-    fs::path root = fs::temp_directory_path() / "tumbleroot_filehelpers";
-    fs::remove_all(root);
+    // A folder inside the test's own, so that the test can delete it whole.
+    const TempFolder temp;
+    const fs::path root = temp.Folder() / "files";
     String base((root.string() + "/").c_str());
     MakePath(base + "Saves/Profile1");
     EXPECT_TRUE(DirectoryExists(base + "saves/profile1"));

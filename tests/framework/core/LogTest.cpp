@@ -1,5 +1,6 @@
 #include "framework/core/Log.h"
 #include "framework/core/Exception.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,6 @@ struct WriterScope
     ~WriterScope() { SetLogWriter(nullptr); }
 };
 
-std::string TempName(const char* tag)
-{
-    // The process id keeps parallel runs of the suite (other build folders) apart.
-    return std::string(::testing::TempDir()) + "log_" + tag + "_" + std::to_string(getpid()) +
-           ".txt";
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -70,7 +64,8 @@ TEST(Log, MessagesBeforeAWriterExistsAreDropped)
 
 TEST(Log, FileSinkOpenTruncatesUnlessKeepingAndAppends)
 {
-    std::string path = TempName("file");
+    const TempFolder folder;
+    std::string path = folder.PathOf("log_file.txt");
     {
         std::ofstream old(path);
         old << "old content\n";
@@ -93,7 +88,8 @@ TEST(Log, FileSinkOpenTruncatesUnlessKeepingAndAppends)
 
 TEST(Log, TwoThreadsLeaveWholeLines)
 {
-    std::string path = TempName("threads");
+    const TempFolder folder;
+    std::string path = folder.PathOf("log_threads.txt");
     FileLogSink sink;
     sink.Open(String(path.c_str()), false);
     SinkList list;
@@ -189,7 +185,8 @@ TEST(Log, TheFileSizeLimitNeverEndsTheProgram)
     // A log that reaches the process's file-size limit gets an error, which
     // it answers by writing to standard error; the signal that would end the
     // program is ignored.
-    const std::string path = TempName("limit");
+    const TempFolder folder;
+    const std::string path = folder.PathOf("log_limit.txt");
     EXPECT_EXIT(WritePastTheFileSizeLimit(path), testing::ExitedWithCode(0), "");
     std::remove(path.c_str());
 }

@@ -4,13 +4,12 @@
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/ImageDecoder.h"
 #include "platform/Window.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
 
 using namespace gfxtest;
 using platform::Format;
@@ -409,11 +408,8 @@ TEST(GraphicsD3D8, FacadeBeforeTheDeviceAndModeMarks)
 
 TEST(GraphicsD3D8, HeadlessClearToRedPresentsAnAllRedPicture)
 {
-    // A name of its own, so parallel test runs do not share the file.
-    const std::string name =
-        (std::filesystem::temp_directory_path() /
-         ("tumbleroot_frame_" + std::to_string(std::random_device{}()) + ".png"))
-            .string();
+    const TempFolder folder;
+    const std::string name = folder.PathOf("frame.png");
     const char* path = name.c_str();
     auto config = Rig::Typical(1920, 1080);
     config.presentDumpPath = path;
@@ -426,7 +422,6 @@ TEST(GraphicsD3D8, HeadlessClearToRedPresentsAnAllRedPicture)
     rig.gfx->Present();
     ImageData image;
     ASSERT_TRUE(LoadPngImage(path, image));
-    std::remove(path);
     EXPECT_EQ(image.width, 1365); // the letterbox's source rectangle
     EXPECT_EQ(image.height, 768);
     ASSERT_EQ(image.format, 3);

@@ -1,6 +1,7 @@
 #include "framework/video/VideoDecoder.h"
 
 #include "TheoraWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,9 @@ std::string TempPath(const std::string& name)
             c = '_';
         }
     }
-    return testing::TempDir() + "video_" + test + "_" + name;
+    // One folder for the program's run, removed when it ends.
+    static const TempFolder folder;
+    return folder.PathOf(test + "_" + name);
 }
 
 std::string WriteFile(const std::string& name, const Bytes& bytes)

@@ -130,7 +130,7 @@ TEST(MyGameApp, StartUpWithoutProfilesIsFullScreenWithSound100AndMusic90)
     EXPECT_EQ(GetGameApp(), app.get());
     EXPECT_TRUE(app->initialized);
     EXPECT_EQ(app->initializeTime, test.machine.now);
-    EXPECT_STREQ(app->resources->rootFolder.c_str(), "Data/");
+    EXPECT_STREQ(app->GetResources()->rootFolder.c_str(), "Data/");
     ASSERT_NE(app->GetWindow(), nullptr);
     EXPECT_FALSE(app->windowed);
     EXPECT_EQ(std::count(test.graphicsCalls.begin(), test.graphicsCalls.end(),
@@ -156,16 +156,15 @@ TEST(MyGameApp, StartUpWithoutProfilesIsFullScreenWithSound100AndMusic90)
 
 TEST(MyGameApp, TheCurrentProfileGivesTheWindowModeAndVolumesAndIsSavedAtExit)
 {
-    const auto appData = std::filesystem::path(testing::TempDir()) / "mygameapp_profiles";
-    std::filesystem::remove_all(appData);
-    const auto userFolder = appData / "ZorerarIviri" / "Product";
-    std::filesystem::create_directories(userFolder);
-    std::ofstream(userFolder / "profiles.xml")
-        << R"(<Profiles currentID="0000ABCD"><Player name="Anna" uid="0000ABCD" isWindowed="true" )"
-        << R"(soundVolume="40" musicVolume="70" profileVersion="2"/></Profiles>)";
+    const TempFolder appData;
+    const std::string profiles = "ZorerarIviri/Product/profiles.xml";
+    appData.Write(profiles,
+                  R"(<Profiles currentID="0000ABCD"><Player name="Anna" uid="0000ABCD" )"
+                  R"(isWindowed="true" soundVolume="40" musicVolume="70" profileVersion="2"/>)"
+                  R"(</Profiles>)");
 
     GameTestMachine test;
-    test.machine.appData = appData.string();
+    test.machine.appData = appData.Folder().string();
     auto app = test.MakeApp();
     app->realProfiles = true;
     app->Initialize();
@@ -180,27 +179,23 @@ TEST(MyGameApp, TheCurrentProfileGivesTheWindowModeAndVolumesAndIsSavedAtExit)
     EXPECT_FLOAT_EQ(test.audio->sound, 0.4f);
     FinishLoading(*app);
 
-    std::filesystem::remove(userFolder / "profiles.xml");
+    std::filesystem::remove(appData.PathOf(profiles));
     app->Uninitialize();
-    std::ifstream saved(userFolder / "profiles.xml");
-    std::stringstream text;
-    text << saved.rdbuf();
-    EXPECT_NE(text.str().find("name=\"Anna\""), std::string::npos) << text.str();
+    const std::string saved = appData.Read(profiles);
+    EXPECT_NE(saved.find("name=\"Anna\""), std::string::npos) << saved;
 }
 
 TEST(MyGameApp, AProfilesSaveThatFailsKeepsTheOldFileAndTellsThePlayer)
 {
-    const auto appData = std::filesystem::path(testing::TempDir()) / "mygameapp_save_fails";
-    std::filesystem::remove_all(appData);
-    const auto userFolder = appData / "ZorerarIviri" / "Product";
-    std::filesystem::create_directories(userFolder);
+    const TempFolder appData;
+    const std::string profiles = "ZorerarIviri/Product/profiles.xml";
     const std::string old =
         R"(<Profiles currentID="0000ABCD"><Player name="Anna" uid="0000ABCD" isWindowed="true" )"
         R"(soundVolume="40" musicVolume="70" profileVersion="2"/></Profiles>)";
-    std::ofstream(userFolder / "profiles.xml") << old;
+    appData.Write(profiles, old);
 
     GameTestMachine test;
-    test.machine.appData = appData.string();
+    test.machine.appData = appData.Folder().string();
     auto app = test.MakeApp();
     app->realProfiles = true;
     app->Initialize();
@@ -208,10 +203,7 @@ TEST(MyGameApp, AProfilesSaveThatFailsKeepsTheOldFileAndTellsThePlayer)
     platform::InjectFileFault(platform::FileFault::DiskFull, "profiles.xml");
     app->Uninitialize();
     platform::ClearFileFaults();
-    std::ifstream saved(userFolder / "profiles.xml");
-    std::stringstream text;
-    text << saved.rdbuf();
-    EXPECT_EQ(text.str(), old);
+    EXPECT_EQ(appData.Read(profiles), old);
     EXPECT_EQ(WithPrefix(test.calls.Get(), "error box Your progress could not be saved").size(), 1u)
         << ::testing::PrintToString(test.calls.Get());
 }
@@ -319,7 +311,7 @@ std::vector<std::string> DrawBordersOf(GameTestMachine& test, TestGameApp& app, 
                                        const IntRect& bottom)
 {
     test.graphicsCalls.clear();
-    Canvas canvas(app.graphics, 1024, 768);
+    Canvas canvas(app.GetGraphics(), 1024, 768);
     app.DrawBorders(&canvas, left, right, top, bottom);
     canvas.Finish();
     std::vector<std::string> draws;
@@ -495,11 +487,11 @@ TEST(MyGameApp, ShutDownRunsInItsOrder)
     app->Initialize();
     FinishLoading(*app);
     app->Update(0.01f);
-    app->waitingScreen = new NamedWidget(test.calls, "waiting screen");
-    app->levelScreen = new NamedWidget(test.calls, "level");
+    app->waitingScreen = std::make_unique<NamedWidget>(test.calls, "waiting screen");
+    app->levelScreen = std::make_unique<NamedWidget>(test.calls, "level");
     app->ShowMessage(u"Hello", false);
     ASSERT_NE(app->messageDialog, nullptr);
-    EXPECT_EQ(app->messageDialog->GetParent(), static_cast<WidgetContainer*>(app->widgets));
+    EXPECT_EQ(app->messageDialog->GetParent(), static_cast<WidgetContainer*>(app->GetWidgets()));
     test.calls.Clear();
     app->Uninitialize();
     EXPECT_EQ(test.calls.Get(),
@@ -550,16 +542,15 @@ TEST(MyGameApp, DeactivationPausesAGameLevelAndBlocksTheMenuLevel)
     app->OnDeactivate();
     app->OnActivate();
     EXPECT_TRUE(test.calls.Get().empty()) << "no level, nothing to do";
-    NamedWidget level(test.calls, "level");
-    app->levelScreen = &level;
+    app->levelScreen = std::make_unique<NamedWidget>(test.calls, "level");
     app->OnDeactivate();
     app->OnActivate();
     app->isMenuLevel = true;
     app->OnDeactivate();
     app->OnActivate();
-    app->levelScreen = nullptr;
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"game menu", "block level", "unblock level"}));
+    app->levelScreen.reset();
 }
 
 TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
@@ -659,7 +650,7 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     TestGameApp app(std::move(services), test.calls);
     test.steps->app = &app;
     app.Initialize();
-    EXPECT_EQ(app.currentCursor, MyGameApp::CursorStandard);
+    EXPECT_EQ(app.GetCurrentCursor(), MyGameApp::CursorStandard);
     EXPECT_EQ(files.asked.size(), 6u) << "all six are loaded on first use";
     EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + "Standard.cur"]);
 
@@ -673,7 +664,7 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     {
         app.SetCursor(c.kind);
         EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + c.file + ".cur"]) << c.kind;
-        EXPECT_EQ(app.currentCursor, c.kind);
+        EXPECT_EQ(app.GetCurrentCursor(), c.kind);
     }
     EXPECT_EQ(files.asked.size(), 6u) << "loaded once";
 
@@ -716,16 +707,16 @@ TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
     auto app = test.MakeApp();
     app->Initialize();
     FinishLoading(*app);
-    Sound* made = app->resources->GetSound("Sounds/HOShowBuilding", 1, 1.0f);
+    Sound* made = app->GetResources()->GetSound("Sounds/HOShowBuilding", 1, 1.0f);
     ASSERT_NE(made, nullptr);
-    const int count = app->resources->loadedCount;
+    const int count = app->GetResources()->loadedCount;
     GameServices& host = *app;
     EXPECT_EQ(host.GetSound("Sounds/HOShowBuilding"), made);
     EXPECT_EQ(host.GetMusic("Sounds/HOShowBuilding"), nullptr) << "a sound is no music";
     EXPECT_EQ(host.GetMusic("Sounds/Music0"), nullptr);
     EXPECT_EQ(host.GetFont("Fonts/Video"), nullptr);
     EXPECT_EQ(host.GetImage("Images/Interface/Video_Dialog"), nullptr);
-    EXPECT_EQ(app->resources->loadedCount, count);
+    EXPECT_EQ(app->GetResources()->loadedCount, count);
     test.calls.Clear();
     host.PlayMusic(nullptr);
     host.StartLevel(2, true, false, false);

@@ -94,7 +94,7 @@ public:
 
     void LoadTextTable(const String& path, const String& language) override
     {
-        manager = app->resources;
+        manager = app->GetResources();
         Step(std::string("count ") + std::to_string(app->GetLoadedCount()));
         Step(std::string("text ") + path.c_str() + " " + language.c_str());
     }
@@ -111,7 +111,7 @@ public:
     }
     void LoadCommonResources(ResourceManager* given) override
     {
-        Group(given == app->resources ? "COMMON" : "COMMON with another manager");
+        Group(given == app->GetResources() ? "COMMON" : "COMMON with another manager");
     }
     void LoadLoadingScreenResources() override { Group("LOADING_SCREEN"); }
     void LoadAllBuildingKindResources(bool mainMenu) override
@@ -258,37 +258,70 @@ public:
     }
 
     using MyGameApp::CreateMainScreens;
+    // What the tests set up and look at.
+    using MyGameApp::afterLoaderDone;
+    using MyGameApp::borderDrawers;
+    using MyGameApp::cheatsEnabled;
+    using MyGameApp::gameSpeed;
+    using MyGameApp::initialized;
+    using MyGameApp::initializeTime;
+    using MyGameApp::isCareerLevel;
+    using MyGameApp::isGameEnd;
+    using MyGameApp::isMenuLevel;
+    using MyGameApp::levelScreen;
+    using MyGameApp::loadingScreen;
+    using MyGameApp::mainMenuScreen;
+    using MyGameApp::mainScreensCreated;
+    using MyGameApp::memoryEfficientLoading;
+    using MyGameApp::messageDialog;
+    using MyGameApp::musicVolume;
+    using MyGameApp::pendingFromSave;
+    using MyGameApp::pendingIndex;
+    using MyGameApp::pendingStart;
+    using MyGameApp::pendingWaitTime;
+    using MyGameApp::shellCommandOnExit;
+    using MyGameApp::showDemoTrailerOnExit;
+    using MyGameApp::showExitButton;
+    using MyGameApp::soundVolume;
+    using MyGameApp::statsActive;
+    using MyGameApp::submitStats;
+    using MyGameApp::userDataFolder;
+    using MyGameApp::videoScenePlayer;
+    using MyGameApp::waitingScreen;
 
-    Widget* MakeLoadingScreen() override
+    std::unique_ptr<Widget> MakeLoadingScreen() override
     {
-        resources->loadedCount += resourcesMadeByLoadingScreen;
+        GetResources()->loadedCount += resourcesMadeByLoadingScreen;
         return Screen("loading screen");
     }
     void AllowLoadingScreenToContinue() override { calls.Add("allow continue"); }
     void TellWaitingScreenLoadingFinished() override { calls.Add("waiting screen told"); }
-    Widget* MakeMainMenuScreen() override { return Screen("main menu"); }
-    Widget* MakeGlobalMapScreen() override { return Screen("world map"); }
-    VideoScenePlayer* MakeVideoScenePlayer() override
+    std::unique_ptr<Widget> MakeMainMenuScreen() override { return Screen("main menu"); }
+    std::unique_ptr<Widget> MakeGlobalMapScreen() override { return Screen("world map"); }
+    std::unique_ptr<VideoScenePlayer> MakeVideoScenePlayer() override
     {
         calls.Add("make video player");
-        return makeScreens ? new NamedVideoPlayer(calls, *this) : nullptr;
+        return makeScreens ? std::make_unique<NamedVideoPlayer>(calls, *this) : nullptr;
     }
-    InputListener* MakeDeveloperHotkeys() override
+    std::unique_ptr<InputListener> MakeDeveloperHotkeys() override
     {
         calls.Add("make hotkeys");
-        return makeScreens ? new NamedListener(calls, "hotkeys") : nullptr;
+        return makeScreens ? std::make_unique<NamedListener>(calls, "hotkeys") : nullptr;
     }
     void PlayTrailer() override
     {
         calls.Add("play trailer");
         if (videoScenePlayer != nullptr)
-            widgets->AddChild(videoScenePlayer);
+            GetWidgets()->AddChild(videoScenePlayer.get());
     }
-    Widget* MakeMessageDialog() override { return withDialog ? Screen("message dialog") : nullptr; }
+    std::unique_ptr<Widget> MakeMessageDialog() override
+    {
+        return withDialog ? Screen("message dialog") : nullptr;
+    }
     void ShowMessageDialog(const WString& text) override
     {
         calls.Add("dialog " + std::string(text.begin(), text.end()));
-        widgets->AddChild(messageDialog);
+        GetWidgets()->AddChild(messageDialog.get());
     }
     void CloseMessageDialog() override { calls.Add("close dialog"); }
     void FinishRunningLevel() override { calls.Add("finish level"); }
@@ -340,10 +373,10 @@ public:
     int resourcesMadeByLoadingScreen = 0;
 
 private:
-    Widget* Screen(const char* name)
+    std::unique_ptr<Widget> Screen(const char* name)
     {
         calls.Add(std::string("make ") + name);
-        return makeScreens ? new NamedWidget(calls, name) : nullptr;
+        return makeScreens ? std::make_unique<NamedWidget>(calls, name) : nullptr;
     }
 };
 

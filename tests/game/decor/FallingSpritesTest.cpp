@@ -27,7 +27,7 @@ protected:
 TEST_F(FallingSpritesTest, OnlyTheFirstFlowerFallsAtFirstTheOthersFollowOneByOne)
 {
     FallingSpritesOverlay overlay(app.services, false);
-    app.widgets->AddChild(&overlay);
+    app.GetWidgets()->AddChild(&overlay);
     EXPECT_EQ(app.borderDrawers, std::vector<BorderDrawer*>{&overlay});
     for (int i = 0; i < FallingSpritesOverlay::kSpriteCount; ++i)
     {
@@ -55,14 +55,14 @@ TEST_F(FallingSpritesTest, OnlyTheFirstFlowerFallsAtFirstTheOthersFollowOneByOne
     for (int f = 0; f < 3000; ++f)
         app.Step(0.01f);
     EXPECT_TRUE(overlay.GetSprite(49).active);
-    app.widgets->RemoveChild(&overlay);
+    app.GetWidgets()->RemoveChild(&overlay);
     EXPECT_TRUE(app.borderDrawers.empty());
 }
 
 TEST_F(FallingSpritesTest, FlowersComeBackFromTheTopAndTheOtherSide)
 {
     FallingSpritesOverlay overlay(app.services, false);
-    app.widgets->AddChild(&overlay);
+    app.GetWidgets()->AddChild(&overlay);
     // Enough time for the first flower to leave the bottom once.
     bool wrapped = false;
     float lastY = overlay.GetSprite(0).y;
@@ -81,7 +81,7 @@ TEST_F(FallingSpritesTest, FlowersComeBackFromTheTopAndTheOtherSide)
         lastY = s.y;
     }
     EXPECT_TRUE(wrapped);
-    app.widgets->RemoveChild(&overlay);
+    app.GetWidgets()->RemoveChild(&overlay);
 }
 
 TEST_F(FallingSpritesTest, TheScreenAndBarsDimToFiftyEvenWhenOnlyDimming)
@@ -90,7 +90,7 @@ TEST_F(FallingSpritesTest, TheScreenAndBarsDimToFiftyEvenWhenOnlyDimming)
     {
         SCOPED_TRACE(dimOnly ? "dim only" : "with flowers");
         FallingSpritesOverlay overlay(app.services, dimOnly);
-        app.widgets->AddChild(&overlay);
+        app.GetWidgets()->AddChild(&overlay);
         app.Step(0.5f);
         EXPECT_FLOAT_EQ(overlay.GetDim(), 0.5f);
         app.Step(0.7f);
@@ -112,7 +112,7 @@ TEST_F(FallingSpritesTest, TheScreenAndBarsDimToFiftyEvenWhenOnlyDimming)
         rig.canvas.Finish();
         ASSERT_EQ(rig.device.quads.size(), 2u);
         EXPECT_EQ(rig.device.quads[1].GetColor(), Color::Black(50));
-        app.widgets->RemoveChild(&overlay);
+        app.GetWidgets()->RemoveChild(&overlay);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
         emitters.push_back(std::make_unique<ParticleEmitter>(services, level, kind, owner));
         ParticleEmitter& e = *emitters.back();
         e.SetPosition(300, 200);
-        app.widgets->AddChild(&e);
+        app.GetWidgets()->AddChild(&e);
         e.Start();
         return e;
     }
@@ -494,22 +494,22 @@ TEST_F(ParticleEmitterTest, OwnedParticlesStayWhereEmittedWhileTheOwnerWalksOn)
 TEST_F(ParticleEmitterTest, TheLevelTicksOnlyAttachedEmittersWhileALevelRuns)
 {
     auto e = std::make_unique<ParticleEmitter>(services, level, ItemSparkle, nullptr);
-    app.widgets->AddChild(e.get());
+    app.GetWidgets()->AddChild(e.get());
     EXPECT_TRUE(level.IsListening(e.get()));
-    app.widgets->RemoveChild(e.get());
+    app.GetWidgets()->RemoveChild(e.get());
     EXPECT_FALSE(level.IsListening(e.get()));
 
     // Deleted while attached: it leaves the tick list all the same.
-    app.widgets->AddChild(e.get());
+    app.GetWidgets()->AddChild(e.get());
     e.reset();
     EXPECT_TRUE(level.listeners.empty());
 
     // No level running: not registered, never ticked.
     level.running = false;
     ParticleEmitter idle(services, level, ItemSparkle, nullptr);
-    app.widgets->AddChild(&idle);
+    app.GetWidgets()->AddChild(&idle);
     EXPECT_FALSE(level.IsListening(&idle));
-    app.widgets->RemoveChild(&idle);
+    app.GetWidgets()->RemoveChild(&idle);
 }
 
 TEST_F(ParticleEmitterTest, FireworksFlashThenTrailAndMoveToANewPlaceEachBurst)

@@ -85,16 +85,16 @@ TEST_F(ScreenFadeTest, IsAScreenSizedWidgetThatWaitsOutsideTheTree)
     EXPECT_EQ(fade.GetDirection(), 0);
     EXPECT_TRUE(fade.GetRemoveWhenFinished());
     EXPECT_TRUE(fade.IsFinishPending());
-    EXPECT_TRUE(app.widgets->GetChildren().empty());
+    EXPECT_TRUE(app.GetWidgets()->GetChildren().empty());
 }
 
 TEST_F(ScreenFadeTest, ReportsProgressEveryFrameAndTheEndOneFrameLaterAfterLeavingTheTree)
 {
     Widget screen;
-    app.widgets->AddChild(&screen);
+    app.GetWidgets()->AddChild(&screen);
     fade.FadeOut(Color::Black(255), 0.5f, 7, true);
     ASSERT_TRUE(fade.IsRunning());
-    EXPECT_EQ(app.widgets->GetChildren().back(), &fade) << "drawn over everything";
+    EXPECT_EQ(app.GetWidgets()->GetChildren().back(), &fade) << "drawn over everything";
 
     int frames = 0;
     while (listener.Count("finished") == 0 && frames < 200)
@@ -140,13 +140,13 @@ TEST_F(ScreenFadeTest, ReportsProgressEveryFrameAndTheEndOneFrameLaterAfterLeavi
 TEST_F(ScreenFadeTest, TheListenerMayStartTheNextFadeFromTheEndReport)
 {
     Widget screen;
-    app.widgets->AddChild(&screen);
+    app.GetWidgets()->AddChild(&screen);
     listener.onFinished = [&]
     {
         if (listener.Count("finished") == 1)
         {
             // Another widget joined meanwhile; the new fade must still be on top.
-            app.widgets->AddChild(new Widget());
+            app.GetWidgets()->AddChild(new Widget());
             fade.FadeIn(Color::Black(255), 0.2f, 3, true);
         }
     };
@@ -155,7 +155,7 @@ TEST_F(ScreenFadeTest, TheListenerMayStartTheNextFadeFromTheEndReport)
         app.Step(0.05f);
     ASSERT_EQ(listener.Count("finished"), 1);
     EXPECT_TRUE(fade.IsRunning());
-    EXPECT_EQ(app.widgets->GetChildren().back(), &fade);
+    EXPECT_EQ(app.GetWidgets()->GetChildren().back(), &fade);
     EXPECT_EQ(fade.GetDirection(), 1);
     EXPECT_EQ(fade.GetId(), 3);
     EXPECT_FLOAT_EQ(fade.GetElapsed(), 0.0f);
@@ -166,7 +166,7 @@ TEST_F(ScreenFadeTest, TheListenerMayStartTheNextFadeFromTheEndReport)
     EXPECT_EQ(listener.reports.back().direction, 1);
     EXPECT_EQ(listener.reports.back().id, 3);
     EXPECT_FALSE(fade.IsRunning());
-    delete app.widgets->GetChildren().back();
+    delete app.GetWidgets()->GetChildren().back();
 }
 
 TEST_F(ScreenFadeTest, CoverStrengthFollowsElapsedTimeTruncated)
@@ -210,13 +210,13 @@ TEST_F(ScreenFadeTest, AFadeLeftAttachedHoldsItsEndAndRepeatsTheEndReport)
 
     // A new fade restarts where it stands, from elapsed 0.
     Widget later;
-    app.widgets->AddChild(&later);
+    app.GetWidgets()->AddChild(&later);
     fade.FadeIn(Color::Black(255), 0.1f, 5, true);
     EXPECT_EQ(fade.GetElapsed(), 0.0f);
     EXPECT_TRUE(fade.IsFinishPending());
-    EXPECT_NE(app.widgets->GetChildren().back(), &fade) << "not moved by a restart";
+    EXPECT_NE(app.GetWidgets()->GetChildren().back(), &fade) << "not moved by a restart";
     EXPECT_EQ(DrawnCover(), Color::Black(255));
-    app.widgets->RemoveChild(&later);
+    app.GetWidgets()->RemoveChild(&later);
 }
 
 TEST_F(ScreenFadeTest, AZeroLengthFadeIsATransparentTimerOfTwoFrames)
@@ -276,7 +276,7 @@ TEST_F(ScreenFadeTest, AFadeDeletedWhileShownLeavesTheTreeAndTheBorderList)
     app.Step(0.1f); // no listener: nothing to report to, nothing breaks
     delete doomed;
     EXPECT_TRUE(app.borderDrawers.empty());
-    EXPECT_TRUE(app.widgets->GetChildren().empty());
+    EXPECT_TRUE(app.GetWidgets()->GetChildren().empty());
     app.Step(0.1f);
     app.DrawFrame();
 }
@@ -285,7 +285,7 @@ TEST_F(ScreenFadeTest, WhileShownTheWidgetsBeneathGetNoClicks)
 {
     ClickCounter beneath;
     beneath.SetRect(0, 0, 1024, 768);
-    app.widgets->AddChild(&beneath);
+    app.GetWidgets()->AddChild(&beneath);
     app.OnMouseMove(100, 100);
     app.Step(0.01f);
     app.OnMouseDown(100, 100, 1);
@@ -300,7 +300,7 @@ TEST_F(ScreenFadeTest, WhileShownTheWidgetsBeneathGetNoClicks)
         app.Step(0.05f);
     app.OnMouseDown(100, 100, 1);
     EXPECT_EQ(beneath.clicks, 2);
-    app.widgets->RemoveChild(&beneath);
+    app.GetWidgets()->RemoveChild(&beneath);
 }
 
 } // namespace

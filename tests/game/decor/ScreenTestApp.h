@@ -41,7 +41,7 @@ class ScreenTestServices : public FakeGameServices
 {
 public:
     explicit ScreenTestServices(GameAppBase& app) : app(app) {}
-    WidgetManager* GetWidgets() override { return app.widgets; }
+    WidgetManager* GetWidgets() override { return app.GetWidgets(); }
 
 private:
     GameAppBase& app;
@@ -50,37 +50,46 @@ private:
 class ScreenTestApp : private FakeMachineParts, public GameAppBase
 {
 public:
-    ScreenTestApp() : GameAppBase(Services())
+    ScreenTestApp() : GameAppBase(Services()), device(MakeDevice())
     {
         width = 1024;
         height = 768;
-        graphics = &device;
         canvas = std::make_unique<Canvas>(&device, 1024, 768);
-        widgets = new WidgetManager(this, canvas.get());
-        widgets->SetRect(Rect(0, 0, 1024, 768));
+        AdoptWidgetManager(std::make_unique<WidgetManager>(this, canvas.get()));
+        GetWidgets()->SetRect(Rect(0, 0, 1024, 768));
     }
     ~ScreenTestApp() override
     {
-        // The manager (deleted by the base) must go while the canvas lives;
-        // the devices belong to this object and the test.
+        // The manager (owned by the base) must go while the canvas lives.
         DeleteWidgetManager();
-        graphics = nullptr;
-        audio = nullptr;
     }
 
+    // A test's resource manager, owned by the application from now on.
+    using GameAppBase::AdoptResources;
+
     // One frame of the widget tree.
-    void Step(float dt) { widgets->Update(dt); }
+    void Step(float dt) { GetWidgets()->Update(dt); }
     // Draws the tree and hands the batch to the device; the quads of earlier
     // frames are forgotten first.
     void DrawFrame()
     {
         device.quads.clear();
-        widgets->Draw();
+        GetWidgets()->Draw();
     }
 
-    RecordingDevice device;
+    // The application's graphics device.
+    RecordingDevice& device;
     std::unique_ptr<Canvas> canvas;
     ScreenTestServices services{*this};
     // The letterbox drawers the services were given, in order.
     std::vector<BorderDrawer*>& borderDrawers = services.borderDrawers;
+
+private:
+    RecordingDevice& MakeDevice()
+    {
+        auto made = std::make_unique<RecordingDevice>();
+        RecordingDevice& kept = *made;
+        AdoptGraphics(std::move(made));
+        return kept;
+    }
 };

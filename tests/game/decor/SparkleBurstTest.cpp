@@ -31,7 +31,7 @@ protected:
         SparkleBurst* burst = owned.back().get();
         burst->SetPath(x0, y0, x1, y1);
         burst->Start();
-        app.widgets->AddChild(burst);
+        app.GetWidgets()->AddChild(burst);
         return burst;
     }
 
@@ -90,7 +90,7 @@ TEST_F(SparkleBurstTest, AfterTwoAndAHalfSecondsItLeavesTheTreeAndTheHudList)
     owned.back().release();
     for (int i = 0; i < 24; ++i)
         level.Tick(0.1f);
-    EXPECT_EQ(burst->GetParent(), app.widgets);
+    EXPECT_EQ(burst->GetParent(), app.GetWidgets());
     // The last 5 %: the glints fade.
     const std::vector<BlendQuad> fading = rig.Draw(*burst);
     ASSERT_FALSE(fading.empty());

@@ -64,7 +64,7 @@ TEST_F(SparkleRingTest, RadiiAndGlintCountFollowTheSize)
         EXPECT_FLOAT_EQ(ring->GetRadiusY(), c.radiusY);
         EXPECT_FALSE(ring->IsShown());
         EXPECT_TRUE(ring->GetSparkles().IsEmpty());
-        app.widgets->AddChild(ring.get());
+        app.GetWidgets()->AddChild(ring.get());
         EXPECT_TRUE(ring->IsShown());
         EXPECT_EQ(ring->GetFade(), 0);
         EXPECT_EQ(ring->GetSparkles().GetCount(), c.count);
@@ -86,14 +86,14 @@ TEST_F(SparkleRingTest, RadiiAndGlintCountFollowTheSize)
             EXPECT_NEAR(s.x, std::cos(s.angle) * (c.radiusX + s.offsetX), 1e-3f);
             EXPECT_NEAR(s.y, std::sin(s.angle) * (c.radiusY + s.offsetY), 1e-3f);
         }
-        app.widgets->RemoveChild(ring.get());
+        app.GetWidgets()->RemoveChild(ring.get());
     }
 }
 
 TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
 {
     SparkleRing ring(level, 90, 60);
-    app.widgets->AddChild(&ring);
+    app.GetWidgets()->AddChild(&ring);
     app.Step(0.1f);
     EXPECT_NEAR(ring.GetFade(), 0.3f, 1e-5f);
     app.Step(0.1f);
@@ -109,38 +109,38 @@ TEST_F(SparkleRingTest, FadesInAndOutAtThreePerSecondFromWhereItIs)
     EXPECT_EQ(ring.GetFade(), 0);
     ASSERT_EQ(level.removedHighlights.size(), 1u);
     EXPECT_EQ(level.removedHighlights[0], &ring);
-    app.widgets->RemoveChild(&ring);
+    app.GetWidgets()->RemoveChild(&ring);
 
     // Shown at full strength it stays at 1.
     SparkleRing full(level, 90, 60);
-    app.widgets->AddChild(&full);
+    app.GetWidgets()->AddChild(&full);
     for (int i = 0; i < 10; ++i)
         app.Step(0.1f);
     EXPECT_EQ(full.GetFade(), 1);
-    app.widgets->RemoveChild(&full);
+    app.GetWidgets()->RemoveChild(&full);
 }
 
 TEST_F(SparkleRingTest, APersistentRingOrOneOutsideALevelStaysAttachedAtZero)
 {
     SparkleRing persistent(level, 60, 40);
     persistent.persistent = true;
-    app.widgets->AddChild(&persistent);
+    app.GetWidgets()->AddChild(&persistent);
     app.Step(0.5f);
     persistent.Hide();
     for (int i = 0; i < 5; ++i)
         app.Step(0.1f);
     EXPECT_EQ(persistent.GetFade(), 0);
     EXPECT_TRUE(level.removedHighlights.empty());
-    EXPECT_EQ(persistent.GetParent(), app.widgets);
+    EXPECT_EQ(persistent.GetParent(), app.GetWidgets());
 
     level.running = false;
     SparkleRing outside(level, 60, 40);
-    app.widgets->AddChild(&outside);
+    app.GetWidgets()->AddChild(&outside);
     outside.Hide();
     app.Step(0.5f);
     EXPECT_TRUE(level.removedHighlights.empty());
-    app.widgets->RemoveChild(&persistent);
-    app.widgets->RemoveChild(&outside);
+    app.GetWidgets()->RemoveChild(&persistent);
+    app.GetWidgets()->RemoveChild(&outside);
 }
 
 TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
@@ -148,7 +148,7 @@ TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
     Widget target;
     target.SetRect(10, 20, 90, 60);
     SparkleRing ring(level, &target);
-    app.widgets->AddChild(&ring);
+    app.GetWidgets()->AddChild(&ring);
     const RingSparkle before = ring.GetSparkles()[3];
     target.SetRect(200, 300, 30, 15);
     app.Step(0.25f);
@@ -161,14 +161,14 @@ TEST_F(SparkleRingTest, GlintsOrbitAndTheRingFollowsItsTarget)
     EXPECT_FLOAT_EQ(after.rotation, before.rotation + 0.25f * before.spinSpeed);
     EXPECT_NEAR(after.x, std::cos(after.angle) * (20 + after.offsetX), 1e-4f);
     EXPECT_NEAR(after.y, std::sin(after.angle) * (10 + after.offsetY), 1e-4f);
-    app.widgets->RemoveChild(&ring);
+    app.GetWidgets()->RemoveChild(&ring);
 }
 
 TEST_F(SparkleRingTest, GlintsAreAdditiveGoldScaledByTheFadeAndTheTwinkle)
 {
     SparkleRing ring(level, 90, 60);
     ring.SetPosition(400, 300);
-    app.widgets->AddChild(&ring);
+    app.GetWidgets()->AddChild(&ring);
     app.Step(0.2f); // fade 0.6
     const std::vector<BlendQuad> quads = rig.Draw(ring);
     ASSERT_EQ(quads.size(), static_cast<size_t>(ring.GetSparkles().GetCount()));
@@ -191,7 +191,7 @@ TEST_F(SparkleRingTest, GlintsAreAdditiveGoldScaledByTheFadeAndTheTwinkle)
         EXPECT_NEAR(q.CentreX(), s.x, 1e-3f);
         EXPECT_NEAR(q.CentreY(), s.y, 1e-3f);
     }
-    app.widgets->RemoveChild(&ring);
+    app.GetWidgets()->RemoveChild(&ring);
 }
 
 TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
@@ -200,7 +200,7 @@ TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
     SparkleRing ring(level, 60, 40);
     ring.hidden = true;
     ring.persistent = true;
-    app.widgets->AddChild(&ring);
+    app.GetWidgets()->AddChild(&ring);
     app.Step(0.5f);
     EXPECT_EQ(ring.GetFade(), 1) << "it still updates";
     EXPECT_TRUE(rig.Draw(ring).empty());
@@ -208,7 +208,7 @@ TEST_F(SparkleRingTest, AHiddenRingIsDrawnOnlyByItsOwner)
     ring.OnDraw(&rig.canvas);
     rig.canvas.Finish();
     EXPECT_EQ(rig.device.quads.size(), static_cast<size_t>(ring.GetSparkles().GetCount()));
-    app.widgets->RemoveChild(&ring);
+    app.GetWidgets()->RemoveChild(&ring);
 }
 
 float FloatAt(const Array<uint8_t>& bytes, int at)
@@ -226,7 +226,7 @@ TEST_F(SparkleRingTest, DumpIsFifteenBytesAndRestoredRadiiRebuildTheGlintsOnAtta
     SparkleRing saved(level, 200, 60); // radii 100 and 30
     saved.persistent = true;
     saved.hidden = true;
-    app.widgets->AddChild(&saved);
+    app.GetWidgets()->AddChild(&saved);
     app.Step(0.2f); // fade 0.6
     GameStateDump dump;
     saved.WriteDump(dump);
@@ -239,7 +239,7 @@ TEST_F(SparkleRingTest, DumpIsFifteenBytesAndRestoredRadiiRebuildTheGlintsOnAtta
     EXPECT_NEAR(FloatAt(bytes, 3), 0.6f, 1e-5f);
     EXPECT_EQ(FloatAt(bytes, 7), 100.0f);
     EXPECT_EQ(FloatAt(bytes, 11), 30.0f);
-    app.widgets->RemoveChild(&saved);
+    app.GetWidgets()->RemoveChild(&saved);
 
     // A hidden, not persistent ring: each flag has its own byte.
     SparkleRing quiet(level, 10, 10);
@@ -262,10 +262,10 @@ TEST_F(SparkleRingTest, DumpIsFifteenBytesAndRestoredRadiiRebuildTheGlintsOnAtta
     EXPECT_EQ(restored.GetRadiusY(), 30.0f);
     EXPECT_TRUE(restored.GetSparkles().IsEmpty());
     // ...and builds its glints from those radii once attached.
-    app.widgets->AddChild(&restored);
+    app.GetWidgets()->AddChild(&restored);
     EXPECT_EQ(restored.GetSparkles().GetCount(), ExpectedCount(100, 30));
     EXPECT_NE(ExpectedCount(100, 30), ExpectedCount(10, 10));
-    app.widgets->RemoveChild(&restored);
+    app.GetWidgets()->RemoveChild(&restored);
 }
 
 TEST_F(SparkleRingTest, TruncatedDumpFailsWithTheReadErrorAndChangesNothing)

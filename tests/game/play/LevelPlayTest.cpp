@@ -51,25 +51,26 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(
-        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                              kLoadingFrameLimit));
     game.Frames(100);
     // The main menu runs its own level behind it.
     ASSERT_NE(game.App().GetRunningLevel(), nullptr);
     EXPECT_TRUE(game.App().GetRunningLevel()->IsMenuLevel());
 
     game.Click(kMenuPlayX, kMenuPlayY);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
     game.Click(kMapPlayX, kMapPlayY);
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
             const LevelScreen* level = game.App().GetRunningLevel();
-            auto* map = dynamic_cast<GlobalMapScreen*>(game.App().globalMapScreen);
+            auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
             // The map's zoom into the level ends with its panel leaving.
-            return level != nullptr && !level->IsMenuLevel() && Shown(game.App().levelScreen) &&
-                   !Shown(map) && map != nullptr && !Shown(&map->GetPanel());
+            return level != nullptr && !level->IsMenuLevel() &&
+                   Shown(game.App().GetLevelScreenWidget()) && !Shown(map) && map != nullptr &&
+                   !Shown(&map->GetPanel());
         },
         1000));
     const LevelScreen* level = game.App().GetRunningLevel();
@@ -80,8 +81,10 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
 
     game.PressKey(platform::Key::Escape);
     EXPECT_TRUE(game.RunUntil(
-        [&]
-        { return game.App().GetRunningLevel() == nullptr && Shown(game.App().globalMapScreen); },
+        [&] {
+            return game.App().GetRunningLevel() == nullptr &&
+                   Shown(game.App().GetGlobalMapScreenWidget());
+        },
         500));
     bool menuPlaceLogged = false;
     for (const std::string& line : game.LogLines())
@@ -102,5 +105,5 @@ TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)
         },
         kLoadingFrameLimit));
     EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "PigValley");
-    EXPECT_FALSE(Shown(game.App().mainMenuScreen));
+    EXPECT_FALSE(Shown(game.App().GetMainMenuScreenWidget()));
 }

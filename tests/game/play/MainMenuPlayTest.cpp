@@ -19,7 +19,7 @@ constexpr int kLoadingSeconds = 600;
 
 bool MainMenuShown(PlayDriver& game)
 {
-    Widget* menu = game.App().mainMenuScreen;
+    Widget* menu = game.App().GetMainMenuScreenWidget();
     return menu != nullptr && menu->GetParent() != nullptr;
 }
 
@@ -112,7 +112,7 @@ TEST(MainMenuPlay, OptionsProfilesHoverAndExit)
     game.MoveMouse(kPlay.x, kPlay.y);
     game.Frames(10);
     EXPECT_EQ(Count(game.SoundsPlayed(), "Sounds/MouseEnter"), hoversBefore + 1);
-    EXPECT_EQ(game.App().currentCursor, MyGameApp::CursorOver);
+    EXPECT_EQ(game.App().GetCurrentCursor(), MyGameApp::CursorOver);
 
     // Options: both volumes one step down and full screen off, kept in the
     // profile.

@@ -118,21 +118,10 @@ private:
     std::function<void()> onFrame;
 };
 
-std::string NewUserRoot()
-{
-    static std::atomic<int> counter{0};
-    const fs::path root =
-        fs::path(testing::TempDir()) /
-        ("tumbleroot_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root.string() + "/";
-}
-
 } // namespace
 
 PlayDriver::PlayDriver(const std::string& commandLine)
-    : commandLine(commandLine), userRoot(NewUserRoot()),
+    : commandLine(commandLine), userRoot(userFolder.Root()),
       events(std::make_unique<platform::FakeEventSource>()),
       cursors(std::make_unique<platform::FakeCursorControl>()),
       soundCard(std::make_shared<platform::VirtualAudioDevice>()),
@@ -163,8 +152,6 @@ PlayDriver::~PlayDriver()
         thread.join();
     }
     app.reset();
-    std::error_code ignored;
-    fs::remove_all(userRoot, ignored);
 }
 
 void PlayDriver::HoldLoadingBeforeMainMenu()
@@ -404,8 +391,8 @@ void PlayDriver::Close()
 ImageData PlayDriver::Capture()
 {
     ImageData image;
-    if (app && app->graphics != nullptr)
-        app->graphics->CaptureRect(image, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
+    if (app && app->GetGraphics() != nullptr)
+        app->GetGraphics()->CaptureRect(image, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
     return image;
 }
 
@@ -471,7 +458,7 @@ std::vector<std::string> PlayDriver::SoundsPlayed() const
 
 std::string PlayDriver::UserDataFolder() const
 {
-    return app ? std::string(app->userDataFolder.c_str()) : std::string();
+    return app ? std::string(app->GetUserFolder().c_str()) : std::string();
 }
 
 void PlayDriver::PlaceUserFile(const std::string& name, const std::string& text)

@@ -13,6 +13,7 @@
 // clock instead of waiting, so runs are repeatable and fast.
 #include "framework/graphics/ImageData.h"
 #include "game/app/MyGameApp.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,8 @@ private:
     void OnFrameStart();
 
     std::string commandLine;
+    // The player's data folder of this run (the game's user data folder).
+    TempFolder userFolder;
     std::string userRoot;
     uint32_t now = 100000;
     std::unique_ptr<platform::FakeEventSource> events;

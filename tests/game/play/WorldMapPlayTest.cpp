@@ -36,8 +36,8 @@ void StartOnTheMenu(PlayDriver& game, bool newPlayer)
 {
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(
-        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                              kLoadingFrameLimit));
     game.Frames(100);
     if (newPlayer)
     {
@@ -53,13 +53,13 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     StartOnTheMenu(game, true);
 
     game.Click(kPlayX, kPlayY);
-    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().mainMenuScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().GetMainMenuScreenWidget()); }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("intro_scene"));
 
     // Skipping the intro starts the first career level.
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().levelScreen); }, 500));
+    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetLevelScreenWidget()); }, 500));
 }
 
 // Ann has finished the first career level and stands before the second, with
@@ -83,13 +83,13 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     StartOnTheMenu(game, false);
 
     game.Click(kPlayX, kPlayY);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("world_map"));
     for (const std::string& line : game.LogLines())
         EXPECT_EQ(line.find("warning"), std::string::npos) << line;
     // The fog of war is laid at the first showing, from the map file.
-    auto* shownMap = dynamic_cast<GlobalMapScreen*>(game.App().globalMapScreen);
+    auto* shownMap = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
     ASSERT_NE(shownMap, nullptr);
     int fog = 0;
     for (const GlobalMapObject* object : shownMap->GetObjects())
@@ -103,7 +103,7 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
 
     // The trophies open over the map, which takes no clicks meanwhile, and
     // Ok gives the map its clicks back.
-    Widget* map = game.App().globalMapScreen;
+    Widget* map = game.App().GetGlobalMapScreenWidget();
     game.Click(kTrophyX, kTrophyY);
     game.Frames(kPopIn);
     EXPECT_FALSE(map->IsHitTestable());
@@ -113,8 +113,8 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     EXPECT_TRUE(map->IsHitTestable());
 
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, 200));
-    EXPECT_FALSE(Shown(game.App().globalMapScreen));
+    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); }, 200));
+    EXPECT_FALSE(Shown(game.App().GetGlobalMapScreenWidget()));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The built game started beside data that is missing or damaged: it must say
 // which file or folder is wrong, end with a failing exit code where it cannot
 // go on, and leave the player's profiles where and as they were.
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,10 +48,8 @@ const char kProfiles[] =
 class GameCopy
 {
 public:
-    explicit GameCopy(const std::string& name)
+    GameCopy()
     {
-        root = fs::path(testing::TempDir()) / ("tumbleroot_bad_data_" + name);
-        fs::remove_all(root);
         fs::create_directories(root / "game");
         const fs::path game = TUMBLEROOT_GAME;
         fs::copy_file(game, root / "game" / "tumbleroot");
@@ -59,7 +59,6 @@ public:
         fs::create_directories(playerFolder);
         WriteFile(playerFolder / "profiles.xml", kProfiles);
     }
-    ~GameCopy() { fs::remove_all(root); }
 
     fs::path Data() const { return root / "game" / "Data"; }
 
@@ -78,7 +77,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path root;
+    TempFolder folder;
+    fs::path root = folder.Folder();
     fs::path userData;
     fs::path playerFolder;
     std::string output;
@@ -110,7 +110,7 @@ class BadDataRun : public testing::TestWithParam<BadDataCase>
 TEST_P(BadDataRun, SaysWhatIsWrongAndLeavesTheProfilesAlone)
 {
     const BadDataCase& c = GetParam();
-    GameCopy copy(c.name);
+    GameCopy copy;
     c.damage(copy);
     const int code = copy.Run();
     if (c.gameCannotGoOn)
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadDataRun, testing::ValuesIn(kBadData),
 // nor keeps the game from ending when it is asked to.
 TEST(BadDataRun, AHugeProfilesFileDoesNotHoldUpTheStartAndATerminateEndsTheGame)
 {
-    GameCopy copy("huge_profiles");
+    GameCopy copy;
     const fs::path profiles = copy.playerFolder / "profiles.xml";
     fs::resize_file(profiles, 100u * 1024 * 1024);
     const std::string game = (copy.root / "game" / "tumbleroot").string();

@@ -3,6 +3,8 @@
 // whole run leaves it, and a file the run makes is either whole or not there.
 // The runs keep play statistics, so that besides the profiles and their
 // backup the run writes the statistics log and the report page at its end.
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -111,8 +113,6 @@ class GameCopy
 public:
     GameCopy()
     {
-        root = fs::path(testing::TempDir()) / "tumbleroot_kill";
-        fs::remove_all(root);
         fs::create_directories(root / "game");
         const fs::path game = TUMBLEROOT_GAME;
         fs::copy_file(game, root / "game" / "tumbleroot");
@@ -135,7 +135,6 @@ public:
         userData = root / "user";
         playerFolder = userData / "ZorerarIviri" / "Tumbleroot";
     }
-    ~GameCopy() { fs::remove_all(root); }
 
     // A fresh player folder with the files of an earlier run.
     void PrepareFolder() const
@@ -218,7 +217,8 @@ public:
         return outcome;
     }
 
-    fs::path root;
+    TempFolder folder;
+    fs::path root = folder.Folder();
     fs::path userData;
     fs::path playerFolder;
     bool switchedOn = false;

@@ -1,8 +1,7 @@
 #include "DeviceFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 using namespace gfxtest;
 
@@ -85,11 +84,8 @@ TEST(GraphicsDevice, LossAtPresentAndTheResetProtocol)
 
 TEST(GraphicsDevice, HeadlessClearAndPresentWritesAnAllRedPng)
 {
-    // A name of its own, so parallel test runs do not share the file.
-    const std::string name =
-        (std::filesystem::temp_directory_path() /
-         ("tumbleroot_present_" + std::to_string(std::random_device{}()) + ".png"))
-            .string();
+    const TempFolder folder;
+    const std::string name = folder.PathOf("present.png");
     const char* path = name.c_str();
     SystemConfig config;
     config.presentDumpPath = path;
@@ -104,7 +100,6 @@ TEST(GraphicsDevice, HeadlessClearAndPresentWritesAnAllRedPng)
     int h = 0;
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(ReadPng(path, w, h, pixels));
-    std::remove(path);
     EXPECT_EQ(w, 20);
     EXPECT_EQ(h, 15);
     for (uint32_t p : pixels)

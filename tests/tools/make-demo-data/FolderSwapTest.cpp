@@ -2,6 +2,7 @@
 // Data folder stays whole, byte for byte, the failure is thrown, and nothing
 // is renamed over the good folder.
 #include "tools/make-demo-data/writer/FolderSwap.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -52,14 +52,12 @@ class FolderSwap : public testing::TestWithParam<SwapCase>
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / ("tumbleroot_swap_" + std::to_string(getpid()));
-        fs::remove_all(root);
         WriteFile(root / "Data" / "Version.xml", "old version");
         WriteFile(root / "Data" / "Images" / "a.png", "old picture");
         WriteFile(root / "Data.partial" / "Version.xml", "new version");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    TempFolder folder;
+    fs::path root = folder.Folder();
 };
 
 TEST_P(FolderSwap, AFailedRenameLeavesTheOldFolderWhole)

@@ -1,10 +1,12 @@
 #pragma once
-// Fixtures shared by the profile and statistics tests: a fresh folder per
-// test, whole files as bytes, and a host that records what it was asked.
+// Fixtures shared by the profile and statistics tests (each takes a fresh
+// TempFolder of its own): whole files as bytes, and a host that records what
+// it was asked.
 #include "framework/core/Array.h"
 #include "framework/core/String.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +21,6 @@
 
 namespace profiletest
 {
-
-// An empty folder named after the running test, with a trailing '/'.
-inline std::string FreshFolder()
-{
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string() + "/";
-}
 
 inline std::string ReadAll(const std::string& path)
 {

@@ -98,7 +98,8 @@ void FillGoldenProfiles(Fixture& f)
 
 TEST(ProfilesFile, WritesTheGoldenTextAndReadsItBackUnchanged)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     {
         Fixture f(folder);
         FillGoldenProfiles(f);
@@ -171,7 +172,8 @@ TEST(ProfilesFile, WhichProfileBecomesCurrent)
     for (const CurrentCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string folder = FreshFolder();
+        const TempFolder fresh;
+        const std::string folder = fresh.Root();
         WriteAll(folder + "profiles.xml", c.file);
         Fixture f(folder);
         f.profiles.LoadPlayerProfiles();
@@ -183,7 +185,8 @@ TEST(ProfilesFile, WhichProfileBecomesCurrent)
 
 TEST(ProfilesFile, MissingFileLoadsNothingAndWritesNoBackup)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     Fixture f(folder);
     f.profiles.LoadPlayerProfiles();
     EXPECT_EQ(f.profiles.GetCount(), 0);
@@ -195,7 +198,8 @@ TEST(ProfilesFile, MissingFileLoadsNothingAndWritesNoBackup)
 
 TEST(ProfilesFile, SavingAnEmptyListDeletesTheFile)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     WriteAll(folder + "profiles.xml", R"(<Profiles><Player name="A" uid="00000001"/></Profiles>)");
     Fixture f(folder);
     f.profiles.LoadPlayerProfiles();
@@ -214,7 +218,8 @@ TEST(ProfilesFile, DamagedFileIsKeptAsBackupBeforeItIsRewritten)
         "    <CareerRecord levelName=\"1\" days=\"3\" scores=\"40\" isExpertResult=\"true\" />\r\n"
         "  </Player>\r\n"
         "  <Player name=\"C\" uid=\"0000";
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     WriteAll(folder + "profiles.xml", damaged);
     Fixture f(folder);
     f.profiles.LoadPlayerProfiles();
@@ -243,7 +248,8 @@ TEST(ProfilesFile, DroppedVersionAndForeignRootAreKeptAsBackup)
     for (const char* file : files)
     {
         SCOPED_TRACE(file);
-        const std::string folder = FreshFolder();
+        const TempFolder fresh;
+        const std::string folder = fresh.Root();
         WriteAll(folder + "profiles.xml", file);
         Fixture f(folder);
         f.profiles.LoadPlayerProfiles();
@@ -254,7 +260,8 @@ TEST(ProfilesFile, DroppedVersionAndForeignRootAreKeptAsBackup)
 
 TEST(ProfilesFile, FailedWriteLeavesTheOldFileInPlace)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string old = R"(<Profiles><Player name="A" uid="00000001"/></Profiles>)";
     WriteAll(folder + "profiles.xml", old);
     Fixture f(folder);
@@ -272,7 +279,8 @@ TEST(ProfilesFile, FailedWriteLeavesTheOldFileInPlace)
 
 TEST(ProfilesFile, RepeatedUidsGetFreshOnesAndTheFirstKeepsItsFolder)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     WriteAll(folder + "profiles.xml", R"(<Profiles>
 <Player name="A"/><Player name="B" uid="bad"/><Player name="C" uid="00000007"/>
 <Player name="D" uid="00000000"/><Player name="E" uid="00000007"/></Profiles>)");
@@ -292,7 +300,8 @@ TEST(ProfilesFile, RepeatedUidsGetFreshOnesAndTheFirstKeepsItsFolder)
 
 TEST(ProfilesFile, MakeProfileUidIsNeverZeroNorRepeated)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     {
         // Scripted halves: 0 and a uid already taken are passed over.
         Fixture f(folder, Scripted({0x12, 0x34, 0, 0, 0x12, 0x34, 0x5, 0x6}));
@@ -320,7 +329,8 @@ TEST(ProfilesFile, MakeProfileUidIsNeverZeroNorRepeated)
 
 TEST(ProfilesFile, FindOrCreateProfile)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     Fixture f(folder);
     f.host.windowed = true;
     f.host.music = 30;
@@ -341,7 +351,8 @@ TEST(ProfilesFile, FindOrCreateProfile)
 
 TEST(ProfilesFile, SetCurrentProfileAppliesVolumesAndWindowMode)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     Fixture f(folder);
     bool created = false;
     PlayerProfile* p = f.profiles.FindOrCreateProfile(u"P", created);
@@ -366,8 +377,9 @@ TEST(ProfilesFile, SetCurrentProfileAppliesVolumesAndWindowMode)
 TEST(ProfilesFile, DeleteProfileRemovesItsFolderWithoutFollowingLinks)
 {
     namespace fs = std::filesystem;
-    const std::string folder = FreshFolder();
-    const std::string outside = FreshFolder() + "outside";
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
+    const std::string outside = fresh.Root() + "outside";
     fs::create_directories(outside);
     WriteAll(outside + "/keep.txt", "keep");
 
@@ -402,7 +414,8 @@ TEST(ProfilesFile, DeleteProfileRemovesItsFolderWithoutFollowingLinks)
 
 TEST(ProfilesFile, TrophyProgressGoesToTheCurrentProfile)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     Fixture f(folder);
     for (int i = 0; i < 24; ++i)
         f.table.Add(i < 12 ? 3 : 6);

@@ -101,7 +101,8 @@ TEST(ProfilesXml, NamesXmlCannotHoldAreWrittenAsValidXmlAndReadBackTheSame)
         std::u16string(u"non-characters ") + char16_t(0xFFFE) + char16_t(0xFFFF),
         u"quotes \" ' & < >",
     };
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     {
         Profiles writer(folder);
         for (const std::u16string& name : names)
@@ -150,7 +151,8 @@ TEST(ProfilesXml, NamesXmlCannotHoldAreWrittenAsValidXmlAndReadBackTheSame)
 
 TEST(ProfilesXml, AFileFarLargerThanPlayersMakeIsNotReadAndIsKeptAsBackup)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "profiles.xml";
     // A 100 MB file (sparse: nothing is written to make it) of no use to read.
     const std::string head =
@@ -191,7 +193,8 @@ TEST(ProfilesXml, LongListsAreMadeInOneAllocation)
 
 TEST(ProfilesXml, ManyProfilesWithOneUidAllGetTheirOwn)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::string file = "<Profiles>";
     const int count = 20000;
     for (int i = 0; i < count; ++i)

@@ -101,7 +101,8 @@ void WriteFirstRun(const std::string& folder, std::vector<std::string>* opened)
 
 TEST(Statistics, TwoRunsAppendTwoSessionsWithoutADeclaration)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::vector<std::string> opened;
     WriteFirstRun(folder, &opened);
     {
@@ -119,7 +120,8 @@ TEST(Statistics, TwoRunsAppendTwoSessionsWithoutADeclaration)
 // sessions as they were, without half a session after them.
 TEST(Statistics, TheLogOnDiskNeverHoldsAnOpenSession)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::vector<std::string> opened;
     WriteFirstRun(folder, &opened);
     const std::string earlier = ReadAll(folder + "stats.xml");
@@ -139,7 +141,8 @@ TEST(Statistics, TheLogOnDiskNeverHoldsAnOpenSession)
 
 TEST(Statistics, NothingIsWrittenWhenSwitchedOff)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::vector<std::string> opened;
     PlayStatistics stats(false, String(folder.c_str()), TestServices({}, &opened));
     stats.StartStatsSession(1.0f);
@@ -152,7 +155,8 @@ TEST(Statistics, NothingIsWrittenWhenSwitchedOff)
 
 TEST(Statistics, LevelsBeforeTheSessionAreNotWritten)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::vector<std::string> opened;
     PlayStatistics stats(true, String(folder.c_str()), TestServices({}, &opened));
     stats.WriteLevelStats(PlayStatistics::ExitRestart, LevelStats());
@@ -199,8 +203,9 @@ TEST(Statistics, ScriptLineEnds)
 TEST(Statistics, ReportCopiesTheTemplateWritesTheScriptAndOpensThePage)
 {
     namespace fs = std::filesystem;
-    const std::string folder = FreshFolder();
-    const std::string templateFolder = FreshFolder() + "template";
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
+    const std::string templateFolder = fresh.Root() + "template";
     fs::create_directories(templateFolder);
     WriteAll(templateFolder + "/index.html", "<html></html>");
 
@@ -227,7 +232,8 @@ TEST(Statistics, ReportCopiesTheTemplateWritesTheScriptAndOpensThePage)
 
 TEST(Statistics, ReportWithoutALogOpensNothing)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::vector<std::string> opened;
     {
         // No session this run: there is no log to show.
@@ -247,7 +253,8 @@ TEST(Statistics, ReportWithoutALogOpensNothing)
 
 TEST(Statistics, ReportIsOpenedEvenWhenTheScriptCannotBeWritten)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::filesystem::create_directories(folder + "html/stats.js");
     std::vector<std::string> opened;
     PlayStatistics stats(true, String(folder.c_str()), TestServices({}, &opened));
@@ -259,7 +266,8 @@ TEST(Statistics, ReportIsOpenedEvenWhenTheScriptCannotBeWritten)
 
 TEST(Statistics, ALogThatCannotBeOpenedIsSkippedQuietly)
 {
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     std::filesystem::create_directories(folder + "stats.xml");
     std::vector<std::string> opened;
     PlayStatistics stats(true, String(folder.c_str()), TestServices({}, &opened));

@@ -82,7 +82,8 @@ class ProfilesWrite : public testing::TestWithParam<FaultCase>
 TEST_P(ProfilesWrite, KeepsTheOldFileAndReportsTheFailure)
 {
     const FaultCase& c = GetParam();
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "profiles.xml";
     {
         ProfilesOnDisk first(folder);
@@ -129,7 +130,8 @@ class ProfilesBackup : public testing::TestWithParam<FaultCase>
 TEST_P(ProfilesBackup, AFailedBackupLeavesTheDamagedFileInPlace)
 {
     const FaultCase& c = GetParam();
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "profiles.xml";
     const std::string damaged =
         "<Profiles><Player name=\"A\" uid=\"00000001\" profileVersion=\"2\"/><Player name=\"B";
@@ -160,7 +162,8 @@ class SaveDumpWrite : public testing::TestWithParam<FaultCase>
 TEST_P(SaveDumpWrite, KeepsTheOldSaveAndReportsTheFailure)
 {
     const FaultCase& c = GetParam();
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "save.dat";
     GameStateDump first;
     first.WriteInt(1).WriteInt(2);
@@ -208,7 +211,8 @@ PlayStatistics::Services QuietStatistics()
 TEST_P(StatisticsWrite, KeepsTheEarlierSessionsAndReportsTheFailure)
 {
     const FaultCase& c = GetParam();
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "stats.xml";
     {
         PlayStatistics first(true, String(folder.c_str()), QuietStatistics());
@@ -239,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, StatisticsWrite, testing::ValuesIn(kAppendFault
 // never be completed.
 TEST(StatisticsReport, ATemplateCopiedHalfIsNotKept)
 {
-    const std::string folder = FreshFolder();
-    const std::string templateFolder = FreshFolder() + "template";
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
+    const std::string templateFolder = fresh.Root() + "template";
     std::filesystem::create_directories(templateFolder + "/parts");
     WriteAll(templateFolder + "/index.html", "<html></html>");
     WriteAll(templateFolder + "/parts/report.css", "body {}");
@@ -266,7 +271,8 @@ class LogFileWrite : public testing::TestWithParam<FaultCase>
 TEST_P(LogFileWrite, KeepsTheEarlierLinesAndGoesToStandardError)
 {
     const FaultCase& c = GetParam();
-    const std::string folder = FreshFolder();
+    const TempFolder fresh;
+    const std::string folder = fresh.Root();
     const std::string path = folder + "game.log.txt";
     FileLogSink sink;
     sink.Open(String(path.c_str()), false);

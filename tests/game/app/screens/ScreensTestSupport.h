@@ -19,13 +19,12 @@
 #include "game/app/screens/WaitingScreen.h"
 #include "game/decor/ScreenFade.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -211,10 +210,7 @@ inline Bitmap* MakeBitmap(std::vector<std::unique_ptr<Bitmap>>& store, int w, in
 // are real profiles in a temporary folder.
 struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
 {
-    FakeHost()
-        : folder(std::filesystem::path(testing::TempDir()) /
-                 ("tumbleroot_screens_" + std::to_string(std::random_device()()))),
-          profiles(String((folder.string() + "/").c_str()), levels, table, *this, *this)
+    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this)
     {
         musics["Sounds/MusicMainMenu"] = &menuMusic;
         // Printable ASCII, 8 x 12 pixels each, so that names can be typed.
@@ -237,12 +233,6 @@ struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
             theFont.glyphs.push_back(glyph);
         }
     }
-    ~FakeHost() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     // GameServices, recording in the screens' own words.
     Bitmap* LoadImage(const String& name, const String& group, bool optional) override
     {
@@ -410,7 +400,7 @@ struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
         return out;
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     ProfileLevelNames levels;
     Array<int> table;
     PlayerProfiles profiles;

@@ -36,7 +36,7 @@ TEST_F(VideoScenePlayerTest, ASceneIsBuiltInTableOrderAndFadesInFromBlack)
     folder.WriteMovie("Data/Video/Scene1.ogv", Movie(2.0f, 10));
     player->PlayScene(0);
     ASSERT_TRUE(Attached());
-    EXPECT_EQ(app.widgets->GetFocused(), player.get()) << "focused, so that Escape reaches it";
+    EXPECT_EQ(app.GetWidgets()->GetFocused(), player.get()) << "focused, so that Escape reaches it";
     EXPECT_EQ(player->GetSkipButton()->GetParent(), player.get());
 
     const auto& events = player->GetEvents();
@@ -59,7 +59,7 @@ TEST_F(VideoScenePlayerTest, ASceneIsBuiltInTableOrderAndFadesInFromBlack)
     EXPECT_EQ(Fade().GetDuration(), 0.5f);
     EXPECT_EQ(Fade().GetId(), 0);
     EXPECT_TRUE(Fade().GetRemoveWhenFinished());
-    EXPECT_EQ(app.widgets->GetChildren().back(), player->GetFade());
+    EXPECT_EQ(app.GetWidgets()->GetChildren().back(), player->GetFade());
 
     // Events at time 0 start on the first update, under the fade-in.
     Step(0.01f);
@@ -391,7 +391,7 @@ TEST_F(VideoScenePlayerTest, APlayerDestroyedWhilePlayingLeavesTheTreeClean)
     auto wagon = audio.Channel("Sounds/scenes/wagonroll");
     ASSERT_NE(wagon, nullptr);
     player.reset();
-    EXPECT_TRUE(app.widgets->GetChildren().empty());
+    EXPECT_TRUE(app.GetWidgets()->GetChildren().empty());
     EXPECT_TRUE(app.borderDrawers.empty());
     EXPECT_TRUE(wagon->stopped);
     EXPECT_TRUE(wagon->deleted);

@@ -281,10 +281,9 @@ class VideoSceneFixture : public ::testing::Test
 protected:
     VideoSceneFixture()
     {
-        resources = new ResourceManager();
+        app.AdoptResources(std::make_unique<ResourceManager>());
+        resources = app.GetResources();
         resources->rootFolder = String((folder.folder / "Data").string().c_str()) + "/";
-        app.resources = resources;
-        app.audio = &audio;
         LoadSceneTexts();
         MakePlayer(String());
     }

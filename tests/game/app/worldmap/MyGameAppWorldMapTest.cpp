@@ -34,6 +34,13 @@ public:
     {
     }
     using MyGameApp::LoadPlayerProfiles;
+    // What the tests set up.
+    using MyGameApp::cheatsEnabled;
+    using MyGameApp::globalMapScreen;
+    using MyGameApp::initialized;
+    using MyGameApp::memoryEfficientLoading;
+    using MyGameApp::numTotalResources;
+    using MyGameApp::userDataFolder;
 
 private:
     static GameMachine Machine(std::vector<std::string>& calls, std::vector<uint32_t>& sleeps)
@@ -217,7 +224,7 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
     auto* map = new GlobalMapScreen(f.app, f.app, &f.app, &f.app);
-    f.app.globalMapScreen = map; // the application deletes it
+    f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
     PlayerProfile* profile = f.app.GetPlayerProfiles()->FindOrCreateProfile(u"Bo", created);
