@@ -5,6 +5,7 @@
 #include "PlayDriver.h"
 
 #include "framework/gui/Widget.h"
+#include "game/app/screens/WaitingScreen.h"
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -29,7 +30,7 @@ bool Shown(Widget* screen)
 bool PlayedLevelRuns(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().levelScreen);
+    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget());
 }
 
 const char* const kAnnAfterTheFirstLevel =
@@ -50,8 +51,8 @@ void StartHeldOnTheMenu(PlayDriver& game)
     game.HoldLoadingBeforeInGame();
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoadingHeld(kLoadingSeconds));
-    ASSERT_TRUE(
-        game.RunUntil([&] { return Shown(game.App().mainMenuScreen); }, kLoadingFrameLimit));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                              kLoadingFrameLimit));
     game.Frames(100);
 }
 
@@ -61,13 +62,13 @@ TEST(LevelLoadingPlay, TheMapWaitsBehindItsBarUntilTheLevelsPicturesAreIn)
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     StartHeldOnTheMenu(game);
     game.Click(kMenuPlayX, kMenuPlayY);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().globalMapScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
     game.Click(kMapPlayX, kMapPlayY);
 
     game.Frames(120);
     EXPECT_TRUE(game.LoadingHeld());
-    EXPECT_TRUE(Shown(game.App().globalMapScreen));
+    EXPECT_TRUE(Shown(game.App().GetGlobalMapScreenWidget()));
     EXPECT_FALSE(PlayedLevelRuns(game));
     EXPECT_TRUE(game.MatchesPicture("map_waiting"));
 
@@ -85,17 +86,17 @@ TEST(LevelLoadingPlay, ANewPlayerWaitsBehindTheWaitingScreenThenTheIntroLeadsToT
     game.PressKey(platform::Key::Return);
     game.Frames(100);
     game.Click(kMenuPlayX, kMenuPlayY);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().waitingScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetWaitingScreen()); }, 500));
     game.Frames(60);
     EXPECT_TRUE(game.LoadingHeld());
-    EXPECT_TRUE(Shown(game.App().waitingScreen));
+    EXPECT_TRUE(Shown(game.App().GetWaitingScreen()));
     EXPECT_TRUE(game.MatchesPicture("waiting_screen"));
 
     // Once everything is in, the waiting screen fades into the intro, and
     // skipping the intro starts the first career level.
     game.ReleaseLoading();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().waitingScreen); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().GetWaitingScreen()); }, 500));
     game.Frames(50);
     game.PressKey(platform::Key::Escape);
     ASSERT_TRUE(game.RunUntil([&] { return PlayedLevelRuns(game); }, kLevelFrameLimit));
