@@ -353,7 +353,10 @@ Widget* MyGameApp::MakeLevelFromFile(const String& name)
     start.name = name;
     start.menu = isMenuLevel;
     if (!isMenuLevel)
+    {
         start.music = GetCurrentLevelDescription().nameMusic;
+        start.fireAvailable = GetCurrentLevelDescription().fireAvailable;
+    }
     std::unique_ptr<LevelScreen> level;
     try
     {
