@@ -260,6 +260,7 @@ void Building::FinishPlacement()
         level->SetMainBuilding(this);
     level->UpdateReachableAreas();
     UpdateSprites();
+    PlaceIcon();
     // Links, bonuses and happiness follow the new neighbourhood.
     RecomputeLinks();
 }

@@ -206,6 +206,9 @@ public:
     // "IsHidden", "IsActive", "IsBurning" and "ShowEffectHO" from scripts.
     void SetVariable(const String& variable, const String& value) override;
     bool IsRevealEffectRunning() const { return revealRunning; }
+    // Where the building's floating icon stands, from its progress bar's
+    // anchor; set when it takes its squares.
+    const Vector2& GetIconOffset() const { return iconOffset; }
 
 private:
     // Clears this building from every square of its footprint that still
@@ -291,6 +294,7 @@ private:
     void FindWaitedNeighbour();
     // Takes the building's share of the links of every building back.
     void DropLinks();
+    void PlaceIcon();
 
     Bitmap* pitPicture = nullptr;
     Bitmap* fencePicture = nullptr;
@@ -323,6 +327,7 @@ private:
     float revealDuration = 0.0f;
     float revealFullDuration = 0.0f;
     Array<std::array<float, 3>> revealPoints;
+    Vector2 iconOffset;
 };
 
 // Makes the building of a type 0..67, off the map and on no level; null

@@ -1,5 +1,7 @@
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -110,6 +112,36 @@ TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlace
         ASSERT_FALSE(square.rangeMark);
         ASSERT_FALSE(square.rangeTargetMark);
     }
+}
+
+// Wherever a building stands, its floating icon stays clear of the HUD's
+// corners and inside the screen.
+TEST_F(BuildingPlacementTest, TheFloatingIconKeepsOutOfTheHudCorners)
+{
+    const int width = level.GetGrid().GetWidth();
+    const int height = level.GetGrid().GetHeight();
+    int moved = 0;
+    for (int column = 0; column + 1 < width; column += 2)
+        for (int row = 0; row + 1 < height; row += 2)
+        {
+            Building* house = Place(BuildingType::House, column, row);
+            const Vector2 at = house->GetPosition();
+            const Rect& box = house->GetInterfaceRect();
+            const float x0 = std::trunc(at.x + box.x + Balance::ConstrProgressBarPixelOffset.x +
+                                        box.w * Balance::ConstrProgressBarPercentOffset.x);
+            const float y0 = std::trunc(at.y + box.y + Balance::ConstrProgressBarPixelOffset.y +
+                                        box.h * Balance::ConstrProgressBarPercentOffset.y);
+            const float px = x0 + house->GetIconOffset().x;
+            const float py = y0 + house->GetIconOffset().y;
+            SCOPED_TRACE(testing::Message() << column << ", " << row << ": " << px << ", " << py);
+            EXPECT_GE(py - 45, 9.0f);
+            EXPECT_LE(px + 25, 1024.0f);
+            EXPECT_FALSE(px - 25 < 71 && py - 45 < 128);
+            EXPECT_FALSE(px - 25 < 33 && py - 45 < 377);
+            moved += house->GetIconOffset().x != 0.0f || house->GetIconOffset().y != 0.0f;
+            house->RemoveFromMap(true);
+        }
+    EXPECT_GT(moved, 0); // some squares do lie under the HUD
 }
 
 } // namespace
