@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
@@ -99,7 +100,14 @@ Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType
     SetUpForType();
 }
 
-Building::~Building() = default;
+Building::~Building()
+{
+    // Flames still standing on a level leave it first, so that the level
+    // never deletes them a second time.
+    if (fireEffect != nullptr && fireEffect->GetLevel() != nullptr)
+        fireEffect->GetLevel()->RemoveEntity(fireEffect, false);
+    delete fireEffect;
+}
 
 // ---- level-file element
 
@@ -213,6 +221,8 @@ bool Building::PlaceAt(int column, int row)
         }
     SetMapPosition(level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
                                        static_cast<float>(row) + footprintHeight * 0.5f));
+    if (fireEffect != nullptr)
+        fireEffect->PlaceOver(column, row, footprintWidth, footprintHeight);
     return true;
 }
 

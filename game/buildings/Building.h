@@ -22,6 +22,7 @@
 
 class AnimationSequence;
 class Bitmap;
+class BuildingEffect;
 class GameStateDump;
 class ParticleEmitter;
 struct LevelElement;
@@ -199,6 +200,9 @@ public:
     // The extinguishing has put the fire out: the alarm is lowered.
     void PutOutFire();
     float GetBurnTimeLeft() const { return burnTimeLeft; }
+    // The flames over the footprint, made by the first fire and kept; null
+    // before it.
+    BuildingEffect* GetFireEffect() const { return fireEffect; }
 
     // The save block: the entity's identity alone, or its whole state.
     void WriteDump(GameStateDump& dump, bool identityOnly) const override;
@@ -295,6 +299,9 @@ private:
     // Takes the building's share of the links of every building back.
     void DropLinks();
     void PlaceIcon();
+    // Makes the fire effect when there is none and hands it to the level,
+    // emitting and already a second old.
+    void LightFireEffect();
 
     Bitmap* pitPicture = nullptr;
     Bitmap* fencePicture = nullptr;
@@ -328,6 +335,8 @@ private:
     float revealFullDuration = 0.0f;
     Array<std::array<float, 3>> revealPoints;
     Vector2 iconOffset;
+    // Owned; an entity of the level while the building is on one.
+    BuildingEffect* fireEffect = nullptr;
 };
 
 // Makes the building of a type 0..67, off the map and on no level; null

@@ -3,6 +3,7 @@
 #include "game/buildings/Building.h"
 
 #include "game/app/common/Balance.h"
+#include "game/buildings/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
 
@@ -59,6 +60,30 @@ void Building::SetOnFire()
     progress = 0.0f;
     // The people inside flee or stop, and the animals run, once buildings
     // have people and animals.
+    LightFireEffect();
+}
+
+void Building::LightFireEffect()
+{
+    if (level == nullptr)
+        return;
+    if (fireEffect == nullptr)
+    {
+        const bool tree =
+            kindType >= BuildingType::TreeBase && kindType <= BuildingType::TreeJungle2;
+        fireEffect = new BuildingEffect(
+            static_cast<float>(footprintWidth) - 0.6f, static_cast<float>(footprintHeight) - 0.6f,
+            tree ? BuildingEffect::TreeFire : BuildingEffect::Fire, level);
+        fireEffect->SetHolder(&fireEffect);
+    }
+    // A kept effect stays one entity of the level: adding it again changes
+    // nothing there.
+    level->AddEntity(fireEffect);
+    if (anchorSquare != nullptr)
+        fireEffect->PlaceOver(anchorSquare->column, anchorSquare->row, footprintWidth,
+                              footprintHeight);
+    fireEffect->StartEmitting();
+    fireEffect->AgeParticles();
 }
 
 void Building::UpdateBurning(float dt)
@@ -81,6 +106,8 @@ void Building::UpdateBurning(float dt)
 
     isBurning = false;
     isBurnOut = true;
+    if (fireEffect != nullptr)
+        fireEffect->StopEmitting();
     if (level != nullptr && alarmRaised)
         level->ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
@@ -91,6 +118,8 @@ void Building::UpdateBurning(float dt)
 void Building::PutOutFire()
 {
     isBurning = false;
+    if (fireEffect != nullptr)
+        fireEffect->StopEmitting();
     if (level != nullptr && alarmRaised)
         level->ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;

@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/buildings/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -194,6 +195,9 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
         level->ChangeAmbientSound(FireAlarmAmbient, true);
         alarmRaised = true;
     }
+    // Its flames show at once.
+    if (isBurning && fireEffect == nullptr)
+        LightFireEffect();
 }
 
 void Building::SetVariable(const String& variable, const String& value)

@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/IngameResources.h"
+#include "game/buildings/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
@@ -151,12 +152,15 @@ void Building::OnAddedToLevel()
     ChooseSitePictures();
     UpdateSprites();
     OnMoved();
-    // A building set on fire before it joined the level sounds its alarm now.
+    // A building set on fire before it joined the level sounds its alarm
+    // and shows its flames now.
     if (isBurning && !alarmRaised)
     {
         level->ChangeAmbientSound(FireAlarmAmbient, true);
         alarmRaised = true;
     }
+    if (isBurning)
+        LightFireEffect();
 
     // The main building's fireworks run on the clock of the level they
     // were made for.
@@ -182,6 +186,9 @@ void Building::OnRemovedFromLevel()
             emitter->GetParent()->RemoveChild(emitter.get());
     if (level != nullptr)
     {
+        // The flames stay the building's, off the level.
+        if (fireEffect != nullptr)
+            level->RemoveEntity(fireEffect, false);
         if (range > 0)
             HideInfluenceArea();
         if (alarmRaised)

@@ -1,3 +1,4 @@
+#include "game/buildings/BuildingEffect.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
@@ -240,6 +241,72 @@ TEST_F(BuildingFireTest, ABuildingSetOnFireBeforeItJoinsALevelSoundsTheAlarmTher
     EXPECT_EQ(Alarm(), 1);
     level.RemoveEntity(added, true);
     EXPECT_EQ(Alarm(), 0);
+}
+
+TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEnds)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    EXPECT_EQ(house->GetFireEffect(), nullptr);
+    house->SetOnFire();
+    BuildingEffect* flames = house->GetFireEffect();
+    ASSERT_NE(flames, nullptr);
+    EXPECT_TRUE(OnLevel(flames));
+    EXPECT_EQ(flames->GetEffectKind(), BuildingEffect::Fire);
+    EXPECT_TRUE(flames->IsEmitting());
+    EXPECT_GT(flames->GetParticleCount(), 0); // a second old already
+    const Vector2 centre = level.GridToScreen(11.0f, 11.0f);
+    EXPECT_FLOAT_EQ(flames->GetMapPosition().x, centre.x);
+    EXPECT_FLOAT_EQ(flames->GetMapPosition().y, centre.y + 1.0f);
+
+    // Set on fire again, the same flames burn on; the level holds them once.
+    house->SetOnFire();
+    EXPECT_EQ(house->GetFireEffect(), flames);
+    EXPECT_EQ(std::count(level.GetEntities().begin(), level.GetEntities().end(), flames), 1);
+
+    house->UpdateBurning(Balance::BuildingBurnTime + 1.0f);
+    ASSERT_TRUE(house->IsBurnOut());
+    EXPECT_FALSE(flames->IsEmitting());
+    flames->OnUpdate(0.5f);
+    flames->OnUpdate(0.5f);
+    flames->OnUpdate(0.5f);
+    flames->OnUpdate(0.5f);
+    flames->OnUpdate(0.5f);
+    flames->OnUpdate(0.5f);
+    EXPECT_EQ(flames->GetParticleCount(), 0);
+
+    // Burning again, the kept flames emit again.
+    house->SetOnFire();
+    EXPECT_TRUE(flames->IsEmitting());
+    house->RemoveFromMap(true);
+    EXPECT_FALSE(OnLevel(flames));
+}
+
+TEST_F(BuildingFireTest, ATreeBurnsWithTreeFlames)
+{
+    Building* palm = Place(BuildingType::TreePalm3, 10, 10);
+    palm->SetOnFire();
+    ASSERT_NE(palm->GetFireEffect(), nullptr);
+    EXPECT_EQ(palm->GetFireEffect()->GetEffectKind(), BuildingEffect::TreeFire);
+}
+
+// The flames are the building's: a level that ends with a burning building on
+// it, or a building deleted off its level, leaves nothing behind.
+TEST_F(BuildingFireTest, FlamesGoWithTheirBuildingWhicheverEndsFirst)
+{
+    {
+        LevelScreen other(services, nullptr, nullptr);
+        Building* house = CreateBuilding(BuildingType::House).release();
+        other.AddEntity(house);
+        ASSERT_TRUE(house->PlaceAt(5, 5));
+        house->FinishPlacement();
+        house->SetOnFire();
+        ASSERT_NE(house->GetFireEffect(), nullptr);
+    }
+    Building* house = Place(BuildingType::House, 10, 10);
+    house->SetOnFire();
+    level.RemoveEntity(house, false);
+    EXPECT_EQ(level.GetEntities().size(), 0u);
+    delete house;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/core/Exception.h"
+#include "game/buildings/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -118,6 +119,10 @@ TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
     EXPECT_TRUE(back->IsBurning());
     EXPECT_FLOAT_EQ(back->GetBurnTimeLeft(), Balance::BuildingBurnTime - 2.0f);
     EXPECT_EQ(restored.GetAmbientRefCount(Building::FireAlarmAmbient), 1);
+    // Its flames show at once.
+    ASSERT_NE(back->GetFireEffect(), nullptr);
+    EXPECT_EQ(back->GetFireEffect()->GetLevel(), &restored);
+    EXPECT_GT(back->GetFireEffect()->GetParticleCount(), 0);
     // It goes on burning where it stopped.
     back->UpdateBurning(Balance::BuildingBurnTime);
     EXPECT_TRUE(back->IsBurnOut());
