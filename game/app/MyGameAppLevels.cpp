@@ -362,7 +362,10 @@ Widget* MyGameApp::MakeLevelFromFile(const String& name)
     {
         level = CreateLevelFromXml(*this, this, this, start,
                                    [](const LevelFileData& data, LevelScreen& made)
-                                   { AddBuildingsFromRecords(made, data); });
+                                   {
+                                       AddBuildingsFromRecords(made, data);
+                                       PrepareBuildingsAtStart(made);
+                                   });
     }
     catch (const Exception& e)
     {

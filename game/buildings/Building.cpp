@@ -203,7 +203,10 @@ bool Building::PlaceAt(int column, int row)
         ShowInfluenceArea(GetAffectedBuildings(false));
     const IntRect& area = level->GetConstructionArea();
     placementBlocked = false;
-    productionBonus = 0.0f;
+    // Only the bonus square's share is decided here: what linked buildings
+    // give stays while the building moves.
+    productionBonus -= squareBonus;
+    squareBonus = 0.0f;
     bool bonusTaken = false;
     for (int dx = 0; dx < footprintWidth; ++dx)
         for (int dy = 0; dy < footprintHeight; ++dy)
@@ -215,10 +218,11 @@ bool Building::PlaceAt(int column, int row)
                 placementBlocked = true;
             if (!bonusTaken && square->bonusCorn == 1 && TakesBonusSquare(type))
             {
-                productionBonus = Balance::BonusCorn;
+                squareBonus = Balance::BonusCorn;
                 bonusTaken = true;
             }
         }
+    productionBonus += squareBonus;
     SetMapPosition(level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
                                        static_cast<float>(row) + footprintHeight * 0.5f));
     if (fireEffect != nullptr)

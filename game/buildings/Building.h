@@ -175,6 +175,10 @@ public:
     int GetPictureOverride() const { return pictureOverride; }
     // Decor kept hidden until a neighbour it suits stands in its range.
     void SetWaitsForNeighbour(bool waits) { waitsForNeighbour = waits; }
+    // At the start of a fresh level: decor still to be built hides until a
+    // built home (for a Well also a leisure building, farm or forester)
+    // stands in its range.
+    void HideUntilANeighbourComes();
     bool WaitsForNeighbour() const { return waitsForNeighbour; }
     // Hides or reveals the building; a revealed one fades in unless the
     // level has only just started.
@@ -295,6 +299,7 @@ private:
     // The range rectangle of the footprint, clipped to the grid.
     bool GetRangeRect(int& left, int& top, int& right, int& bottom) const;
     void StartSmile();
+    bool HasSuitableNeighbour() const;
     void FindWaitedNeighbour();
     // Takes the building's share of the links of every building back.
     void DropLinks();
@@ -335,6 +340,9 @@ private:
     float revealFullDuration = 0.0f;
     Array<std::array<float, 3>> revealPoints;
     Vector2 iconOffset;
+    // The share of productionBonus that the bonus square under the footprint
+    // gives.
+    float squareBonus = 0.0f;
     // Owned; an entity of the level while the building is on one.
     BuildingEffect* fireEffect = nullptr;
 };

@@ -102,25 +102,37 @@ void Building::DropLinks()
     linkedBuildings.RemoveAll();
 }
 
-void Building::FindWaitedNeighbour()
+bool Building::HasSuitableNeighbour() const
 {
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!GetRangeRect(left, top, right, bottom))
-        return;
+    if (!IsDecor(type) || !GetRangeRect(left, top, right, bottom))
+        return false;
     LevelGrid& grid = level->GetGrid();
     for (int column = left; column <= right; ++column)
         for (int row = top; row <= bottom; ++row)
         {
             const Building* other = BuildingOn(*grid.GetSquare(column, row));
-            if (other == nullptr || other == this || other->isConstructionRequired)
-                continue;
-            if (IsDecor(type) && SuitsWaitingDecor(type, other->type))
-            {
-                waitsForNeighbour = false;
-                SetHidden(false);
-                return;
-            }
+            if (other != nullptr && other != this && !other->isConstructionRequired &&
+                SuitsWaitingDecor(type, other->type))
+                return true;
         }
+    return false;
+}
+
+void Building::FindWaitedNeighbour()
+{
+    if (!HasSuitableNeighbour())
+        return;
+    waitsForNeighbour = false;
+    SetHidden(false);
+}
+
+void Building::HideUntilANeighbourComes()
+{
+    if (!IsDecor(type) || !isConstructionRequired || HasSuitableNeighbour())
+        return;
+    waitsForNeighbour = true;
+    SetHidden(true);
 }
 
 void Building::RecomputeLinks()

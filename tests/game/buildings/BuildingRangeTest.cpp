@@ -1,3 +1,4 @@
+#include "game/buildings/LevelBuildings.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -139,8 +140,14 @@ TEST_F(BuildingRangeTest, AWindmillRaisesThePigFarmsInItsRangeOnly)
     // Recomputing again gives the same, not twice the bonus.
     mill->RecomputeLinks();
     EXPECT_FLOAT_EQ(near->GetProductionBonus(), 0.25f);
+    // Placed again (a restore or a script moving it), the farm keeps what the
+    // mill gives and adds its bonus square's share.
+    level.SetSquareBonusCorn(11, 11);
+    ASSERT_TRUE(near->PlaceAt(10, 10));
+    near->FinishPlacement();
+    EXPECT_FLOAT_EQ(near->GetProductionBonus(), 0.25f + Balance::BonusCorn);
     mill->RemoveFromMap(true);
-    EXPECT_FLOAT_EQ(near->GetProductionBonus(), 0.0f);
+    EXPECT_FLOAT_EQ(near->GetProductionBonus(), Balance::BonusCorn);
 }
 
 TEST_F(BuildingRangeTest, RangeQueriesFindEachBuildingOnceAndSkipEmptyDeposits)
@@ -191,6 +198,31 @@ TEST_F(BuildingRangeTest, DecorWaitingForANeighbourAppearsWhenABuiltHomeStandsIn
 
     Place(BuildingType::Hut, 15, 8);
     EXPECT_TRUE(scripted->IsHidden());
+}
+
+TEST_F(BuildingRangeTest, AtTheStartDecorSitesWithoutANeighbourHideUntilOneIsBuilt)
+{
+    Building* lonely = PlaceSite(BuildingType::Flowerbed, 3, 3);
+    Building* nearHome = PlaceSite(BuildingType::Flowerbed, 10, 10);
+    Place(BuildingType::Hut, 11, 11);
+    Building* wellByFarm = PlaceSite(BuildingType::Well, 20, 10);
+    Place(BuildingType::PigFarm, 21, 11);
+    Building* flowerbedByFarm = PlaceSite(BuildingType::Flowerbed, 20, 20);
+    Place(BuildingType::PigFarm, 21, 21);
+    Building* built = Place(BuildingType::Flowerbed, 3, 20);
+
+    PrepareBuildingsAtStart(level);
+    EXPECT_TRUE(lonely->IsHidden());
+    EXPECT_TRUE(lonely->WaitsForNeighbour());
+    EXPECT_FALSE(lonely->IsVisible());
+    EXPECT_FALSE(nearHome->IsHidden());
+    EXPECT_FALSE(wellByFarm->IsHidden()); // a Well also suits a farm
+    EXPECT_TRUE(flowerbedByFarm->IsHidden());
+    EXPECT_FALSE(built->IsHidden());
+
+    Place(BuildingType::House, 4, 4);
+    EXPECT_FALSE(lonely->IsHidden());
+    EXPECT_TRUE(lonely->IsVisible());
 }
 
 TEST_F(BuildingRangeTest, AUsedUpSourceShowsItsUsedUpPicture)
