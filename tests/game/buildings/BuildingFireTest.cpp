@@ -206,7 +206,9 @@ TEST_F(BuildingFireTest, SomeFiresNeverBurnTheBuildingOut)
         EXPECT_EQ(building->IsBurnOut(), c.burnsOut);
         EXPECT_EQ(building->IsBurning(), !c.burnsOut);
         if (!c.burnsOut && c.state == BuildingAction::Idle)
+        {
             EXPECT_GT(building->GetBurnTimeLeft(), 0.0f);
+        }
         level.RemoveEntity(building, true);
         // A building that leaves the level takes its alarm with it.
         EXPECT_EQ(Alarm(), 0);

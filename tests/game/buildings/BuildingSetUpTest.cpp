@@ -136,8 +136,12 @@ TEST_F(BuildingSetUpTest, TheFactoryGivesEveryTypeItsTypeFootprintPitFenceAndFir
         }
         level.RemoveEntity(building, false);
         for (int i = 0; i < Building::FireworkCount; ++i)
+        {
             if (ParticleEmitter* firework = building->GetFirework(i))
+            {
                 EXPECT_EQ(firework->GetParent(), nullptr);
+            }
+        }
         delete building;
     }
 }
