@@ -31,6 +31,9 @@ void SkipIdList(GameStateDump& dump)
     }
 }
 
+// Far beyond any grid; the balance's ranges are a few squares.
+constexpr int kMaxRange = 10000;
+
 int ClampToState(int value, const char* what, int type)
 {
     if (value >= 0 && value < BuildingAction::Count)
@@ -135,6 +138,14 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     dump.ReadInt(value);
     resourceDeposit = value;
     dump.ReadInt(value);
+    // A range is added to square numbers; one no grid could use would only
+    // overflow them.
+    if (value < 0 || value > kMaxRange)
+    {
+        LogPrintf("warning: building %hs restores with range %i; using 0\n",
+                  BuildingTypeName(kindType), value);
+        value = 0;
+    }
     range = value;
     dump.ReadInt(damage);
     dump.ReadInt(value);

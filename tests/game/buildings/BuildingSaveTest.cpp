@@ -29,6 +29,7 @@ std::vector<uint8_t> Bytes(const GameStateDump& dump)
 constexpr int kStateOffset = 4;
 constexpr int kProgressOffset = 12;
 constexpr int kActionTimeOffset = 16;
+constexpr int kRangeOffset = 41;
 
 struct BuildingSaveTest : PlacedBuildingsFixture
 {
@@ -169,9 +170,13 @@ TEST_F(BuildingSaveTest, ValuesNoBuildingCanHaveAreMadeSafe)
     Patch(bytes, start, &level99);
     Patch(bytes, start + kStateOffset, &state77);
     Patch(bytes, start + kStateOffset + 4, &negative);
+    const int32_t hugeRange = 0x7fffffff;
+    Patch(bytes, start + kRangeOffset, &hugeRange);
     Building* back = Restore(restored, BuildingType::House, bytes);
     EXPECT_EQ(back->GetUpgradeLevel(), 2); // the last of its three levels
     EXPECT_EQ(back->GetState(), BuildingAction::Idle);
+    EXPECT_EQ(back->GetRange(), 0);
+    back->RecomputeLinks(); // no square number overflows
     EXPECT_GE(logs.Count("which is no action"), 2);
     EXPECT_GE(logs.Count("which it has not"), 1);
 }
