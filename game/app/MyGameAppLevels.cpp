@@ -356,13 +356,19 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
     start.name = name;
     start.menu = isMenuLevel;
     if (!isMenuLevel)
+    {
         start.music = GetCurrentLevelDescription().nameMusic;
+        start.fireAvailable = GetCurrentLevelDescription().fireAvailable;
+    }
     std::unique_ptr<LevelScreen> level;
     try
     {
         level = CreateLevelFromXml(*this, this, this, start,
                                    [](const LevelFileData& data, LevelScreen& made)
-                                   { AddBuildingsFromRecords(made, data); });
+                                   {
+                                       AddBuildingsFromRecords(made, data);
+                                       PrepareBuildingsAtStart(made);
+                                   });
     }
     catch (const Exception& e)
     {

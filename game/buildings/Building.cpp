@@ -8,6 +8,8 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/BuildingEffect.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
@@ -96,21 +98,16 @@ Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType
     if (type == BuildingType::BrandDecor)
         SetHitTestable(false);
     UpdateSprites();
+    SetUpForType();
 }
 
-Building::~Building() = default;
-
-std::unique_ptr<Building> CreateBuilding(int type)
+Building::~Building()
 {
-    if (IsInvalidBuildingType(type))
-    {
-        LogPrintf("error: no building can be made of type %i\n", type);
-        return nullptr;
-    }
-    // The hut, wheat-field, cauldron, tower, garbage, hidden-object, cave and
-    // tree kinds have classes of their own with their own behaviour; until
-    // those exist they stand, take their squares and draw as plain buildings.
-    return std::make_unique<Building>(type);
+    // Flames still standing on a level leave it first, so that the level
+    // never deletes them a second time.
+    if (fireEffect != nullptr && fireEffect->GetLevel() != nullptr)
+        fireEffect->GetLevel()->RemoveEntity(fireEffect, false);
+    delete fireEffect;
 }
 
 // ---- level-file element
@@ -135,7 +132,7 @@ void Building::ReadXml(const LevelElement& element)
         else if (CompareNoCase(name, u"isBurnOut") == 0)
             isBurnOut = ParseBool(value);
         else if (CompareNoCase(name, u"isBurning") == 0)
-            isBurning = true; // whatever the value; the fire itself is lit by the update
+            SetOnFire(); // whatever the value
         else if (CompareNoCase(name, u"isFireproof") == 0)
             isFireproof = ParseBool(value);
         else if (CompareNoCase(name, u"upgrade") == 0)
@@ -144,7 +141,7 @@ void Building::ReadXml(const LevelElement& element)
             ScanInts(value, &level, 1);
             // A level the balance does not have would index past the kind's
             // records: the last one is the highest the building can be.
-            const int levels = Balance::GetBuildingKind(type).levels.GetCount();
+            const int levels = Balance::GetBuildingKind(kindType).levels.GetCount();
             if (level < 0 || (levels > 0 && level >= levels))
             {
                 const int clamped = level < 0 ? 0 : levels - 1;
@@ -153,7 +150,7 @@ void Building::ReadXml(const LevelElement& element)
                 level = clamped;
             }
             upgradeLevel = level;
-            if (const BuildingLevelParams* params = LevelParams(type, upgradeLevel))
+            if (const BuildingLevelParams* params = LevelParams(kindType, upgradeLevel))
             {
                 range = params->range;
                 damage = params->damage;
@@ -192,6 +189,8 @@ bool Building::PlaceAt(int column, int row)
         return false;
     }
     LevelGrid& grid = level->GetGrid();
+    if (anchorSquare != nullptr && range > 0)
+        HideInfluenceArea();
     if (anchorSquare != nullptr)
         for (int dy = 0; dy < footprintHeight; ++dy)
             for (int dx = 0; dx < footprintWidth; ++dx)
@@ -201,24 +200,34 @@ bool Building::PlaceAt(int column, int row)
 
     anchorSquare = grid.GetSquare(column, row);
     placeAccepted = true;
+    if (range > 0)
+        ShowInfluenceArea(GetAffectedBuildings(false));
+    const IntRect& area = level->GetConstructionArea();
     placementBlocked = false;
-    productionBonus = 0.0f;
+    // Only the bonus square's share is decided here: what linked buildings
+    // give stays while the building moves.
+    productionBonus -= squareBonus;
+    squareBonus = 0.0f;
     bool bonusTaken = false;
     for (int dx = 0; dx < footprintWidth; ++dx)
         for (int dy = 0; dy < footprintHeight; ++dy)
         {
             LevelSquare* square = grid.GetSquare(column + dx, row + dy);
             square->placementMark = true;
-            if (!placementBlocked && !square->buildable)
+            if (!placementBlocked &&
+                (!square->buildable || (area.w > 0 && !area.Contains(column + dx, row + dy))))
                 placementBlocked = true;
             if (!bonusTaken && square->bonusCorn == 1 && TakesBonusSquare(type))
             {
-                productionBonus = Balance::BonusCorn;
+                squareBonus = Balance::BonusCorn;
                 bonusTaken = true;
             }
         }
+    productionBonus += squareBonus;
     SetMapPosition(level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
                                        static_cast<float>(row) + footprintHeight * 0.5f));
+    if (fireEffect != nullptr)
+        fireEffect->PlaceOver(column, row, footprintWidth, footprintHeight);
     return true;
 }
 
@@ -260,11 +269,15 @@ void Building::FinishPlacement()
             grid.SetRoad(square, false);
         }
     OnMoved();
+    HideInfluenceArea();
     level->AddBuilding(this);
     if (type == BuildingType::MainBuilding)
         level->SetMainBuilding(this);
     level->UpdateReachableAreas();
     UpdateSprites();
+    PlaceIcon();
+    // Links, bonuses and happiness follow the new neighbourhood.
+    RecomputeLinks();
 }
 
 void Building::ReleaseSquares(bool restoreBuildable)
@@ -294,6 +307,21 @@ void Building::RemoveFromMap(bool removeEntity)
     if (!isOffMap)
         ReleaseSquares(true);
     SetHitTestable(false);
+    // What this building gave its neighbours goes with it, at once.
+    for (Building* target : linkedBuildings)
+    {
+        if (givenBonus > 0.0f)
+            target->productionBonus -= givenBonus;
+        if (happiness > 0)
+            target->happinessPoints -= happiness;
+        if (givenBonus > 0.0f || happiness > 0)
+            target->UpdateHappinessLevel(true);
+    }
+    linkedBuildings.RemoveAll();
+    for (GridBuilding* standing : level->GetBuildings())
+        if (auto* other = dynamic_cast<Building*>(standing))
+            other->linkedBuildings.Remove(this);
+    RecomputeLinks();
     Deselect();
     level->UpdateReachableAreas();
     if (removeEntity)
@@ -317,7 +345,7 @@ bool Building::BordersArea(int area) const
 
 bool Building::IsDemolishable() const
 {
-    if (isUndemolishable)
+    if (isUndemolishable || (level != nullptr && !level->CanDemolishBuildings()))
         return false;
     return (type >= BuildingType::Hut && type <= BuildingType::PigFarm) ||
            type == BuildingType::WheatFieldBase || type == BuildingType::Wheat ||
@@ -339,26 +367,3 @@ Rect Building::GetScreenInterfaceRect() const
     return Rect(interfaceRect.x + at.x, interfaceRect.y + at.y, interfaceRect.w, interfaceRect.h);
 }
 
-// ---- level
-
-void Building::OnAddedToLevel()
-{
-    LevelEntity::OnAddedToLevel();
-    if (anchorSquare == nullptr && level != nullptr)
-        anchorSquare = level->GetSquare(0, 0);
-    // The season of the pictures is the level's.
-    UpdateSprites();
-    OnMoved();
-}
-
-void Building::OnRemovedFromLevel()
-{
-    // A building that leaves its level may be deleted any time after: no
-    // square and no list of the level may keep pointing at it.
-    if (level != nullptr)
-    {
-        level->RemoveBuilding(this);
-        ReleaseSquares(false);
-    }
-    LevelEntity::OnRemovedFromLevel();
-}

@@ -18,12 +18,17 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelSquare.h"
 
+#include <array>
 #include <memory>
 
+class AnimationSequence;
 class Bitmap;
 class Material;
 class SoundChannel;
 struct ImageData;
+class BuildingEffect;
+class GameStateDump;
+class ParticleEmitter;
 struct LevelElement;
 
 class Building : public LevelEntity, public GridBuilding
@@ -110,7 +115,6 @@ public:
     Bitmap* GetFramePicture() const { return framePicture; }
     bool IsBouncing() const { return bouncing; }
     bool IsProgressShown() const { return pulsing; }
-    float GetInfoTime() const { return infoTime; }
     // Drawing state the building's update drives; set directly by the
     // update and by tests.
     void SetDrawState(int newState, int newPreviousState, float newProgress, float newActionTime)
@@ -142,6 +146,128 @@ public:
     void OnRemovedFromLevel() override;
     void OnMoved() override;
     void DrawEntity(Canvas* canvas) override;
+
+    // ---- set-up, range links and happiness, fire and robbery, save block
+    // A glint of a GemVein: a pixel point on the picture and its phase.
+    struct Glint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float phase = 0.0f;
+    };
+    // A particle of the smile that rises when the happiness level goes up:
+    // position, then the two values its animation reads.
+    struct SmileParticle
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float rise = 0.0f;
+        float fade = 0.0f;
+        float age = 0.0f;
+    };
+    static constexpr int FireworkCount = 5;
+    static constexpr int AmbientHoldCount = 11;
+    // The level's ambient loop of the fire alarm.
+    static constexpr int FireAlarmAmbient = 2;
+
+    // The construction pit and fence of the footprint (null for footprints
+    // that have none), and the still pictures of the level's season.
+    Bitmap* GetPitPicture() const { return pitPicture; }
+    Bitmap* GetFencePicture() const { return fencePicture; }
+    const Array<Bitmap*>* GetPictureList() const { return pictureList; }
+    AnimationSequence* GetHourglassRotate() const { return hourglassRotate; }
+    AnimationSequence* GetHourglassStatic() const { return hourglassStatic; }
+    const Array<Glint>& GetGlints() const { return sparkles; }
+    // The main building's fireworks (made when it joins a level); null for
+    // every other type.
+    ParticleEmitter* GetFirework(int index) const;
+    float GetAnimTime() const { return animTime; }
+    float GetFarmSoundTime() const { return farmSoundTime; }
+    // The level ends: the info label goes.
+    void HideInfo() { infoTime = 0.0f; }
+    float GetInfoTime() const { return infoTime; }
+    void ShowInfo(float seconds) { infoTime = seconds; }
+    int GetState() const { return state; }
+    float GetProgress() const { return progress; }
+    float GetActionTime() const { return actionTime; }
+
+    // Range. Every other building standing in the range rectangle whose
+    // type is `type` (AnyBuildingType: every type), without emptied deposits,
+    // appended once each.
+    static constexpr int AnyBuildingType = BuildingKindCount;
+    void CollectBuildingsInRange(int type, Array<Building*>& list) const;
+    // The buildings this one acts on: a Windmill the PigFarms in its range,
+    // decor the homes in its range.
+    Array<Building*> GetAffectedBuildings(bool includeUnbuilt) const;
+    // Rebuilds the links, bonuses and happiness points of every building of
+    // the level; any building may start it.
+    void RecomputeLinks();
+    void ShowInfluenceArea(const Array<Building*>& list);
+    void HideInfluenceArea();
+    bool IsInfluenceShown() const { return influenceShown; }
+    // Follows the happiness points with the level on the type's thresholds;
+    // `instant` lights the glow instead of starting the smile.
+    void UpdateHappinessLevel(bool instant);
+    // A deposit or source is used up.
+    void OnExhausted();
+    // A source this building draws from is gone.
+    void Unlink(Building* building);
+    const Array<Building*>& GetLinkedBuildings() const { return linkedBuildings; }
+    const Array<Building*>& GetLinkingBuildings() const { return linkingBuildings; }
+    int GetRange() const { return range; }
+    int GetHappinessPoints() const { return happinessPoints; }
+    int GetHappinessLevel() const { return happinessLevel; }
+    bool IsHappyGlow() const { return happyGlow; }
+    float GetSmileTime() const { return smileTime; }
+    const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
+    bool IsNearWell() const { return nearWell; }
+    int GetResourceDeposit() const { return resourceDeposit; }
+    bool IsDeposit() const { return isDeposit; }
+    int GetPictureOverride() const { return pictureOverride; }
+    // Decor kept hidden until a neighbour it suits stands in its range.
+    void SetWaitsForNeighbour(bool waits) { waitsForNeighbour = waits; }
+    // At the start of a fresh level: decor still to be built hides until a
+    // built home (for a Well also a leisure building, farm or forester)
+    // stands in its range.
+    void HideUntilANeighbourComes();
+    bool WaitsForNeighbour() const { return waitsForNeighbour; }
+    // Hides or reveals the building; a revealed one fades in unless the
+    // level has only just started.
+    void SetHidden(bool hidden);
+    bool IsHidden() const { return isHidden; }
+    bool IsHiddenByScript() const { return hiddenByScript; }
+    bool IsActive() const { return isActive; }
+    // The creatures that live in the building; happiness counts only for a
+    // building somebody lives in.
+    void AddResident(LevelEntity* resident);
+    void RemoveResident(LevelEntity* resident);
+    int GetResidentCount() const { return residents.GetCount(); }
+
+    // Fire and robbery: what an enemy or the level's random fires may choose.
+    bool CanCatchFire() const;
+    bool CanBeRobbed() const;
+    // Starts (or restarts) burning; nothing is tested first.
+    void SetOnFire();
+    // One frame of the fire, run by the building update while the level is
+    // not paused: counts the burn time down (not while it is being put out)
+    // and burns the building out when it is gone.
+    void UpdateBurning(float dt);
+    // The extinguishing has put the fire out: the alarm is lowered.
+    void PutOutFire();
+    float GetBurnTimeLeft() const { return burnTimeLeft; }
+    // The flames over the footprint, made by the first fire and kept; null
+    // before it.
+    BuildingEffect* GetFireEffect() const { return fireEffect; }
+
+    // The save block: the entity's identity alone, or its whole state.
+    void WriteDump(GameStateDump& dump, bool identityOnly) const override;
+    void ReadDump(GameStateDump& dump, bool identityOnly) override;
+    // "IsHidden", "IsActive", "IsBurning" and "ShowEffectHO" from scripts.
+    void SetVariable(const String& variable, const String& value) override;
+    bool IsRevealEffectRunning() const { return revealRunning; }
+    // Where the building's floating icon stands, from its progress bar's
+    // anchor; set when it takes its squares.
+    const Vector2& GetIconOffset() const { return iconOffset; }
 
 private:
     // Clears this building from every square of its footprint that still
@@ -254,7 +380,6 @@ private:
     float blinkHold = 0.0f;
     bool happyGlow = false;
     float happyGlowValue = 0.2f;
-    Array<Vector3> sparkles; // (x, y, phase) glints of a gem vein
     bool pulsing = false;    // the progress pie has been shown
     float pulseValue = 0.2f;
     float pulseTime = 0.0f;
@@ -280,6 +405,55 @@ private:
     Rect interfaceRect;
     Bitmap* picture = nullptr;
     bool missingPictureLogged = false;
+
+    // ---- set-up, range links and happiness, fire and robbery, save block
+    friend std::unique_ptr<Building> CreateBuilding(int type);
+    // The steps of the constructor after the entity settings and the balance
+    // values: pictures, per-type values, the hourglass.
+    void SetUpForType();
+    // The pit and fence of the footprint and the season list; again when
+    // the building joins a level (the season is the level's).
+    void ChooseSitePictures();
+    // The range rectangle of the footprint, clipped to the grid.
+    bool GetRangeRect(int& left, int& top, int& right, int& bottom) const;
+    void StartSmile();
+    bool HasSuitableNeighbour() const;
+    void FindWaitedNeighbour();
+    // Takes the building's share of the links of every building back.
+    void DropLinks();
+    void PlaceIcon();
+    // Makes the fire effect when there is none and hands it to the level,
+    // emitting and already a second old.
+    void LightFireEffect();
+
+    AnimationSequence* hourglassRotate = nullptr;
+    AnimationSequence* hourglassStatic = nullptr;
+    Array<Glint> sparkles;
+    std::array<std::unique_ptr<ParticleEmitter>, FireworkCount> fireworks;
+    // The level the fireworks were made for: they tick on its clock.
+    LevelScreen* fireworksLevel = nullptr;
+    float farmSoundTime = 0.0f;
+    float smileTime = 0.0f;
+    Array<SmileParticle> smileParticles;
+    Array<LevelEntity*> residents;
+    std::array<bool, AmbientHoldCount> ambientHolds{};
+    bool subclassFlag = false; // saved state a subclass sets
+    int keeperState = 0;       // saved update state of the animal keeper
+    // The fire alarm of the level is raised for this building.
+    bool alarmRaised = false;
+    // The reveal effect of a hidden-object place ("ShowEffectHO").
+    bool revealRunning = false;
+    bool revealStarted = false;
+    bool revealHiding = false;
+    float revealClock = 0.0f;
+    float revealDuration = 0.0f;
+    float revealFullDuration = 0.0f;
+    Array<std::array<float, 3>> revealPoints;
+    // The share of productionBonus that the bonus square under the footprint
+    // gives.
+    float squareBonus = 0.0f;
+    // Owned; an entity of the level while the building is on one.
+    BuildingEffect* fireEffect = nullptr;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

@@ -509,11 +509,11 @@ void Building::DrawFrontMarks(Canvas* canvas)
             return;
         for (int i = 0; i < sparkles.GetCount(); ++i)
         {
-            const Vector3& glint = sparkles[i];
-            if (glint.z <= 4.0f)
+            const Glint& glint = sparkles[i];
+            if (glint.phase <= 4.0f)
                 continue;
             const uint8_t g = AlphaByte(
-                std::trunc((1.0f - (std::cos(kTwoPi * (glint.z - 4.0f)) + 1.0f) / 2.0f) * 100.0f));
+                std::trunc((1.0f - (std::cos(kTwoPi * (glint.phase - 4.0f)) + 1.0f) / 2.0f) * 100.0f));
             canvas->PushState();
             canvas->SetBlendMode(BlendAdditive);
             if (canvas->GetColorMode() == ColorModeAddSecondary)

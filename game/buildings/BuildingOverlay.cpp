@@ -264,9 +264,9 @@ void Building::UpdatePresentation(float dt)
         shudderTime = std::max(0.0f, shudderTime - dt);
     for (int i = 0; i < sparkles.GetCount(); ++i)
     {
-        sparkles[i].z += dt * 0.5f;
-        if (sparkles[i].z > 5.0f)
-            sparkles[i].z = 0.0f;
+        sparkles[i].phase += dt * 0.5f;
+        if (sparkles[i].phase > 5.0f)
+            sparkles[i].phase = 0.0f;
     }
     if (upgradeEffectTime > 0.0f)
     {

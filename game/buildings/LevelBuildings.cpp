@@ -5,6 +5,8 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
+#include <vector>
+
 bool AddBuildingFromRecord(LevelScreen& level, const LevelBuildingRecord& record)
 {
     std::unique_ptr<Building> made = CreateBuilding(record.type);
@@ -30,4 +32,18 @@ int AddBuildingsFromRecords(LevelScreen& level, const LevelFileData& data)
         if (AddBuildingFromRecord(level, record))
             ++added;
     return added;
+}
+
+void PrepareBuildingsAtStart(LevelScreen& level)
+{
+    std::vector<Building*> all;
+    for (GridBuilding* standing : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(standing))
+            all.push_back(building);
+    for (Building* building : all)
+        building->UpdateHappinessLevel(true);
+    for (Building* building : all)
+        building->HideUntilANeighbourComes();
+    if (!all.empty())
+        all.front()->RecomputeLinks();
 }

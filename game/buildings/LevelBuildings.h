@@ -15,3 +15,8 @@ bool AddBuildingFromRecord(LevelScreen& level, const LevelBuildingRecord& record
 // squares and roads are applied to the level's grid. Returns how many
 // buildings now stand on the level.
 int AddBuildingsFromRecords(LevelScreen& level, const LevelFileData& data);
+
+// The buildings' part of a fresh level's start, once every building stands:
+// happiness levels shown at once, decor without a neighbour hidden, and the
+// links of the whole level.
+void PrepareBuildingsAtStart(LevelScreen& level);

@@ -79,6 +79,7 @@ std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHos
     auto level = std::make_unique<LevelScreen>(services, awards, trophies);
     level->SetLevelName(start.name);
     level->SetMenuLevel(start.menu);
+    level->SetFireAvailable(start.fireAvailable);
     level->SetMusicName(start.music);
     level->SetRect(Rect(0, 0, 1024, 768));
     ApplyLevelFile(data, *level);

@@ -16,9 +16,10 @@ class TrophyHost;
 // What the application knows of the level it starts.
 struct LevelStart
 {
-    String name;       // the level's file name without folder and extension
-    String music;      // the track the level plays; empty: a random one
-    bool menu = false; // the main menu's background level
+    String name;               // the level's file name without folder and extension
+    String music;              // the track the level plays; empty: a random one
+    bool menu = false;         // the main menu's background level
+    bool fireAvailable = true; // fires may burn buildings out (the levels list)
 };
 
 // Puts a level file's records on a freshly made level.

@@ -11,6 +11,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/core/IntPoint.h"
+#include "framework/core/IntRect.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector2.h"
 #include "framework/gui/FadeListener.h"
@@ -148,6 +149,17 @@ public:
     void SetDayCycle(const Array<int>& colours, const Array<float>& lengths,
                      const Array<float>& changeTimes);
     int GetDayPhase() const { return dayPhase; }
+
+    // Fires may burn buildings out on this level (the levels list says).
+    void SetFireAvailable(bool available) { fireAvailable = available; }
+    bool IsFireAvailable() const { return fireAvailable; }
+    // The rectangle (column, row, width, height) new buildings must stand
+    // in; a width of 0 or less allows the whole grid.
+    void SetConstructionArea(const IntRect& area) { constructionArea = area; }
+    const IntRect& GetConstructionArea() const { return constructionArea; }
+    // The player may demolish buildings ("CanDemolishBuildings").
+    void SetCanDemolishBuildings(bool can) { canDemolishBuildings = can; }
+    bool CanDemolishBuildings() const { return canDemolishBuildings; }
 
     // Squares, as a level file gives them: coordinates outside the grid are
     // ignored (false), never folded onto square 0.
@@ -395,6 +407,9 @@ private:
 
     String levelName;
     bool menuLevel = false;
+    bool fireAvailable = true;
+    IntRect constructionArea{0, 0, 0, 0};
+    bool canDemolishBuildings = true;
     float levelTime = 0.0f;
     float runTime = 0.0f;
     float totalTime = 0.0f;

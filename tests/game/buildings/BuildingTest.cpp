@@ -79,23 +79,27 @@ TEST_F(BuildingFixture, TheFactoryMakesAnOffMapBuildingOfEveryTypeAndNothingElse
     struct Case
     {
         int type;
+        int groupType; // what type tests and goals see
         IntPoint footprint;
         bool walkable;
         bool ruin;
         bool demolishable;
     };
     const Case cases[] = {
-        {BuildingType::MainBuilding, {3, 3}, false, false, false},
-        {BuildingType::House, {2, 2}, false, false, true},
-        {BuildingType::Well, {1, 1}, false, false, true},
-        {BuildingType::Windmill, {2, 2}, false, false, true}, // 0 x 0 in the balance
-        {BuildingType::WheatField, {2, 2}, true, false, false},
-        {BuildingType::Wheat, {2, 2}, true, false, true},
-        {BuildingType::Ship, {4, 3}, false, false, false}, // a hidden-object place
-        {BuildingType::UFO, {2, 2}, false, true, false},
-        {BuildingType::Cave, {2, 2}, false, false, false},
-        {BuildingType::TreePalm1, {2, 2}, false, false, false},
-        {BuildingType::TreeJungle2, {2, 2}, false, false, false},
+        {BuildingType::MainBuilding, BuildingType::MainBuilding, {3, 3}, false, false, false},
+        {BuildingType::House, BuildingType::House, {2, 2}, false, false, true},
+        {BuildingType::Well, BuildingType::Well, {1, 1}, false, false, true},
+        // 0 x 0 in the balance
+        {BuildingType::Windmill, BuildingType::Windmill, {2, 2}, false, false, true},
+        // A wheat field is a WheatFieldBase to the rules, and those may demolish it.
+        {BuildingType::WheatField, BuildingType::WheatFieldBase, {2, 2}, true, false, true},
+        {BuildingType::Wheat, BuildingType::Wheat, {2, 2}, true, false, true},
+        // a hidden-object place
+        {BuildingType::Ship, BuildingType::Ship, {4, 3}, false, false, false},
+        {BuildingType::UFO, BuildingType::UFO, {2, 2}, false, true, false},
+        {BuildingType::Cave, BuildingType::Cave, {2, 2}, false, false, false},
+        {BuildingType::TreePalm1, BuildingType::TreeBase, {2, 2}, false, false, false},
+        {BuildingType::TreeJungle2, BuildingType::TreeBase, {2, 2}, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -103,7 +107,7 @@ TEST_F(BuildingFixture, TheFactoryMakesAnOffMapBuildingOfEveryTypeAndNothingElse
         std::unique_ptr<Building> building = CreateBuilding(c.type);
         ASSERT_NE(building, nullptr);
         EXPECT_EQ(building->GetKind(), EntityBuilding);
-        EXPECT_EQ(building->GetBuildingType(), c.type);
+        EXPECT_EQ(building->GetBuildingType(), c.groupType);
         EXPECT_EQ(building->GetKindType(), c.type);
         EXPECT_TRUE(building->IsOffMap());
         EXPECT_EQ(building->GetFootprintWidth(), c.footprint.x);
@@ -154,7 +158,7 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         {BuildingType::Well, {1, 1}, false, false},
         {BuildingType::Theatre, {3, 2}, false, false},
         {BuildingType::Windmill, {2, 2}, false, false},
-        {BuildingType::WheatField, {2, 2}, true, false},
+        {BuildingType::WheatField, {2, 2}, true, true}, // a WheatFieldBase to the rules
         {BuildingType::WheatFieldBase, {2, 2}, false, true},
     };
     // The main building gives the walkable areas their origin.

@@ -105,6 +105,22 @@ TEST_F(LevelFileFixture, TheMenuLevelPlaysNoMusicOfItsOwn)
     EXPECT_TRUE(services.Only("music").empty());
 }
 
+TEST_F(LevelFileFixture, TheLevelsListDecidesWhetherFiresBurnBuildingsOut)
+{
+    folder.Write("Data/Levels/Camp.xml", kCamp);
+    for (bool available : {true, false})
+    {
+        LevelStart start;
+        start.name = "Camp";
+        start.fireAvailable = available;
+        if (level != nullptr && level->GetParent() != nullptr)
+            level->GetParent()->RemoveChild(level.get());
+        level = CreateLevelFromXml(services, nullptr, nullptr, start);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->IsFireAvailable(), available);
+    }
+}
+
 TEST_F(LevelFileFixture, AFileThatHoldsNoLevelGivesALogLineAndNoLevel)
 {
     folder.Write("Data/Levels/Broken.xml", "<Mab decorSetting='Snow'/>");

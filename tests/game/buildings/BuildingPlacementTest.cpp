@@ -1,0 +1,147 @@
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+
+#include <cmath>
+
+namespace
+{
+
+using BuildingPlacementTest = PlacedBuildingsFixture;
+
+// Every type as placed on two bonus squares: the kinds that take a bonus get
+// it once, however many bonus squares lie under them.
+TEST_F(BuildingPlacementTest, ABonusSquareGivesItsBonusOnceAndOnlyToTheKindsThatTakeIt)
+{
+    level.SetSquareBonusCorn(10, 10);
+    level.SetSquareBonusCorn(10, 11);
+    for (int type = 0; type < BuildingKindCount; ++type)
+    {
+        SCOPED_TRACE(BuildingTypeName(type));
+        Building* building = Make(type);
+        ASSERT_TRUE(building->PlaceAt(10, 10));
+        const int rules = building->GetBuildingType();
+        const bool takes =
+            (rules >= BuildingType::Hut && rules <= BuildingType::SavageHut) ||
+            rules == BuildingType::PigFarm || rules == BuildingType::WheatFieldBase ||
+            (rules >= BuildingType::Theatre && rules <= BuildingType::CocktailLounge);
+        EXPECT_FLOAT_EQ(building->GetProductionBonus(), takes ? Balance::BonusCorn : 0.0f);
+        level.RemoveEntity(building, true);
+    }
+}
+
+TEST_F(BuildingPlacementTest, PlacingOverAPileRemovesThePile)
+{
+    auto* pile = new LevelEntity(EntityCollectable);
+    level.AddEntity(pile);
+    level.GetSquare(11, 11)->occupant = pile;
+    Building* house = Place(BuildingType::House, 10, 10);
+    EXPECT_FALSE(OnLevel(pile));
+    EXPECT_EQ(level.GetSquare(11, 11)->occupant, nullptr);
+    EXPECT_EQ(level.GetSquare(11, 11)->building, house);
+}
+
+TEST_F(BuildingPlacementTest, RemovalGivesTheSquaresBackExceptThoseNotForConstruction)
+{
+    level.SetSquareNotForConstruction(10, 10);
+    level.SetSquareForbidden(11, 11);
+    ASSERT_FALSE(level.GetSquare(10, 10)->buildable);
+    ASSERT_FALSE(level.GetSquare(11, 11)->buildable);
+    Building* house = Make(BuildingType::House);
+    ASSERT_TRUE(house->PlaceAt(10, 10));
+    EXPECT_TRUE(house->IsPlacementBlocked());
+    house->FinishPlacement();
+    // Taken, the forbidden mark goes with the building on it.
+    EXPECT_FALSE(level.GetSquare(11, 11)->forbidden);
+
+    house->RemoveFromMap(true);
+    EXPECT_FALSE(level.GetSquare(10, 10)->buildable);
+    EXPECT_TRUE(level.GetSquare(11, 11)->buildable);
+    EXPECT_TRUE(level.GetSquare(10, 11)->buildable);
+    EXPECT_TRUE(level.GetSquare(11, 10)->buildable);
+    EXPECT_EQ(level.GetSquare(10, 10)->building, nullptr);
+}
+
+TEST_F(BuildingPlacementTest, OutsideTheConstructionAreaAPlacementIsBlocked)
+{
+    level.SetConstructionArea(IntRect(5, 5, 6, 6)); // columns and rows 5 to 10
+    Building* house = Make(BuildingType::House);
+    ASSERT_TRUE(house->PlaceAt(8, 8));
+    EXPECT_FALSE(house->IsPlacementBlocked());
+    ASSERT_TRUE(house->PlaceAt(9, 9)); // its last column and row are 10
+    EXPECT_FALSE(house->IsPlacementBlocked());
+    ASSERT_TRUE(house->PlaceAt(10, 9));
+    EXPECT_TRUE(house->IsPlacementBlocked());
+    level.SetConstructionArea(IntRect(5, 5, 0, 6)); // width 0: the whole grid
+    ASSERT_TRUE(house->PlaceAt(10, 9));
+    EXPECT_FALSE(house->IsPlacementBlocked());
+}
+
+TEST_F(BuildingPlacementTest, NothingIsDemolishedWhileTheLevelForbidsIt)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    EXPECT_TRUE(house->IsDemolishable());
+    level.SetCanDemolishBuildings(false);
+    EXPECT_FALSE(house->IsDemolishable());
+}
+
+// While a decor building is being placed, the homes it would make happier
+// are shown; the display goes once it stands.
+TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlaced)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    Building* statue = Make(BuildingType::Statue); // 1 x 1, range 2
+    ASSERT_TRUE(statue->PlaceAt(13, 10));
+    EXPECT_TRUE(statue->IsInfluenceShown());
+    EXPECT_TRUE(house->highlighted);
+    EXPECT_TRUE(level.GetSquare(11, 10)->rangeMark);
+    EXPECT_TRUE(level.GetSquare(11, 10)->rangeTargetMark);
+    EXPECT_TRUE(level.GetSquare(15, 12)->rangeMark);
+    EXPECT_FALSE(level.GetSquare(15, 12)->rangeTargetMark);
+    EXPECT_FALSE(level.GetSquare(13, 10)->rangeMark); // its own square
+    EXPECT_FALSE(level.GetSquare(16, 10)->rangeMark);
+
+    // Moved away, the old marks go.
+    ASSERT_TRUE(statue->PlaceAt(20, 20));
+    EXPECT_FALSE(house->highlighted);
+    EXPECT_FALSE(level.GetSquare(11, 10)->rangeMark);
+    EXPECT_TRUE(level.GetSquare(18, 18)->rangeMark);
+
+    statue->FinishPlacement();
+    EXPECT_FALSE(statue->IsInfluenceShown());
+    for (const LevelSquare& square : level.GetGrid().GetSquares())
+    {
+        ASSERT_FALSE(square.rangeMark);
+        ASSERT_FALSE(square.rangeTargetMark);
+    }
+}
+
+// Wherever a building stands, its floating icon stays clear of the HUD's
+// corners and inside the screen.
+TEST_F(BuildingPlacementTest, TheFloatingIconKeepsOutOfTheHudCorners)
+{
+    const int width = level.GetGrid().GetWidth();
+    const int height = level.GetGrid().GetHeight();
+    int moved = 0;
+    for (int column = 0; column + 1 < width; column += 2)
+        for (int row = 0; row + 1 < height; row += 2)
+        {
+            Building* house = Place(BuildingType::House, column, row);
+            const Vector2 at = house->GetPosition();
+            const Rect& box = house->GetInterfaceRect();
+            const float x0 = std::trunc(at.x + box.x + Balance::ConstrProgressBarPixelOffset.x +
+                                        box.w * Balance::ConstrProgressBarPercentOffset.x);
+            const float y0 = std::trunc(at.y + box.y + Balance::ConstrProgressBarPixelOffset.y +
+                                        box.h * Balance::ConstrProgressBarPercentOffset.y);
+            const float px = x0 + house->GetIconOffset().x;
+            const float py = y0 + house->GetIconOffset().y;
+            SCOPED_TRACE(testing::Message() << column << ", " << row << ": " << px << ", " << py);
+            EXPECT_GE(py - 45, 9.0f);
+            EXPECT_LE(px + 25, 1024.0f);
+            EXPECT_FALSE(px - 25 < 71 && py - 45 < 128);
+            EXPECT_FALSE(px - 25 < 33 && py - 45 < 377);
+            moved += house->GetIconOffset().x != 0.0f || house->GetIconOffset().y != 0.0f;
+            house->RemoveFromMap(true);
+        }
+    EXPECT_GT(moved, 0); // some squares do lie under the HUD
+}
+
+} // namespace
