@@ -17,6 +17,7 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelSquare.h"
 
+#include <array>
 #include <memory>
 
 class Bitmap;
@@ -85,6 +86,65 @@ public:
     // A road laid under the building takes it off the map and out of the level.
     void RemoveFromMap() override { RemoveFromMap(true); }
 
+    // ---- actions, update and production (BuildingActions.cpp,
+    // BuildingUpdate.cpp, BuildingProduction.cpp)
+    int GetState() const { return state; }
+    int GetPreviousState() const { return previousState; }
+    float GetProgress() const { return progress; }
+    float GetActionTime() const { return actionTime; }
+    bool IsSelfRunning() const { return selfRunning; }
+    // The negated cost of the running action, refunded by a cancel or a
+    // roll-back; empty when there is nothing to give back.
+    const AmountList& GetPaidCost() const { return paidCost; }
+    float GetFadeOutTime() const { return fadeOutTime; }
+    int GetResourceDeposit() const { return resourceDeposit; }
+    bool IsDeposit() const { return isDeposit; }
+    bool IsActive() const { return isActive; }
+    bool WasConstructed() const { return wasConstructed; }
+    int GetPictureOverride() const { return pictureOverride; }
+    int GetFrameIndex() const { return frameIndex; }
+    int GetHappinessLevel() const { return happinessLevel; }
+
+    // What the action would cost this building now (empty: free).
+    virtual void GetCost(AmountList& out, int action) const;
+    // Pays for the action and starts it; false (nothing started) when the
+    // level cannot afford it. Cancel (16) and roll back (17) give the paid
+    // cost back instead.
+    virtual bool StartAction(int action, bool callWorkers);
+    // Back to the idle state of the type; the progress stays.
+    void ResetState();
+    bool CanUpgrade() const;
+    // Applies the result of a finished action and returns to idle (a
+    // demolished building goes into its removal fade instead).
+    virtual void OnEvent(int action);
+    void OnUpdate(float dt) override;
+
+    // The people at the building. A builder inside works on the running
+    // action; an active worker works the finished building. The villagers
+    // keep these counts as they arrive and leave.
+    void SetBuildersInside(int count);
+    void SetActiveWorkers(int count);
+    int CountWorkers(bool activeOnly) const;
+    int CountCreaturesInside(bool atBuildingOnly) const;
+    float GetConstructionRate() const;
+    float GetWorkRate() const;
+    int GetWorkersNeeded() const;
+    int GetConstructorsNeeded() const;
+
+    // Production.
+    bool IsOperational() const;
+    void SetActive(bool active);
+    virtual bool ProducesWithoutWorkers() const { return false; }
+    bool IsProductionStopped() const;
+    bool IsProductive() const;
+    // An ItemType code; -1 for a building that produces nothing.
+    virtual int GetProducedResource() const;
+    int GetCapacity() const;
+    // The amount of one pay day.
+    virtual int GetProductionAmount() const;
+    // Produces once into the level's stock; a deposit is drawn down.
+    virtual void TickProduction(float factor);
+
     // LevelEntity.
     void OnAddedToLevel() override;
     void OnRemovedFromLevel() override;
@@ -150,6 +210,33 @@ private:
     Array<Building*> linkedBuildings;  // buildings this one affects or draws from
     Array<Building*> linkingBuildings; // buildings that have this one linked
 
+    // ---- actions, update and production
+    // The rules of the building's update that hold a level ambient sound.
+    enum AmbientRule : int
+    {
+        AmbientHarvest,
+        AmbientGarbage,
+        AmbientExtinguish,
+        AmbientBath,
+        AmbientCocktail,
+        AmbientTheatre,
+        AmbientMining,
+        AmbientRuleCount
+    };
+    void AdvanceAction(float dt, int present, bool& ended);
+    float ItemBonusFactor() const;
+    void UpdateHarvestStage();
+    void UpdateAnimationTimers(float dt);
+    // True when the frame ends here.
+    bool UpdateAmbientHolds();
+    void SetAmbientHold(AmbientRule rule, int ambient, bool hold);
+    void DismissStaff();
+    // Gives the paid cost back (only while a paid action runs).
+    void Refund();
+    int buildersInside = 0;
+    int activeWorkers = 0;
+    std::array<bool, AmbientRuleCount> ambientHolds{};
+
     int range = 0;
     float damage = 0.0f;
     float givenBonus = 0.0f;
@@ -161,6 +248,10 @@ private:
     Bitmap* picture = nullptr;
     bool missingPictureLogged = false;
 };
+
+// The cost of level `level` of a building type; empty for a level (or a
+// type) the balance has no record of.
+void GetBuildingCost(AmountList& out, int type, int level);
 
 // Makes the building of a type 0..67, off the map and on no level; null
 // (logged) for any other value.
