@@ -289,6 +289,29 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
     }
 }
 
+TEST_F(BuildingActionsFixture, TheFireworksSpeedUpEveryBuildingButTheMainBuilding)
+{
+    level.SetFireworksOn(true);
+    Building* house = PlaceSite(BuildingType::House, 2, 2);
+    Building* main = Place(BuildingType::MainBuilding, 10, 10);
+    Stock(0, 3, 5);
+    ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
+    ASSERT_TRUE(main->StartAction(BuildingAction::Fireworks, false));
+    // The main building's own show runs for its full time.
+    EXPECT_EQ(main->GetActionTime(), Balance::FireworkBoostTime);
+    house->SetBuildersInside(2);
+    Run(2.25f);
+    EXPECT_EQ(house->GetState(), BuildingAction::Construct);
+    Run(0.5f);
+    EXPECT_EQ(house->GetState(), BuildingAction::Idle) << "2 builders at double speed: 2.5 s";
+    EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
+    Run(Balance::FireworkBoostTime - 3.0f);
+    EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
+    Run(0.5f);
+    EXPECT_EQ(main->GetState(), BuildingAction::Idle);
+    EXPECT_FALSE(level.IsFireworksOn()) << "the show is over";
+}
+
 TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinuesFromIt)
 {
     Building* house = PlaceSite(BuildingType::House, 2, 2);
