@@ -200,6 +200,8 @@ public:
     {
         return index >= 0 && index < 10 && developerSwitches[index];
     }
+    bool ProfileHasItem(int item) override { return HasItem(item); }
+    void AddTrophyProgress(int type, int amount) override;
     void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override;
     void StartLevelFromSave(int32_t index, bool career, bool isMenu) override;
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
@@ -305,10 +307,10 @@ public:
     uint32_t GetTextureBytes() override;
     // The award popup's and the trophies dialog's view of the application
     // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
-    // profile's items. No level runs in this build, so the award host's
-    // pause and item bonuses keep their defaults (nothing to pause, nothing
-    // to apply).
+    // profile's items. The item bonuses are the running level's; the award
+    // host's pause keeps its default (nothing to pause).
     void SetItemAcquired(int item) override;
+    void ApplyItemBonuses() override;
     Animation* GetTrophiesAnimation() override;
     int GetTrophyGrade(int type) override;
     void SetMapHitTestable(bool on) override;

@@ -401,6 +401,18 @@ void MyGameApp::WriteLevelSave(const String& path)
               path);
 }
 
+void MyGameApp::ApplyItemBonuses()
+{
+    if (LevelScreen* level = GetRunningLevel())
+        level->ApplyItemBonuses();
+}
+
+void MyGameApp::AddTrophyProgress(int type, int amount)
+{
+    if (playerProfiles)
+        playerProfiles->AddTrophyProgress(type, amount);
+}
+
 void MyGameApp::SetLevelLoadSeconds(float seconds)
 {
     if (LevelScreen* level = GetRunningLevel())
@@ -413,8 +425,7 @@ CompletedLevel MyGameApp::GetCompletedLevel()
     const LevelScreen* level = GetRunningLevel();
     if (level == nullptr)
         return completed;
-    // The level counts no days of its own yet.
-    completed.days = 0;
+    completed.days = level->GetDayCount();
     completed.playTime = level->GetPlayedTime();
     completed.expertTime = level->GetExpertTime();
     int parts[LevelScreen::ScorePartCount] = {};

@@ -366,4 +366,3 @@ Rect Building::GetScreenInterfaceRect() const
     const Vector2 at = GetPosition();
     return Rect(interfaceRect.x + at.x, interfaceRect.y + at.y, interfaceRect.w, interfaceRect.h);
 }
-

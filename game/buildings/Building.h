@@ -109,7 +109,6 @@ public:
     // Advances the clocks the pictures read (click bounce, pops, the icon's
     // glow, the blink of a site); part of every frame's update.
     void UpdatePresentation(float dt);
-    void OnUpdate(float dt) override;
     // The picture the building would show at the next level; null when none.
     Bitmap* GetNextLevelPicture() const { return nextLevelPicture; }
     Bitmap* GetFramePicture() const { return framePicture; }
@@ -140,6 +139,65 @@ public:
     Rect GetScreenInterfaceRect() const override;
     // A road laid under the building takes it off the map and out of the level.
     void RemoveFromMap() override { RemoveFromMap(true); }
+
+    // ---- actions, update and production (BuildingActions.cpp,
+    // BuildingUpdate.cpp, BuildingProduction.cpp)
+    int GetState() const { return state; }
+    int GetPreviousState() const { return previousState; }
+    float GetProgress() const { return progress; }
+    float GetActionTime() const { return actionTime; }
+    bool IsSelfRunning() const { return selfRunning; }
+    // The negated cost of the running action, refunded by a cancel or a
+    // roll-back; empty when there is nothing to give back.
+    const AmountList& GetPaidCost() const { return paidCost; }
+    float GetFadeOutTime() const { return fadeOutTime; }
+    int GetResourceDeposit() const { return resourceDeposit; }
+    bool IsDeposit() const { return isDeposit; }
+    bool IsActive() const { return isActive; }
+    bool WasConstructed() const { return wasConstructed; }
+    int GetPictureOverride() const { return pictureOverride; }
+    int GetFrameIndex() const { return frameIndex; }
+    int GetHappinessLevel() const { return happinessLevel; }
+
+    // What the action would cost this building now (empty: free).
+    virtual void GetCost(AmountList& out, int action) const;
+    // Pays for the action and starts it; false (nothing started) when the
+    // level cannot afford it. Cancel (16) and roll back (17) give the paid
+    // cost back instead.
+    virtual bool StartAction(int action, bool callWorkers);
+    // Back to the idle state of the type; the progress stays.
+    void ResetState();
+    bool CanUpgrade() const;
+    // Applies the result of a finished action and returns to idle (a
+    // demolished building goes into its removal fade instead).
+    virtual void OnEvent(int action);
+    void OnUpdate(float dt) override;
+
+    // The people at the building. A builder inside works on the running
+    // action; an active worker works the finished building. The villagers
+    // keep these counts as they arrive and leave.
+    void SetBuildersInside(int count);
+    void SetActiveWorkers(int count);
+    int CountWorkers(bool activeOnly) const;
+    int CountCreaturesInside(bool atBuildingOnly) const;
+    float GetConstructionRate() const;
+    float GetWorkRate() const;
+    int GetWorkersNeeded() const;
+    int GetConstructorsNeeded() const;
+
+    // Production.
+    bool IsOperational() const;
+    void SetActive(bool active);
+    virtual bool ProducesWithoutWorkers() const { return false; }
+    bool IsProductionStopped() const;
+    bool IsProductive() const;
+    // An ItemType code; -1 for a building that produces nothing.
+    virtual int GetProducedResource() const;
+    int GetCapacity() const;
+    // The amount of one pay day.
+    virtual int GetProductionAmount() const;
+    // Produces once into the level's stock; a deposit is drawn down.
+    virtual void TickProduction(float factor);
 
     // LevelEntity.
     void OnAddedToLevel() override;
@@ -187,9 +245,6 @@ public:
     void HideInfo() { infoTime = 0.0f; }
     float GetInfoTime() const { return infoTime; }
     void ShowInfo(float seconds) { infoTime = seconds; }
-    int GetState() const { return state; }
-    float GetProgress() const { return progress; }
-    float GetActionTime() const { return actionTime; }
 
     // Range. Every other building standing in the range rectangle whose
     // type is `type` (AnyBuildingType: every type), without emptied deposits,
@@ -216,14 +271,10 @@ public:
     const Array<Building*>& GetLinkingBuildings() const { return linkingBuildings; }
     int GetRange() const { return range; }
     int GetHappinessPoints() const { return happinessPoints; }
-    int GetHappinessLevel() const { return happinessLevel; }
     bool IsHappyGlow() const { return happyGlow; }
     float GetSmileTime() const { return smileTime; }
     const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
     bool IsNearWell() const { return nearWell; }
-    int GetResourceDeposit() const { return resourceDeposit; }
-    bool IsDeposit() const { return isDeposit; }
-    int GetPictureOverride() const { return pictureOverride; }
     // Decor kept hidden until a neighbour it suits stands in its range.
     void SetWaitsForNeighbour(bool waits) { waitsForNeighbour = waits; }
     // At the start of a fresh level: decor still to be built hides until a
@@ -236,7 +287,6 @@ public:
     void SetHidden(bool hidden);
     bool IsHidden() const { return isHidden; }
     bool IsHiddenByScript() const { return hiddenByScript; }
-    bool IsActive() const { return isActive; }
     // The creatures that live in the building; happiness counts only for a
     // building somebody lives in.
     void AddResident(LevelEntity* resident);
@@ -380,7 +430,7 @@ private:
     float blinkHold = 0.0f;
     bool happyGlow = false;
     float happyGlowValue = 0.2f;
-    bool pulsing = false;    // the progress pie has been shown
+    bool pulsing = false; // the progress pie has been shown
     float pulseValue = 0.2f;
     float pulseTime = 0.0f;
     int iconCode = 0; // the BuildingRequest over the building
@@ -394,6 +444,31 @@ private:
     bool influenceShown = false;
     float influenceFade = 0.0f;
     Vector2 iconOffset; // keeps the interface on the screen
+    // ---- actions, update and production
+    // The rules of the building's update that hold a level ambient sound.
+    enum AmbientRule : int
+    {
+        AmbientHarvest,
+        AmbientGarbage,
+        AmbientExtinguish,
+        AmbientBath,
+        AmbientCocktail,
+        AmbientTheatre,
+        AmbientMining,
+        AmbientRuleCount
+    };
+    void AdvanceAction(float dt, int present, bool& ended);
+    float ItemBonusFactor() const;
+    void UpdateHarvestStage();
+    void UpdateAnimationTimers(float dt);
+    // True when the frame ends here.
+    bool UpdateAmbientHolds();
+    void SetAmbientHold(AmbientRule rule, int ambient, bool hold);
+    void DismissStaff();
+    // Gives the paid cost back (only while a paid action runs).
+    void Refund();
+    int buildersInside = 0;
+    int activeWorkers = 0;
 
     int range = 0;
     float damage = 0.0f;
@@ -459,6 +534,9 @@ private:
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on
 // the canvas origin, covering `fraction` (clamped to 0..1) of the circle.
 void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float fraction);
+// The cost of level `level` of a building type; empty for a level (or a
+// type) the balance has no record of.
+void GetBuildingCost(AmountList& out, int type, int level);
 
 // Makes the building of a type 0..67, off the map and on no level; null
 // (logged) for any other value.

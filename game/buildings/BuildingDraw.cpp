@@ -512,8 +512,8 @@ void Building::DrawFrontMarks(Canvas* canvas)
             const Glint& glint = sparkles[i];
             if (glint.phase <= 4.0f)
                 continue;
-            const uint8_t g = AlphaByte(
-                std::trunc((1.0f - (std::cos(kTwoPi * (glint.phase - 4.0f)) + 1.0f) / 2.0f) * 100.0f));
+            const uint8_t g = AlphaByte(std::trunc(
+                (1.0f - (std::cos(kTwoPi * (glint.phase - 4.0f)) + 1.0f) / 2.0f) * 100.0f));
             canvas->PushState();
             canvas->SetBlendMode(BlendAdditive);
             if (canvas->GetColorMode() == ColorModeAddSecondary)

@@ -252,12 +252,6 @@ void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float f
 
 // ---- clocks
 
-void Building::OnUpdate(float dt)
-{
-    LevelEntity::OnUpdate(dt);
-    UpdatePresentation(dt);
-}
-
 void Building::UpdatePresentation(float dt)
 {
     if (shudderTime > 0.0f)

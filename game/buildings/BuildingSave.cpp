@@ -220,7 +220,7 @@ void Building::SetVariable(const String& variable, const String& value)
         SetHidden(yes);
     }
     else if (CompareNoCase(variable, "IsActive") == 0)
-        isActive = yes; // the full SetActive of production takes this over
+        SetActive(yes);
     else if (CompareNoCase(variable, "IsBurning") == 0)
         SetOnFire(); // whatever the value
     else if (CompareNoCase(variable, "ShowEffectHO") == 0)

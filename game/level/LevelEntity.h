@@ -13,8 +13,10 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/Widget.h"
 #include "game/decor/EffectsLevelHost.h"
+#include "game/level/LevelResources.h"
 
 #include <cstdint>
+#include <vector>
 
 class Canvas;
 class GameStateDump;
@@ -157,6 +159,11 @@ public:
     static int32_t GetIdCounter();
     static void ResetIdCounter();
 
+    // The amounts floating over the entity, oldest first: the level appends
+    // them, the entity's info drawing ages and shows them.
+    std::vector<AmountLabel>& GetAmountLabels() { return amountLabels; }
+    const std::vector<AmountLabel>& GetAmountLabels() const { return amountLabels; }
+
 protected:
     // The colour of the tint OnDraw applies, and whether there is one.
     bool ChooseTint(Color& colour) const;
@@ -179,6 +186,7 @@ protected:
     float shineStop = 0.0f;
     float shinePhase = 0.0f;
     bool interactive = true;
+    std::vector<AmountLabel> amountLabels;
 
 private:
     friend class LevelScreen;

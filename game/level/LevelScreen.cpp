@@ -381,11 +381,15 @@ void LevelScreen::OnUpdate(float dt)
     // Hit testing walks the children from last to first, so they follow the
     // drawing order.
     SortChildren(&LevelScreen::CompareChildDepth);
+    income = ComputeIncome();
     UpdateDayCycle(dt);
     if (!scriptPaused)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)
+        {
+            PayDayIfDue(dt);
             playedTime += dt;
+        }
         for (float& cooldown : wishCooldowns)
             if (cooldown > 0.0f)
                 cooldown -= dt;

@@ -8,6 +8,7 @@
 // A level file's records are applied through the setters of the "Level
 // settings" and "Squares" groups below on a freshly made level; the level
 // flow then shows it and runs frames.
+#include "framework/core/AmountList.h"
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/core/IntPoint.h"
@@ -21,6 +22,7 @@
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/LevelResources.h"
 #include "game/ui/DialogManager.h"
 
 #include <array>
@@ -318,6 +320,50 @@ public:
     // make ("All" or empty: every kind).
     void AllowUserActions(const String& name);
 
+    // ---- resources, income, pay day and score (LevelScreenResources.cpp)
+    // Every entry of id 0..6 leaves its slot at 0 or above. Entries of other
+    // ids (items) have no slot: they neither block nor change anything.
+    bool CanAfford(const AmountList& change) const;
+    // Applies the change when it is affordable (false, nothing changed, when
+    // it is not). A loss of people is not applied. Gains pulse the HUD's
+    // counters, play the income sound at most every 0.5 s of level time and,
+    // where the balance asks for it, float the amounts over the source (the
+    // main building when null) while the level is not blocked.
+    bool ChangeResources(const AmountList& change, LevelEntity* source = nullptr,
+                         bool fromVillager = false);
+    // What every building would add at the next pay day; the frame update
+    // keeps it in GetIncome.
+    AmountList ComputeIncome() const;
+    const AmountList& GetIncome() const { return income; }
+    // Every building produces once.
+    void PayDay();
+    float GetDayFraction() const { return dayFraction; }
+    int GetDayCount() const { return dayCount; }
+    // The item table from the current profile's quest items, from neutral.
+    void ApplyItemBonuses();
+    const ItemBonuses& GetItemBonuses() const { return itemBonuses; }
+    // The HUD's counter animations per resource id 0..6 (0 for other ids).
+    float GetResourcePulse(int id) const;
+    int GetResourceGain(int id) const;
+    float GetResourceGainShow(int id) const;
+    void AddConstructionScore(int points) { constructionScore += points; }
+    int GetConstructionScore() const { return constructionScore; }
+    void AddHiddenObjectScore(int points) { hiddenObjectScore += points; }
+    // The villagers enjoying the village's fireworks count towards happiness.
+    void SetLeisureCount(int count) { leisureCount = count; }
+    // Set while the main building's fireworks run: every other building works
+    // faster.
+    void SetFireworksOn(bool on) { fireworksOn = on; }
+    bool IsFireworksOn() const { return fireworksOn; }
+    // Places the main building houses beyond its own record.
+    void SetExtraMainBuildingCapacity(int places) { extraMainBuildingCapacity = places; }
+    int GetExtraMainBuildingCapacity() const { return extraMainBuildingCapacity; }
+    // The entities of one kind on the level (the villagers: EntityVillager).
+    int CountEntitiesOfKind(int kind) const;
+    // The highest upgrade level the level allows; negative: no limit.
+    void SetMaxUpgradeLevel(int upgradeLevel) { maxUpgradeLevel = upgradeLevel; }
+    int GetMaxUpgradeLevel() const { return maxUpgradeLevel; }
+
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
     void AddTickListener(LevelTickListener* listener) override;
@@ -455,6 +501,21 @@ private:
     std::array<float, 5> wishCooldowns{};
     std::array<float, ResourceSlotCount> resourcePulse{};
     std::array<float, ResourceSlotCount> resourceGainShow{};
+
+    // ---- resources, income, pay day and score
+    void PayDayIfDue(float dt);
+    std::array<int, ResourceSlotCount> resourceGain{};
+    float lastResourceSoundTime = 0.0f;
+    AmountList income;
+    float dayFraction = 0.0f;
+    int dayCount = 0;
+    ItemBonuses itemBonuses;
+    int constructionScore = 0;
+    int hiddenObjectScore = 0;
+    int leisureCount = 0;
+    bool fireworksOn = false;
+    int extraMainBuildingCapacity = 0;
+    int maxUpgradeLevel = -1;
 
     int updateBlockCount = 0;
     bool scriptPaused = false;

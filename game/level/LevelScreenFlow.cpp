@@ -52,6 +52,8 @@ void LevelScreen::SetUpAfterLoad()
     // level file are kept as records by the loader; the steps of the set-up
     // that populate, name, hide and start them (and the menu village and the
     // orphan-goal sweep) join here as those entities are made.
+    ApplyItemBonuses();
+    income = ComputeIncome();
     if (!menuLevel)
         PlayLevelMusic(musicName);
 }
@@ -248,19 +250,4 @@ void LevelScreen::AllowUserActions(const String& name)
     else if (SameIgnoringCase(name, "ExtinguishBuildings"))
         mask = 24;
     manager->SetInputFilter(true, true, true, true, mask);
-}
-
-void LevelScreen::GetScoreComponents(int (&parts)[ScorePartCount]) const
-{
-    const int stock = GetResourceAmount(0) + GetResourceAmount(1) + GetResourceAmount(2);
-    parts[0] = static_cast<int>(static_cast<float>(stock) * Balance::ScoresResourcesFactor);
-    // Happiness comes from the buildings' happiness levels, the hidden-object
-    // score from the scenes and the constructions from building; none of them
-    // is earned on a level without those entities.
-    parts[1] = 0;
-    parts[2] = expertTime > playedTime
-                   ? static_cast<int>((expertTime - playedTime) * Balance::ScoresTimeBonusFactor)
-                   : 0;
-    parts[3] = 0;
-    parts[4] = 0;
 }

@@ -136,6 +136,11 @@ public:
     {
         return index >= 0 && index < 10 && developerSwitches[index];
     }
+    bool ProfileHasItem(int item) override { return ownedItems.count(item) != 0; }
+    void AddTrophyProgress(int type, int amount) override
+    {
+        Add("trophy " + std::to_string(type) + " " + std::to_string(amount));
+    }
 
     void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
     {
@@ -207,6 +212,7 @@ public:
     int soundVolume = 100;
     bool windowed = false;
     bool developerSwitches[10] = {};
+    std::set<int> ownedItems; // the quest items the current profile owns
     bool levelRunning = false;
     bool levelWon = false;
     bool lastCareerLevel = false;

@@ -95,6 +95,11 @@ public:
     virtual void SetWindowed(bool windowed) = 0;
     // The ten developer switches, 0 to 9 (only with cheats enabled).
     virtual bool IsDeveloperSwitchOn(int index) = 0;
+    // The current player profile owns the quest item (false without a profile).
+    virtual bool ProfileHasItem(int item) = 0;
+    // Trophy progress of the current profile (nothing without one); the
+    // amount may be negative.
+    virtual void AddTrophyProgress(int type, int amount) = 0;
 
     // The career flow.
     virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
