@@ -264,8 +264,11 @@ void GoalWithListener::Complete()
 void GoalWithListener::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
-    // A locked goal no longer listens (its listener left when it completed).
-    if (ListensOnlyWhileStarted() && IsStarted() && !IsLocked())
+    // A locked goal no longer listens: its listener left when it completed,
+    // and the restored level is as the saved one was.
+    if (IsLocked())
+        level.GetEventListeners().Remove(this);
+    else if (ListensOnlyWhileStarted() && IsStarted())
         level.GetEventListeners().Add(this);
 }
 
