@@ -4,6 +4,7 @@
 // saved again and updated for a frame.
 #include "FuzzSupport.h"
 #include "framework/core/Exception.h"
+#include "framework/core/TextConversion.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
