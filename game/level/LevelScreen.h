@@ -307,7 +307,7 @@ public:
     // make ("All" or empty: every kind).
     void AllowUserActions(const String& name);
 
-    // ---- Goals (LevelScreenGoals.cpp): the level's objectives in the order of
+    // ---- Goals (goals/LevelScreenGoals.cpp): the level's objectives in the order of
     // the level file; the level owns them. Every frame updates them, and the
     // level is complete once every goal is met.
     void AddGoal(std::unique_ptr<Goal> goal);
