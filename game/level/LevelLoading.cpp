@@ -52,9 +52,18 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
         level.AddHumanRecord(point.name, point.point);
     for (const IntPoint& point : data.arrivalPoints)
         level.AddArrivalPoint(point);
-    // The entities (buildings today; piles, chests, waves, decor, characters,
-    // enemy spawners and goals once their classes exist) are made by the
-    // maker CreateLevelFromXml is given.
+    // The entities (buildings today; piles, chests, waves, decor, characters
+    // and enemy spawners once their classes exist) are made by the maker
+    // CreateLevelFromXml is given.
+
+    for (const LevelElement& element : data.goals)
+    {
+        std::unique_ptr<Goal> goal = CreateGoalFromXml(element, level);
+        if (goal == nullptr)
+            LogPrintf("warning: level '%s': <%ls> in Goals is no kind of goal; skipped\n",
+                      level.GetLevelName(), element.name);
+        level.AddGoal(std::move(goal));
+    }
 }
 
 std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,

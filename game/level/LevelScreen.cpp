@@ -383,6 +383,7 @@ void LevelScreen::OnUpdate(float dt)
     SortChildren(&LevelScreen::CompareChildDepth);
     income = ComputeIncome();
     UpdateDayCycle(dt);
+    UpdateGoals(dt);
     if (!scriptPaused)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)
@@ -558,7 +559,7 @@ const String& LevelScreen::GetEntityName(const LevelEntity* entity) const
     return entity != nullptr ? entity->GetName() : EmptyName();
 }
 
-// Buildings, villagers, enemies, collectables and goals are not part of this
+// Buildings, villagers, enemies and collectables are not part of this
 // build; their events carry no name until they are.
 const String& LevelScreen::GetBuildingName(const Building* building) const
 {
@@ -586,6 +587,5 @@ const String& LevelScreen::GetItemName(const Collectable* item) const
 
 const String& LevelScreen::GetGoalId(const Goal* goal) const
 {
-    (void)goal;
-    return EmptyName();
+    return goal != nullptr ? goal->GetId() : EmptyName();
 }

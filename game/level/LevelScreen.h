@@ -23,6 +23,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelResources.h"
+#include "game/level/goals/Goal.h"
 #include "game/ui/DialogManager.h"
 
 #include <array>
@@ -363,6 +364,29 @@ public:
     // The highest upgrade level the level allows; negative: no limit.
     void SetMaxUpgradeLevel(int upgradeLevel) { maxUpgradeLevel = upgradeLevel; }
     int GetMaxUpgradeLevel() const { return maxUpgradeLevel; }
+    // ---- Goals (goals/LevelScreenGoals.cpp): the level's objectives in the order of
+    // the level file; the level owns them. Every frame updates them, and the
+    // level is complete once every goal is met.
+    void AddGoal(std::unique_ptr<Goal> goal);
+    const std::vector<std::unique_ptr<Goal>>& GetGoals() const { return goals; }
+    // The first goal whose id equals the text ignoring case; null for none.
+    Goal* FindGoalById(const String& id) const;
+    // Updates every goal, announces those just met and marks the level
+    // complete when all are met (never the menu level, whose village runs
+    // for ever).
+    void UpdateGoals(float dt);
+    // Drops the goals only a level script could start when no script names
+    // them.
+    void RemoveOrphanGoals();
+    // What the goals read of the level. Resource ids outside the stock's
+    // 0..6 read as 0.
+    virtual int GetGoalResourceCount(int id) const;
+    // What the buildings add at the next pay day.
+    virtual int GetGoalIncome(int id) const;
+    // STUB: no villagers until they are in; the profession of each villager
+    // in the level's order.
+    virtual int GetGoalVillagerCount() const;
+    virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
 
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
@@ -416,6 +440,8 @@ private:
     GameEventListenerList eventListeners;
     EventConditionList eventConditions;
     LevelGrid grid;
+    // Goals leave the listeners when they go, before the list does.
+    std::vector<std::unique_ptr<Goal>> goals;
 
     std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
     std::unique_ptr<LevelBackgroundLayer> backgroundLayer;

@@ -48,12 +48,14 @@ void LevelScreen::SetUpAfterLoad()
         // level's own ambient colour as that phase's colour.
         SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
     }
-    // The buildings, villagers, creatures, decor, enemies and goals of the
-    // level file are kept as records by the loader; the steps of the set-up
-    // that populate, name, hide and start them (and the menu village and the
-    // orphan-goal sweep) join here as those entities are made.
+    // The buildings, villagers, creatures, decor and enemies of the level
+    // file are kept as records by the loader; the steps of the set-up that
+    // populate, name, hide and start them (and the menu village) join here
+    // as those entities are made.
     ApplyItemBonuses();
     income = ComputeIncome();
+    if (!menuLevel)
+        RemoveOrphanGoals();
     if (!menuLevel)
         PlayLevelMusic(musicName);
 }
@@ -88,6 +90,8 @@ void LevelScreen::OnShow()
         else
             ShowGameMenu();
     }
+    for (const std::unique_ptr<Goal>& goal : goals)
+        goal->OnLevelShown();
     StartTransition(TransitionShow);
 }
 

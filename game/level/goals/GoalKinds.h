@@ -1,0 +1,341 @@
+#pragma once
+// The sixteen goal kinds: eight about buildings (own, put out, repair,
+// upgrade, solve puzzles, remove garbage, exhaust sources, kick away), and
+// eight about resources, villagers, wishes, enemies, picked-up items and
+// groups of other goals.
+#include "framework/core/AmountList.h"
+#include "game/level/goals/Goal.h"
+
+// ---- building kinds (BuildingGoals.cpp)
+
+// At least count matching buildings stand on the level: any, those the
+// player finished building ("construct"), or huts bought or cleared ("buy").
+class OwnBuildingGoal final : public BuildingGoal
+{
+public:
+    explicit OwnBuildingGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    void HighlightTargets(bool hovered) override;
+    bool CountsBuilding(int32_t code, Building* building) const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    void OnConstructionEvent(int32_t code, Building* building) override;
+
+    int GetHow() const { return how; }
+    int GetShown() const { return shown; }
+
+private:
+    int how = 0; // 0 any, 1 construct, 2 buy
+    bool result = false;
+    bool dirty = true;
+    int shown = 0;
+    int counted = -1;
+};
+
+class PutOutFireGoal final : public BuildingGoal
+{
+public:
+    explicit PutOutFireGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    bool IsCompleted() override { return extinguished >= count; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetExtinguished() const { return extinguished; }
+
+private:
+    int extinguished = 0;
+};
+
+class RepairBuildingGoal final : public BuildingGoal
+{
+public:
+    explicit RepairBuildingGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    void HighlightTargets(bool hovered) override;
+    bool CountsBuilding(int32_t code, Building* building) const override;
+    bool IsCompleted() override { return repaired >= count; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetRepaired() const { return repaired; }
+
+private:
+    int repaired = 0;
+    int shown = 0;
+    int counted = -1;
+};
+
+class UpgradeBuildingGoal final : public BuildingGoal
+{
+public:
+    explicit UpgradeBuildingGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    bool CountsBuilding(int32_t code, Building* building) const override;
+    bool IsCompleted() override { return upgraded >= count; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetUpgraded() const { return upgraded; }
+
+private:
+    int upgraded = 0;
+};
+
+class SolvePuzzleGoal final : public GoalWithListener
+{
+public:
+    explicit SolvePuzzleGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetDescription() const override;
+    void OnLevelShown() override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return solved >= count; }
+    void OnLevelEvent(int32_t code) override;
+    int GetPuzzleKind() const { return puzzleKind; }
+    int GetSolved() const { return solved; }
+
+private:
+    int puzzleKind = -2;
+    int count = 1;
+    int solved = 0;
+};
+
+class RemoveGarbageGoal final : public GoalWithListener
+{
+public:
+    explicit RemoveGarbageGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    void HighlightTargets(bool hovered) override;
+    bool IsGarbageGoal() const override { return true; }
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return removed >= count; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetRemoved() const { return removed; }
+
+private:
+    int count = 0;
+    String garbageId;
+    int removed = 0;
+    int shown = 0;
+    int counted = -1;
+};
+
+class ExhaustSourcesGoal final : public GoalWithListener
+{
+public:
+    explicit ExhaustSourcesGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    void OnLevelShown() override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return exhausted >= count; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetExhausted() const { return exhausted; }
+    int GetSourceKind() const { return sourceKind; }
+
+private:
+    String sourcesId;
+    int count = 1;
+    int exhausted = 0;
+    int sourceKind = -2;
+    int sourceResource = -1;
+};
+
+class KickAwayGoal final : public GoalWithListener
+{
+public:
+    explicit KickAwayGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return met; }
+    void OnConstructionEvent(int32_t code, Building* building) override;
+    int GetKicked() const { return kicked; }
+
+private:
+    bool met = false;
+    int hutKind;
+    int count = 0;
+    int kicked = 0;
+    String buildingId;
+};
+
+// ---- resource, villager, enemy, item and group kinds (LevelGoals.cpp)
+
+// The level's income (Income) or stock (CollectResources) holds at least
+// every listed amount.
+class IncomeGoal final : public Goal
+{
+public:
+    explicit IncomeGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    const AmountList& GetAmounts() const { return amounts; }
+
+private:
+    AmountList amounts;
+};
+
+class CollectResourcesGoal final : public Goal
+{
+public:
+    explicit CollectResourcesGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    const AmountList& GetAmounts() const { return amounts; }
+
+private:
+    AmountList amounts;
+};
+
+class PopulationGoal final : public Goal
+{
+public:
+    explicit PopulationGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    int GetCurrent() const { return current; }
+
+private:
+    int count = 0;
+    int current = 0;
+};
+
+// Met wishes: any kind but Food (wish -1), or one kind.
+class MeetWishesGoal final : public GoalWithListener
+{
+public:
+    explicit MeetWishesGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    void HighlightTargets(bool hovered) override;
+    bool CountsWish(int32_t code, Stovik* villager) const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return met >= count; }
+    void OnHumanEvent(int32_t code, Stovik* villager) override;
+    // The counting rule: wish -1 takes every met wish but Food (4).
+    bool CountsMetWish(int metWish) const;
+    // A villager's wish of this kind was met (what the human event brings).
+    void OnWishMet(int metWish);
+    int GetMet() const { return met; }
+
+private:
+    int wish = -1;
+    int count = 0;
+    int met = 0;
+    int shown = 0;
+    int counted = -1;
+};
+
+class KillEnemiesGoal final : public GoalWithListener
+{
+public:
+    explicit KillEnemiesGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return killed >= count; }
+    void OnEnemyEvent(int32_t code, Enemy* enemy) override;
+    // The class and type filters (-1 any).
+    bool CountsEnemy(int enemyClassOf, int enemyTypeOf) const;
+    // An enemy of this class and type was beaten (what the enemy event brings).
+    void OnEnemyKilled(int enemyClassOf, int enemyTypeOf);
+    int GetKilled() const { return killed; }
+    int GetCount() const { return count; }
+
+private:
+    int enemyClass = -1;
+    int enemyType = -1;
+    int count = 1;
+    int killed = 0;
+};
+
+class GetWorkersGoal final : public Goal
+{
+public:
+    explicit GetWorkersGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    int GetCurrent() const { return current; }
+    int GetWorkerType() const { return workerType; }
+
+private:
+    int workerType = 0;
+    int count = 0;
+    int current = 0;
+};
+
+class PickupItemsGoal final : public GoalWithListener
+{
+public:
+    explicit PickupItemsGoal(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    WString GetDescription() const override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override { return picked >= count; }
+    void OnItemEvent(int32_t code, Collectable* item) override;
+    // A collectable of this name was picked up (what the item event brings).
+    void OnItemPickedUp(const String& name);
+    int GetPicked() const { return picked; }
+
+private:
+    String itemsId;
+    int count = 1;
+    int picked = 0;
+    int itemType = -1;
+    bool isChest = false;
+};
+
+// Met when every member goal (named by id) is met; a member only just met
+// counts from the next frame.
+class GoalGroup final : public Goal
+{
+public:
+    explicit GoalGroup(LevelScreen& level);
+    void WriteDump(GameStateDump& dump) const override;
+    void ReadDump(GameStateDump& dump) override;
+    WString GetProgressText() const override;
+    void HighlightTargets(bool hovered) override;
+    bool ParseAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+    const Array<String>& GetMemberIds() const { return memberIds; }
+    int GetCompletedMembers() const { return completedMembers; }
+
+private:
+    Array<String> memberIds;
+    int completedMembers = 0;
+    int shown = 0;
+    int counted = -1;
+    bool highlighting = false;
+};

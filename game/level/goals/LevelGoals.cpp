@@ -1,0 +1,523 @@
+// The goal kinds that count resources, villagers, wishes, enemies and
+// picked-up items, and the group of goals.
+#include "framework/core/TextConversion.h"
+#include "framework/text/TextUtils.h"
+#include "game/app/common/CommonTexts.h"
+#include "game/app/common/MoneyFormat.h"
+#include "game/app/common/ValueParsers.h"
+#include "game/decor/ItemType.h"
+#include "game/level/GameStateDump.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/GoalKinds.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr int kHumansNeededText = 49;  // "Hud.Goal.HumansNeeded"
+constexpr int kEnemiesNeededText = 50; // "Hud.Goal.EnemiesNeeded"
+constexpr int kWishesNeededText = 51;  // "Hud.Goal.WishesNeeded"
+constexpr int kFoodWish = 4;
+
+bool Is(const WString& name, const char16_t* attribute)
+{
+    return CompareNoCase(name, attribute) == 0;
+}
+
+// The index of the text in the list, ignoring case; -1 when absent.
+int IndexOfName(const WString& value, std::initializer_list<const char16_t*> names)
+{
+    int i = 0;
+    for (const char16_t* name : names)
+    {
+        if (Is(value, name))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// "<amount> <resource>" of the first entry of a resource goal.
+WString AmountsDescription(const WString& shortTitle, const AmountList& amounts)
+{
+    if (!shortTitle.empty())
+        return shortTitle;
+    if (amounts.GetCount() == 0)
+        return WString();
+    return FormatWide(u"%ls %ls", FormatMoney(amounts[0].amount, true),
+                      ItemDisplayName(amounts[0].id));
+}
+
+} // namespace
+
+// ---- Income
+
+IncomeGoal::IncomeGoal(LevelScreen& level) : Goal(GoalKind::Income, level) {}
+
+void IncomeGoal::WriteDump(GameStateDump& dump) const
+{
+    Goal::WriteDump(dump);
+    WriteAmountList(dump, amounts);
+}
+
+void IncomeGoal::ReadDump(GameStateDump& dump)
+{
+    Goal::ReadDump(dump);
+    amounts.RemoveAll();
+    ReadAmountList(dump, amounts);
+}
+
+bool IncomeGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (!Is(name, u"count"))
+        return Goal::ParseAttribute(name, value);
+    amounts = ParseResourceList(value);
+    return true;
+}
+
+bool IncomeGoal::IsCompleted()
+{
+    for (int i = 0; i < amounts.GetCount(); ++i)
+        if (level.GetGoalIncome(amounts[i].id) < amounts[i].amount)
+            return false;
+    return true;
+}
+
+WString IncomeGoal::GetProgressText() const
+{
+    if (amounts.GetCount() == 0)
+        return WString();
+    return RemainText(amounts[0].amount, level.GetGoalIncome(amounts[0].id));
+}
+
+WString IncomeGoal::GetDescription() const
+{
+    return AmountsDescription(GetShortTitle(), amounts);
+}
+
+// ---- CollectResources
+
+CollectResourcesGoal::CollectResourcesGoal(LevelScreen& level)
+    : Goal(GoalKind::CollectResources, level)
+{
+}
+
+void CollectResourcesGoal::WriteDump(GameStateDump& dump) const
+{
+    Goal::WriteDump(dump);
+    WriteAmountList(dump, amounts);
+}
+
+void CollectResourcesGoal::ReadDump(GameStateDump& dump)
+{
+    Goal::ReadDump(dump);
+    amounts.RemoveAll();
+    ReadAmountList(dump, amounts);
+}
+
+bool CollectResourcesGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (!Is(name, u"count"))
+        return Goal::ParseAttribute(name, value);
+    amounts = ParseResourceList(value);
+    return true;
+}
+
+bool CollectResourcesGoal::IsCompleted()
+{
+    // An item outside the stock's seven ids reads as none held.
+    for (int i = 0; i < amounts.GetCount(); ++i)
+        if (level.GetGoalResourceCount(amounts[i].id) < amounts[i].amount)
+            return false;
+    return true;
+}
+
+WString CollectResourcesGoal::GetProgressText() const
+{
+    if (amounts.GetCount() == 0)
+        return WString();
+    return RemainText(amounts[0].amount, level.GetGoalResourceCount(amounts[0].id));
+}
+
+WString CollectResourcesGoal::GetDescription() const
+{
+    return AmountsDescription(GetShortTitle(), amounts);
+}
+
+// ---- Population
+
+PopulationGoal::PopulationGoal(LevelScreen& level) : Goal(GoalKind::Population, level) {}
+
+void PopulationGoal::WriteDump(GameStateDump& dump) const
+{
+    Goal::WriteDump(dump);
+    dump.WriteInt(count);
+    dump.WriteInt(current);
+}
+
+void PopulationGoal::ReadDump(GameStateDump& dump)
+{
+    Goal::ReadDump(dump);
+    dump.ReadInt(count);
+    dump.ReadInt(current);
+}
+
+bool PopulationGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (!Is(name, u"count"))
+        return Goal::ParseAttribute(name, value);
+    count = WideToInt(value);
+    return true;
+}
+
+bool PopulationGoal::IsCompleted()
+{
+    current = level.GetGoalVillagerCount();
+    return current >= count;
+}
+
+WString PopulationGoal::GetProgressText() const
+{
+    return RemainText(count, current);
+}
+
+WString PopulationGoal::GetDescription() const
+{
+    if (!GetShortTitle().empty())
+        return GetShortTitle();
+    return FormatWide(u"%i %ls", count, GetCommonText(kHumansNeededText));
+}
+
+// ---- MeetWishes
+
+MeetWishesGoal::MeetWishesGoal(LevelScreen& level) : GoalWithListener(GoalKind::MeetWishes, level)
+{
+}
+
+void MeetWishesGoal::WriteDump(GameStateDump& dump) const
+{
+    GoalWithListener::WriteDump(dump);
+    dump.WriteInt(wish);
+    dump.WriteInt(count);
+    dump.WriteInt(met);
+}
+
+void MeetWishesGoal::ReadDump(GameStateDump& dump)
+{
+    GoalWithListener::ReadDump(dump);
+    dump.ReadInt(wish);
+    dump.ReadInt(count);
+    dump.ReadInt(met);
+}
+
+bool MeetWishesGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (Is(name, u"count"))
+        count = WideToInt(value);
+    else if (Is(name, u"wish"))
+        wish = IndexOfName(value, {u"Bath", u"Theatre", u"Bar", u"Dino", u"Food"});
+    else
+        return GoalWithListener::ParseAttribute(name, value);
+    return true;
+}
+
+bool MeetWishesGoal::CountsMetWish(int metWish) const
+{
+    return wish == -1 ? metWish != kFoodWish : wish == metWish;
+}
+
+void MeetWishesGoal::OnWishMet(int metWish)
+{
+    if (!CountsMetWish(metWish))
+        return;
+    ++met;
+    counted = met;
+}
+
+void MeetWishesGoal::OnHumanEvent(int32_t code, Stovik* villager)
+{
+    // The met wish is the villager's to tell; villagers are not in yet, so
+    // nothing fires this event. They call OnWishMet with it once they are.
+    (void)code, (void)villager;
+}
+
+bool MeetWishesGoal::CountsWish(int32_t code, Stovik* villager) const
+{
+    (void)code, (void)villager;
+    return true;
+}
+
+WString MeetWishesGoal::GetProgressText() const
+{
+    return RemainText(count, shown);
+}
+
+void MeetWishesGoal::HighlightTargets(bool hovered)
+{
+    (void)hovered;
+    CatchUpShown(shown, counted);
+}
+
+WString MeetWishesGoal::GetDescription() const
+{
+    if (!GetShortTitle().empty())
+        return GetShortTitle();
+    return FormatWide(u"%i %ls", count, GetCommonText(kWishesNeededText));
+}
+
+// ---- KillEnemies
+
+KillEnemiesGoal::KillEnemiesGoal(LevelScreen& level)
+    : GoalWithListener(GoalKind::KillEnemies, level)
+{
+}
+
+void KillEnemiesGoal::WriteDump(GameStateDump& dump) const
+{
+    GoalWithListener::WriteDump(dump);
+    dump.WriteInt(enemyClass);
+    dump.WriteInt(enemyType);
+    dump.WriteInt(count);
+    dump.WriteInt(killed);
+}
+
+void KillEnemiesGoal::ReadDump(GameStateDump& dump)
+{
+    GoalWithListener::ReadDump(dump);
+    dump.ReadInt(enemyClass);
+    dump.ReadInt(enemyType);
+    dump.ReadInt(count);
+    dump.ReadInt(killed);
+}
+
+bool KillEnemiesGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (Is(name, u"count"))
+        count = std::max(WideToInt(value), 1);
+    else if (Is(name, u"enemyClass"))
+        enemyClass = IndexOfName(value, {u"Robber", u"Incendiary", u"Wizard"});
+    else if (Is(name, u"enemyType"))
+        enemyType = IndexOfName(value, {u"Bear", u"Ogre", u"Zombie", u"Fireraiser"});
+    else
+        return GoalWithListener::ParseAttribute(name, value);
+    return true;
+}
+
+bool KillEnemiesGoal::CountsEnemy(int enemyClassOf, int enemyTypeOf) const
+{
+    return (enemyClass == -1 || enemyClass == enemyClassOf) &&
+           (enemyType == -1 || enemyType == enemyTypeOf);
+}
+
+void KillEnemiesGoal::OnEnemyKilled(int enemyClassOf, int enemyTypeOf)
+{
+    if (CountsEnemy(enemyClassOf, enemyTypeOf))
+        ++killed;
+}
+
+void KillEnemiesGoal::OnEnemyEvent(int32_t code, Enemy* enemy)
+{
+    // The class and type are the enemy's to tell; enemies are not in yet, so
+    // nothing fires this event. They call OnEnemyKilled once they are.
+    (void)code, (void)enemy;
+}
+
+WString KillEnemiesGoal::GetProgressText() const
+{
+    return RemainText(count, killed);
+}
+
+WString KillEnemiesGoal::GetDescription() const
+{
+    if (!GetShortTitle().empty())
+        return GetShortTitle();
+    return FormatWide(u"%i %ls", count, GetCommonText(kEnemiesNeededText));
+}
+
+// ---- GetWorkers
+
+GetWorkersGoal::GetWorkersGoal(LevelScreen& level) : Goal(GoalKind::GetWorkers, level) {}
+
+void GetWorkersGoal::WriteDump(GameStateDump& dump) const
+{
+    Goal::WriteDump(dump);
+    dump.WriteInt(workerType);
+    dump.WriteInt(count);
+    dump.WriteInt(current);
+}
+
+void GetWorkersGoal::ReadDump(GameStateDump& dump)
+{
+    Goal::ReadDump(dump);
+    dump.ReadInt(workerType);
+    dump.ReadInt(count);
+    dump.ReadInt(current);
+}
+
+bool GetWorkersGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (Is(name, u"count"))
+        count = WideToInt(value);
+    else if (Is(name, u"workerType"))
+        workerType = 1 + IndexOfName(value, {u"Woodcutter", u"Swinerhead", u"Gatherer", u"Builder",
+                                             u"Fireman", u"Cleaner", u"Farmer"});
+    else
+        return Goal::ParseAttribute(name, value);
+    return true;
+}
+
+bool GetWorkersGoal::IsCompleted()
+{
+    // The profession each worker type selects; type 0 takes any profession.
+    static constexpr int kProfessionOfType[8] = {0, 3, 5, 4, 2, 1, 6, 7};
+    std::vector<int> professions;
+    level.GetGoalVillagerProfessions(professions);
+    int n = 0;
+    for (int profession : professions)
+    {
+        const bool matches = workerType <= 0 || workerType > 7
+                                 ? profession != 0
+                                 : profession == kProfessionOfType[workerType];
+        if (matches)
+            ++n;
+        current = n;
+        if (n >= count)
+            return true;
+    }
+    return false;
+}
+
+WString GetWorkersGoal::GetProgressText() const
+{
+    return RemainText(count, current);
+}
+
+// ---- PickupItems
+
+PickupItemsGoal::PickupItemsGoal(LevelScreen& level)
+    : GoalWithListener(GoalKind::PickupItems, level)
+{
+}
+
+void PickupItemsGoal::WriteDump(GameStateDump& dump) const
+{
+    GoalWithListener::WriteDump(dump);
+    dump.WriteInt(itemType);
+    dump.WriteInt(count);
+    dump.WriteInt(picked);
+    dump.WriteString(itemsId);
+}
+
+void PickupItemsGoal::ReadDump(GameStateDump& dump)
+{
+    GoalWithListener::ReadDump(dump);
+    dump.ReadInt(itemType);
+    dump.ReadInt(count);
+    dump.ReadInt(picked);
+    dump.ReadString(itemsId);
+}
+
+bool PickupItemsGoal::ParseAttribute(const WString& name, const WString& value)
+{
+    if (Is(name, u"count"))
+        count = std::max(1, WideToInt(value));
+    else if (Is(name, u"itemsId"))
+        itemsId = WideToNarrow(value);
+    else
+        return GoalWithListener::ParseAttribute(name, value);
+    return true;
+}
+
+void PickupItemsGoal::OnItemPickedUp(const String& name)
+{
+    if (GoalNamePasses(itemsId, name))
+        ++picked;
+}
+
+void PickupItemsGoal::OnItemEvent(int32_t code, Collectable* item)
+{
+    if (code == ItemEvent::PickingUp)
+        OnItemPickedUp(level.GetItemName(item));
+}
+
+WString PickupItemsGoal::GetProgressText() const
+{
+    return RemainText(count, picked);
+}
+
+WString PickupItemsGoal::GetDescription() const
+{
+    if (!GetShortTitle().empty())
+        return GetShortTitle();
+    // Not a localised text: the format stands as it is.
+    return FormatWide(u"Pick up %i %ls", count, ItemDisplayName(itemType));
+}
+
+// ---- GroupOfGoals
+
+GoalGroup::GoalGroup(LevelScreen& level) : Goal(GoalKind::GroupOfGoals, level) {}
+
+void GoalGroup::WriteDump(GameStateDump& dump) const
+{
+    Goal::WriteDump(dump);
+    dump.WriteInt(completedMembers);
+    dump.WriteInt(memberIds.GetCount());
+    for (int i = 0; i < memberIds.GetCount(); ++i)
+        dump.WriteString(memberIds[i]);
+}
+
+void GoalGroup::ReadDump(GameStateDump& dump)
+{
+    Goal::ReadDump(dump);
+    dump.ReadInt(completedMembers);
+    const int32_t n = dump.ReadCount(2);
+    memberIds.RemoveAll();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        String memberId;
+        dump.ReadString(memberId);
+        memberIds.Add(memberId);
+    }
+}
+
+bool GoalGroup::ParseAttribute(const WString& name, const WString& value)
+{
+    if (!Is(name, u"goals"))
+        return Goal::ParseAttribute(name, value);
+    memberIds = SplitString(WideToNarrow(value), " ");
+    return true;
+}
+
+bool GoalGroup::IsCompleted()
+{
+    // Members only just met count from the next frame: their status moves
+    // to Met then.
+    int n = 0;
+    for (int i = 0; i < memberIds.GetCount(); ++i)
+        if (const Goal* member = level.FindGoalById(memberIds[i]))
+            if (member->GetStatus() == GoalStatus::Met)
+                ++n;
+    completedMembers = counted = n;
+    return completedMembers == memberIds.GetCount();
+}
+
+WString GoalGroup::GetProgressText() const
+{
+    return RemainText(memberIds.GetCount(), shown);
+}
+
+void GoalGroup::HighlightTargets(bool hovered)
+{
+    CatchUpShown(shown, counted);
+    // Groups that name themselves or each other would otherwise pass the
+    // call round for ever.
+    if (highlighting)
+        return;
+    highlighting = true;
+    for (int i = 0; i < memberIds.GetCount(); ++i)
+        if (Goal* member = level.FindGoalById(memberIds[i]))
+            member->HighlightTargets(hovered);
+    highlighting = false;
+}

@@ -1,0 +1,183 @@
+// The goal list in the save: every kind comes back as it was saved, and a
+// damaged list is refused as a whole.
+#include "GoalsTestSupport.h"
+
+#include "framework/core/Exception.h"
+#include "game/level/GameStateDump.h"
+
+namespace
+{
+
+// One goal of every kind, with attributes that differ from the defaults.
+const std::vector<std::pair<std::string, Attributes>> kEveryKind = {
+    {"OwnBuilding",
+     {{"id", "own"}, {"kind", "Hut"}, {"how", "buy"}, {"count", "2"}, {"services", "Well,Hut"}}},
+    {"Income", {{"id", "income"}, {"count", "Gold:10,Food:5"}, {"title", "T.Income"}}},
+    {"CollectResources", {{"id", "collect"}, {"count", "Wood:7"}, {"shortTitle", "Short"}}},
+    {"Population", {{"id", "people"}, {"count", "4"}, {"invisible", "true"}}},
+    {"PutOutFire", {{"id", "fire"}, {"kind", "House"}, {"buildingId", "home"}}},
+    {"RepairBuilding", {{"id", "repair"}, {"upgrades", "1"}, {"incomeBonus", "20"}}},
+    {"UpgradeBuilding",
+     {{"id", "upgrade"}, {"happinessLevel", "Happy"}, {"noRemainsText", "true"}}},
+    {"SolvePuzzle", {{"id", "puzzle"}, {"count", "2"}, {"triggerStyle", "true"}}},
+    {"RemoveGarbage", {{"id", "garbage"}, {"count", "3"}, {"garbageId", "heap"}}},
+    {"MeetWishes", {{"id", "wishes"}, {"wish", "Dino"}, {"count", "2"}}},
+    {"KillEnemies", {{"id", "enemies"}, {"enemyClass", "Wizard"}, {"enemyType", "Zombie"}}},
+    {"GetWorkers", {{"id", "workers"}, {"workerType", "Cleaner"}, {"count", "2"}}},
+    {"ExhaustSources", {{"id", "sources"}, {"sourcesId", "tree"}, {"count", "2"}}},
+    {"PickupItems", {{"id", "items"}, {"itemsId", "chest"}, {"count", "2"}}},
+    {"GroupOfGoals",
+     {{"id", "group"}, {"goals", "own income people"}, {"hideWhenCompleted", "true"}}},
+    {"KickAway", {{"id", "kick"}, {"kind", "Hut"}, {"count", "1"}, {"dontAutoStart", "true"}}},
+};
+
+std::vector<uint8_t> Bytes(const GameStateDump& dump)
+{
+    const Array<uint8_t>& bytes = dump.GetBytes();
+    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
+}
+
+} // namespace
+
+struct GoalDumpFixture : GoalsFixture
+{
+    // A level with every kind, some of them met, counted or locked.
+    void FillLevel()
+    {
+        for (const auto& [name, attributes] : kEveryKind)
+            Add(name, attributes);
+        Building* hut = Place(BuildingType::Hut, 2, 2, {{"id", "tree"}});
+        Building* heap = Place(BuildingType::GarbageBase, 6, 2, {{"id", "heap"}});
+        GameEventListenerList& events = level.GetEventListeners();
+        events.FireConstructionEvent(ConstructionEvent::Exhausted, hut);
+        events.FireConstructionEvent(ConstructionEvent::Destroyed, heap);
+        events.FireConstructionEvent(ConstructionEvent::KickedAway, hut);
+        events.FireLevelEvent(LevelEvent::PuzzleSolved);
+        events.FireLevelEvent(LevelEvent::PuzzleSolved);
+        events.FireItemEvent(ItemEvent::PickingUp, nullptr);
+        level.professions = {6, 6, 1, 2};
+        level.SetResourceAmount(2, 9);
+        Frame();
+        Frame();
+    }
+
+    std::vector<uint8_t> Save(const LevelScreen& from)
+    {
+        GameStateDump dump;
+        WriteGoalList(dump, from);
+        return Bytes(dump);
+    }
+};
+
+TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
+{
+    FillLevel();
+    const std::vector<uint8_t> saved = Save(level);
+
+    CountingLevel restored(services);
+    const int listenersBefore = restored.GetEventListeners().GetCount();
+    GameStateDump dump;
+    dump.WriteBytes(saved.data(), static_cast<int>(saved.size()));
+    dump.Rewind();
+    ReadGoalList(dump, restored);
+    EXPECT_EQ(dump.GetRemaining(), 0);
+    ASSERT_EQ(restored.GetGoals().size(), kEveryKind.size());
+    EXPECT_EQ(Save(restored), saved) << "saved again, the same bytes";
+
+    for (size_t i = 0; i < kEveryKind.size(); ++i)
+    {
+        const Goal& before = *level.GetGoals()[i];
+        const Goal& after = *restored.GetGoals()[i];
+        EXPECT_EQ(after.GetKind(), before.GetKind()) << i;
+        EXPECT_EQ(after.GetId(), before.GetId()) << i;
+        EXPECT_EQ(after.GetStatus(), before.GetStatus()) << i;
+        EXPECT_EQ(after.IsStarted(), before.IsStarted()) << i;
+        EXPECT_EQ(after.IsLocked(), before.IsLocked()) << i;
+    }
+    // Spot checks of the kinds' own blocks.
+    EXPECT_EQ(static_cast<const SolvePuzzleGoal&>(*restored.FindGoalById("puzzle")).GetSolved(), 2);
+    EXPECT_TRUE(restored.FindGoalById("puzzle")->IsLocked()) << "trigger style, met";
+    EXPECT_EQ(static_cast<const RemoveGarbageGoal&>(*restored.FindGoalById("garbage")).GetRemoved(),
+              1);
+    EXPECT_EQ(static_cast<const GetWorkersGoal&>(*restored.FindGoalById("workers")).GetCurrent(),
+              2);
+    EXPECT_EQ(
+        static_cast<const GoalGroup&>(*restored.FindGoalById("group")).GetMemberIds().GetCount(),
+        3);
+    EXPECT_EQ(
+        static_cast<const BuildingGoal&>(*restored.FindGoalById("own")).GetServices().GetCount(),
+        2);
+    EXPECT_EQ(restored.FindGoalById("income")->GetTitle(),
+              level.FindGoalById("income")->GetTitle());
+
+    // Listeners: every event kind but the locked puzzle's, and the started
+    // wish and enemy goals.
+    int listening = 0;
+    for (const auto& goal : level.GetGoals())
+        if (auto* listener = dynamic_cast<GameEventListener*>(goal.get()))
+            listening += level.GetEventListeners().Contains(listener) ? 1 : 0;
+    EXPECT_EQ(restored.GetEventListeners().GetCount() - listenersBefore, listening);
+}
+
+TEST_F(GoalDumpFixture, ACutShortListFailsWholeAndLeavesNoGoalBehind)
+{
+    FillLevel();
+    const std::vector<uint8_t> saved = Save(level);
+    for (size_t length = 0; length < saved.size(); ++length)
+    {
+        CountingLevel restored(services);
+        const int listenersBefore = restored.GetEventListeners().GetCount();
+        GameStateDump dump;
+        dump.WriteBytes(saved.data(), static_cast<int>(length));
+        dump.Rewind();
+        EXPECT_THROW(ReadGoalList(dump, restored), Exception) << "cut at " << length;
+        EXPECT_TRUE(restored.GetGoals().empty()) << "cut at " << length;
+        EXPECT_EQ(restored.GetEventListeners().GetCount(), listenersBefore) << "cut at " << length;
+    }
+}
+
+TEST_F(GoalDumpFixture, DamagedCountsKindsAndStatusesAreRefused)
+{
+    // The list of one Population goal, then the field the case damages.
+    Add("Population", {{"id", "p"}});
+    const std::vector<uint8_t> good = Save(level);
+    auto put32 = [](std::vector<uint8_t>& bytes, size_t at, int32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(uint32_t(value) >> (8 * i));
+    };
+    // Offsets: count 0, kind 4, then the base block: two empty wide texts
+    // (2 + 2), invisible (1), id "p" (2 + 1), three flags (3), status.
+    const size_t statusAt = 4 + 4 + 2 + 2 + 1 + 3 + 1 + 1 + 1;
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"negative count", 0, -1},   {"huge count", 0, 0x7fffffff},
+        {"kind 99", 4, 99},          {"kind -1", 4, -1},
+        {"kind 16", 4, 16},          {"status 4", statusAt, 4},
+        {"status -1", statusAt, -1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        put32(bytes, c.at, c.value);
+        CountingLevel restored(services);
+        GameStateDump dump;
+        dump.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+        dump.Rewind();
+        EXPECT_THROW(ReadGoalList(dump, restored), Exception) << c.what;
+        EXPECT_TRUE(restored.GetGoals().empty()) << c.what;
+    }
+    // The unchanged list reads.
+    CountingLevel restored(services);
+    GameStateDump dump;
+    dump.WriteBytes(good.data(), static_cast<int>(good.size()));
+    dump.Rewind();
+    ReadGoalList(dump, restored);
+    ASSERT_EQ(restored.GetGoals().size(), 1u);
+    EXPECT_EQ(restored.GetGoals()[0]->GetId(), String("p"));
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A level whose villagers and income the test sets, buildings placed on it,
+// and goals made from element records as a level file gives them.
+#include "framework/core/TextConversion.h"
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/decor/ScreenFade.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/GoalKinds.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CountingLevel : public LevelScreen
+{
+public:
+    explicit CountingLevel(GameServices& services) : LevelScreen(services, nullptr, nullptr) {}
+
+    int GetGoalIncome(int id) const override
+    {
+        auto found = income.find(id);
+        return found == income.end() ? 0 : found->second;
+    }
+    int GetGoalVillagerCount() const override { return static_cast<int>(professions.size()); }
+    void GetGoalVillagerProfessions(std::vector<int>& out) const override { out = professions; }
+
+    std::map<int, int> income;
+    std::vector<int> professions; // one per villager
+};
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+inline LevelElement Element(const std::string& name, const Attributes& attributes = {})
+{
+    LevelElement element;
+    element.name = Utf8ToWide(String(name.c_str()));
+    for (const auto& [key, value] : attributes)
+        element.attributes.push_back(
+            {Utf8ToWide(String(key.c_str())), Utf8ToWide(String(value.c_str()))});
+    return element;
+}
+
+// Footprints and levels the tests rely on: a House has two upgrades.
+inline const char* const kGoalsTestBalance =
+    "<?xml version=\"1.0\"?>\n"
+    "<Balance><Constructions>\n"
+    "  <MainBuilding squaresOccupied=\"3 3\"/>\n"
+    "  <House squaresOccupied=\"2 2\"><Upgrade/><Upgrade/></House>\n"
+    "</Constructions></Balance>\n";
+
+struct GoalsFixture : testing::Test
+{
+    GoalsFixture()
+    {
+        Balance::Load(folder.Write("BalanceSettings.xml", kGoalsTestBalance));
+        services.widgets.AddChild(&level);
+        // Shown levels fade in first; the goals' tests start after it.
+        if (Widget* fade = level.GetScreenFade(); fade->GetParent() != nullptr)
+            fade->GetParent()->RemoveChild(fade);
+    }
+    ~GoalsFixture() override
+    {
+        services.widgets.RemoveChild(&level);
+        Balance::RestoreDefaults();
+    }
+
+    // The goal of the element, added to the level.
+    template <typename G = Goal>
+    G* Add(const std::string& name, const Attributes& attributes = {})
+    {
+        std::unique_ptr<Goal> goal = CreateGoalFromXml(Element(name, attributes), level);
+        EXPECT_NE(goal, nullptr) << name;
+        G* typed = dynamic_cast<G*>(goal.get());
+        EXPECT_NE(typed, nullptr) << name;
+        level.AddGoal(std::move(goal));
+        return typed;
+    }
+
+    // A building of the type standing on the level at the square, with the
+    // attributes of its level-file element.
+    Building* Place(int type, int column, int row, const Attributes& attributes = {})
+    {
+        Building* building = CreateBuilding(type).release();
+        building->ReadXml(Element("Building", attributes));
+        level.AddEntity(building);
+        EXPECT_TRUE(building->PlaceAt(column, row));
+        building->FinishPlacement();
+        return building;
+    }
+
+    void Frame() { level.UpdateGoals(0.0f); }
+
+    LogCapture logs;
+    TempFolder folder;
+    FakeGameServices services;
+    CountingLevel level{services};
+};

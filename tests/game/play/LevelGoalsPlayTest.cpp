@@ -1,0 +1,50 @@
+// A level's goals in the program a player starts: the demo level comes with
+// its goals from its file, evaluates them every frame and stays open while
+// they are not met.
+#include "PlayDriver.h"
+
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kLoadingFrameLimit = 20000;
+constexpr int kLoadingSeconds = 600;
+
+} // namespace
+
+TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
+{
+    PlayDriver game("-level PigValley");
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            const LevelScreen* level = game.App().GetRunningLevel();
+            return level != nullptr && !level->IsMenuLevel() && !level->IsFadeRunning();
+        },
+        kLoadingFrameLimit));
+    ASSERT_TRUE(game.Frames(30));
+    const LevelScreen* level = game.App().GetRunningLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetGoals().size(), 2u);
+    const Goal* people = level->FindGoalById("people");
+    const Goal* huts = level->FindGoalById("huts");
+    ASSERT_NE(people, nullptr);
+    ASSERT_NE(huts, nullptr);
+    EXPECT_EQ(people->GetKind(), GoalKind::Population);
+    EXPECT_EQ(huts->GetKind(), GoalKind::OwnBuilding);
+    EXPECT_TRUE(people->IsStarted());
+    EXPECT_TRUE(huts->IsStarted());
+    // No villagers walk in yet, and the level has one hut of the two wanted.
+    EXPECT_EQ(people->GetStatus(), GoalStatus::Unmet);
+    EXPECT_EQ(huts->GetStatus(), GoalStatus::Unmet);
+    EXPECT_EQ(static_cast<const BuildingGoal*>(huts)->GetProgress(), 1);
+    EXPECT_FALSE(level->IsLevelCompleted());
+    EXPECT_FALSE(game.LogHas("no kind of goal"));
+    EXPECT_FALSE(game.LogHas("only a script could start"));
+}
