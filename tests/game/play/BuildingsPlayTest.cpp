@@ -6,6 +6,7 @@
 #include "PlayDriver.h"
 
 #include "game/buildings/Building.h"
+#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,10 @@ TEST(BuildingsPlay, TheVillageStandsAndASiteBeingBuiltShowsItsPieAndAClickIsAnsw
     const std::vector<std::string> after = game.SoundsPlayed();
     EXPECT_NE(std::find(after.begin(), after.end(), "Sounds/invalidAction"), after.end());
     EXPECT_TRUE(game.MatchesPicture("level_buildings"));
+
+    // The click started the level's clock: the huts pay on the first pay
+    // day, within the level's first 30 s.
+    const int gold = level->GetResourceAmount(ItemType::Gold);
+    EXPECT_TRUE(
+        game.RunUntil([&] { return level->GetResourceAmount(ItemType::Gold) > gold; }, 3000));
 }

@@ -76,7 +76,7 @@ struct KindBalance
 
 constexpr KindBalance kKinds[] = {
     {"MainBuilding", "Wood:0", 0, 0, 0, 5, 20, 4, 4, "Wood:40,Gold:20"},
-    {"Hut", "Wood:10", 8, 0, 2, 0, 0, 2, 2, "Wood:20,Food:10"},
+    {"Hut", "Wood:10", 8, 0, 2, 2, 10, 2, 2, "Wood:20,Food:10"},
     {"ModernHut", "Wood:25,Food:10", 12, 0, 3, 0, 0, 2, 2, ""},
     {"House", "Wood:40,Gold:10", 15, 0, 4, 0, 0, 3, 3, ""},
     {"BigHouse", "Wood:60,Gold:30", 20, 0, 6, 0, 0, 3, 3, ""},
