@@ -1,5 +1,7 @@
 #include "game/buildings/Building.h"
 
+#include "game/buildings/BuildingLevelRecords.h"
+
 #include "framework/audio/SoundChannel.h"
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
@@ -44,18 +46,6 @@ bool TakesBonusSquare(int type)
            (type >= BuildingType::Theatre && type <= BuildingType::CocktailLounge);
 }
 
-const BuildingLevelParams* LevelParams(int type, int level)
-{
-    const BuildingKindBalance& kind = Balance::GetBuildingKind(type);
-    if (kind.levels.GetCount() == 0)
-        return nullptr;
-    if (level < 0)
-        level = 0;
-    if (level >= kind.levels.GetCount())
-        level = kind.levels.GetCount() - 1;
-    return &kind.levels[level];
-}
-
 } // namespace
 
 DEFINE_OBJECT_TYPE(Building, LevelEntity, nullptr);
@@ -71,7 +61,7 @@ Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType
     selectable = false;
     hoverTint = true;
 
-    if (const BuildingLevelParams* params = LevelParams(type, 0))
+    if (const BuildingLevelParams* params = NearestLevelRecord(type, 0))
     {
         range = params->range;
         damage = params->damage;
@@ -150,7 +140,7 @@ void Building::ReadXml(const LevelElement& element)
                 level = clamped;
             }
             upgradeLevel = level;
-            if (const BuildingLevelParams* params = LevelParams(kindType, upgradeLevel))
+            if (const BuildingLevelParams* params = NearestLevelRecord(kindType, upgradeLevel))
             {
                 range = params->range;
                 damage = params->damage;

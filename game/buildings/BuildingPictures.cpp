@@ -2,6 +2,8 @@
 // what the mouse does to it, and its work sound and the villagers' voices.
 #include "game/buildings/Building.h"
 
+#include "game/buildings/BuildingLevelRecords.h"
+
 #include "framework/audio/SoundChannel.h"
 #include "framework/core/Log.h"
 #include "framework/core/MathUtils.h"
@@ -19,18 +21,6 @@ namespace
 {
 
 constexpr float kPi = 3.14159265358979f;
-
-const BuildingLevelParams* KindLevel(int type, int level)
-{
-    const BuildingKindBalance& kind = Balance::GetBuildingKind(type);
-    if (kind.levels.GetCount() == 0)
-        return nullptr;
-    if (level < 0)
-        level = 0;
-    if (level >= kind.levels.GetCount())
-        level = kind.levels.GetCount() - 1;
-    return &kind.levels[level];
-}
 
 bool IsGarbage(int type)
 {
@@ -158,7 +148,7 @@ void Building::UpdateSprites()
     const float height = picture != nullptr ? static_cast<float>(picture->GetHeight()) : 0.0f;
     SetSize(width, height);
     interfaceRect = Rect(0.0f, 0.0f, width, height);
-    const BuildingLevelParams* params = KindLevel(type, upgradeLevel);
+    const BuildingLevelParams* params = NearestLevelRecord(type, upgradeLevel);
     if (params != nullptr && (params->origin.x != 0 || params->origin.y != 0))
         SetHotspot(static_cast<float>(params->origin.x), static_cast<float>(params->origin.y));
     else
