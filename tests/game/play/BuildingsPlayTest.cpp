@@ -3,7 +3,7 @@
 // built; a site being built shows its progress pie and build icon over it;
 // a click on a building that wants nothing is refused with its sound and
 // bounce.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/decor/ItemType.h"
@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <string>
 
+using namespace play;
+
 namespace
 {
-
-constexpr int kLoadingFrameLimit = 20000;
-constexpr int kLoadingSeconds = 600;
 
 Building* Named(const LevelScreen* level, const char* name)
 {
@@ -30,15 +29,7 @@ Building* Named(const LevelScreen* level, const char* name)
 TEST(BuildingsPlay, TheVillageStandsAndASiteBeingBuiltShowsItsPieAndAClickIsAnswered)
 {
     PlayDriver game("-level RiverBend");
-    game.Start();
-    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            const LevelScreen* level = game.App().GetRunningLevel();
-            return level != nullptr && !level->IsMenuLevel() && !level->IsFadeRunning();
-        },
-        kLoadingFrameLimit));
+    ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
     int standing = 0;
     for (const LevelEntity* entity : level->GetEntities())

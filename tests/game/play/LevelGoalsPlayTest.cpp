@@ -1,33 +1,19 @@
 // A level's goals in the program a player starts: the demo level comes with
 // its goals from its file, evaluates them every frame and stays open while
 // they are not met.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-constexpr int kLoadingFrameLimit = 20000;
-constexpr int kLoadingSeconds = 600;
-
-} // namespace
+using namespace play;
 
 TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
 {
     PlayDriver game("-level PigValley");
-    game.Start();
-    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            const LevelScreen* level = game.App().GetRunningLevel();
-            return level != nullptr && !level->IsMenuLevel() && !level->IsFadeRunning();
-        },
-        kLoadingFrameLimit));
+    ASSERT_NE(StartLevel(game), nullptr);
     ASSERT_TRUE(game.Frames(30));
     const LevelScreen* level = game.App().GetRunningLevel();
     ASSERT_NE(level, nullptr);

@@ -2,7 +2,7 @@
 // player's map keeps the player behind its waiting bar, and a new player
 // waits on the waiting screen before the intro; either way the level shows
 // once the pictures are in.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "framework/gui/Widget.h"
 #include "game/app/screens/WaitingScreen.h"
@@ -11,38 +11,18 @@
 
 #include <gtest/gtest.h>
 
+using namespace play;
+
 namespace
 {
 
-constexpr int kLoadingFrameLimit = 20000;
-constexpr int kLoadingSeconds = 600;
-constexpr int kMenuPlayX = 910;
-constexpr int kMenuPlayY = 559;
-constexpr int kMapPlayX = 941;
-constexpr int kMapPlayY = 716;
 constexpr int kLevelFrameLimit = 1000;
-
-bool Shown(Widget* screen)
-{
-    return screen != nullptr && screen->GetParent() != nullptr;
-}
 
 bool PlayedLevelRuns(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
     return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget());
 }
-
-const char* const kAnnAfterTheFirstLevel =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
-    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
-    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
-    "isExpertResult=\"false\"/>\n"
-    "  </Player>\n"
-    "</Profiles>\n";
 
 } // namespace
 
@@ -61,10 +41,10 @@ TEST(LevelLoadingPlay, TheMapWaitsBehindItsBarUntilTheLevelsPicturesAreIn)
     PlayDriver game;
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     StartHeldOnTheMenu(game);
-    game.Click(kMenuPlayX, kMenuPlayY);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
-    game.Click(kMapPlayX, kMapPlayY);
+    game.Click(kMapPlay.x, kMapPlay.y);
 
     game.Frames(120);
     EXPECT_TRUE(game.LoadingHeld());
@@ -85,7 +65,7 @@ TEST(LevelLoadingPlay, ANewPlayerWaitsBehindTheWaitingScreenThenTheIntroLeadsToT
     game.Type("Ann");
     game.PressKey(platform::Key::Return);
     game.Frames(100);
-    game.Click(kMenuPlayX, kMenuPlayY);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetWaitingScreen()); }, 500));
     game.Frames(60);
     EXPECT_TRUE(game.LoadingHeld());

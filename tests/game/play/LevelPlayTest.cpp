@@ -2,7 +2,7 @@
 // main menu over the world map into the next career level, sees it, and
 // leaves it with Escape for the map again; a developer's "-level" starts a
 // level straight after loading.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
@@ -14,34 +14,10 @@
 
 #include <string>
 
+using namespace play;
+
 namespace
 {
-
-constexpr int kLoadingFrameLimit = 20000;
-// Real time the loading thread is given on a slow, sanitised build.
-constexpr int kLoadingSeconds = 600;
-constexpr int kMenuPlayX = 910;
-constexpr int kMenuPlayY = 559;
-// The level panel's Play button on the map.
-constexpr int kMapPlayX = 941;
-constexpr int kMapPlayY = 716;
-
-bool Shown(Widget* screen)
-{
-    return screen != nullptr && screen->GetParent() != nullptr;
-}
-
-// Ann has finished the first career level and stands before the second.
-const char* const kAnnAfterTheFirstLevel =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
-    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
-    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
-    "isExpertResult=\"false\"/>\n"
-    "  </Player>\n"
-    "</Profiles>\n";
 
 } // namespace
 
@@ -58,10 +34,10 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
     ASSERT_NE(game.App().GetRunningLevel(), nullptr);
     EXPECT_TRUE(game.App().GetRunningLevel()->IsMenuLevel());
 
-    game.Click(kMenuPlayX, kMenuPlayY);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
-    game.Click(kMapPlayX, kMapPlayY);
+    game.Click(kMapPlay.x, kMapPlay.y);
     ASSERT_TRUE(game.RunUntil(
         [&]
         {

@@ -1,7 +1,7 @@
 // The first minutes of a new player: the loading screen, the main menu after
 // its fade, the name question on a fresh user folder, and the player's name
 // kept in the profiles file.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "framework/gui/WidgetManager.h"
 #include "platform/KeyCodes.h"
@@ -10,12 +10,10 @@
 
 #include <algorithm>
 
+using namespace play;
+
 namespace
 {
-
-constexpr int kLoadingFrameLimit = 20000;
-// Real time the loading thread is given on a slow, sanitised build.
-constexpr int kLoadingSeconds = 600;
 
 bool MainMenuShown(PlayDriver& game)
 {
@@ -55,12 +53,7 @@ namespace
 {
 
 // Places on the menu and its dialogs, in logical pixels.
-struct Spot
-{
-    int x;
-    int y;
-};
-constexpr Spot kPlay{910, 559};
+constexpr Spot kPlay = kMenuPlay;
 constexpr Spot kOptions{873, 635};
 constexpr Spot kPlayers{826, 706};
 constexpr Spot kExit{970, 737};

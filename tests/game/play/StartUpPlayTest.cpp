@@ -1,13 +1,13 @@
 // The game as a player starts it on the demo data: it loads everything it
 // announces, and a close ends it cleanly.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include <gtest/gtest.h>
 
+using namespace play;
+
 namespace
 {
-
-constexpr int kLoadingFrameLimit = 20000;
 
 TEST(StartUpPlay, LoadsEverythingAndClosesWithExitCodeZero)
 {

@@ -1,7 +1,7 @@
 // The road from the main menu into the career: a new player's Play runs the
 // intro scenes, which a click or Escape skips, and then asks for the first
 // career level.
-#include "PlayDriver.h"
+#include "PlayScript.h"
 
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapObject.h"
@@ -10,14 +10,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace play;
+
 namespace
 {
 
-constexpr int kLoadingFrameLimit = 20000;
-// Real time the loading thread is given on a slow, sanitised build.
-constexpr int kLoadingSeconds = 600;
-constexpr int kPlayX = 910;
-constexpr int kPlayY = 559;
 // The map's Trophy button and the trophies dialog's Ok.
 constexpr int kTrophyX = 836;
 constexpr int kTrophyY = 32;
@@ -25,11 +22,6 @@ constexpr int kTrophiesOkX = 509;
 constexpr int kTrophiesOkY = 570;
 // Dialogs take clicks once they have popped in.
 constexpr int kPopIn = 70;
-
-bool Shown(Widget* screen)
-{
-    return screen != nullptr && screen->GetParent() != nullptr;
-}
 
 // Starts the game on its main menu, past the name question for a new player.
 void StartOnTheMenu(PlayDriver& game, bool newPlayer)
@@ -52,7 +44,7 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     PlayDriver game;
     StartOnTheMenu(game, true);
 
-    game.Click(kPlayX, kPlayY);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().GetMainMenuScreenWidget()); }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("intro_scene"));
@@ -62,9 +54,9 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetLevelScreenWidget()); }, 500));
 }
 
-// Ann has finished the first career level and stands before the second, with
-// two items (stored complemented: boots and the recipes book).
-const char* const kAnnAfterTheFirstLevel =
+// Ann as in the shared scripts, with two items (stored complemented: boots
+// and the recipes book).
+const char* const kAnnWithTwoItems =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Profiles currentID=\"0000A001\">\n"
     "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
@@ -79,10 +71,10 @@ const char* const kAnnAfterTheFirstLevel =
 TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
 {
     PlayDriver game;
-    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    game.PlaceUserFile("profiles.xml", kAnnWithTwoItems);
     StartOnTheMenu(game, false);
 
-    game.Click(kPlayX, kPlayY);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("world_map"));

@@ -1,0 +1,68 @@
+#pragma once
+// What the play scenarios share: how long loading may take, where the
+// screens' buttons are, the returning player's profile, and the steps that
+// bring a scenario into a running level.
+#include "PlayDriver.h"
+
+#include "framework/gui/Widget.h"
+#include "game/level/LevelScreen.h"
+
+#include <string>
+
+namespace play
+{
+
+// Frames the game may spend loading; each costs 10 ms of driver time.
+constexpr int kLoadingFrameLimit = 20000;
+// Real time the loading thread is given on a slow, sanitised build.
+constexpr int kLoadingSeconds = 600;
+
+struct Spot
+{
+    int x;
+    int y;
+};
+
+// The main menu's Play button and the map's level-panel Play button.
+constexpr Spot kMenuPlay{910, 559};
+constexpr Spot kMapPlay{941, 716};
+
+// Ann has finished the first career level and stands before the second.
+inline const char* const kAnnAfterTheFirstLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Profiles currentID=\"0000A001\">\n"
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
+    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
+    "    <CareerRecord levelName=\"FirstCamp\" days=\"12\" scores=\"4200\" "
+    "isExpertResult=\"false\"/>\n"
+    "  </Player>\n"
+    "</Profiles>\n";
+
+// A screen widget is shown while it hangs in the widget tree.
+inline bool Shown(Widget* screen)
+{
+    return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// A level the player plays (not the main menu's village) is running and its
+// opening fade has ended.
+inline bool PlayedLevelReady(PlayDriver& game)
+{
+    const LevelScreen* level = game.App().GetRunningLevel();
+    return level != nullptr && !level->IsMenuLevel() && !level->IsFadeRunning();
+}
+
+// Starts a game made with "-level <name>" and runs it until that level is
+// ready; the running level, or null when it never came.
+inline LevelScreen* StartLevel(PlayDriver& game)
+{
+    game.Start();
+    if (!game.WaitUntilLoaded(kLoadingSeconds))
+        return nullptr;
+    if (!game.RunUntil([&] { return PlayedLevelReady(game); }, kLoadingFrameLimit))
+        return nullptr;
+    return game.App().GetRunningLevel();
+}
+
+} // namespace play
