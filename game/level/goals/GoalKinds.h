@@ -174,10 +174,11 @@ private:
 
 // The level's income (Income) or stock (CollectResources) holds at least
 // every listed amount.
-class IncomeGoal final : public Goal
+// A goal over a list of resource amounts ("count"), each of which the level
+// must reach; the kinds differ only in what they read of the level.
+class AmountsGoal : public Goal
 {
 public:
-    explicit IncomeGoal(LevelScreen& level);
     void WriteDump(GameStateDump& dump) const override;
     void ReadDump(GameStateDump& dump) override;
     WString GetProgressText() const override;
@@ -185,25 +186,36 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
     const AmountList& GetAmounts() const { return amounts; }
+
+protected:
+    AmountsGoal(int kind, LevelScreen& level) : Goal(kind, level) {}
+    virtual int GetCurrentAmount(int id) const = 0;
 
 private:
     AmountList amounts;
 };
 
-class CollectResourcesGoal final : public Goal
+// The buildings' income at the next pay day.
+class IncomeGoal final : public AmountsGoal
 {
 public:
-    explicit CollectResourcesGoal(LevelScreen& level);
-    void WriteDump(GameStateDump& dump) const override;
-    void ReadDump(GameStateDump& dump) override;
-    WString GetProgressText() const override;
-    WString GetDescription() const override;
-    bool ParseAttribute(const WString& name, const WString& value) override;
-    bool IsCompleted() override;
-    const AmountList& GetAmounts() const { return amounts; }
+    explicit IncomeGoal(LevelScreen& level) : AmountsGoal(GoalKind::Income, level) {}
 
 private:
-    AmountList amounts;
+    int GetCurrentAmount(int id) const override;
+};
+
+// The level's stock.
+class CollectResourcesGoal final : public AmountsGoal
+{
+public:
+    explicit CollectResourcesGoal(LevelScreen& level)
+        : AmountsGoal(GoalKind::CollectResources, level)
+    {
+    }
+
+private:
+    int GetCurrentAmount(int id) const override;
 };
 
 class PopulationGoal final : public Goal

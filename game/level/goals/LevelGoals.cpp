@@ -52,24 +52,22 @@ WString AmountsDescription(const WString& shortTitle, const AmountList& amounts)
 
 } // namespace
 
-// ---- Income
+// ---- Income and CollectResources
 
-IncomeGoal::IncomeGoal(LevelScreen& level) : Goal(GoalKind::Income, level) {}
-
-void IncomeGoal::WriteDump(GameStateDump& dump) const
+void AmountsGoal::WriteDump(GameStateDump& dump) const
 {
     Goal::WriteDump(dump);
     WriteAmountList(dump, amounts);
 }
 
-void IncomeGoal::ReadDump(GameStateDump& dump)
+void AmountsGoal::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
     amounts.RemoveAll();
     ReadAmountList(dump, amounts);
 }
 
-bool IncomeGoal::ParseAttribute(const WString& name, const WString& value)
+bool AmountsGoal::ParseAttribute(const WString& name, const WString& value)
 {
     if (!Is(name, u"count"))
         return Goal::ParseAttribute(name, value);
@@ -77,73 +75,35 @@ bool IncomeGoal::ParseAttribute(const WString& name, const WString& value)
     return true;
 }
 
-bool IncomeGoal::IsCompleted()
+bool AmountsGoal::IsCompleted()
 {
     for (int i = 0; i < amounts.GetCount(); ++i)
-        if (level.GetGoalIncome(amounts[i].id) < amounts[i].amount)
+        if (GetCurrentAmount(amounts[i].id) < amounts[i].amount)
             return false;
     return true;
 }
 
-WString IncomeGoal::GetProgressText() const
+WString AmountsGoal::GetProgressText() const
 {
     if (amounts.GetCount() == 0)
         return WString();
-    return RemainText(amounts[0].amount, level.GetGoalIncome(amounts[0].id));
+    return RemainText(amounts[0].amount, GetCurrentAmount(amounts[0].id));
 }
 
-WString IncomeGoal::GetDescription() const
+WString AmountsGoal::GetDescription() const
 {
     return AmountsDescription(GetShortTitle(), amounts);
 }
 
-// ---- CollectResources
-
-CollectResourcesGoal::CollectResourcesGoal(LevelScreen& level)
-    : Goal(GoalKind::CollectResources, level)
+int IncomeGoal::GetCurrentAmount(int id) const
 {
+    return level.GetGoalIncome(id);
 }
 
-void CollectResourcesGoal::WriteDump(GameStateDump& dump) const
+// An item outside the stock's seven ids reads as none held.
+int CollectResourcesGoal::GetCurrentAmount(int id) const
 {
-    Goal::WriteDump(dump);
-    WriteAmountList(dump, amounts);
-}
-
-void CollectResourcesGoal::ReadDump(GameStateDump& dump)
-{
-    Goal::ReadDump(dump);
-    amounts.RemoveAll();
-    ReadAmountList(dump, amounts);
-}
-
-bool CollectResourcesGoal::ParseAttribute(const WString& name, const WString& value)
-{
-    if (!Is(name, u"count"))
-        return Goal::ParseAttribute(name, value);
-    amounts = ParseResourceList(value);
-    return true;
-}
-
-bool CollectResourcesGoal::IsCompleted()
-{
-    // An item outside the stock's seven ids reads as none held.
-    for (int i = 0; i < amounts.GetCount(); ++i)
-        if (level.GetGoalResourceCount(amounts[i].id) < amounts[i].amount)
-            return false;
-    return true;
-}
-
-WString CollectResourcesGoal::GetProgressText() const
-{
-    if (amounts.GetCount() == 0)
-        return WString();
-    return RemainText(amounts[0].amount, level.GetGoalResourceCount(amounts[0].id));
-}
-
-WString CollectResourcesGoal::GetDescription() const
-{
-    return AmountsDescription(GetShortTitle(), amounts);
+    return level.GetGoalResourceCount(id);
 }
 
 // ---- Population
