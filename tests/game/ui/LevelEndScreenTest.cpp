@@ -4,6 +4,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -211,6 +212,32 @@ TEST_F(LevelEndFixture, LettersThatNameNoLetterOrAPathAreLeftOut)
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_EQ(placed[0].image, nullptr);
     EXPECT_FLOAT_EQ(placed[0].width, 50.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
+{
+    CreditsDialog credits(rig.services, rig.host);
+    screen.SetCreditsDialog(&credits);
+    screen.Show(true);
+    EXPECT_TRUE(screen.IsCreditsMode());
+    rig.Run(2.1f);
+    rig.Click(100, 100);
+    rig.Run(0.9f);
+    EXPECT_FALSE(credits.IsShown());
+    rig.Run(0.2f);
+    EXPECT_TRUE(credits.IsShown());
+    rig.Run(3.0f);
+    // The box never comes: Next stays out of reach, also for the keys.
+    EXPECT_EQ(screen.GetFade(), 0.0f);
+    EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
+    screen.OnKeyDown(LevelEndScreen::kKeyEnter);
+    EXPECT_TRUE(screen.IsShown());
+    rig.Manager().RemoveChild(&credits);
 }
 
 } // namespace
