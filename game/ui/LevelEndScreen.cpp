@@ -40,7 +40,6 @@ constexpr float kFadeSpeed = 3.0f;
 constexpr float kLineSpeed = 1.5f;
 constexpr float kLineHeight = 80.0f;
 constexpr float kCaptionTop = 200.0f;
-constexpr float kMissingLetterSize = 50.0f;
 const Color kTotalColor(255, 255, 0);
 
 struct PartLook

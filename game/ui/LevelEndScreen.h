@@ -66,6 +66,7 @@ public:
         Bitmap* image = nullptr;
         int line = 0;
         bool soundPlayed = false;
+        // A letter without a picture takes the room of one of 50 x 50.
         float width = 50.0f, height = 50.0f;
         float sparkleTimer = 10.0f;
         float sparkleX = 0.0f, sparkleY = 0.0f;
