@@ -380,6 +380,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
         LogPrintf("Level '%s' not started: its file could not be read\n", name);
         return nullptr;
     }
+    // ---- Game menu and level end
+    level->MakeGameMenuAndLevelEnd();
     return level;
 }
 

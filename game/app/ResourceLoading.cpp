@@ -12,6 +12,7 @@
 #include "game/app/resources/CommonResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
+#include "game/decor/DistortionGrid.h"
 
 #include <exception>
 
@@ -39,9 +40,10 @@ void ResourceLoadingSteps::LoadProps(const String& path)
     GetPropsLibrary().Load(path);
 }
 
-// The distortion presets belong to the level effects; empty until their
-// module is part of the build.
-void ResourceLoadingSteps::LoadDistortionPresets(const String&) {}
+void ResourceLoadingSteps::LoadDistortionPresets(const String& path)
+{
+    ::LoadDistortionPresets(path);
+}
 
 void ResourceLoadingSteps::LoadCommonResources(ResourceManager* manager)
 {

@@ -397,6 +397,16 @@ public:
     bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
     int GetTickListenerCount() const { return static_cast<int>(tickListeners.size()); }
 
+    // ---- Game menu and level end (game/level/LevelScreenFlow.cpp)
+    // Makes the level's game menu and level-end screen (a game level has
+    // both; the main menu's level neither).
+    void MakeGameMenuAndLevelEnd();
+    // The goals are all met: raises the level-end loop and shows the
+    // level-end screen, with the credits on the career's ending level.
+    void ShowLevelEndScreen();
+    Widget* GetGameMenu() const { return gameMenu.get(); }
+    Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
+
     // DialogLevel.
     void AddDialogListener(DialogManager* manager) override;
     void RemoveDialogListener(DialogManager* manager) override;

@@ -10,6 +10,8 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/GameMenuDialog.h"
+#include "game/ui/LevelEndScreen.h"
 
 #include <strings.h>
 
@@ -213,7 +215,10 @@ void LevelScreen::ShowGameMenu()
     if (!IsGameMenuShown() && !menuLevel && gameMenuAllowed && gameMenu != nullptr &&
         manager != nullptr)
     {
-        manager->AddChild(gameMenu.get());
+        if (auto* menu = dynamic_cast<GameMenuDialog*>(gameMenu.get()))
+            menu->Show();
+        else
+            manager->AddChild(gameMenu.get());
     }
     DropDraggedEntity();
 }
@@ -254,4 +259,26 @@ void LevelScreen::AllowUserActions(const String& name)
     else if (SameIgnoringCase(name, "ExtinguishBuildings"))
         mask = 24;
     manager->SetInputFilter(true, true, true, true, mask);
+}
+
+// ---- Game menu and level end
+
+void LevelScreen::MakeGameMenuAndLevelEnd()
+{
+    if (menuLevel)
+        return;
+    gameMenu = std::make_unique<GameMenuDialog>(services, *this);
+    levelEndScreen = std::make_unique<LevelEndScreen>(services, *this);
+}
+
+void LevelScreen::ShowLevelEndScreen()
+{
+    auto* screen = dynamic_cast<LevelEndScreen*>(levelEndScreen.get());
+    if (screen == nullptr || screen->GetParent() != nullptr)
+        return;
+    ChangeAmbientSound(LevelCompleteLoop, true);
+    // The credits of the ending level come instead of the box only where
+    // the level has its credits dialog to show; without one the box comes,
+    // so that the level can still be left.
+    screen->Show(false);
 }

@@ -1,6 +1,6 @@
 // A level in the program a player starts: a returning player goes from the
 // main menu over the world map into the next career level, sees it, and
-// leaves it with Escape for the map again; a developer's "-level" starts a
+// leaves it through the game menu for the map again; a developer's "-level" starts a
 // level straight after loading.
 #include "PlayScript.h"
 
@@ -55,17 +55,19 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
     game.Frames(20);
     EXPECT_TRUE(game.MatchesPicture("level_shown"));
 
+    // Escape opens the game menu; its Back to map, answered Yes, leaves.
     game.PressKey(platform::Key::Escape);
+    ASSERT_TRUE(game.RunUntil([&] { return level->IsGameMenuShown(); }, 100));
+    game.Frames(100);
+    game.Click(kGameMenuBackToMap.x, kGameMenuBackToMap.y);
+    game.Frames(100);
+    game.PressKey(platform::Key::Return);
     EXPECT_TRUE(game.RunUntil(
         [&] {
             return game.App().GetRunningLevel() == nullptr &&
                    Shown(game.App().GetGlobalMapScreenWidget());
         },
         500));
-    bool menuPlaceLogged = false;
-    for (const std::string& line : game.LogLines())
-        menuPlaceLogged |= line.find("The game menu of level 'RiverBend' opens") == 0;
-    EXPECT_TRUE(menuPlaceLogged);
 }
 
 TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)

@@ -26,6 +26,11 @@ struct Spot
 // The main menu's Play button and the map's level-panel Play button.
 constexpr Spot kMenuPlay{910, 559};
 constexpr Spot kMapPlay{941, 716};
+// ---- Game menu and level end: the game menu's Continue and Back to map, and
+// the level-end screen's Next.
+constexpr Spot kGameMenuContinue{525, 201};
+constexpr Spot kGameMenuBackToMap{525, 311};
+constexpr Spot kLevelEndNext{515, 401};
 
 // Ann has finished the first career level and stands before the second.
 inline const char* const kAnnAfterTheFirstLevel =

@@ -10,8 +10,11 @@
 #include "tools/make-demo-data/writer/Pictures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -353,6 +356,91 @@ void Screens(PictureList& p)
     p.Add("Images/Particles/BeamShowHO", 64, 256, Look::Particle, kWarm);
 }
 
+// ---- Game menu and level end: the pictures at the sizes the two screens lay
+// them out at, and the big caption's letters with the file that names them.
+const char* const kLetterFolder = "Local/Images/Interface/LevelEnd/Letters/";
+
+// The level-end caption of the text lists, so that the letters always cover it.
+std::string LevelEndCaption(const Context& context)
+{
+    std::ifstream in(context.inputs / "text" / "game.txt");
+    const std::string key = "LevelEnd.BigCaption\t";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    throw std::runtime_error("text lists: no LevelEnd.BigCaption");
+}
+
+// Every character of the caption once, in the order it first comes.
+std::string LevelEndLetters(const std::string& caption)
+{
+    std::string letters;
+    for (char c : caption)
+        if (letters.find(c) == std::string::npos)
+            letters.push_back(c);
+    return letters;
+}
+
+// Letters of both cases would share a file name on a case-blind file system.
+std::string LetterImageName(char letter)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "Letter%02X", static_cast<unsigned char>(letter));
+    return name;
+}
+
+void WriteLevelEndLetters(Context& context, const std::string& caption)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Letters>\n";
+    for (char letter : LevelEndLetters(caption))
+    {
+        const std::string name = letter == ' ' ? "Space" : LetterImageName(letter);
+        const std::string shown = letter == '&'   ? "&amp;"
+                                  : letter == '"' ? "&quot;"
+                                  : letter == '<' ? "&lt;"
+                                                  : std::string(1, letter);
+        // Lower-case letters sit a little lower, as on a line of handwriting.
+        const int offsetY = std::islower(static_cast<unsigned char>(letter)) ? 6 : 0;
+        xml += "  <Letter name=\"" + shown + "\" image=\"" + name + "\" offsetX=\"2\" offsetY=\"" +
+               std::to_string(offsetY) + "\"/>\n";
+    }
+    xml += "</Letters>\n";
+    context.data.WriteText(std::string(kLetterFolder) + "Letters.xml", xml);
+    // The space is a picture of nothing that only takes its room.
+    WritePng(context.data, std::string(kLetterFolder) + "Space", Image(20, 64));
+}
+
+void GameMenuAndLevelEnd(PictureList& p, const std::string& caption)
+{
+    // The menu's box is 283 x 348; its picture reaches 27 and 35 beyond it.
+    p.Add("Images/Interface/GameMenu/Dialog", 337, 418, Look::Panel, kWood);
+    // The caption stands between the box's top and the first button.
+    p.Add("Local/Images/Interface/GameMenu/Caption", 200, 22, Look::Panel, kRed);
+    p.descs.back().caption = "Game menu";
+    // The level-end box is 345 x 305; its picture reaches 47 and 39 beyond it.
+    p.Add("Images/Interface/LevelEnd/Dialog", 439, 383, Look::Panel, kWood);
+    p.Add("Local/Images/Interface/LevelEnd/WellDoneSmall", 240, 44, Look::Panel, kGold);
+    p.descs.back().caption = "Well done!";
+    p.Add("Images/Interface/LevelEnd/Stripe", 318, 26, Look::Bar, {90, 60, 35, 200});
+    p.descs.back().labelled = false;
+    // The ribbon behind the Next button that the expert star lands on, and
+    // its tapes hanging below the box.
+    p.Add("Images/Interface/LevelEnd/Expert", 190, 70, Look::Panel, kRed);
+    p.descs.back().labelled = false;
+    p.Add("Images/Interface/LevelEnd/ExpertTapes", 40, 90, Look::Panel, kRed);
+    p.descs.back().labelled = false;
+    for (const char* icon :
+         {"IconResources", "IconHappiness", "IconStar", "IconHiddenObjects", "IconConstruction"})
+        p.Add(std::string("Images/Interface/LevelEnd/") + icon, 30, 30, Look::Icon, kGold);
+    for (char letter : LevelEndLetters(caption))
+    {
+        if (letter == ' ')
+            continue;
+        p.Add(std::string(kLetterFolder) + LetterImageName(letter), 46, 64, Look::Panel, kGold);
+        p.descs.back().caption = std::string(1, letter);
+    }
+}
+
 void VillagersAndItems(PictureList& p)
 {
     const char* icons[] = {"IconNoFood",    "IconWantTheatre", "IconWantBath",   "IconWantCocktail",
@@ -541,6 +629,8 @@ void WriteImages(Context& context)
     VillagersAndItems(list);
     Particles(list);
     LevelInterface(list);
+    const std::string caption = LevelEndCaption(context);
+    GameMenuAndLevelEnd(list, caption);
     // A later entry of the same name replaces an earlier one (a few get their proper size
     // after a loop that made them all alike).
     std::vector<PictureDesc> unique;
@@ -570,6 +660,7 @@ void WriteImages(Context& context)
     WritePng(context.data, "Images/Constructions/ProgressBarFull", ProgressPie(true));
     WritePng(context.data, "Images/Hud/Hud", HudSheet());
     WorldMap(context);
+    WriteLevelEndLetters(context, caption);
 }
 
 } // namespace demodata

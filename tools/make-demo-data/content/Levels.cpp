@@ -196,6 +196,9 @@ constexpr LevelDesign kLevels[] = {
      16,
      17,
      "sea"},
+    // ---- Game menu and level end: a level won as soon as it is shown (its
+    // goal asks for the food it starts with), for the level-end screen.
+    {"Harvest", "Spring", {140, 175, 90, 255}, {100, 130, 65, 255}, 14, 9, -1, 16, 9, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -422,7 +425,14 @@ void WriteLevel(Context& context, const LevelDesign& design)
     if (extra == "night")
         xml.Empty("Decor", {{"name", "Common.LightFly"}, {"position", Centre(c0, r0 + 4)}});
 
-    if (!menu)
+    // ---- Game menu and level end
+    if (std::string(design.name) == "Harvest")
+    {
+        xml.Open("Goals");
+        xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
+        xml.Close();
+    }
+    else if (!menu)
     {
         xml.Open("Goals");
         xml.Empty("Population", {{"id", "people"}, {"count", "4"}});

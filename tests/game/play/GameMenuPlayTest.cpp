@@ -1,0 +1,100 @@
+// The game menu and the level-end screen in the program a player starts:
+// Escape opens the menu over the paused level and Continue closes it; a level
+// whose goals are met shows the level-end screen, and its Next goes on to the
+// world map with the level recorded in the player's career.
+#include "PlayScript.h"
+
+#include "game/app/widgets/ImageButton.h"
+#include "game/level/LevelScreen.h"
+#include "game/ui/GameMenuDialog.h"
+#include "game/ui/LevelEndScreen.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace play;
+
+namespace
+{
+
+GameMenuDialog* MenuOf(LevelScreen* level)
+{
+    return dynamic_cast<GameMenuDialog*>(level->GetGameMenu());
+}
+
+LevelEndScreen* LevelEndOf(LevelScreen* level)
+{
+    return dynamic_cast<LevelEndScreen*>(level->GetLevelEndScreen());
+}
+
+} // namespace
+
+TEST(GameMenuPlay, EscapeOpensTheMenuOverThePausedLevelAndContinueClosesIt)
+{
+    PlayDriver game("-level FirstCamp");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    GameMenuDialog* menu = MenuOf(level);
+    ASSERT_NE(menu, nullptr);
+    game.Frames(20);
+
+    game.PressKey(platform::Key::Escape);
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; }, 300));
+    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    const float clock = level->GetLevelTime();
+    game.Frames(30);
+    EXPECT_EQ(level->GetLevelTime(), clock);
+    EXPECT_TRUE(game.MatchesPicture("game_menu"));
+
+    game.Click(kGameMenuContinue.x, kGameMenuContinue.y);
+    game.Frames(1);
+    EXPECT_FALSE(menu->IsShown());
+    ASSERT_TRUE(game.RunUntil([&] { return menu->GetParent() == nullptr; }, 300));
+    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    // The level has its keys again: Escape opens the menu once more.
+    game.PressKey(platform::Key::Escape);
+    EXPECT_TRUE(game.RunUntil([&] { return menu->IsShown(); }, 10));
+}
+
+TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
+{
+    PlayDriver game("-level Harvest");
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    LevelEndScreen* screen = LevelEndOf(level);
+    ASSERT_NE(screen, nullptr);
+    // The level's one goal is met from the start: once the level is shown it
+    // is complete and the caption spells itself out.
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(screen); }, 200));
+    EXPECT_TRUE(level->IsLevelCompleted());
+    EXPECT_EQ(level->GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 1);
+    EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());
+    ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 1500));
+    // The score lines count up and the expert star lands.
+    game.Frames(450);
+    EXPECT_TRUE(game.MatchesPicture("level_end"));
+
+    game.Click(kLevelEndNext.x, kLevelEndNext.y);
+    game.Frames(1);
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            return game.App().GetRunningLevel() == nullptr &&
+                   Shown(game.App().GetGlobalMapScreenWidget());
+        },
+        500));
+    // Completed in its expert time, in the first career level's place: its
+    // record is Ann's first level's now, with the new score.
+    const std::string profiles = game.ReadUserFile("profiles.xml");
+    EXPECT_NE(profiles.find("scores=\"6070\" isExpertResult=\"true\""), std::string::npos)
+        << profiles;
+    for (const std::string& line : game.LogLines())
+    {
+        EXPECT_EQ(line.find("Letters.xml"), std::string::npos) << line;
+        EXPECT_EQ(line.find("missing"), std::string::npos) << line;
+    }
+}

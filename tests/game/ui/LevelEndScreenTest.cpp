@@ -1,0 +1,243 @@
+#include "game/ui/LevelEndScreen.h"
+
+#include "DialogsTestSupport.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/decor/ItemType.h"
+#include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dialogs_test;
+
+namespace
+{
+
+const char* const kLetters = "<?xml version=\"1.0\"?>\n"
+                             "<Letters>\n"
+                             "  <Letter name=\"A\" image=\"A\" offsetX=\"0\" offsetY=\"0\"/>\n"
+                             "  <LETTER NAME=\"Bee\" Image=\"B\" OFFSETX=\"2\" offsety=\"5\"/>\n"
+                             "  <Other name=\"C\" image=\"A\"/>\n"
+                             "</Letters>\n";
+
+// A level whose goals are met, with its level-end screen reading the
+// fixture's letters.
+struct LevelEndFixture : ::testing::Test
+{
+    LevelEndFixture()
+    {
+        TextTable::Add("LevelEnd.BigCaption", u"AB\nA");
+        rig.services.AddImage("Local/Images/Interface/LevelEnd/Letters/A", 40, 60);
+        rig.services.AddImage("Local/Images/Interface/LevelEnd/Letters/B", 30, 60);
+        rig.services.AddImage("Images/Interface/LevelEnd/Stripe", 320, 26);
+        rig.Manager().AddChild(&level);
+        rig.Run(1.0f); // the level's own fade in
+        screen.SetLettersFile(folder.Write("Letters.xml", kLetters));
+    }
+    ~LevelEndFixture() override { rig.Manager().RemoveChild(&level); }
+
+    bool AnyPopping() const
+    {
+        const auto& placed = screen.GetPlacedLetters();
+        return std::any_of(placed.begin(), placed.end(),
+                           [](const LevelEndScreen::PlacedLetter& l) { return l.popping; });
+    }
+
+    LogCapture logs;
+    TempFolder folder;
+    DialogRig rig;
+    LevelScreen level{rig.services, nullptr, nullptr};
+    LevelEndScreen screen{rig.services, level};
+};
+
+TEST_F(LevelEndFixture, ACaptionOfTwoLinesPutsTheSecondEightyPixelsLowerEachCentred)
+{
+    screen.Show(false);
+    ASSERT_EQ(screen.GetLetterDefinitions().size(), 2u);
+    const auto& placed = screen.GetPlacedLetters();
+    ASSERT_EQ(placed.size(), 3u);
+    // Line 0: A (40 wide) then B 2 further on (30 wide, 2 more after it):
+    // 72 wide, so it starts at 512 - 36.
+    EXPECT_FLOAT_EQ(placed[0].x, 476.0f);
+    EXPECT_FLOAT_EQ(placed[0].y, 200.0f);
+    EXPECT_FLOAT_EQ(placed[1].x, 476.0f + 42.0f);
+    EXPECT_FLOAT_EQ(placed[1].y, 205.0f);
+    // Line 1: A alone, centred on its own width.
+    EXPECT_EQ(placed[2].line, 1);
+    EXPECT_FLOAT_EQ(placed[2].x, 512.0f - 20.0f);
+    EXPECT_FLOAT_EQ(placed[2].y, 280.0f);
+    for (const auto& letter : placed)
+    {
+        EXPECT_GE(letter.delay, 0.5f);
+        EXPECT_LE(letter.delay, 2.0f);
+        EXPECT_FLOAT_EQ(letter.scale, 0.2f);
+    }
+    // No letter pops up before half a second.
+    rig.Run(0.48f);
+    EXPECT_FALSE(AnyPopping());
+    EXPECT_EQ(rig.Manager().GetFocused(), &screen);
+}
+
+struct SpacingCase
+{
+    const char* name;
+    bool hidden; // the hidden-object part is above 0
+    std::vector<float> ys;
+    float totalY;
+};
+
+class LevelEndSpacing : public LevelEndFixture, public testing::WithParamInterface<SpacingCase>
+{
+};
+
+TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
+{
+    level.SetResourceAmount(ItemType::Food, 100);
+    level.SetLeisureCount(2);
+    level.SetExpertTime(600.0f);
+    level.AddConstructionScore(7);
+    if (GetParam().hidden)
+        level.AddHiddenObjectScore(300);
+    screen.Show(false);
+    const auto lines = screen.LayOutScoreLines();
+    ASSERT_EQ(lines.size(), GetParam().ys.size() + 1);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(lines[i].x, 366.0f);
+        EXPECT_FLOAT_EQ(lines[i].y, GetParam().ys[i]) << i;
+    }
+    EXPECT_EQ(lines.back().part, LevelEndScreen::PartTotal);
+    EXPECT_FLOAT_EQ(lines.back().y, GetParam().totalY);
+    EXPECT_EQ(lines[0].part, LevelEndScreen::PartResources);
+    EXPECT_EQ(lines[1].part, LevelEndScreen::PartConstruction);
+    EXPECT_EQ(screen.GetScore(LevelEndScreen::PartTotal),
+              50 + 100 + 6000 + 7 + (GetParam().hidden ? 300 : 0));
+
+    // Once every line has counted up, each stripe lies 13 above its line.
+    screen.OnMouseDown(0, 0, 1);
+    rig.Run(12.0f);
+    std::vector<float> stripes;
+    for (const DrawnQuad& quad :
+         rig.draw.DrawOf(screen, rig.services.GetImage("Images/Interface/LevelEnd/Stripe")))
+        stripes.push_back(quad.destination.y + 13.0f);
+    std::vector<float> expected = GetParam().ys;
+    expected.push_back(GetParam().totalY);
+    EXPECT_EQ(stripes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelEndSpacing,
+                         testing::Values(SpacingCase{"five", true, {219, 248, 277, 306, 335}, 364},
+                                         SpacingCase{"four", false, {230, 262, 294, 326}, 358}),
+                         [](const testing::TestParamInfo<SpacingCase>& info)
+                         { return info.param.name; });
+
+TEST_F(LevelEndFixture, AClickDuringTheCaptionSendsTheLettersAwayAndTheBoxComesASecondLater)
+{
+    screen.Show(false);
+    rig.Run(2.1f);
+    ASSERT_TRUE(AnyPopping());
+    EXPECT_EQ(screen.GetCaptionTimer(), 0.0f);
+    rig.Click(100, 100);
+    EXPECT_FALSE(AnyPopping());
+    EXPECT_FLOAT_EQ(screen.GetCaptionTimer(), 0.01f);
+    rig.Run(0.9f);
+    EXPECT_EQ(screen.GetFade(), 0.0f);
+    EXPECT_FALSE(AnyPopping());
+    rig.Run(0.2f);
+    EXPECT_GT(screen.GetFade(), 0.0f);
+    EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
+    rig.Run(0.4f);
+    EXPECT_EQ(screen.GetFade(), 1.0f);
+    EXPECT_TRUE(screen.GetNextButton()->IsHitTestable());
+    // The letters have shrunk out of sight.
+    for (const auto& letter : screen.GetPlacedLetters())
+        EXPECT_FLOAT_EQ(letter.scale, 0.2f);
+}
+
+TEST_F(LevelEndFixture, ACaptionLeavesByItselfWhenTheFirstLetterHasStoodFiveSeconds)
+{
+    screen.Show(false);
+    float first = 10.0f;
+    for (const auto& letter : screen.GetPlacedLetters())
+        first = std::min(first, letter.delay);
+    rig.Run(first + 4.9f);
+    EXPECT_EQ(screen.GetCaptionTimer(), 0.0f);
+    rig.Run(0.2f);
+    EXPECT_GT(screen.GetCaptionTimer(), 0.0f);
+    EXPECT_FALSE(AnyPopping());
+}
+
+TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
+{
+    screen.SetLettersFile(folder.Path("Missing/Letters.xml"));
+    level.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
+    screen.Show(false);
+    EXPECT_GE(logs.Count("Missing/Letters.xml"), 1);
+    EXPECT_TRUE(screen.GetPlacedLetters().empty());
+    rig.Run(1.5f);
+    EXPECT_EQ(screen.GetFade(), 1.0f);
+    ASSERT_TRUE(screen.GetNextButton()->IsHitTestable());
+    // Next: the level-end loop is lowered, the box fades out, leaves and the
+    // level ends.
+    const size_t from = rig.log.size();
+    rig.Manager().OnKeyDown(LevelEndScreen::kKeyEnter);
+    EXPECT_FALSE(screen.IsShown());
+    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    rig.Manager().OnKeyDown(LevelEndScreen::kKeyEnter);
+    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    rig.Run(0.5f);
+    EXPECT_EQ(screen.GetParent(), nullptr);
+    EXPECT_EQ(Only(rig.Since(from), "OnLevelLeaving").size(), 1u);
+}
+
+TEST_F(LevelEndFixture, LettersThatNameNoLetterOrAPathAreLeftOut)
+{
+    screen.SetLettersFile(folder.Write(
+        "Odd.xml",
+        "<L><Letter name=\"\" image=\"A\"/><Letter image=\"A\"/>"
+        "<Letter name=\"A\" image=\"../../Secret\"/><Letter name=\"B\" image=\"B\"/></L>"));
+    screen.Show(false);
+    const auto& definitions = screen.GetLetterDefinitions();
+    ASSERT_EQ(definitions.size(), 2u);
+    EXPECT_TRUE(definitions[0].image.IsEmpty());
+    EXPECT_EQ(logs.Count("not a plain name"), 1);
+    for (const std::string& entry : rig.log)
+        EXPECT_EQ(entry.find("Secret"), std::string::npos) << entry;
+    // The letter without a picture takes 50 x 50.
+    const auto& placed = screen.GetPlacedLetters();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].image, nullptr);
+    EXPECT_FLOAT_EQ(placed[0].width, 50.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
+{
+    CreditsDialog credits(rig.services, rig.host);
+    screen.SetCreditsDialog(&credits);
+    screen.Show(true);
+    EXPECT_TRUE(screen.IsCreditsMode());
+    rig.Run(2.1f);
+    rig.Click(100, 100);
+    rig.Run(0.9f);
+    EXPECT_FALSE(credits.IsShown());
+    rig.Run(0.2f);
+    EXPECT_TRUE(credits.IsShown());
+    rig.Run(3.0f);
+    // The box never comes: Next stays out of reach, also for the keys.
+    EXPECT_EQ(screen.GetFade(), 0.0f);
+    EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
+    screen.OnKeyDown(LevelEndScreen::kKeyEnter);
+    EXPECT_TRUE(screen.IsShown());
+    rig.Manager().RemoveChild(&credits);
+}
+
+} // namespace
