@@ -21,7 +21,7 @@ namespace
 
 } // namespace
 
-TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndEscapeLeavesItForTheMap)
+TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap)
 {
     PlayDriver game;
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
