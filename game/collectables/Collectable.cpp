@@ -9,6 +9,7 @@
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -149,7 +150,12 @@ void Collectable::SetChestLook()
     alpha = 1.0f;
     if (level == nullptr)
         return;
-    if (Animation* chest = level->GetServices().GetAnimation("Animation/Items/Chest_New"))
+    // The chest animation belongs to the in-game pictures, which the
+    // common lookup does not search.
+    Animation* chest = ingameResources.Anim(IngameResources::ChestNew);
+    if (chest == nullptr)
+        chest = level->GetServices().GetAnimation("Animation/Items/Chest_New");
+    if (chest != nullptr)
     {
         emptySequence = chest->FindSequence("Empty", true);
         idleSequence = chest->FindSequence("Idle_Open", true);
