@@ -68,6 +68,19 @@ TEST_F(CollectableEmitterTest, ADropIsTheCountRaisedToAMultipleOfFive)
     EXPECT_EQ(drops, (std::set<int>{5, 10, 15}));
 }
 
+TEST_F(CollectableEmitterTest, GoldDroppedOnAWoodPileGivesItTheChestLook)
+{
+    Collectable* wood = Pile(9, 14, ItemType::Wood, 10);
+    CollectableEmitter* emitter = MakeEmitter(*this, {u"7", nullptr, 0}, 9, 14);
+    emitter->Emit();
+    EXPECT_EQ(level.GetCollectables().size(), 1u);
+    EXPECT_TRUE(wood->IsChest());
+    EXPECT_EQ(wood->GetContents().GetAmount(ItemType::Gold), 10);
+    EXPECT_EQ(wood->GetRect().w, 50.0f);
+    EXPECT_EQ(wood->GetRect().h, 50.0f);
+    EXPECT_EQ(wood->GetHotspot(), Vector2(25.0f, 40.0f));
+}
+
 TEST_F(CollectableEmitterTest, WithoutAPeriodAboveZeroItDropsOnceAfterItsDelay)
 {
     const EmitterSetUp cases[] = {{u"5", nullptr, 2}, {u"5", u"0 5", 2}};
