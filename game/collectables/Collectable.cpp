@@ -332,7 +332,9 @@ bool Collectable::OnCollected(LevelEntity* collector)
         if (contents[i].id >= ItemType::Food && contents[i].id <= ItemType::People &&
             contents[i].amount > 0)
             gain.Add(contents[i].id, contents[i].amount);
-    onLevel->ChangeResources(gain, collector != nullptr ? collector : this, true);
+    // The amounts float over the villager, or over the main building: never
+    // over the pile, which goes now.
+    onLevel->ChangeResources(gain, collector, true);
     Collect();
     onLevel->RemoveEntity(this, true);
     return true;

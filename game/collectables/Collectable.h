@@ -72,9 +72,9 @@ public:
     bool IsCollected() const { return collected; }
     // A villager brought the pile home: its resources go to the level's
     // stock (pulsing the counters) and the pile leaves the level and is
-    // deleted. `collector` is the villager (the source of the gain's floating
-    // amounts; may be null). False, nothing done, for a collectable already
-    // taken or not on a level.
+    // deleted. `collector` is the villager, over which the gain's amounts
+    // float (null: over the main building). False, nothing done, for a
+    // collectable already taken or not on a level.
     bool OnCollected(LevelEntity* collector);
     void SetPathPenalty(bool on);
     // One new pile per entry on the free squares around the chest; an entry
