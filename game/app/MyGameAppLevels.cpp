@@ -15,6 +15,7 @@
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/LevelBuildings.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelScreen.h"
 
@@ -368,6 +369,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                    {
                                        AddBuildingsFromRecords(made, data);
                                        PrepareBuildingsAtStart(made);
+                                       // ---- collectables
+                                       AddCollectablesFromRecords(made, data);
                                    });
     }
     catch (const Exception& e)

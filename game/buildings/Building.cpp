@@ -93,6 +93,7 @@ Building::Building(int type) : LevelEntity(EntityBuilding), type(type), kindType
 
 Building::~Building()
 {
+    ReleaseDroppedPiles();
     // Flames still standing on a level leave it first, so that the level
     // never deletes them a second time.
     if (fireEffect != nullptr && fireEffect->GetLevel() != nullptr)

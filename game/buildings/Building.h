@@ -27,6 +27,7 @@ class Material;
 class SoundChannel;
 struct ImageData;
 class BuildingEffect;
+class Collectable;
 class GameStateDump;
 class ParticleEmitter;
 struct LevelElement;
@@ -529,6 +530,33 @@ private:
     float squareBonus = 0.0f;
     // Owned; an entity of the level while the building is on one.
     BuildingEffect* fireEffect = nullptr;
+
+    // ---- collectables (BuildingDroppedPiles.cpp): the piles a building drops
+    // of its production next to its footprint.
+public:
+    // One pay day's production as a pile (nothing for the MainBuilding or
+    // without production).
+    void DropProduction();
+    // A pile of the contents on the ring of squares round the footprint; the
+    // building's own last pile there takes them instead. Hidden makes the
+    // new pile invisible.
+    void SpawnCollectables(const AmountList& contents, bool hidden);
+    // The pile the building dropped last, or null.
+    Collectable* GetDroppedPile() const { return droppedPile; }
+    // The pile is taken or gone: the building forgets it.
+    void ForgetDroppedPile(const Collectable* pile)
+    {
+        if (droppedPile == pile)
+            droppedPile = nullptr;
+    }
+
+private:
+    // Runs the drop bonus when the balance switches it on and its time came.
+    void UpdateDropBonus();
+    // Every pile of the level that names this building as its owner forgets
+    // it: the building is leaving and may be deleted.
+    void ReleaseDroppedPiles();
+    Collectable* droppedPile = nullptr;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

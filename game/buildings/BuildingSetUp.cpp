@@ -184,6 +184,7 @@ void Building::OnRemovedFromLevel()
     for (auto& emitter : fireworks)
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter.get());
+    ReleaseDroppedPiles();
     if (level != nullptr)
     {
         // The flames stay the building's, off the level.

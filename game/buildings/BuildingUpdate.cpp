@@ -55,6 +55,7 @@ void Building::OnUpdate(float dt)
                 present = 1;
         }
 
+        UpdateDropBonus();
         UpdateBurning(dt);
 
         if ((need > 0 && present > 0) || selfRunning)

@@ -12,6 +12,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/collectables/Collectable.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/DraggableEntity.h"
@@ -581,8 +582,7 @@ const String& LevelScreen::GetEnemyName(const Enemy* enemy) const
 
 const String& LevelScreen::GetItemName(const Collectable* item) const
 {
-    (void)item;
-    return EmptyName();
+    return item != nullptr ? item->GetName() : EmptyName();
 }
 
 const String& LevelScreen::GetGoalId(const Goal* goal) const

@@ -35,6 +35,7 @@ class AwardHost;
 class AwardPopup;
 class Bitmap;
 class Canvas;
+class CollectableEmitter;
 class GameServices;
 struct ImageData;
 class LevelBackgroundLayer;
@@ -568,4 +569,36 @@ private:
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
+
+    // ---- collectables (game/collectables/LevelScreenCollectables.cpp): the
+    // piles and chests lying on the level and not yet taken, those the player
+    // marked that wait for a villager, and the pile emitters. The lists do not
+    // own them (they are entities of the level); each joins and leaves its
+    // list itself.
+public:
+    void AddCollectable(Collectable* item);
+    void RemoveCollectable(Collectable* item);
+    const std::vector<Collectable*>& GetCollectables() const { return collectables; }
+    void AddToPickUpList(Collectable* item);
+    void RemoveFromPickUpList(Collectable* item);
+    const std::vector<Collectable*>& GetPickUpList() const { return pickUpList; }
+    void AddCollectableEmitter(CollectableEmitter* emitter);
+    void RemoveCollectableEmitter(CollectableEmitter* emitter);
+    const std::vector<CollectableEmitter*>& GetCollectableEmitters() const
+    {
+        return collectableEmitters;
+    }
+    // The script's activateItem and deactivateItem: every collectable and
+    // pile emitter of that name (compared ignoring case).
+    void ActivateItem(const String& name);
+    void DeactivateItem(const String& name);
+    // The entity of that id among those on the level, or null (-1 or none).
+    LevelEntity* FindCollectableLinkById(int32_t id) const;
+    void FireItemEvent(int32_t code, Collectable* item);
+
+private:
+    void SetItemsActive(const String& name, bool active);
+    std::vector<Collectable*> collectables;
+    std::vector<Collectable*> pickUpList;
+    std::vector<CollectableEmitter*> collectableEmitters;
 };

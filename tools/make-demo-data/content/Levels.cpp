@@ -417,6 +417,24 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Empty("ItemsChest",
                   {{"position", Centre(c0 - 2, r0 + 4)}, {"resourcesCount", "Gold:15"}});
     }
+    // ---- collectables: the first camp has piles of every kind to pick up and a gold vein
+    // that drops once the player has clicked in the level.
+    if (std::string(design.name) == "FirstCamp")
+    {
+        xml.Empty("CollectableResources", {{"resourceType", "Food"},
+                                           {"count", "60"},
+                                           {"position", Centre(c0 + 3, r0 - 4)},
+                                           {"id", "berries"}});
+        xml.Empty(
+            "CollectableResources",
+            {{"resourceType", "Gold"}, {"count", "25"}, {"position", Centre(c0 - 2, r0 - 1)}});
+        xml.Empty("CollectableResourcesEmitter", {{"resourceType", "Gold"},
+                                                  {"count", "7"},
+                                                  {"period", "20 30"},
+                                                  {"delay", "1"},
+                                                  {"position", Centre(c0 + 6, r0 + 2)},
+                                                  {"id", "goldVein"}});
+    }
     if (extra == "sea")
     {
         xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});

@@ -1,0 +1,55 @@
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
+
+namespace
+{
+
+using BuildingDroppedPilesTest = PlacedBuildingsFixture;
+
+const Collectable* PileOn(LevelScreen& level, int column, int row)
+{
+    return Collectable::FirstOnSquare(level.GetSquare(column, row));
+}
+
+TEST_F(BuildingDroppedPilesTest, APileGoesBelowTheFootprintAndTheNextDropFillsIt)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    house->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
+    // The ring starts on the row below the footprint, from its far column.
+    const Collectable* pile = PileOn(level, 11, 12);
+    ASSERT_NE(pile, nullptr);
+    EXPECT_EQ(pile->GetOwner(), house);
+    EXPECT_EQ(house->GetDroppedPile(), pile);
+    house->SpawnCollectables(AmountList(ItemType::Gold, 7), false);
+    EXPECT_EQ(pile->GetContents().GetAmount(ItemType::Gold), 12);
+    EXPECT_EQ(level.GetCollectables().size(), 1u);
+}
+
+TEST_F(BuildingDroppedPilesTest, TakenSquaresPushThePileAlongTheRingAndHiddenPilesStayHidden)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    level.SetSquareForbidden(11, 12);
+    level.GetSquare(10, 12)->area = 3;
+    house->SpawnCollectables(AmountList(ItemType::Food, 5), true);
+    // (10, 12) is cut off; the right column comes next.
+    const Collectable* pile = PileOn(level, 12, 11);
+    ASSERT_NE(pile, nullptr);
+    EXPECT_FALSE(pile->IsVisible());
+    EXPECT_EQ(PileOn(level, 10, 12), nullptr);
+}
+
+TEST_F(BuildingDroppedPilesTest, ABuildingThatLeavesTheLevelLetsGoOfItsPiles)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    house->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
+    Collectable* pile = house->GetDroppedPile();
+    ASSERT_NE(pile, nullptr);
+    level.RemoveEntity(house, true);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    // Taking the pile later touches no building.
+    EXPECT_TRUE(pile->OnCollected(nullptr));
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "CollectablesFixture.h"
+
+#include "framework/core/Exception.h"
+#include "game/decor/ItemType.h"
+#include "game/level/GameStateDump.h"
+
+#include <string>
+
+namespace
+{
+
+using CollectableTest = CollectablesFixture;
+
+TEST_F(CollectableTest, APileShowsThePictureOfTheHighestThresholdItsAmountReaches)
+{
+    struct Case
+    {
+        int type;
+        int amount;
+        int index;
+    };
+    // Food: 10,50,100; gold: six thresholds, more than there are pictures;
+    // wood: no list at all.
+    const Case cases[] = {
+        {ItemType::Food, 9, 0},  {ItemType::Food, 10, 1},   {ItemType::Food, 49, 1},
+        {ItemType::Food, 99, 2}, {ItemType::Food, 100, 3},  {ItemType::Food, 5000, 3},
+        {ItemType::Gold, 3, 3},  {ItemType::Gold, 4, 4},    {ItemType::Gold, 6, 4},
+        {ItemType::Wood, 1, 0},  {ItemType::Wood, 1000, 0},
+    };
+    int column = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " x " + std::to_string(c.amount));
+        Collectable* pile = Pile(column++, 5, c.type, c.amount);
+        EXPECT_EQ(pile->GetPileImageIndex(), c.index);
+        EXPECT_FALSE(pile->IsChest());
+        EXPECT_EQ(pile->GetRect().w, 50.0f);
+        EXPECT_EQ(pile->GetHotspot(), Vector2(25.0f, 37.0f));
+    }
+    EXPECT_EQ(Collectable::PileImageIndex(Array<int>(), 1000), 0);
+}
+
+TEST_F(CollectableTest, AddingAnotherResourceToAPileGivesItTheChestLookAndTakesItsSquare)
+{
+    level.GetSquare(6, 6)->buildable = true;
+    Collectable* pile = Pile(6, 6, ItemType::Wood, 10);
+    pile->SetContents(AmountList(ItemType::Gold, 10));
+    EXPECT_TRUE(pile->IsChest());
+    EXPECT_EQ(pile->GetRect().w, 50.0f);
+    EXPECT_EQ(pile->GetRect().h, 50.0f);
+    EXPECT_EQ(pile->GetHotspot(), Vector2(25.0f, 40.0f));
+    EXPECT_FALSE(level.GetSquare(6, 6)->buildable);
+    // The same resource again only adds up.
+    Collectable* food = Pile(7, 7, ItemType::Food, 10);
+    food->SetContents(AmountList(ItemType::Food, 45));
+    EXPECT_FALSE(food->IsChest());
+    EXPECT_EQ(food->GetContents().GetAmount(ItemType::Food), 55);
+    EXPECT_EQ(food->GetPileImageIndex(), 2);
+}
+
+TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo)
+{
+    const float plain = level.GetNavNode(8, 8)->weight;
+    Collectable* first = Pile(8, 8, ItemType::Food, 5);
+    Collectable* second = Pile(8, 8, ItemType::Wood, 5);
+    Collectable* third = Pile(8, 8, ItemType::Gold, 5);
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(8, 8)), first);
+    // A newcomer goes right after the head.
+    EXPECT_EQ(first->GetNextOnSquare(), third);
+    EXPECT_EQ(third->GetNextOnSquare(), second);
+    EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain + 3 * Collectable::PathPenalty);
+    EXPECT_EQ(level.GetCollectables().size(), 3u);
+
+    level.RemoveEntity(first, true);
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(8, 8)), third);
+    EXPECT_EQ(third->GetPrevOnSquare(), nullptr);
+    level.RemoveEntity(second, true);
+    level.RemoveEntity(third, true);
+    EXPECT_EQ(level.GetSquare(8, 8)->occupant, nullptr);
+    EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain);
+    EXPECT_TRUE(level.GetCollectables().empty());
+}
+
+TEST_F(CollectableTest, AnInactivePileIsHiddenAndOffThePathCostUntilActivatedByName)
+{
+    const float plain = level.GetNavNode(9, 9)->weight;
+    Collectable* pile = Pile(9, 9, ItemType::Food, 5);
+    pile->SetName("berries");
+    pile->SetInactive(true);
+    EXPECT_FALSE(pile->IsVisible());
+    EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain);
+    level.ActivateItem("BERRIES");
+    EXPECT_TRUE(pile->IsVisible());
+    EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain + Collectable::PathPenalty);
+}
+
+// The chest at (10, 10) spills on its neighbours; the squares that cannot
+// take a pile are set up per case.
+TEST_F(CollectableTest, AChestSpillsOnItsNeighboursInOrderAndLosesWhatFindsNoSquare)
+{
+    Collectable* chest = Chest(10, 10, AmountList());
+    AmountList spill;
+    spill.Add(ItemType::Food, 5);
+    spill.Add(ItemType::Gold, 6);
+    spill.Add(ItemType::Wood, 7);
+    chest->SpillContents(spill);
+    auto amountOn = [&](int column, int row, int type)
+    {
+        const Collectable* pile = Collectable::FirstOnSquare(level.GetSquare(column, row));
+        return pile != nullptr ? pile->GetContents().GetAmount(type) : -1;
+    };
+    EXPECT_EQ(amountOn(10, 11, ItemType::Food), 5);
+    EXPECT_EQ(amountOn(11, 11, ItemType::Gold), 6);
+    EXPECT_EQ(amountOn(11, 10, ItemType::Wood), 7);
+    EXPECT_EQ(level.GetCollectables().size(), 4u);
+}
+
+TEST_F(CollectableTest, ASpillTakesFreeSquaresFirstThenSquaresWithAPileAndDropsTheRest)
+{
+    Collectable* chest = Chest(10, 10, AmountList());
+    Collectable* old = Pile(10, 11, ItemType::Wood, 1);
+    level.SetSquareForbidden(11, 11);
+    level.GetSquare(11, 10)->area = 1; // cut off from the village
+    level.GetSquare(9, 11)->area = -1;
+    for (const auto& [c, r] : {std::pair{11, 9}, {9, 9}, {9, 10}, {10, 9}})
+        level.SetSquareForbidden(c, r);
+    AmountList spill;
+    spill.Add(ItemType::Food, 5);
+    spill.Add(ItemType::Gold, 6);
+    spill.Add(ItemType::Wood, 7);
+    chest->SpillContents(spill);
+
+    const Collectable* free = Collectable::FirstOnSquare(level.GetSquare(9, 11));
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->GetContents().GetAmount(ItemType::Food), 5);
+    // The square that held a pile takes a second one.
+    ASSERT_NE(old->GetNextOnSquare(), nullptr);
+    EXPECT_EQ(old->GetNextOnSquare()->GetContents().GetAmount(ItemType::Gold), 6);
+    // The wood found no square.
+    EXPECT_EQ(level.GetCollectables().size(), 4u);
+}
+
+TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterShowAndHide)
+{
+    AmountList contents;
+    contents.Add(ItemType::Food, 5);
+    contents.Add(ItemType::Wood, 7);
+    level.GetSquare(10, 10)->buildable = true;
+    Collectable* chest = Chest(10, 10, contents);
+    EXPECT_FALSE(level.GetSquare(10, 10)->buildable);
+    Run(0.02f);
+    EXPECT_EQ(chest->GetChestState(), ChestState::Opening);
+    EXPECT_EQ(Sounds("Sounds/OpenChest"), 1);
+
+    chest->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(Sounds("Sounds/ResourcePickup"), 1);
+    EXPECT_TRUE(chest->IsMarked());
+    Run(0.35f);
+    EXPECT_EQ(level.GetCollectables().size(), 1u); // still shuddering
+    Run(0.1f);
+    EXPECT_TRUE(chest->IsCollected());
+    EXPECT_EQ(chest->GetChestState(), ChestState::Emptied);
+    EXPECT_EQ(level.GetCollectables().size(), 2u); // the two spilled piles
+    EXPECT_TRUE(level.GetSquare(10, 10)->buildable);
+    EXPECT_TRUE(OnLevel(chest));
+    Run(2.1f);
+    EXPECT_FALSE(OnLevel(chest));
+}
+
+TEST_F(CollectableTest, AClickOnAPileNotYetReachableIsRefusedAndMarksNothing)
+{
+    level.GetSquare(12, 12)->area = 2;
+    Collectable* pile = Pile(12, 12, ItemType::Gold, 20);
+    Run(0.02f);
+    pile->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(Sounds("Sounds/invalidAction"), 1);
+    EXPECT_FALSE(pile->IsReachable());
+    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_EQ(pile->GetChestState(), ChestState::Closed);
+    // Once its square joins the village it is fetchable.
+    level.GetSquare(12, 12)->area = 0;
+    Run(0.02f);
+    pile->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    pile->OnClick(0.0f, 0.0f, 1);
+    EXPECT_TRUE(level.GetPickUpList().empty());
+}
+
+TEST_F(CollectableTest, TheEggItemIsTakenAtTheClickWithoutAVillager)
+{
+    Collectable* egg = Pile(13, 13, ItemType::ItemEgg, 1);
+    EXPECT_FALSE(egg->IsChest());
+    Run(0.02f);
+    egg->OnClick(0.0f, 0.0f, 1);
+    EXPECT_TRUE(egg->IsCollected());
+    EXPECT_FALSE(egg->ShowsPicture());
+    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_EQ(level.GetSquare(13, 13)->occupant, nullptr);
+}
+
+TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
+{
+    const float plain = level.GetNavNode(14, 14)->weight;
+    Collectable* pile = Pile(14, 14, ItemType::Wood, 25);
+    Run(0.02f);
+    pile->SetMarked(true);
+    ASSERT_EQ(level.GetPickUpList().size(), 1u);
+    const int wood = level.GetResourceAmount(ItemType::Wood);
+    EXPECT_TRUE(pile->OnCollected(nullptr));
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), wood + 25);
+    EXPECT_FALSE(OnLevel(pile));
+    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_TRUE(level.GetCollectables().empty());
+    EXPECT_EQ(level.GetSquare(14, 14)->occupant, nullptr);
+    EXPECT_FLOAT_EQ(level.GetNavNode(14, 14)->weight, plain);
+}
+
+std::string SaveOf(const Collectable& item)
+{
+    GameStateDump dump;
+    item.WriteDump(dump, true);
+    item.WriteDump(dump, false);
+    return std::string(dump.GetBytes().begin(), dump.GetBytes().end());
+}
+
+TEST_F(CollectableTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
+{
+    Collectable* pile = Pile(15, 15, ItemType::Food, 60);
+    pile->SetName("harvest");
+    Run(0.02f);
+    pile->SetMarked(true);
+    const std::string saved = SaveOf(*pile);
+    level.RemoveEntity(pile, true);
+
+    auto restore = [&](const std::string& bytes)
+    {
+        GameStateDump dump;
+        dump.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+        dump.Rewind();
+        auto* item = new Collectable(nullptr, nullptr);
+        item->ReadDump(dump, true);
+        level.AddEntity(item);
+        item->ReadDump(dump, false);
+        return item;
+    };
+    Collectable* back = restore(saved);
+    EXPECT_EQ(back->GetName(), String("harvest"));
+    EXPECT_EQ(back->GetContents().GetAmount(ItemType::Food), 60);
+    EXPECT_TRUE(back->IsMarked());
+    EXPECT_EQ(back->GetPileImageIndex(), 2);
+    EXPECT_EQ(back->GetSquare(), level.GetSquare(15, 15));
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(15, 15)), back);
+    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    EXPECT_EQ(SaveOf(*back), saved);
+    level.RemoveEntity(back, true);
+
+    // Cut short anywhere in the state part, or with a state out of range.
+    for (size_t cut : {saved.size() - 1, saved.size() - 13, saved.size() - 40})
+    {
+        SCOPED_TRACE(cut);
+        EXPECT_THROW(restore(saved.substr(0, cut)), Exception);
+    }
+    std::string badState = saved;
+    badState[saved.size() - 16] = 9; // the chest state
+    EXPECT_THROW(restore(badState), Exception);
+}
+
+} // namespace
