@@ -385,7 +385,7 @@ public:
     virtual int GetGoalResourceCount(int id) const;
     // What the buildings add at the next pay day.
     virtual int GetGoalIncome(int id) const;
-    // STUB: no villagers until they are in; the profession of each villager
+    // The villagers on the level, and the profession (the outfit) of each
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;

@@ -271,6 +271,11 @@ TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
     EXPECT_EQ(villagers[1]->GetMapPosition(), Vector2(450.0f, 320.0f));
     EXPECT_EQ(villagers[2]->GetHome(), main);
     EXPECT_EQ(level.GetResourceAmount(6), people + 3);
+    // The population and worker goals count them, idlers all.
+    EXPECT_EQ(level.GetGoalVillagerCount(), 3);
+    std::vector<int> professions;
+    level.GetGoalVillagerProfessions(professions);
+    EXPECT_EQ(professions, (std::vector<int>{0, 0, 0}));
     // Each waits a moment first.
     EXPECT_EQ(villagers[0]->GetTopCommand().action, CreatureAction::Wait);
     EXPECT_GE(villagers[0]->GetTopCommand().time, 0.5f);
