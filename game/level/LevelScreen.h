@@ -23,6 +23,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelResources.h"
+#include "game/level/PathSearch.h"
 #include "game/level/goals/Goal.h"
 #include "game/ui/DialogManager.h"
 
@@ -36,6 +37,7 @@ class AwardPopup;
 class Bitmap;
 class Canvas;
 class CollectableEmitter;
+class Creature;
 class GameServices;
 struct ImageData;
 class LevelBackgroundLayer;
@@ -384,10 +386,36 @@ public:
     virtual int GetGoalResourceCount(int id) const;
     // What the buildings add at the next pay day.
     virtual int GetGoalIncome(int id) const;
-    // STUB: no villagers until they are in; the profession of each villager
+    // The villagers on the level, and the profession (the outfit) of each
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
+
+    // ---- creatures (LevelScreenCreatures.cpp): every walker of the level
+    // joins the creature list when it is added and leaves it when removed;
+    // villagers are in the villager list as well. The lists do not own them
+    // (they are entities of the level).
+    void AddCreature(Creature* creature);
+    void RemoveCreature(Creature* creature);
+    const std::vector<Creature*>& GetCreatures() const { return creatures; }
+    void AddVillager(Stovik* villager);
+    void RemoveVillager(Stovik* villager);
+    const std::vector<Stovik*>& GetVillagers() const { return villagers; }
+    // A walker's path from one screen point to another, goal first; the
+    // walk may cross `passA` at its start and `passB` at its goal.
+    bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
+                          const GridBuilding* passA, const GridBuilding* passB);
+    // The only building type name villagers may be dropped on (the level
+    // variable "AllowDropCreaturesTo"); empty allows every building.
+    void SetCreatureDropFilter(const String& typeName) { creatureDropFilter = typeName; }
+    const String& GetCreatureDropFilter() const { return creatureDropFilter; }
+    // The named villagers of the level file stand at their places in front
+    // of the main building: one villager per record, the first a man and the
+    // second a woman. Nothing without a main building.
+    void AddNamedVillagers();
+    // Once after the level is set up (fresh or restored): every creature
+    // starts.
+    void StartCreatures();
 
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
@@ -558,6 +586,12 @@ private:
     bool scriptPaused = false;
     float zoomProgress = 0.0f;
     Vector2 zoomCenter;
+
+    // ---- creatures
+    std::vector<Creature*> creatures;
+    std::vector<Stovik*> villagers;
+    std::unique_ptr<PathSearch> pathSearch;
+    String creatureDropFilter;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;

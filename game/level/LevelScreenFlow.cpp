@@ -50,6 +50,11 @@ void LevelScreen::SetUpAfterLoad()
         // level's own ambient colour as that phase's colour.
         SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
     }
+    // ---- creatures: the villagers the level file names stand at their
+    // places on a fresh level; then every creature starts.
+    if (!restoredFromDump)
+        AddNamedVillagers();
+    StartCreatures();
     // The buildings, villagers, creatures, decor and enemies of the level
     // file are kept as records by the loader; the steps of the set-up that
     // populate, name, hide and start them (and the menu village) join here

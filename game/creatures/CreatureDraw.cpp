@@ -1,0 +1,80 @@
+// How a creature draws itself: its afterimages, the fading picture of the
+// animation it left, its body (mirrored when it looks the other way) and the
+// light drawn additively over it.
+#include "game/creatures/Creature.h"
+
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/CanvasStateGuard.h"
+#include "game/app/common/Balance.h"
+#include "game/level/LevelScreen.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kBlendAdditive = 2;
+constexpr int kColorModeAddSecondary = 2;
+
+// int(alpha), as the opacity products are truncated.
+Color WithAlpha(const Color& colour, float alpha)
+{
+    return Color(colour, static_cast<int>(std::clamp(alpha, 0.0f, 255.0f)));
+}
+
+// The frame with its anchor at (x, y); mirrored, the picture is flipped about
+// the anchor so that its right edge lies where its left edge would be.
+void DrawFrame(Canvas* canvas, const AnimationFrame& frame, float x, float y, Color colour,
+               bool mirrored)
+{
+    if (!mirrored)
+    {
+        frame.Draw(canvas, x, y, colour);
+        return;
+    }
+    CanvasStateGuard guard(canvas);
+    canvas->ScaleAround(-1.0f, 1.0f, x, y);
+    frame.Draw(canvas, x, y, colour);
+}
+} // namespace
+
+void Creature::DrawEntity(Canvas* canvas)
+{
+    if (canvas == nullptr || level == nullptr)
+        return;
+    const Color colour = WithAlpha(level->GetAmbientColor(), opacity * 255.0f);
+    for (const CreatureTrace& trace : traces)
+    {
+        if (trace.frame == nullptr)
+            continue;
+        const Vector2 at = trace.position - GetPosition();
+        trace.frame->Draw(canvas, at.x, at.y,
+                          WithAlpha(colour, static_cast<float>(colour.alpha) * trace.opacity));
+    }
+
+    AnimationSequence* anim = GetCurrentAnimation();
+    AnimationFrame* frame = anim != nullptr ? anim->GetFrame(animationClock, true) : nullptr;
+    const bool held = carrying || landing;
+    if (Balance::CreaturesAnimationSmoothFactor > 0.01f && !held && lastDrawnAnimation != nullptr &&
+        lastDrawnAnimation != anim && lastDrawnFrame != nullptr)
+    {
+        fadeFrame = lastDrawnFrame;
+        fadeProgress = 0.0f;
+    }
+    lastDrawnAnimation = anim;
+    lastDrawnFrame = held ? nullptr : frame;
+
+    if (fadeFrame != nullptr)
+        DrawFrame(canvas, *fadeFrame, hotspot.x, hotspot.y,
+                  WithAlpha(colour, opacity * 255.0f * (1.0f - fadeProgress)), mirrored);
+    if (frame != nullptr)
+        DrawFrame(canvas, *frame, hotspot.x, hotspot.y, colour, mirrored);
+    if (AnimationFrame* light = GetLightFrame(true))
+    {
+        CanvasStateGuard guard(canvas);
+        if (canvas->GetColorMode() == kColorModeAddSecondary)
+            canvas->SetColorMode(0);
+        canvas->SetBlendMode(kBlendAdditive);
+        light->Draw(canvas, hotspot.x, hotspot.y, Color::White());
+    }
+}

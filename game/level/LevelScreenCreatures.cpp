@@ -1,0 +1,90 @@
+// The level's creatures: the lists that every walker and every villager join
+// and leave, the path search they share, and the villagers a level file names.
+#include "game/level/LevelScreen.h"
+
+#include "framework/core/Random.h"
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+
+#include <algorithm>
+
+namespace
+{
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item)
+{
+    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+} // namespace
+
+void LevelScreen::AddCreature(Creature* creature)
+{
+    AddOnce(creatures, creature);
+}
+
+void LevelScreen::RemoveCreature(Creature* creature)
+{
+    RemoveFrom(creatures, creature);
+}
+
+void LevelScreen::AddVillager(Stovik* villager)
+{
+    AddOnce(villagers, villager);
+}
+
+void LevelScreen::RemoveVillager(Stovik* villager)
+{
+    RemoveFrom(villagers, villager);
+}
+
+bool LevelScreen::FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
+                                   const GridBuilding* passA, const GridBuilding* passB)
+{
+    if (pathSearch == nullptr)
+        pathSearch = std::make_unique<PathSearch>(grid);
+    return pathSearch->FindPath(path, from, to, passA, passB);
+}
+
+void LevelScreen::AddNamedVillagers()
+{
+    auto* home = dynamic_cast<Building*>(mainBuilding);
+    if (home == nullptr)
+        return;
+    for (size_t i = 0; i < humanRecords.size(); ++i)
+    {
+        const NamedPoint& record = humanRecords[i];
+        // The first two people of the main building are a man and a woman.
+        const int32_t gender = i < 2 ? static_cast<int32_t>(i) : RandomInt(2);
+        auto* villager = new Stovik(
+            gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
+        AddEntity(villager);
+        resources[6] += 1;
+        if (!record.name.IsEmpty())
+            villager->SetName(record.name);
+        villager->SetMoveSpeed(Balance::HumanMovementSpeed);
+        villager->SetMapPosition(static_cast<float>(record.point.x),
+                                 static_cast<float>(record.point.y));
+        villager->SetTask(CreatureTask::Idle, nullptr);
+        villager->PushCommand(CreatureCommand(CreatureTask::Idle, nullptr, false,
+                                              CreatureAction::Wait, RandomFloat(0.5f, 3.0f), 0,
+                                              false, 0.0f, 0.0f));
+        villager->ProcessCommand();
+    }
+}
+
+void LevelScreen::StartCreatures()
+{
+    // A creature may leave the level or bring others while it starts.
+    const std::vector<Creature*> starting = creatures;
+    for (Creature* creature : starting)
+        if (std::find(creatures.begin(), creatures.end(), creature) != creatures.end())
+            creature->OnLevelStart();
+}

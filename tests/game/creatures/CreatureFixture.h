@@ -1,0 +1,83 @@
+#pragma once
+// A creature kind for tests that records what the base asks of it, on a real
+// level, and helpers to make animation sequences in code.
+#include "framework/graphics/Animation.h"
+#include "game/creatures/Creature.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A sequence of `frames` frames at `fps`, each frame bounds (0, 0, 10, 20).
+inline std::unique_ptr<AnimationSequence> MakeSequence(const char* name, int frames, int fps)
+{
+    auto sequence = std::make_unique<AnimationSequence>();
+    sequence->name = String(name);
+    sequence->fps = fps;
+    for (int i = 0; i < frames; ++i)
+    {
+        AnimationFrame frame;
+        frame.bounds = Rect(-5.0f, -20.0f, 10.0f, 20.0f);
+        sequence->frames.Add(frame);
+    }
+    return sequence;
+}
+
+class TestCreature : public Creature
+{
+public:
+    TestCreature() : Creature(EntityLivestock, WString(u"Test"), true) {}
+
+    AnimationSequence* GetCurrentAnimation() override { return animation; }
+    void StopTimer(int32_t kind, int32_t expired, bool quiet) override
+    {
+        stopped.emplace_back(kind, expired);
+        (void)quiet;
+        if (onStop)
+            onStop(kind);
+    }
+    void OnCommandDone(const CreatureCommand& command) override
+    {
+        done.push_back(command.action);
+        Creature::OnCommandDone(command);
+    }
+
+    AnimationSequence* animation = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> stopped;
+    std::vector<int32_t> done;
+    std::function<void(int32_t)> onStop;
+};
+
+struct CreatureLevelFixture : testing::Test
+{
+    CreatureLevelFixture() { services.widgets.AddChild(&level); }
+    ~CreatureLevelFixture() override { services.widgets.RemoveChild(&level); }
+
+    // A test creature on the level at the point (the level owns it).
+    TestCreature* Add(float x, float y)
+    {
+        auto* creature = new TestCreature();
+        level.AddEntity(creature);
+        creature->SetMapPosition(x, y);
+        return creature;
+    }
+
+    FakeGameServices services;
+    LevelScreen level{services, nullptr, nullptr};
+};
+
+inline CreatureCommand WalkTo(float x, float y, int32_t action = CreatureAction::Walk)
+{
+    return CreatureCommand(CreatureTask::Idle, nullptr, false, action, -1.0f, 0, true, x, y);
+}
+
+inline CreatureCommand WaitFor(float seconds)
+{
+    return CreatureCommand(CreatureTask::Idle, nullptr, false, CreatureAction::Wait, seconds, 0,
+                           false, 0.0f, 0.0f);
+}
