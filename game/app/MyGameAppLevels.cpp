@@ -36,6 +36,21 @@ bool IsPlainLevelName(const String& name)
     return true;
 }
 
+// What a level started by name is told of its place in the career; the main
+// menu's level has no music or fire setting of its own.
+LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription& description)
+{
+    LevelStart start;
+    start.name = name;
+    start.menu = menu;
+    if (!menu)
+    {
+        start.music = description.nameMusic;
+        start.fireAvailable = description.fireAvailable;
+    }
+    return start;
+}
+
 } // namespace
 
 bool MyGameApp::PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave)
@@ -353,14 +368,7 @@ LevelScreen* MyGameApp::GetRunningLevel() const
 
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
-    LevelStart start;
-    start.name = name;
-    start.menu = isMenuLevel;
-    if (!isMenuLevel)
-    {
-        start.music = GetCurrentLevelDescription().nameMusic;
-        start.fireAvailable = GetCurrentLevelDescription().fireAvailable;
-    }
+    const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
     std::unique_ptr<LevelScreen> level;
     try
     {
@@ -386,15 +394,9 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 
 std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
 {
-    LevelStart start;
-    start.name =
-        isMenuLevel ? GetLevelsDescription().menuLevel.name : GetCurrentLevelDescription().name;
-    start.menu = isMenuLevel;
-    if (!isMenuLevel)
-    {
-        start.music = GetCurrentLevelDescription().nameMusic;
-        start.fireAvailable = GetCurrentLevelDescription().fireAvailable;
-    }
+    const LevelStart start = MakeLevelStart(isMenuLevel ? GetLevelsDescription().menuLevel.name
+                                                        : GetCurrentLevelDescription().name,
+                                            isMenuLevel, GetCurrentLevelDescription());
     std::unique_ptr<LevelScreen> level;
     try
     {

@@ -390,12 +390,7 @@ std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHo
                                                  TrophyHost* trophies, const LevelStart& start,
                                                  const String& path)
 {
-    auto level = std::make_unique<LevelScreen>(services, awards, trophies);
-    level->SetLevelName(start.name);
-    level->SetMenuLevel(start.menu);
-    level->SetFireAvailable(start.fireAvailable);
-    level->SetMusicName(start.music);
-    level->SetRect(Rect(0, 0, 1024, 768));
+    std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
     level->SetRestoredFromDump(true);
     if (!level->GetDump().ReadFromFile(path))
     {

@@ -45,9 +45,13 @@ LevelScreen* PlayFromTheMap(PlayDriver& game)
     return game.App().GetRunningLevel();
 }
 
-// From the main menu over the map into the next career level.
+// Starts the game and goes from the main menu over the map into the next
+// career level.
 LevelScreen* PlayTheNextLevel(PlayDriver& game)
 {
+    game.Start();
+    if (!game.WaitUntilLoaded(kLoadingSeconds))
+        return nullptr;
     if (!game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
                        kLoadingFrameLimit))
         return nullptr;
@@ -103,8 +107,6 @@ TEST(LevelSavePlay, EscapeSavesTheLevelAndPlayingItAgainContinuesIt)
 {
     PlayDriver game;
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
-    game.Start();
-    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
     LevelScreen* level = PlayTheNextLevel(game);
     ASSERT_NE(level, nullptr);
     const Played played = PlayALittle(level);
@@ -129,8 +131,6 @@ TEST(LevelSavePlay, ClosingTheGameSavesTheLevelThatTheNextRunContinues)
     {
         PlayDriver game;
         game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
-        game.Start();
-        ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
         LevelScreen* level = PlayTheNextLevel(game);
         ASSERT_NE(level, nullptr);
         played = PlayALittle(level);
@@ -145,8 +145,6 @@ TEST(LevelSavePlay, ClosingTheGameSavesTheLevelThatTheNextRunContinues)
     PlayDriver next;
     next.PlaceUserFile("profiles.xml", profiles);
     next.PlaceUserFile(kSave, save);
-    next.Start();
-    ASSERT_TRUE(next.WaitUntilLoaded(kLoadingSeconds));
     ExpectContinued(PlayTheNextLevel(next), played);
 }
 
@@ -158,8 +156,6 @@ TEST(LevelSavePlay, ADamagedSaveIsDeletedAndTheLevelStartsAfresh)
     std::string damaged("\x15\x00", 2);
     damaged += std::string(4, '\x18') + std::string(300, '\x5A');
     game.PlaceUserFile(kSave, damaged);
-    game.Start();
-    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
     LevelScreen* level = PlayTheNextLevel(game);
     ASSERT_NE(level, nullptr);
     EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
