@@ -287,6 +287,10 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         restoredEntities.push_back(building.get());
         madeBuildings.push_back(std::move(building));
     }
+    // ---- 2 to 17: the spare buildings, creatures, collectables, emitters and
+    // decor. Until their entities are part of the level a save must hold
+    // none; each list's records are read here, in order, once they are
+    // (made, then ReadDump(in, true), then kept in restoredEntities).
     for (int list = 2; list <= levelsave::kListCount; ++list)
         ExpectEmptyList(in, list);
     bool ok = true;
@@ -303,6 +307,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         AddEntity(added);
         added->ReadDump(in, false);
     }
+    // ---- 3 to 17: their entities join the level here, list by list (most
+    // with AddEntity and then ReadDump(in, false)).
     ambientRefCounts = savedRefCounts;
     ExpectMarker(in, levelsave::kStatesMarker, ok);
     if (!ok)

@@ -155,27 +155,50 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     }
     // 2. spare buildings: nothing on a level keeps any.
     out.WriteInt(int32_t(0));
-    // ---- villagers, scripted characters, dragons, theatre actors, livestock,
-    // enemies and enemy emitters (lists 3 to 9): their records go here, in
-    // that order, once the creatures are part of the level.
-    for (int list = levelsave::kFirstCreatureList; list <= levelsave::kLastCreatureList; ++list)
-        out.WriteInt(int32_t(0));
-    // ---- collectables and collectable emitters (lists 10 and 11).
-    for (int list = levelsave::kFirstCollectableList; list <= levelsave::kLastCollectableList;
-         ++list)
-        out.WriteInt(int32_t(0));
-    // ---- decor, flying and moving decor, lightfly and butterfly swarms and
-    // waves (lists 12 to 17).
-    for (int list = levelsave::kFirstDecorList; list <= levelsave::kLastDecorList; ++list)
-        out.WriteInt(int32_t(0));
+    // The lists below are empty until their entities are part of the level.
+    // Each writes its count and, per entity, the record fields named here,
+    // then the entity's identity block (WriteDump(out, true)).
+    // ---- 3. villagers: int32 gender, int32 id of the home building
+    out.WriteInt(int32_t(0));
+    // ---- 4. scripted characters: int32 class number
+    out.WriteInt(int32_t(0));
+    // ---- 5. dragons: int32 id of the nest
+    out.WriteInt(int32_t(0));
+    // ---- 6. theatre actors: int32 id of the theatre
+    out.WriteInt(int32_t(0));
+    // ---- 7. livestock: int32 id of the farm, int32 animal (0 pig, 1 chicken)
+    out.WriteInt(int32_t(0));
+    // ---- 8. enemies: int32 class, int32 type, byte may steal livestock
+    out.WriteInt(int32_t(0));
+    // ---- 9. enemy emitters: no fields
+    out.WriteInt(int32_t(0));
+    // ---- 10. collectables: int32 column, int32 row, int32 id of the owner
+    out.WriteInt(int32_t(0));
+    // ---- 11. collectable emitters: no fields
+    out.WriteInt(int32_t(0));
+    // ---- 12. decor: byte placed by a building (1: nothing more, not even
+    // the block), else its prop name
+    out.WriteInt(int32_t(0));
+    // ---- 13. flying decor: prop name
+    out.WriteInt(int32_t(0));
+    // ---- 14. moving decor: prop name
+    out.WriteInt(int32_t(0));
+    // ---- 15. lightfly swarms: int32 count, radius x, radius y, speed min,
+    // speed max, float light speed, alpha
+    out.WriteInt(int32_t(0));
+    // ---- 16. butterfly swarms: byte saved flag (0: nothing more), then as
+    // the lightfly swarms with twice the kept radii
+    out.WriteInt(int32_t(0));
+    // ---- 17. waves: float rotation, int32 kind (0 sea, 1 coast)
+    out.WriteInt(int32_t(0));
 }
 
 void LevelScreen::WriteEntityStates(GameStateDump& out) const
 {
     for (const Building* building : SavedBuildings(buildings))
         building->WriteDump(out, false);
-    // ---- the states of the creatures, collectables, emitters and decor
-    // follow here, list by list in the order of their records.
+    // ---- 3 to 17: each entity of the lists above, in the order of its
+    // record, writes WriteDump(out, false) here (no counts).
 }
 
 void LevelScreen::WriteHints(GameStateDump& out) const

@@ -21,15 +21,10 @@ constexpr int kSquaresMarker = 87983;
 constexpr int kRecordsMarker = 14820;
 constexpr int kStatesMarker = 62935;
 
-// The 17 entity lists of the dump, by their place in it (1 buildings, 2 spare
-// buildings).
+// The entity lists of the dump, in their order: buildings, spare buildings,
+// then the creatures, collectables, emitters and decor (LevelSave.cpp names
+// each).
 constexpr int kListCount = 17;
-constexpr int kFirstCreatureList = 3; // villagers
-constexpr int kLastCreatureList = 9;  // enemy emitters
-constexpr int kFirstCollectableList = 10;
-constexpr int kLastCollectableList = 11;
-constexpr int kFirstDecorList = 12;
-constexpr int kLastDecorList = 17; // waves
 
 } // namespace levelsave
 
