@@ -369,7 +369,7 @@ protected:
     virtual void CloseMessageDialog();
     // The running level: saving or completing it, its game menu, its update
     // block, its loading progress and the deferred starts.
-    virtual void FinishRunningLevel() {}
+    virtual void FinishRunningLevel();
     virtual void OpenLevelGameMenu();
     virtual void BlockMenuLevelUpdate(bool block);
     virtual void DrawLevelLoadingProgress();

@@ -17,6 +17,7 @@
 #include "game/buildings/LevelBuildings.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -34,6 +35,21 @@ bool IsPlainLevelName(const String& name)
         if (*p == '/' || *p == '\\' || *p == ':')
             return false;
     return true;
+}
+
+// What a level started by name is told of its place in the career; the main
+// menu's level has no music or fire setting of its own.
+LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription& description)
+{
+    LevelStart start;
+    start.name = name;
+    start.menu = menu;
+    if (!menu)
+    {
+        start.music = description.nameMusic;
+        start.fireAvailable = description.fireAvailable;
+    }
+    return start;
 }
 
 } // namespace
@@ -147,8 +163,8 @@ void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
     if (!path.IsEmpty() && FileExists(path))
     {
         // The running level stays until a restored one replaces it; a save
-        // that cannot be restored leaves it to StartLevel below, as when
-        // there is no save. (It used to be dropped without being deleted.)
+        // that cannot be restored is deleted and leaves it to StartLevel
+        // below, as when there is no save.
         if (std::unique_ptr<Widget> restored = RestoreLevelFromSave(path))
         {
             ReleaseLevel();
@@ -353,14 +369,7 @@ LevelScreen* MyGameApp::GetRunningLevel() const
 
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
-    LevelStart start;
-    start.name = name;
-    start.menu = isMenuLevel;
-    if (!isMenuLevel)
-    {
-        start.music = GetCurrentLevelDescription().nameMusic;
-        start.fireAvailable = GetCurrentLevelDescription().fireAvailable;
-    }
+    const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
     std::unique_ptr<LevelScreen> level;
     try
     {
@@ -388,22 +397,63 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
     return level;
 }
 
-// Restoring a level from its save and writing one are not built yet: a
-// restore is never attempted (so no save is ever judged unreadable and
-// deleted; the level starts afresh from its file), and nothing is saved.
-
 std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
 {
-    LogPrintf("The save '%s' is kept: restoring a level from its save is not part of this build "
-              "yet\n",
-              path);
+    const LevelStart start = MakeLevelStart(isMenuLevel ? GetLevelsDescription().menuLevel.name
+                                                        : GetCurrentLevelDescription().name,
+                                            isMenuLevel, GetCurrentLevelDescription());
+    std::unique_ptr<LevelScreen> level;
+    try
+    {
+        level = CreateLevelFromDump(*this, this, this, start, path);
+    }
+    catch (const Exception& e)
+    {
+        e.Print();
+        level.reset();
+    }
+    if (level != nullptr)
+        return level;
+    // A save that cannot be restored would fail the same way every time:
+    // it goes, and the level starts afresh from its file.
+    if (RemoveFile(path))
+        LogPrintf("The save '%s' could not be restored and was deleted; level '%s' starts "
+                  "afresh\n",
+                  path, start.name);
+    else
+        LogPrintf("warning: the save '%s' could not be restored, nor deleted; level '%s' starts "
+                  "afresh\n",
+                  path, start.name);
     return nullptr;
 }
 
 void MyGameApp::WriteLevelSave(const String& path)
 {
-    LogPrintf("The level is not saved to '%s': saving a level is not part of this build yet\n",
-              path);
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    level->SaveLevelToDump();
+    // A failed write keeps the previous save and says so in the log.
+    level->GetDump().WriteToFile(path);
+}
+
+void MyGameApp::FinishRunningLevel()
+{
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    if (level->IsMenuLevel())
+    {
+        SaveAndReleaseLevel();
+        return;
+    }
+    if (level->IsLevelCompleted())
+    {
+        OnLevelCompleted(true, false);
+        return;
+    }
+    WriteLevelStats("QUITGAME");
+    SaveAndReleaseLevel();
 }
 
 void MyGameApp::ApplyItemBonuses()

@@ -59,6 +59,8 @@ public:
     bool persistent = false;
 
     Widget* GetTarget() const { return target; }
+    // The target is going away: the ring stays where it is.
+    void ForgetTarget() { target = nullptr; }
     bool IsShown() const { return shown; }
     float GetFade() const { return fade; }
     float GetRadiusX() const { return radiusX; }

@@ -24,6 +24,18 @@ void RaiseLoop(LevelScreen& level, int loop, int times)
 
 } // namespace
 
+std::unique_ptr<LevelScreen> MakeLevelForStart(GameServices& services, AwardHost* awards,
+                                               TrophyHost* trophies, const LevelStart& start)
+{
+    auto level = std::make_unique<LevelScreen>(services, awards, trophies);
+    level->SetLevelName(start.name);
+    level->SetMenuLevel(start.menu);
+    level->SetFireAvailable(start.fireAvailable);
+    level->SetMusicName(start.music);
+    level->SetRect(Rect(0, 0, 1024, 768));
+    return level;
+}
+
 void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
 {
     const LevelSettings& s = data.settings;
@@ -85,12 +97,7 @@ std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHos
                   start.name, path);
         return nullptr;
     }
-    auto level = std::make_unique<LevelScreen>(services, awards, trophies);
-    level->SetLevelName(start.name);
-    level->SetMenuLevel(start.menu);
-    level->SetFireAvailable(start.fireAvailable);
-    level->SetMusicName(start.music);
-    level->SetRect(Rect(0, 0, 1024, 768));
+    std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
     ApplyLevelFile(data, *level);
     if (makeEntities)
         makeEntities(data, *level);

@@ -22,6 +22,10 @@ struct LevelStart
     bool fireAvailable = true; // fires may burn buildings out (the levels list)
 };
 
+// A fresh level named and set as the start says, not yet attached.
+std::unique_ptr<LevelScreen> MakeLevelForStart(GameServices& services, AwardHost* awards,
+                                               TrophyHost* trophies, const LevelStart& start);
+
 // Puts a level file's records on a freshly made level.
 void ApplyLevelFile(const LevelFileData& data, LevelScreen& level);
 

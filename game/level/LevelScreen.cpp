@@ -18,6 +18,7 @@
 #include "game/level/DraggableEntity.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ LevelScreen::LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* 
     awardPopup = std::make_unique<AwardPopup>(services, awards, trophies);
     screenFade = std::make_unique<ScreenFade>(services, this);
     dialogManager = std::make_unique<DialogManager>(services, this);
+    hintOverlay = std::make_unique<LevelHintOverlay>(*this);
+    proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
     workStartChannel.reset(services.CreateSoundChannel("Sounds/WorkStart"));
     SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
 }
@@ -272,6 +275,11 @@ void LevelScreen::RemoveEntity(LevelEntity* entity, bool destroy)
     }
     if (dropTarget == entity)
         dropTarget = nullptr;
+    if (hintOverlay != nullptr)
+    {
+        hintOverlay->ReleaseArrowOf(entity);
+        hintOverlay->ReleaseHighlightOf(entity);
+    }
     if (entity->GetParent() == this)
         RemoveChild(entity);
     entities.erase(found);
@@ -481,14 +489,8 @@ void LevelScreen::RemoveTickListener(LevelTickListener* listener)
 
 void LevelScreen::RemoveHighlight(SparkleRing* ring)
 {
-    // No hint overlay keeps rings in this build: a faded ring only leaves
-    // its parent and is deleted at the next safe point.
-    if (ring == nullptr)
-        return;
-    if (WidgetContainer* parent = ring->GetParent())
-        parent->RemoveChild(ring);
-    if (WidgetManager* widgets = services.GetWidgets())
-        widgets->DeleteLater(ring);
+    if (hintOverlay != nullptr)
+        hintOverlay->RemoveHighlight(ring);
 }
 
 void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)

@@ -21,6 +21,7 @@
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
+#include "game/level/GameStateDump.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelResources.h"
 #include "game/level/PathSearch.h"
@@ -42,6 +43,8 @@ class GameServices;
 struct ImageData;
 class LevelBackgroundLayer;
 class LevelEntity;
+class LevelHintOverlay;
+class LevelProxyLayer;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -635,4 +638,80 @@ private:
     std::vector<Collectable*> collectables;
     std::vector<Collectable*> pickUpList;
     std::vector<CollectableEmitter*> collectableEmitters;
+
+    // ---- save and restore (LevelSave.cpp, LevelRestore.cpp) and the hint overlay
+public:
+    // The values every save of this layout opens with; a save that does not
+    // carry exactly these is refused. A changed layout needs a changed list.
+    static constexpr int SaveSignatureCount = 24;
+    static const std::array<int32_t, SaveSignatureCount> SaveSignature;
+    // Clears the level's dump and writes the whole level into it; the level
+    // is only read and keeps running.
+    void SaveLevelToDump();
+    // Rebuilds a freshly made level from its dump, read from position 0.
+    // False when the dump is not a save of this layout; a dump cut short or
+    // damaged inside throws the dump's read error. Entities made from the dump
+    // that never joined the level are deleted again either way.
+    bool LoadLevelFromDump();
+    GameStateDump& GetDump() { return dump; }
+    const GameStateDump& GetDump() const { return dump; }
+    void WriteLevelState(GameStateDump& out) const;
+    void ReadLevelState(GameStateDump& in);
+    // Links between saved entities and conditions travel as ids: -1 for
+    // none. FindEntityById answers only while a restore runs.
+    static int32_t GetEntityId(const LevelEntity* entity);
+    LevelEntity* FindEntityById(int32_t id) const;
+    // Typed forms of FindEntityById: null when the id names an entity of
+    // another kind, so a damaged save cannot make a villager of a building.
+    LevelEntity* FindEntityOfKindById(int32_t id, int kind) const;
+    static int32_t GetEventConditionId(const EventCondition* condition);
+    EventCondition* FindEventConditionById(int32_t id) const;
+    // The level script's flags, lower-cased, in the order they were set.
+    const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
+    void SetScriptFlag(const String& flag);
+    // The villagers at the cauldron's and at the theatre's three places.
+    using PlaceTrio = std::array<LevelEntity*, 3>;
+    PlaceTrio& GetCauldronPlaces() { return cauldronPlaces; }
+    PlaceTrio& GetTheatrePlaces() { return theatrePlaces; }
+    // The input filter a restored level switches on once it is set up.
+    bool IsInputFilterSaved() const { return inputFilterSaved; }
+    LevelHintOverlay* GetHintOverlay() const { return hintOverlay.get(); }
+    LevelProxyLayer* GetProxyLayer() const { return proxyLayer.get(); }
+
+private:
+    void WriteCreationRecords(GameStateDump& out) const;
+    void WriteEntityStates(GameStateDump& out) const;
+    void ReadEntities(GameStateDump& in);
+    void WriteHints(GameStateDump& out) const;
+    void ReadHints(GameStateDump& in);
+    void WriteTail(GameStateDump& out) const;
+    void ReadTail(GameStateDump& in);
+    void ApplySavedInputFilter();
+
+    GameStateDump dump;
+    // The entities a running restore has made, in the order of the dump.
+    std::vector<LevelEntity*> restoredEntities;
+    std::vector<String> scriptFlags;
+    PlaceTrio cauldronPlaces{};
+    PlaceTrio theatrePlaces{};
+    bool inputFilterSaved = false;
+    uint32_t inputFilterMask = 0;
+    std::array<bool, 3> inputFilterButtons{true, true, true};
+    // Settings of the save whose features are not in this build yet (the
+    // random fires, villagers' wishes, cancelling a construction, dropping
+    // creatures, the script's pause value, a level that never completes):
+    // kept as read so that a restored level saves them again unchanged.
+    struct KeptSaveValues
+    {
+        bool villagersCanWish = true;
+        float nextRandomFire = 0.0f;
+        bool canCancelConstruction = true;
+        WString allowDropCreaturesTo;
+        bool doNotCompleteLevel = false;
+        bool pauseValue = false;
+    };
+    KeptSaveValues kept;
+    // Declared last: it goes before everything its arrows and rings point at.
+    std::unique_ptr<LevelHintOverlay> hintOverlay;
+    std::unique_ptr<LevelProxyLayer> proxyLayer;
 };

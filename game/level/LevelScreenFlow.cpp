@@ -8,6 +8,7 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/GameMenuDialog.h"
@@ -63,6 +64,7 @@ void LevelScreen::SetUpAfterLoad()
     income = ComputeIncome();
     if (!menuLevel)
         RemoveOrphanGoals();
+    ApplySavedInputFilter();
     if (!menuLevel)
         PlayLevelMusic(musicName);
 }
@@ -81,8 +83,12 @@ void LevelScreen::OnShow()
     }
     if (manager != nullptr && !menuLevel)
     {
+        if (hintOverlay != nullptr)
+            manager->AddChild(hintOverlay.get());
         if (hud != nullptr)
             manager->AddChild(hud.get());
+        if (proxyLayer != nullptr)
+            manager->AddChild(proxyLayer.get());
         if (dialogManager != nullptr)
             manager->AddChild(dialogManager.get());
     }
@@ -105,6 +111,8 @@ void LevelScreen::OnShow()
 void LevelScreen::OnHide()
 {
     Detach(backgroundLayer.get());
+    Detach(hintOverlay.get());
+    Detach(proxyLayer.get());
     Detach(hud.get());
     Detach(dialogManager.get());
     Detach(gameMenu.get());
@@ -236,6 +244,8 @@ void LevelScreen::OnMouseDown(float x, float y, int button)
         // square 0 there).
         const IntPoint at = grid.ScreenToSquareFloor(x, y);
         lastGroundClick = grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1);
+        if (hintOverlay != nullptr)
+            hintOverlay->AddRipple(x, y);
         // A ground click builds nothing: buildings are made through their
         // own actions.
         services.PlaySound("Sounds/invalidAction");

@@ -231,7 +231,11 @@ void PlayDriver::Start()
         SetUserDataFolder(folder);
         for (const auto& [name, text] : userFiles)
         {
-            std::ofstream file(fs::path(folder.c_str()) / name, std::ios::binary);
+            // A file may lie in a folder of its own (a profile's saves).
+            const fs::path path = fs::path(folder.c_str()) / name;
+            std::error_code ignored;
+            fs::create_directories(path.parent_path(), ignored);
+            std::ofstream file(path, std::ios::binary);
             file << text;
         }
     };

@@ -96,7 +96,8 @@ public:
     // The per-user folder of this game: profiles.xml and the saves.
     std::string UserDataFolder() const;
     std::string ReadUserFile(const std::string& name) const;
-    // A file the user folder holds when the game starts (call before Start).
+    // A file the user folder holds when the game starts (call before Start);
+    // the name may lead through folders, which are made.
     void PlaceUserFile(const std::string& name, const std::string& text);
 
     class Hooks;

@@ -1,0 +1,427 @@
+// Making a level again from its save: the sections in the order LevelSave.cpp
+// writes them. Everything read from the save that later indexes a table or
+// names an entity is checked here; a value no level could have written is a
+// damaged save, and the restore fails with the dump's read error rather than
+// keeping a half-sound level.
+#include "framework/core/Exception.h"
+#include "framework/core/Log.h"
+#include "framework/gui/WidgetManager.h"
+#include "framework/text/TextUtils.h"
+#include "game/app/common/GameServices.h"
+#include "game/buildings/Building.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleRing.h"
+#include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelLoading.h"
+#include "game/level/LevelSave.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kSeasonCount = 5;
+constexpr int kLastRoadTile = 7;
+// The identity block of an entity: name count, id, position and five bytes.
+constexpr int kIdentityBytes = 2 + 4 + 8 + 5;
+constexpr int kArrowBytes = 2 + 8 + 4 + 1 + 4 + 4 + 4;
+constexpr int kRingBytes = 3 + 3 * 4;
+
+[[noreturn]] void Damaged(const String& what)
+{
+    throw Exception(String("Error reading game state dump: ") + what);
+}
+
+float ReadFinite(GameStateDump& in, const char* what)
+{
+    float value = 0.0f;
+    in.ReadInt(value);
+    if (!std::isfinite(value))
+        Damaged(FormatString("%s is not a number.", what));
+    return value;
+}
+
+int32_t ReadInRange(GameStateDump& in, int32_t low, int32_t high, const char* what)
+{
+    int32_t value = 0;
+    in.ReadInt(value);
+    if (value < low || value > high)
+        Damaged(FormatString("%s %i is out of range.", what, value));
+    return value;
+}
+
+Color ReadColor(GameStateDump& in)
+{
+    uint8_t b = 0, g = 0, r = 0, a = 0;
+    in.ReadByte(b).ReadByte(g).ReadByte(r).ReadByte(a);
+    return Color(r, g, b, a);
+}
+
+void ExpectMarker(GameStateDump& in, int32_t marker, bool& ok)
+{
+    int32_t value = 0;
+    in.ReadInt(value);
+    if (value != marker)
+    {
+        LogPrintf("error: the save's section marker %i is %i\n", marker, value);
+        ok = false;
+    }
+}
+
+const char* const kListNames[levelsave::kListCount + 1] = {"",
+                                                           "buildings",
+                                                           "spare buildings",
+                                                           "villagers",
+                                                           "scripted characters",
+                                                           "dragons",
+                                                           "theatre actors",
+                                                           "livestock",
+                                                           "enemies",
+                                                           "enemy emitters",
+                                                           "collectables",
+                                                           "collectable emitters",
+                                                           "decor",
+                                                           "flying decor",
+                                                           "moving decor",
+                                                           "lightfly swarms",
+                                                           "butterfly swarms",
+                                                           "waves"};
+
+// A list whose entities this build does not make yet must be empty.
+void ExpectEmptyList(GameStateDump& in, int list)
+{
+    const int32_t count = in.ReadCount(1);
+    if (count != 0)
+        Damaged(FormatString("it holds %i %s, which this build cannot restore.", count,
+                             kListNames[list]));
+}
+
+} // namespace
+
+bool LevelScreen::LoadLevelFromDump()
+{
+    TRACE_BEGIN
+    // The restore list is only for the links of this restore.
+    struct ForgetRestored
+    {
+        std::vector<LevelEntity*>& list;
+        ~ForgetRestored() { list.clear(); }
+    } forget{restoredEntities};
+
+    SetSize(1024, 768);
+    int32_t count = 0;
+    dump.ReadInt(count);
+    if (count != SaveSignatureCount)
+    {
+        LogPrintf("error: the save's layout signature has %i values, not %i\n", count,
+                  SaveSignatureCount);
+        return false;
+    }
+    for (int32_t expected : SaveSignature)
+    {
+        int32_t value = 0;
+        dump.ReadInt(value);
+        if (value != expected)
+        {
+            LogPrintf("error: the save is of another layout (signature value %i, not %i)\n", value,
+                      expected);
+            return false;
+        }
+    }
+    ReadLevelState(dump);
+    bool ok = true;
+    ExpectMarker(dump, levelsave::kStateMarker, ok);
+    if (!ok)
+        return false;
+
+    const int32_t flagCount = dump.ReadCount(2);
+    scriptFlags.clear();
+    for (int32_t i = 0; i < flagCount; ++i)
+    {
+        String flag;
+        dump.ReadString(flag);
+        scriptFlags.push_back(flag);
+    }
+    ReadGoalList(dump, *this);
+    eventConditions.ReadDump(dump);
+    for (LevelSquare& square : grid.GetSquares())
+    {
+        int32_t value = 0;
+        dump.ReadInt(value);
+        square.bonusCorn = value;
+        dump.ReadByte(square.buildable);
+        // Both pick pieces of the roads picture.
+        square.roadTile = ReadInRange(dump, -1, kLastRoadTile, "a square's road tile");
+        dump.ReadByte(square.forbidden).ReadByte(square.notForConstruction);
+        square.roadBits = ReadInRange(dump, 0, RoadAllBits, "a square's road bits");
+    }
+    const int32_t arrivals = dump.ReadCount(8);
+    arrivalPoints.clear();
+    for (int32_t i = 0; i < arrivals; ++i)
+    {
+        IntPoint point;
+        dump.ReadPair(point);
+        arrivalPoints.push_back(point);
+    }
+    const int32_t ways = dump.ReadCount(2 + 8);
+    for (int32_t i = 0; i < ways; ++i)
+    {
+        NamedPoint point;
+        dump.ReadString(point.name).ReadPair(point.point);
+        wayPoints.push_back(point);
+    }
+    ExpectMarker(dump, levelsave::kSquaresMarker, ok);
+    if (!ok)
+        return false;
+    ReadEntities(dump);
+    ReadHints(dump);
+    ReadTail(dump);
+    return true;
+    TRACE_END("LevelScreen::LoadLevelFromDump")
+}
+
+void LevelScreen::ReadLevelState(GameStateDump& in)
+{
+    levelTime = ReadFinite(in, "the level time");
+    totalTime = ReadFinite(in, "the total time");
+    playedTime = ReadFinite(in, "the played time");
+    expertTime = ReadFinite(in, "the expert time");
+    for (int slot = 0; slot < ResourceSlotCount; ++slot)
+    {
+        AmountEntry entry;
+        ReadAmountEntry(in, entry);
+        if (entry.id != slot)
+            Damaged(FormatString("stock slot %i holds resource %i.", slot, entry.id));
+        resources[static_cast<size_t>(slot)] = entry.amount;
+    }
+    // The season picks the buildings' pictures.
+    decorSetting = ReadInRange(in, 0, kSeasonCount - 1, "the season");
+    in.ReadInt(roadsSetting);
+    ambientColor = ReadColor(in);
+    ambientColorLight = ReadColor(in);
+    waterAlpha = std::clamp(ReadFinite(in, "the water alpha"), 0.0f, 1.0f);
+    int32_t phase = 0;
+    in.ReadInt(phase);
+    in.ReadByte(doChangeDayTime);
+    dayPhaseTimer = ReadFinite(in, "the day phase timer");
+    in.ReadByte(ambientColorSet);
+    in.ReadInt(leisureCount);
+    in.ReadByte(kept.villagersCanWish);
+    in.ReadInt(hiddenObjectScore).ReadInt(constructionScore);
+    // The frame update reads the three lists by one phase index.
+    const int32_t colours = in.ReadCount(4);
+    int32_t lengths = 0, changes = 0;
+    in.ReadInt(lengths).ReadInt(changes);
+    if (colours < 1 || lengths != colours || changes != colours)
+        Damaged(FormatString("the day cycle has %i colours, %i lengths and %i change times.",
+                             colours, lengths, changes));
+    if (phase < 0 || phase >= colours)
+        Damaged(FormatString("day phase %i is not one of %i.", phase, colours));
+    if (in.GetRemaining() / 12 < colours)
+        Damaged("the day cycle runs past its end.");
+    dayPhase = phase;
+    dayColors.clear();
+    dayLengths.clear();
+    dayChangeTimes.clear();
+    for (int32_t i = 0; i < colours; ++i)
+        dayColors.push_back(ReadColor(in));
+    for (int32_t i = 0; i < colours; ++i)
+        dayLengths.push_back(ReadFinite(in, "a day length"));
+    for (int32_t i = 0; i < colours; ++i)
+        dayChangeTimes.push_back(ReadFinite(in, "a day change time"));
+    in.ReadByte(expertNoticePlayed);
+    lastResourceSoundTime = ReadFinite(in, "the resource sound time");
+    in.ReadByte(seagullSound);
+    seagullTimer = ReadFinite(in, "the seagull timer");
+    in.ReadByte(forestSound);
+    forestTimer = ReadFinite(in, "the forest timer");
+    in.ReadByte(birdSound);
+    birdTimer = ReadFinite(in, "the bird timer");
+    in.ReadByte(nightMode);
+    rainProbability = ReadInRange(in, 0, 100, "the rain probability");
+    dayFraction = ReadFinite(in, "the day fraction");
+    in.ReadInt(dayCount);
+    kept.nextRandomFire = ReadFinite(in, "the next random fire");
+    extraMainBuildingCapacity = ReadInRange(in, 0, 1 << 20, "the main building's extra places");
+    String background;
+    in.ReadString(background);
+    if (!background.IsEmpty())
+        LoadBackgroundImages(background);
+    in.ReadRect(constructionArea);
+    in.ReadInt(maxUpgradeLevel);
+    in.ReadByte(canDemolishBuildings);
+    in.ReadByte(kept.canCancelConstruction);
+    in.ReadWString(kept.allowDropCreaturesTo);
+    in.ReadByte(kept.doNotCompleteLevel);
+    in.ReadByte(kept.pauseValue);
+    bool paused = false;
+    in.ReadByte(paused);
+    bool beforeFirst = true;
+    in.ReadByte(beforeFirst);
+    eventListeners.SetBeforeFirstEntityEvent(beforeFirst);
+    // The script's pause swallows the player's clicks until it resumes.
+    scriptPaused = paused;
+    if (scriptPaused && hintOverlay != nullptr)
+        hintOverlay->SetHitTestable(true);
+    for (int& refCount : ambientRefCounts)
+        refCount = ReadInRange(in, 0, 1 << 20, "an ambient sound count");
+}
+
+void LevelScreen::ReadEntities(GameStateDump& in)
+{
+    // Made entities are owned here until they join the level, so a damaged
+    // save leaves none behind.
+    std::vector<std::unique_ptr<Building>> madeBuildings;
+    const int32_t buildingCount = in.ReadCount(4 + kIdentityBytes);
+    for (int32_t i = 0; i < buildingCount; ++i)
+    {
+        int32_t type = 0;
+        in.ReadInt(type);
+        std::unique_ptr<Building> building = CreateBuilding(type);
+        if (building == nullptr)
+            Damaged(FormatString("building type %i is no building.", type));
+        building->ReadDump(in, true);
+        restoredEntities.push_back(building.get());
+        madeBuildings.push_back(std::move(building));
+    }
+    // ---- 2 to 17: the spare buildings, creatures, collectables, emitters and
+    // decor. Until their entities are part of the level a save must hold
+    // none; each list's records are read here, in order, once they are
+    // (made, then ReadDump(in, true), then kept in restoredEntities).
+    for (int list = 2; list <= levelsave::kListCount; ++list)
+        ExpectEmptyList(in, list);
+    bool ok = true;
+    ExpectMarker(in, levelsave::kRecordsMarker, ok);
+    if (!ok)
+        Damaged("the entity records end in the wrong place.");
+
+    // The saved sound counts already hold what the entities raise again as
+    // they are placed (a burning building's alarm).
+    const auto savedRefCounts = ambientRefCounts;
+    for (std::unique_ptr<Building>& building : madeBuildings)
+    {
+        Building* added = building.release();
+        AddEntity(added);
+        added->ReadDump(in, false);
+    }
+    // ---- 3 to 17: their entities join the level here, list by list (most
+    // with AddEntity and then ReadDump(in, false)).
+    ambientRefCounts = savedRefCounts;
+    ExpectMarker(in, levelsave::kStatesMarker, ok);
+    if (!ok)
+        Damaged("the entity states end in the wrong place.");
+}
+
+void LevelScreen::ReadHints(GameStateDump& in)
+{
+    const int32_t arrowCount = in.ReadCount(kArrowBytes);
+    for (int32_t i = 0; i < arrowCount; ++i)
+    {
+        LevelHintOverlay::Arrow arrow;
+        if (hintOverlay != nullptr)
+        {
+            hintOverlay->ReadArrow(in, arrow);
+            hintOverlay->AppendArrow(std::move(arrow));
+        }
+    }
+    const int32_t ringCount = in.ReadCount(2 + kRingBytes);
+    for (int32_t i = 0; i < ringCount; ++i)
+    {
+        String spec;
+        in.ReadString(spec);
+        const size_t before = hintOverlay != nullptr ? hintOverlay->GetHighlights().size() : 0;
+        if (hintOverlay != nullptr)
+            hintOverlay->AddHighlight(spec);
+        if (hintOverlay != nullptr && hintOverlay->GetHighlights().size() > before)
+        {
+            hintOverlay->GetHighlights().back()->ReadDump(in);
+            continue;
+        }
+        // The ring's entity is gone: its block is read and dropped.
+        SparkleRing dropped(*this, 0.0f, 0.0f);
+        dropped.ReadDump(in);
+    }
+}
+
+void LevelScreen::ReadTail(GameStateDump& in)
+{
+    for (PlaceTrio* places : {&cauldronPlaces, &theatrePlaces})
+        for (LevelEntity*& place : *places)
+        {
+            int32_t id = -1;
+            in.ReadInt(id);
+            place = FindEntityOfKindById(id, EntityVillager);
+        }
+    if (dialogManager != nullptr)
+        dialogManager->ReadDump(in);
+    in.ReadByte(inputFilterSaved);
+    if (!inputFilterSaved)
+        return;
+    int32_t mask = 0;
+    in.ReadInt(mask);
+    inputFilterMask = static_cast<uint32_t>(mask);
+    for (bool& allowed : inputFilterButtons)
+        in.ReadByte(allowed);
+}
+
+void LevelScreen::ApplySavedInputFilter()
+{
+    if (!inputFilterSaved)
+        return;
+    if (WidgetManager* widgets = services.GetWidgets())
+        widgets->SetInputFilter(true, inputFilterButtons[0], inputFilterButtons[1],
+                                inputFilterButtons[2], inputFilterMask);
+}
+
+LevelEntity* LevelScreen::FindEntityById(int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    for (LevelEntity* entity : restoredEntities)
+        if (entity->GetId() == id)
+            return entity;
+    return nullptr;
+}
+
+LevelEntity* LevelScreen::FindEntityOfKindById(int32_t id, int kind) const
+{
+    LevelEntity* entity = FindEntityById(id);
+    return entity != nullptr && entity->GetKind() == kind ? entity : nullptr;
+}
+
+std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHost* awards,
+                                                 TrophyHost* trophies, const LevelStart& start,
+                                                 const String& path)
+{
+    std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
+    level->SetRestoredFromDump(true);
+    if (!level->GetDump().ReadFromFile(path))
+    {
+        LogPrintf("error: level '%s' is not restored: '%s' is not a save it can read\n", start.name,
+                  path);
+        return nullptr;
+    }
+    bool restored = false;
+    try
+    {
+        restored = level->LoadLevelFromDump();
+    }
+    catch (const Exception& e)
+    {
+        e.Print();
+    }
+    if (!restored)
+    {
+        LogPrintf("error: level '%s' is not restored: its save '%s' is damaged or of another "
+                  "layout\n",
+                  start.name, path);
+        return nullptr;
+    }
+    if (WidgetManager* manager = services.GetWidgets())
+        manager->AddChild(level.get());
+    level->SetUpAfterLoad();
+    return level;
+}

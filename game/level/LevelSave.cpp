@@ -1,0 +1,269 @@
+// Writing a running level into its save dump. The dump is one fixed
+// sequence of sections, the same as LevelRestore.cpp reads:
+//
+//  1. the layout signature          11. creation records of every entity list
+//  2. the level's own values        12. marker 14820
+//  3. marker 72365                  13. the entities' states, same lists and order
+//  4. the script flags              14. marker 62935
+//  5. the goals                     15. hint arrows
+//  6. the event conditions          16. hint highlights
+//  7. every square (no count)       17. the cauldron's and the theatre's places
+//  8. the arrival points            18. the dialog manager
+//  9. the way points                19. the input filter
+// 10. marker 87983
+//
+// Entities travel in two passes: first, per list, a record of what makes the
+// entity again with its identity block, then the state of each; links
+// between entities are their ids.
+#include "game/level/LevelSave.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/common/GameServices.h"
+#include "game/buildings/Building.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleRing.h"
+#include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+
+const std::array<int32_t, LevelScreen::SaveSignatureCount> LevelScreen::SaveSignature = {
+    5, 25, 3, 4, 15, 68, 7, 22, 19, 29, 44, 108, 24, 8, 24, 25, 10, 16, 5, 9, 11, 16, 16, 16};
+
+namespace
+{
+
+void WriteColor(GameStateDump& out, const Color& colour)
+{
+    out.WriteByte(uint8_t(colour.blue))
+        .WriteByte(uint8_t(colour.green))
+        .WriteByte(uint8_t(colour.red))
+        .WriteByte(uint8_t(colour.alpha));
+}
+
+// The buildings of the level that are entities of it, in the order of its
+// building list.
+std::vector<const Building*> SavedBuildings(const std::vector<GridBuilding*>& list)
+{
+    std::vector<const Building*> out;
+    for (const GridBuilding* standing : list)
+        if (const auto* building = dynamic_cast<const Building*>(standing))
+            out.push_back(building);
+    return out;
+}
+
+} // namespace
+
+void LevelScreen::SaveLevelToDump()
+{
+    dump.Clear();
+    dump.WriteInt(int32_t(SaveSignatureCount));
+    for (int32_t value : SaveSignature)
+        dump.WriteInt(value);
+    WriteLevelState(dump);
+    dump.WriteInt(int32_t(levelsave::kStateMarker));
+    dump.WriteInt(static_cast<int32_t>(scriptFlags.size()));
+    for (const String& flag : scriptFlags)
+        dump.WriteString(flag);
+    WriteGoalList(dump, *this);
+    eventConditions.WriteDump(dump);
+    for (const LevelSquare& square : grid.GetSquares())
+    {
+        dump.WriteInt(int32_t(square.bonusCorn))
+            .WriteByte(square.buildable)
+            .WriteInt(int32_t(square.roadTile))
+            .WriteByte(square.forbidden)
+            .WriteByte(square.notForConstruction)
+            .WriteInt(int32_t(square.roadBits));
+    }
+    dump.WriteInt(static_cast<int32_t>(arrivalPoints.size()));
+    for (const IntPoint& point : arrivalPoints)
+        dump.WritePair(point);
+    dump.WriteInt(static_cast<int32_t>(wayPoints.size()));
+    for (const NamedPoint& point : wayPoints)
+        dump.WriteString(point.name).WritePair(point.point);
+    dump.WriteInt(int32_t(levelsave::kSquaresMarker));
+    WriteCreationRecords(dump);
+    dump.WriteInt(int32_t(levelsave::kRecordsMarker));
+    WriteEntityStates(dump);
+    dump.WriteInt(int32_t(levelsave::kStatesMarker));
+    WriteHints(dump);
+    WriteTail(dump);
+}
+
+void LevelScreen::WriteLevelState(GameStateDump& out) const
+{
+    out.WriteInt(levelTime).WriteInt(totalTime).WriteInt(playedTime).WriteInt(expertTime);
+    for (int id = 0; id < ResourceSlotCount; ++id)
+        WriteAmountEntry(out, AmountEntry{id, resources[static_cast<size_t>(id)]});
+    out.WriteInt(int32_t(decorSetting)).WriteInt(int32_t(roadsSetting));
+    WriteColor(out, ambientColor);
+    WriteColor(out, ambientColorLight);
+    out.WriteInt(waterAlpha)
+        .WriteInt(int32_t(dayPhase))
+        .WriteByte(doChangeDayTime)
+        .WriteInt(dayPhaseTimer)
+        .WriteByte(ambientColorSet)
+        .WriteInt(int32_t(leisureCount))
+        .WriteByte(kept.villagersCanWish)
+        .WriteInt(int32_t(hiddenObjectScore))
+        .WriteInt(int32_t(constructionScore));
+    out.WriteInt(static_cast<int32_t>(dayColors.size()))
+        .WriteInt(static_cast<int32_t>(dayLengths.size()))
+        .WriteInt(static_cast<int32_t>(dayChangeTimes.size()));
+    for (const Color& colour : dayColors)
+        WriteColor(out, colour);
+    for (float length : dayLengths)
+        out.WriteInt(length);
+    for (float change : dayChangeTimes)
+        out.WriteInt(change);
+    out.WriteByte(expertNoticePlayed)
+        .WriteInt(lastResourceSoundTime)
+        .WriteByte(seagullSound)
+        .WriteInt(seagullTimer)
+        .WriteByte(forestSound)
+        .WriteInt(forestTimer)
+        .WriteByte(birdSound)
+        .WriteInt(birdTimer)
+        .WriteByte(nightMode)
+        .WriteInt(int32_t(rainProbability))
+        .WriteInt(dayFraction)
+        .WriteInt(int32_t(dayCount))
+        .WriteInt(kept.nextRandomFire)
+        .WriteInt(int32_t(extraMainBuildingCapacity))
+        .WriteString(backgroundName)
+        .WriteRect(constructionArea)
+        .WriteInt(int32_t(maxUpgradeLevel))
+        .WriteByte(canDemolishBuildings)
+        .WriteByte(kept.canCancelConstruction)
+        .WriteWString(kept.allowDropCreaturesTo)
+        .WriteByte(kept.doNotCompleteLevel)
+        .WriteByte(kept.pauseValue)
+        .WriteByte(scriptPaused)
+        .WriteByte(eventListeners.IsBeforeFirstEntityEvent());
+    for (int count : ambientRefCounts)
+        out.WriteInt(int32_t(count));
+}
+
+void LevelScreen::WriteCreationRecords(GameStateDump& out) const
+{
+    const std::vector<const Building*> saved = SavedBuildings(buildings);
+    // 1. buildings: the type, then the identity block.
+    out.WriteInt(static_cast<int32_t>(saved.size()));
+    for (const Building* building : saved)
+    {
+        out.WriteInt(int32_t(building->GetKindType()));
+        building->WriteDump(out, true);
+    }
+    // 2. spare buildings: nothing on a level keeps any.
+    out.WriteInt(int32_t(0));
+    // The lists below are empty until their entities are part of the level.
+    // Each writes its count and, per entity, the record fields named here,
+    // then the entity's identity block (WriteDump(out, true)).
+    // ---- 3. villagers: int32 gender, int32 id of the home building
+    out.WriteInt(int32_t(0));
+    // ---- 4. scripted characters: int32 class number
+    out.WriteInt(int32_t(0));
+    // ---- 5. dragons: int32 id of the nest
+    out.WriteInt(int32_t(0));
+    // ---- 6. theatre actors: int32 id of the theatre
+    out.WriteInt(int32_t(0));
+    // ---- 7. livestock: int32 id of the farm, int32 animal (0 pig, 1 chicken)
+    out.WriteInt(int32_t(0));
+    // ---- 8. enemies: int32 class, int32 type, byte may steal livestock
+    out.WriteInt(int32_t(0));
+    // ---- 9. enemy emitters: no fields
+    out.WriteInt(int32_t(0));
+    // ---- 10. collectables: int32 column, int32 row, int32 id of the owner
+    out.WriteInt(int32_t(0));
+    // ---- 11. collectable emitters: no fields
+    out.WriteInt(int32_t(0));
+    // ---- 12. decor: byte placed by a building (1: nothing more, not even
+    // the block), else its prop name
+    out.WriteInt(int32_t(0));
+    // ---- 13. flying decor: prop name
+    out.WriteInt(int32_t(0));
+    // ---- 14. moving decor: prop name
+    out.WriteInt(int32_t(0));
+    // ---- 15. lightfly swarms: int32 count, radius x, radius y, speed min,
+    // speed max, float light speed, alpha
+    out.WriteInt(int32_t(0));
+    // ---- 16. butterfly swarms: byte saved flag (0: nothing more), then as
+    // the lightfly swarms with twice the kept radii
+    out.WriteInt(int32_t(0));
+    // ---- 17. waves: float rotation, int32 kind (0 sea, 1 coast)
+    out.WriteInt(int32_t(0));
+}
+
+void LevelScreen::WriteEntityStates(GameStateDump& out) const
+{
+    for (const Building* building : SavedBuildings(buildings))
+        building->WriteDump(out, false);
+    // ---- 3 to 17: each entity of the lists above, in the order of its
+    // record, writes WriteDump(out, false) here (no counts).
+}
+
+void LevelScreen::WriteHints(GameStateDump& out) const
+{
+    if (hintOverlay == nullptr)
+    {
+        out.WriteInt(int32_t(0)).WriteInt(int32_t(0));
+        return;
+    }
+    const auto& arrows = hintOverlay->GetArrows();
+    out.WriteInt(static_cast<int32_t>(arrows.size()));
+    for (const LevelHintOverlay::Arrow& arrow : arrows)
+        hintOverlay->WriteArrow(out, arrow);
+    const auto& rings = hintOverlay->GetHighlights();
+    out.WriteInt(static_cast<int32_t>(rings.size()));
+    for (const SparkleRing* ring : rings)
+    {
+        out.WriteString(ring->name);
+        ring->WriteDump(out);
+    }
+}
+
+void LevelScreen::WriteTail(GameStateDump& out) const
+{
+    for (const LevelEntity* entity : cauldronPlaces)
+        out.WriteInt(GetEntityId(entity));
+    for (const LevelEntity* entity : theatrePlaces)
+        out.WriteInt(GetEntityId(entity));
+    if (dialogManager != nullptr)
+        dialogManager->WriteDump(out, false);
+    else
+        out.WriteInt(int32_t(0));
+    const WidgetManager* widgets = services.GetWidgets();
+    const bool filterOn = widgets != nullptr && widgets->IsInputFilterOn();
+    out.WriteByte(filterOn);
+    if (!filterOn)
+        return;
+    bool allow1 = true, allow2 = true, allow3 = true;
+    widgets->GetInputFilterButtons(allow1, allow2, allow3);
+    out.WriteInt(static_cast<int32_t>(widgets->GetInputFilterMask()))
+        .WriteByte(allow1)
+        .WriteByte(allow2)
+        .WriteByte(allow3);
+}
+
+int32_t LevelScreen::GetEntityId(const LevelEntity* entity)
+{
+    return entity != nullptr ? entity->GetId() : -1;
+}
+
+int32_t LevelScreen::GetEventConditionId(const EventCondition* condition)
+{
+    return EventConditionList::GetEventConditionId(condition);
+}
+
+EventCondition* LevelScreen::FindEventConditionById(int32_t id) const
+{
+    return eventConditions.FindEventConditionById(id);
+}
+
+void LevelScreen::SetScriptFlag(const String& flag)
+{
+    const String lower = flag.ToLower();
+    for (const String& set : scriptFlags)
+        if (set == lower)
+            return;
+    scriptFlags.push_back(lower);
+}

@@ -1,0 +1,90 @@
+// Feeds arbitrary bytes to a level's restore, as a damaged, foreign or
+// hand-made save file would hand them over: the restore either rebuilds a
+// level that saves and runs, or is refused (false or the dump's read error)
+// without a crash, a hang or a leak, and deletes every entity it made that
+// never joined the level.
+#include "FuzzSupport.h"
+#include "framework/core/Exception.h"
+#include "game/buildings/Building.h"
+#include "game/level/GameStateDump.h"
+#include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+#include "tests/support/FakeGameServices.h"
+
+#include <string>
+
+namespace
+{
+
+Building* Place(LevelScreen& level, int type, int column, int row, const char* name)
+{
+    Building* building = CreateBuilding(type).release();
+    building->SetName(name);
+    level.AddEntity(building);
+    if (building->PlaceAt(column, row))
+        building->FinishPlacement();
+    return building;
+}
+
+// The dump of an empty level and of one with buildings in several states, a
+// condition, a flag and hints, as seeds.
+std::string SavedLevel(bool filled)
+{
+    FakeGameServices services;
+    LevelScreen level(services, nullptr, nullptr);
+    if (filled)
+    {
+        Place(level, BuildingType::MainBuilding, 2, 2, "main");
+        Place(level, BuildingType::House, 8, 4, "home")
+            ->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
+        Place(level, BuildingType::PigFarm, 14, 8, "farm")->SetOnFire();
+        level.SetResourceAmount(1, 120);
+        level.SetScriptFlag("door");
+        level.AddWayPoint("gate", IntPoint(10, 20));
+        level.CreateEventCondition(String("Enemy.Killed"));
+        level.GetHintOverlay()->AddArrow("Entity.home,90");
+        level.GetHintOverlay()->AddHighlight("Entity.farm");
+        level.GetHintOverlay()->AddHighlight("10,20,30,40");
+        for (int i = 0; i < 5; ++i)
+            level.Update(0.1f);
+    }
+    level.SaveLevelToDump();
+    const Array<uint8_t>& bytes = level.GetDump().GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::InstallDiscardLog();
+    fuzzsupport::WriteSeeds(*argc, *argv, {SavedLevel(false), SavedLevel(true)});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::InstallDiscardLog();
+    FakeGameServices services;
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetRestoredFromDump(true);
+    level.GetDump().WriteBytes(data, static_cast<int>(size));
+    level.GetDump().Rewind();
+    bool restored = false;
+    try
+    {
+        restored = level.LoadLevelFromDump();
+    }
+    catch (const Exception&)
+    {
+    }
+    if (!restored)
+        return 0;
+    // A level the restore accepted is one the game runs and saves again.
+    level.SetUpAfterLoad();
+    for (int i = 0; i < 3; ++i)
+        level.Update(0.1f);
+    level.SaveLevelToDump();
+    return 0;
+}

@@ -1,0 +1,225 @@
+// The level's hints: arrows at entities and points by their spec texts,
+// rings around entities and free rectangles, their fading and removal, the
+// release of an entity's hints when it goes, the ripples of ground clicks and
+// the overlay that swallows clicks at the level's start.
+#include "game/level/LevelHintOverlay.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleRing.h"
+#include "game/level/LevelEntity.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+struct HintFixture : testing::Test
+{
+    HintFixture()
+    {
+        home->SetName("home");
+        home->SetSize(80, 60);
+        level.AddEntity(home);
+        home->SetMapPosition(400, 300);
+        services.widgets.AddChild(&level);
+    }
+    ~HintFixture() override { services.widgets.RemoveChild(&level); }
+
+    // Frames of the whole widget tree, the level's clock included.
+    void Run(float seconds)
+    {
+        for (float t = 0; t < seconds; t += 0.1f)
+            services.widgets.Update(0.1f);
+    }
+    bool InProxy(const SparkleRing* ring) const
+    {
+        return ring->GetParent() == level.GetProxyLayer();
+    }
+
+    FakeGameServices services;
+    LevelScreen level{services, nullptr, nullptr};
+    LevelHintOverlay& hints = *level.GetHintOverlay();
+    LevelEntity* home = new LevelEntity(EntityBuilding);
+};
+
+} // namespace
+
+TEST_F(HintFixture, ArrowSpecsAddAnArrowAtAnEntityOrAPointOrNothing)
+{
+    struct Case
+    {
+        const char* spec;
+        bool added;
+        bool atEntity;
+        float angle;
+    };
+    const Case cases[] = {
+        {"Entity.home", true, true, 0.0f},
+        {"building.HOME,180", true, true, 180.0f},
+        {"300,200", true, false, 0.0f},
+        {"300,200,270", true, false, 270.0f},
+        {"Entity.nobody", false, false, 0.0f},
+        {"300", false, false, 0.0f},
+        {"", false, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        LevelScreen fresh(services, nullptr, nullptr);
+        LevelEntity* entity = new LevelEntity(EntityBuilding);
+        entity->SetName("home");
+        fresh.AddEntity(entity);
+        LevelHintOverlay& overlay = *fresh.GetHintOverlay();
+        overlay.AddArrow(c.spec);
+        ASSERT_EQ(overlay.GetArrows().size(), c.added ? 1u : 0u) << c.spec;
+        if (!c.added)
+            continue;
+        const LevelHintOverlay::Arrow& arrow = overlay.GetArrows()[0];
+        EXPECT_EQ(arrow.entity, c.atEntity ? entity : nullptr) << c.spec;
+        EXPECT_FLOAT_EQ(arrow.angle, c.angle) << c.spec;
+        EXPECT_TRUE(arrow.shown);
+        if (!c.atEntity)
+        {
+            EXPECT_FLOAT_EQ(arrow.target.x, 300.0f);
+            EXPECT_FLOAT_EQ(arrow.target.y, 200.0f);
+            // A fixed point gets its sparkles at once.
+            EXPECT_NE(arrow.sparkles, nullptr);
+        }
+    }
+}
+
+TEST_F(HintFixture, TheSameArrowTwiceIsOneAndHidingThenAddingShowsItAgain)
+{
+    hints.AddArrow("Entity.home,90");
+    hints.AddArrow("ENTITY.HOME,90");
+    ASSERT_EQ(hints.GetArrows().size(), 1u);
+    EXPECT_EQ(hints.GetArrows()[0].target, home->GetEdgePoint(90));
+
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(hints.GetArrows()[0].alpha, 1.0f);
+    hints.HideArrow("entity.home,90");
+    Run(0.2f);
+    EXPECT_FALSE(hints.GetArrows()[0].shown);
+    EXPECT_LT(hints.GetArrows()[0].alpha, 1.0f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(hints.GetArrows()[0].alpha, 0.0f);
+    // The record stays, to be shown again.
+    hints.AddArrow("Entity.home,90");
+    ASSERT_EQ(hints.GetArrows().size(), 1u);
+    EXPECT_TRUE(hints.GetArrows()[0].shown);
+}
+
+TEST_F(HintFixture, HighlightSpecsMakeARingAroundAnEntityOrOverARectangleOrNothing)
+{
+    for (const char* nothing : {"1,2,3", "1,2,3,4,5", "Entity.nobody", ""})
+        hints.AddHighlight(nothing);
+    EXPECT_TRUE(hints.GetHighlights().empty());
+
+    hints.AddHighlight("Entity.home");
+    hints.AddHighlight("100,120,60,40");
+    ASSERT_EQ(hints.GetHighlights().size(), 2u);
+    const SparkleRing* around = hints.GetHighlights()[0];
+    const SparkleRing* free = hints.GetHighlights()[1];
+    EXPECT_EQ(around->GetTarget(), home);
+    EXPECT_EQ(around->name, String("Entity.home"));
+    EXPECT_EQ(free->GetTarget(), nullptr);
+    EXPECT_FLOAT_EQ(free->GetX(), 100.0f);
+    EXPECT_FLOAT_EQ(free->GetY(), 120.0f);
+    EXPECT_FLOAT_EQ(free->GetRadiusX(), 30.0f);
+    EXPECT_FLOAT_EQ(free->GetRadiusY(), 20.0f);
+    EXPECT_TRUE(InProxy(around));
+    EXPECT_TRUE(InProxy(free));
+}
+
+TEST_F(HintFixture, RemoveHighlightDetachesTheRingAndDeletesItLater)
+{
+    hints.AddHighlight("10,20,30,40");
+    hints.AddHighlight("Entity.home");
+    SparkleRing* ring = hints.GetHighlights()[0];
+    hints.RemoveHighlight(ring);
+    ASSERT_EQ(hints.GetHighlights().size(), 1u);
+    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), home);
+    EXPECT_EQ(ring->GetParent(), nullptr);
+    // A ring it does not list (already removed) is left alone.
+    hints.RemoveHighlight(ring);
+    hints.RemoveHighlight(nullptr);
+    EXPECT_EQ(hints.GetHighlights().size(), 1u);
+    // The widget manager deletes the ring at its next update (the sanitizer
+    // run sees a double or missing delete).
+    Run(0.1f);
+}
+
+TEST_F(HintFixture, AHiddenRingFadesOutAndIsRemovedByItself)
+{
+    hints.AddHighlight("Entity.home");
+    Run(0.5f);
+    hints.HideHighlight("ENTITY.home");
+    Run(1.0f);
+    EXPECT_TRUE(hints.GetHighlights().empty());
+    EXPECT_TRUE(level.GetProxyLayer()->GetChildren().empty());
+}
+
+TEST_F(HintFixture, RemovingAnEntityLetsItsArrowAndRingFadeOutInPlace)
+{
+    hints.AddArrow("Entity.home");
+    hints.AddHighlight("Entity.home");
+    Run(0.3f);
+    const Vector2 target = hints.GetArrows()[0].target;
+    level.RemoveEntity(home, true);
+    ASSERT_EQ(hints.GetArrows().size(), 1u);
+    EXPECT_EQ(hints.GetArrows()[0].entity, nullptr);
+    EXPECT_FALSE(hints.GetArrows()[0].shown);
+    ASSERT_EQ(hints.GetHighlights().size(), 1u);
+    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), nullptr);
+    EXPECT_FALSE(hints.GetHighlights()[0]->IsShown());
+    // The entity is deleted; the hints run on without it.
+    Run(1.0f);
+    EXPECT_EQ(hints.GetArrows()[0].target, target);
+    EXPECT_TRUE(hints.GetHighlights().empty());
+}
+
+TEST_F(HintFixture, TheOverlaySwallowsClicksForTheFirstSecondAndWhileTheScriptPauses)
+{
+    EXPECT_TRUE(hints.IsHitTestable());
+    Run(0.5f);
+    EXPECT_TRUE(hints.IsHitTestable());
+    Run(0.7f);
+    EXPECT_FALSE(hints.IsHitTestable());
+    EXPECT_FALSE(hints.IsBlockingAtStart());
+
+    LevelScreen paused(services, nullptr, nullptr);
+    paused.SetScriptPaused(true);
+    services.widgets.AddChild(&paused);
+    for (int i = 0; i < 15; ++i)
+        services.widgets.Update(0.1f);
+    EXPECT_TRUE(paused.GetHintOverlay()->IsHitTestable());
+    services.widgets.RemoveChild(&paused);
+}
+
+TEST_F(HintFixture, AGroundClickLeavesARippleForHalfASecond)
+{
+    level.OnMouseDown(500, 400, 1);
+    level.OnMouseDown(520, 410, 2);
+    ASSERT_EQ(hints.GetRipples().size(), 1u);
+    Run(0.3f);
+    ASSERT_EQ(hints.GetRipples().size(), 1u);
+    EXPECT_NEAR(hints.GetRipples()[0].t, 0.6f, 1e-4f);
+    Run(0.3f);
+    EXPECT_TRUE(hints.GetRipples().empty());
+}
+
+TEST_F(HintFixture, HidingTheLevelDropsTheRingsAndTheSparkles)
+{
+    hints.AddArrow("300,200");
+    hints.AddHighlight("Entity.home");
+    hints.AddHighlight("1,2,3,4");
+    services.widgets.RemoveChild(&level);
+    EXPECT_TRUE(hints.GetHighlights().empty());
+    ASSERT_EQ(hints.GetArrows().size(), 1u);
+    EXPECT_EQ(hints.GetArrows()[0].sparkles, nullptr);
+    services.widgets.AddChild(&level);
+    Run(0.1f);
+}

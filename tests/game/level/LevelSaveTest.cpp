@@ -1,0 +1,378 @@
+// A running level saved into its dump and made again from the save file:
+// buildings in their states, the stock, clocks, goals, conditions, flags,
+// squares, points and hints come back, and the restored level saves the
+// same bytes. Damaged and foreign saves are refused with a log line.
+#include "game/level/LevelSave.h"
+#include "framework/core/Exception.h"
+#include "framework/core/TextConversion.h"
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleRing.h"
+#include "game/level/GameStateDump.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelLoading.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+const char* const kBalance = "<?xml version=\"1.0\"?>\n"
+                             "<Balance><Constructions>\n"
+                             "  <MainBuilding squaresOccupied=\"3 3\"/>\n"
+                             "  <House squaresOccupied=\"2 2\"><Upgrade/><Upgrade/></House>\n"
+                             "  <PigFarm squaresOccupied=\"2 2\"/>\n"
+                             "  <Well squaresOccupied=\"1 1\" range=\"2\"/>\n"
+                             "</Constructions></Balance>\n";
+
+LevelElement Element(const char* name, std::vector<std::pair<const char*, const char*>> attributes)
+{
+    LevelElement element;
+    element.name = Utf8ToWide(String(name));
+    for (const auto& [key, value] : attributes)
+        element.attributes.push_back({Utf8ToWide(String(key)), Utf8ToWide(String(value))});
+    return element;
+}
+
+std::vector<uint8_t> Bytes(const GameStateDump& dump)
+{
+    const Array<uint8_t>& bytes = dump.GetBytes();
+    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
+}
+
+// The first place at or after `from` where the int32 value stands.
+size_t Find(const std::vector<uint8_t>& bytes, int32_t value, size_t from = 0)
+{
+    uint8_t pattern[4];
+    std::memcpy(pattern, &value, 4);
+    for (size_t i = from; i + 4 <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, pattern, 4) == 0)
+            return i;
+    return bytes.size();
+}
+
+// Where two dumps first differ (the size of the shorter when one is a prefix).
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// The save file: the version word, then the dump.
+std::vector<uint8_t> FileBytes(const std::vector<uint8_t>& dump)
+{
+    std::vector<uint8_t> file{21, 0};
+    file.insert(file.end(), dump.begin(), dump.end());
+    return file;
+}
+
+} // namespace
+
+struct LevelSaveTest : testing::Test
+{
+    LevelSaveTest() { Balance::Load(folder.Write("BalanceSettings.xml", kBalance)); }
+    ~LevelSaveTest() override
+    {
+        for (auto& level : made)
+            if (level->GetParent() != nullptr)
+                level->GetParent()->RemoveChild(level.get());
+        made.clear();
+        Balance::RestoreDefaults();
+    }
+
+    LevelScreen& NewLevel()
+    {
+        made.push_back(std::make_unique<LevelScreen>(services, nullptr, nullptr));
+        LevelScreen& level = *made.back();
+        level.SetLevelName("Camp");
+        level.SetRect(Rect(0, 0, 1024, 768));
+        // Shown, as a running level is.
+        services.widgets.AddChild(&level);
+        return level;
+    }
+
+    Building* Place(LevelScreen& level, int type, int column, int row, const char* name)
+    {
+        Building* building = CreateBuilding(type).release();
+        building->SetName(name);
+        level.AddEntity(building);
+        EXPECT_TRUE(building->PlaceAt(column, row));
+        building->FinishPlacement();
+        return building;
+    }
+
+    // A level some way into play: a main building, a house at its second
+    // level, a site under construction, a burning farm and a hidden well;
+    // the stock, goals part-way, a condition, a flag, points and hints.
+    LevelScreen& PlayedLevel()
+    {
+        LevelScreen& level = NewLevel();
+        level.SetAmbientColor(Color(200, 180, 160));
+        level.SetExpertTime(400.0f);
+        Place(level, BuildingType::MainBuilding, 2, 2, "main");
+        Building* house = CreateBuilding(BuildingType::House).release();
+        house->SetName("home");
+        house->ReadXml(Element("Building", {{"upgrade", "1"}, {"productId", "p7"}}));
+        level.AddEntity(house);
+        EXPECT_TRUE(house->PlaceAt(8, 4));
+        house->FinishPlacement();
+        Building* site = Place(level, BuildingType::House, 12, 10, "site");
+        site->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.4f, 20.0f);
+        Place(level, BuildingType::PigFarm, 16, 6, "farm")->SetOnFire();
+        Place(level, BuildingType::Well, 5, 14, "well")->SetHidden(true);
+        level.SetRoadAt(20, 20, true);
+        level.SetRoadAt(20, 21, true);
+        level.SetResourceAmount(0, 37);
+        level.SetResourceAmount(1, 215);
+        level.SetResourceAmount(2, 9);
+        level.AddConstructionScore(120);
+        level.AddWayPoint("gate", IntPoint(300, 400));
+        level.AddArrivalPoint(IntPoint(512, 760));
+        level.SetScriptFlag("Door.Open");
+        level.AddGoal(CreateGoalFromXml(
+            Element("CollectResources", {{"id", "wood"}, {"count", "Wood:20"}}), level));
+        level.AddGoal(CreateGoalFromXml(
+            Element("OwnBuilding", {{"id", "homes"}, {"kind", "House"}, {"count", "3"}}), level));
+        EXPECT_NE(level.CreateEventCondition(String("Enemy.Killed")), nullptr);
+        level.GetHintOverlay()->AddArrow("Entity.home,90");
+        level.GetHintOverlay()->AddArrow("300,200");
+        level.GetHintOverlay()->HideArrow("300,200");
+        level.GetHintOverlay()->AddHighlight("Entity.farm");
+        level.GetHintOverlay()->AddHighlight("100,120,60,40");
+        for (int i = 0; i < 30; ++i)
+            level.Update(0.1f);
+        return level;
+    }
+
+    // Saves the level into a file and makes a level from it.
+    LevelScreen* SaveAndRestore(LevelScreen& level, std::vector<uint8_t>* saved = nullptr)
+    {
+        level.SaveLevelToDump();
+        if (saved != nullptr)
+            *saved = Bytes(level.GetDump());
+        const String path = folder.Path("Camp.sav");
+        EXPECT_TRUE(level.GetDump().WriteToFile(path));
+        return Restore(path);
+    }
+
+    LevelScreen* Restore(const String& path)
+    {
+        LevelStart start;
+        start.name = "Camp";
+        std::unique_ptr<LevelScreen> level =
+            CreateLevelFromDump(services, nullptr, nullptr, start, path);
+        if (level == nullptr)
+            return nullptr;
+        made.push_back(std::move(level));
+        return made.back().get();
+    }
+
+    static Building* Named(const LevelScreen& level, const char* name)
+    {
+        return dynamic_cast<Building*>(level.FindEntityByName(name));
+    }
+
+    LogCapture logs;
+    TempFolder folder;
+    FakeGameServices services;
+    std::vector<std::unique_ptr<LevelScreen>> made;
+};
+
+TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
+{
+    LevelScreen& level = PlayedLevel();
+    std::vector<uint8_t> first;
+    LevelScreen* back = SaveAndRestore(level, &first);
+    ASSERT_NE(back, nullptr) << logs.All();
+
+    for (int id = 0; id < LevelScreen::ResourceSlotCount; ++id)
+        EXPECT_EQ(back->GetResourceAmount(id), level.GetResourceAmount(id)) << id;
+    EXPECT_FLOAT_EQ(back->GetLevelTime(), level.GetLevelTime());
+    EXPECT_FLOAT_EQ(back->GetPlayedTime(), level.GetPlayedTime());
+    EXPECT_FLOAT_EQ(back->GetExpertTime(), 400.0f);
+    EXPECT_EQ(back->GetDayPhase(), level.GetDayPhase());
+    EXPECT_EQ(back->GetConstructionScore(), 120);
+    EXPECT_EQ(back->GetAmbientColor().red, level.GetAmbientColor().red);
+
+    ASSERT_EQ(back->GetBuildings().size(), level.GetBuildings().size());
+    for (const char* name : {"main", "home", "site", "farm", "well"})
+    {
+        const Building* was = Named(level, name);
+        const Building* is = Named(*back, name);
+        ASSERT_NE(is, nullptr) << name;
+        EXPECT_EQ(is->GetId(), was->GetId()) << name;
+        EXPECT_EQ(is->GetKindType(), was->GetKindType()) << name;
+        EXPECT_EQ(is->GetState(), was->GetState()) << name;
+        EXPECT_FLOAT_EQ(is->GetProgress(), was->GetProgress()) << name;
+        EXPECT_EQ(is->GetUpgradeLevel(), was->GetUpgradeLevel()) << name;
+        EXPECT_EQ(is->IsBurning(), was->IsBurning()) << name;
+        EXPECT_EQ(is->IsVisible(), was->IsVisible()) << name;
+        ASSERT_NE(is->GetAnchorSquare(), nullptr) << name;
+        EXPECT_EQ(is->GetAnchorSquare()->column, was->GetAnchorSquare()->column) << name;
+        EXPECT_EQ(is->GetAnchorSquare()->row, was->GetAnchorSquare()->row) << name;
+        EXPECT_EQ(
+            back->GetSquare(is->GetAnchorSquare()->column, is->GetAnchorSquare()->row)->building,
+            is)
+            << name;
+    }
+    EXPECT_EQ(Named(*back, "home")->GetUpgradeLevel(), 1);
+    EXPECT_EQ(Named(*back, "site")->GetState(), BuildingAction::Construct);
+    EXPECT_TRUE(Named(*back, "farm")->IsBurning());
+    EXPECT_EQ(back->GetMainBuilding(), Named(*back, "main"));
+    EXPECT_TRUE(back->GetSquare(20, 21)->HasRoad());
+    EXPECT_EQ(back->GetAmbientRefCount(Building::FireAlarmAmbient),
+              level.GetAmbientRefCount(Building::FireAlarmAmbient));
+
+    ASSERT_EQ(back->GetGoals().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(back->GetGoals()[i]->GetId(), level.GetGoals()[i]->GetId());
+        EXPECT_EQ(back->GetGoals()[i]->GetStatus(), level.GetGoals()[i]->GetStatus());
+        EXPECT_EQ(back->GetGoals()[i]->GetProgressText(), level.GetGoals()[i]->GetProgressText());
+    }
+    EXPECT_EQ(back->GetEventConditions().GetCount(), 1);
+    ASSERT_EQ(back->GetScriptFlags().size(), 1u);
+    EXPECT_EQ(back->GetScriptFlags()[0], String("door.open"));
+    ASSERT_EQ(back->GetWayPoints().size(), 1u);
+    EXPECT_EQ(back->GetWayPoints()[0].name, String("gate"));
+    const auto& arrows = back->GetHintOverlay()->GetArrows();
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_EQ(arrows[0].entity, Named(*back, "home"));
+    EXPECT_FALSE(arrows[1].shown);
+    ASSERT_EQ(back->GetHintOverlay()->GetHighlights().size(), 2u);
+    EXPECT_EQ(back->GetHintOverlay()->GetHighlights()[0]->GetTarget(), Named(*back, "farm"));
+
+    // The restored level writes exactly what it read.
+    back->SaveLevelToDump();
+    const std::vector<uint8_t> second = Bytes(back->GetDump());
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(FirstDifference(second, first), first.size())
+        << "records at " << Find(first, levelsave::kSquaresMarker) + 4 << ", states at "
+        << Find(first, levelsave::kRecordsMarker) + 4;
+    // And it plays on from there.
+    for (int i = 0; i < 10; ++i)
+        back->Update(0.1f);
+    EXPECT_GT(back->GetLevelTime(), level.GetLevelTime());
+}
+
+TEST_F(LevelSaveTest, AnEmptyLevelWritesSeventeenEmptyListsAndComesBackWithItsSettings)
+{
+    LevelScreen& level = NewLevel();
+    level.SetRainProbability(40);
+    level.SetWaterAlpha(0.25f);
+    level.SaveLevelToDump();
+    const std::vector<uint8_t> bytes = Bytes(level.GetDump());
+    const size_t records = Find(bytes, levelsave::kSquaresMarker) + 4;
+    ASSERT_EQ(Find(bytes, levelsave::kRecordsMarker, records), records + 17 * 4);
+    for (int list = 0; list < 17; ++list)
+        EXPECT_EQ(Find(bytes, 0, records + 4 * list), records + 4 * list) << list;
+    // The states follow the records' marker at once; the dump ends with the
+    // six empty places, the dialog manager's 0 and the filter's 0.
+    const size_t states = records + 17 * 4 + 4;
+    EXPECT_EQ(Find(bytes, levelsave::kStatesMarker, states), states);
+    ASSERT_EQ(bytes.size(), states + 4 + 4 + 4 + 24 + 4 + 1);
+    EXPECT_EQ(bytes.back(), 0);
+
+    LevelScreen* back = SaveAndRestore(level);
+    ASSERT_NE(back, nullptr) << logs.All();
+    EXPECT_EQ(back->GetRainProbability(), 40);
+    EXPECT_FLOAT_EQ(back->GetWaterAlpha(), 0.25f);
+    EXPECT_TRUE(back->GetEntities().empty());
+}
+
+// Saves that are cut short, of another layout or damaged inside: each is
+// refused with a log line saying why, and no entity of it is left alive.
+TEST_F(LevelSaveTest, DamagedSavesAreRefusedWithALogLine)
+{
+    LevelScreen& level = PlayedLevel();
+    level.SaveLevelToDump();
+    const std::vector<uint8_t> good = Bytes(level.GetDump());
+    const size_t stateMarker = Find(good, levelsave::kStateMarker);
+    const size_t squaresMarker = Find(good, levelsave::kSquaresMarker, stateMarker);
+    const size_t recordsMarker = Find(good, levelsave::kRecordsMarker, squaresMarker);
+    const size_t statesMarker = Find(good, levelsave::kStatesMarker, recordsMarker);
+    ASSERT_LT(statesMarker, good.size());
+    const size_t firstType = squaresMarker + 8;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    auto cut = [&](size_t size)
+    { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
+    auto put = [&](size_t at, int32_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        PutInt(bytes, at, value);
+        return bytes;
+    };
+    auto flip = [&](size_t at)
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0xFF;
+        return bytes;
+    };
+    const char* const readError = "Error reading game state dump";
+    const char* const notRestored = "is not restored";
+    const std::vector<Case> cases = {
+        {"too short for a save", cut(97), "is not a save it can read"},
+        {"cut in the level state", cut(200), readError},
+        {"cut in the squares", cut(squaresMarker - 1000), readError},
+        {"cut in the records", cut(firstType + 10), readError},
+        {"cut in the states", cut(recordsMarker + 30), readError},
+        {"cut in the hints", cut(statesMarker + 10), readError},
+        {"last byte missing", cut(good.size() - 1), readError},
+        {"23 signature values", put(0, 23), "signature has 23 values"},
+        {"tenth signature value 30", put(4 + 9 * 4, 30), "another layout"},
+        {"state marker", put(stateMarker, 1), "section marker 72365"},
+        {"squares marker", put(squaresMarker, 1), "section marker 87983"},
+        {"records marker", put(recordsMarker, 1), "section marker 14820"},
+        {"states marker", put(statesMarker, 1), "section marker 62935"},
+        {"building type 99", put(firstType, 99), "building type 99"},
+        {"a thousand buildings", put(squaresMarker + 4, 1000), readError},
+        {"the level time", put(4 + 24 * 4, 0x7FC00000), "the level time is not a number"},
+        {"flipped signature", flip(20), notRestored},
+        {"flipped state marker", flip(stateMarker + 1), notRestored},
+        {"flipped records", flip(firstType + 2), notRestored},
+    };
+    for (const Case& c : cases)
+    {
+        const String path = folder.Write("Bad.sav", FileBytes(c.bytes));
+        logs.lines.clear();
+        EXPECT_EQ(Restore(path), nullptr) << c.name;
+        EXPECT_GE(logs.Count(c.logged), 1) << c.name << "\n" << logs.All();
+        EXPECT_GE(logs.Count(notRestored), 1) << c.name;
+    }
+}
+
+TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)
+{
+    LevelScreen& level = PlayedLevel();
+    level.SaveLevelToDump();
+    std::vector<uint8_t> file = FileBytes(Bytes(level.GetDump()));
+    file[0] = 20;
+    EXPECT_EQ(Restore(folder.Write("Old.sav", file)), nullptr);
+    EXPECT_TRUE(logs.HasLine("Error: Incorrect save file version.\n"));
+}

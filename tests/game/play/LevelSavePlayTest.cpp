@@ -1,0 +1,168 @@
+// A level left unfinished is continued: a returning player leaves the next
+// career level for the map (Escape) or closes the game, the level's save
+// appears in the player's folder, and starting the level again from the map
+// continues it with the building as it stood and the stock as it was. A save
+// that cannot be restored is deleted and the level starts afresh.
+#include "PlayScript.h"
+
+#include "framework/gui/Widget.h"
+#include "game/buildings/Building.h"
+#include "game/decor/ItemType.h"
+#include "game/level/LevelScreen.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace play;
+
+namespace
+{
+
+const char* const kSave = "0000A001/RiverBend.sav";
+
+bool InLevel(PlayDriver& game)
+{
+    const LevelScreen* level = game.App().GetRunningLevel();
+    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
+           !level->IsFadeRunning();
+}
+
+bool OnMap(PlayDriver& game)
+{
+    return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
+}
+
+// The level chosen on the map, once it runs.
+LevelScreen* PlayFromTheMap(PlayDriver& game)
+{
+    game.Click(kMapPlay.x, kMapPlay.y);
+    if (!game.RunUntil([&] { return InLevel(game); }, 1500))
+        return nullptr;
+    game.Frames(20);
+    return game.App().GetRunningLevel();
+}
+
+// Starts the game and goes from the main menu over the map into the next
+// career level.
+LevelScreen* PlayTheNextLevel(PlayDriver& game)
+{
+    game.Start();
+    if (!game.WaitUntilLoaded(kLoadingSeconds))
+        return nullptr;
+    if (!game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                       kLoadingFrameLimit))
+        return nullptr;
+    game.Frames(100);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
+    if (!game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500))
+        return nullptr;
+    game.Frames(150);
+    return PlayFromTheMap(game);
+}
+
+Building* Site(LevelScreen* level)
+{
+    return dynamic_cast<Building*>(level->FindEntityByName("houseSite"));
+}
+
+// What the test changes on the level and finds again after the restore.
+struct Played
+{
+    int gold = 0;
+    int wood = 0;
+    int state = 0;
+    float progress = 0;
+};
+
+Played PlayALittle(LevelScreen* level)
+{
+    level->SetResourceAmount(ItemType::Gold, 777);
+    level->SetResourceAmount(ItemType::Wood, 55);
+    Building* site = Site(level);
+    // The builders' work comes with the villagers; the site is set part way.
+    site->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.4f, 20.0f);
+    return Played{777, 55, BuildingAction::Construct, 0.4f};
+}
+
+void ExpectContinued(LevelScreen* level, const Played& played)
+{
+    ASSERT_NE(level, nullptr);
+    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    // Pay days may have added to the stock since; it never fell back to the
+    // level file's.
+    EXPECT_GE(level->GetResourceAmount(ItemType::Gold), played.gold);
+    EXPECT_EQ(level->GetResourceAmount(ItemType::Wood), played.wood);
+    Building* site = Site(level);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetState(), played.state);
+    EXPECT_NEAR(site->GetProgress(), played.progress, 0.05f);
+}
+
+} // namespace
+
+TEST(LevelSavePlay, EscapeSavesTheLevelAndPlayingItAgainContinuesIt)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    const Played played = PlayALittle(level);
+    game.Frames(5);
+
+    game.PressKey(platform::Key::Escape);
+    ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
+    const std::string save = game.ReadUserFile(kSave);
+    ASSERT_GE(save.size(), 100u);
+    EXPECT_EQ(save.substr(0, 2), std::string("\x15\x00", 2));
+
+    game.Frames(150);
+    ExpectContinued(PlayFromTheMap(game), played);
+    EXPECT_FALSE(game.LogHas("could not be restored"));
+}
+
+TEST(LevelSavePlay, ClosingTheGameSavesTheLevelThatTheNextRunContinues)
+{
+    Played played;
+    std::string save;
+    std::string profiles;
+    {
+        PlayDriver game;
+        game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+        LevelScreen* level = PlayTheNextLevel(game);
+        ASSERT_NE(level, nullptr);
+        played = PlayALittle(level);
+        game.Frames(5);
+        game.Close();
+        ASSERT_EQ(game.RunToEnd(500), 0);
+        save = game.ReadUserFile(kSave);
+        profiles = game.ReadUserFile("profiles.xml");
+    }
+    ASSERT_GE(save.size(), 100u);
+
+    PlayDriver next;
+    next.PlaceUserFile("profiles.xml", profiles);
+    next.PlaceUserFile(kSave, save);
+    ExpectContinued(PlayTheNextLevel(next), played);
+}
+
+TEST(LevelSavePlay, ADamagedSaveIsDeletedAndTheLevelStartsAfresh)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    // The version word, then a dump of the right size and the wrong layout.
+    std::string damaged("\x15\x00", 2);
+    damaged += std::string(4, '\x18') + std::string(300, '\x5A');
+    game.PlaceUserFile(kSave, damaged);
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_TRUE(game.LogHas("could not be restored and was deleted"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game.UserDataFolder()) / kSave));
+    // Afresh: the site stands as the level file has it.
+    ASSERT_NE(Site(level), nullptr);
+    EXPECT_EQ(Site(level)->GetState(), BuildingAction::Idle);
+    EXPECT_TRUE(Site(level)->IsConstructionRequired());
+}
