@@ -266,6 +266,8 @@ void Building::FinishPlacement()
     level->UpdateReachableAreas();
     UpdateSprites();
     PlaceIcon();
+    // ---- icon button
+    MakeIconButton();
     // Links, bonuses and happiness follow the new neighbourhood.
     RecomputeLinks();
 }
