@@ -596,7 +596,7 @@ void Building::DrawInformationCloud(Canvas* canvas)
         if (Bitmap* humans = services.GetImage("Images/Hud/ConstructionInfoHumans"))
         {
             const int step = InfoCloudFigureStep(villagers);
-            float fx = middle - static_cast<float>((villagers - 1) * step + 45) / 2.0f;
+            float fx = middle - static_cast<float>(((villagers - 1) * step + 45) / 2);
             for (int i = 0; i < villagers; ++i, fx += static_cast<float>(step))
                 canvas->DrawImagePartColored(Rect(0.0f, 0.0f, 45.0f, 45.0f),
                                              Rect(fx, top + 34.0f, 45.0f, 45.0f), humans, white);

@@ -23,7 +23,7 @@ inline const char* const kIndicatorsBalance =
     "<?xml version=\"1.0\"?>\n"
     "<Balance>\n"
     "<Constructions>\n"
-    "  <MainBuilding squaresOccupied=\"3 3\"/>\n"
+    "  <MainBuilding squaresOccupied=\"3 3\" income=\"4\"/>\n"
     "  <House squaresOccupied=\"2 2\" cost=\"Gold:30,Wood:10\" costTime=\"10\" "
     "maxConstructors=\"2\" feeBonus=\"Gold:3\"><Upgrade cost=\"Wood:20\" costTime=\"6\" "
     "feeBonus=\"Gold:5\"/></House>\n"
