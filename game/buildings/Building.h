@@ -361,6 +361,27 @@ public:
     void SetFireworksCooldown(float seconds) { fireworksCooldown = seconds; }
     // A click tells the player why it was refused.
     void SetBouncing(bool on) { bouncing = on; }
+    // The dust over the building: kind 0 a burst when work is done, 1 the
+    // looping dust of work under way; any other kind stops the dust.
+    void StartDust(int kind);
+    struct DustParticle
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float age = 0.0f;
+        float life = 0.0f;
+        float size = 0.0f;
+        float speed = 0.0f;
+        float side = 1.0f; // -1 drifts left, 1 right
+        float spin = 0.0f;
+        float angle = 0.0f;
+        int frame = 0; // the smoke picture 0..2 of work dust
+    };
+    bool IsDustRunning() const { return dustRunning; }
+    int GetDustKind() const { return dustKind; }
+    const Array<DustParticle>& GetDustParticles() const { return dustParticles; }
+    // The particle's alpha 0..1 as the cloud stands now.
+    float DustAlpha(const DustParticle& particle) const;
 
 private:
     // Clears this building from every square of its footprint that still
@@ -605,6 +626,13 @@ private:
     bool isAbandoned = false;
     float cycleTime = 0.0f;
     float fireAnimTime = 0.0f;
+    void UpdateDust(float dt);
+    void BornDustParticle(DustParticle& particle);
+    void DrawDust(Canvas* canvas, Color base);
+    bool dustRunning = false;
+    int dustKind = -1;
+    float dustElapsed = 0.0f;
+    Array<DustParticle> dustParticles;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

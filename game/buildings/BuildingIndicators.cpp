@@ -221,6 +221,7 @@ void Building::UpdatePresentation(float dt)
             fireAnimTime = 0.0f;
     }
     UpdateSmile(dt);
+    UpdateDust(dt);
     UpdateHover(dt);
 }
 

@@ -212,6 +212,8 @@ void Building::DrawOverlay(Canvas* canvas)
     if (attentionMarker == 2)
         if (Bitmap* mark = services.GetImage("Images/Constructions/Happiness1"))
             canvas->DrawImageColored(mark, base, 100.0f, 100.0f);
+    // ---- dust
+    DrawDust(canvas, base);
     if (state == BuildingAction::BeingRemoved)
         return;
 

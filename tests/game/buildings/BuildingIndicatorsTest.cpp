@@ -161,4 +161,43 @@ TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndTheRestOfTheClocksRun
     EXPECT_NEAR(main->GetCycleTime(), before, 0.05f);
 }
 
+TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
+{
+    Building* house = Place(BuildingType::House, 8, 8);
+    // A burst of 80 that is gone after its two seconds.
+    house->StartDust(0);
+    EXPECT_TRUE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 80);
+    Frames(99);
+    EXPECT_TRUE(house->IsDustRunning());
+    Frames(3);
+    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
+
+    // Builders inside raise the work dust, whose particles are born again.
+    house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.1f, 1000.0f);
+    house->SetBuildersInside(1);
+    Frames(1);
+    ASSERT_TRUE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustKind(), 1);
+    Frames(300); // longer than any particle lives
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
+    for (int i = 0; i < 15; ++i)
+    {
+        const Building::DustParticle& p = house->GetDustParticles()[i];
+        EXPECT_LT(p.age, p.life);
+        EXPECT_LE(house->DustAlpha(p), 0.5f); // the bell peaks at mid-life
+    }
+    // The construction ends in a burst; a finished roll back stops the dust.
+    house->OnEvent(BuildingAction::Construct);
+    EXPECT_EQ(house->GetDustKind(), 0);
+    house->OnEvent(BuildingAction::RollBack);
+    EXPECT_FALSE(house->IsDustRunning());
+    // Any other kind only stops it.
+    house->StartDust(0);
+    house->StartDust(7);
+    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
+}
+
 } // namespace
