@@ -200,4 +200,18 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
     EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
 }
 
+TEST_F(IndicatorsFixture, AClickOnABuildingAnswersItsRequest)
+{
+    level.SetResourceAmount(ItemType::Wood, 100);
+    Place(BuildingType::MainBuilding, 16, 16);
+    Building* house = Place(BuildingType::House, 8, 8);
+    PointAt(house);
+    const Rect r = house->GetScreenInterfaceRect();
+    services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
+    EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 80);
+    EXPECT_TRUE(house->IsActionRequested());
+    EXPECT_FALSE(house->IsBouncing());
+}
+
 } // namespace
