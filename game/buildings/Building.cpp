@@ -267,6 +267,8 @@ void Building::FinishPlacement()
     level->UpdateReachableAreas();
     UpdateSprites();
     PlaceIcon();
+    // ---- icon button
+    MakeIconButton();
     // Links, bonuses and happiness follow the new neighbourhood.
     RecomputeLinks();
 }

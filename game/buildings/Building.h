@@ -28,6 +28,9 @@ class SoundChannel;
 struct ImageData;
 class BuildingEffect;
 class Collectable;
+class BuildingIconButton;
+class Creature;
+class WString;
 class GameStateDump;
 class ParticleEmitter;
 struct LevelElement;
@@ -320,6 +323,67 @@ public:
     // anchor; set when it takes its squares.
     const Vector2& GetIconOffset() const { return iconOffset; }
 
+    // ---- indicators, info labels and icon button (BuildingIndicators.cpp,
+    // BuildingRequests.cpp, BuildingInfoLabel.cpp, BuildingIconButton.cpp)
+    // What the building wants next: a BuildingRequest code in `task` (0 for
+    // nothing), and whether it can be had now. `creature` is a villager
+    // offered for the work; null when the player asks through the icon.
+    virtual bool GetNeededTask(int& task, Creature* creature);
+    // Carries a request out; with a null creature as a click on the icon does.
+    virtual void OnCreatureEvent(int request, Creature* creature);
+    // The info label of a building the pointer rests on: what a click would
+    // do, with its cost and gain, or the building's name and income.
+    void DrawInfo(Canvas* canvas) override;
+    void DrawRequestTooltip(Canvas* canvas, int x, int y, const WString& text, Color colour,
+                            const AmountList& cost, const AmountList& gain, bool perVillager);
+    void DrawDecorationTip(Canvas* canvas, int x, int y, const WString& title, Color colour,
+                           const WString& line);
+    WString GetNameText() const;
+    int GetIconCode() const { return iconCode; }
+    bool IsIconEnabled() const { return iconEnabled; }
+    bool IsIconShown() const { return iconShown; }
+    float GetIconGlow() const { return iconGlow; }
+    float GetIconHoldTime() const { return iconHoldTime; }
+    float GetIconOverFade() const { return iconOverFade; }
+    int GetAttentionMarker() const { return attentionMarker; }
+    float GetHoverTime() const { return hoverTime; }
+    bool IsHoverArmed() const { return hoverArmed; }
+    bool IsActionRequested() const { return actionRequested; }
+    bool IsAbandoned() const { return isAbandoned; }
+    float GetHighlightValue() const { return highlightValue; }
+    float GetCycleTime() const { return cycleTime; }
+    // Null for every type but the main building and the leisure buildings,
+    // and before the building takes its squares.
+    BuildingIconButton* GetIconButton() const { return iconButton.get(); }
+    // The pointer on the icon button counts as on the building: the button
+    // arms the building's hover at once.
+    void SetIconButtonHovered(bool over);
+    float GetFireworksCooldown() const { return fireworksCooldown; }
+    void SetFireworksCooldown(float seconds) { fireworksCooldown = seconds; }
+    // A click tells the player why it was refused.
+    void SetBouncing(bool on) { bouncing = on; }
+    // The dust over the building: kind 0 a burst when work is done, 1 the
+    // looping dust of work under way; any other kind stops the dust.
+    void StartDust(int kind);
+    struct DustParticle
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float age = 0.0f;
+        float life = 0.0f;
+        float size = 0.0f;
+        float speed = 0.0f;
+        float side = 1.0f; // -1 drifts left, 1 right
+        float spin = 0.0f;
+        float angle = 0.0f;
+        int frame = 0; // the smoke picture 0..2 of work dust
+    };
+    bool IsDustRunning() const { return dustRunning; }
+    int GetDustKind() const { return dustKind; }
+    const Array<DustParticle>& GetDustParticles() const { return dustParticles; }
+    // The particle's alpha 0..1 as the cloud stands now.
+    float DustAlpha(const DustParticle& particle) const;
+
 private:
     // Clears this building from every square of its footprint that still
     // points at it; `restoreBuildable` also gives them back for building.
@@ -557,6 +621,46 @@ private:
     // it: the building is leaving and may be deleted.
     void ReleaseDroppedPiles();
     Collectable* droppedPile = nullptr;
+
+    // ---- indicators, info labels and icon button
+    struct IconButtonDelete
+    {
+        void operator()(BuildingIconButton* button) const;
+    };
+    // The pointer is over the building or its icon button.
+    bool PointerOver() const;
+    void UpdateHover(float dt);
+    void UpdateSmile(float dt);
+    void ChooseWantedIcon(bool over);
+    void ChooseActivityIcon(bool over);
+    void UpdateAttention(float dt);
+    // Made for the main building and the leisure buildings when they take
+    // their squares; placed over the interface from the icon's offset.
+    void MakeIconButton();
+    int CountNeeded(int action) const;
+    bool CanAffordAction(int action) const;
+    void DrawRequestInfo(Canvas* canvas);
+    void DrawInformationCloud(Canvas* canvas);
+
+    std::unique_ptr<BuildingIconButton, IconButtonDelete> iconButton;
+    bool iconButtonHovered = false;
+    bool hoverArmed = false;
+    IntPoint lastPointer{-100, -100};
+    float hoverTime = 0.0f;
+    bool iconShown = false;
+    // The icon of this frame was what the building is busy with.
+    bool activityIconChosen = false;
+    int attentionMarkerCopy = 0;
+    bool isAbandoned = false;
+    float cycleTime = 0.0f;
+    float fireAnimTime = 0.0f;
+    void UpdateDust(float dt);
+    void BornDustParticle(DustParticle& particle);
+    void DrawDust(Canvas* canvas, Color base);
+    bool dustRunning = false;
+    int dustKind = -1;
+    float dustElapsed = 0.0f;
+    Array<DustParticle> dustParticles;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

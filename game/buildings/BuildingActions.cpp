@@ -327,6 +327,7 @@ void Building::OnEvent(int action)
         if (type == BuildingType::Bridge || type == BuildingType::BridgePendant ||
             type == BuildingType::BridgePendantWithoutShadow)
             SetBlocking(false);
+        StartDust(0);
         break;
     case BuildingAction::Upgrade:
         ++upgradeLevel;
@@ -335,6 +336,7 @@ void Building::OnEvent(int action)
             upgradeEffectTime = 0.001f;
             upgradeEffectScale = 0.2f;
         }
+        StartDust(0);
         break;
     case BuildingAction::UpgradeByOwnWorkers:
         ++upgradeLevel;
@@ -369,6 +371,11 @@ void Building::OnEvent(int action)
         return;
     case BuildingAction::Repair:
         UpdateHappinessLevel(false);
+        StartDust(0);
+        break;
+    case BuildingAction::BuySavageHut:
+    case BuildingAction::HutSecondAction:
+        StartDust(0);
         break;
     case BuildingAction::Harvest:
         resourceDeposit = 0;
@@ -391,6 +398,7 @@ void Building::OnEvent(int action)
     case BuildingAction::RollBack:
         ResetState();
         progress = 0.0f;
+        StartDust(-1);
         if (previousState == BuildingAction::Construct && isConstructionRequired)
             state = BuildingAction::Idle;
         break;

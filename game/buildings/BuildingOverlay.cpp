@@ -1,13 +1,12 @@
 // What floats over a building: the progress pie of the running action, the
 // action icon, warnings and marks (the overlay pass), and the selection
-// circle and influence area under it (the top pass); and the clocks of these
-// pictures that the building advances every frame.
+// circle and influence area under it (the top pass).
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingGlow.h"
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
-#include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/decor/ItemType.h"
@@ -23,31 +22,6 @@ namespace
 constexpr float kPi = 3.14159265358979f;
 // The developer switch that outlines every building's rectangles.
 constexpr int kBuildingRectSwitch = 3;
-
-uint8_t AlphaByte(float value)
-{
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
-}
-float PopScale(float v)
-{
-    return v <= 1.1f ? v : 2.2f - v;
-}
-uint8_t PopAlpha(float v)
-{
-    return AlphaByte((v - 0.2f) * 1.25f * 255.0f);
-}
-
-// The glow of a mark: rises toward its peak while `on`, falls back to the
-// resting 0.2 while off.
-void Glow(float& value, bool on, float rate)
-{
-    if (on && value < 1.2f)
-        ApproachValue(value, 1.1f, true, rate);
-    else if (!on && value > 0.2f)
-        ApproachValue(value, 1.1f, false, rate);
-    else if (value < 0.2f)
-        value = 0.2f;
-}
 
 // The cell of "Images/Constructions/ActionIcons" for a request code; false
 // for codes that have no icon.
@@ -148,55 +122,11 @@ bool IconCell(int code, bool small, int producedItem, int type, float& x, float&
     return true;
 }
 
-// The icon of what a building is busy with, by its state.
-int ActivityIcon(int state, int type)
-{
-    switch (state)
-    {
-    case BuildingAction::Construct:
-        return 17;
-    case BuildingAction::Repair:
-        return 13;
-    case BuildingAction::Upgrade:
-        return 15;
-    case BuildingAction::Demolish:
-        return 18;
-    case BuildingAction::Explore:
-        return 20;
-    case BuildingAction::OpenCave:
-        return 21;
-    case BuildingAction::PutOutFire:
-        return 14;
-    case BuildingAction::ServeVisitors:
-        switch (type)
-        {
-        case BuildingType::Cauldron:
-            return 3;
-        case BuildingType::Theatre:
-            return 4;
-        case BuildingType::BathHouse:
-            return 6;
-        case BuildingType::CocktailLounge:
-            return 5;
-        case BuildingType::DragonNest:
-            return 7;
-        default:
-            return 0;
-        }
-    case BuildingAction::BuySavageHut:
-        return 19;
-    case BuildingAction::HutSecondAction:
-        return 27;
-    case BuildingAction::Fireworks:
-        return 28;
-    case BuildingAction::RollBack:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
+
+using building_glow::AlphaByte;
+using building_glow::PopAlpha;
+using building_glow::PopScale;
 
 void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float fraction)
 {
@@ -250,73 +180,6 @@ void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float f
     canvas->AddQuad(picture, destination, colour, source);
 }
 
-// ---- clocks
-
-void Building::UpdatePresentation(float dt)
-{
-    if (shudderTime > 0.0f)
-        shudderTime = std::max(0.0f, shudderTime - dt);
-    for (int i = 0; i < sparkles.GetCount(); ++i)
-    {
-        sparkles[i].phase += dt * 0.5f;
-        if (sparkles[i].phase > 5.0f)
-            sparkles[i].phase = 0.0f;
-    }
-    if (upgradeEffectTime > 0.0f)
-    {
-        upgradeEffectTime += dt;
-        if (upgradeEffectTime < 1.0f && upgradeEffectScale < 2.4f)
-            ApproachValue(upgradeEffectScale, 1.7f, true, dt);
-    }
-    Glow(happyGlowValue, happyGlow, dt * 1.6f);
-    if (!isHidden && alpha < 1.0f)
-        alpha = std::min(1.0f, alpha + dt);
-    if (pulsing && pulseTime < 0.5f)
-    {
-        Glow(pulseValue, true, dt);
-        pulseTime += dt;
-    }
-    const bool over = IsHovered();
-    if (over && bouncePhase == -1.0f)
-        bouncePhase = -0.5f;
-    else if (!over)
-        bouncePhase = -1.0f;
-    else if (bouncePhase > -1.0f)
-    {
-        bouncePhase += dt;
-        if (bouncePhase > 1.0f)
-            bouncePhase = 0.001f;
-    }
-
-    // The icon of what the building is busy with; requests (the worker
-    // logic) take the icon's place once they exist.
-    const int activity = state != BuildingAction::UpgradeByOwnWorkers &&
-                                 type != BuildingType::Cauldron && ShowsProgress()
-                             ? ActivityIcon(state, type)
-                             : 0;
-    const bool iconShown = activity != 0;
-    if (iconShown)
-    {
-        iconCode = activity;
-        iconEnabled = iconEnabledCopy = selfRunning;
-    }
-    Glow(iconGlow, iconShown, dt * 1.6f * Balance::SpeedShowIconForBuilding);
-    if (iconGlow <= 0.2f)
-        iconCode = 0;
-
-    if (Balance::notConstructedBuildingBlinkThenMouseIsOver && isConstructionRequired)
-    {
-        const float step = dt * Balance::NotConstructedBuildingBlinkSpeed;
-        blinkPhase = over ? std::min(1.0f, blinkPhase + step) : std::max(0.0f, blinkPhase - step);
-        if (blinkPhase >= 1.0f)
-            blinkHold += dt;
-        else if (blinkPhase <= 0.0f)
-            blinkHold = 0.0f;
-    }
-    influenceFade = influenceShown ? std::min(1.0f, influenceFade + 4.0f * dt)
-                                   : std::max(0.0f, influenceFade - 4.0f * dt);
-}
-
 bool Building::ShowsProgress() const
 {
     // Busy with something other than its usual work (the production logic's
@@ -349,6 +212,8 @@ void Building::DrawOverlay(Canvas* canvas)
     if (attentionMarker == 2)
         if (Bitmap* mark = services.GetImage("Images/Constructions/Happiness1"))
             canvas->DrawImageColored(mark, base, 100.0f, 100.0f);
+    // ---- dust
+    DrawDust(canvas, base);
     if (state == BuildingAction::BeingRemoved)
         return;
 

@@ -306,20 +306,29 @@ void Building::OnClick(float x, float y, int button)
         return;
     LevelEntity::OnClick(x, y, button);
     clicked = true;
-    // The shudder of "ShudderEffectAfterClickForBuild" and the full-click flag
-    // of a full farm answer a request and a worker count (GetNeededTask,
-    // CountWorkers); without them the click has nothing to shudder for.
+    int task = 0;
+    GetNeededTask(task, nullptr);
+    if (Balance::ShudderEffectAfterClickForBuild && task != 0)
+        shudderTime = 0.4f;
+    if ((type == BuildingType::ForesterHut || type == BuildingType::PigFarm) &&
+        CountWorkers(false) >= GetWorkersNeeded())
+        fullClicked = true;
 }
 
 void Building::OnRelease(float x, float y, int button)
 {
     if (!isActive)
         return;
-    if (button == 1 && leftPressed && !actionRequested && level != nullptr)
+    const bool asking = button == 1 && leftPressed && !actionRequested && level != nullptr;
+    int task = 0;
+    if (asking)
+        GetNeededTask(task, nullptr);
+    if (asking && task != 0)
+        OnCreatureEvent(task, nullptr);
+    else if (asking)
     {
-        // No request (GetNeededTask answers none until the worker logic
-        // exists): the click is refused, the building bounces and explains
-        // itself.
+        // No request: the click is refused, the building bounces and
+        // explains itself.
         level->GetServices().PlaySound("Sounds/invalidAction");
         if (infoTime < Balance::InfoAppearTime && iconCode == 0)
             infoTime = Balance::InfoAppearTime;

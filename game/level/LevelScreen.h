@@ -269,6 +269,10 @@ public:
     void SetWeather(std::unique_ptr<Widget> widget) { weather = std::move(widget); }
     void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
     Widget* GetHud() const { return hud.get(); }
+    // ---- building info labels (LevelScreenInfoLabels.cpp)
+    // The info labels of the visible entities, each in its own coordinates;
+    // none while the level is zoomed into a hidden-object place.
+    void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
 

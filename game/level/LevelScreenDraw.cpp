@@ -270,6 +270,10 @@ void LevelScreen::Draw(Canvas* canvas)
         canvas->SetViewRect(view);
         canvas->SetTransform(transform);
     }
+    // ---- building info labels: the HUD draws them over its own panels once
+    // it exists; until then the level does.
+    if (hud == nullptr)
+        DrawEntityInfo(canvas);
 }
 
 void LevelScreen::OnDraw(Canvas* canvas)

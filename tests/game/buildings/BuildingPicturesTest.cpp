@@ -188,18 +188,19 @@ TEST_F(PicturesFixture, AnIdleSiteInFootprintModeIsHitOnlyOnItsSquaresButAWindmi
 
 TEST_F(PicturesFixture, AReleaseWithoutARequestIsRefusedAndBouncesOnce)
 {
-    AddStill(BuildingType::House, Picture(40, 30, 255));
-    Building* house = Place(BuildingType::House, 10, 10);
-    house->OnClick(5.0f, 5.0f, 1);
-    house->OnRelease(5.0f, 5.0f, 1);
-    EXPECT_TRUE(house->IsBouncing());
-    EXPECT_FLOAT_EQ(house->GetInfoTime(), Balance::InfoAppearTime);
+    // A well wants nothing.
+    AddStill(BuildingType::Well, Picture(40, 30, 255));
+    Building* well = Place(BuildingType::Well, 10, 10);
+    well->OnClick(5.0f, 5.0f, 1);
+    well->OnRelease(5.0f, 5.0f, 1);
+    EXPECT_TRUE(well->IsBouncing());
+    EXPECT_FLOAT_EQ(well->GetInfoTime(), Balance::InfoAppearTime);
     EXPECT_EQ(Count("sound Sounds/invalidAction"), 1);
     // A release without its press is no click.
-    house->OnRelease(5.0f, 5.0f, 1);
+    well->OnRelease(5.0f, 5.0f, 1);
     EXPECT_EQ(Count("sound Sounds/invalidAction"), 1);
-    house->OnMouseLeave();
-    EXPECT_FALSE(house->IsBouncing());
+    well->OnMouseLeave();
+    EXPECT_FALSE(well->IsBouncing());
     EXPECT_EQ(Count("cursor 1"), 1);
 }
 

@@ -1,0 +1,186 @@
+// The icon button over the main building and the leisure buildings: its
+// cell by type, the pop while the building calls for attention, the ripple
+// in the last second of every cycle while there is a request, the grey of a
+// Cauldron without food for a meal, and the click that answers the request.
+#include "IndicatorsFixture.h"
+
+#include "framework/graphics/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+// Also keeps the colour mode each quad was drawn in.
+class ModeRecorder : public RecordingDevice
+{
+public:
+    void SetColorMode(int newMode) override { mode = newMode; }
+    void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
+    {
+        RecordingDevice::DrawQuads(texture, count, list);
+        modes.insert(modes.end(), static_cast<size_t>(count), mode);
+    }
+    int mode = 0;
+    std::vector<int> modes;
+};
+
+struct IconButtonFixture : IndicatorsFixture
+{
+    void Draw(BuildingIconButton* button)
+    {
+        device.quads.clear();
+        device.modes.clear();
+        Canvas canvas(&device, 1024, 768);
+        button->OnDraw(&canvas);
+        canvas.Finish();
+    }
+    Building* ReadyMainBuilding()
+    {
+        Building* main = Place(BuildingType::MainBuilding, 8, 8);
+        OwnFireworks();
+        main->SetFireworksCooldown(-1.0f);
+        return main;
+    }
+    ModeRecorder device;
+};
+
+TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
+{
+    struct Case
+    {
+        int type;
+        float x;
+    };
+    const Case cases[] = {{BuildingType::MainBuilding, 250.0f}, {BuildingType::Cauldron, 0.0f}};
+    int column = 3;
+    for (const Case& c : cases)
+    {
+        Building* building = Place(c.type, column, 6);
+        column += 5;
+        ASSERT_NE(building->GetIconButton(), nullptr);
+        EXPECT_FLOAT_EQ(building->GetIconButton()->GetCell().x, c.x);
+        EXPECT_FLOAT_EQ(building->GetIconButton()->GetCell().w, 50.0f);
+        EXPECT_FALSE(building->GetIconButton()->IsHitTestable());
+    }
+    EXPECT_EQ(Place(BuildingType::House, 3, 14)->GetIconButton(), nullptr);
+}
+
+TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereIsARequest)
+{
+    Building* main = ReadyMainBuilding();
+    BuildingIconButton* button = main->GetIconButton();
+    ASSERT_NE(button, nullptr);
+    button->SetAppear(1.0f);
+    struct Case
+    {
+        float ripple;
+        bool request;
+        int quads; // the icon, and the ripple's copy
+    };
+    const Case cases[] = {{0.5f, true, 1}, {2.4f, true, 1},  {2.6f, true, 2},
+                          {3.4f, true, 2}, {2.6f, false, 1}, {3.4f, false, 1}};
+    for (const Case& c : cases)
+    {
+        main->SetFireworksCooldown(c.request ? -1.0f : 5.0f);
+        button->SetRippleTime(c.ripple);
+        Draw(button);
+        EXPECT_EQ(static_cast<int>(device.With(atlas).size()), c.quads)
+            << "ripple " << c.ripple << " request " << c.request;
+    }
+    // Half way through its second the copy is twice... half way grown and
+    // half faded.
+    main->SetFireworksCooldown(-1.0f);
+    button->SetRippleTime(3.0f);
+    Draw(button);
+    const RecordingDevice::Quad ripple = device.With(atlas)[0];
+    EXPECT_NEAR(ripple.Right() - ripple.Left(), 50.0f, 0.01f);
+    EXPECT_EQ(ripple.GetColor().alpha, 127);
+
+    // The clock loops every 3.5 s.
+    button->SetRippleTime(3.49f);
+    button->OnUpdate(0.02f);
+    EXPECT_FLOAT_EQ(button->GetRippleTime(), 0.0f);
+}
+
+TEST_F(IconButtonFixture, TheIconPopsPastItsSizeSettlesAndGrowsUnderThePointer)
+{
+    Building* main = ReadyMainBuilding();
+    BuildingIconButton* button = main->GetIconButton();
+    struct Case
+    {
+        float appear;
+        float width;
+        int alpha;
+    };
+    const Case cases[] = {{0.5f, 25.0f, 127}, {1.1f, 55.0f, 255}, {1.2f, 50.0f, 255}};
+    for (const Case& c : cases)
+    {
+        button->SetAppear(c.appear);
+        button->SetRippleTime(0.0f);
+        Draw(button);
+        ASSERT_EQ(device.With(atlas).size(), 1u);
+        const RecordingDevice::Quad icon = device.With(atlas)[0];
+        EXPECT_NEAR(icon.Right() - icon.Left(), c.width, 0.01f) << "appear " << c.appear;
+        EXPECT_EQ(icon.GetColor().alpha, c.alpha);
+    }
+    // Nothing at all before the pop starts.
+    button->SetAppear(0.0f);
+    Draw(button);
+    EXPECT_TRUE(device.quads.empty());
+
+    // The building's frames pop the button up, and under the pointer it
+    // grows by a tenth.
+    Frames(200);
+    EXPECT_FLOAT_EQ(button->GetAppear(), 1.2f);
+    ASSERT_TRUE(button->IsShown());
+    EXPECT_TRUE(button->IsHitTestable());
+    const Vector2 at = button->ScreenToLocal(0.0f, 0.0f);
+    services.MoveMouse(static_cast<int>(-at.x) + 25, static_cast<int>(-at.y) + 25);
+    ASSERT_TRUE(button->IsHovered());
+    EXPECT_TRUE(main->IsHoverArmed()); // the button arms its building at once
+    EXPECT_FLOAT_EQ(button->IconScale(), 1.1f);
+}
+
+TEST_F(IconButtonFixture, ACauldronsIconIsGreyWhileTheFoodIsShortOfAMeal)
+{
+    Balance::HumanGluttony = 5;
+    Building* cauldron = Place(BuildingType::Cauldron, 8, 8);
+    BuildingIconButton* button = cauldron->GetIconButton();
+    button->SetAppear(1.0f);
+    for (int food : {4, 5})
+    {
+        level.SetResourceAmount(ItemType::Food, food);
+        Draw(button);
+        ASSERT_EQ(device.With(atlas).size(), 1u);
+        EXPECT_EQ(device.modes.back(), food < 5 ? 0x8000 : 0) << "food " << food;
+    }
+}
+
+TEST_F(IconButtonFixture, AClickOnTheShownButtonStartsTheFireworksAndTellsTheLevel)
+{
+    Building* main = ReadyMainBuilding();
+    BuildingIconButton* button = main->GetIconButton();
+    Frames(200);
+    ASSERT_TRUE(button->IsShown());
+    const Vector2 at = button->ScreenToLocal(0.0f, 0.0f);
+    const int x = static_cast<int>(-at.x) + 25;
+    const int y = static_cast<int>(-at.y) + 25;
+    services.MoveMouse(x, y);
+    services.Click(x, y);
+    EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
+    EXPECT_TRUE(level.IsFireworksOn());
+    EXPECT_TRUE(main->IsActionRequested());
+
+    // Once the fireworks are over they reload, and the button goes.
+    Frames(static_cast<int>(Balance::FireworkBoostTime / 0.02f) + 10);
+    EXPECT_EQ(main->GetState(), BuildingAction::Idle);
+    EXPECT_FALSE(level.IsFireworksOn());
+    Frames(200);
+    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    EXPECT_FALSE(button->IsShown());
+}
+
+} // namespace

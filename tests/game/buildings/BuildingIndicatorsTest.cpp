@@ -1,0 +1,217 @@
+// A building's icon and hover on a running level: the pointer arms the hover
+// (at once, or once it rests), the request or the activity chooses the icon,
+// a carried-out request keeps its icon away until the pointer leaves, a
+// request the village cannot pay shows disabled with its label at once, and
+// an idle building's icon fades out.
+#include "IndicatorsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerStops)
+{
+    Balance::showButtonThenMouseIsStop = true;
+    level.SetResourceAmount(ItemType::Wood, 100);
+    Place(BuildingType::MainBuilding, 16, 16); // the house borders its walkable area
+    Building* house = Place(BuildingType::House, 8, 8);
+    const Rect r = house->GetScreenInterfaceRect();
+    const int x = static_cast<int>(r.x + r.w / 2.0f);
+    const int y = static_cast<int>(r.y + r.h / 2.0f);
+    // Every MoveMouse runs one frame with the pointer somewhere new.
+    for (int i = 0; i < 10; ++i)
+    {
+        services.MoveMouse(x + i, y);
+        ASSERT_TRUE(house->IsHovered());
+        EXPECT_FALSE(house->IsHoverArmed());
+        EXPECT_FALSE(house->IsIconShown());
+    }
+    Frames(1);
+    EXPECT_TRUE(house->IsHoverArmed());
+    EXPECT_TRUE(house->IsIconShown());
+    EXPECT_EQ(house->GetIconCode(), 15); // the upgrade it offers
+
+    // Without the switch the hover arms under a moving pointer.
+    Balance::showButtonThenMouseIsStop = false;
+    PointAway();
+    services.MoveMouse(x, y);
+    EXPECT_TRUE(house->IsHoverArmed());
+}
+
+TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeaves)
+{
+    level.SetResourceAmount(ItemType::Wood, 100);
+    Place(BuildingType::MainBuilding, 16, 16); // the house borders its walkable area
+    Building* house = Place(BuildingType::House, 8, 8);
+    PointAt(house);
+    Frames(5);
+    ASSERT_EQ(house->GetIconCode(), 15);
+    EXPECT_TRUE(house->IsIconEnabled());
+
+    int request = 0;
+    ASSERT_TRUE(house->GetNeededTask(request, nullptr));
+    house->OnCreatureEvent(request, nullptr);
+    EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
+    EXPECT_TRUE(house->IsActionRequested());
+    Frames(5);
+    // Still under the pointer: the icon tells what the building is busy
+    // with, not its new request (a roll back), and no label is counted.
+    EXPECT_EQ(house->GetIconCode(), 15);
+    EXPECT_FLOAT_EQ(house->GetHoverTime(), 0.0f);
+
+    PointAway();
+    EXPECT_FALSE(house->IsActionRequested());
+    PointAt(house);
+    Frames(2);
+    EXPECT_EQ(house->GetIconCode(), 2);
+    EXPECT_GT(house->GetHoverTime(), 0.0f);
+}
+
+TEST_F(IndicatorsFixture, ARequestTheVillageCannotPayShowsDisabledWithItsLabelAtOnce)
+{
+    Place(BuildingType::MainBuilding, 16, 16);
+    Building* house = Place(BuildingType::House, 8, 8);
+    PointAt(house);
+    EXPECT_EQ(house->GetIconCode(), 15);
+    EXPECT_FALSE(house->IsIconEnabled());
+    EXPECT_GE(house->GetInfoTime(), Balance::InfoAppearTime);
+    EXPECT_EQ(services.cursor, kCursorOver);
+
+    // Paid for, the icon is lit and the label waits for the pointer to rest.
+    PointAway();
+    Frames(30);
+    EXPECT_FLOAT_EQ(house->GetInfoTime(), 0.0f);
+    level.SetResourceAmount(ItemType::Wood, 100);
+    PointAt(house);
+    EXPECT_TRUE(house->IsIconEnabled());
+    EXPECT_LT(house->GetInfoTime(), Balance::InfoAppearTime);
+    EXPECT_EQ(services.cursor, kCursorDrag);
+}
+
+TEST_F(IndicatorsFixture, AnIdleBuildingsIconFadesToRestAndItsCodeClears)
+{
+    Building* statue = Place(BuildingType::Statue, 8, 8);
+    statue->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
+    Frames(50);
+    EXPECT_EQ(statue->GetIconCode(), 17);
+    EXPECT_FALSE(statue->IsIconEnabled()); // nobody builds it
+    EXPECT_GE(statue->GetIconGlow(), 1.0f);
+    EXPECT_TRUE(statue->IsAbandoned());
+
+    statue->SetDrawState(BuildingAction::Idle, BuildingAction::Construct, 0.0f, 0.0f);
+    Frames(100);
+    EXPECT_FALSE(statue->IsIconShown());
+    EXPECT_FLOAT_EQ(statue->GetIconGlow(), 0.2f);
+    EXPECT_EQ(statue->GetIconCode(), 0);
+    EXPECT_FALSE(statue->IsAbandoned());
+}
+
+struct ActivityCase
+{
+    int type;
+    int state;
+    int icon;
+};
+
+TEST_F(IndicatorsFixture, ABusyBuildingShowsTheIconOfItsActivity)
+{
+    const ActivityCase cases[] = {
+        {BuildingType::House, BuildingAction::Construct, 17},
+        {BuildingType::House, BuildingAction::Repair, 13},
+        {BuildingType::House, BuildingAction::Upgrade, 15},
+        {BuildingType::House, BuildingAction::Demolish, 18},
+        {BuildingType::House, BuildingAction::PutOutFire, 14},
+        {BuildingType::House, BuildingAction::RollBack, 2},
+        {BuildingType::MainBuilding, BuildingAction::Fireworks, 28},
+        {BuildingType::GoldField, BuildingAction::Harvest, 23},
+        // The Cauldron shows no activity of its own.
+        {BuildingType::Cauldron, BuildingAction::Construct, 0},
+    };
+    int spot = 0;
+    for (const ActivityCase& c : cases)
+    {
+        Building* building = Place(c.type, 2 + (spot % 4) * 5, 2 + (spot / 4) * 5);
+        ++spot;
+        building->SetDrawState(c.state, BuildingAction::Idle, 0.5f, 10.0f);
+        Frames(2);
+        EXPECT_EQ(building->GetIconCode(), c.icon) << "type " << c.type << " state " << c.state;
+    }
+}
+
+TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndTheRestOfTheClocksRun)
+{
+    Building* main = Place(BuildingType::MainBuilding, 8, 8);
+    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    OwnFireworks();
+    // The reload runs down from the balance's time.
+    main->SetFireworksCooldown(0.1f);
+    Frames(4);
+    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    Frames(2);
+    EXPECT_LT(main->GetFireworksCooldown(), 0.0f);
+    EXPECT_EQ(main->GetAttentionMarker(), 1);
+    int request = 0;
+    EXPECT_TRUE(main->GetNeededTask(request, nullptr));
+    EXPECT_EQ(request, 28);
+
+    // The waiting cycle of the hourglass loops every two seconds.
+    const float before = main->GetCycleTime();
+    Frames(100);
+    EXPECT_NEAR(main->GetCycleTime(), before, 0.05f);
+}
+
+TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
+{
+    Building* house = Place(BuildingType::House, 8, 8);
+    // A burst of 80 that is gone after its two seconds.
+    house->StartDust(0);
+    EXPECT_TRUE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 80);
+    Frames(99);
+    EXPECT_TRUE(house->IsDustRunning());
+    Frames(3);
+    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
+
+    // Builders inside raise the work dust, whose particles are born again.
+    house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.1f, 1000.0f);
+    house->SetBuildersInside(1);
+    Frames(1);
+    ASSERT_TRUE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustKind(), 1);
+    Frames(300); // longer than any particle lives
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
+    for (int i = 0; i < 15; ++i)
+    {
+        const Building::DustParticle& p = house->GetDustParticles()[i];
+        EXPECT_LT(p.age, p.life);
+        EXPECT_LE(house->DustAlpha(p), 0.5f); // the bell peaks at mid-life
+    }
+    // The construction ends in a burst; a finished roll back stops the dust.
+    house->OnEvent(BuildingAction::Construct);
+    EXPECT_EQ(house->GetDustKind(), 0);
+    house->OnEvent(BuildingAction::RollBack);
+    EXPECT_FALSE(house->IsDustRunning());
+    // Any other kind only stops it.
+    house->StartDust(0);
+    house->StartDust(7);
+    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
+}
+
+TEST_F(IndicatorsFixture, AClickOnABuildingAnswersItsRequest)
+{
+    level.SetResourceAmount(ItemType::Wood, 100);
+    Place(BuildingType::MainBuilding, 16, 16);
+    Building* house = Place(BuildingType::House, 8, 8);
+    PointAt(house);
+    const Rect r = house->GetScreenInterfaceRect();
+    services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
+    EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 80);
+    EXPECT_TRUE(house->IsActionRequested());
+    EXPECT_FALSE(house->IsBouncing());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// A level whose main building, house, cauldron and gold field stand on the
+// grid with pictures, so that the pointer can rest on them, their icons and
+// labels come and their icon buttons pop up; the frames are run through the
+// widget manager as the game runs them.
+#include "game/app/common/Balance.h"
+#include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
+#include "game/decor/ItemType.h"
+#include "game/decor/ScreenFade.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDevice.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+inline const char* const kIndicatorsBalance =
+    "<?xml version=\"1.0\"?>\n"
+    "<Balance>\n"
+    "<Constructions>\n"
+    "  <MainBuilding squaresOccupied=\"3 3\" income=\"4\"/>\n"
+    "  <House squaresOccupied=\"2 2\" cost=\"Gold:30,Wood:10\" costTime=\"10\" "
+    "maxConstructors=\"2\" feeBonus=\"Gold:3\"><Upgrade cost=\"Wood:20\" costTime=\"6\" "
+    "feeBonus=\"Gold:5\"/></House>\n"
+    "  <Cauldron squaresOccupied=\"2 2\"/>\n"
+    "  <GoldField squaresOccupied=\"2 2\" resourceDeposit=\"30\" cost=\"Wood:5\" "
+    "incomeTime=\"10\" maxWorkers=\"2\"/>\n"
+    "  <Statue squaresOccupied=\"1 1\" range=\"2\" givenBonus=\"0.2\"/>\n"
+    "</Constructions>\n"
+    "</Balance>\n";
+
+struct IndicatorsFixture : testing::Test
+{
+    static constexpr int kKinds[] = {BuildingType::MainBuilding, BuildingType::House,
+                                     BuildingType::Cauldron, BuildingType::GoldField,
+                                     BuildingType::Statue};
+
+    IndicatorsFixture()
+    {
+        Balance::Load(folder.Write("BalanceSettings.xml", kIndicatorsBalance));
+        // The pictures have no pixels to hit: the interface rectangle takes
+        // the pointer.
+        Balance::selectionBuildingOfPixels = false;
+        services.widgets.SetRect(Rect(0.0f, 0.0f, 1024.0f, 768.0f));
+        services.widgets.AddChild(&level);
+        level.SetSize(1024.0f, 768.0f);
+        level.SetAmbientColor(Color(255, 255, 255));
+        // The level's opening fade is over: it takes no pointer.
+        if (ScreenFade* fade = level.GetScreenFade())
+            fade->SetHitTestable(false);
+        for (int kind : kKinds)
+            buildingKindResources[kind].images.Add(
+                services.AddImage(std::string("kind") + std::to_string(kind), 120, 100));
+        atlas = services.AddImage("Images/Constructions/IconSpecialEvent", 300, 50);
+    }
+    ~IndicatorsFixture() override
+    {
+        for (int kind : kKinds)
+            buildingKindResources[kind].Reset();
+        services.widgets.RemoveChild(&level);
+        Balance::RestoreDefaults();
+    }
+
+    Building* Place(int type, int column, int row)
+    {
+        Building* building = CreateBuilding(type).release();
+        level.AddEntity(building);
+        EXPECT_TRUE(building->PlaceAt(column, row));
+        building->FinishPlacement();
+        return building;
+    }
+    // The pointer rests on the middle of the building's interface.
+    void PointAt(const Building* building)
+    {
+        const Rect r = building->GetScreenInterfaceRect();
+        services.MoveMouse(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
+    }
+    void PointAway() { services.MoveMouse(2, 760); }
+    // Frames of the whole widget tree, as the game runs them.
+    void Frames(int count, float dt = 0.02f)
+    {
+        for (int i = 0; i < count; ++i)
+            services.widgets.Update(dt);
+    }
+    void OwnFireworks()
+    {
+        services.ownedItems.insert(ItemType::ItemFireworks);
+        level.ApplyItemBonuses();
+    }
+
+    LogCapture logs;
+    TempFolder folder;
+    FakeGameServices services;
+    LevelScreen level{services, nullptr, nullptr};
+    Bitmap* atlas = nullptr;
+};

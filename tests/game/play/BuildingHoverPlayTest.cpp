@@ -1,0 +1,82 @@
+// The buildings explain themselves in the program a player starts: the
+// pointer resting on a building shows its info label, and once the main
+// building's fireworks are ready its icon button pops up over it; a click on
+// the button sets the fireworks off.
+#include "PlayScript.h"
+
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
+#include "game/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace play;
+
+namespace
+{
+
+// Ann has finished the first career level and owns the fireworks.
+const char* const kAnnWithFireworks =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Profiles currentID=\"0000A001\">\n"
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"1\" "
+    "currentCareerLevel=\"1\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\" "
+    "itemsAcquired=\"4294965247\">\n" // every bit but the fireworks' is clear (stored inverted)
+    "  </Player>\n"
+    "</Profiles>\n";
+
+Building* FirstOfType(const LevelScreen* level, int type)
+{
+    for (LevelEntity* entity : level->GetEntities())
+        if (auto* building = dynamic_cast<Building*>(entity))
+            if (building->GetBuildingType() == type)
+                return building;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BuildingHoverPlay,
+     ABuildingUnderThePointerShowsItsLabelAndTheMainBuildingsButtonSetsOffItsFireworks)
+{
+    PlayDriver game("-level FirstCamp");
+    game.PlaceUserFile("profiles.xml", kAnnWithFireworks);
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    auto* main = dynamic_cast<Building*>(level->GetMainBuilding());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(level->GetItemBonuses().fireworksOwned);
+
+    // The pointer rests on the hut: after the appear time its labels tell
+    // what a click would do (an upgrade), its name and its income.
+    Building* hut = FirstOfType(level, BuildingType::Hut);
+    ASSERT_NE(hut, nullptr);
+    const Rect r = hut->GetScreenInterfaceRect();
+    game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
+    game.Frames(5);
+    EXPECT_TRUE(hut->IsHoverArmed());
+    EXPECT_EQ(hut->GetIconCode(), 15); // the upgrade
+    EXPECT_TRUE(
+        game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
+    game.Frames(2);
+    EXPECT_TRUE(game.MatchesPicture("building_hover_label"));
+
+    // The fireworks reload from the level's start; then the button pops up.
+    game.MoveMouse(1000, 740);
+    BuildingIconButton* button = main->GetIconButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsShown());
+    ASSERT_TRUE(game.RunUntil([&] { return button->GetAppear() >= 1.2f; }, 2000));
+    EXPECT_TRUE(button->IsShown());
+    EXPECT_EQ(main->GetAttentionMarker(), 1);
+    game.Frames(2);
+    EXPECT_TRUE(game.MatchesPicture("building_icon_button"));
+
+    const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
+    game.Click(static_cast<int>(-corner.x) + 25, static_cast<int>(-corner.y) + 25);
+    game.Frames(2);
+    EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
+    EXPECT_TRUE(level->IsFireworksOn());
+}
