@@ -368,6 +368,9 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                    {
                                        AddBuildingsFromRecords(made, data);
                                        PrepareBuildingsAtStart(made);
+                                       // ---- HUD
+                                       if (!made.IsMenuLevel())
+                                           made.SetUpHud();
                                    });
     }
     catch (const Exception& e)

@@ -28,6 +28,7 @@ class SoundChannel;
 struct ImageData;
 class BuildingEffect;
 class GameStateDump;
+class Goal;
 class ParticleEmitter;
 struct LevelElement;
 
@@ -529,6 +530,15 @@ private:
     float squareBonus = 0.0f;
     // Owned; an entity of the level while the building is on one.
     BuildingEffect* fireEffect = nullptr;
+
+    // ---- HUD
+public:
+    // The goal this building last sent a flying icon to; null at first.
+    Goal* GetLastIconGoal() const { return lastIconGoal; }
+    void SetLastIconGoal(Goal* goal) { lastIconGoal = goal; }
+
+private:
+    Goal* lastIconGoal = nullptr;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

@@ -36,6 +36,8 @@ class AwardPopup;
 class Bitmap;
 class Canvas;
 class GameServices;
+class Hud;
+class ResourceFlyListener;
 struct ImageData;
 class LevelBackgroundLayer;
 class LevelEntity;
@@ -558,4 +560,29 @@ private:
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
+
+    // ---- HUD (game/hud/LevelScreenHud.cpp)
+public:
+    // Gives a level the player plays its HUD, with the goals panel, and the
+    // listener that flies icons to the goals.
+    void SetUpHud();
+    Hud* GetHeadsUpDisplay() const { return headsUpDisplay; }
+    ResourceFlyListener* GetFlyListener() const { return flyListener; }
+    // With null: any icon flies to a goal; else one flies to that goal.
+    bool HasFlyingIcons(const Goal* goal) const;
+    // The script's pause draws black bars over the screen's top and bottom.
+    void SetPauseLetterbox(bool on) { pauseLetterbox = on; }
+    bool HasPauseLetterbox() const { return pauseLetterbox; }
+
+private:
+    Hud* headsUpDisplay = nullptr;
+    ResourceFlyListener* flyListener = nullptr;
+    bool pauseLetterbox = false;
+    // Declared last, so gone first: the HUD's flying icons and particles
+    // leave the level's tick list, which must still be there.
+    struct HudRelease
+    {
+        LevelScreen& level;
+        ~HudRelease();
+    } hudRelease{*this};
 };
