@@ -11,6 +11,7 @@
 #include "game/buildings/BuildingType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/hud/GoalsPanel.h"
+#include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
 
@@ -300,15 +301,12 @@ constexpr Cell kForSaleCell{2, 0};
 constexpr Cell kWorkersCell{12, 0};
 constexpr Cell kEnemyCell{9, 1};
 
-const char* const kPanelIcons[] = {"Images/Items/Food_Panel", "Images/Items/Gold_Panel",
-                                   "Images/Items/Wood_Panel"};
-
 // The first resource of a list that has a counter picture.
 Bitmap* ResourcePicture(GameServices& services, const AmountList& amounts)
 {
     for (const AmountEntry& entry : amounts)
-        if (entry.id >= 0 && entry.id < 3)
-            return services.GetImage(kPanelIcons[entry.id]);
+        if (const char* name = Hud::PanelIconName(entry.id))
+            return services.GetImage(name);
     return nullptr;
 }
 

@@ -58,10 +58,6 @@ const TipRow kTips[HudTooltip::Count] = {
     {Rect(0, 0, 84, 85), true, 81, 0},
 };
 
-// The counters' icons by resource code.
-const char* const kPanelIcons[] = {"Images/Items/Food_Panel", "Images/Items/Gold_Panel",
-                                   "Images/Items/Wood_Panel"};
-
 // How long a gain text shows, and its alpha over that time.
 constexpr float kGainShowSeconds = 1.6f;
 uint8_t GainAlpha(float x)
@@ -145,9 +141,16 @@ Hud::~Hud()
     RemoveAllChildren(false, false);
 }
 
+const char* Hud::PanelIconName(int type)
+{
+    static const char* const names[] = {"Images/Items/Food_Panel", "Images/Items/Gold_Panel",
+                                        "Images/Items/Wood_Panel"};
+    return type >= 0 && type < 3 ? names[type] : nullptr;
+}
+
 Bitmap* Hud::Image(const char* name) const
 {
-    return services.GetImage(name);
+    return name != nullptr ? services.GetImage(name) : nullptr;
 }
 
 Font* Hud::FontNamed(const char* name) const
@@ -443,7 +446,7 @@ void Hud::DrawResourceCounters(Canvas* canvas)
         {
             counterShown[i] = true;
             x += 140;
-            DrawCounter(canvas, x, y, Image(kPanelIcons[type]), level.GetResourceAmount(type),
+            DrawCounter(canvas, x, y, Image(PanelIconName(type)), level.GetResourceAmount(type),
                         level.GetResourcePulse(type) + 1.0f);
         }
         DrawGainText(canvas, type, x + 100, 35);

@@ -94,6 +94,9 @@ public:
     float GetBarsFactor() const { return barsFactor; }
     // The tooltip text of a region as it would show now.
     WString GetTipText(int tip) const;
+    // The counter picture of a resource code (Food 0, Gold 1, Wood 2); null
+    // for the others.
+    static const char* PanelIconName(int type);
 
 private:
     void SetSpeed(int index);

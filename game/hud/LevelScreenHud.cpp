@@ -1,4 +1,7 @@
 // The level's side of its heads-up display.
+#include "game/decor/ParticleEmitter.h"
+#include "game/hud/GoalIndicator.h"
+#include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/LevelScreen.h"
@@ -17,6 +20,14 @@ void LevelScreen::SetUpHud()
 bool LevelScreen::HasFlyingIcons(const Goal* goal) const
 {
     return headsUpDisplay != nullptr && headsUpDisplay->HasFlyingIcons(goal);
+}
+
+void LevelScreen::PulseGoalBadge(const Goal* goal) const
+{
+    if (headsUpDisplay == nullptr)
+        return;
+    if (GoalIndicator* badge = headsUpDisplay->GetGoalsPanel()->FindIndicator(goal))
+        badge->GetCheckedEmitter()->Start();
 }
 
 void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)

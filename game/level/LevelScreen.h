@@ -570,6 +570,8 @@ public:
     ResourceFlyListener* GetFlyListener() const { return flyListener; }
     // With null: any icon flies to a goal; else one flies to that goal.
     bool HasFlyingIcons(const Goal* goal) const;
+    // The goal's badge glows: its shown count has caught up.
+    void PulseGoalBadge(const Goal* goal) const;
     // The script's pause draws black bars over the screen's top and bottom.
     void SetPauseLetterbox(bool on) { pauseLetterbox = on; }
     bool HasPauseLetterbox() const { return pauseLetterbox; }

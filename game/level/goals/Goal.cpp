@@ -223,7 +223,10 @@ void Goal::CatchUpShown(int& shown, int counted) const
     // The icons flying to this goal hold the shown count back until they
     // arrive.
     if (shown < counted && !level.HasFlyingIcons(this))
+    {
         shown = counted;
+        level.PulseGoalBadge(this);
+    }
 }
 
 // ---- GoalWithListener

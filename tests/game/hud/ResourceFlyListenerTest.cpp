@@ -4,9 +4,11 @@
 
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleBurst.h"
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/goals/GoalKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -127,13 +129,39 @@ TEST_F(FlyListenerTest, AnIconFliesToItsGoalsPlaceInTheRow)
     Construction(ConstructionEvent::Constructed, AddBuilding(BuildingType::Hut, 300, 400));
     ASSERT_EQ(Icons().size(), 1u);
     EXPECT_EQ(Badge(second).slot, 1);
-    // Two and a half seconds later every glint has reached the badge.
+    // Near the end of its two and a half seconds every glint still flying
+    // has nearly reached the badge.
     Run(2.4f);
     for (const BurstParticle& p : Icons()[0]->GetParticles())
     {
-        if (p.age < p.life)
-            EXPECT_NEAR(p.x, ResourceFlyListener::FlyTargetX(1), 60.0f);
+        if (!(p.age < p.life))
+            continue;
+        EXPECT_NEAR(p.x, ResourceFlyListener::FlyTargetX(1), 60.0f);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCatchesUp)
+{
+    auto made = std::make_unique<MeetWishesGoal>(level);
+    MeetWishesGoal* wishes = made.get();
+    wishes->ParseAttribute(u"count", u"3");
+    wishes->Start();
+    level.AddGoal(std::move(made));
+    Show();
+    Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, bath);
+    wishes->OnWishMet(0);
+    Run(1.0f);
+    ParticleEmitter* glow = Badge(wishes).GetCheckedEmitter();
+    EXPECT_FALSE(glow->IsActive());
+    Run(1.6f); // the icon has landed
+    EXPECT_FALSE(level.HasFlyingIcons(wishes));
+    EXPECT_TRUE(glow->IsActive());
 }
 
 } // namespace
