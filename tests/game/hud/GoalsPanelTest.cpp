@@ -165,6 +165,23 @@ TEST_F(GoalsPanelTest, ANewGoalWaitsUntilAMetGoalInItsPlaceHasMovedOn)
     EXPECT_EQ(Slots({a, b, c}), (std::vector<int>{0, 2, 1}));
 }
 
+TEST_F(GoalsPanelTest, AHoveredBadgeShowsItsTitleAndTheFirstStaysUntilItHasFaded)
+{
+    AddGoal("a");
+    AddGoal("b");
+    Show();
+    Run(1.1f); // the HUD has slid in: the row starts at (667, 670)
+    services.MoveMouse(700, 700);
+    Run(0.2f);
+    EXPECT_EQ(Panel().GetTipIndex(), 0);
+    EXPECT_FLOAT_EQ(Panel().GetTipAlpha(), 1.0f);
+    services.MoveMouse(820, 700);
+    EXPECT_EQ(Panel().GetTipIndex(), 0);
+    EXPECT_LT(Panel().GetTipAlpha(), 1.0f);
+    Run(0.2f);
+    EXPECT_EQ(Panel().GetTipIndex(), 1);
+}
+
 TEST_F(GoalsPanelTest, AFlashNeedsAnOpenGoalInTheRow)
 {
     ScriptedGoal* open = AddGoal("open");
