@@ -68,6 +68,7 @@ public:
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
     void DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& rightArea) override;
+    using ButtonListener::OnButtonClicked;
     void OnButtonClicked(ButtonBase* button) override;
 
     // Clicks speed button 0..3 as the player would.
