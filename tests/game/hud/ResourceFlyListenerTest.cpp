@@ -9,6 +9,8 @@
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/goals/GoalKinds.h"
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,44 @@ TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCa
     Run(1.6f); // the icon has landed
     EXPECT_FALSE(level.HasFlyingIcons(wishes));
     EXPECT_TRUE(glow->IsActive());
+}
+
+} // namespace
+
+namespace
+{
+
+// Decor of the placement tests' balance: a Statue makes the homes within two
+// squares happier.
+struct DecorFlyTest : FlyListenerTest
+{
+    DecorFlyTest() { Balance::Load(folder.Write("BalanceSettings.xml", kPlacedBuildingsBalance)); }
+    ~DecorFlyTest() override { Balance::RestoreDefaults(); }
+    Building* Place(int type, int column, int row)
+    {
+        Building* building = CreateBuilding(type).release();
+        level.AddEntity(building);
+        EXPECT_TRUE(building->PlaceAt(column, row));
+        building->FinishPlacement();
+        return building;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(DecorFlyTest, DecorSendsItsIconsFromTheHomesItMakesHappier)
+{
+    ScriptedGoal* homes = AddGoal("homes");
+    Show();
+    Building* house = Place(BuildingType::House, 10, 10);
+    Building* statue = Place(BuildingType::Statue, 13, 10);
+    ASSERT_EQ(statue->GetLinkedBuildings().GetCount(), 1);
+    Construction(ConstructionEvent::Constructed, statue);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(house->GetLastIconGoal(), homes);
+    EXPECT_EQ(statue->GetLastIconGoal(), nullptr);
+    for (const BurstParticle& p : Icons()[0]->GetParticles())
+        EXPECT_NEAR(p.startX, house->GetMapPosition().x, 20.0f);
 }
 
 } // namespace
