@@ -215,6 +215,9 @@ public:
     bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
+    // ---- HUD
+    int32_t GetGameSpeedIndex() override { return gameSpeed; }
+    void SetGameSpeedIndex(int32_t index) override { gameSpeed = index; }
 
     // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
     // band drawn, while the in-game resources are still loading.

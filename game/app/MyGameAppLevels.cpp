@@ -380,6 +380,9 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        PrepareBuildingsAtStart(made);
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
+                                       // ---- HUD
+                                       if (!made.IsMenuLevel())
+                                           made.SetUpHud();
                                    });
     }
     catch (const Exception& e)

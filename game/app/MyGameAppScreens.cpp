@@ -15,6 +15,7 @@
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
 
@@ -138,8 +139,14 @@ void MyGameApp::WriteLevelStats(const char* event)
 
 void MyGameApp::ClickHudButton(int index)
 {
-    (void)index;
-    LogNoLevel("no heads-up display to click");
+    // ---- HUD
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level->GetHeadsUpDisplay() == nullptr)
+    {
+        LogNoLevel("no heads-up display to click");
+        return;
+    }
+    level->GetHeadsUpDisplay()->ClickButton(index);
 }
 
 void MyGameApp::AddVillagers(int count)

@@ -32,6 +32,7 @@ class BuildingIconButton;
 class Creature;
 class WString;
 class GameStateDump;
+class Goal;
 class ParticleEmitter;
 struct LevelElement;
 
@@ -661,6 +662,15 @@ private:
     int dustKind = -1;
     float dustElapsed = 0.0f;
     Array<DustParticle> dustParticles;
+
+    // ---- HUD
+public:
+    // The goal this building last sent a flying icon to; null at first.
+    Goal* GetLastIconGoal() const { return lastIconGoal; }
+    void SetLastIconGoal(Goal* goal) { lastIconGoal = goal; }
+
+private:
+    Goal* lastIconGoal = nullptr;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

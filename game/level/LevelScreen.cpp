@@ -493,13 +493,6 @@ void LevelScreen::RemoveHighlight(SparkleRing* ring)
         hintOverlay->RemoveHighlight(ring);
 }
 
-void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)
-{
-    // The HUD that keeps flying icons is handed over later; the icon has
-    // already queued itself for deletion.
-    (void)icon;
-}
-
 bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
 {
     // No building entity exists in this build.

@@ -40,6 +40,8 @@ class Canvas;
 class CollectableEmitter;
 class Creature;
 class GameServices;
+class Hud;
+class ResourceFlyListener;
 struct ImageData;
 class LevelBackgroundLayer;
 class LevelEntity;
@@ -718,4 +720,31 @@ private:
     // Declared last: it goes before everything its arrows and rings point at.
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
+
+    // ---- HUD (game/hud/LevelScreenHud.cpp)
+public:
+    // Gives a level the player plays its HUD, with the goals panel, and the
+    // listener that flies icons to the goals.
+    void SetUpHud();
+    Hud* GetHeadsUpDisplay() const { return headsUpDisplay; }
+    ResourceFlyListener* GetFlyListener() const { return flyListener; }
+    // With null: any icon flies to a goal; else one flies to that goal.
+    bool HasFlyingIcons(const Goal* goal) const;
+    // The goal's badge glows: its shown count has caught up.
+    void PulseGoalBadge(const Goal* goal) const;
+    // The script's pause draws black bars over the screen's top and bottom.
+    void SetPauseLetterbox(bool on) { pauseLetterbox = on; }
+    bool HasPauseLetterbox() const { return pauseLetterbox; }
+
+private:
+    Hud* headsUpDisplay = nullptr;
+    ResourceFlyListener* flyListener = nullptr;
+    bool pauseLetterbox = false;
+    // Declared last, so gone first: the HUD's flying icons and particles
+    // leave the level's tick list, which must still be there.
+    struct HudRelease
+    {
+        LevelScreen& level;
+        ~HudRelease();
+    } hudRelease{*this};
 };

@@ -237,6 +237,11 @@ public:
     bool inGamePhaseLoaded = true;
     bool cheats = false;
 
+    // ---- HUD
+    int32_t GetGameSpeedIndex() override { return gameSpeedIndex; }
+    void SetGameSpeedIndex(int32_t index) override { gameSpeedIndex = index; }
+    int32_t gameSpeedIndex = 2;
+
 private:
     template <typename T>
     static T* Find(const std::map<std::string, T*>& table, const String& name)

@@ -145,4 +145,10 @@ public:
     virtual uint32_t GetTextureBytes() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
+
+    // ---- HUD
+    // The game speed the player chose last (1 slow, 2 normal, 3 fast, 4 very
+    // fast; 2 at start): it carries over from level to level.
+    virtual int32_t GetGameSpeedIndex() = 0;
+    virtual void SetGameSpeedIndex(int32_t index) = 0;
 };

@@ -209,8 +209,8 @@ void Goal::RunHighlightStep()
 
 WString Goal::RemainText(int target, int shown) const
 {
-    // No flying icons exist yet, so none is ever on its way.
-    if (IsMetNow())
+    // A met goal keeps its count while icons still fly to the HUD.
+    if (IsMetNow() && !level.HasFlyingIcons(nullptr))
         return WString();
     if (target > 1 && shown < target)
         return FormatWideChecked(GetCommonText(kRemainTextIndex),
@@ -220,10 +220,13 @@ WString Goal::RemainText(int target, int shown) const
 
 void Goal::CatchUpShown(int& shown, int counted) const
 {
-    // The HUD's flying icons (which hold the shown count back until they
-    // arrive) do not exist yet: the shown count follows at once.
-    if (shown < counted)
+    // The icons flying to this goal hold the shown count back until they
+    // arrive.
+    if (shown < counted && !level.HasFlyingIcons(this))
+    {
         shown = counted;
+        level.PulseGoalBadge(this);
+    }
 }
 
 // ---- GoalWithListener

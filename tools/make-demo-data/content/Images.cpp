@@ -68,20 +68,25 @@ void LoadingAndFrame(PictureList& p)
 // 63-224 the bottom panel (goals and buildings); row 62 is left clear between them.
 Image HudSheet()
 {
+    // ---- HUD: the top strip (rows 0-61) holds the day dial's corner and the wells of the money,
+    // wood and food counters where the HUD draws them; the bottom panel (rows 63-224, drawn from
+    // y 607 of the screen) is clear above a band that carries the menu button, the four speed
+    // buttons and the goals' shelf.
     Image image(1024, 225);
-    image.FillRoundRect(0, 0, 1024, 62, 12, Darker(kWood, 0.5f));
-    image.FillRoundRect(3, 3, 1018, 56, 10, kWood);
-    image.VerticalGradient(8, 6, 1008, 20, WithAlpha(Lighter(kWood, 0.35f), 120),
+    image.FillRoundRect(0, 0, 1024, 44, 12, Darker(kWood, 0.5f));
+    image.FillRoundRect(3, 3, 1018, 38, 10, kWood);
+    image.VerticalGradient(8, 5, 1008, 14, WithAlpha(Lighter(kWood, 0.35f), 120),
                            WithAlpha(kWood, 0));
-    for (int slot = 0; slot < 3; ++slot) // wells for the three resource counters
-        image.FillRoundRect(20.0f + slot * 170.0f, 12, 150, 38, 12, Darker(kWood, 0.35f));
-    image.FillRoundRect(0, 63, 1024, 162, 18, Darker(kWood, 0.5f));
-    image.FillRoundRect(4, 67, 1016, 154, 15, kWood);
-    image.VerticalGradient(10, 70, 1004, 40, WithAlpha(Lighter(kWood, 0.3f), 110),
-                           WithAlpha(kWood, 0));
-    image.FillRoundRect(16, 80, 300, 130, 12, Darker(kWood, 0.3f)); // the goals
-    for (int slot = 0; slot < 6; ++slot)                            // building buttons
-        image.FillRoundRect(340.0f + slot * 112.0f, 90, 100, 110, 14, Darker(kWood, 0.25f));
+    image.FillRoundRect(0, 0, 64, 62, 14, Darker(kWood, 0.5f));     // behind the day dial
+    image.FillRoundRect(448, 4, 150, 36, 12, Darker(kWood, 0.35f)); // money
+    for (int slot = 0; slot < 2; ++slot)                            // wood, food
+        image.FillRoundRect(700.0f + slot * 140.0f, 4, 112, 32, 12, Darker(kWood, 0.35f));
+    const float band = 63 + 95; // screen y 702
+    image.FillRoundRect(0, band, 1024, 225 - band, 14, Darker(kWood, 0.5f));
+    image.FillRoundRect(3, band + 3, 1018, 225 - band - 3, 12, kWood);
+    image.FillRoundRect(655, 63 + 55, 369, 225 - 63 - 55, 16, Darker(kWood, 0.5f)); // goal shelf
+    image.FillRoundRect(659, 63 + 59, 361, 225 - 63 - 59, 14, kWood);
+    image.FillRoundRect(318, band + 28, 174, 34, 10, Darker(kWood, 0.35f)); // speed buttons
     return image;
 }
 
@@ -304,10 +309,10 @@ void Hud(PictureList& p)
     const char* h = "Images/Hud/";
     auto add = [&](const char* name, int w, int hh, Look look, Rgba c, int cols = 1, int rows = 1)
     { p.Add(std::string(h) + name, w, hh, look, c, cols, rows); };
-    add("MenuButton", 90, 160, Look::Strip, kWood, 1, 4); // four states of 90 x 40
+    add("MenuButton", 144, 176, Look::Strip, kWood, 1, 4); // four states of 144 x 44
     p.descs.back().labelled = false;
-    add("DayProgressBarFull", 200, 14, Look::Bar, kGold);
-    add("ExpertBarEmpty_Top", 32, 40, Look::Panel, kStone);
+    add("DayProgressBarFull", 106, 106, Look::Icon, kGold); // turned about its centre
+    add("ExpertBarEmpty_Top", 60, 62, Look::Panel, kStone);
     add("ExpertBarEmpty_Top_wide", 48, 40, Look::Panel, kStone);
     add("ExpertBarEmpty_Bottom", 32, 40, Look::Panel, kStone);
     add("ExpertBarFull", 20, 200, Look::Bar, kGold);
@@ -322,7 +327,7 @@ void Hud(PictureList& p)
     add("ConstructionTip", 300, 120, Look::Panel, {250, 240, 210, 240});
     add("ConstructionTipRed", 300, 120, Look::Panel, {240, 180, 170, 240});
     add("ConstructionTipArrow", 24, 16, Look::Shape, {250, 240, 210, 240});
-    add("GoalButton", 110, 90, Look::Panel, kWood);
+    add("GoalButton", 112, 108, Look::Panel, kWood); // drawn at (-1, -4) of a 110 x 104 badge
     add("GoalTip", 260, 120, Look::Panel, {250, 240, 210, 240});
     add("GoalStar", 24, 24, Look::Icon, kGold);
     const char* goalIcons[] = {"GoalIcon_EnemySavage", "GoalIcon_Humans", "GoalIcon_WishAny",
@@ -330,6 +335,28 @@ void Hud(PictureList& p)
     for (const char* icon : goalIcons)
         add(icon, 48, 48, Look::Icon, kSky);
     add("HudTopGold", 200, 60, Look::Panel, kGold);
+    // The HUD's own pictures carry no name: they stand side by side with its texts and counters.
+    const char* unnamed[] = {"DayProgressBarFull",
+                             "ExpertBarEmpty_Top",
+                             "ExpertBarEmpty_Top_wide",
+                             "ExpertBarEmpty_Bottom",
+                             "ExpertBarFull",
+                             "ExpertBarFull_Head",
+                             "ExpertStar",
+                             "GameSpeedButtons",
+                             "HudBottom_wideLeft",
+                             "HudBottom_wideRight",
+                             "GoalButton",
+                             "GoalStar",
+                             "GoalIcon_EnemySavage",
+                             "GoalIcon_Humans",
+                             "GoalIcon_WishAny",
+                             "GoalIcon_Forest",
+                             "GoalIcon_Chest"};
+    for (PictureDesc& desc : p.descs)
+        for (const char* name : unnamed)
+            if (desc.name == std::string(h) + name)
+                desc.labelled = false;
 }
 
 void Screens(PictureList& p)

@@ -105,7 +105,7 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
         image.FillEllipse(fw / 2, fh / 2, fw / 2 - 3, fh / 2 - 3, c);
         image.FillEllipse(fw / 2 - fw / 8, fh / 2 - fh / 8, fw / 5, fh / 6,
                           WithAlpha(Lighter(c, 0.6f), 140));
-        if (w >= 40)
+        if (w >= 40 && desc.labelled)
             Label(context, image,
                   label.substr(0, std::max<std::size_t>(2, static_cast<std::size_t>(w / 9))),
                   fw / 2, fh / 2, fw - 6, {255, 255, 255, 255});

@@ -1,0 +1,217 @@
+// The HUD of a played level: the speed buttons, the layout as it slides in,
+// the tooltips and the icons flying to the goals.
+#include "HudTestSupport.h"
+
+#include "game/app/widgets/ImageButton.h"
+#include "game/decor/SparkleBurst.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct SpeedCase
+{
+    int button; // 0..3
+    float multiplier;
+};
+
+class HudSpeed : public HudFixture, public testing::WithParamInterface<SpeedCase>
+{
+};
+
+TEST_P(HudSpeed, AClickedSpeedButtonSetsTheLevelSpeedAndIsTheOnlyOneChecked)
+{
+    Hud& hud = Show();
+    Run(1.1f); // the HUD has slid in
+    const SpeedCase c = GetParam();
+    ImageButton* button = hud.GetSpeedButton(c.button);
+    const Rect r = button->GetRect();
+    services.MoveMouse(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    services.Click(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    EXPECT_FLOAT_EQ(level.GetGameSpeed(), c.multiplier);
+    EXPECT_EQ(services.GetGameSpeedIndex(), c.button + 1);
+    for (int i = 0; i < Hud::SpeedButtonCount; ++i)
+        EXPECT_EQ(hud.GetSpeedButton(i)->IsChecked(), i == c.button) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySpeed, HudSpeed,
+                         testing::Values(SpeedCase{0, 0.25f}, SpeedCase{1, 1.0f},
+                                         SpeedCase{2, 2.0f}, SpeedCase{3, 4.0f}));
+
+TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesNothing)
+{
+    services.gameSpeedIndex = 4;
+    Hud& hud = Show();
+    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 4.0f);
+    EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
+    hud.ClickButton(3);
+    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 4.0f);
+    EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
+    // Scripts that restrict the player's clicks never stop the clock.
+    EXPECT_TRUE(hud.GetSpeedButton(0)->IsFilterExempt());
+}
+
+TEST_F(HudFixture, AStoredSpeedOutsideTheFourLeavesTheLevelSpeedAlone)
+{
+    services.gameSpeedIndex = 9;
+    level.SetGameSpeed(3.0f);
+    Hud& hud = Show();
+    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 3.0f);
+    for (int i = 0; i < Hud::SpeedButtonCount; ++i)
+        EXPECT_FALSE(hud.GetSpeedButton(i)->IsChecked());
+}
+
+TEST_F(HudFixture, TheBottomPanelSlidesInFromItsHiddenPlaceWithinASecond)
+{
+    Hud& hud = Show();
+    const auto expectLayout = [&](float offset)
+    {
+        for (int i = 0; i < Hud::SpeedButtonCount; ++i)
+        {
+            EXPECT_FLOAT_EQ(hud.GetSpeedButton(i)->GetX(), 325.0f + 40.0f * float(i));
+            EXPECT_FLOAT_EQ(hud.GetSpeedButton(i)->GetY(), 735.0f + offset);
+        }
+        EXPECT_FLOAT_EQ(hud.GetMenuButton()->GetX(), 6.0f);
+        EXPECT_FLOAT_EQ(hud.GetMenuButton()->GetY(), 713.0f + offset);
+        EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetX(), 667.0f);
+        EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetY(), 670.0f + offset);
+    };
+    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 1.0f);
+    expectLayout(170.0f);
+    Run(0.5f);
+    expectLayout(170.0f * hud.GetHideFactor());
+    EXPECT_NEAR(hud.GetHideFactor(), 0.5f, 1e-3f);
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 0.0f);
+    expectLayout(0.0f);
+
+    // The script's pause slides it out again.
+    level.SetScriptPaused(true);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 1.0f);
+    expectLayout(170.0f);
+}
+
+TEST_F(HudFixture, ATooltipFadesInAndOutAtSixPerSecond)
+{
+    Hud& hud = Show();
+    services.MoveMouse(500, 20); // the money counter; the move runs 0.01 s
+    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
+    EXPECT_NEAR(hud.GetTipAlpha(), 0.06f, 1e-4f);
+    services.widgets.Update(0.1f);
+    EXPECT_NEAR(hud.GetTipAlpha(), 0.66f, 1e-4f);
+    services.widgets.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 1.0f);
+
+    // To the wood counter: nothing new shows until the first has faded.
+    services.MoveMouse(750, 20);
+    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
+    EXPECT_NEAR(hud.GetTipAlpha(), 0.94f, 1e-4f);
+    services.widgets.Update(0.1f);
+    EXPECT_NEAR(hud.GetTipAlpha(), 0.34f, 1e-4f);
+    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
+    services.widgets.Update(0.1f);
+    EXPECT_EQ(hud.GetShownTip(), -1);
+    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 0.0f);
+    services.widgets.Update(0.01f);
+    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Wood);
+}
+
+TEST_F(HudFixture, WhileTheScriptPausesTheGameATooltipFadesOutAndNoneFadesIn)
+{
+    Hud& hud = Show();
+    services.MoveMouse(500, 20);
+    services.widgets.Update(0.2f);
+    level.SetScriptPaused(true);
+    services.widgets.Update(0.1f);
+    EXPECT_NEAR(hud.GetTipAlpha(), 0.4f, 1e-4f);
+    services.widgets.Update(0.1f);
+    EXPECT_EQ(hud.GetShownTip(), -1);
+    services.widgets.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 0.0f);
+}
+
+TEST_F(HudFixture, ALevelWithoutExpertTimeShowsNoExpertTooltips)
+{
+    level.SetExpertTime(0.0f);
+    Hud& hud = Show();
+    for (int tip : {HudTooltip::ExpertBar, HudTooltip::ExpertStar})
+    {
+        const Rect& r = hud.GetTipRegion(tip);
+        EXPECT_EQ(r.x, -1.0f);
+        EXPECT_EQ(r.y, -1.0f);
+        EXPECT_EQ(r.w, 0.0f);
+        EXPECT_EQ(r.h, 0.0f);
+    }
+    services.MoveMouse(10, 10);
+    services.MoveMouse(10, 200);
+    EXPECT_EQ(hud.GetShownTip(), -1);
+}
+
+TEST_F(HudFixture, ALevelWithExpertTimeShowsTheStarsTooltip)
+{
+    level.SetExpertTime(300.0f);
+    Hud& hud = Show();
+    services.MoveMouse(10, 10);
+    EXPECT_EQ(hud.GetShownTip(), HudTooltip::ExpertStar);
+}
+
+TEST_F(HudFixture, TheIncomeTooltipSignsOnlyAnIncomeOfOneOrMore)
+{
+    Hud& hud = Show();
+    // No buildings: the income is 0, written without a sign.
+    const WString tip = hud.GetTipText(HudTooltip::Money);
+    const std::string text(tip.begin(), tip.end());
+    EXPECT_NE(text.find(" 0 "), std::string::npos) << text;
+    EXPECT_EQ(text.find('+'), std::string::npos) << text;
+}
+
+TEST_F(HudFixture, AFlyingIconBelongsToItsGoalUntilItArrives)
+{
+    ScriptedGoal* huts = AddGoal("huts");
+    ScriptedGoal* people = AddGoal("people");
+    Hud& hud = Show();
+    hud.FlyIcon(100, 100, 722, 713, huts);
+    EXPECT_TRUE(hud.HasFlyingIcons(nullptr));
+    EXPECT_TRUE(hud.HasFlyingIcons(huts));
+    EXPECT_FALSE(hud.HasFlyingIcons(people));
+    // The icon runs on the level's clock: faster at a higher game speed.
+    hud.ClickButton(3);
+    Run(0.5f);
+    EXPECT_TRUE(hud.HasFlyingIcons(huts));
+    Run(0.3f);
+    EXPECT_FALSE(hud.HasFlyingIcons(nullptr));
+    Run(0.1f); // the arrived icon is deleted at the next update
+    EXPECT_EQ(hud.GetFlyingIconCount(), 0);
+}
+
+TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
+{
+    ScriptedGoal* huts = AddGoal("huts");
+    Hud& hud = Show();
+    hud.FlyIcon(100, 100, 722, 713, huts);
+    services.widgets.RemoveChild(&level);
+    EXPECT_FALSE(hud.HasFlyingIcons(nullptr));
+    EXPECT_EQ(level.GetTickListenerCount(), 0);
+    services.widgets.AddChild(&level);
+    Run(0.1f);
+    huts->met = true;
+    level.UpdateGoals(0);
+    Run(0.1f);
+    EXPECT_TRUE(Badge(huts).done);
+}
+
+TEST_F(HudFixture, TheMenuButtonOpensTheLevelsGameMenu)
+{
+    level.SetGameMenu(std::make_unique<Widget>());
+    Hud& hud = Show();
+    Run(1.1f);
+    const Rect r = hud.GetMenuButton()->GetRect();
+    EXPECT_FALSE(level.IsGameMenuShown());
+    services.MoveMouse(int(r.x + 40), int(r.y + 20));
+    services.Click(int(r.x + 40), int(r.y + 20));
+    EXPECT_TRUE(level.IsGameMenuShown());
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The icons that fly from where something happened to the goals it counts
+// for.
+#include "HudTestSupport.h"
+
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingType.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleBurst.h"
+#include "game/hud/ResourceFlyListener.h"
+#include "game/level/GameEventListener.h"
+#include "game/level/goals/GoalKinds.h"
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct FlyListenerTest : HudFixture
+{
+    Building* AddBuilding(int type, float x, float y)
+    {
+        Building* building = CreateBuilding(type).release();
+        level.AddEntity(building);
+        level.AddBuilding(building);
+        building->SetMapPosition(x, y);
+        return building;
+    }
+    void Construction(int32_t code, Building* building)
+    {
+        level.GetEventListeners().FireConstructionEvent(code, building);
+    }
+    // The listener the level registered with its HUD.
+    ResourceFlyListener& Listener() { return *level.GetFlyListener(); }
+    // The icons under way, as children of the HUD.
+    std::vector<SparkleBurst*> Icons()
+    {
+        std::vector<SparkleBurst*> icons;
+        for (Widget* child : level.GetHeadsUpDisplay()->GetChildren())
+            if (auto* icon = dynamic_cast<SparkleBurst*>(child))
+                icons.push_back(icon);
+        return icons;
+    }
+};
+
+TEST_F(FlyListenerTest, ABuildingSendsOneIconToTheGoalItLastSentOneTo)
+{
+    ScriptedGoal* huts = AddGoal("huts");
+    Show();
+    Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
+    for (int32_t code :
+         {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
+        Construction(code, hut);
+    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 1);
+    EXPECT_TRUE(level.HasFlyingIcons(huts));
+    EXPECT_EQ(hut->GetLastIconGoal(), huts);
+}
+
+TEST_F(FlyListenerTest, WithTwoGoalsCountingItEveryEventSendsAnIconToEach)
+{
+    ScriptedGoal* first = AddGoal("first");
+    ScriptedGoal* second = AddGoal("second");
+    ScriptedGoal* other = AddGoal("other");
+    other->countsBuildings = false;
+    Show();
+    Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
+    for (int32_t code :
+         {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
+        Construction(code, hut);
+    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 6);
+    EXPECT_TRUE(level.HasFlyingIcons(first));
+    EXPECT_TRUE(level.HasFlyingIcons(second));
+    EXPECT_FALSE(level.HasFlyingIcons(other));
+}
+
+TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
+{
+    ScriptedGoal* met = AddGoal("met");
+    ScriptedGoal* justMet = AddGoal("justMet");
+    ScriptedGoal* justLost = AddGoal("justLost");
+    ScriptedGoal* notStarted = AddGoal("notStarted", false);
+    met->met = justLost->met = true;
+    level.UpdateGoals(0);
+    justMet->met = true;
+    justLost->met = false;
+    level.UpdateGoals(0);
+    ASSERT_EQ(met->GetStatus(), GoalStatus::Met);
+    ASSERT_EQ(justMet->GetStatus(), GoalStatus::JustMet);
+    ASSERT_EQ(justLost->GetStatus(), GoalStatus::JustUnmet);
+    (void)notStarted;
+    Show();
+    Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
+    Construction(ConstructionEvent::Constructed, hut);
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, hut);
+    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 0);
+}
+
+TEST_F(FlyListenerTest, AMetFoodWishSendsNoIconAndTheDragonRideFliesFromTheNest)
+{
+    AddGoal("wishes");
+    Show();
+    Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
+    AddBuilding(BuildingType::DragonNest, 100, 100);
+    Building* nest = AddBuilding(BuildingType::DragonNest, 600, 200);
+    constexpr int kBath = 0, kDino = 3, kFood = 4;
+
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kFood, bath);
+    EXPECT_EQ(Icons().size(), 0u);
+    // A villager that is not at any building sends nothing.
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kBath, nullptr);
+    EXPECT_EQ(Icons().size(), 0u);
+
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kBath, bath);
+    ASSERT_EQ(Icons().size(), 1u);
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kDino, bath);
+    ASSERT_EQ(Icons().size(), 2u);
+    // The glints start within 20 px of where the icon comes from.
+    for (const BurstParticle& p : Icons()[1]->GetParticles())
+    {
+        EXPECT_NEAR(p.startX, nest->GetMapPosition().x, 20.0f);
+        EXPECT_NEAR(p.startY, nest->GetMapPosition().y, 20.0f);
+    }
+}
+
+TEST_F(FlyListenerTest, AnIconFliesToItsGoalsPlaceInTheRow)
+{
+    AddGoal("first")->countsBuildings = false;
+    ScriptedGoal* second = AddGoal("second");
+    Show();
+    Construction(ConstructionEvent::Constructed, AddBuilding(BuildingType::Hut, 300, 400));
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Badge(second).slot, 1);
+    // Near the end of its two and a half seconds every glint still flying
+    // has nearly reached the badge.
+    Run(2.4f);
+    for (const BurstParticle& p : Icons()[0]->GetParticles())
+    {
+        if (!(p.age < p.life))
+            continue;
+        EXPECT_NEAR(p.x, ResourceFlyListener::FlyTargetX(1), 60.0f);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCatchesUp)
+{
+    auto made = std::make_unique<MeetWishesGoal>(level);
+    MeetWishesGoal* wishes = made.get();
+    wishes->ParseAttribute(u"count", u"3");
+    wishes->Start();
+    level.AddGoal(std::move(made));
+    Show();
+    Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
+    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, bath);
+    wishes->OnWishMet(0);
+    Run(1.0f);
+    ParticleEmitter* glow = Badge(wishes).GetCheckedEmitter();
+    EXPECT_FALSE(glow->IsActive());
+    Run(1.6f); // the icon has landed
+    EXPECT_FALSE(level.HasFlyingIcons(wishes));
+    EXPECT_TRUE(glow->IsActive());
+}
+
+} // namespace
+
+namespace
+{
+
+// Decor of the placement tests' balance: a Statue makes the homes within two
+// squares happier.
+struct DecorFlyTest : FlyListenerTest
+{
+    DecorFlyTest() { Balance::Load(folder.Write("BalanceSettings.xml", kPlacedBuildingsBalance)); }
+    ~DecorFlyTest() override { Balance::RestoreDefaults(); }
+    Building* Place(int type, int column, int row)
+    {
+        Building* building = CreateBuilding(type).release();
+        level.AddEntity(building);
+        EXPECT_TRUE(building->PlaceAt(column, row));
+        building->FinishPlacement();
+        return building;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(DecorFlyTest, DecorSendsItsIconsFromTheHomesItMakesHappier)
+{
+    ScriptedGoal* homes = AddGoal("homes");
+    Show();
+    Building* house = Place(BuildingType::House, 10, 10);
+    Building* statue = Place(BuildingType::Statue, 13, 10);
+    ASSERT_EQ(statue->GetLinkedBuildings().GetCount(), 1);
+    Construction(ConstructionEvent::Constructed, statue);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(house->GetLastIconGoal(), homes);
+    EXPECT_EQ(statue->GetLastIconGoal(), nullptr);
+    for (const BurstParticle& p : Icons()[0]->GetParticles())
+        EXPECT_NEAR(p.startX, house->GetMapPosition().x, 20.0f);
+}
+
+} // namespace
