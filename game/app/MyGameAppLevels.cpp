@@ -367,6 +367,21 @@ LevelScreen* MyGameApp::GetRunningLevel() const
     return dynamic_cast<LevelScreen*>(levelScreen.get());
 }
 
+namespace
+{
+
+// What a played level shows over itself: the HUD with its goals panel, the
+// game menu and the level-end screen; the same for a fresh and a restored
+// level.
+void AddLevelInterface(LevelScreen& level)
+{
+    if (!level.IsMenuLevel())
+        level.SetUpHud();
+    level.MakeGameMenuAndLevelEnd();
+}
+
+} // namespace
+
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
     const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
@@ -380,9 +395,7 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        PrepareBuildingsAtStart(made);
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
-                                       // ---- HUD
-                                       if (!made.IsMenuLevel())
-                                           made.SetUpHud();
+                                       AddLevelInterface(made);
                                    });
     }
     catch (const Exception& e)
@@ -395,8 +408,6 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
         LogPrintf("Level '%s' not started: its file could not be read\n", name);
         return nullptr;
     }
-    // ---- Game menu and level end
-    level->MakeGameMenuAndLevelEnd();
     return level;
 }
 
@@ -408,7 +419,7 @@ std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
     std::unique_ptr<LevelScreen> level;
     try
     {
-        level = CreateLevelFromDump(*this, this, this, start, path);
+        level = CreateLevelFromDump(*this, this, this, start, path, AddLevelInterface);
     }
     catch (const Exception& e)
     {

@@ -394,7 +394,8 @@ LevelEntity* LevelScreen::FindEntityOfKindById(int32_t id, int kind) const
 
 std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHost* awards,
                                                  TrophyHost* trophies, const LevelStart& start,
-                                                 const String& path)
+                                                 const String& path,
+                                                 const std::function<void(LevelScreen&)>& finish)
 {
     std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
     level->SetRestoredFromDump(true);
@@ -420,6 +421,8 @@ std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHo
                   start.name, path);
         return nullptr;
     }
+    if (finish)
+        finish(*level);
     if (WidgetManager* manager = services.GetWidgets())
         manager->AddChild(level.get());
     level->SetUpAfterLoad();

@@ -3,6 +3,7 @@
 // level again from a save file.
 #include "framework/core/String.h"
 
+#include <functional>
 #include <memory>
 
 class AwardHost;
@@ -32,6 +33,9 @@ constexpr int kListCount = 17;
 // filled from the file's dump, attached to the services' widget manager and
 // set up. Null, with a log line saying why, when the file is not a save, is
 // of another layout, or is damaged; nothing of that level is left behind.
-std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHost* awards,
-                                                 TrophyHost* trophies, const LevelStart& start,
-                                                 const String& path);
+// `finish` runs on the restored level before it is attached (the widgets a
+// played level shows over itself).
+std::unique_ptr<LevelScreen>
+CreateLevelFromDump(GameServices& services, AwardHost* awards, TrophyHost* trophies,
+                    const LevelStart& start, const String& path,
+                    const std::function<void(LevelScreen&)>& finish = {});

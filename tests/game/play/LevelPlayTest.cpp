@@ -56,12 +56,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     EXPECT_TRUE(game.MatchesPicture("level_shown"));
 
     // Escape opens the game menu; its Back to map, answered Yes, leaves.
-    game.PressKey(platform::Key::Escape);
-    ASSERT_TRUE(game.RunUntil([&] { return level->IsGameMenuShown(); }, 100));
-    game.Frames(100);
-    game.Click(kGameMenuBackToMap.x, kGameMenuBackToMap.y);
-    game.Frames(100);
-    game.PressKey(platform::Key::Return);
+    ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
     EXPECT_TRUE(game.RunUntil(
         [&] {
             return game.App().GetRunningLevel() == nullptr &&

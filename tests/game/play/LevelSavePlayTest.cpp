@@ -1,5 +1,5 @@
 // A level left unfinished is continued: a returning player leaves the next
-// career level for the map (Escape) or closes the game, the level's save
+// career level for the map (through the game menu) or closes the game, the level's save
 // appears in the player's folder, and starting the level again from the map
 // continues it with the building as it stood and the stock as it was. A save
 // that cannot be restored is deleted and the level starts afresh.
@@ -103,7 +103,7 @@ void ExpectContinued(LevelScreen* level, const Played& played)
 
 } // namespace
 
-TEST(LevelSavePlay, EscapeSavesTheLevelAndPlayingItAgainContinuesIt)
+TEST(LevelSavePlay, LeavingForTheMapSavesTheLevelAndPlayingItAgainContinuesIt)
 {
     PlayDriver game;
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
@@ -112,7 +112,7 @@ TEST(LevelSavePlay, EscapeSavesTheLevelAndPlayingItAgainContinuesIt)
     const Played played = PlayALittle(level);
     game.Frames(5);
 
-    game.PressKey(platform::Key::Escape);
+    ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
     ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
     const std::string save = game.ReadUserFile(kSave);
     ASSERT_GE(save.size(), 100u);

@@ -6,6 +6,7 @@
 
 #include "framework/gui/Widget.h"
 #include "game/level/LevelScreen.h"
+#include "platform/KeyCodes.h"
 
 #include <string>
 
@@ -68,6 +69,20 @@ inline LevelScreen* StartLevel(PlayDriver& game)
     if (!game.RunUntil([&] { return PlayedLevelReady(game); }, kLoadingFrameLimit))
         return nullptr;
     return game.App().GetRunningLevel();
+}
+
+// Escape opens the running level's game menu; its Back to map, answered
+// Yes, leaves the level. True once the menu has taken the answer.
+inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
+{
+    game.PressKey(platform::Key::Escape);
+    if (!game.RunUntil([&] { return level->IsGameMenuShown(); }, 100))
+        return false;
+    game.Frames(100);
+    game.Click(kGameMenuBackToMap.x, kGameMenuBackToMap.y);
+    game.Frames(100);
+    game.PressKey(platform::Key::Return);
+    return true;
 }
 
 } // namespace play
