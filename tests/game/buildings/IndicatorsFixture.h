@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingIconButton.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -53,6 +54,9 @@ struct IndicatorsFixture : testing::Test
         // The level's opening fade is over: it takes no pointer.
         if (ScreenFade* fade = level.GetScreenFade())
             fade->SetHitTestable(false);
+        // Nor does the hint overlay, past the level's first second.
+        if (LevelHintOverlay* overlay = level.GetHintOverlay())
+            overlay->SetHitTestable(false);
         for (int kind : kKinds)
             buildingKindResources[kind].images.Add(
                 services.AddImage(std::string("kind") + std::to_string(kind), 120, 100));

@@ -55,8 +55,8 @@ TEST(BuildingHoverPlay,
     ASSERT_NE(hut, nullptr);
     const Rect r = hut->GetScreenInterfaceRect();
     game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
-    game.Frames(5);
-    EXPECT_TRUE(hut->IsHoverArmed());
+    // The level's hint layer takes the pointer in its first second.
+    EXPECT_TRUE(game.RunUntil([&] { return hut->IsHoverArmed(); }, 100));
     EXPECT_EQ(hut->GetIconCode(), 15); // the upgrade
     EXPECT_TRUE(
         game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
