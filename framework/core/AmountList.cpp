@@ -1,5 +1,9 @@
 #include "framework/core/AmountList.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 AmountList::AmountList(int id, int amount) : AmountList()
 {
     Add(id, amount);
@@ -22,7 +26,11 @@ void AmountList::Add(int id, int amount)
         AmountEntry& e = (*this)[i];
         if (e.id != id)
             continue;
-        e.amount += amount;
+        // Amounts from outside (a save, a file) may be near the limits: the
+        // sum stays at the largest amount rather than wrapping round.
+        const int64_t sum = static_cast<int64_t>(e.amount) + amount;
+        e.amount = static_cast<int32_t>(std::clamp<int64_t>(
+            sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         if (e.amount == 0)
             RemoveAt(i);
         return;

@@ -92,3 +92,14 @@ TEST(AmountList, CopiesAreIndependent)
     a = b;
     EXPECT_EQ(a.GetAmount(1), 2);
 }
+
+TEST(AmountList, SumsNearTheLimitsStayAtTheLimits)
+{
+    AmountList list;
+    list.Add(1, 2000000000);
+    list.Add(1, 2000000000);
+    EXPECT_EQ(list.GetAmount(1), 2147483647);
+    list.Add(2, -2147483647 - 1);
+    list.Add(2, -11);
+    EXPECT_EQ(list.GetAmount(2), -2147483647 - 1);
+}
