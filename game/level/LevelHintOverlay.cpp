@@ -201,15 +201,15 @@ void LevelHintOverlay::OnHide()
     RemoveAllChildren(false, true);
 }
 
-void LevelHintOverlay::AddArrow(const String& spec)
+void LevelHintOverlay::AddArrow(const String& place)
 {
     for (Arrow& arrow : arrows)
-        if (arrow.spec.CompareNoCase(spec) == 0)
+        if (arrow.place.CompareNoCase(place) == 0)
         {
             arrow.shown = true;
             return;
         }
-    const Array<String> parts = SplitString(spec, ",");
+    const Array<String> parts = SplitString(place, ",");
     if (parts.IsEmpty())
         return;
     LevelEntity* entity = nullptr;
@@ -236,7 +236,7 @@ void LevelHintOverlay::AddArrow(const String& spec)
             angle = StringToFloat(parts[2]);
     }
     Arrow arrow;
-    arrow.spec = spec;
+    arrow.place = place;
     arrow.entity = entity;
     arrow.target = arrow.current = point;
     arrow.angle = angle;
@@ -248,19 +248,19 @@ void LevelHintOverlay::AddArrow(const String& spec)
         added.target = added.current = entity->GetEdgePoint(angle);
 }
 
-void LevelHintOverlay::HideArrow(const String& spec)
+void LevelHintOverlay::HideArrow(const String& place)
 {
     for (Arrow& arrow : arrows)
-        if (arrow.spec.CompareNoCase(spec) == 0)
+        if (arrow.place.CompareNoCase(place) == 0)
         {
             arrow.shown = false;
             return;
         }
 }
 
-void LevelHintOverlay::AddHighlight(const String& spec)
+void LevelHintOverlay::AddHighlight(const String& place)
 {
-    const Array<String> parts = SplitString(spec, ",");
+    const Array<String> parts = SplitString(place, ",");
     if (parts.IsEmpty())
         return;
     SparkleRing* ring = nullptr;
@@ -278,16 +278,16 @@ void LevelHintOverlay::AddHighlight(const String& spec)
         ring = new SparkleRing(level, StringToFloat(parts[2]), StringToFloat(parts[3]));
         ring->SetPosition(StringToFloat(parts[0]), StringToFloat(parts[1]));
     }
-    ring->name = spec;
+    ring->name = place;
     highlights.push_back(ring);
     if (LevelProxyLayer* proxy = level.GetProxyLayer())
         proxy->AddChild(ring);
 }
 
-void LevelHintOverlay::HideHighlight(const String& spec)
+void LevelHintOverlay::HideHighlight(const String& place)
 {
     for (SparkleRing* ring : highlights)
-        if (ring->name.CompareNoCase(spec) == 0)
+        if (ring->name.CompareNoCase(place) == 0)
         {
             ring->Hide();
             return;
@@ -341,7 +341,7 @@ void LevelHintOverlay::ReleaseHighlightOf(LevelEntity* entity)
 
 void LevelHintOverlay::WriteArrow(GameStateDump& dump, const Arrow& arrow) const
 {
-    dump.WriteString(arrow.spec)
+    dump.WriteString(arrow.place)
         .WritePair(arrow.target)
         .WriteInt(arrow.angle)
         .WriteByte(arrow.shown)
@@ -353,7 +353,7 @@ void LevelHintOverlay::WriteArrow(GameStateDump& dump, const Arrow& arrow) const
 void LevelHintOverlay::ReadArrow(GameStateDump& dump, Arrow& arrow) const
 {
     int32_t id = -1;
-    dump.ReadString(arrow.spec)
+    dump.ReadString(arrow.place)
         .ReadPair(arrow.target)
         .ReadInt(arrow.angle)
         .ReadByte(arrow.shown)

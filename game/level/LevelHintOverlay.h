@@ -2,7 +2,7 @@
 // The level's hints: bobbing arrows that point a player at an entity or a
 // point, sparkle rings around an entity or a free rectangle, and the short
 // ripple every left click on the ground leaves. Tutorials, level scripts and
-// dialogs ask for them by a spec text:
+// dialogs ask for them by a place text:
 //
 //   arrows:     "Entity.<name>[,angle]", "Building.<name>[,angle]", "<x>,<y>[,angle]"
 //   highlights: "Entity.<name>", "<x>,<y>,<w>,<h>"
@@ -34,7 +34,7 @@ public:
 
     struct Arrow
     {
-        String spec;
+        String place;
         LevelEntity* entity = nullptr; // null for a fixed point
         Vector2 target;                // where the tip aims
         Vector2 current;               // where it is drawn, easing to target
@@ -69,16 +69,16 @@ public:
     // The arrows and the ripples (called by the proxy layer).
     virtual void DrawHints(Canvas* canvas);
 
-    // A second arrow of an equal spec (ignoring case) shows the first again.
-    // A spec naming no entity, or a single number, adds nothing.
-    void AddArrow(const String& spec);
+    // A second arrow of an equal place (ignoring case) shows the first again.
+    // A place naming no entity, or a single number, adds nothing.
+    void AddArrow(const String& place);
     // The arrow fades out and stays, to be shown again by AddArrow.
-    void HideArrow(const String& spec);
+    void HideArrow(const String& place);
     // A ring around a named entity or over a free rectangle, kept under its
-    // spec; nothing for an unknown entity or a malformed spec.
-    void AddHighlight(const String& spec);
-    // The first ring of the spec fades out; it is removed at the end.
-    void HideHighlight(const String& spec);
+    // place; nothing for an unknown entity or a malformed place.
+    void AddHighlight(const String& place);
+    // The first ring of the place fades out; it is removed at the end.
+    void HideHighlight(const String& place);
     // Detaches the ring, forgets it and deletes it at the next safe point.
     void RemoveHighlight(SparkleRing* ring);
     void AddRipple(float x, float y);
@@ -87,7 +87,7 @@ public:
     void ReleaseArrowOf(LevelEntity* entity);
     void ReleaseHighlightOf(LevelEntity* entity);
 
-    // An arrow's block of the save: spec, target, angle, shown, alpha, time
+    // An arrow's block of the save: place, target, angle, shown, alpha, time
     // and the id of its entity (-1 for none).
     void WriteArrow(GameStateDump& dump, const Arrow& arrow) const;
     // Fills the record; the entity comes from the running restore.

@@ -330,11 +330,11 @@ void LevelScreen::ReadHints(GameStateDump& in)
     const int32_t ringCount = in.ReadCount(2 + kRingBytes);
     for (int32_t i = 0; i < ringCount; ++i)
     {
-        String spec;
-        in.ReadString(spec);
+        String place;
+        in.ReadString(place);
         const size_t before = hintOverlay != nullptr ? hintOverlay->GetHighlights().size() : 0;
         if (hintOverlay != nullptr)
-            hintOverlay->AddHighlight(spec);
+            hintOverlay->AddHighlight(place);
         if (hintOverlay != nullptr && hintOverlay->GetHighlights().size() > before)
         {
             hintOverlay->GetHighlights().back()->ReadDump(in);

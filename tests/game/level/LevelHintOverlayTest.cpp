@@ -1,4 +1,4 @@
-// The level's hints: arrows at entities and points by their spec texts,
+// The level's hints: arrows at entities and points by their place texts,
 // rings around entities and free rectangles, their fading and removal, the
 // release of an entity's hints when it goes, the ripples of ground clicks and
 // the overlay that swallows clicks at the level's start.
@@ -48,11 +48,11 @@ struct HintFixture : testing::Test
 
 } // namespace
 
-TEST_F(HintFixture, ArrowSpecsAddAnArrowAtAnEntityOrAPointOrNothing)
+TEST_F(HintFixture, ArrowPlacesAddAnArrowAtAnEntityOrAPointOrNothing)
 {
     struct Case
     {
-        const char* spec;
+        const char* place;
         bool added;
         bool atEntity;
         float angle;
@@ -73,13 +73,13 @@ TEST_F(HintFixture, ArrowSpecsAddAnArrowAtAnEntityOrAPointOrNothing)
         entity->SetName("home");
         fresh.AddEntity(entity);
         LevelHintOverlay& overlay = *fresh.GetHintOverlay();
-        overlay.AddArrow(c.spec);
-        ASSERT_EQ(overlay.GetArrows().size(), c.added ? 1u : 0u) << c.spec;
+        overlay.AddArrow(c.place);
+        ASSERT_EQ(overlay.GetArrows().size(), c.added ? 1u : 0u) << c.place;
         if (!c.added)
             continue;
         const LevelHintOverlay::Arrow& arrow = overlay.GetArrows()[0];
-        EXPECT_EQ(arrow.entity, c.atEntity ? entity : nullptr) << c.spec;
-        EXPECT_FLOAT_EQ(arrow.angle, c.angle) << c.spec;
+        EXPECT_EQ(arrow.entity, c.atEntity ? entity : nullptr) << c.place;
+        EXPECT_FLOAT_EQ(arrow.angle, c.angle) << c.place;
         EXPECT_TRUE(arrow.shown);
         if (!c.atEntity)
         {
@@ -112,7 +112,7 @@ TEST_F(HintFixture, TheSameArrowTwiceIsOneAndHidingThenAddingShowsItAgain)
     EXPECT_TRUE(hints.GetArrows()[0].shown);
 }
 
-TEST_F(HintFixture, HighlightSpecsMakeARingAroundAnEntityOrOverARectangleOrNothing)
+TEST_F(HintFixture, HighlightPlacesMakeARingAroundAnEntityOrOverARectangleOrNothing)
 {
     for (const char* nothing : {"1,2,3", "1,2,3,4,5", "Entity.nobody", ""})
         hints.AddHighlight(nothing);
