@@ -2,29 +2,10 @@
 // script's switches that activate them by name.
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/level/EntityLists.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
-
-namespace
-{
-
-template <class T>
-void AddOnce(std::vector<T*>& list, T* item)
-{
-    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
-}
-
-template <class T>
-void RemoveFrom(std::vector<T*>& list, T* item)
-{
-    auto found = std::find(list.begin(), list.end(), item);
-    if (found != list.end())
-        list.erase(found);
-}
-
-} // namespace
 
 void LevelScreen::AddCollectable(Collectable* item)
 {

@@ -1,5 +1,6 @@
 // The level's creatures: the lists that every walker and every villager join
 // and leave, the path search they share, and the villagers a level file names.
+#include "game/level/EntityLists.h"
 #include "game/level/LevelScreen.h"
 
 #include "framework/core/Random.h"
@@ -8,22 +9,6 @@
 #include "game/creatures/Stovik.h"
 
 #include <algorithm>
-
-namespace
-{
-template <class T>
-void AddOnce(std::vector<T*>& list, T* item)
-{
-    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
-}
-
-template <class T>
-void RemoveFrom(std::vector<T*>& list, T* item)
-{
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-} // namespace
 
 void LevelScreen::AddCreature(Creature* creature)
 {
