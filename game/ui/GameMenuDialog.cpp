@@ -142,6 +142,10 @@ void GameMenuDialog::OnHide()
 
 void GameMenuDialog::OnUpdate(float dt)
 {
+    const bool optionsShown = options->GetParent() != nullptr;
+    if (optionsOpen && !optionsShown)
+        SetFocus();
+    optionsOpen = optionsShown;
     UpdateTwinkles(dt);
     if (!UpdateFade(dt))
         return;

@@ -67,6 +67,9 @@ private:
     LevelScreen& level;
     std::array<std::unique_ptr<ImageButton>, kButtonCount> buttons;
     std::unique_ptr<OptionsDialog> options;
+    // The options dialog was open last frame: when it closes, the menu takes
+    // the keys back.
+    bool optionsOpen = false;
     std::unique_ptr<MessageDialog> question;
     // The input filter as the menu found it.
     bool filterWasOn = false;

@@ -159,6 +159,20 @@ TEST_F(GameMenuFixture, YesToExitStartsTheQuitFadeAndLeavesTheMenuOpenUnderIt)
         Log{"OnLevelTransitionEnded " + std::to_string(LevelScreen::TransitionMainMenu) + " 0"});
 }
 
+TEST_F(GameMenuFixture, TheMenuTakesTheKeysBackWhenTheOptionsClose)
+{
+    OpenAndRest();
+    menu->OnButtonClicked(GameMenuDialog::kOptionsId);
+    rig.Run(1.0f);
+    EXPECT_NE(rig.Manager().GetFocused(), menu);
+    menu->GetOptionsDialog()->OnButtonClicked(OptionsDialog::kOkId);
+    rig.Run(2.0f);
+    ASSERT_FALSE(menu->GetOptionsDialog()->IsShown());
+    EXPECT_EQ(rig.Manager().GetFocused(), menu);
+    Press(kEscape);
+    EXPECT_FALSE(menu->IsShown());
+}
+
 TEST_F(GameMenuFixture, EveryWayOutUnblocksTheLevelAsOftenAsItWasBlocked)
 {
     // Each way the menu closes, after openings of every kind (twice in a
