@@ -56,6 +56,7 @@ void Building::OnUpdate(float dt)
         }
 
         UpdateBurning(dt);
+        UpdateVillagerDuties();
 
         if ((need > 0 && present > 0) || selfRunning)
         {

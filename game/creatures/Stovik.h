@@ -288,6 +288,11 @@ public:
     void TickTimers(float dt) override;
     void SetWish(WishKind wish);
     void SetCanWish(bool on);
+    float GetWishTimer() const { return wishTimer; }
+    void SetWishTimer(float seconds) { wishTimer = seconds; }
+    // The wish check of an ended wish period: may start a wish (or its
+    // delay) the level's leisure buildings serve.
+    void RunWishCheck();
 
 protected:
     // ---- the villager's fields; adding one that is saved means adding it to
@@ -349,6 +354,14 @@ protected:
     StovikAnimations animations;
 
 private:
+    // ---- wishes and timed effects: the running wishes end silently; the
+    // happy effects wait while a blocking effect or hunger runs, and come
+    // back when none does.
+    void DropWishes();
+    void DeferHappyEffects();
+    void RestoreDeferredEffects();
+    void ScaleSpeed(float factor, bool alsoMove);
+
     // The icon and bubble the villager shows now.
     int32_t ChooseIcon() const;
     void UpdateSounds(float dt);

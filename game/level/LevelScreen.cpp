@@ -395,6 +395,7 @@ void LevelScreen::OnUpdate(float dt)
             if (cooldown > 0.0f)
                 cooldown -= dt;
     }
+    UpdateVillagerFlags();
     AgeGroundTraces(dt);
 }
 
