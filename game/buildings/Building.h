@@ -597,6 +597,9 @@ private:
     void CallWorkersForAction();
     // The villagers' share of a finished action.
     void OnActionEndedForVillagers(int action);
+    // The building leaves the map: its residents lose their home, the people
+    // at work or inside leave, and no villager keeps a plan that names it.
+    void ReleaseVillagers();
     // The level food stock covers one meal.
     bool HasFoodForMeal() const;
 

@@ -123,3 +123,31 @@ void Building::OnActionEndedForVillagers(int action)
     if (action != BuildingAction::ServeVisitors)
         EvictResidents(true);
 }
+
+void Building::ReleaseVillagers()
+{
+    if (GetCapacity() > 0)
+    {
+        const Array<LevelEntity*> living = residents;
+        for (LevelEntity* entity : living)
+            if (auto* villager = dynamic_cast<Stovik*>(entity))
+            {
+                villager->SetHome(nullptr);
+                RemoveResident(villager);
+                villager->StartTimer(EffectHomeless);
+            }
+    }
+    DismissWorkers(true, false);
+    EvictResidents(true);
+    if (level == nullptr)
+        return;
+    // The level may delete the building once it is off the map: a plan that
+    // still names it would point at nothing.
+    const std::vector<Stovik*> villagers = level->GetVillagers();
+    for (Stovik* villager : villagers)
+        villager->ForgetBuilding(this);
+    members.RemoveAll();
+    visitorQueue.RemoveAll();
+    visitors.RemoveAll();
+    keeper = nullptr;
+}

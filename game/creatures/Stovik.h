@@ -281,6 +281,9 @@ public:
     void ReleaseWorkplace();
     void ComputeCrowding();
     void StartAt(const Vector2& point);
+    // The building leaves the level: the villager's plan and its links no
+    // longer name it.
+    void ForgetBuilding(const Building* building);
 
     // ---- wishes and timed effects (StovikWishes.cpp)
     void StartTimer(int32_t kind) override;

@@ -598,3 +598,25 @@ void Stovik::StartAt(const Vector2& point)
     SelectOutfit();
     ProcessCommand();
 }
+
+void Stovik::ForgetBuilding(const Building* building)
+{
+    if (building == nullptr)
+        return;
+    bool named = false;
+    for (const CreatureCommand& command : commands)
+        named = named || command.target == building || command.other == building;
+    if (named)
+    {
+        ClearCommands();
+        ProcessCommand();
+    }
+    if (home == building)
+        home = nullptr;
+    if (returnBuilding == building)
+        returnBuilding = nullptr;
+    if (leisureBuilding == building)
+        leisureBuilding = nullptr;
+    if (dropHintBuilding == building)
+        dropHintBuilding = nullptr;
+}

@@ -302,6 +302,31 @@ TEST_F(WorkersTest, AVillagerLeavingTheLevelLeavesEveryList)
     EXPECT_EQ(hut->CountWorkers(false), 0);
 }
 
+TEST_F(WorkersTest, ABuildingLeavingTheMapLeavesNoVillagerNamingIt)
+{
+    Building* house = Place(BuildingType::House, 8, 9);
+    RecordingVillager* resident = AddVillagerAt(8, 12);
+    resident->SetHome(house);
+    house->AddResident(resident);
+    RecordingVillager* builder = AddVillagerAt(9, 12);
+    builder->arrive = false;
+    builder->Put(VillagerTask::Build, house, false);
+    house->RemoveFromMap(true);
+    // Nothing of the villagers points at the building the level deletes.
+    for (RecordingVillager* v : {resident, builder})
+    {
+        for (const CreatureCommand& command : v->GetCommands())
+        {
+            EXPECT_NE(command.target, house);
+            EXPECT_NE(command.other, house);
+        }
+        EXPECT_EQ(v->GetHome(), nullptr);
+    }
+    EXPECT_TRUE(resident->HasTimedEffect(EffectHomeless));
+    services.widgets.FlushDeletes();
+    level.Update(0.05f);
+}
+
 // ---- residents
 
 TEST_F(WorkersTest, AHouseForTwoWithOneResidentAsksForExactlyOneMore)
