@@ -1,9 +1,11 @@
 // One level frame with 500 entities at 1024 x 768 on the software device:
 // frames per second and the shares of the update, the depth sort and the
 // drawing; then the same with 100 buildings of mixed kinds and states added
-// (standing, sites, being built with their pies, burnt out). The depth sort is compared with a
-// plain ordering of the same entities by screen y (std::stable_sort), the simplest peer that gives
-// point entities the same order. Figures only.
+// (standing, sites, being built with their pies, burnt out); then with 200 villagers walking
+// between the buildings and working at them, with the path searches they make per frame and
+// their share of the frame. The depth sort is compared with a plain ordering of the same entities
+// by screen y (std::stable_sort), the simplest peer that gives point entities the same order.
+// Figures only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
@@ -11,6 +13,8 @@
 #include "framework/graphics/ImageData.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/VillagerTask.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFile.h"
@@ -80,6 +84,67 @@ private:
     float column = 0.0f;
     float row = 0.0f;
     float speed = 0.0f;
+};
+
+// A villager that keeps itself busy the way villagers do: it walks to a
+// building, works a cycle there, walks on to a free spot, and again; it
+// counts and times the path searches it makes.
+class BenchVillager : public Stovik
+{
+public:
+    BenchVillager(std::vector<Building*>& workplaces)
+        : Stovik(WString(u"Mister X"), RandomInt(2), nullptr), workplaces(workplaces)
+    {
+    }
+    bool FindPath(Array<Vector2>& path, float x, float y, const Building* target) override
+    {
+        const Clock::time_point t0 = Clock::now();
+        const bool found = Stovik::FindPath(path, x, y, target);
+        searchTime += Clock::now() - t0;
+        ++searches;
+        return found;
+    }
+    void MoveStep(float dt) override
+    {
+        Stovik::MoveStep(dt);
+        if (GetCommands().GetCount() <= 1)
+            PlanNext();
+    }
+    void PlanNext()
+    {
+        Building* building = workplaces[size_t(RandomInt(int(workplaces.size())))];
+        Array<Vector2> path;
+        if (Random01() < 0.5f)
+        {
+            // To work: a cycle at the building, then the walk there.
+            PushCommand(CreatureCommand(VillagerTask::Work, building, true, CreatureAction::Wait,
+                                        -1.0f, 0, false, 0.0f, 0.0f));
+            PlanWorkAt(building);
+            if (FindPathToBuilding(path, *building, false))
+                PushPathCommands(path,
+                                 CreatureCommand(VillagerTask::Work, building, false,
+                                                 CreatureAction::Walk, -1.0f, 0, true, 0.0f, 0.0f));
+        }
+        else
+        {
+            const Vector2 spot =
+                FindNearestFreePoint(RandomFloat(100.0f, 900.0f), RandomFloat(150.0f, 650.0f));
+            if (FindPath(path, spot.x, spot.y, nullptr))
+                PushPathCommands(path,
+                                 CreatureCommand(VillagerTask::Idle, nullptr, false,
+                                                 CreatureAction::Walk, -1.0f, 0, true, 0.0f, 0.0f));
+        }
+        if (GetCommands().GetCount() <= 1)
+            PushCommand(CreatureCommand(VillagerTask::Idle, nullptr, false, CreatureAction::Wait,
+                                        1.0f, 0, false, 0.0f, 0.0f));
+        ProcessCommand();
+    }
+
+    static inline long searches = 0;
+    static inline Clock::duration searchTime{};
+
+private:
+    std::vector<Building*>& workplaces;
 };
 
 double Milliseconds(Clock::duration d)
@@ -231,5 +296,36 @@ int main()
             building->SetBurnOut(true);
     }
     run(" and 100 buildings");
+
+    // 200 villagers walking between the standing buildings and working at
+    // them; the walkers stay.
+    std::vector<Building*> workplaces;
+    for (GridBuilding* listed : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(listed))
+            if (!building->IsOffMap())
+                workplaces.push_back(building);
+    if (workplaces.empty())
+        return 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* villager = new BenchVillager(workplaces);
+        level.AddEntity(villager);
+        const Vector2 at = villager->FindNearestFreePoint(RandomFloat(100.0f, 900.0f),
+                                                          RandomFloat(150.0f, 650.0f));
+        villager->SetMapPosition(at.x, at.y);
+        villager->SetMoveSpeed(40.0f);
+        villager->PlanNext();
+    }
+    BenchVillager::searches = 0;
+    BenchVillager::searchTime = Clock::duration{};
+    const Clock::time_point villagersStart = Clock::now();
+    run(", 100 buildings and 200 villagers");
+    const double villagersTotal = Milliseconds(Clock::now() - villagersStart);
+    std::printf("  path searches: %.2f per frame, %.3f ms per frame (%.1f%% of the frame)\n",
+                double(BenchVillager::searches) / kFrames,
+                Milliseconds(BenchVillager::searchTime) / kFrames,
+                villagersTotal > 0.0
+                    ? 100.0 * Milliseconds(BenchVillager::searchTime) / villagersTotal
+                    : 0.0);
     return 0;
 }

@@ -300,6 +300,8 @@ void Building::RemoveFromMap(bool removeEntity)
     if (!isOffMap)
         ReleaseSquares(true);
     SetHitTestable(false);
+    // ---- villagers at work: the people living and working there leave it.
+    ReleaseVillagers();
     // What this building gave its neighbours goes with it, at once.
     for (Building* target : linkedBuildings)
     {

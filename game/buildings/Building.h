@@ -25,6 +25,7 @@ class AnimationSequence;
 class Bitmap;
 class Material;
 class SoundChannel;
+class Stovik;
 struct ImageData;
 class BuildingEffect;
 class Collectable;
@@ -325,13 +326,7 @@ public:
     const Vector2& GetIconOffset() const { return iconOffset; }
 
     // ---- indicators, info labels and icon button (BuildingIndicators.cpp,
-    // BuildingRequests.cpp, BuildingInfoLabel.cpp, BuildingIconButton.cpp)
-    // What the building wants next: a BuildingRequest code in `task` (0 for
-    // nothing), and whether it can be had now. `creature` is a villager
-    // offered for the work; null when the player asks through the icon.
-    virtual bool GetNeededTask(int& task, Creature* creature);
-    // Carries a request out; with a null creature as a click on the icon does.
-    virtual void OnCreatureEvent(int request, Creature* creature);
+    // BuildingWorkers.cpp, BuildingInfoLabel.cpp, BuildingIconButton.cpp)
     // The info label of a building the pointer rests on: what a click would
     // do, with its cost and gain, or the building's name and income.
     void DrawInfo(Canvas* canvas) override;
@@ -639,7 +634,6 @@ private:
     // their squares; placed over the interface from the icon's offset.
     void MakeIconButton();
     int CountNeeded(int action) const;
-    bool CanAffordAction(int action) const;
     void DrawRequestInfo(Canvas* canvas);
     void DrawInformationCloud(Canvas* canvas);
 
@@ -671,6 +665,84 @@ public:
 
 private:
     Goal* lastIconGoal = nullptr;
+
+    // ---- workers, residents and leisure (BuildingWorkers.cpp,
+    // BuildingResidents.cpp, BuildingLeisure.cpp)
+public:
+    // The villagers the building has taken in (workers, builders, visitors
+    // inside, residents at home), its leisure queue and the visitors it
+    // serves. Villagers join through their tasks and leave when their
+    // commands are removed; each list holds a villager once.
+    void AddMember(Stovik* villager);
+    void RemoveMember(Stovik* villager);
+    const Array<Stovik*>& GetMembers() const { return members; }
+    void AddToQueue(Stovik* villager);
+    void RemoveFromQueue(Stovik* villager);
+    const Array<Stovik*>& GetVisitorQueue() const { return visitorQueue; }
+    void AddVisitor(Stovik* villager);
+    void RemoveVisitor(Stovik* villager);
+    const Array<Stovik*>& GetVisitors() const { return visitors; }
+    // The villager leaves every list of every building of the level (it
+    // leaves the level).
+    static void ForgetVillager(LevelScreen& onLevel, Stovik* villager);
+    LevelEntity* GetResident(int index) const
+    {
+        return index >= 0 && index < residents.GetCount() ? residents[index] : nullptr;
+    }
+
+    // What the building wants now: a BuildingRequest code, and whether it can
+    // be had. With a candidate the question is what that villager, dropped on
+    // the building, would do; without one, what the building's icon offers.
+    virtual bool GetNeededTask(int& request, Stovik* candidate);
+    // Carries a request out, for the villager given or (null) for the
+    // player's click on the icon.
+    virtual void OnCreatureEvent(int request, Stovik* villager);
+    // Calls workers to a finished building: from the linked deposits, an idle
+    // villager, or (allowSteal) one taken from a site that has others.
+    void RequestWorker(bool allowSteal, bool unnamedOnly);
+    // Calls builders for the running action, nearest and freest first.
+    void AssignWorkers();
+    // Sends the busy members away (fleeing with panic).
+    void DismissWorkers(bool panic, bool onlyOne);
+    bool CanDemolishNow() const;
+    // The villager who keeps a PigFarm's animals; null for none.
+    Stovik* GetKeeper() const { return keeper; }
+    void SetKeeper(Stovik* villager) { keeper = villager; }
+
+    // Residents: fills the home with its people (new villagers from the
+    // level), sends the idle people inside away, and the request a right
+    // click carries out.
+    void SpawnResidents(bool startIdle);
+    void PopulateAtStart();
+    void EvictResidents(bool panic);
+    bool GetResidentTask(int& request) const;
+
+    // Leisure: whether a villager with this building's wish is waiting for
+    // it, and calling the wishers.
+    bool IsWantedByWisher() const { return wantedByWisher; }
+    void AttractWishers();
+    // The timed effect a leisure type serves; 0 for other types.
+    static int ServedWishEffect(int buildingType);
+
+private:
+    // The villagers' share of the building's frame (run while the level is
+    // not paused): the keeper, the leisure wishers and the visitor queue.
+    void UpdateVillagerDuties();
+    // What an action that was started with callWorkers asks for.
+    void CallWorkersForAction();
+    // The villagers' share of a finished action.
+    void OnActionEndedForVillagers(int action);
+    // The building leaves the map: its residents lose their home, the people
+    // at work or inside leave, and no villager keeps a plan that names it.
+    void ReleaseVillagers();
+    // The level food stock covers one meal.
+    bool HasFoodForMeal() const;
+
+    Array<Stovik*> members;
+    Array<Stovik*> visitorQueue;
+    Array<Stovik*> visitors;
+    Stovik* keeper = nullptr;
+    bool wantedByWisher = false;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

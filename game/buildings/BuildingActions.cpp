@@ -135,8 +135,6 @@ void Building::Refund()
 
 bool Building::StartAction(int action, bool callWorkers)
 {
-    // The villagers who answer the call arrive through the staff counts.
-    (void)callWorkers;
     GameServices* services = level != nullptr ? &level->GetServices() : nullptr;
 
     if (action == BuildingAction::Cancel)
@@ -144,6 +142,11 @@ bool Building::StartAction(int action, bool callWorkers)
         if (services != nullptr)
             services->PlaySound("Sounds/BreakWork");
         Refund();
+        // The people at work on the action leave with it.
+        if (state == BuildingAction::ServeVisitors)
+            DismissWorkers(true, false);
+        else
+            EvictResidents(true);
         const int was = state;
         ResetState();
         progress = 0.0f;
@@ -251,6 +254,8 @@ bool Building::StartAction(int action, bool callWorkers)
         level->GetEventListeners().FireConstructionEvent(ConstructionEvent::Constructing, this);
     if (level != nullptr && action == BuildingAction::Upgrade)
         level->GetEventListeners().FireConstructionEvent(ConstructionEvent::Upgrading, this);
+    if (callWorkers)
+        CallWorkersForAction();
     return true;
 }
 
@@ -281,6 +286,7 @@ void Building::DismissStaff()
 {
     buildersInside = 0;
     activeWorkers = 0;
+    DismissWorkers(true, false);
 }
 
 void Building::OnEvent(int action)
@@ -406,6 +412,7 @@ void Building::OnEvent(int action)
         break;
     }
 
+    OnActionEndedForVillagers(action);
     if (const BuildingLevelParams* record = NearestLevelRecord(kindType, upgradeLevel))
     {
         range = record->range;

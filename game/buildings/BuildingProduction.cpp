@@ -53,33 +53,6 @@ void Building::SetActiveWorkers(int count)
     activeWorkers = count > 0 ? count : 0;
 }
 
-int Building::CountWorkers(bool activeOnly) const
-{
-    // Only the work of a standing building (or one being upgraded in use)
-    // counts as work; builders are inside, not at work.
-    (void)activeOnly;
-    if (!IsOperational() && state != BuildingAction::Upgrade)
-        return 0;
-    return activeWorkers;
-}
-
-int Building::CountCreaturesInside(bool atBuildingOnly) const
-{
-    (void)atBuildingOnly;
-    return buildersInside;
-}
-
-float Building::GetConstructionRate() const
-{
-    // Every villager works at the same speed until villagers bring their own.
-    return 1.0f;
-}
-
-float Building::GetWorkRate() const
-{
-    return 1.0f;
-}
-
 int Building::GetWorkersNeeded() const
 {
     if (Balance::GetBuildingKind(kindType).levels.GetCount() == 0 || isBurning || isBurnOut ||
@@ -153,7 +126,7 @@ void Building::SetActive(bool active)
 
 bool Building::IsProductionStopped() const
 {
-    const bool members = buildersInside + activeWorkers > 0;
+    const bool members = buildersInside + activeWorkers > 0 || !this->members.IsEmpty();
     const bool working = IsOperational() || state == BuildingAction::Upgrade;
     if (!working && members)
         return false;

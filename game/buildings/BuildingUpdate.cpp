@@ -57,6 +57,7 @@ void Building::OnUpdate(float dt)
 
         UpdateDropBonus();
         UpdateBurning(dt);
+        UpdateVillagerDuties();
 
         if ((need > 0 && present > 0) || selfRunning)
         {

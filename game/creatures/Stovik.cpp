@@ -246,6 +246,8 @@ void Stovik::OnRemovedFromLevel()
     Creature::OnRemovedFromLevel();
     if (from != nullptr)
     {
+        // No building may keep counting a villager that is gone.
+        Building::ForgetVillager(*from, this);
         from->RemoveVillager(this);
         from->GetEventListeners().Remove(this);
     }

@@ -281,6 +281,9 @@ public:
     void ReleaseWorkplace();
     void ComputeCrowding();
     void StartAt(const Vector2& point);
+    // The building leaves the level: the villager's plan and its links no
+    // longer name it.
+    void ForgetBuilding(const Building* building);
 
     // ---- wishes and timed effects (StovikWishes.cpp)
     void StartTimer(int32_t kind) override;
@@ -288,6 +291,11 @@ public:
     void TickTimers(float dt) override;
     void SetWish(WishKind wish);
     void SetCanWish(bool on);
+    float GetWishTimer() const { return wishTimer; }
+    void SetWishTimer(float seconds) { wishTimer = seconds; }
+    // The wish check of an ended wish period: may start a wish (or its
+    // delay) the level's leisure buildings serve.
+    void RunWishCheck();
 
 protected:
     // ---- the villager's fields; adding one that is saved means adding it to
@@ -349,6 +357,14 @@ protected:
     StovikAnimations animations;
 
 private:
+    // ---- wishes and timed effects: the running wishes end silently; the
+    // happy effects wait while a blocking effect or hunger runs, and come
+    // back when none does.
+    void DropWishes();
+    void DeferHappyEffects();
+    void RestoreDeferredEffects();
+    void ScaleSpeed(float factor, bool alsoMove);
+
     // The icon and bubble the villager shows now.
     int32_t ChooseIcon() const;
     void UpdateSounds(float dt);

@@ -404,6 +404,7 @@ void LevelScreen::OnUpdate(float dt)
             if (cooldown > 0.0f)
                 cooldown -= dt;
     }
+    UpdateVillagerFlags();
     AgeGroundTraces(dt);
 }
 

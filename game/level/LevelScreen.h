@@ -426,6 +426,45 @@ public:
     // starts.
     void StartCreatures();
 
+    // ---- villagers at work (LevelScreenVillagers.cpp): what the buildings'
+    // recruiting and the villagers' wishes read of the level, the new
+    // villagers for homes, and the crowd map of the idle walkers.
+    // Recomputed every frame: some villager is free (idle or talking), and
+    // some builder works at a site that has others.
+    void UpdateVillagerFlags();
+    bool IsSomeVillagerIdle() const { return someVillagerIdle; }
+    bool IsVillagerAtBusySite() const { return villagerWorksAtBusySite; }
+    // The script's "CanCancelConstruction".
+    void SetCanCancelConstruction(bool can) { canCancelConstruction = can; }
+    bool CanCancelConstruction() const { return canCancelConstruction; }
+    // The per-wish delays (by WishKind) a leisure building's call raises.
+    float GetWishCooldown(int wish) const;
+    void AddWishCooldown(int wish, float seconds);
+    // The level description lets villagers wish.
+    void SetWishesAvailable(bool available) { wishesAvailable = available; }
+    bool AreWishesAvailable() const { return wishesAvailable; }
+    // New residents for a home: homeless villagers first, then new ones, who
+    // stand in front of the home (appearAtHome) or walk in from an arrival
+    // point.
+    void AddStoviks(int count, Building* home, bool appearAtHome);
+    Vector2 StartPointFor(Stovik& villager, Building& home, bool appearAtHome);
+    // The homes of the level (capacity above 0) before the named villagers,
+    // every other building after them; fresh levels only.
+    void PopulateBuildings(bool homes);
+    void SetVillagersCanWish(bool can);
+    bool CanVillagersWish() const { return villagersCanWish; }
+    // Statistics of the villagers' moods.
+    void AddHappyCount(int amount) { happyCount += amount; }
+    int GetHappyCount() const { return happyCount; }
+    void AddStrikerCount(int amount) { strikerCount += amount; }
+    int GetStrikerCount() const { return strikerCount; }
+    void AddStrikeTime(float seconds) { totalStrikeTime += seconds; }
+    float GetTotalStrikeTime() const { return totalStrikeTime; }
+    // The crowd value of each square, written by the villagers' wandering.
+    void ClearCrowding();
+    void AddCrowding(int column, int row, float amount);
+    float GetCrowding(int column, int row) const;
+
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
     void AddTickListener(LevelTickListener* listener) override;
@@ -605,6 +644,17 @@ private:
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;
     std::vector<IntPoint> arrivalPoints;
+
+    // ---- villagers at work
+    bool someVillagerIdle = false;
+    bool villagerWorksAtBusySite = false;
+    bool canCancelConstruction = true;
+    bool wishesAvailable = true;
+    bool villagersCanWish = true;
+    int happyCount = 0;
+    int strikerCount = 0;
+    float totalStrikeTime = 0.0f;
+    std::vector<float> crowding;
 
     bool levelCompleted = false;
     bool gameMenuAllowed = true;

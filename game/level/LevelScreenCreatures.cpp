@@ -46,12 +46,20 @@ void LevelScreen::AddNamedVillagers()
     for (size_t i = 0; i < humanRecords.size(); ++i)
     {
         const NamedPoint& record = humanRecords[i];
-        // The first two people of the main building are a man and a woman.
-        const int32_t gender = i < 2 ? static_cast<int32_t>(i) : RandomInt(2);
-        auto* villager = new Stovik(
-            gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
-        AddEntity(villager);
-        resources[6] += 1;
+        // The main building's own people take the names first.
+        auto* villager = static_cast<int>(i) < home->GetResidentCount()
+                             ? dynamic_cast<Stovik*>(home->GetResident(static_cast<int>(i)))
+                             : nullptr;
+        if (villager == nullptr)
+        {
+            // The first two people of the main building are a man and a woman.
+            const int32_t gender = i < 2 ? static_cast<int32_t>(i) : RandomInt(2);
+            villager = new Stovik(gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName,
+                                  gender, home);
+            AddEntity(villager);
+            home->AddResident(villager);
+            resources[6] += 1;
+        }
         if (!record.name.IsEmpty())
             villager->SetName(record.name);
         villager->SetMoveSpeed(Balance::HumanMovementSpeed);

@@ -54,7 +54,14 @@ void LevelScreen::SetUpAfterLoad()
     // ---- creatures: the villagers the level file names stand at their
     // places on a fresh level; then every creature starts.
     if (!restoredFromDump)
+    {
+        // ---- villagers at work: the homes are filled first, the named
+        // villagers are the main building's people, every other building is
+        // filled after them.
+        PopulateBuildings(true);
         AddNamedVillagers();
+        PopulateBuildings(false);
+    }
     StartCreatures();
     // The buildings, villagers, creatures, decor and enemies of the level
     // file are kept as records by the loader; the steps of the set-up that

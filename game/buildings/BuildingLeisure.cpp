@@ -1,0 +1,171 @@
+// The leisure buildings' side of the villagers' wishes: which wish each
+// serves, whether a wisher waits for it, calling the wishers nearest first,
+// and letting the queue in one by one. Also the villagers' share of every
+// building's frame.
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/VillagerTask.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/PathSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace
+{
+
+constexpr float kCallDelay = 5.0f;
+
+// The wish delays a call pushes back: each type its own entry (a WishKind)
+// and the ones listed after it.
+struct CallCascade
+{
+    int type;
+    std::array<int, 5> wishes;
+    int count;
+};
+constexpr CallCascade kCascades[] = {
+    {BuildingType::Theatre, {WishTheatre, WishBath, WishCocktail, WishDino, WishFood}, 5},
+    {BuildingType::BathHouse, {WishBath, WishCocktail, WishDino, WishFood, 0}, 4},
+    {BuildingType::CocktailLounge, {WishCocktail, WishDino, WishFood, 0, 0}, 3},
+    {BuildingType::DragonNest, {WishDino, WishFood, 0, 0, 0}, 2},
+    {BuildingType::Cauldron, {WishFood, 0, 0, 0, 0}, 1},
+};
+
+// A villager the building's call reaches: it carries the building's wish
+// (the Cauldron also hunger and strike), is not blocked unless on strike, and
+// is not already on its way in.
+bool IsWisher(const Stovik* villager, int type, int effect)
+{
+    const bool wants = villager->HasTimedEffect(effect) ||
+                       (type == BuildingType::Cauldron && (villager->HasTimedEffect(EffectHunger) ||
+                                                           villager->HasTimedEffect(EffectStrike)));
+    if (!wants)
+        return false;
+    if (villager->HasBlockingEffect() && !villager->HasTimedEffect(EffectStrike))
+        return false;
+    const int32_t task = villager->GetCurrentTask();
+    return task != VillagerTask::Visit && task != VillagerTask::Queue &&
+           task != VillagerTask::RideDragon;
+}
+
+} // namespace
+
+int Building::ServedWishEffect(int buildingType)
+{
+    switch (buildingType)
+    {
+    case BuildingType::Cauldron:
+        return EffectFoodWish;
+    case BuildingType::Theatre:
+        return EffectTheatreWish;
+    case BuildingType::BathHouse:
+        return EffectBathWish;
+    case BuildingType::CocktailLounge:
+        return EffectCocktailWish;
+    case BuildingType::DragonNest:
+        return EffectDinoWish;
+    default:
+        return 0;
+    }
+}
+
+void Building::AttractWishers()
+{
+    const int effect = ServedWishEffect(type);
+    if (level == nullptr || effect == 0 || anchorSquare == nullptr)
+        return;
+    struct Candidate
+    {
+        Stovik* villager;
+        float weight;
+    };
+    std::vector<Candidate> candidates;
+    for (Stovik* villager : level->GetVillagers())
+        if (IsWisher(villager, type, effect))
+            candidates.push_back({villager, 0.0f});
+    for (const CallCascade& cascade : kCascades)
+        if (cascade.type == type)
+            for (int i = 0; i < cascade.count; ++i)
+                level->AddWishCooldown(cascade.wishes[static_cast<size_t>(i)], kCallDelay);
+
+    const float c = static_cast<float>(anchorSquare->column);
+    const float r = static_cast<float>(anchorSquare->row);
+    const Vector2 meeting =
+        type == BuildingType::Cauldron
+            ? level->GridToScreen(c, r)
+            : level->GridToScreen(c + static_cast<float>(footprintWidth) / 2.0f,
+                                  r + static_cast<float>(footprintHeight) / 2.0f);
+    const int meals =
+        Balance::HumanGluttony > 0 ? level->GetResourceAmount(0) / Balance::HumanGluttony : 0;
+    const bool shortOfFood =
+        type == BuildingType::Cauldron && meals < static_cast<int>(candidates.size());
+    for (Candidate& candidate : candidates)
+    {
+        Stovik* villager = candidate.villager;
+        const LevelSquare* under = villager->GetSquare();
+        Array<Vector2> path;
+        if (level->FindCreaturePath(path, villager->GetMapPosition(), meeting,
+                                    under != nullptr ? under->building : nullptr, this))
+            candidate.weight = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
+        else
+            candidate.weight = Distance(villager->GetMapPosition(), meeting);
+        if (shortOfFood)
+        {
+            if (villager->HasTimedEffect(EffectStrike))
+                candidate.weight -= 4000.0f;
+            else if (villager->HasTimedEffect(EffectHunger))
+                candidate.weight -= 2000.0f;
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.weight < b.weight; });
+    for (const Candidate& candidate : candidates)
+    {
+        if (type == BuildingType::Cauldron && !HasFoodForMeal())
+            break;
+        const bool full =
+            CountWorkers(false) >= GetWorkersNeeded() || type == BuildingType::DragonNest;
+        candidate.villager->SetTask(full ? VillagerTask::Queue : VillagerTask::Visit, this);
+    }
+}
+
+void Building::UpdateVillagerDuties()
+{
+    if (level == nullptr)
+        return;
+    // A farm's keeper who left is replaced by the first of its workers.
+    if (type == BuildingType::PigFarm && keeper == nullptr && CountWorkers(true) > 0)
+        for (Stovik* member : members)
+            if (member->GetCurrentTask() == VillagerTask::Work)
+            {
+                member->SetTask(VillagerTask::Idle, nullptr);
+                member->SetTask(VillagerTask::Work, this);
+                break;
+            }
+
+    const int effect = ServedWishEffect(type);
+    if (effect == 0)
+        return;
+    wantedByWisher = false;
+    if (!IsProductionStopped())
+        for (Stovik* villager : level->GetVillagers())
+            if (IsWisher(villager, type, effect) && villager->GetLeisureBuilding() != this)
+            {
+                wantedByWisher = true;
+                break;
+            }
+
+    if (state == BuildingAction::ServeVisitors && type != BuildingType::DragonNest &&
+        !visitorQueue.IsEmpty() && CountWorkers(false) < GetWorkersNeeded())
+    {
+        Stovik* first = visitorQueue[0];
+        RemoveFromQueue(first);
+        first->SetTask(VillagerTask::Visit, this);
+        const Array<Stovik*> waiting = visitorQueue;
+        for (Stovik* villager : waiting)
+            villager->SetTask(VillagerTask::Queue, this);
+    }
+}

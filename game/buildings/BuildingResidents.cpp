@@ -1,0 +1,153 @@
+// The people and animals a building houses: filling a home with its
+// residents, sending out the people inside, and the request of a right
+// click on a home or a workplace.
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/VillagerTask.h"
+#include "game/level/LevelScreen.h"
+
+#include <vector>
+
+namespace
+{
+bool IsHouseType(int type)
+{
+    return type >= BuildingType::Hut && type <= BuildingType::SavageHut;
+}
+} // namespace
+
+void Building::SpawnResidents(bool startIdle)
+{
+    const int missing = GetCapacity() - residents.GetCount();
+    if (missing >= 1)
+    {
+        if (level != nullptr)
+            level->AddStoviks(missing, this, startIdle);
+        return;
+    }
+    // The farm's animals, the nest's dragon and the theatre's actor join
+    // here once those creatures exist.
+}
+
+void Building::PopulateAtStart()
+{
+    if (!IsOperational() || isConstructionRequired || isBurnOut)
+        return;
+    if (Balance::maximumFillPigFarmOnStart && !isBurning &&
+        (type == BuildingType::PigFarm || type == BuildingType::ForesterHut))
+    {
+        RequestWorker(false, true);
+        if (!members.IsEmpty())
+        {
+            // The first worker starts where it was going.
+            Stovik* first = members[0];
+            Array<CreatureCommand>& stack = first->GetCommands();
+            bool moved = false;
+            Vector2 point;
+            while (stack.GetCount() > 1 && stack.Last().isMove)
+            {
+                point = stack.Last().point;
+                stack.RemoveAt(stack.GetCount() - 1);
+                moved = true;
+            }
+            if (moved)
+            {
+                first->SetMapPosition(point.x, point.y);
+                first->ProcessCommand();
+            }
+        }
+    }
+    SpawnResidents(true);
+}
+
+void Building::EvictResidents(bool panic)
+{
+    const int32_t task = panic ? VillagerTask::NextJob : VillagerTask::Idle;
+    const Array<Stovik*> copy = members;
+    for (Stovik* member : copy)
+        if (member->IsIdle())
+            member->SetTask(task, this);
+    if (level == nullptr)
+        return;
+    const std::vector<Stovik*> villagers = level->GetVillagers();
+    for (Stovik* villager : villagers)
+        if (villager->IsWorkingAt(this) && villager->IsIdle())
+            villager->SetTask(task, this);
+}
+
+bool Building::GetResidentTask(int& request) const
+{
+    request = BuildingRequest::None;
+    if (!IsOperational() || members.IsEmpty())
+        return false;
+    if ((type == BuildingType::ForesterHut || type == BuildingType::PigFarm) &&
+        !isConstructionRequired && !isBurning && !isBurnOut)
+    {
+        request = BuildingRequest::DismissOne;
+        return true;
+    }
+    if (IsHouseType(type))
+    {
+        request = BuildingRequest::EvictAll;
+        return true;
+    }
+    return false;
+}
+
+void Building::OnActionEndedForVillagers(int action)
+{
+    const bool menu = level != nullptr && level->IsMenuLevel();
+    const bool leisure = type >= BuildingType::Theatre && type <= BuildingType::DragonNest;
+    switch (action)
+    {
+    case BuildingAction::Construct:
+    case BuildingAction::Repair:
+        SpawnResidents(false);
+        if (GetWorkersNeeded() > 0 && !leisure && !menu)
+            RequestWorker(false, false);
+        break;
+    case BuildingAction::Upgrade:
+        if ((type == BuildingType::ForesterHut || type == BuildingType::PigFarm) && !menu)
+            RequestWorker(false, false);
+        SpawnResidents(false);
+        break;
+    case BuildingAction::UpgradeByOwnWorkers:
+        SpawnResidents(false);
+        break;
+    default:
+        break;
+    }
+    // The builders (and anybody idle inside) go about their business.
+    if (action != BuildingAction::ServeVisitors)
+        EvictResidents(true);
+}
+
+void Building::ReleaseVillagers()
+{
+    if (GetCapacity() > 0)
+    {
+        const Array<LevelEntity*> living = residents;
+        for (LevelEntity* entity : living)
+            if (auto* villager = dynamic_cast<Stovik*>(entity))
+            {
+                villager->SetHome(nullptr);
+                RemoveResident(villager);
+                villager->StartTimer(EffectHomeless);
+            }
+    }
+    DismissWorkers(true, false);
+    EvictResidents(true);
+    if (level == nullptr)
+        return;
+    // The level may delete the building once it is off the map: a plan that
+    // still names it would point at nothing.
+    const std::vector<Stovik*> villagers = level->GetVillagers();
+    for (Stovik* villager : villagers)
+        villager->ForgetBuilding(this);
+    members.RemoveAll();
+    visitorQueue.RemoveAll();
+    visitors.RemoveAll();
+    keeper = nullptr;
+}

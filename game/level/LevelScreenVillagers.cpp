@@ -1,0 +1,157 @@
+// What the buildings' recruiting and the villagers' wishes read of the level,
+// the new residents of homes, and the crowd map the idle walkers spread out
+// by.
+#include "framework/core/Random.h"
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/VillagerTask.h"
+#include "game/level/LevelScreen.h"
+
+namespace
+{
+constexpr int kPeopleSlot = 6;
+
+bool IsSiteState(int state)
+{
+    switch (state)
+    {
+    case BuildingAction::Construct:
+    case BuildingAction::Repair:
+    case BuildingAction::Upgrade:
+    case BuildingAction::Demolish:
+    case BuildingAction::OpenCave:
+    case BuildingAction::PutOutFire:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void LevelScreen::UpdateVillagerFlags()
+{
+    someVillagerIdle = false;
+    villagerWorksAtBusySite = false;
+    for (Stovik* villager : villagers)
+    {
+        if (villager->GetCommands().IsEmpty())
+            continue;
+        const CreatureCommand& top = villager->GetTopCommand();
+        if (top.task == VillagerTask::Idle || top.task == VillagerTask::Talk)
+            someVillagerIdle = true;
+        if (top.task == VillagerTask::Build)
+            if (auto* site = dynamic_cast<Building*>(top.target))
+                if (site->CountCreaturesInside(false) > 1 && IsSiteState(site->GetState()))
+                    villagerWorksAtBusySite = true;
+    }
+}
+
+float LevelScreen::GetWishCooldown(int wish) const
+{
+    if (wish < 0 || wish >= static_cast<int>(wishCooldowns.size()))
+        return 0.0f;
+    return wishCooldowns[static_cast<size_t>(wish)];
+}
+
+void LevelScreen::AddWishCooldown(int wish, float seconds)
+{
+    if (wish < 0 || wish >= static_cast<int>(wishCooldowns.size()))
+        return;
+    wishCooldowns[static_cast<size_t>(wish)] += seconds;
+}
+
+Vector2 LevelScreen::StartPointFor(Stovik& villager, Building& home, bool appearAtHome)
+{
+    // One that arrives comes from the arrival point nearest its home.
+    const Vector2 at = home.GetMapPosition();
+    if (!appearAtHome && !arrivalPoints.empty())
+    {
+        const IntPoint* nearest = &arrivalPoints.front();
+        for (const IntPoint& point : arrivalPoints)
+            if (Distance(Vector2(static_cast<float>(point.x), static_cast<float>(point.y)), at) <
+                Distance(Vector2(static_cast<float>(nearest->x), static_cast<float>(nearest->y)),
+                         at))
+                nearest = &point;
+        return Vector2(static_cast<float>(nearest->x), static_cast<float>(nearest->y));
+    }
+    // A new villager stands at once in front of its home.
+    Array<Vector2> path;
+    villager.SetMapPosition(at.x, at.y);
+    if (villager.FindPathToBuilding(path, home, false) && !path.IsEmpty())
+        return path[0];
+    return villager.FindNearestFreePoint(at.x, at.y);
+}
+
+void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
+{
+    if (home == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        Stovik* homeless = nullptr;
+        for (Stovik* villager : villagers)
+            if (villager->HasTimedEffect(EffectHomeless))
+            {
+                homeless = villager;
+                break;
+            }
+        if (homeless != nullptr)
+        {
+            homeless->SetHome(home);
+            home->AddResident(homeless);
+            homeless->StopTimer(EffectHomeless, 0, false);
+            continue;
+        }
+        int32_t gender = RandomInt(2);
+        if (home->GetBuildingType() == BuildingType::MainBuilding && i < 2)
+            gender = i;
+        auto* villager = new Stovik(
+            gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
+        AddEntity(villager);
+        home->AddResident(villager);
+        villager->SetCanWish(villagersCanWish);
+        resources[kPeopleSlot] += 1;
+        villager->StartAt(StartPointFor(*villager, *home, appearAtHome));
+    }
+}
+
+void LevelScreen::PopulateBuildings(bool homes)
+{
+    // A building may add entities while it is filled.
+    const std::vector<GridBuilding*> listed = buildings;
+    for (GridBuilding* gridBuilding : listed)
+        if (auto* building = dynamic_cast<Building*>(gridBuilding))
+            if ((building->GetCapacity() > 0) == homes)
+                building->PopulateAtStart();
+}
+
+void LevelScreen::SetVillagersCanWish(bool can)
+{
+    villagersCanWish = can;
+    for (Stovik* villager : villagers)
+        villager->SetCanWish(can);
+}
+
+void LevelScreen::ClearCrowding()
+{
+    crowding.assign(static_cast<size_t>(grid.GetSquareCount()), 0.0f);
+}
+
+void LevelScreen::AddCrowding(int column, int row, float amount)
+{
+    if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetHeight())
+        return;
+    const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
+    if (crowding.size() != static_cast<size_t>(grid.GetSquareCount()))
+        ClearCrowding();
+    crowding[index] += amount;
+}
+
+float LevelScreen::GetCrowding(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetHeight())
+        return 0.0f;
+    const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
+    return index < crowding.size() ? crowding[index] : 0.0f;
+}

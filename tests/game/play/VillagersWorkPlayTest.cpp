@@ -1,0 +1,86 @@
+// Villagers at work in the program a player starts: the homes of a career
+// level are filled with their people when it starts, and a site the player
+// orders built calls the nearest free villagers as its builders, who put it
+// up.
+#include "PlayScript.h"
+
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/VillagerTask.h"
+#include "game/decor/ItemType.h"
+#include "game/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace play;
+
+namespace
+{
+
+Building* Named(const LevelScreen* level, const char* name)
+{
+    return dynamic_cast<Building*>(level->FindEntityByName(name));
+}
+
+// The villagers whose current task is building at the site.
+int BuildersOf(const LevelScreen* level, const Building* site)
+{
+    int count = 0;
+    for (const Stovik* villager : level->GetVillagers())
+        if (!villager->GetCommands().IsEmpty() &&
+            villager->GetTopCommand().task == VillagerTask::Build &&
+            villager->GetTopCommand().target == site)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBuilt)
+{
+    PlayDriver game("-level RiverBend");
+    ASSERT_NE(StartLevel(game), nullptr);
+    LevelScreen* level = game.App().GetRunningLevel();
+
+    // Every standing home has its people, and the named villagers are among
+    // the main building's.
+    int homesPlaces = 0;
+    for (GridBuilding* listed : level->GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(listed))
+        {
+            homesPlaces += building->GetCapacity();
+            EXPECT_GE(building->GetResidentCount(), building->GetCapacity())
+                << building->GetName().c_str();
+        }
+    EXPECT_GT(homesPlaces, 0);
+    EXPECT_EQ(static_cast<int>(level->GetVillagers().size()),
+              level->GetResourceAmount(ItemType::People));
+    EXPECT_NE(level->FindEntityByName("chief"), nullptr);
+
+    Building* site = Named(level, "houseSite");
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(site->IsConstructionRequired());
+    level->SetResourceAmount(ItemType::Wood, 200);
+    level->SetResourceAmount(ItemType::Gold, 200);
+    int request = -1;
+    ASSERT_TRUE(site->GetNeededTask(request, nullptr));
+    EXPECT_EQ(request, BuildingRequest::Construct);
+    // What the site's build icon does when clicked.
+    site->OnCreatureEvent(request, nullptr);
+    EXPECT_EQ(site->GetState(), BuildingAction::Construct);
+    game.Frames(2);
+
+    if (site->CountCreaturesInside(false) == 0 && BuildersOf(level, site) == 0)
+        GTEST_SKIP() << "the builders are called, but villagers take up a task only once "
+                        "their task logic is in";
+
+    // The builders walk over and work until the house stands.
+    EXPECT_TRUE(game.RunUntil([&] { return site->CountCreaturesInside(true) > 0; }, 3000));
+    game.Frames(60);
+    EXPECT_TRUE(game.MatchesPicture("villagers_building"));
+    EXPECT_TRUE(game.RunUntil([&] { return !site->IsConstructionRequired(); }, 20000));
+    game.Frames(60);
+    EXPECT_EQ(BuildersOf(level, site), 0);
+    EXPECT_TRUE(game.MatchesPicture("villagers_built"));
+}

@@ -1,0 +1,441 @@
+// The buildings' side of the villagers' work: what a building asks for, how
+// it calls builders and workers, and how a home gets its residents.
+#include "VillagerWorkFixture.h"
+
+#include "game/buildings/BuildingRequest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using WorkersTest = VillagerWorkFixture;
+
+// ---- the request: one row per rule, first rule that applies decides
+
+struct RequestCase
+{
+    const char* rule;
+    int type;
+    // Prepares the building (and the level); returns the candidate, or null.
+    std::function<Stovik*(WorkersTest&, Building*)> setUp;
+    int request;
+    bool result;
+};
+
+TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
+{
+    auto none = [](WorkersTest&, Building*) -> Stovik* { return nullptr; };
+    auto candidate = [](WorkersTest& t, Building*) -> Stovik* { return t.AddVillagerAt(10, 13); };
+    auto withEffect = [](int kind)
+    {
+        return [kind](WorkersTest& t, Building*) -> Stovik*
+        {
+            RecordingVillager* v = t.AddVillagerAt(10, 13);
+            v->AddEffect(kind, 20.0f);
+            return v;
+        };
+    };
+    auto inState = [](int state, bool withCandidate)
+    {
+        return [state, withCandidate](WorkersTest& t, Building* b) -> Stovik*
+        {
+            b->SetDrawState(state, 0, 0.1f, 10.0f);
+            return withCandidate ? t.AddVillagerAt(10, 13) : nullptr;
+        };
+    };
+    const RequestCase cases[] = {
+        {"1 inactive", BuildingType::House,
+         [](WorkersTest&, Building* b) -> Stovik*
+         {
+             b->SetActive(false);
+             return nullptr;
+         },
+         BuildingRequest::None, false},
+        {"1 hidden", BuildingType::House,
+         [](WorkersTest&, Building* b) -> Stovik*
+         {
+             b->SetHidden(true);
+             return nullptr;
+         },
+         BuildingRequest::None, false},
+        {"2 blocked candidate at a house", BuildingType::House, withEffect(EffectFirePanic),
+         BuildingRequest::None, false},
+        {"2 striker at the cauldron", BuildingType::Cauldron,
+         [](WorkersTest& t, Building*) -> Stovik*
+         {
+             t.level.SetResourceAmount(0, 5);
+             RecordingVillager* v = t.AddVillagerAt(10, 13);
+             v->AddEffect(EffectStrike, -1.0f);
+             return v;
+         },
+         BuildingRequest::Food, true},
+        {"3 dropped on a site", BuildingType::House, inState(BuildingAction::Construct, true),
+         BuildingRequest::Workers, true},
+        {"3 icon of a site", BuildingType::House, inState(BuildingAction::Construct, false),
+         BuildingRequest::RollBack, true},
+        {"3 icon of an upgrade", BuildingType::House, inState(BuildingAction::Upgrade, false),
+         BuildingRequest::RollBack, true},
+        {"3 icon of a demolition", BuildingType::House, inState(BuildingAction::Demolish, false),
+         BuildingRequest::Cancel, true},
+        {"3 icon of a wheat field's site", BuildingType::WheatFieldBase,
+         inState(BuildingAction::Construct, false), BuildingRequest::Cancel, true},
+        {"3 a bridge keeps its work", BuildingType::Bridge,
+         inState(BuildingAction::Construct, false), BuildingRequest::None, true},
+        {"3 no cancelling allowed", BuildingType::House,
+         [](WorkersTest& t, Building* b) -> Stovik*
+         {
+             t.level.SetCanCancelConstruction(false);
+             b->SetDrawState(BuildingAction::Construct, 0, 0.1f, 10.0f);
+             return nullptr;
+         },
+         BuildingRequest::None, false},
+        {"4 burnt out and burning", BuildingType::House,
+         [](WorkersTest&, Building* b) -> Stovik*
+         {
+             b->SetBurnOut(true);
+             b->SetOnFire();
+             return nullptr;
+         },
+         BuildingRequest::Repair, true},
+        {"5 burning", BuildingType::House,
+         [](WorkersTest&, Building* b) -> Stovik*
+         {
+             b->SetOnFire();
+             return nullptr;
+         },
+         BuildingRequest::PutOutFire, true},
+        {"9 cauldron nobody wants", BuildingType::Cauldron, none, BuildingRequest::Food, false},
+        {"9 cauldron and a hungry villager", BuildingType::Cauldron,
+         [](WorkersTest& t, Building*) -> Stovik*
+         {
+             t.level.SetResourceAmount(0, 5);
+             RecordingVillager* v = t.AddVillagerAt(10, 13);
+             v->AddEffect(EffectFoodWish, 20.0f);
+             return v;
+         },
+         BuildingRequest::Food, true},
+        {"10 theatre", BuildingType::Theatre, withEffect(EffectTheatreWish),
+         BuildingRequest::Theatre, true},
+        {"10 bath", BuildingType::BathHouse, withEffect(EffectBathWish), BuildingRequest::Bath,
+         true},
+        {"10 cocktail", BuildingType::CocktailLounge, withEffect(EffectCocktailWish),
+         BuildingRequest::Cocktail, true},
+        {"10 dragon ride", BuildingType::DragonNest, withEffect(EffectDinoWish),
+         BuildingRequest::DinoRide, true},
+        {"11 forester hut with an idle villager", BuildingType::ForesterHut,
+         [](WorkersTest& t, Building*) -> Stovik*
+         {
+             t.AddVillagerAt(10, 13)->Put(VillagerTask::Idle, nullptr);
+             t.level.UpdateVillagerFlags();
+             return nullptr;
+         },
+         BuildingRequest::Workers, true},
+        {"11 forester hut and nobody free", BuildingType::ForesterHut, none,
+         BuildingRequest::Workers, false},
+        {"12 a house has room", BuildingType::House, candidate, BuildingRequest::MoveIn, true},
+        {"13 a ruin", BuildingType::Stonehenge, none, BuildingRequest::Restore, true},
+        {"14 an upgrade", BuildingType::House, none, BuildingRequest::Upgrade, true},
+        {"15 an emptied apple tree", BuildingType::AppleTree,
+         [](WorkersTest& t, Building* b) -> Stovik*
+         {
+             b->StartAction(BuildingAction::Harvest, false);
+             b->OnEvent(BuildingAction::Harvest);
+             (void)t;
+             return nullptr;
+         },
+         BuildingRequest::Harvest, false},
+        {"16 a deposit", BuildingType::GoldField, none, BuildingRequest::Harvest, true},
+        {"17 nothing", BuildingType::Statue, none, BuildingRequest::None, false},
+    };
+    for (const RequestCase& c : cases)
+    {
+        SCOPED_TRACE(c.rule);
+        level.SetCanCancelConstruction(true);
+        level.SetResourceAmount(2, 100);
+        Building* building = Place(c.type, 10, 9);
+        Stovik* who = c.setUp(*this, building);
+        int request = -1;
+        EXPECT_EQ(building->GetNeededTask(request, who), c.result);
+        EXPECT_EQ(request, c.request);
+        // The next case stands in the same place.
+        const std::vector<Stovik*> villagers = level.GetVillagers();
+        for (Stovik* villager : villagers)
+            level.RemoveEntity(villager, true);
+        building->RemoveFromMap(true);
+        services.widgets.FlushDeletes();
+        level.UpdateReachableAreas();
+        level.UpdateVillagerFlags();
+    }
+}
+
+TEST_F(WorkersTest, ASiteTheLevelGaveAsksToBeBuiltAndAnUnreachableOneCannotBe)
+{
+    Building* site = PlaceSite(BuildingType::House, 6, 6);
+    int request = -1;
+    level.SetResourceAmount(2, 100);
+    EXPECT_TRUE(site->GetNeededTask(request, nullptr));
+    EXPECT_EQ(request, BuildingRequest::Construct);
+    level.SetResourceAmount(2, 0);
+    EXPECT_FALSE(site->GetNeededTask(request, nullptr));
+    EXPECT_EQ(request, BuildingRequest::Construct);
+}
+
+// ---- calling builders and workers
+
+TEST_F(WorkersTest, WithoutVillagersNothingIsCalledAndTheRatesAreOne)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 8, 9);
+    Building* house = Place(BuildingType::House, 12, 9);
+    house->StartAction(BuildingAction::Upgrade, true);
+    hut->RequestWorker(true, false);
+    house->AssignWorkers();
+    EXPECT_EQ(hut->CountWorkers(false), 0);
+    EXPECT_EQ(house->CountCreaturesInside(false), 0);
+    EXPECT_FLOAT_EQ(house->GetConstructionRate(), 1.0f);
+    EXPECT_FLOAT_EQ(hut->GetWorkRate(), 1.0f);
+}
+
+TEST_F(WorkersTest, AStartedActionCallsTheNearestFreeVillagersAsBuilders)
+{
+    level.SetResourceAmount(2, 100);
+    Building* house = Place(BuildingType::House, 8, 8);
+    RecordingVillager* far = AddVillagerAt(17, 12);
+    RecordingVillager* nearer = AddVillagerAt(8, 11);
+    RecordingVillager* talking = AddVillagerAt(9, 11);
+    far->Put(VillagerTask::Idle, nullptr);
+    nearer->Put(VillagerTask::Idle, nullptr);
+    talking->Put(VillagerTask::Talk, nullptr);
+    // The upgrade wants one builder.
+    ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, true));
+    EXPECT_EQ(nearer->LastTask(), VillagerTask::Build);
+    EXPECT_EQ(nearer->LastTarget(), house);
+    EXPECT_TRUE(far->tasks.empty());
+    EXPECT_TRUE(talking->tasks.empty());
+    EXPECT_EQ(house->CountCreaturesInside(false), 1);
+    // With the builder there the site works at its productivity.
+    nearer->SetProductivityForTest(0.5f);
+    EXPECT_FLOAT_EQ(house->GetConstructionRate(), 0.5f);
+}
+
+TEST_F(WorkersTest, AWishingVillagerCountsHalfWhenBuildersAreChosen)
+{
+    level.SetResourceAmount(2, 100);
+    Building* house = Place(BuildingType::House, 8, 8);
+    RecordingVillager* wishing = AddVillagerAt(8, 11);
+    RecordingVillager* fartherFree = AddVillagerAt(8, 12);
+    wishing->Put(VillagerTask::Idle, nullptr);
+    fartherFree->Put(VillagerTask::Idle, nullptr);
+    wishing->AddEffect(EffectBathWish, 30.0f);
+    ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, true));
+    EXPECT_EQ(fartherFree->LastTask(), VillagerTask::Build);
+    EXPECT_TRUE(wishing->tasks.empty());
+}
+
+TEST_F(WorkersTest, StealingNeverRobsASiteOfItsOnlyVillagerAndTiesGoToTheFirst)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    Building* lonely = PlaceSite(BuildingType::House, 10, 7);
+    Building* busy = PlaceSite(BuildingType::Hut, 14, 7);
+    lonely->SetDrawState(BuildingAction::Construct, 0, 0.1f, 10.0f);
+    busy->SetDrawState(BuildingAction::Construct, 0, 0.1f, 10.0f);
+    RecordingVillager* alone = AddVillagerAt(10, 10);
+    RecordingVillager* first = AddVillagerAt(14, 10);
+    RecordingVillager* second = AddVillagerAt(15, 10);
+    alone->Put(VillagerTask::Build, lonely);
+    first->Put(VillagerTask::Build, busy);
+    second->Put(VillagerTask::Build, busy);
+    // A worker already there keeps the idle rule from taking anyone.
+    RecordingVillager* worker = AddVillagerAt(5, 14);
+    worker->Put(VillagerTask::Work, hut);
+    ASSERT_EQ(hut->CountWorkers(false), 1);
+
+    hut->RequestWorker(true, false);
+    EXPECT_TRUE(alone->tasks.empty());
+    EXPECT_EQ(first->LastTask(), VillagerTask::Work);
+    EXPECT_EQ(first->LastTarget(), hut);
+    EXPECT_TRUE(second->tasks.empty());
+
+    // Now each site has one villager: nobody is taken.
+    hut->RequestWorker(true, false);
+    EXPECT_TRUE(alone->tasks.empty());
+    EXPECT_TRUE(second->tasks.empty());
+}
+
+TEST_F(WorkersTest, AnIdleVillagerJoinsAnEmptyWorkshopButTheLastIdleOneStaysFree)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    RecordingVillager* idle = AddVillagerAt(8, 14);
+    idle->Put(VillagerTask::Idle, nullptr);
+    Balance::oneHumanShouldNotWork = true;
+    hut->RequestWorker(false, false);
+    EXPECT_TRUE(idle->tasks.empty());
+    Balance::oneHumanShouldNotWork = false;
+    hut->RequestWorker(false, false);
+    EXPECT_EQ(idle->LastTask(), VillagerTask::Work);
+    EXPECT_EQ(hut->CountWorkers(false), 1);
+}
+
+TEST_F(WorkersTest, DismissingSendsTheBusyMembersAwayAndLeavesTheBuildersAlone)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    RecordingVillager* worker = AddVillagerAt(5, 14);
+    RecordingVillager* builder = AddVillagerAt(6, 14);
+    worker->Put(VillagerTask::Work, hut);
+    builder->Put(VillagerTask::Build, hut);
+    hut->DismissWorkers(true, false);
+    EXPECT_EQ(worker->LastTask(), VillagerTask::NextJob);
+    EXPECT_TRUE(builder->tasks.empty());
+    EXPECT_EQ(hut->CountWorkers(false), 0);
+}
+
+TEST_F(WorkersTest, AVillagerLeavingTheLevelLeavesEveryList)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    RecordingVillager* worker = AddVillagerAt(5, 14);
+    worker->Put(VillagerTask::Work, hut);
+    ASSERT_EQ(hut->GetMembers().GetCount(), 1);
+    level.RemoveEntity(worker, true);
+    EXPECT_EQ(hut->GetMembers().GetCount(), 0);
+    EXPECT_EQ(hut->CountWorkers(false), 0);
+}
+
+TEST_F(WorkersTest, ABuildingLeavingTheMapLeavesNoVillagerNamingIt)
+{
+    Building* house = Place(BuildingType::House, 8, 9);
+    RecordingVillager* resident = AddVillagerAt(8, 12);
+    resident->SetHome(house);
+    house->AddResident(resident);
+    RecordingVillager* builder = AddVillagerAt(9, 12);
+    builder->arrive = false;
+    builder->Put(VillagerTask::Build, house, false);
+    house->RemoveFromMap(true);
+    // Nothing of the villagers points at the building the level deletes.
+    for (RecordingVillager* v : {resident, builder})
+    {
+        for (const CreatureCommand& command : v->GetCommands())
+        {
+            EXPECT_NE(command.target, house);
+            EXPECT_NE(command.other, house);
+        }
+        EXPECT_EQ(v->GetHome(), nullptr);
+    }
+    EXPECT_TRUE(resident->HasTimedEffect(EffectHomeless));
+    services.widgets.FlushDeletes();
+    level.Update(0.05f);
+}
+
+// ---- residents
+
+TEST_F(WorkersTest, AHouseForTwoWithOneResidentAsksForExactlyOneMore)
+{
+    Building* house = Place(BuildingType::House, 8, 8);
+    RecordingVillager* resident = AddVillagerAt(8, 11);
+    resident->SetHome(house);
+    house->AddResident(resident);
+    const size_t before = level.GetVillagers().size();
+    house->SpawnResidents(false);
+    EXPECT_EQ(level.GetVillagers().size(), before + 1);
+    EXPECT_EQ(house->GetResidentCount(), 2);
+    EXPECT_EQ(level.GetResourceAmount(6), 1);
+    // Full now: nobody more.
+    house->SpawnResidents(false);
+    EXPECT_EQ(level.GetVillagers().size(), before + 1);
+}
+
+TEST_F(WorkersTest, AHomelessVillagerIsTakenInBeforeANewOneIsMade)
+{
+    Building* house = Place(BuildingType::House, 8, 8);
+    RecordingVillager* homeless = AddVillagerAt(12, 12);
+    homeless->AddEffect(EffectHomeless, 30.0f);
+    house->SpawnResidents(false);
+    EXPECT_EQ(homeless->GetHome(), house);
+    EXPECT_FALSE(homeless->HasTimedEffect(EffectHomeless));
+    EXPECT_EQ(house->GetResidentCount(), 2);
+    EXPECT_EQ(level.GetVillagers().size(), 2u);
+}
+
+TEST_F(WorkersTest, AFinishedSiteFillsTheHomeAndSendsItsBuildersOn)
+{
+    level.SetResourceAmount(2, 100);
+    Building* site = PlaceSite(BuildingType::House, 8, 8);
+    RecordingVillager* builder = AddVillagerAt(8, 11);
+    builder->Put(VillagerTask::Idle, nullptr);
+    int request = -1;
+    ASSERT_TRUE(site->GetNeededTask(request, nullptr));
+    site->OnCreatureEvent(request, nullptr);
+    ASSERT_EQ(builder->LastTask(), VillagerTask::Build);
+    for (int i = 0; i < 400 && site->IsConstructionRequired(); ++i)
+        level.Update(0.05f);
+    EXPECT_FALSE(site->IsConstructionRequired());
+    EXPECT_EQ(builder->LastTask(), VillagerTask::NextJob);
+    EXPECT_EQ(site->GetResidentCount(), 2);
+}
+
+TEST_F(WorkersTest, TheRightClickRequestDependsOnTheMembers)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    Building* house = Place(BuildingType::House, 10, 12);
+    int request = -1;
+    EXPECT_FALSE(hut->GetResidentTask(request));
+    AddVillagerAt(5, 14)->Put(VillagerTask::Work, hut);
+    AddVillagerAt(10, 14)->Put(VillagerTask::GoHome, house);
+    EXPECT_TRUE(hut->GetResidentTask(request));
+    EXPECT_EQ(request, BuildingRequest::DismissOne);
+    EXPECT_TRUE(house->GetResidentTask(request));
+    EXPECT_EQ(request, BuildingRequest::EvictAll);
+}
+
+// ---- leisure
+
+TEST_F(WorkersTest, CallingWishersPushesTheWishDelaysBackInTheirCascade)
+{
+    Building* theatre = Place(BuildingType::Theatre, 6, 6);
+    Building* cauldron = Place(BuildingType::Cauldron, 12, 6);
+    theatre->AttractWishers();
+    for (int wish = 0; wish < 5; ++wish)
+        EXPECT_FLOAT_EQ(level.GetWishCooldown(wish), 5.0f) << wish;
+    cauldron->AttractWishers();
+    EXPECT_FLOAT_EQ(level.GetWishCooldown(WishFood), 10.0f);
+    EXPECT_FLOAT_EQ(level.GetWishCooldown(WishBath), 5.0f);
+}
+
+TEST_F(WorkersTest, WhenMealsAreShortTheStarvingAreCalledFirstAndNoFoodCallsNobody)
+{
+    Balance::HumanGluttony = 1;
+    level.SetResourceAmount(0, 2);
+    Building* cauldron = Place(BuildingType::Cauldron, 6, 6);
+    RecordingVillager* nearWish = AddVillagerAt(6, 9);
+    RecordingVillager* hungry = AddVillagerAt(14, 13);
+    RecordingVillager* striker = AddVillagerAt(16, 14);
+    nearWish->AddEffect(EffectFoodWish, 30.0f);
+    hungry->AddEffect(EffectHunger, 20.0f);
+    striker->AddEffect(EffectStrike, -1.0f);
+    cauldron->AttractWishers();
+    // Two meals for three: the farthest, starving, comes first, then the
+    // hungry one, then the nearest wisher.
+    ASSERT_EQ(cauldron->GetMembers().GetCount(), 2);
+    EXPECT_EQ(cauldron->GetMembers()[0], striker);
+    EXPECT_EQ(cauldron->GetMembers()[1], hungry);
+    EXPECT_EQ(nearWish->LastTask(), VillagerTask::Queue);
+
+    level.SetResourceAmount(0, 0);
+    RecordingVillager* late = AddVillagerAt(7, 10);
+    late->AddEffect(EffectFoodWish, 30.0f);
+    cauldron->AttractWishers();
+    EXPECT_TRUE(late->tasks.empty());
+}
+
+TEST_F(WorkersTest, ADragonNestAlwaysQueuesItsWishers)
+{
+    Building* nest = Place(BuildingType::DragonNest, 6, 6);
+    RecordingVillager* rider = AddVillagerAt(6, 9);
+    rider->AddEffect(EffectDinoWish, 30.0f);
+    nest->OnCreatureEvent(BuildingRequest::DinoRide, rider);
+    EXPECT_EQ(rider->LastTask(), VillagerTask::Queue);
+    EXPECT_EQ(nest->GetVisitorQueue().GetCount(), 1);
+}
+
+} // namespace

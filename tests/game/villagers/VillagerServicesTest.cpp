@@ -1,0 +1,335 @@
+// The villager's services to the buildings, its work search, and its timed
+// effects and wishes.
+#include "VillagerWorkFixture.h"
+
+#include "game/level/GameEventListener.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+using ServicesTest = VillagerWorkFixture;
+
+CreatureCommand Command(int32_t task, LevelEntity* target, int32_t tag = 0,
+                        int32_t action = CreatureAction::Wait)
+{
+    return CreatureCommand(task, target, true, action, -1.0f, tag, false, 0.0f, 0.0f);
+}
+
+// ---- free, blocked, at work
+
+TEST_F(ServicesTest, IdleSkipsTheTaggedCommandsOfTheEffects)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->GetCommands().RemoveAll();
+    v->PushCommand(Command(VillagerTask::Idle, nullptr));
+    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    EXPECT_TRUE(v->IsIdle());
+    v->GetCommands().RemoveAll();
+    v->PushCommand(Command(VillagerTask::Work, nullptr));
+    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    EXPECT_FALSE(v->IsIdle());
+    v->GetCommands().RemoveAll();
+    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    EXPECT_FALSE(v->IsIdle());
+
+    EXPECT_FALSE(v->HasBlockingEffect());
+    v->AddEffect(EffectHunger, 20.0f);
+    EXPECT_FALSE(v->HasBlockingEffect());
+    v->AddEffect(EffectStrike, -1.0f);
+    EXPECT_TRUE(v->HasBlockingEffect());
+}
+
+TEST_F(ServicesTest, ClearingCommandsTakesTheVillagerOutOfQueuesAndCounts)
+{
+    Building* bath = Place(BuildingType::BathHouse, 8, 9);
+    RecordingVillager* v = AddVillagerAt(8, 11);
+    v->SetTask(VillagerTask::Queue, bath);
+    ASSERT_EQ(bath->GetVisitorQueue().GetCount(), 1);
+    v->ClearCommands();
+    EXPECT_EQ(bath->GetVisitorQueue().GetCount(), 0);
+    ASSERT_EQ(v->GetCommands().GetCount(), 1);
+    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Idle);
+    EXPECT_EQ(v->GetTopCommand().action, 9);
+}
+
+TEST_F(ServicesTest, DroppingTheHoldTaskStandsASeatedVillagerUp)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->GetCommands().RemoveAll();
+    v->PushCommand(Command(VillagerTask::Idle, nullptr));
+    v->PushCommand(Command(VillagerTask::Hold, nullptr, 0, CreatureAction::Sit));
+    v->DropTaskCommands(VillagerTask::Hold, true);
+    ASSERT_EQ(v->GetCommands().GetCount(), 2);
+    EXPECT_EQ(v->GetTopCommand().action, CreatureAction::StandUp);
+    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Idle);
+    // The bottom command always stays.
+    v->DropTaskCommands(VillagerTask::Idle, true);
+    EXPECT_EQ(v->GetCommands().GetCount(), 1);
+}
+
+TEST_F(ServicesTest, TheAnimationSlowsHalfAsMuchAsTheVillager)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->Put(VillagerTask::Work, main);
+    v->SetProductivityForTest(0.3f);
+    EXPECT_FLOAT_EQ(v->GetSpeedFactor(), 0.65f);
+    v->SetProductivityForTest(1.25f);
+    EXPECT_FLOAT_EQ(v->GetSpeedFactor(), 1.25f);
+}
+
+TEST_F(ServicesTest, RunningIsCappedAndPanicRunsSlower)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->SetMoveSpeed(500.0f);
+    v->Put(VillagerTask::Idle, nullptr, false, CreatureAction::Run);
+    EXPECT_FLOAT_EQ(v->GetMoveSpeed(), 80.0f);
+    v->Put(VillagerTask::FirePanic, nullptr, false, CreatureAction::Run);
+    EXPECT_FLOAT_EQ(v->GetMoveSpeed(), 48.0f);
+    v->Put(VillagerTask::Idle, nullptr, false, CreatureAction::Walk);
+    EXPECT_NEAR(v->GetMoveSpeed(), 40.0f * 0.33f, 1e-4);
+}
+
+TEST_F(ServicesTest, TheWorkSearchPutsOutAFireBeforeItRepairs)
+{
+    level.SetResourceAmount(2, 100);
+    Building* burnt = Place(BuildingType::House, 8, 9);
+    Building* burning = Place(BuildingType::Hut, 14, 9);
+    burnt->SetBurnOut(true);
+    burnt->StartAction(BuildingAction::Repair, false);
+    burning->SetOnFire();
+    burning->StartAction(BuildingAction::PutOutFire, false);
+    RecordingVillager* v = AddVillagerAt(8, 12);
+    v->Put(VillagerTask::Idle, nullptr);
+    ASSERT_TRUE(v->FindWork());
+    EXPECT_EQ(v->LastTask(), VillagerTask::Build);
+    EXPECT_EQ(v->LastTarget(), burning);
+}
+
+TEST_F(ServicesTest, TheWorkSearchWithNothingToDoChangesNothing)
+{
+    RecordingVillager* v = AddVillagerAt(8, 12);
+    EXPECT_FALSE(v->FindWork());
+    EXPECT_TRUE(v->tasks.empty());
+}
+
+TEST_F(ServicesTest, AWorkCycleEndsFacingTheBuilding)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 8, 9);
+    RecordingVillager* v = AddVillagerAt(8, 11);
+    v->Put(VillagerTask::Work, hut);
+    const int before = v->GetCommands().GetCount();
+    v->PlanWorkAt(hut);
+    ASSERT_EQ(v->GetCommands().GetCount(), before + 2);
+    EXPECT_EQ(v->GetTopCommand().action, 21);
+    EXPECT_EQ(v->GetTopCommand().other, hut);
+    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Work);
+}
+
+// ---- timed effects
+
+TEST_F(ServicesTest, EffectsAndTheWishPeriodStandStillWhileTheScriptPauses)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectBathWish);
+    const float wish = v->FindTimedEffect(EffectBathWish)->time;
+    v->SetWishTimer(50.0f);
+    level.GetEventListeners().FireEntityEvent(0, main);
+    level.SetScriptPaused(true);
+    v->TickTimers(1.0f);
+    EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish);
+    EXPECT_FLOAT_EQ(v->GetWishTimer(), 50.0f);
+    level.SetScriptPaused(false);
+    v->TickTimers(1.0f);
+    EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish - 1.0f);
+    EXPECT_FLOAT_EQ(v->GetWishTimer(), 49.0f);
+}
+
+TEST_F(ServicesTest, EffectsHoldEachOtherBack)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t running;
+        int32_t started;
+        bool startedRuns; // the started effect is in the list afterwards
+        bool deferred;    // it waits in the pending list
+    };
+    const Case cases[] = {
+        {"fire panic waits for nothing", 0, EffectFirePanic, true, false},
+        {"no fire panic during a strike", EffectStrike, EffectFirePanic, false, false},
+        {"no fire panic while homeless", EffectHomeless, EffectFirePanic, false, false},
+        {"no hunger while homeless", EffectHomeless, EffectHunger, false, false},
+        {"happy waits while hungry", EffectHunger, EffectHappy, false, true},
+        {"happy waits during a strike", EffectStrike, EffectHappy, false, true},
+        {"decor happiness waits during fire panic", EffectFirePanic, EffectDecorHappy, false, true},
+        {"happy starts when nothing holds it", EffectBathWish, EffectHappy, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingVillager* v = AddVillagerAt(8, 8);
+        if (c.running != 0)
+            v->StartTimer(c.running);
+        v->StartTimer(c.started);
+        EXPECT_EQ(v->HasTimedEffect(c.started), c.startedRuns);
+        const bool pending =
+            !v->GetPendingEffects().IsEmpty() && v->GetPendingEffects().Last().kind == c.started;
+        EXPECT_EQ(pending, c.deferred);
+    }
+}
+
+TEST_F(ServicesTest, AWishIsDroppedSilentlyByABlockingEffect)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectTheatreWish);
+    v->StartTimer(EffectStrike);
+    EXPECT_FALSE(v->HasTimedEffect(EffectTheatreWish));
+    EXPECT_EQ(level.GetStrikerCount(), 1);
+    EXPECT_EQ(v->LastTask(), VillagerTask::Strike);
+    EXPECT_EQ(v->GetLastWishMet(), -1);
+}
+
+TEST_F(ServicesTest, HappinessDeferredByHungerComesBackWithItsTimeLeftWhenTheVillagerEats)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectHappy);
+    EXPECT_FLOAT_EQ(v->GetProductivity(), 1.25f);
+    EXPECT_EQ(level.GetHappyCount(), 1);
+    v->TickTimers(10.0f);
+    v->StartTimer(EffectHunger);
+    EXPECT_FALSE(v->HasTimedEffect(EffectHappy));
+    EXPECT_EQ(level.GetHappyCount(), 0);
+    EXPECT_NEAR(v->GetProductivity(), 0.3f, 1e-5);
+    v->TickTimers(5.0f);
+    // Eaten: hunger stops, not run out.
+    v->StopTimer(EffectHunger, 0, false);
+    ASSERT_TRUE(v->HasTimedEffect(EffectHappy));
+    EXPECT_NEAR(v->FindTimedEffect(EffectHappy)->time, 15.0f, 1e-4);
+    EXPECT_NEAR(v->GetProductivity(), 1.25f, 1e-5);
+    EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
+}
+
+TEST_F(ServicesTest, ADeferredHappinessThatRunsOutCountsOnce)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectStrike);
+    v->StartTimer(EffectHappy);
+    ASSERT_EQ(v->GetPendingEffects().GetCount(), 1);
+    v->TickTimers(31.0f);
+    EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
+    EXPECT_EQ(level.GetHappyCount(), 1);
+}
+
+TEST_F(ServicesTest, AnUnmetFoodWishTurnsIntoHungerAndHungerIntoAStrike)
+{
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectFoodWish);
+    ASSERT_GT(v->FindTimedEffect(EffectFoodWish)->time, 0.0f);
+    v->TickTimers(60.0f);
+    EXPECT_FALSE(v->HasTimedEffect(EffectFoodWish));
+    ASSERT_TRUE(v->HasTimedEffect(EffectHunger));
+    v->TickTimers(21.0f);
+    EXPECT_FALSE(v->HasTimedEffect(EffectHunger));
+    EXPECT_TRUE(v->HasTimedEffect(EffectStrike));
+    EXPECT_NEAR(v->GetProductivity(), 1.0f, 1e-5);
+}
+
+TEST_F(ServicesTest, AMainBuildingResidentsFoodWishNeverLapses)
+{
+    RecordingVillager* v = AddVillagerAt(8, 12);
+    v->SetHome(main);
+    v->StartTimer(EffectFoodWish);
+    EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectFoodWish)->time, -1.0f);
+    v->TickTimers(500.0f);
+    EXPECT_TRUE(v->HasTimedEffect(EffectFoodWish));
+    EXPECT_FALSE(v->HasTimedEffect(EffectHunger));
+}
+
+class WishLog : public GameEventListener
+{
+public:
+    void OnHumanEvent(int32_t code, Stovik* villager) override
+    {
+        (void)villager;
+        if (code == 0)
+            ++met;
+    }
+    int met = 0;
+};
+
+TEST_F(ServicesTest, AMetWishMakesHappyAndIsAnnouncedAndNoneDropsWishesSilently)
+{
+    WishLog log;
+    level.GetEventListeners().Add(&log);
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->StartTimer(EffectCocktailWish);
+    v->StopTimer(EffectCocktailWish, 0, false);
+    EXPECT_EQ(v->GetLastWishMet(), WishCocktail);
+    EXPECT_EQ(log.met, 1);
+    EXPECT_TRUE(v->HasTimedEffect(EffectHappy));
+    EXPECT_NE(std::find(services.log.begin(), services.log.end(), "trophy 0 1"),
+              services.log.end());
+
+    v->SetWish(WishBath);
+    ASSERT_TRUE(v->HasTimedEffect(EffectBathWish));
+    EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, -1.0f);
+    v->SetWish(WishNone);
+    EXPECT_FALSE(v->HasTimedEffect(EffectBathWish));
+    EXPECT_EQ(log.met, 1);
+    EXPECT_EQ(v->GetLastWishMet(), WishCocktail);
+    level.GetEventListeners().Remove(&log);
+}
+
+TEST_F(ServicesTest, TheWishCheckNeedsABuildingWhenTheBalanceSaysSoAndAWeight)
+{
+    Balance::JoblessHumanWishAppearChance = 1.0f;
+    Balance::HumanWishPriority.RemoveAll();
+    for (float weight : {1.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+        Balance::HumanWishPriority.Add(weight);
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    auto anyWish = [v]()
+    {
+        for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)
+            if (v->HasTimedEffect(kind))
+                return true;
+        return false;
+    };
+    Balance::wishesRequireBuilding = true;
+    for (int i = 0; i < 20; ++i)
+        v->RunWishCheck();
+    EXPECT_FALSE(anyWish());
+
+    Building* bath = Place(BuildingType::BathHouse, 8, 12);
+    (void)bath;
+    v->RunWishCheck();
+    EXPECT_TRUE(v->HasTimedEffect(EffectBathWish));
+    v->SetWish(WishNone);
+
+    // Without weights no wish starts, whatever stands on the level.
+    Balance::wishesRequireBuilding = false;
+    Balance::HumanWishPriority.RemoveAll();
+    for (int i = 0; i < 20; ++i)
+        v->RunWishCheck();
+    EXPECT_FALSE(anyWish());
+}
+
+TEST_F(ServicesTest, AWishWhoseDelayRunsComesFiveSecondsLater)
+{
+    Balance::JoblessHumanWishAppearChance = 1.0f;
+    Balance::HumanWishPriority.RemoveAll();
+    for (float weight : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        Balance::HumanWishPriority.Add(weight);
+    Building* cauldron = Place(BuildingType::Cauldron, 8, 12);
+    cauldron->AttractWishers();
+    RecordingVillager* v = AddVillagerAt(8, 8);
+    v->RunWishCheck();
+    EXPECT_FALSE(v->HasTimedEffect(EffectFoodWish));
+    ASSERT_TRUE(v->HasTimedEffect(EffectFoodWishDelay));
+    v->TickTimers(5.1f);
+    EXPECT_TRUE(v->HasTimedEffect(EffectFoodWish));
+}
+
+} // namespace
