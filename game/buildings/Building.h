@@ -25,6 +25,7 @@ class AnimationSequence;
 class Bitmap;
 class Material;
 class SoundChannel;
+class Stovik;
 struct ImageData;
 class BuildingEffect;
 class GameStateDump;
@@ -292,6 +293,11 @@ public:
     void AddResident(LevelEntity* resident);
     void RemoveResident(LevelEntity* resident);
     int GetResidentCount() const { return residents.GetCount(); }
+
+    // ---- villagers dropped on the building: the task a villager dropped
+    // here would get (false and 0 when none is wanted), and giving it.
+    virtual bool GetNeededTask(int32_t& task, Stovik* villager);
+    virtual void OnCreatureEvent(int32_t task, Stovik* villager);
 
     // Fire and robbery: what an enemy or the level's random fires may choose.
     bool CanCatchFire() const;

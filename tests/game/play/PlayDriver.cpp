@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -361,6 +362,42 @@ void PlayDriver::Click(int x, int y)
     events->Push(event);
     event.type = platform::EventType::MouseButtonUp;
     events->Push(event);
+}
+
+void PlayDriver::PressMouse(int x, int y)
+{
+    MoveMouse(x, y);
+    Frames(1);
+    platform::Event event;
+    event.x = x;
+    event.y = y;
+    event.button = platform::EventButton::Left;
+    event.type = platform::EventType::MouseButtonDown;
+    events->Push(event);
+    Frames(1);
+}
+
+void PlayDriver::ReleaseMouse(int x, int y)
+{
+    platform::Event event;
+    event.x = x;
+    event.y = y;
+    event.button = platform::EventButton::Left;
+    event.type = platform::EventType::MouseButtonUp;
+    events->Push(event);
+    Frames(1);
+}
+
+void PlayDriver::Drag(int fromX, int fromY, int toX, int toY, int steps)
+{
+    PressMouse(fromX, fromY);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i)
+    {
+        MoveMouse(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        Frames(1);
+    }
+    ReleaseMouse(toX, toY);
 }
 
 void PlayDriver::PressKey(int virtualKey)

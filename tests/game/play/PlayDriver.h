@@ -76,6 +76,13 @@ public:
     // window shows it 1:1).
     void MoveMouse(int x, int y);
     void Click(int x, int y);
+    // The left button pressed where the mouse is moved to (one frame to
+    // arrive, one to press), and let go; each runs its frames.
+    void PressMouse(int x, int y);
+    void ReleaseMouse(int x, int y);
+    // Presses at the first point, moves to the second in `steps` frames and
+    // lets go there: a player dragging something across the screen.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps);
     void PressKey(int virtualKey);
     void Type(const std::string& utf8);
     void Close();
