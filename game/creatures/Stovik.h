@@ -266,6 +266,8 @@ protected:
     // Stops a strike so that the striker goes to eat: hungry again, and the
     // strike starts anew when it is picked up.
     void InterruptStrike();
+    // The villager's call as it sets off to work, outside the menu village.
+    void StartWorkVoice();
     // Pushes copies of `command` along a path to the point (the path's first
     // point on top); false, nothing pushed, when there is no path.
     bool PushPathTo(const Vector2& point, const CreatureCommand& command, const Building* crossing);

@@ -463,9 +463,15 @@ void Stovik::StartTalk()
     }
     FaceTowards(partner->GetMapPosition());
     partner->FaceTowards(mapPosition);
-    if (partner->commands.GetCount() > 1)
+    // The partner's wait for this villager ends and its talk starts; a
+    // partner that has been given something else since keeps its plan.
+    const CreatureCommand& theirs = partner->commands.Last();
+    if (partner->commands.GetCount() > 1 && theirs.task == StovikTask::Talk &&
+        theirs.action == StovikAction::Wait && theirs.other == this)
+    {
         partner->commands.RemoveAt(partner->commands.GetCount() - 1);
-    partner->ProcessCommand();
+        partner->ProcessCommand();
+    }
     commands.RemoveAt(commands.GetCount() - 1);
     ProcessCommand();
 }
@@ -1020,10 +1026,6 @@ void Stovik::OnRelease(float x, float y, int button)
             pose = 6;
         }
         ProcessCommand();
-        // The reaction's own pose stays: the wait's pose choice is for idle
-        // waits.
-        if (commands.Last().action == StovikAction::Wait)
-            pose = 6;
     }
     Creature::OnRelease(x, y, button);
 }
@@ -1038,10 +1040,15 @@ bool Stovik::CanBeDragged()
         DropTaskCommands(StovikTask::LeaveAndRedo, true);
     // A villager on its way to eat gives back exactly the food it took; one
     // already eating has eaten it.
-    for (const CreatureCommand& command : commands)
+    const bool eating = GetCurrentAction() == StovikAction::Eat;
+    for (CreatureCommand& command : commands)
         if (command.task == StovikTask::Visit && command.action == StovikAction::Eat &&
-            command.number > 0 && GetCurrentAction() != StovikAction::Eat && level != nullptr)
+            command.number > 0 && !eating && level != nullptr)
+        {
             level->ChangeResources(AmountList(ItemType::Food, command.number));
+            // Given back once, however often the villager is picked up.
+            command.number = 0;
+        }
     if (task == StovikTask::Visit || task == StovikTask::Queue)
         ClearCommands();
     if (strikeInterrupted)

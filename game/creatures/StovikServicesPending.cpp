@@ -98,41 +98,41 @@ bool RemoveMatching(Array<CreatureCommand>& commands, Match match, bool topRunOn
     }
     return removed;
 }
-} // namespace
 
-void Stovik::DropTaskCommands(int32_t task, bool leave)
+// The same; a villager seated in the hold task whose sit was removed stands
+// up before it goes on.
+template <class Match>
+void RemoveAndStandUp(Array<CreatureCommand>& commands, Match match, bool topRunOnly,
+                      float standTime)
 {
-    (void)leave;
     const bool seated = !commands.IsEmpty() && commands.Last().action == StovikAction::Sit &&
                         commands.Last().task == StovikTask::Hold;
-    const bool removed = RemoveMatching(
-        commands, [task](const CreatureCommand& c) { return c.task == task; }, true);
+    const bool removed = RemoveMatching(commands, match, topRunOnly);
     if (seated && removed && !commands.IsEmpty() && commands.Last().action != StovikAction::Sit)
     {
         CreatureCommand stand = commands.Last();
         stand.action = StovikAction::StandUp;
-        stand.time = SitStartLength(animations);
+        stand.time = standTime;
         stand.atTarget = false;
         stand.isMove = false;
         commands.Add(stand);
     }
 }
+} // namespace
+
+void Stovik::DropTaskCommands(int32_t task, bool leave)
+{
+    (void)leave;
+    RemoveAndStandUp(
+        commands, [task](const CreatureCommand& c) { return c.task == task; }, true,
+        SitStartLength(animations));
+}
 
 void Stovik::RemoveEffectCommands(int32_t tag)
 {
-    const bool seated = !commands.IsEmpty() && commands.Last().action == StovikAction::Sit &&
-                        commands.Last().task == StovikTask::Hold;
-    const bool removed = RemoveMatching(
-        commands, [tag](const CreatureCommand& c) { return c.tag == tag; }, false);
-    if (seated && removed && !commands.IsEmpty() && commands.Last().action != StovikAction::Sit)
-    {
-        CreatureCommand stand = commands.Last();
-        stand.action = StovikAction::StandUp;
-        stand.time = SitStartLength(animations);
-        stand.atTarget = false;
-        stand.isMove = false;
-        commands.Add(stand);
-    }
+    RemoveAndStandUp(
+        commands, [tag](const CreatureCommand& c) { return c.tag == tag; }, false,
+        SitStartLength(animations));
 }
 
 bool Stovik::FindWork()

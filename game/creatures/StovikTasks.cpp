@@ -119,6 +119,16 @@ void Stovik::FreeLevelPlaces()
     }
 }
 
+void Stovik::StartWorkVoice()
+{
+    if (level->IsMenuLevel())
+        return;
+    static const char* const kWoman[] = {"Sounds/WorkStartWoman01", "Sounds/WorkStartWoman02"};
+    static const char* const kMan[] = {"Sounds/WorkStartMan01", "Sounds/WorkStartMan02"};
+    const char* const* voices = gender == 1 ? kWoman : kMan;
+    level->StartWorkVoice(String(voices[RandomInt(2)]));
+}
+
 void Stovik::InterruptStrike()
 {
     StopTimer(EffectStrike, 0, true);
@@ -532,13 +542,8 @@ bool Stovik::PlanBuild(Building* building)
         at != nullptr && at->building == static_cast<GridBuilding*>(building) ? building : nullptr;
     const bool found = PushPathTo(
         point, Command(StovikTask::Build, building, false, StovikAction::Run, -1.0f), crossing);
-    if (found && !level->IsMenuLevel())
-    {
-        static const char* const kWoman[] = {"Sounds/WorkStartWoman01", "Sounds/WorkStartWoman02"};
-        static const char* const kMan[] = {"Sounds/WorkStartMan01", "Sounds/WorkStartMan02"};
-        const char* const* voices = gender == 1 ? kWoman : kMan;
-        level->GetServices().PlaySound(voices[RandomInt(2)]);
-    }
+    if (found)
+        StartWorkVoice();
     return false;
 }
 
@@ -602,13 +607,16 @@ bool Stovik::PlanFetch(LevelEntity* target)
         commands.Add(take);
         const LevelSquare* there =
             level->GetGrid().GetSquareAt(target->GetMapPosition().x, target->GetMapPosition().y);
-        if (there != square &&
-            !PushPathTo(target->GetMapPosition(),
-                        Command(StovikTask::Fetch, nullptr, false, StovikAction::Run, -1.0f),
-                        nullptr))
+        if (there != square)
         {
-            SetTask(StovikTask::Idle, nullptr);
-            return true;
+            if (!PushPathTo(target->GetMapPosition(),
+                            Command(StovikTask::Fetch, nullptr, false, StovikAction::Run, -1.0f),
+                            nullptr))
+            {
+                SetTask(StovikTask::Idle, nullptr);
+                return true;
+            }
+            StartWorkVoice();
         }
     }
     if (level->IsGamePaused())

@@ -431,6 +431,9 @@ public:
     void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
     const Rect& GetKickAwayRect() const { return kickAwayRect; }
     void FireHumanEvent(int32_t code, Stovik* villager);
+    // A villager's call as it sets off to work: one plays at a time, so a
+    // call while another still plays is not made (false).
+    bool StartWorkVoice(const String& name);
     // Whether a villager's body at the screen point would stand on a
     // building that may not be walked on.
     bool IsBodyOnBuilding(const Vector2& point) const;

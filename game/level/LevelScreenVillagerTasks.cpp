@@ -3,6 +3,8 @@
 // human events.
 #include "game/level/LevelScreen.h"
 
+#include "framework/audio/SoundChannel.h"
+#include "game/app/common/GameServices.h"
 #include "game/creatures/Stovik.h"
 
 namespace
@@ -38,6 +40,16 @@ void LevelScreen::SetTheatreSeat(int index, Stovik* villager)
 void LevelScreen::FireHumanEvent(int32_t code, Stovik* villager)
 {
     eventListeners.FireHumanEvent(code, villager);
+}
+
+bool LevelScreen::StartWorkVoice(const String& name)
+{
+    if (workStartChannel != nullptr && !workStartChannel->IsStopped())
+        return false;
+    workStartChannel.reset(services.CreateSoundChannel(name));
+    if (workStartChannel != nullptr)
+        workStartChannel->Play(false, true);
+    return true;
 }
 
 bool LevelScreen::IsBodyOnBuilding(const Vector2& point) const

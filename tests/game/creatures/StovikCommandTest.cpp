@@ -140,6 +140,17 @@ TEST_F(VillageFixture, PickUpIsRefusedWhileLeavingAndGivesTheMealBack)
     EXPECT_TRUE(cook->CanBeDragged());
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
 
+    // Under a fire panic the meal stays planned: its food comes back once.
+    TestVillager* frightened = Villager(12.5f, 13.5f);
+    frightened->SetTask(StovikTask::Visit, cauldron);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 8);
+    frightened->PushCommand(CreatureCommand(StovikTask::FirePanic, nullptr, false,
+                                            StovikAction::Panic, -1.0f, StovikTag::FirePanic, false,
+                                            0, 0));
+    EXPECT_TRUE(frightened->CanBeDragged());
+    EXPECT_TRUE(frightened->CanBeDragged());
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
+
     TestVillager* leaving = Villager(11.5f, 12.5f);
     leaving->SetTask(StovikTask::LeaveLevel, nullptr);
     EXPECT_FALSE(leaving->CanBeDragged());

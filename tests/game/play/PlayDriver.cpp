@@ -354,13 +354,17 @@ void PlayDriver::Click(int x, int y)
     // presses, as a player's hand would.
     MoveMouse(x, y);
     Frames(1);
+    PushButton(x, y, true);
+    PushButton(x, y, false);
+}
+
+void PlayDriver::PushButton(int x, int y, bool down)
+{
     platform::Event event;
     event.x = x;
     event.y = y;
     event.button = platform::EventButton::Left;
-    event.type = platform::EventType::MouseButtonDown;
-    events->Push(event);
-    event.type = platform::EventType::MouseButtonUp;
+    event.type = down ? platform::EventType::MouseButtonDown : platform::EventType::MouseButtonUp;
     events->Push(event);
 }
 
@@ -368,23 +372,13 @@ void PlayDriver::PressMouse(int x, int y)
 {
     MoveMouse(x, y);
     Frames(1);
-    platform::Event event;
-    event.x = x;
-    event.y = y;
-    event.button = platform::EventButton::Left;
-    event.type = platform::EventType::MouseButtonDown;
-    events->Push(event);
+    PushButton(x, y, true);
     Frames(1);
 }
 
 void PlayDriver::ReleaseMouse(int x, int y)
 {
-    platform::Event event;
-    event.x = x;
-    event.y = y;
-    event.button = platform::EventButton::Left;
-    event.type = platform::EventType::MouseButtonUp;
-    events->Push(event);
+    PushButton(x, y, false);
     Frames(1);
 }
 

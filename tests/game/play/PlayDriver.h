@@ -110,6 +110,8 @@ public:
 
 private:
     void GameThread();
+    // Queues the left button's press or release at the point.
+    void PushButton(int x, int y, bool down);
     void OnFrameStart();
 
     std::string commandLine;
