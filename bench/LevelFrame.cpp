@@ -14,7 +14,7 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFile.h"
@@ -117,12 +117,12 @@ public:
         if (Random01() < 0.5f)
         {
             // To work: a cycle at the building, then the walk there.
-            PushCommand(CreatureCommand(VillagerTask::Work, building, true, CreatureAction::Wait,
+            PushCommand(CreatureCommand(StovikTask::Work, building, true, CreatureAction::Wait,
                                         -1.0f, 0, false, 0.0f, 0.0f));
             PlanWorkAt(building);
             if (FindPathToBuilding(path, *building, false))
                 PushPathCommands(path,
-                                 CreatureCommand(VillagerTask::Work, building, false,
+                                 CreatureCommand(StovikTask::Work, building, false,
                                                  CreatureAction::Walk, -1.0f, 0, true, 0.0f, 0.0f));
         }
         else
@@ -131,11 +131,11 @@ public:
                 FindNearestFreePoint(RandomFloat(100.0f, 900.0f), RandomFloat(150.0f, 650.0f));
             if (FindPath(path, spot.x, spot.y, nullptr))
                 PushPathCommands(path,
-                                 CreatureCommand(VillagerTask::Idle, nullptr, false,
+                                 CreatureCommand(StovikTask::Idle, nullptr, false,
                                                  CreatureAction::Walk, -1.0f, 0, true, 0.0f, 0.0f));
         }
         if (GetCommands().GetCount() <= 1)
-            PushCommand(CreatureCommand(VillagerTask::Idle, nullptr, false, CreatureAction::Wait,
+            PushCommand(CreatureCommand(StovikTask::Idle, nullptr, false, CreatureAction::Wait,
                                         1.0f, 0, false, 0.0f, 0.0f));
         ProcessCommand();
     }

@@ -5,7 +5,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 
@@ -47,8 +47,7 @@ bool IsWisher(const Stovik* villager, int type, int effect)
     if (villager->HasBlockingEffect() && !villager->HasTimedEffect(EffectStrike))
         return false;
     const int32_t task = villager->GetCurrentTask();
-    return task != VillagerTask::Visit && task != VillagerTask::Queue &&
-           task != VillagerTask::RideDragon;
+    return task != StovikTask::Visit && task != StovikTask::Queue && task != StovikTask::RideDragon;
 }
 
 } // namespace
@@ -128,7 +127,7 @@ void Building::AttractWishers()
             break;
         const bool full =
             CountWorkers(false) >= GetWorkersNeeded() || type == BuildingType::DragonNest;
-        candidate.villager->SetTask(full ? VillagerTask::Queue : VillagerTask::Visit, this);
+        candidate.villager->SetTask(full ? StovikTask::Queue : StovikTask::Visit, this);
     }
 }
 
@@ -139,10 +138,10 @@ void Building::UpdateVillagerDuties()
     // A farm's keeper who left is replaced by the first of its workers.
     if (type == BuildingType::PigFarm && keeper == nullptr && CountWorkers(true) > 0)
         for (Stovik* member : members)
-            if (member->GetCurrentTask() == VillagerTask::Work)
+            if (member->GetCurrentTask() == StovikTask::Work)
             {
-                member->SetTask(VillagerTask::Idle, nullptr);
-                member->SetTask(VillagerTask::Work, this);
+                member->SetTask(StovikTask::Idle, nullptr);
+                member->SetTask(StovikTask::Work, this);
                 break;
             }
 
@@ -163,9 +162,9 @@ void Building::UpdateVillagerDuties()
     {
         Stovik* first = visitorQueue[0];
         RemoveFromQueue(first);
-        first->SetTask(VillagerTask::Visit, this);
+        first->SetTask(StovikTask::Visit, this);
         const Array<Stovik*> waiting = visitorQueue;
         for (Stovik* villager : waiting)
-            villager->SetTask(VillagerTask::Queue, this);
+            villager->SetTask(StovikTask::Queue, this);
     }
 }

@@ -5,7 +5,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>
@@ -64,7 +64,7 @@ void Building::PopulateAtStart()
 
 void Building::EvictResidents(bool panic)
 {
-    const int32_t task = panic ? VillagerTask::NextJob : VillagerTask::Idle;
+    const int32_t task = panic ? StovikTask::NextJob : StovikTask::Idle;
     const Array<Stovik*> copy = members;
     for (Stovik* member : copy)
         if (member->IsIdle())

@@ -7,9 +7,9 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 
@@ -158,7 +158,7 @@ int Building::CountWorkers(bool activeOnly) const
     int count = activeWorkers;
     for (const Stovik* member : members)
     {
-        const bool busy = !member->IsIdle() || TopTask(member) == VillagerTask::GoHome;
+        const bool busy = !member->IsIdle() || TopTask(member) == StovikTask::GoHome;
         if (busy && (!activeOnly || member->IsWorkingAt(this)))
             ++count;
     }
@@ -369,7 +369,7 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
     {
         StartAction(action, villager == nullptr);
         if (villager != nullptr)
-            villager->SetTask(VillagerTask::Build, this);
+            villager->SetTask(StovikTask::Build, this);
     };
     switch (request)
     {
@@ -390,7 +390,7 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
         {
             const bool full =
                 CountWorkers(false) >= GetWorkersNeeded() || type == BuildingType::DragonNest;
-            villager->SetTask(full ? VillagerTask::Queue : VillagerTask::Visit, this);
+            villager->SetTask(full ? StovikTask::Queue : StovikTask::Visit, this);
         }
         else
         {
@@ -406,7 +406,7 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
         break;
     case BuildingRequest::Workers:
         if (villager != nullptr)
-            villager->SetTask(IsOperational() ? VillagerTask::Work : VillagerTask::Build, this);
+            villager->SetTask(IsOperational() ? StovikTask::Work : StovikTask::Build, this);
         else
         {
             if (services != nullptr)
@@ -419,7 +419,7 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
         break;
     case BuildingRequest::MoveIn:
         if (villager != nullptr)
-            villager->SetTask(VillagerTask::GoHome, this);
+            villager->SetTask(StovikTask::GoHome, this);
         break;
     case BuildingRequest::EvictAll:
         if (villager == nullptr)
@@ -454,7 +454,7 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
         if (droppedPile != nullptr)
         {
             if (villager != nullptr)
-                villager->SetTask(VillagerTask::Fetch, droppedPile);
+                villager->SetTask(StovikTask::Fetch, droppedPile);
             else
                 droppedPile->SetMarked(true);
         }
@@ -496,9 +496,9 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
         {
             if (CountWorkers(false) >= needed)
                 return;
-            if (TopTask(member) == VillagerTask::Work)
+            if (TopTask(member) == StovikTask::Work)
             {
-                member->SetTask(VillagerTask::Work, this);
+                member->SetTask(StovikTask::Work, this);
                 moved = true;
             }
         }
@@ -509,8 +509,8 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
             villager->GetCommands().IsEmpty() ? nullptr : &villager->GetTopCommand();
         if (top == nullptr)
             return false;
-        const bool free = top->task == VillagerTask::Idle || top->task == VillagerTask::Talk ||
-                          (top->task == VillagerTask::Build && top->target == this);
+        const bool free = top->task == StovikTask::Idle || top->task == StovikTask::Talk ||
+                          (top->task == StovikTask::Build && top->target == this);
         return free && !villager->IsLastIdleVillager() && !villager->HasBlockingEffect() &&
                (!nameTest || villager->GetName().IsEmpty());
     };
@@ -520,7 +520,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
         for (Stovik* villager : villagers)
             if (qualifies(villager, unnamedOnly))
             {
-                villager->SetTask(VillagerTask::Work, this);
+                villager->SetTask(StovikTask::Work, this);
                 moved = true;
                 break;
             }
@@ -534,7 +534,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
                 continue;
             const CreatureCommand& top = villager->GetTopCommand();
             auto* site = dynamic_cast<Building*>(top.target);
-            if (top.task != VillagerTask::Build || site == nullptr ||
+            if (top.task != StovikTask::Build || site == nullptr ||
                 site->CountCreaturesInside(false) <= 1)
                 continue;
             float priority = StealPriority(site->GetState());
@@ -549,7 +549,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
             }
         }
         if (best != nullptr)
-            best->SetTask(VillagerTask::Work, this);
+            best->SetTask(StovikTask::Work, this);
     }
     if (Balance::maximumFillPigFarm &&
         (type == BuildingType::PigFarm || type == BuildingType::ForesterHut))
@@ -558,7 +558,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
             if (CountWorkers(false) >= needed)
                 break;
             if (qualifies(villager, false))
-                villager->SetTask(VillagerTask::Work, this);
+                villager->SetTask(StovikTask::Work, this);
         }
 }
 
@@ -576,16 +576,16 @@ void Building::AssignWorkers()
         if (villager->HasBlockingEffect() || villager->GetCommands().IsEmpty())
             continue;
         const CreatureCommand& top = villager->GetTopCommand();
-        if (top.task == VillagerTask::Idle)
+        if (top.task == StovikTask::Idle)
             freeList.push_back(
                 {villager, top.action == CreatureAction::Wait || top.action == CreatureAction::Walk
                                ? 400.0f
                                : 300.0f});
-        else if (top.task == VillagerTask::Talk)
+        else if (top.task == StovikTask::Talk)
             freeList.push_back({villager, 150.0f});
-        else if (top.task == VillagerTask::Build && top.target != this && !top.atTarget)
+        else if (top.task == StovikTask::Build && top.target != this && !top.atTarget)
             walkingList.push_back({villager, 100.0f});
-        else if (top.task == VillagerTask::Work)
+        else if (top.task == StovikTask::Work)
         {
             auto* workplace = dynamic_cast<Building*>(top.target);
             const int produced = workplace != nullptr ? workplace->GetProducedResource() : -1;
@@ -630,7 +630,7 @@ void Building::AssignWorkers()
     {
         if (CountCreaturesInside(false) >= GetConstructorsNeeded())
             break;
-        entry.villager->SetTask(VillagerTask::Build, this);
+        entry.villager->SetTask(StovikTask::Build, this);
     }
     if (CountCreaturesInside(false) > 0)
         return;
@@ -639,7 +639,7 @@ void Building::AssignWorkers()
         auto* site = dynamic_cast<Building*>(entry.villager->GetTopCommand().target);
         if (site != nullptr && site->CountCreaturesInside(false) > 1)
         {
-            entry.villager->SetTask(VillagerTask::Build, this);
+            entry.villager->SetTask(StovikTask::Build, this);
             return;
         }
     }
@@ -652,12 +652,12 @@ void Building::AssignWorkers()
     Stovik* chosen = workerList.front().villager;
     // It goes back to its workplace when the site is done.
     chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));
-    chosen->SetTask(VillagerTask::Build, this);
+    chosen->SetTask(StovikTask::Build, this);
 }
 
 void Building::DismissWorkers(bool panic, bool onlyOne)
 {
-    const int32_t task = panic ? VillagerTask::NextJob : VillagerTask::Idle;
+    const int32_t task = panic ? StovikTask::NextJob : StovikTask::Idle;
     const Array<Stovik*> copy = members;
     for (Stovik* member : copy)
     {

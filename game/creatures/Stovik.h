@@ -240,7 +240,50 @@ public:
     // Replaces the villager's plan for a task code 0 to 27; then the outfit
     // is chosen again and the new top command starts.
     void SetTask(int32_t task, LevelEntity* target) override;
+    // Gives up the level's Cauldron places and theatre seats it holds.
+    void FreeLevelPlaces();
 
+protected:
+    // The steps of SetTask. Each task's plan returns true when the call ends
+    // there (it gave another task or found nothing to do), false when the new
+    // top command is to start.
+    bool ReleaseOldPlan(int32_t task, LevelEntity* target);
+    bool PlanIdle(LevelEntity* target, bool nextJob);
+    bool PlanGoHome(Building* target);
+    bool PlanWork(Building* building);
+    bool PlanVisit(Building* building);
+    bool PlanBuild(Building* building);
+    bool PlanTalk(Stovik* partner);
+    bool PlanFetch(LevelEntity* target);
+    bool PlanQueue(Building* building);
+    bool PlanLeaveAndRedo(Building* building);
+    bool PlanLeaveLevel();
+    bool PlanProtest(int32_t task);
+    bool PlanFirePanic();
+    bool PlanFlee(LevelEntity* enemy);
+    bool PlanAdmireHome(Building* home);
+    bool PlanLeaveScriptRect();
+    // Stops a strike so that the striker goes to eat: hungry again, and the
+    // strike starts anew when it is picked up.
+    void InterruptStrike();
+    // The villager's call as it sets off to work, outside the menu village.
+    void StartWorkVoice();
+    // Pushes copies of `command` along a path to the point (the path's first
+    // point on top); false, nothing pushed, when there is no path.
+    bool PushPathTo(const Vector2& point, const CreatureCommand& command, const Building* crossing);
+    // The same to the front of the building (front) or to stand at it.
+    bool PushPathToBuilding(const Building& building, bool front, const CreatureCommand& command);
+    // The building on the villager's square, or null.
+    Building* BuildingUnder() const;
+    // The screen point of the building's anchor square moved by pixels.
+    Vector2 AnchorPoint(const Building& building, float dx, float dy) const;
+    // Puts a hidden villager on the first point of its way out of the
+    // building, on whole pixels.
+    void StepOutOf(const Building& building);
+    // Whether a body rectangle at the point overlaps a building.
+    bool BodyOverlapsBuilding(const Vector2& point) const;
+
+public:
     // ---- command processing, idle life, drag and drop (StovikCommands.cpp)
     void ProcessCommand() override;
     void OnCommandDone(const CreatureCommand& command) override;
@@ -262,6 +305,30 @@ public:
     // point with task 26 that fires the human event MoveFinished at its end.
     void StartScriptedMove(const Vector2& point, bool run);
 
+protected:
+    // What the top command starts with, by action.
+    void StartPose(CreatureCommand& command);
+    void StartWander();
+    void StartWork();
+    void StartPanic();
+    void StartTalk();
+    void ChooseDepot();
+    void GoOnToLeisure();
+    void LeaveTheLevel();
+    // The per-frame parts of MoveStep.
+    void UpdateHungerPose(float dt);
+    bool ReturnToVillageArea();
+    void UpdateMenuDemonstration(float dt);
+    void UpdateTalkChance(float dt);
+    void UpdateHomeLife(float dt);
+    void UpdateBuildingWish(float dt);
+    // The highlights of what the carried villager is over.
+    void ClearDropHints();
+    // After a refused drop: go on with the old plan from the nearest free
+    // point.
+    void RefuseDrop(const CreatureCommand& old);
+
+public:
     // ---- services and work search (StovikServices.cpp)
     bool IsIdle() const;
     bool HasBlockingEffect() const;

@@ -9,7 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 
@@ -39,8 +39,8 @@ void LeaveCommandBuildings(Stovik* villager, const CreatureCommand& command)
 
 bool IsFreeTask(int32_t task)
 {
-    return task == VillagerTask::Idle || task == VillagerTask::GoHome ||
-           task == VillagerTask::Build || task == VillagerTask::Talk || task == VillagerTask::Fetch;
+    return task == StovikTask::Idle || task == StovikTask::GoHome || task == StovikTask::Build ||
+           task == StovikTask::Talk || task == StovikTask::Fetch;
 }
 
 // A square a worker may stand on next to a building: in the village area, on
@@ -116,8 +116,7 @@ void Stovik::ClearCommands()
         previous = command.target;
     }
     commands.RemoveAll();
-    PushCommand(
-        CreatureCommand(VillagerTask::Idle, nullptr, false, 9, -1.0f, 0, false, 0.0f, 0.0f));
+    PushCommand(CreatureCommand(StovikTask::Idle, nullptr, false, 9, -1.0f, 0, false, 0.0f, 0.0f));
 }
 
 namespace
@@ -133,7 +132,7 @@ void RemoveMatchingCommands(Stovik* villager, Array<CreatureCommand>& commands, 
     if (commands.IsEmpty())
         return;
     const bool wasSitting =
-        commands.Last().action == CreatureAction::Sit && commands.Last().task == VillagerTask::Hold;
+        commands.Last().action == CreatureAction::Sit && commands.Last().task == StovikTask::Hold;
     bool removedSit = false;
     bool removed = false;
     for (int i = commands.GetCount() - 1; i >= 1; --i)
@@ -185,7 +184,7 @@ void Stovik::ReleaseWorkplace()
     if (workplace == nullptr)
         return;
     // The villager holds while the building calls its builders anew.
-    PushCommand(CreatureCommand(VillagerTask::Hold, nullptr, false, CreatureAction::Wait, -1.0f, 0,
+    PushCommand(CreatureCommand(StovikTask::Hold, nullptr, false, CreatureAction::Wait, -1.0f, 0,
                                 false, 0.0f, 0.0f));
     workplace->AssignWorkers();
     ClearCommands();
@@ -196,12 +195,12 @@ void Stovik::ReleaseWorkplace()
 void Stovik::SelectOutfit()
 {
     const int32_t task = GetCurrentTask();
-    if (task == VillagerTask::FirePanic)
+    if (task == StovikTask::FirePanic)
         return;
     const Building* target = commands.IsEmpty() ? nullptr : BuildingOf(commands.Last().target);
     const int y = target != nullptr ? target->GetBuildingType() : -1;
     const int a = target != nullptr ? target->GetState() : -1;
-    if (task == VillagerTask::Work)
+    if (task == StovikTask::Work)
     {
         if (y == BuildingType::ForesterHut || y == BuildingType::TreeBase)
             outfit = OutfitWoodcutter;
@@ -215,7 +214,7 @@ void Stovik::SelectOutfit()
             outfit = OutfitIdler;
         return;
     }
-    if (task != VillagerTask::Build)
+    if (task != StovikTask::Build)
     {
         outfit = OutfitIdler;
         return;
@@ -274,7 +273,7 @@ float Stovik::GetMoveSpeed()
         return near ? walk * 0.5f : walk;
     }
     if (action == CreatureAction::Run &&
-        (task == VillagerTask::FirePanic || task == VillagerTask::Flee))
+        (task == StovikTask::FirePanic || task == StovikTask::Flee))
         return cap * Balance::HumanPanicRunSpeedMultiplayer;
     if (action == CreatureAction::Run || action == CreatureAction::NewcomerRun)
     {
@@ -369,7 +368,7 @@ bool Stovik::FindWork()
         Array<Vector2> path;
         if (!FindPath(path, centre.x, centre.y, candidate.building))
             continue;
-        SetTask(VillagerTask::Build, candidate.building);
+        SetTask(StovikTask::Build, candidate.building);
         return true;
     }
     return false;
@@ -587,8 +586,8 @@ void Stovik::StartAt(const Vector2& point)
 {
     SetMapPosition(point.x, point.y);
     moveSpeed = Balance::HumanMovementSpeed;
-    SetTask(VillagerTask::Idle, nullptr);
-    PushCommand(CreatureCommand(VillagerTask::Idle, nullptr, false, CreatureAction::Wait,
+    SetTask(StovikTask::Idle, nullptr);
+    PushCommand(CreatureCommand(StovikTask::Idle, nullptr, false, CreatureAction::Wait,
                                 RandomFloat(0.5f, 3.0f), 0, false, 0.0f, 0.0f));
     ProcessCommand();
     wishTimer = Balance::HumanWishAppearDelay.GetRandom();

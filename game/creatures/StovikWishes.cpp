@@ -8,7 +8,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
 
@@ -193,7 +193,7 @@ void Stovik::StartTimer(int32_t kind)
         DropWishes();
         DeferHappyEffects();
         timedEffects.Add(TimedEffect(kind, -1.0f, kBlocks));
-        SetTask(VillagerTask::FirePanic, nullptr);
+        SetTask(StovikTask::FirePanic, nullptr);
         return;
     case EffectHunger:
     {
@@ -204,12 +204,12 @@ void Stovik::StartTimer(int32_t kind)
         timedEffects.Add(TimedEffect(kind, Balance::HungryToStrikeTime, kFree));
         ScaleSpeed(Balance::HungryPeopleProductivity, true);
         // An idle walker stops and stands hungry.
-        if (GetCurrentTask() == VillagerTask::Idle && !commands.IsEmpty())
+        if (GetCurrentTask() == StovikTask::Idle && !commands.IsEmpty())
         {
             if (GetCurrentAction() == CreatureAction::Walk)
             {
-                PushCommand(CreatureCommand(VillagerTask::Idle, nullptr, false,
-                                            CreatureAction::Wait, -1.0f, 0, false, 0.0f, 0.0f));
+                PushCommand(CreatureCommand(StovikTask::Idle, nullptr, false, CreatureAction::Wait,
+                                            -1.0f, 0, false, 0.0f, 0.0f));
                 ProcessCommand();
             }
             else if (GetCurrentAction() == CreatureAction::Wait)
@@ -223,7 +223,7 @@ void Stovik::StartTimer(int32_t kind)
         if (level != nullptr)
             level->AddStrikerCount(1);
         timedEffects.Add(TimedEffect(kind, -1.0f, kBlocks));
-        SetTask(VillagerTask::Strike, nullptr);
+        SetTask(StovikTask::Strike, nullptr);
         return;
     case EffectTheatreWishDelay:
     case EffectBathWishDelay:
@@ -254,7 +254,7 @@ void Stovik::StartTimer(int32_t kind)
                 StopTimer(stop, 0, true);
         DeferHappyEffects();
         timedEffects.Add(TimedEffect(kind, kHomelessSeconds, kBlocks));
-        SetTask(VillagerTask::Homeless, nullptr);
+        SetTask(StovikTask::HomelessProtest, nullptr);
         return;
     case EffectHappy:
     case EffectDecorHappy:
@@ -284,8 +284,8 @@ void Stovik::StartTimer(int32_t kind)
     if (kind == EffectFoodWish && home != nullptr &&
         home->GetBuildingType() == BuildingType::MainBuilding)
         time = -1.0f;
-    if (GetCurrentTask() == VillagerTask::GoHome)
-        SetTask(VillagerTask::Idle, nullptr);
+    if (GetCurrentTask() == StovikTask::GoHome)
+        SetTask(StovikTask::Idle, nullptr);
     timedEffects.Add(TimedEffect(kind, time, kFree));
     wishDuration = time;
     if (level != nullptr)
@@ -311,7 +311,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
             !HasTimedEffect(EffectStrike))
             RestoreDeferredEffects();
         if (!quiet)
-            SetTask(ranOut ? VillagerTask::Idle : VillagerTask::Resume, nullptr);
+            SetTask(ranOut ? StovikTask::Idle : StovikTask::Resume, nullptr);
         return;
     case EffectHunger:
         ScaleSpeed(1.0f / Balance::HungryPeopleProductivity, true);
@@ -326,7 +326,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
             !HasTimedEffect(EffectHunger))
             RestoreDeferredEffects();
         if (!quiet)
-            SetTask(VillagerTask::Resume, nullptr);
+            SetTask(StovikTask::Resume, nullptr);
         return;
     case EffectTheatreWishDelay:
     case EffectBathWishDelay:
@@ -341,13 +341,13 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
         {
             // Nobody took the villager in: it leaves the level.
             timedEffects.Add(TimedEffect(kind, -1.0f, kBlocks));
-            SetTask(VillagerTask::LeaveLevel, nullptr);
+            SetTask(StovikTask::LeaveLevel, nullptr);
             return;
         }
         if (!HasTimedEffect(EffectFirePanic) && !HasTimedEffect(EffectStrike) &&
             !HasTimedEffect(EffectHunger))
             RestoreDeferredEffects();
-        SetTask(VillagerTask::Resume, nullptr);
+        SetTask(StovikTask::Resume, nullptr);
         return;
     case EffectHappy:
     case EffectDecorHappy:
@@ -358,7 +358,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
             wishTimer = Balance::HumanWishAppearDelay.GetRandom();
         return;
     case EffectSeekWork:
-        if (ranOut && GetCurrentTask() == VillagerTask::Idle)
+        if (ranOut && GetCurrentTask() == StovikTask::Idle)
             FindWork();
         return;
     default:
@@ -414,7 +414,7 @@ void Stovik::TickTimers(float dt)
     }
 
     const int32_t task = GetCurrentTask();
-    if (HasTimedEffect(EffectSeekWork) && task != VillagerTask::Idle && task != VillagerTask::Talk)
+    if (HasTimedEffect(EffectSeekWork) && task != StovikTask::Idle && task != StovikTask::Talk)
         StopTimer(EffectSeekWork, 0, false);
     if (HasTimedEffect(EffectStrike))
         level->AddStrikeTime(dt);
@@ -431,7 +431,7 @@ void Stovik::TickTimers(float dt)
         {
             TimedEffect* wish = FindTimedEffect(kind);
             const bool serves = Building::ServedWishEffect(type) == kind ||
-                                (kind == EffectDinoWish && task == VillagerTask::RideDragon);
+                                (kind == EffectDinoWish && task == StovikTask::RideDragon);
             if (wish != nullptr && serves && wish->time > 0.0f)
             {
                 wish->time += dt;
@@ -461,7 +461,7 @@ void Stovik::TickTimers(float dt)
     }
     // On the menu village the cauldron calls the idle and the working over.
     wishTimer = Balance::HumanWishAppearDelay.GetRandom();
-    if (task == VillagerTask::Idle || task == VillagerTask::Work)
+    if (task == StovikTask::Idle || task == StovikTask::Work)
         if (auto* kettle = dynamic_cast<Building*>(level->FindEntityByNonEmptyName("kotelok")))
             kettle->OnCreatureEvent(BuildingRequest::Food, this);
 }
@@ -474,9 +474,9 @@ void Stovik::RunWishCheck()
         if (HasTimedEffect(kind))
             return;
     const int32_t task = GetCurrentTask();
-    if (Balance::onlyJoblessHaveWishes && task != VillagerTask::Idle && task != VillagerTask::Talk)
+    if (Balance::onlyJoblessHaveWishes && task != StovikTask::Idle && task != StovikTask::Talk)
         return;
-    const bool atWork = task == VillagerTask::Work || task == VillagerTask::Build;
+    const bool atWork = task == StovikTask::Work || task == StovikTask::Build;
     const float chance =
         atWork ? Balance::WorkedHumanWishAppearChance : Balance::JoblessHumanWishAppearChance;
     if (!(Random01() < chance))
@@ -517,7 +517,7 @@ void Stovik::RunWishCheck()
     }
     if (chosen < 0)
         return;
-    if (!IsVisible() && task == VillagerTask::Work)
+    if (!IsVisible() && task == StovikTask::Work)
     {
         const bool takes =
             chosen == WishFood ? Balance::hiddenWorkerWantFood : Balance::hiddenWorkerHaveWishes;

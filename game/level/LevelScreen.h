@@ -465,6 +465,28 @@ public:
     void AddCrowding(int column, int row, float amount);
     float GetCrowding(int column, int row) const;
 
+    // ---- villager tasks: the places villagers take at the Cauldron and in
+    // the theatre (each empty or holding one villager), the count of
+    // villagers the player dropped somewhere useful, the rectangle the level
+    // script clears of villagers, and the human events.
+    static constexpr int VillagerPlaceCount = 3;
+    Stovik* GetEatingPlace(int index) const;
+    void SetEatingPlace(int index, Stovik* villager);
+    Stovik* GetTheatreSeat(int index) const;
+    void SetTheatreSeat(int index, Stovik* villager);
+    void CountVillagerDrop() { ++villagerDropCount; }
+    int GetVillagerDropCount() const { return villagerDropCount; }
+    // In grid units: column, row, width, height.
+    void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
+    const Rect& GetKickAwayRect() const { return kickAwayRect; }
+    void FireHumanEvent(int32_t code, Stovik* villager);
+    // A villager's call as it sets off to work: one plays at a time, so a
+    // call while another still plays is not made (false).
+    bool StartWorkVoice(const String& name);
+    // Whether a villager's body at the screen point would stand on a
+    // building that may not be walked on.
+    bool IsBodyOnBuilding(const Vector2& point) const;
+
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
     void AddTickListener(LevelTickListener* listener) override;
@@ -640,6 +662,11 @@ private:
     std::vector<Stovik*> villagers;
     std::unique_ptr<PathSearch> pathSearch;
     String creatureDropFilter;
+    // ---- villager tasks
+    std::array<Stovik*, VillagerPlaceCount> eatingPlaces{};
+    std::array<Stovik*, VillagerPlaceCount> theatreSeats{};
+    int villagerDropCount = 0;
+    Rect kickAwayRect;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;

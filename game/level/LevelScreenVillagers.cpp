@@ -5,7 +5,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -38,9 +38,9 @@ void LevelScreen::UpdateVillagerFlags()
         if (villager->GetCommands().IsEmpty())
             continue;
         const CreatureCommand& top = villager->GetTopCommand();
-        if (top.task == VillagerTask::Idle || top.task == VillagerTask::Talk)
+        if (top.task == StovikTask::Idle || top.task == StovikTask::Talk)
             someVillagerIdle = true;
-        if (top.task == VillagerTask::Build)
+        if (top.task == StovikTask::Build)
             if (auto* site = dynamic_cast<Building*>(top.target))
                 if (site->CountCreaturesInside(false) > 1 && IsSiteState(site->GetState()))
                     villagerWorksAtBusySite = true;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -357,14 +358,44 @@ void PlayDriver::Click(int x, int y)
     // presses, as a player's hand would.
     MoveMouse(x, y);
     Frames(1);
+    PushButton(x, y, true);
+    PushButton(x, y, false);
+}
+
+void PlayDriver::PushButton(int x, int y, bool down)
+{
     platform::Event event;
     event.x = x;
     event.y = y;
     event.button = platform::EventButton::Left;
-    event.type = platform::EventType::MouseButtonDown;
+    event.type = down ? platform::EventType::MouseButtonDown : platform::EventType::MouseButtonUp;
     events->Push(event);
-    event.type = platform::EventType::MouseButtonUp;
-    events->Push(event);
+}
+
+void PlayDriver::PressMouse(int x, int y)
+{
+    MoveMouse(x, y);
+    Frames(1);
+    PushButton(x, y, true);
+    Frames(1);
+}
+
+void PlayDriver::ReleaseMouse(int x, int y)
+{
+    PushButton(x, y, false);
+    Frames(1);
+}
+
+void PlayDriver::Drag(int fromX, int fromY, int toX, int toY, int steps)
+{
+    PressMouse(fromX, fromY);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i)
+    {
+        MoveMouse(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        Frames(1);
+    }
+    ReleaseMouse(toX, toY);
 }
 
 void PlayDriver::PressKey(int virtualKey)

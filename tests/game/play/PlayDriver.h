@@ -76,6 +76,13 @@ public:
     // window shows it 1:1).
     void MoveMouse(int x, int y);
     void Click(int x, int y);
+    // The left button pressed where the mouse is moved to (one frame to
+    // arrive, one to press), and let go; each runs its frames.
+    void PressMouse(int x, int y);
+    void ReleaseMouse(int x, int y);
+    // Presses at the first point, moves to the second in `steps` frames and
+    // lets go there: a player dragging something across the screen.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps);
     void PressKey(int virtualKey);
     void Type(const std::string& utf8);
     void Close();
@@ -104,6 +111,8 @@ public:
 
 private:
     void GameThread();
+    // Queues the left button's press or release at the point.
+    void PushButton(int x, int y, bool down);
     void OnFrameStart();
 
     std::string commandLine;

@@ -1,10 +1,8 @@
 // The villagers of a career level in the program a player starts: the people
 // the level file names stand at their places in front of the main building,
-// a man and a woman, each showing the idle picture of its outfit once the
-// cheering for a goal met at the start is over.
+// a man and a woman, and then wander about the village.
 #include "PlayScript.h"
 
-#include "framework/graphics/Animation.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
@@ -23,22 +21,9 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
     EXPECT_EQ(villagers[0]->GetName(), String("chief"));
     EXPECT_EQ(villagers[0]->GetGender(), 0);
     EXPECT_EQ(villagers[1]->GetGender(), 1);
-    // A goal met at the start may make them cheer a moment first.
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            for (const Stovik* villager : villagers)
-                if (villager->GetCurrentAction() != CreatureAction::Wait)
-                    return false;
-            return true;
-        },
-        500));
     game.Frames(20);
     for (Stovik* villager : villagers)
     {
-        AnimationSequence* shown = villager->GetCurrentAnimation();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_STREQ(shown->name.c_str(), "Idle_01/0");
         EXPECT_TRUE(villager->IsVisible());
         EXPECT_TRUE(villager->IsInDrawLayer());
         // Each stands on the square it was placed on.
@@ -47,4 +32,27 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
                                                villager->GetMapPosition().y));
     }
     EXPECT_TRUE(game.MatchesPicture("level_villagers"));
+
+    // Idle, they wander about the village: each walks off its place within
+    // half a minute and stays on ground it may stand on.
+    const Vector2 start[2] = {villagers[0]->GetMapPosition(), villagers[1]->GetMapPosition()};
+    bool walked[2] = {false, false};
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            for (size_t i = 0; i < 2; ++i)
+            {
+                walked[i] =
+                    walked[i] || (villagers[i]->GetMapPosition() - start[i]).Length() > 8.0f;
+                const LevelSquare* square = villagers[i]->GetSquare();
+                EXPECT_NE(square, nullptr);
+                if (square != nullptr)
+                {
+                    EXPECT_TRUE(square->building == nullptr || square->building->IsWalkable() ||
+                                !villagers[i]->IsVisible());
+                }
+            }
+            return walked[0] && walked[1];
+        },
+        3000));
 }

@@ -7,7 +7,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
@@ -29,7 +29,7 @@ int BuildersOf(const LevelScreen* level, const Building* site)
     int count = 0;
     for (const Stovik* villager : level->GetVillagers())
         if (!villager->GetCommands().IsEmpty() &&
-            villager->GetTopCommand().task == VillagerTask::Build &&
+            villager->GetTopCommand().task == StovikTask::Build &&
             villager->GetTopCommand().target == site)
             ++count;
     return count;

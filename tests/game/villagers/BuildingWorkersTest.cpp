@@ -128,7 +128,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         {"11 forester hut with an idle villager", BuildingType::ForesterHut,
          [](WorkersTest& t, Building*) -> Stovik*
          {
-             t.AddVillagerAt(10, 13)->Put(VillagerTask::Idle, nullptr);
+             t.AddVillagerAt(10, 13)->Put(StovikTask::Idle, nullptr);
              t.level.UpdateVillagerFlags();
              return nullptr;
          },
@@ -205,12 +205,12 @@ TEST_F(WorkersTest, AStartedActionCallsTheNearestFreeVillagersAsBuilders)
     RecordingVillager* far = AddVillagerAt(17, 12);
     RecordingVillager* nearer = AddVillagerAt(8, 11);
     RecordingVillager* talking = AddVillagerAt(9, 11);
-    far->Put(VillagerTask::Idle, nullptr);
-    nearer->Put(VillagerTask::Idle, nullptr);
-    talking->Put(VillagerTask::Talk, nullptr);
+    far->Put(StovikTask::Idle, nullptr);
+    nearer->Put(StovikTask::Idle, nullptr);
+    talking->Put(StovikTask::Talk, nullptr);
     // The upgrade wants one builder.
     ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, true));
-    EXPECT_EQ(nearer->LastTask(), VillagerTask::Build);
+    EXPECT_EQ(nearer->LastTask(), StovikTask::Build);
     EXPECT_EQ(nearer->LastTarget(), house);
     EXPECT_TRUE(far->tasks.empty());
     EXPECT_TRUE(talking->tasks.empty());
@@ -226,11 +226,11 @@ TEST_F(WorkersTest, AWishingVillagerCountsHalfWhenBuildersAreChosen)
     Building* house = Place(BuildingType::House, 8, 8);
     RecordingVillager* wishing = AddVillagerAt(8, 11);
     RecordingVillager* fartherFree = AddVillagerAt(8, 12);
-    wishing->Put(VillagerTask::Idle, nullptr);
-    fartherFree->Put(VillagerTask::Idle, nullptr);
+    wishing->Put(StovikTask::Idle, nullptr);
+    fartherFree->Put(StovikTask::Idle, nullptr);
     wishing->AddEffect(EffectBathWish, 30.0f);
     ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, true));
-    EXPECT_EQ(fartherFree->LastTask(), VillagerTask::Build);
+    EXPECT_EQ(fartherFree->LastTask(), StovikTask::Build);
     EXPECT_TRUE(wishing->tasks.empty());
 }
 
@@ -244,17 +244,17 @@ TEST_F(WorkersTest, StealingNeverRobsASiteOfItsOnlyVillagerAndTiesGoToTheFirst)
     RecordingVillager* alone = AddVillagerAt(10, 10);
     RecordingVillager* first = AddVillagerAt(14, 10);
     RecordingVillager* second = AddVillagerAt(15, 10);
-    alone->Put(VillagerTask::Build, lonely);
-    first->Put(VillagerTask::Build, busy);
-    second->Put(VillagerTask::Build, busy);
+    alone->Put(StovikTask::Build, lonely);
+    first->Put(StovikTask::Build, busy);
+    second->Put(StovikTask::Build, busy);
     // A worker already there keeps the idle rule from taking anyone.
     RecordingVillager* worker = AddVillagerAt(5, 14);
-    worker->Put(VillagerTask::Work, hut);
+    worker->Put(StovikTask::Work, hut);
     ASSERT_EQ(hut->CountWorkers(false), 1);
 
     hut->RequestWorker(true, false);
     EXPECT_TRUE(alone->tasks.empty());
-    EXPECT_EQ(first->LastTask(), VillagerTask::Work);
+    EXPECT_EQ(first->LastTask(), StovikTask::Work);
     EXPECT_EQ(first->LastTarget(), hut);
     EXPECT_TRUE(second->tasks.empty());
 
@@ -268,13 +268,13 @@ TEST_F(WorkersTest, AnIdleVillagerJoinsAnEmptyWorkshopButTheLastIdleOneStaysFree
 {
     Building* hut = Place(BuildingType::ForesterHut, 5, 12);
     RecordingVillager* idle = AddVillagerAt(8, 14);
-    idle->Put(VillagerTask::Idle, nullptr);
+    idle->Put(StovikTask::Idle, nullptr);
     Balance::oneHumanShouldNotWork = true;
     hut->RequestWorker(false, false);
     EXPECT_TRUE(idle->tasks.empty());
     Balance::oneHumanShouldNotWork = false;
     hut->RequestWorker(false, false);
-    EXPECT_EQ(idle->LastTask(), VillagerTask::Work);
+    EXPECT_EQ(idle->LastTask(), StovikTask::Work);
     EXPECT_EQ(hut->CountWorkers(false), 1);
 }
 
@@ -283,10 +283,10 @@ TEST_F(WorkersTest, DismissingSendsTheBusyMembersAwayAndLeavesTheBuildersAlone)
     Building* hut = Place(BuildingType::ForesterHut, 5, 12);
     RecordingVillager* worker = AddVillagerAt(5, 14);
     RecordingVillager* builder = AddVillagerAt(6, 14);
-    worker->Put(VillagerTask::Work, hut);
-    builder->Put(VillagerTask::Build, hut);
+    worker->Put(StovikTask::Work, hut);
+    builder->Put(StovikTask::Build, hut);
     hut->DismissWorkers(true, false);
-    EXPECT_EQ(worker->LastTask(), VillagerTask::NextJob);
+    EXPECT_EQ(worker->LastTask(), StovikTask::NextJob);
     EXPECT_TRUE(builder->tasks.empty());
     EXPECT_EQ(hut->CountWorkers(false), 0);
 }
@@ -295,7 +295,7 @@ TEST_F(WorkersTest, AVillagerLeavingTheLevelLeavesEveryList)
 {
     Building* hut = Place(BuildingType::ForesterHut, 5, 12);
     RecordingVillager* worker = AddVillagerAt(5, 14);
-    worker->Put(VillagerTask::Work, hut);
+    worker->Put(StovikTask::Work, hut);
     ASSERT_EQ(hut->GetMembers().GetCount(), 1);
     level.RemoveEntity(worker, true);
     EXPECT_EQ(hut->GetMembers().GetCount(), 0);
@@ -310,7 +310,7 @@ TEST_F(WorkersTest, ABuildingLeavingTheMapLeavesNoVillagerNamingIt)
     house->AddResident(resident);
     RecordingVillager* builder = AddVillagerAt(9, 12);
     builder->arrive = false;
-    builder->Put(VillagerTask::Build, house, false);
+    builder->Put(StovikTask::Build, house, false);
     house->RemoveFromMap(true);
     // Nothing of the villagers points at the building the level deletes.
     for (RecordingVillager* v : {resident, builder})
@@ -362,15 +362,15 @@ TEST_F(WorkersTest, AFinishedSiteFillsTheHomeAndSendsItsBuildersOn)
     level.SetResourceAmount(2, 100);
     Building* site = PlaceSite(BuildingType::House, 8, 8);
     RecordingVillager* builder = AddVillagerAt(8, 11);
-    builder->Put(VillagerTask::Idle, nullptr);
+    builder->Put(StovikTask::Idle, nullptr);
     int request = -1;
     ASSERT_TRUE(site->GetNeededTask(request, nullptr));
     site->OnCreatureEvent(request, nullptr);
-    ASSERT_EQ(builder->LastTask(), VillagerTask::Build);
+    ASSERT_EQ(builder->LastTask(), StovikTask::Build);
     for (int i = 0; i < 400 && site->IsConstructionRequired(); ++i)
         level.Update(0.05f);
     EXPECT_FALSE(site->IsConstructionRequired());
-    EXPECT_EQ(builder->LastTask(), VillagerTask::NextJob);
+    EXPECT_EQ(builder->LastTask(), StovikTask::NextJob);
     EXPECT_EQ(site->GetResidentCount(), 2);
 }
 
@@ -380,8 +380,8 @@ TEST_F(WorkersTest, TheRightClickRequestDependsOnTheMembers)
     Building* house = Place(BuildingType::House, 10, 12);
     int request = -1;
     EXPECT_FALSE(hut->GetResidentTask(request));
-    AddVillagerAt(5, 14)->Put(VillagerTask::Work, hut);
-    AddVillagerAt(10, 14)->Put(VillagerTask::GoHome, house);
+    AddVillagerAt(5, 14)->Put(StovikTask::Work, hut);
+    AddVillagerAt(10, 14)->Put(StovikTask::GoHome, house);
     EXPECT_TRUE(hut->GetResidentTask(request));
     EXPECT_EQ(request, BuildingRequest::DismissOne);
     EXPECT_TRUE(house->GetResidentTask(request));
@@ -419,7 +419,7 @@ TEST_F(WorkersTest, WhenMealsAreShortTheStarvingAreCalledFirstAndNoFoodCallsNobo
     ASSERT_EQ(cauldron->GetMembers().GetCount(), 2);
     EXPECT_EQ(cauldron->GetMembers()[0], striker);
     EXPECT_EQ(cauldron->GetMembers()[1], hungry);
-    EXPECT_EQ(nearWish->LastTask(), VillagerTask::Queue);
+    EXPECT_EQ(nearWish->LastTask(), StovikTask::Queue);
 
     level.SetResourceAmount(0, 0);
     RecordingVillager* late = AddVillagerAt(7, 10);
@@ -434,7 +434,7 @@ TEST_F(WorkersTest, ADragonNestAlwaysQueuesItsWishers)
     RecordingVillager* rider = AddVillagerAt(6, 9);
     rider->AddEffect(EffectDinoWish, 30.0f);
     nest->OnCreatureEvent(BuildingRequest::DinoRide, rider);
-    EXPECT_EQ(rider->LastTask(), VillagerTask::Queue);
+    EXPECT_EQ(rider->LastTask(), StovikTask::Queue);
     EXPECT_EQ(nest->GetVisitorQueue().GetCount(), 1);
 }
 

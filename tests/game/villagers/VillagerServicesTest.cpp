@@ -24,15 +24,15 @@ TEST_F(ServicesTest, IdleSkipsTheTaggedCommandsOfTheEffects)
 {
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->GetCommands().RemoveAll();
-    v->PushCommand(Command(VillagerTask::Idle, nullptr));
-    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    v->PushCommand(Command(StovikTask::Idle, nullptr));
+    v->PushCommand(Command(StovikTask::Strike, nullptr, EffectStrike));
     EXPECT_TRUE(v->IsIdle());
     v->GetCommands().RemoveAll();
-    v->PushCommand(Command(VillagerTask::Work, nullptr));
-    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    v->PushCommand(Command(StovikTask::Work, nullptr));
+    v->PushCommand(Command(StovikTask::Strike, nullptr, EffectStrike));
     EXPECT_FALSE(v->IsIdle());
     v->GetCommands().RemoveAll();
-    v->PushCommand(Command(VillagerTask::Strike, nullptr, EffectStrike));
+    v->PushCommand(Command(StovikTask::Strike, nullptr, EffectStrike));
     EXPECT_FALSE(v->IsIdle());
 
     EXPECT_FALSE(v->HasBlockingEffect());
@@ -46,12 +46,12 @@ TEST_F(ServicesTest, ClearingCommandsTakesTheVillagerOutOfQueuesAndCounts)
 {
     Building* bath = Place(BuildingType::BathHouse, 8, 9);
     RecordingVillager* v = AddVillagerAt(8, 11);
-    v->SetTask(VillagerTask::Queue, bath);
+    v->SetTask(StovikTask::Queue, bath);
     ASSERT_EQ(bath->GetVisitorQueue().GetCount(), 1);
     v->ClearCommands();
     EXPECT_EQ(bath->GetVisitorQueue().GetCount(), 0);
     ASSERT_EQ(v->GetCommands().GetCount(), 1);
-    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Idle);
+    EXPECT_EQ(v->GetTopCommand().task, StovikTask::Idle);
     EXPECT_EQ(v->GetTopCommand().action, 9);
 }
 
@@ -59,21 +59,21 @@ TEST_F(ServicesTest, DroppingTheHoldTaskStandsASeatedVillagerUp)
 {
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->GetCommands().RemoveAll();
-    v->PushCommand(Command(VillagerTask::Idle, nullptr));
-    v->PushCommand(Command(VillagerTask::Hold, nullptr, 0, CreatureAction::Sit));
-    v->DropTaskCommands(VillagerTask::Hold, true);
+    v->PushCommand(Command(StovikTask::Idle, nullptr));
+    v->PushCommand(Command(StovikTask::Hold, nullptr, 0, CreatureAction::Sit));
+    v->DropTaskCommands(StovikTask::Hold, true);
     ASSERT_EQ(v->GetCommands().GetCount(), 2);
     EXPECT_EQ(v->GetTopCommand().action, CreatureAction::StandUp);
-    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Idle);
+    EXPECT_EQ(v->GetTopCommand().task, StovikTask::Idle);
     // The bottom command always stays.
-    v->DropTaskCommands(VillagerTask::Idle, true);
+    v->DropTaskCommands(StovikTask::Idle, true);
     EXPECT_EQ(v->GetCommands().GetCount(), 1);
 }
 
 TEST_F(ServicesTest, TheAnimationSlowsHalfAsMuchAsTheVillager)
 {
     RecordingVillager* v = AddVillagerAt(8, 8);
-    v->Put(VillagerTask::Work, main);
+    v->Put(StovikTask::Work, main);
     v->SetProductivityForTest(0.3f);
     EXPECT_FLOAT_EQ(v->GetSpeedFactor(), 0.65f);
     v->SetProductivityForTest(1.25f);
@@ -84,11 +84,11 @@ TEST_F(ServicesTest, RunningIsCappedAndPanicRunsSlower)
 {
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->SetMoveSpeed(500.0f);
-    v->Put(VillagerTask::Idle, nullptr, false, CreatureAction::Run);
+    v->Put(StovikTask::Idle, nullptr, false, CreatureAction::Run);
     EXPECT_FLOAT_EQ(v->GetMoveSpeed(), 80.0f);
-    v->Put(VillagerTask::FirePanic, nullptr, false, CreatureAction::Run);
+    v->Put(StovikTask::FirePanic, nullptr, false, CreatureAction::Run);
     EXPECT_FLOAT_EQ(v->GetMoveSpeed(), 48.0f);
-    v->Put(VillagerTask::Idle, nullptr, false, CreatureAction::Walk);
+    v->Put(StovikTask::Idle, nullptr, false, CreatureAction::Walk);
     EXPECT_NEAR(v->GetMoveSpeed(), 40.0f * 0.33f, 1e-4);
 }
 
@@ -102,9 +102,9 @@ TEST_F(ServicesTest, TheWorkSearchPutsOutAFireBeforeItRepairs)
     burning->SetOnFire();
     burning->StartAction(BuildingAction::PutOutFire, false);
     RecordingVillager* v = AddVillagerAt(8, 12);
-    v->Put(VillagerTask::Idle, nullptr);
+    v->Put(StovikTask::Idle, nullptr);
     ASSERT_TRUE(v->FindWork());
-    EXPECT_EQ(v->LastTask(), VillagerTask::Build);
+    EXPECT_EQ(v->LastTask(), StovikTask::Build);
     EXPECT_EQ(v->LastTarget(), burning);
 }
 
@@ -119,13 +119,13 @@ TEST_F(ServicesTest, AWorkCycleEndsFacingTheBuilding)
 {
     Building* hut = Place(BuildingType::ForesterHut, 8, 9);
     RecordingVillager* v = AddVillagerAt(8, 11);
-    v->Put(VillagerTask::Work, hut);
+    v->Put(StovikTask::Work, hut);
     const int before = v->GetCommands().GetCount();
     v->PlanWorkAt(hut);
     ASSERT_EQ(v->GetCommands().GetCount(), before + 2);
     EXPECT_EQ(v->GetTopCommand().action, 21);
     EXPECT_EQ(v->GetTopCommand().other, hut);
-    EXPECT_EQ(v->GetTopCommand().task, VillagerTask::Work);
+    EXPECT_EQ(v->GetTopCommand().task, StovikTask::Work);
 }
 
 // ---- timed effects
@@ -188,7 +188,7 @@ TEST_F(ServicesTest, AWishIsDroppedSilentlyByABlockingEffect)
     v->StartTimer(EffectStrike);
     EXPECT_FALSE(v->HasTimedEffect(EffectTheatreWish));
     EXPECT_EQ(level.GetStrikerCount(), 1);
-    EXPECT_EQ(v->LastTask(), VillagerTask::Strike);
+    EXPECT_EQ(v->LastTask(), StovikTask::Strike);
     EXPECT_EQ(v->GetLastWishMet(), -1);
 }
 

@@ -7,7 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/VillagerTask.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
@@ -58,14 +58,14 @@ public:
         ClearCommands();
         CreatureCommand command(task, target, arrive, CreatureAction::Wait, -1.0f, 0, false, 0.0f,
                                 0.0f);
-        if (task != VillagerTask::Idle || target != nullptr)
+        if (task != StovikTask::Idle || target != nullptr)
             PushCommand(command);
         if (auto* building = dynamic_cast<Building*>(target))
         {
-            if (task == VillagerTask::GoHome || task == VillagerTask::Work ||
-                task == VillagerTask::Visit || task == VillagerTask::Build)
+            if (task == StovikTask::GoHome || task == StovikTask::Work ||
+                task == StovikTask::Visit || task == StovikTask::Build)
                 building->AddMember(this);
-            if (task == VillagerTask::Queue)
+            if (task == StovikTask::Queue)
                 building->AddToQueue(this);
         }
     }
@@ -79,8 +79,8 @@ public:
         ClearCommands();
         PushCommand(CreatureCommand(task, target, atTarget, action, -1.0f, 0, false, 0.0f, 0.0f));
         if (auto* building = dynamic_cast<Building*>(target))
-            if (task == VillagerTask::GoHome || task == VillagerTask::Work ||
-                task == VillagerTask::Visit || task == VillagerTask::Build)
+            if (task == StovikTask::GoHome || task == StovikTask::Work ||
+                task == StovikTask::Visit || task == StovikTask::Build)
                 building->AddMember(this);
     }
     void SetProductivityForTest(float value) { productivity = value; }
