@@ -26,7 +26,8 @@ TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
     EXPECT_EQ(huts->GetKind(), GoalKind::OwnBuilding);
     EXPECT_TRUE(people->IsStarted());
     EXPECT_TRUE(huts->IsStarted());
-    // No villagers walk in yet, and the level has one hut of the two wanted.
+    // The homes hold fewer people than the level wants, and the level has
+    // one hut of the two wanted.
     EXPECT_EQ(people->GetStatus(), GoalStatus::Unmet);
     EXPECT_EQ(huts->GetStatus(), GoalStatus::Unmet);
     EXPECT_EQ(static_cast<const BuildingGoal*>(huts)->GetProgress(), 1);

@@ -1,12 +1,16 @@
 // The villagers of a career level in the program a player starts: the people
 // the level file names stand at their places in front of the main building,
-// a man and a woman, and then wander about the village.
+// a man and a woman, and then wander about the village. The homes hold
+// their residents.
 #include "PlayScript.h"
 
+#include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace play;
 
@@ -15,12 +19,23 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
-    const std::vector<Stovik*>& villagers = level->GetVillagers();
-    ASSERT_EQ(villagers.size(), 2u);
-    EXPECT_EQ(level->GetCreatures().size(), 2u);
-    EXPECT_EQ(villagers[0]->GetName(), String("chief"));
+    const std::vector<Stovik*>& all = level->GetVillagers();
+    EXPECT_EQ(level->GetCreatures().size(), all.size());
+    // The homes are filled with their people before the level file's
+    // villagers join; those two follow each other in the list.
+    const auto chief = std::find_if(all.begin(), all.end(),
+                                    [](Stovik* v) { return v->GetName() == String("chief"); });
+    ASSERT_NE(chief, all.end());
+    ASSERT_NE(chief + 1, all.end());
+    const std::vector<Stovik*> villagers = {*chief, *(chief + 1)};
     EXPECT_EQ(villagers[0]->GetGender(), 0);
     EXPECT_EQ(villagers[1]->GetGender(), 1);
+    for (Stovik* resident : all)
+        if (resident != villagers[0] && resident != villagers[1])
+        {
+            ASSERT_NE(resident->GetHome(), nullptr);
+            EXPECT_GT(resident->GetHome()->GetCapacity(), 0);
+        }
     game.Frames(20);
     for (Stovik* villager : villagers)
     {

@@ -453,7 +453,7 @@ void WriteLevel(Context& context, const LevelDesign& design)
     else if (!menu)
     {
         xml.Open("Goals");
-        xml.Empty("Population", {{"id", "people"}, {"count", "4"}});
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
         xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
         xml.Close();
     }
