@@ -721,6 +721,12 @@ private:
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
 
+    // ---- Decor (game/decor/)
+public:
+    bool IsNightMode() const { return nightMode; }
+    // The rain or snow over the level, or null.
+    Widget* GetWeather() const { return weather.get(); }
+
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:
     // Gives a level the player plays its HUD, with the goals panel, and the
