@@ -5,14 +5,20 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/decor/DecorEntity.h"
+#include "game/decor/FlyingDecor.h"
+#include "game/decor/MovingDecor.h"
 #include "game/decor/Wave.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+
+constexpr int kMostFlyers = 50;
+constexpr int kMostAnimals = 100;
 
 Vector2 PointOf(const IntPoint& point)
 {
@@ -34,6 +40,66 @@ Vector2 PositionAttribute(const LevelElement& element)
 {
     const WString* text = element.FindAttributeExact(u"position");
     return text != nullptr ? PointOf(ParsePoint(*text)) : Vector2();
+}
+
+// Whole-number attributes; "count" is bounded so that a damaged file cannot
+// fill the level with entities (logged when cut).
+int IntAttribute(const LevelElement& element, const char16_t* name, int fallback)
+{
+    const WString* text = element.FindAttributeExact(name);
+    return text != nullptr ? WideToInt(*text) : fallback;
+}
+
+int CountAttribute(const LevelElement& element, int fallback, int most, const String& levelFile,
+                   const String& prop)
+{
+    const int count = IntAttribute(element, u"count", fallback);
+    if (count > most)
+    {
+        LogPrintf("warning: '%s': decor '%s' asks for %i; %i are made\n", levelFile, prop, count,
+                  most);
+        return most;
+    }
+    return std::max(0, count);
+}
+
+int AddFlyers(LevelScreen& level, const LevelElement& element, const PropDefinition& prop,
+              const String& levelFile)
+{
+    const int count = CountAttribute(element, 1, kMostFlyers, levelFile, prop.name);
+    const float scale = FloatAttribute(element, u"scale", 1.0f);
+    const Vector2 home = PositionAttribute(element);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* flyer = new FlyingDecor(&prop);
+        flyer->SetScale(scale);
+        flyer->SetHome(home);
+        level.AddEntity(flyer);
+        flyer->StartWandering();
+    }
+    return count;
+}
+
+int AddAnimals(LevelScreen& level, const LevelElement& element, const PropDefinition& prop,
+               const String& levelFile)
+{
+    const int count = CountAttribute(element, 1, kMostAnimals, levelFile, prop.name);
+    const Vector2 centre = PositionAttribute(element);
+    const int rx = IntAttribute(element, u"radiusX", 0);
+    const int ry = IntAttribute(element, u"radiusY", 0);
+    int added = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* animal = new MovingDecor(&prop);
+        level.AddEntity(animal);
+        animal->SetRoamArea(centre.x, centre.y, rx, ry);
+        animal->PlaceAtRandomSpot();
+        // An area without free ground takes no animal at all.
+        if (animal->GetLevel() == nullptr)
+            break;
+        ++added;
+    }
+    return added;
 }
 
 int AddStillDecor(LevelScreen& level, const LevelElement& element, const PropDefinition& prop)
@@ -59,7 +125,10 @@ int AddDecorFromRecord(LevelScreen& level, const LevelDecorRecord& record,
         LogPrintf("warning: '%s': Referenced decor '%s' not found.\n", levelFile, record.propName);
         return 0;
     }
-    // ---- moving, flying and swarming props
+    if (prop->moving)
+        return AddAnimals(level, record.element, *prop, levelFile);
+    if (prop->flying)
+        return AddFlyers(level, record.element, *prop, levelFile);
     return AddStillDecor(level, record.element, *prop);
 }
 

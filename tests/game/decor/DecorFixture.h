@@ -48,6 +48,7 @@ struct DecorFixture : testing::Test
     {
         SeedRandom(7);
         props.Load(folder.Write("Props.xml", kDecorProps));
+        level.SetRect(Rect(0, 0, 1024, 768));
         services.widgets.AddChild(&level);
     }
     ~DecorFixture() override
