@@ -4,21 +4,28 @@
 #include "framework/core/TextConversion.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/common/ValueParsers.h"
+#include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/FlyingDecor.h"
+#include "game/decor/LightflySwarm.h"
 #include "game/decor/MovingDecor.h"
+#include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 
 constexpr int kMostFlyers = 50;
 constexpr int kMostAnimals = 100;
+constexpr int kMostSwarmers = 1000;
+// A swarm's box larger than this many pixels on a side is cut to it.
+constexpr int kMostSwarmRadius = 4096;
 
 Vector2 PointOf(const IntPoint& point)
 {
@@ -102,6 +109,27 @@ int AddAnimals(LevelScreen& level, const LevelElement& element, const PropDefini
     return added;
 }
 
+int AddSwarm(LevelScreen& level, const LevelElement& element, const PropDefinition& prop,
+             const String& levelFile)
+{
+    const int count = CountAttribute(element, 5, kMostSwarmers, levelFile, prop.name);
+    const int rx = std::clamp(IntAttribute(element, u"radiusX", 40), 0, kMostSwarmRadius);
+    const int ry = std::clamp(IntAttribute(element, u"radiusY", 40), 0, kMostSwarmRadius);
+    const int speedMin = IntAttribute(element, u"speedmin", 50);
+    const int speedMax = IntAttribute(element, u"speedmax", 50);
+    LevelEntity* swarm = nullptr;
+    if (std::strstr(prop.name.c_str(), ".Butterfly") != nullptr)
+        swarm = new ButterflySwarm(count, rx, ry, speedMin, speedMax, prop.lightspeed, prop.alfa,
+                                   &prop, true);
+    else if (std::strstr(prop.name.c_str(), ".Waterfall") != nullptr)
+        swarm = new WaterfallSpray(count, static_cast<float>(rx), static_cast<float>(ry));
+    else
+        swarm = new LightflySwarm(count, rx, ry, speedMin, speedMax, prop.lightspeed, prop.alfa);
+    swarm->SetMapPosition(PositionAttribute(element));
+    level.AddEntity(swarm);
+    return 1;
+}
+
 int AddStillDecor(LevelScreen& level, const LevelElement& element, const PropDefinition& prop)
 {
     auto* decor = new DecorEntity(&prop);
@@ -125,6 +153,8 @@ int AddDecorFromRecord(LevelScreen& level, const LevelDecorRecord& record,
         LogPrintf("warning: '%s': Referenced decor '%s' not found.\n", levelFile, record.propName);
         return 0;
     }
+    if (prop->type.CompareNoCase(u"lightfly") == 0)
+        return AddSwarm(level, record.element, *prop, levelFile);
     if (prop->moving)
         return AddAnimals(level, record.element, *prop, levelFile);
     if (prop->flying)
