@@ -132,6 +132,15 @@ void BuildingEffect::PlaceOver(int column, int row, int footprintWidth, int foot
                    static_cast<float>(row + footprintHeight), 0, 0.0f, 0.0f);
 }
 
+float BuildingEffect::Envelope(float progress)
+{
+    if (progress >= 0.7f)
+        return 1.0f - (progress - 0.7f) * 3.3333333f;
+    if (progress <= 0.1f)
+        return progress * 10.0f;
+    return 1.0f;
+}
+
 int BuildingEffect::GetLiveParticleCount() const
 {
     int live = 0;
@@ -300,14 +309,6 @@ void BuildingEffect::DrawEntity(Canvas* canvas)
                 highlight, Color(ambient.red, ambient.green, ambient.blue, Channel(b)), at.x, at.y);
         }
 
-    auto envelope = [](float progress)
-    {
-        if (progress >= 0.7f)
-            return 1.0f - (progress - 0.7f) * 3.3333333f;
-        if (progress <= 0.1f)
-            return progress * 10.0f;
-        return 1.0f;
-    };
     auto drawn = [](const FlameParticle& p) { return p.progress >= 0.0f && p.progress <= 1.0f; };
 
     if (effectKind != CauldronFire)
@@ -316,7 +317,7 @@ void BuildingEffect::DrawEntity(Canvas* canvas)
             {
                 if (!drawn(p))
                     continue;
-                const float e = envelope(p.progress);
+                const float e = Envelope(p.progress);
                 const bool big = effectKind == Fire || effectKind == TreeFire;
                 const float y = big ? (p.y - p.baseY) * 2.0f + p.baseY - 10.0f
                                     : (p.y - p.baseY) * 1.3f + p.baseY - 10.0f + yShift;
@@ -335,7 +336,7 @@ void BuildingEffect::DrawEntity(Canvas* canvas)
         {
             if (!drawn(p))
                 continue;
-            const float e = envelope(p.progress);
+            const float e = Envelope(p.progress);
             const Color colour(Channel(252.0f * e), Channel(133.0f * e), Channel(46.0f * e), 255);
             CanvasStateGuard particleGuard(canvas);
             if (effectKind == Fire || effectKind == CauldronFire)

@@ -40,6 +40,11 @@ public:
         int row = 0;
     };
 
+    // How visible a flame is along its cycle: it flares up over the first
+    // tenth and dies over the last three tenths (shared with the fire of the
+    // hidden-object scenes).
+    static float Envelope(float progress);
+
     // The footprint in squares (fractions allowed). The level gives the
     // squares' shape on screen and may be null (every particle then starts
     // at the effect's position).

@@ -149,7 +149,7 @@ void ButterflySwarm::OnAddedToLevel()
 {
     LevelEntity::OnAddedToLevel();
     if (level != nullptr && prop != nullptr)
-        if (Animation* animation = level->GetServices().GetAnimation(prop->animation))
+        if (Animation* animation = level->GetServices().GetDecorAnimation(prop->animation))
             for (int k = 0; k < 3; ++k)
                 for (int d = 0; d < 4; ++d)
                 {

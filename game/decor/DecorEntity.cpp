@@ -136,7 +136,7 @@ void DecorEntity::OnAddedToLevel()
                         static_cast<float>(image->GetHeight()));
         }
     }
-    else if (Animation* animation = services.GetAnimation(prop->animation))
+    else if (Animation* animation = services.GetDecorAnimation(prop->animation))
     {
         sequence = animation->FindSequence("Default", true);
         if (sequence == nullptr && animation->sequences.GetCount() > 0)

@@ -162,7 +162,7 @@ void FlyingDecor::OnAddedToLevel()
         SetHotspot(0.0f, 0.0f);
     }
     else if (prop != nullptr)
-        if (Animation* animation = level->GetServices().GetAnimation(prop->animation))
+        if (Animation* animation = level->GetServices().GetDecorAnimation(prop->animation))
         {
             moveSequence = animation->FindSequence("Move", true);
             if (moveSequence == nullptr && animation->sequences.GetCount() > 0)

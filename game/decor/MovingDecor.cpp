@@ -350,7 +350,7 @@ void MovingDecor::OnAddedToLevel()
     Creature::OnAddedToLevel();
     if (level == nullptr || prop == nullptr)
         return;
-    Animation* animation = level->GetServices().GetAnimation(prop->animation);
+    Animation* animation = level->GetServices().GetDecorAnimation(prop->animation);
     if (animation == nullptr)
         return;
     for (size_t d = 0; d < 4; ++d)
