@@ -116,9 +116,14 @@ Vector2 MovingDecor::PickDestination(float distance)
                 return grid.GridToScreen(column, row);
         }
     }
+    // Only the part of the area that lies on the grid can hold ground.
     std::vector<IntPoint> free;
-    for (int row = roamArea.y; row < roamArea.y + roamArea.h; ++row)
-        for (int column = roamArea.x; column < roamArea.x + roamArea.w; ++column)
+    const int firstRow = std::max(roamArea.y, 0);
+    const int endRow = std::min(roamArea.y + roamArea.h, grid.GetHeight());
+    const int firstColumn = std::max(roamArea.x, 0);
+    const int endColumn = std::min(roamArea.x + roamArea.w, grid.GetWidth());
+    for (int row = firstRow; row < endRow; ++row)
+        for (int column = firstColumn; column < endColumn; ++column)
             if (IsFreeGround(column, row))
                 free.emplace_back(column, row);
     if (free.empty())
