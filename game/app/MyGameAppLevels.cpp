@@ -12,10 +12,13 @@
 #include "game/app/MyGameApp.h"
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/decor/LevelDecor.h"
+#include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
@@ -395,6 +398,9 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        PrepareBuildingsAtStart(made);
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
+                                       // ---- decor
+                                       AddDecorFromRecords(made, data, GetPropsLibrary(),
+                                                           MakeLevelFilePath(made.GetLevelName()));
                                        AddLevelInterface(made);
                                    });
     }

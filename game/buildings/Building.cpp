@@ -10,7 +10,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/BuildingKindResources.h"
-#include "game/buildings/BuildingEffect.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"

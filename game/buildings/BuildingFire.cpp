@@ -3,7 +3,7 @@
 #include "game/buildings/Building.h"
 
 #include "game/app/common/Balance.h"
-#include "game/buildings/BuildingEffect.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
 

@@ -6,7 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/buildings/BuildingEffect.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 

@@ -9,7 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/buildings/BuildingEffect.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 

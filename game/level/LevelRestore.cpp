@@ -8,7 +8,9 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
+#include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/LevelHintOverlay.h"
@@ -291,8 +293,11 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // decor. Until their entities are part of the level a save must hold
     // none; each list's records are read here, in order, once they are
     // (made, then ReadDump(in, true), then kept in restoredEntities).
-    for (int list = 2; list <= levelsave::kListCount; ++list)
+    for (int list = 2; list < decorsave::FirstList; ++list)
         ExpectEmptyList(in, list);
+    // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
+    decorsave::Restore decor(*this, GetPropsLibrary());
+    decor.ReadRecords(in, restoredEntities);
     bool ok = true;
     ExpectMarker(in, levelsave::kRecordsMarker, ok);
     if (!ok)
@@ -309,6 +314,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     }
     // ---- 3 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false)).
+    // ---- Decor
+    decor.ReadStates(in);
     ambientRefCounts = savedRefCounts;
     ExpectMarker(in, levelsave::kStatesMarker, ok);
     if (!ok)

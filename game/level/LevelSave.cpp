@@ -19,6 +19,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/LevelHintOverlay.h"
@@ -176,21 +177,9 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     out.WriteInt(int32_t(0));
     // ---- 11. collectable emitters: no fields
     out.WriteInt(int32_t(0));
-    // ---- 12. decor: byte placed by a building (1: nothing more, not even
-    // the block), else its prop name
-    out.WriteInt(int32_t(0));
-    // ---- 13. flying decor: prop name
-    out.WriteInt(int32_t(0));
-    // ---- 14. moving decor: prop name
-    out.WriteInt(int32_t(0));
-    // ---- 15. lightfly swarms: int32 count, radius x, radius y, speed min,
-    // speed max, float light speed, alpha
-    out.WriteInt(int32_t(0));
-    // ---- 16. butterfly swarms: byte saved flag (0: nothing more), then as
-    // the lightfly swarms with twice the kept radii
-    out.WriteInt(int32_t(0));
-    // ---- 17. waves: float rotation, int32 kind (0 sea, 1 coast)
-    out.WriteInt(int32_t(0));
+    // ---- 12 to 17. Decor: still, flying and moving decor, firefly and
+    // butterfly swarms, waves (game/decor/DecorSave.cpp)
+    decorsave::WriteRecords(*this, out);
 }
 
 void LevelScreen::WriteEntityStates(GameStateDump& out) const
@@ -199,6 +188,8 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
         building->WriteDump(out, false);
     // ---- 3 to 17: each entity of the lists above, in the order of its
     // record, writes WriteDump(out, false) here (no counts).
+    // ---- Decor
+    decorsave::WriteStates(*this, out);
 }
 
 void LevelScreen::WriteHints(GameStateDump& out) const

@@ -50,6 +50,7 @@ class LevelProxyLayer;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
+class WeatherOverlay;
 
 class LevelScreen : public Widget,
                     public FadeListener,
@@ -797,6 +798,23 @@ private:
     // Declared last: it goes before everything its arrows and rings point at.
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
+
+    // ---- Decor (game/decor/)
+public:
+    bool IsNightMode() const { return nightMode; }
+    // The rain or snow over the level, or null.
+    Widget* GetWeather() const { return weather.get(); }
+    WeatherOverlay* GetWeatherOverlay() const;
+    // The pixels of the background's splash picture, or null.
+    const ImageData* GetSplashMask() const { return splayPixels.get(); }
+    // After loading: a level whose rain probability is above 0 gets its rain
+    // (snow on a Snow level).
+    void SetUpWeather();
+    // The weather overlay joins the widget tree under the HUD.
+    void AttachWeather();
+    // The script's "Precipitations": on makes the overlay when there is none
+    // and precipitates without pause; off lets the weather go its own way.
+    void SetPrecipitations(bool on);
 
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:

@@ -74,6 +74,8 @@ void LevelScreen::SetUpAfterLoad()
     ApplySavedInputFilter();
     if (!menuLevel)
         PlayLevelMusic(musicName);
+    // ---- Decor: rain or snow
+    SetUpWeather();
 }
 
 void LevelScreen::OnShow()
@@ -99,6 +101,8 @@ void LevelScreen::OnShow()
         if (dialogManager != nullptr)
             manager->AddChild(dialogManager.get());
     }
+    // ---- Decor: the weather covers the level, under the HUD
+    AttachWeather();
     // A game level takes the keys; the menu level leaves them to the main
     // menu shown over it.
     if (!menuLevel)

@@ -4,11 +4,15 @@
 // The buildings the file places then stand on a level of their own, whatever
 // their squares, attributes and overlaps.
 #include "FuzzSupport.h"
+#include "game/app/common/PropsLibrary.h"
 #include "game/buildings/LevelBuildings.h"
+#include "game/decor/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
+
+#include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -44,7 +48,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
          "<Map><Building type=\"MainBuilding\" square=\"6 6\"/>"
          "<Building type=\"House\" square=\"7 7\" upgrade=\"-5\" isConstructionRequired=\"\"/>"
          "<Building type=\"WheatFieldBase\" square=\"23 27\"/><Roads count=\"1\">23 27</Roads>"
-         "<Building type=\"Well\" square=\"24 28\" upgrade=\"99999999999\" id=\"w\"/></Map>"});
+         "<Building type=\"Well\" square=\"24 28\" upgrade=\"99999999999\" id=\"w\"/></Map>",
+         // ---- Decor: every kind of prop, with counts and sizes at and past their limits.
+         "<Map><Decor name=\"Common.Bush1\" rotation=\"nan\" scale=\"1e30\" position=\"4 5\"/>"
+         "<Decor name=\"Common.Fire\" position=\"300 300\"/>"
+         "<Decor name=\"A.Rabbit\" position=\"400 400\" radiusX=\"3\" radiusY=\"-2\" "
+         "count=\"2\"/><Decor name=\"A.Fish.B\" radiusX=\"99999\" count=\"1\"/>"
+         "<Decor name=\"Gull\" count=\"1000000\"/><Decor name=\"CloudSplay\" scale=\"2\"/>"
+         "<Decor name=\"Glow\" count=\"5\" radiusX=\"0\" radiusY=\"0\"/>"
+         "<Decor name=\"A.Butterfly\" count=\"-3\"/><Decor name=\"A.Waterfall\" count=\"0\"/>"
+         "<Decor name=\"Nothing\"/><SeaWave rotation=\"inf\"/></Map>"});
     return 0;
 }
 
@@ -65,5 +78,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelScreen screen(services, nullptr, nullptr);
     ApplyLevelGrid(level, screen.GetGrid());
     AddBuildingsFromRecords(screen, level);
+    // ---- Decor: the file's decor and waves become entities from a library
+    // with a prop of every kind, and live for a few frames.
+    static const PropsLibrary& props = []() -> const PropsLibrary&
+    {
+        static PropsLibrary library;
+        const std::string propsPath = fuzzsupport::ScratchFolder() + "Props.xml";
+        const char* text =
+            "<Props><Decor name=\"Common.Bush1\" image=\"x\" origin=\"3 4\" zorder=\"9\"/>"
+            "<Decor name=\"Common.Fire\" type=\"campfire\"/>"
+            "<Decor name=\"A.Rabbit\" type=\"moving\" speed=\"10 20\"/>"
+            "<Decor name=\"A.Fish.B\" type=\"moving\" speed=\"10 20\"/>"
+            "<Decor name=\"Gull\" type=\"flying\" speed=\"50 60\"/>"
+            "<Decor name=\"CloudSplay\" type=\"flying\"/>"
+            "<Decor name=\"Glow\" type=\"lightfly\" lightspeed=\"0\"/>"
+            "<Decor name=\"A.Butterfly\" type=\"lightfly\"/>"
+            "<Decor name=\"A.Waterfall\" type=\"lightfly\"/></Props>";
+        fuzzsupport::WriteBytes(propsPath, reinterpret_cast<const std::uint8_t*>(text),
+                                std::strlen(text));
+        library.Load(String(propsPath.c_str()));
+        return library;
+    }();
+    AddDecorFromRecords(screen, level, props, "Level.xml");
+    screen.StartCreatures();
+    for (int i = 0; i < 3; ++i)
+        screen.Update(0.1f);
     return 0;
 }

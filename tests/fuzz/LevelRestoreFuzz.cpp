@@ -6,6 +6,12 @@
 #include "FuzzSupport.h"
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
+#include "game/decor/ButterflySwarm.h"
+#include "game/decor/DecorEntity.h"
+#include "game/decor/FlyingDecor.h"
+#include "game/decor/LightflySwarm.h"
+#include "game/decor/MovingDecor.h"
+#include "game/decor/Wave.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
@@ -54,12 +60,40 @@ std::string SavedLevel(bool filled)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// ---- Decor: a level with one entity of every saved decor list.
+std::string SavedDecorLevel()
+{
+    FakeGameServices services;
+    LevelScreen level(services, nullptr, nullptr);
+    auto* decor = new DecorEntity(nullptr);
+    decor->SetMapPosition(Vector2(300.0f, 300.0f));
+    level.AddEntity(decor);
+    decor->FadeOut(2.0f);
+    auto* flyer = new FlyingDecor(nullptr);
+    level.AddEntity(flyer);
+    flyer->StartWandering();
+    auto* animal = new MovingDecor(nullptr);
+    level.AddEntity(animal);
+    animal->SetRoamArea(400.0f, 400.0f, 2, 2);
+    animal->PlaceAtRandomSpot();
+    level.AddEntity(new LightflySwarm(4, 40, 30, 50, 50, 1.0f, 0.5f));
+    level.AddEntity(new ButterflySwarm(3, 40, 30, 20, 30, 1.0f, 1.0f, nullptr, true));
+    auto* wave = new Wave(15.0f, 1);
+    wave->SetMapPosition(Vector2(200.0f, 500.0f));
+    level.AddEntity(wave);
+    for (int i = 0; i < 5; ++i)
+        level.Update(0.1f);
+    level.SaveLevelToDump();
+    const Array<uint8_t>& bytes = level.GetDump().GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzzsupport::InstallDiscardLog();
-    fuzzsupport::WriteSeeds(*argc, *argv, {SavedLevel(false), SavedLevel(true)});
+    fuzzsupport::WriteSeeds(*argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel()});
     return 0;
 }
 

@@ -82,6 +82,8 @@ public:
         Bitmap* image = Find(images, name);
         return image != nullptr || optional ? image : placeholder.get();
     }
+    // ---- Decor: registered animations by name.
+    Animation* GetDecorAnimation(const String& name) override { return Find(animations, name); }
     void ReleaseImage(Bitmap* image) override
     {
         if (image != nullptr)

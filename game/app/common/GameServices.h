@@ -76,6 +76,9 @@ public:
     virtual Bitmap* LoadImage(const String& name, const String& group, bool optional) = 0;
     // Gives back an image of LoadImage; null does nothing.
     virtual void ReleaseImage(Bitmap* image) = 0;
+    // ---- Decor: an animation of the decor's resource group ("DECOR"),
+    // loaded on its first request; null when missing.
+    virtual Animation* GetDecorAnimation(const String& name) = 0;
 
     // Sound and music; each does nothing without an audio device.
     // A common sound by name, once.

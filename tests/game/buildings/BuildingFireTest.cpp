@@ -1,5 +1,5 @@
-#include "game/buildings/BuildingEffect.h"
 #include "game/buildings/LevelBuildings.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
@@ -255,7 +255,7 @@ TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEn
     EXPECT_TRUE(OnLevel(flames));
     EXPECT_EQ(flames->GetEffectKind(), BuildingEffect::Fire);
     EXPECT_TRUE(flames->IsEmitting());
-    EXPECT_GT(flames->GetParticleCount(), 0); // a second old already
+    EXPECT_GT(flames->GetLiveParticleCount(), 0);
     const Vector2 centre = level.GridToScreen(11.0f, 11.0f);
     EXPECT_FLOAT_EQ(flames->GetMapPosition().x, centre.x);
     EXPECT_FLOAT_EQ(flames->GetMapPosition().y, centre.y + 1.0f);
@@ -268,17 +268,17 @@ TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEn
     house->UpdateBurning(Balance::BuildingBurnTime + 1.0f);
     ASSERT_TRUE(house->IsBurnOut());
     EXPECT_FALSE(flames->IsEmitting());
-    flames->OnUpdate(0.5f);
-    flames->OnUpdate(0.5f);
-    flames->OnUpdate(0.5f);
-    flames->OnUpdate(0.5f);
-    flames->OnUpdate(0.5f);
-    flames->OnUpdate(0.5f);
-    EXPECT_EQ(flames->GetParticleCount(), 0);
+    // The flames die down and leave the level; the building keeps them.
+    for (int i = 0; i < 10; ++i)
+        flames->OnUpdate(0.5f);
+    EXPECT_EQ(flames->GetLiveParticleCount(), 0);
+    EXPECT_FALSE(OnLevel(flames));
+    EXPECT_EQ(house->GetFireEffect(), flames);
 
     // Burning again, the kept flames emit again.
     house->SetOnFire();
     EXPECT_TRUE(flames->IsEmitting());
+    EXPECT_TRUE(OnLevel(flames));
     house->RemoveFromMap(true);
     EXPECT_FALSE(OnLevel(flames));
 }

@@ -1,5 +1,5 @@
 #include "framework/core/Exception.h"
-#include "game/buildings/BuildingEffect.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -123,7 +123,7 @@ TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
     // Its flames show at once.
     ASSERT_NE(back->GetFireEffect(), nullptr);
     EXPECT_EQ(back->GetFireEffect()->GetLevel(), &restored);
-    EXPECT_GT(back->GetFireEffect()->GetParticleCount(), 0);
+    EXPECT_GT(back->GetFireEffect()->GetLiveParticleCount(), 0);
     // It goes on burning where it stopped.
     back->UpdateBurning(Balance::BuildingBurnTime);
     EXPECT_TRUE(back->IsBurnOut());

@@ -123,8 +123,20 @@ TEST(DemoDataGameFiles, EveryPropAndHiddenObjectPictureIsAFile)
         ASSERT_EQ(element, "Decor");
         const PropDefinition* prop = props.Find(String(attributes.at("name").c_str()));
         ASSERT_NE(prop, nullptr) << attributes.at("name");
-        EXPECT_TRUE(fs::is_regular_file(BuiltData() / (std::string(prop->image.c_str()) + ".png")))
-            << prop->image.c_str();
+        // ---- Decor: a prop shows its picture or its animation; clouds and the waterfall's
+        // spray draw pictures of the game's own.
+        if (!prop->image.IsEmpty())
+        {
+            EXPECT_TRUE(
+                fs::is_regular_file(BuiltData() / (std::string(prop->image.c_str()) + ".png")))
+                << prop->image.c_str();
+        }
+        if (!prop->animation.IsEmpty())
+        {
+            EXPECT_TRUE(
+                fs::is_regular_file(BuiltData() / (std::string(prop->animation.c_str()) + ".apk")))
+                << prop->animation.c_str();
+        }
         ++checked;
     }
     EXPECT_EQ(props.GetCount(), checked);

@@ -283,6 +283,57 @@ void WriteAnimations(Context& context)
     };
     for (const SimpleAnimation& a : simple)
         WriteSimpleAnimation(context, a);
+    // ---- Decor: the animals' walks, hops and rests in four directions, the butterflies'
+    // wings and shadows of three kinds, a fish, a flying fish's 25-frame jump and a windmill.
+    auto directions = [](std::initializer_list<const char*> moves)
+    {
+        std::vector<std::string> names;
+        for (const char* move : moves)
+            for (int d = 0; d < 4; ++d)
+                names.push_back(std::string(move) + "/" + std::to_string(d));
+        return names;
+    };
+    std::vector<std::string> wings;
+    for (int k = 1; k <= 3; ++k)
+        for (const char* part : {"RGB", "Shadow"})
+            for (int d = 0; d < 4; ++d)
+                wings.push_back("0" + std::to_string(k) + "/" + part + "/" + std::to_string(d));
+    struct DecorAnimation
+    {
+        const char* name;
+        int width, height;
+        Rgba colour;
+        std::vector<std::string> sequences;
+        int frames;
+    };
+    const DecorAnimation decor[] = {
+        {"Animation/Decor/Rabbit",
+         28,
+         24,
+         {200, 190, 170, 255},
+         directions({"Walk", "Idle", "Idle_01", "Run"}),
+         4},
+        {"Animation/Decor/Frog",
+         20,
+         16,
+         {90, 170, 70, 255},
+         directions({"Walk", "Idle", "Idle_01", "Run"}),
+         4},
+        {"Animation/Decor/Lizard", 30, 12, {160, 150, 60, 255}, directions({"Walk", "Idle"}), 4},
+        {"Animation/Decor/Crab", 24, 16, {220, 90, 60, 255}, directions({"Walk", "Idle"}), 4},
+        {"Animation/Decor/Fish", 28, 14, {230, 150, 60, 255}, {"Default"}, 6},
+        {"Animation/Decor/FlyingFishJump", 40, 24, {90, 150, 200, 255}, {"Default"}, 25},
+        {"Animation/Decor/Butterfly", 18, 14, {250, 200, 80, 255}, wings, 4},
+        {"Animation/Decor/Windmill", 64, 96, {170, 130, 90, 255}, {"Default"}, 8},
+    };
+    for (const DecorAnimation& a : decor)
+    {
+        std::vector<const char*> names;
+        for (const std::string& name : a.sequences)
+            names.push_back(name.c_str());
+        WriteSimpleAnimation(
+            context, {a.name, a.width, a.height, Look::Shape, a.colour, names, a.frames, 10});
+    }
 }
 
 } // namespace demodata

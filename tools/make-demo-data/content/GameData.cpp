@@ -328,9 +328,118 @@ void WriteProps(Context& context)
         }
         xml.Empty("Decor", attributes);
         WritePicture(context, {p.image, p.width, p.height,
-                               p.zorder >= 5 || extra == "additive" ? Look::Particle : Look::Shape,
+                               extra == "additive" ? Look::Glow
+                               : p.zorder >= 5     ? Look::Particle
+                                                   : Look::Shape,
                                p.colour});
     }
+    // ---- Decor: a prop of every kind the levels know, with its animation where it has one
+    // (Animation/Decor/*, written with the other animations).
+    struct KindProp
+    {
+        const char* name;
+        XmlAttributes attributes;
+        const char* image; // written here; empty: none
+        int width, height;
+        Rgba colour;
+    };
+    const KindProp kinds[] = {
+        {"Common.Effect.SunBeam.01",
+         {{"type", "shining"}, {"origin", "64 250"}, {"zorder", "1"}},
+         "Images/Decor/SunBeamShining",
+         128,
+         256,
+         {255, 240, 190, 150}},
+        {"Common.CampfireBig",
+         {{"type", "campfire"}, {"origin", "24 40"}},
+         "Images/Decor/CampfireWood",
+         48,
+         44,
+         {120, 80, 50, 255}},
+        {"Common.CampfireSmall",
+         {{"type", "campfiresmall"}, {"origin", "16 26"}},
+         "Images/Decor/CampfireWoodSmall",
+         32,
+         28,
+         {120, 80, 50, 255}},
+        {"Levels.07_Tree", {{"origin", "110 196"}}, "Images/Decor/BigTree", 220, 200, kBush},
+        {"Common.Lamp",
+         {{"origin", "12 60"}, {"lightImage", "Images/Decor/LampLight"}},
+         "Images/Decor/Lamp",
+         24,
+         64,
+         {90, 80, 70, 255}},
+        {"Common.Windmill", {{"animation", "Animation/Decor/Windmill"}}, "", 0, 0, {}},
+        {"Meadow.Rabbit",
+         {{"type", "moving"}, {"animation", "Animation/Decor/Rabbit"}, {"speed", "30 40"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Pond.Frog",
+         {{"type", "moving"}, {"animation", "Animation/Decor/Frog"}, {"speed", "20 30"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Rocks.Lizard",
+         {{"type", "moving"}, {"animation", "Animation/Decor/Lizard"}, {"speed", "40 50"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Beach.Crab",
+         {{"type", "moving"}, {"animation", "Animation/Decor/Crab"}, {"speed", "15 25"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Lake.Fish.Carp",
+         {{"type", "moving"}, {"animation", "Animation/Decor/Fish"}, {"speed", "15 20"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Sea.Fish.FlyingFish",
+         {{"type", "moving"}, {"animation", "Animation/Decor/FlyingFishJump"}, {"speed", "30 40"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Sky.Seagull",
+         {{"type", "flying"}, {"animation", "Animation/Decor/Sea-Gull"}, {"speed", "60 90"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Sky.Cloud", {{"type", "flying"}, {"speed", "10 20"}}, "", 0, 0, {}},
+        {"Sky.CloudSplay", {{"type", "flying"}, {"speed", "8 12"}}, "", 0, 0, {}},
+        {"Meadow.Butterfly",
+         {{"type", "lightfly"}, {"animation", "Animation/Decor/Butterfly"}, {"offsetFlying", "20"}},
+         "",
+         0,
+         0,
+         {}},
+        {"Common.Effect.Butterfly",
+         {{"type", "lightfly"}, {"animation", "Animation/Decor/Butterfly"}, {"offsetFlying", "20"}},
+         "",
+         0,
+         0,
+         {}},
+        {"River.Waterfall", {{"type", "lightfly"}}, "", 0, 0, {}},
+    };
+    for (const KindProp& prop : kinds)
+    {
+        XmlAttributes attributes = {{"name", prop.name}};
+        if (*prop.image != 0)
+            attributes.push_back({"image", prop.image});
+        attributes.insert(attributes.end(), prop.attributes.begin(), prop.attributes.end());
+        xml.Empty("Decor", attributes);
+        if (*prop.image != 0)
+            WritePicture(context, {prop.image, prop.width, prop.height, Look::Shape, prop.colour});
+    }
+    WritePicture(context, {"Images/Decor/LampLight", 24, 64, Look::Glow, {255, 220, 140, 255}});
+
     xml.Close();
     context.data.WriteText("Props.xml", xml.Text());
 }

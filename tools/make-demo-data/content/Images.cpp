@@ -535,6 +535,9 @@ void Particles(PictureList& p)
     p.Add("Images/Particles/RainDrop", 40, 24, Look::Particles, {200, 220, 255, 220}, 5, 1);
     p.Add("Images/Particles/Fire", 64, 32, Look::Particles, {255, 200, 120, 255}, 4, 2);
     p.Add("Images/Particles/Smoke", 128, 64, Look::Particles, {220, 220, 220, 230}, 4, 2);
+    // ---- Decor: the flames and the fire's glow are drawn additively, so they fade to black.
+    p.Add("Images/Particles/Fire", 64, 32, Look::GlowCells, {255, 200, 120, 255}, 4, 2);
+    p.Add("Images/Particles/FireLight", 64, 64, Look::Glow, {255, 160, 80, 255});
     p.Series("Images/Particles/WorkSmoke%i", 0, 2, 32, 32, Look::Particle, {230, 230, 230, 200});
     p.Series("Images/Particles/ConstructSmoke%i", 0, 2, 48, 48, Look::Particle,
              {200, 180, 150, 200});
@@ -542,7 +545,8 @@ void Particles(PictureList& p)
              {255, 255, 255, 200});
     p.Series("Images/Props/Common/CloudSplay_%02i", 1, 3, 256, 128, Look::Particle,
              {40, 40, 60, 90});
-    p.Add("Images/Props/Common/LightBug", 16, 16, Look::Particle, {255, 255, 150, 255});
+    // ---- Decor: five 22-pixel fireflies side by side.
+    p.Add("Images/Props/Common/LightBug", 110, 22, Look::GlowCells, {255, 255, 150, 255}, 5, 1);
     p.Series("Images/Props/Common/Levels/Leaves/%i", 1, 11, 16, 12, Look::Shape, kLeaf);
     p.Add("Images/Props/Common/SunRay_01", 128, 512, Look::Glow, {255, 250, 200, 120});
     p.descs.back().labelled = false;

@@ -372,7 +372,10 @@ void WriteLevel(Context& context, const LevelDesign& design)
         root.push_back({"ambientColor", "170 180 220 255"});
     }
     if (extra == "rain")
-        root.push_back({"rainProbability", "30"});
+        root.push_back({"rainProbability", "100"});
+    // ---- Decor: snow on the snowy level.
+    if (std::string(design.name) == "StoneCircle")
+        root.push_back({"rainProbability", "60"});
     xml.Open("Map", root);
     xml.Comment(" Grid squares are \"column row\" on the 25 x 29 grid; positions are screen "
                 "points. ");
@@ -442,6 +445,56 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
     if (extra == "night")
         xml.Empty("Decor", {{"name", "Common.LightFly"}, {"position", Centre(c0, r0 + 4)}});
+    // ---- Decor: the rainy hills show decor of every kind, waves at their pond and heavy
+    // rain; the snowy circle snows.
+    if (std::string(design.name) == "BerryHills")
+    {
+        const int pc = design.pondColumn, pr = design.pondRow;
+        auto decor = [&](const char* name, XmlAttributes more)
+        {
+            XmlAttributes attributes = {{"name", name}};
+            attributes.insert(attributes.end(), more.begin(), more.end());
+            xml.Empty("Decor", attributes);
+        };
+        decor("Levels.07_Tree", {{"position", Centre(c0 - 5, r0 - 6)}});
+        decor("Common.Effect.SunBeam.01", {{"position", Centre(c0 + 8, r0 - 8)}});
+        decor("Common.Effect.Rainbow", {{"position", "780 160"}, {"id", "rainbow"}});
+        decor("Common.CampfireBig", {{"position", Centre(c0 - 3, r0 + 3)}});
+        decor("Common.CampfireSmall", {{"position", Centre(c0 + 4, r0 + 5)}});
+        decor("Common.Windmill",
+              {{"position", Centre(c0 - 6, r0 + 1)}, {"rotation", "5"}, {"scale", "0.9"}});
+        decor("Common.Lamp", {{"position", Centre(c0 + 2, r0 - 4)}});
+        decor("Meadow.Rabbit", {{"position", Centre(c0 - 4, r0 - 2)},
+                                {"radiusX", "3"},
+                                {"radiusY", "3"},
+                                {"count", "2"}});
+        decor("Pond.Frog",
+              {{"position", Centre(pc - 1, pr + 1)}, {"radiusX", "2"}, {"radiusY", "2"}});
+        decor("Rocks.Lizard",
+              {{"position", Centre(c0 + 6, r0 + 4)}, {"radiusX", "2"}, {"radiusY", "2"}});
+        decor("Beach.Crab",
+              {{"position", Centre(c0 + 7, r0 - 3)}, {"radiusX", "2"}, {"radiusY", "1"}});
+        decor("Lake.Fish.Carp",
+              {{"position", Centre(pc + 1, pr + 1)}, {"radiusX", "1"}, {"radiusY", "1"}});
+        decor("Sea.Fish.FlyingFish",
+              {{"position", Centre(pc + 1, pr)}, {"radiusX", "1"}, {"radiusY", "1"}});
+        decor("Sky.Seagull", {{"count", "2"}});
+        decor("Sky.Cloud", {{"position", "0 120"}, {"scale", "1.2"}});
+        decor("Sky.CloudSplay", {{"position", "0 700"}});
+        decor("Meadow.Butterfly", {{"position", Centre(c0 - 2, r0 - 5)},
+                                   {"count", "4"},
+                                   {"radiusX", "80"},
+                                   {"radiusY", "50"},
+                                   {"speedmin", "30"},
+                                   {"speedmax", "45"}});
+        decor("Common.LightFly", {{"position", Centre(c0 + 3, r0 + 6)}, {"count", "8"}});
+        decor("River.Waterfall", {{"position", Centre(pc, pr + 3)},
+                                  {"count", "6"},
+                                  {"radiusX", "60"},
+                                  {"radiusY", "12"}});
+        xml.Empty("SeaWave", {{"rotation", "15"}, {"position", Centre(pc + 1, pr + 2)}});
+        xml.Empty("CoastWave", {{"position", Centre(pc + 2, pr + 1)}});
+    }
 
     // ---- Game menu and level end
     if (std::string(design.name) == "Harvest")

@@ -22,7 +22,7 @@ void WriteSettings(Context& context)
                           {"title", "Tumbleroot (demo data)"},
                           {"lang", "english"},
                           {"numCommonResoures", "539"},
-                          {"numTotalResources", "1018"},
+                          {"numTotalResources", "1020"},
                           {"cheatsEnabled", "true"},
                           {"memoryEfficientLoading", "false"},
                           {"writeLogToGameFolder", "true"},

@@ -134,7 +134,9 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
             }
         break;
     case Look::Particles:
+    case Look::GlowCells:
     {
+        const bool glow = desc.look == Look::GlowCells;
         const int cw = w / desc.columns, ch = h / desc.rows;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -147,6 +149,14 @@ Image DrawPicture(Context& context, const PictureDesc& desc)
                 float dx = (x - col * cw + 0.5f - cw / 2.0f) / hx;
                 float dy = (y - row * ch + 0.5f - ch / 2.0f) / hy;
                 float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                if (glow)
+                {
+                    // As Glow: the light fades to black, not to transparent.
+                    const float k = a * a * (c.a / 255.0f);
+                    auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * k); };
+                    image.Set(x, y, Rgba{scaled(c.r), scaled(c.g), scaled(c.b), 255});
+                    continue;
+                }
                 image.Set(x, y, WithAlpha(c, static_cast<std::uint8_t>(a * a * c.a)));
             }
         break;

@@ -24,6 +24,8 @@ enum class Look
     Strip,     // frames of a button in a grid: columns across, states down
     Backdrop,  // opaque full picture (JPEG)
     Shape,     // a plain silhouette with an outline: props, decor, body parts
+    // ---- Decor
+    GlowCells, // a sheet of soft blobs on black, one a cell, for sheets drawn additively
 };
 
 struct PictureDesc

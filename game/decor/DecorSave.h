@@ -1,0 +1,79 @@
+#pragma once
+// Reading the decor's values back from a level save: a value no running
+// decor could have written is a damaged save.
+#include "framework/core/Exception.h"
+#include "framework/text/TextUtils.h"
+#include "game/level/GameStateDump.h"
+
+#include <cmath>
+
+namespace decorsave
+{
+
+inline float ReadFinite(GameStateDump& dump, const char* what)
+{
+    float value = 0.0f;
+    dump.ReadInt(value);
+    if (!std::isfinite(value))
+        throw Exception(FormatString("Error reading game state dump: %s is not a number.", what));
+    return value;
+}
+
+inline int32_t ReadInRange(GameStateDump& dump, int32_t low, int32_t high, const char* what)
+{
+    int32_t value = 0;
+    dump.ReadInt(value);
+    if (value < low || value > high)
+        throw Exception(
+            FormatString("Error reading game state dump: %s %i is out of range.", what, value));
+    return value;
+}
+
+} // namespace decorsave
+
+// The decor's part of the level save: the creation records of the decor
+// lists (still decor, flying decor, moving decor, firefly swarms, butterfly
+// swarms, waves, in that order) and then their states, each list in the
+// same order. Waterfall sprays and campfire flames are not saved: a restored
+// level has no spray, and a campfire lights again when its decor returns.
+#include <memory>
+#include <vector>
+
+class LevelEntity;
+class LevelScreen;
+class PropsLibrary;
+
+namespace decorsave
+{
+
+// The first entity list of the save that is decor, and the number of them.
+inline constexpr int FirstList = 12;
+inline constexpr int ListCount = 6;
+
+void WriteRecords(const LevelScreen& level, GameStateDump& out);
+void WriteStates(const LevelScreen& level, GameStateDump& out);
+
+// Makes the saved decor again. The entities are owned here until they join
+// the level, so that a damaged save leaves none behind.
+class Restore
+{
+public:
+    Restore(LevelScreen& level, const PropsLibrary& props);
+    ~Restore();
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+    // Reads the six lists' records; every entity made is appended to
+    // `made` (the restore's list of entities that links may name).
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    // Adds them to the level and lets each read its state.
+    void ReadStates(GameStateDump& in);
+
+private:
+    LevelScreen& level;
+    const PropsLibrary& props;
+    // One list per save list, in order.
+    std::vector<std::unique_ptr<LevelEntity>> lists[ListCount];
+};
+
+} // namespace decorsave

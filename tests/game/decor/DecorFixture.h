@@ -1,0 +1,112 @@
+#pragma once
+// A level with a small props library of every kind of prop, and helpers that
+// place decor on it as a level file would.
+#include "framework/core/Random.h"
+#include "framework/core/TextConversion.h"
+#include "framework/text/TextUtils.h"
+#include "game/app/common/Balance.h"
+#include "game/app/common/PropsLibrary.h"
+#include "game/decor/LevelDecor.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/FakeGameServices.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+inline const char* const kDecorProps =
+    "<?xml version=\"1.0\"?>\n"
+    "<Props>\n"
+    "  <Decor name=\"Common.Bush\" image=\"Images/Decor/Bush\" origin=\"32 40\" zorder=\"0\"/>\n"
+    "  <Decor name=\"Common.Effect.SunBeam.01\" image=\"Images/Decor/SunBeam\" type=\"shining\"\n"
+    "         zorder=\"1\"/>\n"
+    "  <Decor name=\"Common.Effect.Rainbow\" image=\"Images/Decor/Rainbow\" type=\"shining\"/>\n"
+    "  <Decor name=\"Common.Glow\" image=\"Images/Decor/Glow\" additive=\"true\"\n"
+    "         noAmbientLight=\"true\"/>\n"
+    "  <Decor name=\"Common.Campfire\" image=\"Images/Decor/Campfire\" type=\"campfire\"/>\n"
+    "  <Decor name=\"Common.Rabbit\" animation=\"Animation/Decor/Rabbit\" type=\"moving\"\n"
+    "         speed=\"40 50\"/>\n"
+    "  <Decor name=\"Common.Fish.Small\" animation=\"Animation/Decor/Fish\" type=\"moving\"\n"
+    "         speed=\"20 30\"/>\n"
+    "  <Decor name=\"Common.Seagull\" animation=\"Animation/Decor/Seagull\" type=\"flying\"\n"
+    "         speed=\"60 80\"/>\n"
+    "  <Decor name=\"Common.Cloud\" type=\"flying\" speed=\"10 20\"/>\n"
+    "  <Decor name=\"Common.LightFly\" type=\"lightfly\" lightspeed=\"0.8\" alfa=\"0.3\"/>\n"
+    "  <Decor name=\"Common.Butterfly\" animation=\"Animation/Decor/Butterfly\"\n"
+    "         type=\"lightfly\" offsetFlying=\"20\"/>\n"
+    "  <Decor name=\"Common.Waterfall\" type=\"lightfly\"/>\n"
+    "</Props>\n";
+
+struct DecorFixture : testing::Test
+{
+    DecorFixture()
+    {
+        SeedRandom(7);
+        props.Load(folder.Write("Props.xml", kDecorProps));
+        level.SetRect(Rect(0, 0, 1024, 768));
+        services.widgets.AddChild(&level);
+    }
+    ~DecorFixture() override
+    {
+        services.widgets.RemoveChild(&level);
+        Balance::RestoreDefaults();
+    }
+
+    // The centre of a square as a level file's whole-number point.
+    IntPoint At(int column, int row) const
+    {
+        const Vector2 point = level.GridToScreen(column + 0.5f, row + 0.5f);
+        return IntPoint(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+    // A "Decor" record of the prop with the attributes (exact names).
+    static LevelDecorRecord
+    Record(const char* prop, std::initializer_list<std::pair<const char16_t*, WString>> attributes)
+    {
+        LevelDecorRecord record;
+        record.propName = prop;
+        record.element.name = u"Decor";
+        record.element.attributes.push_back({u"name", NarrowToWide(String(prop))});
+        for (const auto& [name, value] : attributes)
+            record.element.attributes.push_back({name, value});
+        return record;
+    }
+    static WString Point(const IntPoint& point)
+    {
+        return NarrowToWide(FormatString("%i %i", point.x, point.y));
+    }
+    int Add(const LevelDecorRecord& record)
+    {
+        return AddDecorFromRecord(level, record, props, "Data/Levels/Test.xml");
+    }
+    template <class T>
+    std::vector<T*> All() const
+    {
+        std::vector<T*> found;
+        for (LevelEntity* entity : level.GetEntities())
+            if (auto* typed = dynamic_cast<T*>(entity))
+                found.push_back(typed);
+        return found;
+    }
+    bool OnLevel(const LevelEntity* entity) const
+    {
+        const auto& all = level.GetEntities();
+        return std::find(all.begin(), all.end(), entity) != all.end();
+    }
+    // Runs the level's frames for the seconds, 10 ms at a time.
+    void Run(float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 0.0001f; t += 0.01f)
+            level.Update(0.01f);
+    }
+
+    LogCapture logs;
+    TempFolder folder;
+    FakeGameServices services;
+    LevelScreen level{services, nullptr, nullptr};
+    PropsLibrary props;
+};

@@ -1,0 +1,181 @@
+#include "DecorFixture.h"
+
+#include "game/decor/WeatherOverlay.h"
+
+namespace
+{
+
+using WeatherOverlayTest = DecorFixture;
+
+int RainLoop(const LevelScreen& level)
+{
+    return level.GetAmbientRefCount(WeatherOverlay::RainLoop);
+}
+
+TEST_F(WeatherOverlayTest, ShowersOfDensityThirtyComeAfterGapsOfSixteenToThirtyThreeSeconds)
+{
+    float shortest = 1000.0f;
+    float longest = 0.0f;
+    for (uint32_t seed = 0; seed < 1000; ++seed)
+    {
+        SeedRandom(seed);
+        WeatherOverlay rain(&level, true, 30);
+        rain.Begin();
+        ASSERT_FALSE(rain.IsFalling());
+        shortest = std::min(shortest, rain.GetNextShower());
+        longest = std::max(longest, rain.GetNextShower());
+    }
+    EXPECT_GE(shortest, 5.0f / 0.3f - 0.001f);
+    EXPECT_LE(longest, 10.0f / 0.3f + 0.001f);
+    // The draws cover the range rather than sitting on one value.
+    EXPECT_LT(shortest, 18.0f);
+    EXPECT_GT(longest, 32.0f);
+}
+
+TEST_F(WeatherOverlayTest, AShowerRaisesTheRainLoopOnceAndTheGapAfterItKeepsTheBounds)
+{
+    SeedRandom(3);
+    WeatherOverlay rain(&level, true, 30);
+    rain.Begin();
+    const float firstGap = rain.GetNextShower();
+    float t = 0.0f;
+    const float step = 0.05f;
+    while (!rain.IsFalling() && t < 40.0f)
+    {
+        rain.OnUpdate(step);
+        t += step;
+    }
+    ASSERT_TRUE(rain.IsFalling());
+    EXPECT_NEAR(t, firstGap, step * 1.5f);
+    EXPECT_EQ(RainLoop(level), 1);
+    const float nextGap = rain.GetNextShower();
+    EXPECT_GE(nextGap, 16.66f);
+    EXPECT_LE(nextGap, 33.34f);
+    // The shower lasts 40 to 70 seconds, with the loop up all the time.
+    float shower = 0.0f;
+    while (rain.IsFalling() && shower < 80.0f)
+    {
+        rain.OnUpdate(step);
+        shower += step;
+        ASSERT_EQ(RainLoop(level), rain.IsFalling() ? 1 : 0);
+    }
+    EXPECT_GE(shower, 40.0f - step);
+    EXPECT_LE(shower, 70.0f + step);
+    EXPECT_EQ(RainLoop(level), 0);
+    // Dry for the gap drawn when the shower began.
+    float dry = 0.0f;
+    while (!rain.IsFalling() && dry < 40.0f)
+    {
+        rain.OnUpdate(step);
+        dry += step;
+    }
+    EXPECT_NEAR(dry, nextGap, step * 1.5f);
+    EXPECT_EQ(RainLoop(level), 1);
+}
+
+TEST_F(WeatherOverlayTest, HeavyRainSplashesAndSnowNeverDoes)
+{
+    for (bool isRain : {true, false})
+    {
+        SeedRandom(11);
+        WeatherOverlay weather(&level, isRain, 100);
+        weather.Start();
+        weather.Begin();
+        int most = 0;
+        for (int i = 0; i < 1000; ++i)
+        {
+            weather.OnUpdate(0.01f);
+            most = std::max(most, weather.GetActiveSplashCount());
+        }
+        EXPECT_EQ(weather.GetActiveDropCount(), WeatherOverlay::DropCount);
+        if (isRain)
+            EXPECT_GT(most, 0);
+        else
+            EXPECT_EQ(most, 0);
+    }
+}
+
+TEST_F(WeatherOverlayTest, WithNoDensityAndNoDropsNothingMoves)
+{
+    WeatherOverlay still(&level, true, 0);
+    still.Begin();
+    const auto before = still.GetDrops();
+    for (int i = 0; i < 100; ++i)
+        still.OnUpdate(0.1f);
+    EXPECT_FALSE(still.IsFalling());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(still.GetDrops()[i].y, before[i].y);
+}
+
+TEST_F(WeatherOverlayTest, AStoppedSnowfallEndsFlakeByFlake)
+{
+    SeedRandom(5);
+    WeatherOverlay snow(&level, false, 50);
+    snow.Start();
+    snow.Begin();
+    for (int i = 0; i < 500; ++i)
+        snow.OnUpdate(0.02f);
+    ASSERT_EQ(snow.GetActiveDropCount(), WeatherOverlay::DropCount);
+    snow.Stop();
+    EXPECT_FALSE(snow.IsFalling());
+    snow.OnUpdate(0.02f);
+    const int soon = snow.GetActiveDropCount();
+    EXPECT_GT(soon, WeatherOverlay::DropCount / 2);
+    int left = soon;
+    // Until the next shower comes, no flake starts again.
+    for (int i = 0; i < 3000 && left > 0 && !snow.IsFalling(); ++i)
+    {
+        snow.OnUpdate(0.02f);
+        if (snow.IsFalling())
+            break;
+        const int now = snow.GetActiveDropCount();
+        EXPECT_LE(now, left);
+        left = now;
+    }
+    EXPECT_LT(left, soon);
+    EXPECT_EQ(RainLoop(level), 0);
+}
+
+TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitchesIt)
+{
+    level.SetRainProbability(0);
+    level.SetUpWeather();
+    EXPECT_EQ(level.GetWeatherOverlay(), nullptr);
+
+    level.SetRainProbability(40);
+    level.SetDecorSetting(2);
+    level.SetUpWeather();
+    WeatherOverlay* snow = level.GetWeatherOverlay();
+    ASSERT_NE(snow, nullptr);
+    EXPECT_FALSE(snow->IsRain());
+    EXPECT_FLOAT_EQ(snow->GetDensity(), 0.4f);
+    EXPECT_EQ(snow->GetParent(), &services.widgets);
+
+    // Switched on twice, one overlay; off and on again, the same one.
+    level.SetPrecipitations(true);
+    level.SetPrecipitations(true);
+    EXPECT_EQ(level.GetWeatherOverlay(), snow);
+    EXPECT_TRUE(snow->IsForced());
+    level.SetPrecipitations(false);
+    EXPECT_FALSE(snow->IsForced());
+    level.SetPrecipitations(true);
+    EXPECT_EQ(level.GetWeatherOverlay(), snow);
+    services.widgets.RemoveChild(snow);
+}
+
+TEST_F(WeatherOverlayTest, TheScriptCanMakeRainOnALevelWithoutAny)
+{
+    level.SetPrecipitations(true);
+    WeatherOverlay* rain = level.GetWeatherOverlay();
+    ASSERT_NE(rain, nullptr);
+    EXPECT_TRUE(rain->IsRain());
+    Run(0.1f);
+    services.widgets.Update(0.01f);
+    EXPECT_TRUE(rain->IsFalling());
+    EXPECT_EQ(RainLoop(level), 1);
+    level.SetPrecipitations(false);
+    EXPECT_EQ(RainLoop(level), 0);
+    services.widgets.RemoveChild(rain);
+}
+
+} // namespace
