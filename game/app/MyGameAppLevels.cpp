@@ -19,6 +19,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/LevelNpcs.h"
 
 namespace
 {
@@ -395,6 +396,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        PrepareBuildingsAtStart(made);
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
+                                       // ---- scripts
+                                       AddNpcsFromRecords(made, data);
                                        AddLevelInterface(made);
                                    });
     }

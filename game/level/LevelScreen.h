@@ -47,6 +47,7 @@ class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
+class Npc;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -720,6 +721,64 @@ private:
     // Declared last: it goes before everything its arrows and rings point at.
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
+
+    // ---- Script services (LevelScreenScriptServices.cpp): what level scripts
+    // steer. Names of entities, flags and variables are compared ignoring
+    // case, and a name that matches nothing changes nothing.
+public:
+    // The script's pause: most entity updates stand still and the hint
+    // overlay takes the player's clicks; with the band the HUD draws its
+    // paused bars. Resuming keeps the band choice for the next pause.
+    void PauseGame(bool showBand);
+    void ResumeGame();
+    bool GetPauseValue() const { return kept.pauseValue; }
+    // The only command is "BeginStarvation": every villager not housed in the
+    // main building starts to strike.
+    void ExecuteLevelCommand(const WString& command);
+    // SetVariable on the entities of that name, or on all of them for "All".
+    void SetEntityVar(const String& entityName, const String& variable, const WString& value);
+    void SetFlag(const String& name) { SetScriptFlag(name); }
+    void UnsetFlag(const String& name);
+    bool HasFlag(const String& name) const;
+    // "MaxUpgradeLevel", "CanDemolishBuildings", "CanCancelConstruction",
+    // "AllowDropCreaturesTo", "Precipitations", "DoNotCompleteLevel" and
+    // "HumansCanWish"; any other name does nothing.
+    void SetLevelVar(const WString& name, const WString& value);
+    // "All", or a list of names joined by "," (pieces are not trimmed): the
+    // named entities react to the player, every other entity does not.
+    void SetInteractiveEntities(const String& names);
+    bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
+    bool CanCancelConstruction() const { return kept.canCancelConstruction; }
+    bool CanVillagersWish() const { return kept.villagersCanWish; }
+    // The building type villagers may be dropped on; empty: anywhere.
+    const WString& GetAllowDropCreaturesTo() const { return kept.allowDropCreaturesTo; }
+    // The rectangle (grid units) villagers are sent out of, and the script's
+    // call that sends them: unbuilt sites stop waiting for builders and the
+    // villagers standing in it leave it.
+    void KickAwayVillagers(const Rect& area);
+    const Rect& GetKickAwayRect() const { return kickAwayRect; }
+    // Fades the decor of that name in or out over the seconds given.
+    void FadeDecor(const String& name, bool visible, float seconds);
+    // The scripted characters of the level; the list does not own them.
+    void AddNpc(Npc* npc);
+    void RemoveNpc(Npc* npc);
+    const std::vector<Npc*>& GetNpcs() const { return npcs; }
+    // A goal that only a script starts is kept while a character's script
+    // still names it to start or to link, or a character links it.
+    bool IsGoalNamedByScript(const Goal& goal) const;
+
+private:
+    // Their part of the level's save (game/scripts/LevelScreenNpcs.cpp): the
+    // creation records (class number, identity) and then the states; the
+    // characters read stay owned by the caller until they join the level.
+    void WriteNpcRecords(GameStateDump& out) const;
+    void WriteNpcStates(GameStateDump& out) const;
+    std::vector<std::unique_ptr<Npc>> ReadNpcRecords(GameStateDump& in);
+    void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
+    // The level's weather overlay for "Precipitations", made on first use.
+    std::unique_ptr<Widget> MakePrecipitationOverlay();
+    std::vector<Npc*> npcs;
+    Rect kickAwayRect;
 
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:
