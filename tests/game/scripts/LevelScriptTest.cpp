@@ -3,11 +3,13 @@
 #include "game/scripts/LevelScript.h"
 #include "framework/core/TextConversion.h"
 #include "game/buildings/BuildingType.h"
+#include "game/level/LevelFile.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace
@@ -421,4 +423,27 @@ TEST(LevelScriptTest, ValidationKeepsTheScriptOnTheGrid)
             EXPECT_EQ(commands[0].ints[i], c.ints[i]) << i;
         }
     }
+}
+
+TEST(LevelScriptTest, TheDemoStorytellerUsesEveryWord)
+{
+    const LevelFileData data = ReadLevelFile(String(TUMBLEROOT_DATA_DIR "/Levels/Storyteller.xml"));
+    ASSERT_EQ(data.npcs.size(), 1u);
+    EXPECT_EQ(data.npcs[0].characterClass, 7);
+    LogCapture log;
+    std::vector<CreatureCommand> commands = ParseLevelScript(data.npcs[0].script);
+    EXPECT_EQ(ValidateLevelScript(commands, ScriptGrid{25, 29}), 0);
+    EXPECT_EQ(log.All(), "");
+    std::set<int32_t> used;
+    for (const CreatureCommand& command : commands)
+        used.insert(command.action);
+    for (int32_t action = CreatureAction::FirstScriptWord; action <= CreatureAction::LastScriptWord;
+         ++action)
+    {
+        if (action != ScriptAction::PatrolStep && action != ScriptAction::PanicStep)
+        {
+            EXPECT_EQ(used.count(action), 1u) << action;
+        }
+    }
+    EXPECT_EQ(used.count(CreatureAction::Wait), 1u);
 }
