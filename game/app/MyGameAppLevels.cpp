@@ -22,6 +22,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/LevelNpcs.h"
 
 namespace
 {
@@ -401,6 +402,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        // ---- decor
                                        AddDecorFromRecords(made, data, GetPropsLibrary(),
                                                            MakeLevelFilePath(made.GetLevelName()));
+                                       // ---- scripts
+                                       AddNpcsFromRecords(made, data);
                                        AddLevelInterface(made);
                                    });
     }

@@ -10,6 +10,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Npc.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -266,8 +267,8 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     eventListeners.SetBeforeFirstEntityEvent(beforeFirst);
     // The script's pause swallows the player's clicks until it resumes.
     scriptPaused = paused;
-    if (scriptPaused && hintOverlay != nullptr)
-        hintOverlay->SetHitTestable(true);
+    if (scriptPaused)
+        PauseGame(kept.pauseValue); // ---- Script services
     for (int& refCount : ambientRefCounts)
         refCount = ReadInRange(in, 0, 1 << 20, "an ambient sound count");
 }
@@ -293,8 +294,17 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // decor. Until their entities are part of the level a save must hold
     // none; each list's records are read here, in order, once they are
     // (made, then ReadDump(in, true), then kept in restoredEntities).
+    std::vector<std::unique_ptr<Npc>> madeNpcs;
     for (int list = 2; list < decorsave::FirstList; ++list)
+    {
+        // ---- 4. scripted characters
+        if (list == levelsave::kNpcList)
+        {
+            madeNpcs = ReadNpcRecords(in);
+            continue;
+        }
         ExpectEmptyList(in, list);
+    }
     // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
     decorsave::Restore decor(*this, GetPropsLibrary());
     decor.ReadRecords(in, restoredEntities);
@@ -314,6 +324,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     }
     // ---- 3 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false)).
+    // ---- 4. scripted characters (after the villagers)
+    ReadNpcStates(in, madeNpcs);
     // ---- Decor
     decor.ReadStates(in);
     ambientRefCounts = savedRefCounts;

@@ -162,7 +162,7 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     // ---- 3. villagers: int32 gender, int32 id of the home building
     out.WriteInt(int32_t(0));
     // ---- 4. scripted characters: int32 class number
-    out.WriteInt(int32_t(0));
+    WriteNpcRecords(out);
     // ---- 5. dragons: int32 id of the nest
     out.WriteInt(int32_t(0));
     // ---- 6. theatre actors: int32 id of the theatre
@@ -186,6 +186,8 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
 {
     for (const Building* building : SavedBuildings(buildings))
         building->WriteDump(out, false);
+    // ---- 4. scripted characters (after the villagers' states)
+    WriteNpcStates(out);
     // ---- 3 to 17: each entity of the lists above, in the order of its
     // record, writes WriteDump(out, false) here (no counts).
     // ---- Decor

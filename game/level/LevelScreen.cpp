@@ -543,12 +543,6 @@ void LevelScreen::RemoveEventCondition(DialogEventCondition* condition)
     }
 }
 
-void LevelScreen::ShowNpcPopup(const String& character, int kind)
-{
-    // Scripted characters are not part of this build.
-    (void)character, (void)kind;
-}
-
 // ---- event condition names
 
 const String& LevelScreen::GetEntityName(const LevelEntity* entity) const

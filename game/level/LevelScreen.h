@@ -47,6 +47,7 @@ class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
+class Npc;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -436,8 +437,7 @@ public:
     bool IsSomeVillagerIdle() const { return someVillagerIdle; }
     bool IsVillagerAtBusySite() const { return villagerWorksAtBusySite; }
     // The script's "CanCancelConstruction".
-    void SetCanCancelConstruction(bool can) { canCancelConstruction = can; }
-    bool CanCancelConstruction() const { return canCancelConstruction; }
+    void SetCanCancelConstruction(bool can) { kept.canCancelConstruction = can; }
     // The per-wish delays (by WishKind) a leisure building's call raises.
     float GetWishCooldown(int wish) const;
     void AddWishCooldown(int wish, float seconds);
@@ -453,7 +453,6 @@ public:
     // every other building after them; fresh levels only.
     void PopulateBuildings(bool homes);
     void SetVillagersCanWish(bool can);
-    bool CanVillagersWish() const { return villagersCanWish; }
     // Statistics of the villagers' moods.
     void AddHappyCount(int amount) { happyCount += amount; }
     int GetHappyCount() const { return happyCount; }
@@ -479,7 +478,6 @@ public:
     int GetVillagerDropCount() const { return villagerDropCount; }
     // In grid units: column, row, width, height.
     void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
-    const Rect& GetKickAwayRect() const { return kickAwayRect; }
     void FireHumanEvent(int32_t code, Stovik* villager);
     // A villager's call as it sets off to work: one plays at a time, so a
     // call while another still plays is not made (false).
@@ -667,7 +665,6 @@ private:
     std::array<Stovik*, VillagerPlaceCount> eatingPlaces{};
     std::array<Stovik*, VillagerPlaceCount> theatreSeats{};
     int villagerDropCount = 0;
-    Rect kickAwayRect;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;
@@ -676,9 +673,7 @@ private:
     // ---- villagers at work
     bool someVillagerIdle = false;
     bool villagerWorksAtBusySite = false;
-    bool canCancelConstruction = true;
     bool wishesAvailable = true;
-    bool villagersCanWish = true;
     int happyCount = 0;
     int strikerCount = 0;
     float totalStrikeTime = 0.0f;
@@ -815,6 +810,62 @@ public:
     // The script's "Precipitations": on makes the overlay when there is none
     // and precipitates without pause; off lets the weather go its own way.
     void SetPrecipitations(bool on);
+
+    // ---- Script services (LevelScreenScriptServices.cpp): what level scripts
+    // steer. Names of entities, flags and variables are compared ignoring
+    // case, and a name that matches nothing changes nothing.
+public:
+    // The script's pause: most entity updates stand still and the hint
+    // overlay takes the player's clicks; with the band the HUD draws its
+    // paused bars. Resuming keeps the band choice for the next pause.
+    void PauseGame(bool showBand);
+    void ResumeGame();
+    bool GetPauseValue() const { return kept.pauseValue; }
+    // The only command is "BeginStarvation": every villager not housed in the
+    // main building starts to strike.
+    void ExecuteLevelCommand(const WString& command);
+    // SetVariable on the entities of that name, or on all of them for "All".
+    void SetEntityVar(const String& entityName, const String& variable, const WString& value);
+    void SetFlag(const String& name) { SetScriptFlag(name); }
+    void UnsetFlag(const String& name);
+    bool HasFlag(const String& name) const;
+    // "MaxUpgradeLevel", "CanDemolishBuildings", "CanCancelConstruction",
+    // "AllowDropCreaturesTo", "Precipitations", "DoNotCompleteLevel" and
+    // "HumansCanWish"; any other name does nothing.
+    void SetLevelVar(const WString& name, const WString& value);
+    // "All", or a list of names joined by "," (pieces are not trimmed): the
+    // named entities react to the player, every other entity does not.
+    void SetInteractiveEntities(const String& names);
+    bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
+    bool CanCancelConstruction() const { return kept.canCancelConstruction; }
+    bool CanVillagersWish() const { return kept.villagersCanWish; }
+    // The building type villagers may be dropped on; empty: anywhere.
+    const WString& GetAllowDropCreaturesTo() const { return kept.allowDropCreaturesTo; }
+    // The rectangle (grid units) villagers are sent out of, and the script's
+    // call that sends them: unbuilt sites stop waiting for builders and the
+    // villagers standing in it leave it.
+    void KickAwayVillagers(const Rect& area);
+    const Rect& GetKickAwayRect() const { return kickAwayRect; }
+    // Fades the decor of that name in or out over the seconds given.
+    void FadeDecor(const String& name, bool visible, float seconds);
+    // The scripted characters of the level; the list does not own them.
+    void AddNpc(Npc* npc);
+    void RemoveNpc(Npc* npc);
+    const std::vector<Npc*>& GetNpcs() const { return npcs; }
+    // A goal that only a script starts is kept while a character's script
+    // still names it to start or to link, or a character links it.
+    bool IsGoalNamedByScript(const Goal& goal) const;
+
+private:
+    // Their part of the level's save (game/scripts/LevelScreenNpcs.cpp): the
+    // creation records (class number, identity) and then the states; the
+    // characters read stay owned by the caller until they join the level.
+    void WriteNpcRecords(GameStateDump& out) const;
+    void WriteNpcStates(GameStateDump& out) const;
+    std::vector<std::unique_ptr<Npc>> ReadNpcRecords(GameStateDump& in);
+    void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
+    std::vector<Npc*> npcs;
+    Rect kickAwayRect;
 
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:

@@ -110,7 +110,7 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
             gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
         AddEntity(villager);
         home->AddResident(villager);
-        villager->SetCanWish(villagersCanWish);
+        villager->SetCanWish(kept.villagersCanWish);
         resources[kPeopleSlot] += 1;
         villager->StartAt(StartPointFor(*villager, *home, appearAtHome));
     }
@@ -128,7 +128,7 @@ void LevelScreen::PopulateBuildings(bool homes)
 
 void LevelScreen::SetVillagersCanWish(bool can)
 {
-    villagersCanWish = can;
+    kept.villagersCanWish = can;
     for (Stovik* villager : villagers)
         villager->SetCanWish(can);
 }

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Npc.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/FlyingDecor.h"
@@ -52,6 +53,13 @@ std::string SavedLevel(bool filled)
         level.GetHintOverlay()->AddArrow("Entity.home,90");
         level.GetHintOverlay()->AddHighlight("Entity.farm");
         level.GetHintOverlay()->AddHighlight("10,20,30,40");
+        // ---- scripts: a character patrolling while it waits on a trigger.
+        auto* npc = new Npc(NpcClass::BullSpear);
+        npc->SetName("teller");
+        level.AddEntity(npc);
+        npc->ParseScript(u"popup text Story.Bubble\npatrol 3 3 2 2\n"
+                         u"WaitTrigger Goal.Completed.g1\nwaitclick");
+        npc->OnLevelStart();
         for (int i = 0; i < 5; ++i)
             level.Update(0.1f);
     }

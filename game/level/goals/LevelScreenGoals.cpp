@@ -38,6 +38,9 @@ void LevelScreen::UpdateGoals(float dt)
     // end (its script keeps it from completing where scripts run).
     if (menuLevel)
         complete = false;
+    // ---- Script services: a script may hold the level open past its goals.
+    if (kept.doNotCompleteLevel)
+        complete = false;
     // While a fade is shown (the level coming in, or leaving) it waits.
     const bool fadeShown = screenFade != nullptr && screenFade->GetParent() != nullptr;
     if (complete && !levelCompleted && !fadeShown)
@@ -51,10 +54,13 @@ void LevelScreen::UpdateGoals(float dt)
 
 void LevelScreen::RemoveOrphanGoals()
 {
-    // Only a script's activategoal starts such a goal, and no script names
-    // one yet: they could never be met and would keep the level open.
-    const auto orphan = [](const std::unique_ptr<Goal>& goal)
-    { return goal->IsDontAutoStart() && !goal->IsStarted(); };
+    // Only a script's activategoal starts such a goal: one that no script
+    // names could never be met and would keep the level open.
+    const auto orphan = [this](const std::unique_ptr<Goal>& goal)
+    {
+        return goal->IsDontAutoStart() && !goal->IsStarted() &&
+               !this->IsGoalNamedByScript(*goal); // ---- Script services
+    };
     const size_t before = goals.size();
     goals.erase(std::remove_if(goals.begin(), goals.end(), orphan), goals.end());
     if (goals.size() != before)

@@ -199,6 +199,8 @@ constexpr LevelDesign kLevels[] = {
     // ---- Game menu and level end: a level won as soon as it is shown (its
     // goal asks for the food it starts with), for the level-end screen.
     {"Harvest", "Spring", {140, 175, 90, 255}, {100, 130, 65, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Scripts: a storyteller whose script uses every word of the language.
+    {"Storyteller", "Forest", {110, 155, 75, 255}, {75, 115, 55, 255}, 18, 14, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -268,6 +270,83 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
     WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
 }
 
+// ---- Scripts: the storyteller of the demo level "Storyteller". He asks to be clicked, tells
+// the story in the character dialogs with the chief, patrols until the flag "go" is set, then
+// walks through every other word of the script language; the last ones keep him busy for
+// good.
+void WriteStoryteller(XmlText& xml)
+{
+    const char* const script = R"(
+; The storyteller of the camp.
+setpos 13 19
+setdir down
+show
+ignoreTalkIdle false
+hidehiddenobject
+fixedConstructArea 0 0 25 29
+allowUserActions All
+setLevelVar DoNotCompleteLevel false
+linknpctogoal story
+popup !
+waitclick
+popup :)
+showDialogLeft BullSpear 420
+showDialogRight HeadFamily2 420
+addDialogText BullSpear Story.Welcome
+addDialogText HeadFamily2 Story.Reply
+waitDialog All
+hideDialog HeadFamily2
+hideDialog All
+showHint BullSpear Story.Hint
+activategoal story
+showArrow Entity.firstHut
+showHighlightRing Entity.firstHut
+setFlag told
+patrol 12 21 2 2
+waitFlag go
+hideArrow Entity.firstHut
+hideHighlightRing Entity.firstHut
+unsetFlag told
+walkto 13 12
+runto 12 13
+popup text Story.Bubble
+wait 1
+popup redtext Story.Bubble
+setEntityVar firstHut IsActive true
+SetInteractiveEntities All
+activateItem chest
+deactivateItem chest
+dropItems Food:5
+setDecorVisible stone1 true 1
+setSquaresVar lock 2 26 1 1
+setSquaresVar unlock 2 26 1 1
+createBuilding Totem 4 24
+createsphinx
+showhiddenobject
+pauseGame
+showDialogLeft BullSpear 420
+addDialogText BullSpear Story.Pause
+waitDialog BullSpear
+hideDialog BullSpear
+resumeGame
+WaitTrigger Goal.Completed.huts
+waitgoal huts
+levelCommand BeginStarvation
+kickAwayHumans 0 0 2 2
+panicAllEnemy
+spawn
+hide
+wait 2
+show
+panic 12 12 2 2
+waithouse
+growWheat field
+)";
+    xml.Open("Npc", {{"id", "BullSpear"}, {"class", "bullSpear"}, {"position", "600 420"}});
+    xml.Element("script", {}, script);
+    xml.Close();
+}
+
 void WriteLevel(Context& context, const LevelDesign& design)
 {
     const std::string extra = design.extra;
@@ -285,6 +364,12 @@ void WriteLevel(Context& context, const LevelDesign& design)
     layout.Mark(design.roadColumn + 1, design.roadRow - 1, Closed, layout.closed);
     layout.Mark(design.roadColumn + 2, design.roadRow - 1, Closed, layout.closed);
 
+    // ---- Scripts: the storyteller's sphinx rises on these squares.
+    const bool storyteller = std::string(design.name) == "Storyteller";
+    if (storyteller)
+        for (int r = 11; r < 16; ++r)
+            for (int c = 6; c < 11; ++c)
+                layout.Mark(c, r, Closed, layout.closed);
     std::vector<Placed> buildings;
     auto place = [&](const char* type, const char* id, int c, int r)
     {
@@ -496,11 +581,22 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Empty("CoastWave", {{"position", Centre(pc + 2, pr + 1)}});
     }
 
+    // ---- Scripts: the storyteller and his script, one command of every word.
+    if (storyteller)
+        WriteStoryteller(xml);
+
     // ---- Game menu and level end
     if (std::string(design.name) == "Harvest")
     {
         xml.Open("Goals");
         xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
+        xml.Close();
+    }
+    else if (storyteller)
+    {
+        xml.Open("Goals");
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("Population", {{"id", "story"}, {"count", "6"}, {"dontAutoStart", "true"}});
         xml.Close();
     }
     else if (!menu)

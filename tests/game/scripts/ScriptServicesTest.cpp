@@ -1,0 +1,219 @@
+// What level scripts steer on the level: flags, level and entity variables,
+// interactive entities, the pause, the level command, and the goals only a
+// script starts.
+#include "game/creatures/Npc.h"
+#include "game/creatures/Stovik.h"
+#include "game/level/LevelHintOverlay.h"
+#include "game/scripts/LevelScript.h"
+#include "tests/game/level/goals/GoalsTestSupport.h"
+
+namespace
+{
+
+class NamedEntity : public LevelEntity
+{
+public:
+    explicit NamedEntity(const char* name) : LevelEntity(EntityPlain) { SetName(String(name)); }
+    void SetVariable(const String& variable, const String& value) override
+    {
+        variables.emplace_back(std::string(variable.c_str()) + "=" + value.c_str());
+    }
+    std::vector<std::string> variables;
+};
+
+struct ServicesFixture : GoalsFixture
+{
+    NamedEntity* Named(const char* name)
+    {
+        auto* entity = new NamedEntity(name);
+        level.AddEntity(entity);
+        return entity;
+    }
+};
+
+WString Wide(const char* text)
+{
+    return Utf8ToWide(String(text));
+}
+
+} // namespace
+
+TEST_F(ServicesFixture, FlagsIgnoreCase)
+{
+    level.SetFlag("HutBuilt");
+    level.SetFlag("hutbuilt");
+    EXPECT_TRUE(level.HasFlag("HUTBUILT"));
+    EXPECT_EQ(level.GetScriptFlags().size(), 1u);
+    level.SetFlag("Other");
+    level.UnsetFlag("hutbuilt");
+    EXPECT_FALSE(level.HasFlag("HutBuilt"));
+    EXPECT_TRUE(level.HasFlag("other"));
+}
+
+TEST_F(ServicesFixture, LevelVariables)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        std::function<bool(const LevelScreen&)> holds;
+    };
+    const Case cases[] = {
+        {"MaxUpgradeLevel", "2", [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 2; }},
+        {"maxupgradelevel", "0x3",
+         [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 3; }},
+        {"CanDemolishBuildings", "false",
+         [](const LevelScreen& l) { return !l.CanDemolishBuildings(); }},
+        {"CanCancelConstruction", "false",
+         [](const LevelScreen& l) { return !l.CanCancelConstruction(); }},
+        {"AllowDropCreaturesTo", "Theatre",
+         [](const LevelScreen& l) {
+             return l.GetAllowDropCreaturesTo() == u"Theatre" &&
+                    l.GetCreatureDropFilter() == "Theatre";
+         }},
+        {"AllowDropCreaturesTo", "any",
+         [](const LevelScreen& l)
+         { return l.GetAllowDropCreaturesTo().IsEmpty() && l.GetCreatureDropFilter().IsEmpty(); }},
+        {"DoNotCompleteLevel", "true",
+         [](const LevelScreen& l) { return l.IsCompletionHeldByScript(); }},
+        {"HumansCanWish", "false", [](const LevelScreen& l) { return !l.CanVillagersWish(); }},
+        {"NoSuchVariable", "5", [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        level.SetLevelVar(Wide(c.name), Wide(c.value));
+        EXPECT_TRUE(c.holds(level));
+    }
+}
+
+TEST_F(ServicesFixture, PrecipitationSwitchesOneOverlay)
+{
+    auto overlay = std::make_unique<Widget>();
+    Widget* weather = overlay.get();
+    level.SetWeather(std::move(overlay));
+    level.SetLevelVar(u"Precipitations", u"true");
+    level.SetLevelVar(u"Precipitations", u"true");
+    EXPECT_TRUE(weather->IsVisible());
+    level.SetLevelVar(u"precipitations", u"false");
+    EXPECT_FALSE(weather->IsVisible());
+    level.SetLevelVar(u"Precipitations", u"true");
+    EXPECT_TRUE(weather->IsVisible());
+}
+
+TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)
+{
+    Add("Population", {{"count", "0"}});
+    level.SetLevelVar(u"DoNotCompleteLevel", u"true");
+    level.UpdateGoals(0.0f);
+    EXPECT_FALSE(level.IsLevelCompleted());
+    level.SetLevelVar(u"DoNotCompleteLevel", u"false");
+    level.UpdateGoals(0.0f);
+    EXPECT_TRUE(level.IsLevelCompleted());
+}
+
+TEST_F(ServicesFixture, EntityVariablesReachTheNamedEntities)
+{
+    NamedEntity* hut = Named("Hut1");
+    NamedEntity* twin = Named("hut1");
+    NamedEntity* other = Named("Other");
+    NamedEntity* unnamed = Named("");
+    level.SetEntityVar("HUT1", "IsHidden", u"true");
+    EXPECT_EQ(hut->variables, std::vector<std::string>{"IsHidden=true"});
+    EXPECT_EQ(twin->variables, std::vector<std::string>{"IsHidden=true"});
+    EXPECT_TRUE(other->variables.empty());
+    level.SetEntityVar("", "IsHidden", u"true");
+    level.SetEntityVar("Hut1", "", u"true");
+    EXPECT_EQ(hut->variables.size(), 1u);
+    level.SetEntityVar("all", "IsActive", u"false");
+    EXPECT_EQ(unnamed->variables, std::vector<std::string>{"IsActive=false"});
+    EXPECT_EQ(other->variables, std::vector<std::string>{"IsActive=false"});
+}
+
+TEST_F(ServicesFixture, InteractiveEntitiesByName)
+{
+    NamedEntity* a = Named("a");
+    NamedEntity* b = Named("B");
+    NamedEntity* c = Named("c");
+    NamedEntity* unnamed = Named("");
+    struct Case
+    {
+        const char* names;
+        bool a, b, c, unnamed;
+    };
+    const Case cases[] = {
+        {"a,b", true, true, false, false},
+        {"a, b", true, false, false, false}, // pieces are not trimmed
+        {"All", true, true, true, true},
+        {",c,", false, false, true, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.names);
+        level.SetInteractiveEntities(k.names);
+        EXPECT_EQ(a->IsInteractive(), k.a);
+        EXPECT_EQ(b->IsInteractive(), k.b);
+        EXPECT_EQ(c->IsInteractive(), k.c);
+        EXPECT_EQ(unnamed->IsInteractive(), k.unnamed);
+    }
+    level.SetInteractiveEntities("");
+    EXPECT_TRUE(c->IsInteractive()) << "an empty list changes nothing";
+    EXPECT_FALSE(a->IsInteractive());
+}
+
+TEST_F(ServicesFixture, PauseKeepsItsBandChoiceOverAResume)
+{
+    level.PauseGame(true);
+    EXPECT_TRUE(level.IsGamePaused());
+    EXPECT_TRUE(level.GetPauseValue());
+    EXPECT_TRUE(level.HasPauseLetterbox());
+    level.ResumeGame();
+    EXPECT_FALSE(level.IsGamePaused());
+    EXPECT_TRUE(level.GetPauseValue());
+    level.PauseGame(false);
+    EXPECT_FALSE(level.GetPauseValue());
+}
+
+TEST_F(ServicesFixture, BeginStarvationSparesTheMainBuildingsPeople)
+{
+    struct Villager : Stovik
+    {
+        Villager(Building* home) : Stovik(WString(u"V"), 0, home) {}
+        void StartTimer(int32_t kind) override
+        {
+            started.push_back(kind);
+            GetTimedEffects().Add(TimedEffect(kind, 10.0f, 0));
+        }
+        std::vector<int32_t> started;
+    };
+    Building* main = CreateBuilding(BuildingType::MainBuilding).release();
+    level.AddEntity(main);
+    Building* hut = CreateBuilding(BuildingType::Hut).release();
+    level.AddEntity(hut);
+    auto* homeless = new Villager(nullptr);
+    auto* inHut = new Villager(hut);
+    auto* inMain = new Villager(main);
+    for (Villager* v : {homeless, inHut, inMain})
+        level.AddEntity(v);
+    level.ExecuteLevelCommand(u"StartParty");
+    EXPECT_TRUE(homeless->started.empty());
+    level.ExecuteLevelCommand(u"beginstarvation");
+    level.ExecuteLevelCommand(u"BeginStarvation"); // once per villager
+    EXPECT_EQ(homeless->started, std::vector<int32_t>{EffectStrike});
+    EXPECT_EQ(inHut->started, std::vector<int32_t>{EffectStrike});
+    EXPECT_TRUE(inMain->started.empty());
+}
+
+TEST_F(ServicesFixture, GoalsOnlyAScriptStartsStayWhileAScriptNamesThem)
+{
+    Add("Population", {{"id", "named"}, {"dontAutoStart", "true"}});
+    Add("Population", {{"id", "linked"}, {"dontAutoStart", "true"}});
+    Add("Population", {{"id", "orphan"}, {"dontAutoStart", "true"}});
+    auto* npc = new Npc(NpcClass::Farmer);
+    level.AddEntity(npc);
+    npc->ParseScript(u"waitclick\nactivategoal NAMED\nlinknpctogoal linked");
+    level.RemoveOrphanGoals();
+    EXPECT_NE(level.FindGoalById("named"), nullptr);
+    EXPECT_NE(level.FindGoalById("linked"), nullptr);
+    EXPECT_EQ(level.FindGoalById("orphan"), nullptr);
+}
