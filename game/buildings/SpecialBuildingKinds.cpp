@@ -1,6 +1,7 @@
 // The factory's share for the building kinds with classes of their own.
 #include "game/buildings/CauldronBuilding.h"
 #include "game/buildings/CaveBuilding.h"
+#include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/buildings/GarbageBuilding.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/buildings/TreeBuilding.h"
@@ -25,6 +26,8 @@ std::unique_ptr<Building> CreateSpecialBuilding(int type)
     case BuildingType::GarbageVeryBig:
     case BuildingType::RiverJam:
         return std::make_unique<GarbageBuilding>(type);
+    case BuildingType::DefensiveTower:
+        return std::make_unique<DefensiveTowerBuilding>();
     case BuildingType::Cave:
         return std::make_unique<CaveBuilding>();
     default:
