@@ -1,4 +1,5 @@
 // The factory's share for the building kinds with classes of their own.
+#include "game/buildings/AttachedEntity.h"
 #include "game/buildings/CauldronBuilding.h"
 #include "game/buildings/CaveBuilding.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
@@ -28,6 +29,9 @@ std::unique_ptr<Building> CreateSpecialBuilding(int type)
         return std::make_unique<GarbageBuilding>(type);
     case BuildingType::DefensiveTower:
         return std::make_unique<DefensiveTowerBuilding>();
+    case BuildingType::BridgePendant:
+    case BuildingType::BridgePendantWithoutShadow:
+        return std::make_unique<PendantBridgeBuilding>(type);
     case BuildingType::Cave:
         return std::make_unique<CaveBuilding>();
     default:
