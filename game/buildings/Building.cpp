@@ -271,6 +271,8 @@ void Building::FinishPlacement()
     MakeIconButton();
     // Links, bonuses and happiness follow the new neighbourhood.
     RecomputeLinks();
+    // ---- Special building kinds
+    OnPlacementFinished();
 }
 
 void Building::ReleaseSquares(bool restoreBuildable)

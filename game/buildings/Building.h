@@ -70,7 +70,7 @@ public:
 
     // Reads the attributes of the building's level-file element (everything
     // but the type and the square, which its record already holds).
-    void ReadXml(const LevelElement& element);
+    virtual void ReadXml(const LevelElement& element);
 
     // Moves the footprint's anchor to (column, row) and marks the squares
     // under it; the squares are not taken yet. A footprint that does not lie
@@ -82,12 +82,12 @@ public:
     void FinishPlacement();
     // Gives the squares back; with removeEntity the level removes (and
     // deletes) the building as well.
-    void RemoveFromMap(bool removeEntity);
+    virtual void RemoveFromMap(bool removeEntity);
     // Walkers may not cross the footprint while it blocks.
     void SetBlocking(bool blocking);
     // The footprint touches the walkable area.
     bool BordersArea(int area) const;
-    bool IsDemolishable() const;
+    virtual bool IsDemolishable() const;
     // Chooses the picture for the current level and season and sets the
     // widget size, the interface rectangle and the hotspot from it.
     void UpdateSprites();
@@ -173,7 +173,7 @@ public:
     virtual bool StartAction(int action, bool callWorkers);
     // Back to the idle state of the type; the progress stays.
     void ResetState();
-    bool CanUpgrade() const;
+    virtual bool CanUpgrade() const;
     // Applies the result of a finished action and returns to idle (a
     // demolished building goes into its removal fade instead).
     virtual void OnEvent(int action);
@@ -199,7 +199,7 @@ public:
     bool IsProductive() const;
     // An ItemType code; -1 for a building that produces nothing.
     virtual int GetProducedResource() const;
-    int GetCapacity() const;
+    virtual int GetCapacity() const;
     // The amount of one pay day.
     virtual int GetProductionAmount() const;
     // Produces once into the level's stock; a deposit is drawn down.
@@ -270,7 +270,7 @@ public:
     // `instant` lights the glow instead of starting the smile.
     void UpdateHappinessLevel(bool instant);
     // A deposit or source is used up.
-    void OnExhausted();
+    virtual void OnExhausted();
     // A source this building draws from is gone.
     void Unlink(Building* building);
     const Array<Building*>& GetLinkedBuildings() const { return linkedBuildings; }
@@ -301,7 +301,7 @@ public:
 
     // Fire and robbery: what an enemy or the level's random fires may choose.
     bool CanCatchFire() const;
-    bool CanBeRobbed() const;
+    virtual bool CanBeRobbed() const;
     // Starts (or restarts) burning; nothing is tested first.
     void SetOnFire();
     // One frame of the fire, run by the building update while the level is
@@ -544,6 +544,9 @@ private:
 
     // ---- set-up, range links and happiness, fire and robbery, save block
     friend std::unique_ptr<Building> CreateBuilding(int type);
+    // ---- Special building kinds
+    // The building of a kind with a class of its own; null for the other kinds.
+    std::unique_ptr<Building> CreateSpecialBuilding(int type);
     // The steps of the constructor after the entity settings and the balance
     // values: pictures, per-type values, the hourglass.
     void SetUpForType();
@@ -743,6 +746,38 @@ private:
     Array<Stovik*> visitors;
     Stovik* keeper = nullptr;
     bool wantedByWisher = false;
+
+    // ---- Special building kinds (WheatFieldBuilding, CauldronBuilding and
+    // the other kinds with classes of their own change the shared state
+    // through these)
+protected:
+    // The type that the building rules test (a wheat field counts as its
+    // group type); the kind type stays.
+    void SetGroupType(int newType) { type = newType; }
+    void SetState(int newState) { state = newState; }
+    void SetDeposit(bool deposit) { isDeposit = deposit; }
+    void SetResourceDeposit(int amount) { resourceDeposit = amount; }
+    void SetShownPictures(Bitmap* shown, Bitmap* next)
+    {
+        picture = shown;
+        nextLevelPicture = next;
+    }
+    void SetFootprintSize(int width, int height)
+    {
+        footprintWidth = width;
+        footprintHeight = height;
+    }
+    void SetAnimTime(float value) { animTime = value; }
+    float GetShudderTime() const { return shudderTime; }
+    void SetPictureOverride(int index) { pictureOverride = index; }
+    // The saved flag a kind keeps for itself (a hut: acquired).
+    void SetSubclassFlag(bool value) { subclassFlag = value; }
+    void SetActionRequested(bool requested) { actionRequested = requested; }
+    // Runs at the end of FinishPlacement, once the squares are taken.
+    virtual void OnPlacementFinished() {}
+    // The picture centred like the building's own, at `opacity` 0 to 1 of
+    // the building's colour: the next look fading in over the current one.
+    void DrawFadedPicture(Canvas* canvas, Bitmap* shown, float opacity);
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on
@@ -755,3 +790,6 @@ void GetBuildingCost(AmountList& out, int type, int level);
 // Makes the building of a type 0..67, off the map and on no level; null
 // (logged) for any other value.
 std::unique_ptr<Building> CreateBuilding(int type);
+// ---- Special building kinds
+// The building of a kind with a class of its own; null for the other kinds.
+std::unique_ptr<Building> CreateSpecialBuilding(int type);

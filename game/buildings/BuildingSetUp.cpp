@@ -54,6 +54,9 @@ std::unique_ptr<Building> CreateBuilding(int type)
         LogPrintf("error: no building can be made of type %i\n", type);
         return nullptr;
     }
+    // ---- Special building kinds
+    if (std::unique_ptr<Building> special = CreateSpecialBuilding(type))
+        return special;
     // The hut, wheat-field, cauldron, tower, garbage, hidden-object, cave and
     // tree kinds get classes of their own with their own behaviour; until
     // then they are plain buildings that already carry their group's type.

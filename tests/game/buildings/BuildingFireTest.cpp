@@ -1,3 +1,4 @@
+#include "game/buildings/HutBuilding.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
@@ -46,7 +47,9 @@ struct BuildingFireTest : PlacedBuildingsFixture
         building->WriteDump(dump, false);
         std::vector<uint8_t> bytes(dump.GetBytes().begin(), dump.GetBytes().end());
         const int32_t value = state;
-        std::memcpy(bytes.data() + 4, &value, 4);
+        // A hut's own two bytes come before the building's block.
+        const size_t at = dynamic_cast<HutBuilding*>(building) != nullptr ? 6 : 4;
+        std::memcpy(bytes.data() + at, &value, 4);
         GameStateDump patched;
         patched.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
         patched.Rewind();
@@ -67,7 +70,8 @@ TEST_F(BuildingFireTest, OnlyStandingWorkingBuildingsOfTheExposedKindsCatchFireO
     const Case cases[] = {
         {BuildingType::Hut, true, true},
         {BuildingType::House, true, true},
-        {BuildingType::SavageHut, true, true},
+        // Nobody's hut until it is bought: there is nothing to steal.
+        {BuildingType::SavageHut, true, false},
         {BuildingType::ForesterHut, true, false},
         {BuildingType::PigFarm, true, false},
         {BuildingType::Theatre, true, true},

@@ -80,9 +80,8 @@ TEST_F(BuildingSetUpTest, TheFactoryGivesEveryTypeItsTypeFootprintPitFenceAndFir
         SCOPED_TRACE(BuildingTypeName(type));
         Building* building = CreateBuilding(type).release();
         ASSERT_NE(building, nullptr);
-        // The kinds with classes of their own are plain buildings until
-        // those classes exist.
-        EXPECT_EQ(typeid(*building), typeid(Building));
+        // The kinds with classes of their own get them; the rest are plain.
+        EXPECT_EQ(typeid(*building) == typeid(Building), CreateSpecialBuilding(type) == nullptr);
         EXPECT_EQ(building->GetKindType(), type);
         EXPECT_EQ(building->GetBuildingType(), ExpectedGroup(type));
         // A wheat field holds its harvest; the other deposits are the balance's.

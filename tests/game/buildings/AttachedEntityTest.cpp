@@ -1,0 +1,44 @@
+#include "game/buildings/AttachedEntity.h"
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+
+namespace
+{
+constexpr const char* kBridgeBalance = "<?xml version=\"1.0\"?>\n"
+                                       "<Balance><Constructions>\n"
+                                       "  <BridgePendant squaresOccupied=\"3 2\"/>\n"
+                                       "</Constructions></Balance>\n";
+
+struct RailingFixture : PlacedBuildingsFixture
+{
+    RailingFixture() { Balance::Load(folder.Write("BridgeBalance.xml", kBridgeBalance)); }
+};
+} // namespace
+
+TEST_F(RailingFixture, ARailingDrawsInFrontOfAVillagerOnTheBridgesLastRow)
+{
+    auto* bridge = static_cast<PendantBridgeBuilding*>(Place(BuildingType::BridgePendant, 10, 10));
+    EXPECT_EQ(bridge->GetRailing(), nullptr); // not built yet
+    bridge->OnEvent(BuildingAction::Construct);
+    AttachedEntity* railing = bridge->GetRailing();
+    ASSERT_NE(railing, nullptr);
+    EXPECT_TRUE(OnLevel(railing));
+    EXPECT_TRUE(railing->IsInDrawLayer());
+
+    // A walker in the middle of the bridge's last row (row 11).
+    auto* walker = new LevelEntity(EntityVillager);
+    level.AddEntity(walker);
+    walker->AddToDrawLayer(11.3f, 11.4f, 0, 0.2f, 0.2f);
+    level.SortDrawLayer(2);
+    EXPECT_TRUE(LevelScreen::CompareChildDepth(walker, railing));
+    EXPECT_FALSE(LevelScreen::CompareChildDepth(railing, walker));
+
+    // A second construction event makes no second railing; the bridge gone,
+    // its railing goes with it.
+    bridge->OnEvent(BuildingAction::Construct);
+    EXPECT_EQ(bridge->GetRailing(), railing);
+    level.RemoveEntity(bridge, true);
+    int railings = 0;
+    for (LevelEntity* entity : level.GetEntities())
+        railings += dynamic_cast<AttachedEntity*>(entity) != nullptr ? 1 : 0;
+    EXPECT_EQ(railings, 0);
+}
