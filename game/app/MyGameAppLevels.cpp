@@ -16,6 +16,8 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/collectables/LevelCollectables.h"
+// ---- Enemies and animals
+#include "game/creatures/EnemyLevel.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
@@ -395,6 +397,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                        PrepareBuildingsAtStart(made);
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
+                                       // ---- Enemies and animals
+                                       AddEnemyEmittersFromRecords(made, data);
                                        AddLevelInterface(made);
                                    });
     }
