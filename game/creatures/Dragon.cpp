@@ -393,7 +393,7 @@ void Dragon::ProcessCommand()
         break;
     case CreatureAction::Remove:
         if (nest != nullptr)
-            nest->RemoveResident(this);
+            nest->RemoveAnimal(this);
         level->RemoveDragon(this);
         level->RemoveEntity(this, true);
         break;

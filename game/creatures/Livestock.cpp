@@ -369,7 +369,7 @@ void Livestock::ProcessCommand()
         break;
     case CreatureAction::Remove:
         if (farm != nullptr)
-            farm->RemoveResident(this);
+            farm->RemoveAnimal(this);
         level->RemoveLivestock(this);
         level->RemoveEntity(this, true);
         break;

@@ -20,6 +20,9 @@
 inline const char* const kRaidBalance =
     "<?xml version=\"1.0\"?>\n"
     "<Balance>\n"
+    "<NumSpawnedPigs>2,1</NumSpawnedPigs>\n"
+    "<NumSpawnedChickens>1,1</NumSpawnedChickens>\n"
+    "<MinAnimalsOnEmptyFarm>1</MinAnimalsOnEmptyFarm>\n"
     "<Enemies>\n"
     "  <Savage StolenResourcesCount=\"5 8\" MovementSpeed=\"30\" Health=\"3\" SpeedRunAway=\"40\"\n"
     "          SpeedRunAwayInPanic=\"60\" DetectionRadius=\"150\" PanicRadius=\"60\"/>\n"
@@ -93,6 +96,13 @@ struct RaidFixture : testing::Test
         const Vector2 at = level.GridToScreen(column, row);
         enemy->StartAtEmitter(IntPoint(int(at.x), int(at.y)), Array<IntPoint>());
         return enemy;
+    }
+
+    // Runs the creature's frames for that long.
+    static void Run(Creature* creature, float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            creature->OnUpdate(0.05f);
     }
 
     LogCapture logs;
