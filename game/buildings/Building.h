@@ -752,6 +752,8 @@ public:
     const Array<Creature*>& GetAnimals() const { return animals; }
     // An animal left the level.
     void RemoveAnimal(Creature* animal);
+    // A creature restored from a save rejoins the building that keeps it.
+    void AdoptAnimal(Creature* animal);
     // Fills the farm, the nest or the theatre with its creatures.
     void SpawnAnimals(bool startIdle);
     void TellAnimalsOnFire();

@@ -38,6 +38,15 @@ void Building::RemoveAnimal(Creature* animal)
             animals.RemoveAt(i);
 }
 
+void Building::AdoptAnimal(Creature* animal)
+{
+    for (Creature* known : animals)
+        if (known == animal)
+            return;
+    if (animal != nullptr)
+        animals.Add(animal);
+}
+
 void Building::SpawnAnimals(bool startIdle)
 {
     if (level == nullptr)
