@@ -17,6 +17,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/EnemyLevel.h"
 #include "game/decor/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
@@ -404,6 +405,8 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
                                                            MakeLevelFilePath(made.GetLevelName()));
                                        // ---- scripts
                                        AddNpcsFromRecords(made, data);
+                                       // ---- Enemies and animals
+                                       AddEnemyEmittersFromRecords(made, data);
                                        AddLevelInterface(made);
                                    });
     }

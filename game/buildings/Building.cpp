@@ -304,6 +304,8 @@ void Building::RemoveFromMap(bool removeEntity)
     SetHitTestable(false);
     // ---- villagers at work: the people living and working there leave it.
     ReleaseVillagers();
+    // ---- Enemies and animals
+    ReleaseAnimals();
     // What this building gave its neighbours goes with it, at once.
     for (Building* target : linkedBuildings)
     {

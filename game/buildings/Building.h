@@ -778,6 +778,29 @@ protected:
     // The picture centred like the building's own, at `opacity` 0 to 1 of
     // the building's colour: the next look fading in over the current one.
     void DrawFadedPicture(Canvas* canvas, Bitmap* shown, float opacity);
+    // ---- Enemies and animals (BuildingAnimals.cpp): the PigFarm's pigs and
+    // chickens, the Theatre's actor and the DragonNest's dragon. The building
+    // makes them and tells them when it burns, is repaired or goes; they are
+    // entities of the level, which owns them.
+public:
+    const Array<Creature*>& GetAnimals() const { return animals; }
+    // An animal left the level.
+    void RemoveAnimal(Creature* animal);
+    // A creature restored from a save rejoins the building that keeps it.
+    void AdoptAnimal(Creature* animal);
+    // Fills the farm, the nest or the theatre with its creatures.
+    void SpawnAnimals(bool startIdle);
+    void TellAnimalsOnFire();
+    void TellAnimalsBurntOut();
+    void TellAnimalsRepaired();
+    // The building leaves the map: its creatures go with it.
+    void ReleaseAnimals();
+    // Every frame while the level runs: the actor dances for an audience,
+    // the farm's animals follow its swineherd.
+    void UpdateAnimals();
+
+private:
+    Array<Creature*> animals;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

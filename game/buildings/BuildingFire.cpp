@@ -61,6 +61,8 @@ void Building::SetOnFire()
     // The people inside flee or stop, and the animals run, once buildings
     // have people and animals.
     LightFireEffect();
+    // ---- Enemies and animals
+    TellAnimalsOnFire();
 }
 
 void Building::LightFireEffect()
@@ -111,6 +113,8 @@ void Building::UpdateBurning(float dt)
     if (level != nullptr && alarmRaised)
         level->ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
+    // ---- Enemies and animals
+    TellAnimalsBurntOut();
     if (level != nullptr)
         level->GetEventListeners().FireConstructionEvent(ConstructionEvent::Broken, this);
 }

@@ -145,6 +145,8 @@ void Building::UpdateVillagerDuties()
                 break;
             }
 
+    // ---- Enemies and animals
+    UpdateAnimals();
     const int effect = ServedWishEffect(type);
     if (effect == 0)
         return;

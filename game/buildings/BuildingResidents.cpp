@@ -27,8 +27,8 @@ void Building::SpawnResidents(bool startIdle)
             level->AddStoviks(missing, this, startIdle);
         return;
     }
-    // The farm's animals, the nest's dragon and the theatre's actor join
-    // here once those creatures exist.
+    // ---- Enemies and animals
+    SpawnAnimals(startIdle);
 }
 
 void Building::PopulateAtStart()
@@ -100,6 +100,9 @@ void Building::OnActionEndedForVillagers(int action)
 {
     const bool menu = level != nullptr && level->IsMenuLevel();
     const bool leisure = type >= BuildingType::Theatre && type <= BuildingType::DragonNest;
+    // ---- Enemies and animals
+    if (action == BuildingAction::Repair)
+        TellAnimalsRepaired();
     switch (action)
     {
     case BuildingAction::Construct:

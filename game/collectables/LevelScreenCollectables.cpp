@@ -59,6 +59,8 @@ void LevelScreen::SetItemsActive(const String& name, bool active)
     for (CollectableEmitter* emitter : emitters)
         if (emitter->GetName().CompareNoCase(name) == 0)
             emitter->SetInactive(!active);
+    // ---- Enemies and animals
+    SetEnemyEmittersActive(name, active);
 }
 
 LevelEntity* LevelScreen::FindCollectableLinkById(int32_t id) const

@@ -39,6 +39,12 @@ class Bitmap;
 class Canvas;
 class CollectableEmitter;
 class Creature;
+// ---- Enemies and animals
+class Dragon;
+class Enemy;
+class EnemyEmitter;
+class Livestock;
+class TheatreActor;
 class GameServices;
 class Hud;
 class ResourceFlyListener;
@@ -866,6 +872,39 @@ private:
     void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
     std::vector<Npc*> npcs;
     Rect kickAwayRect;
+    // ---- Enemies and animals (game/creatures/EnemyLevel.cpp): the raiders,
+    // their emitters, the farms' animals, the nests' dragons and the theatres'
+    // actors. The lists do not own them (they are entities of the level); each
+    // joins and leaves its list itself.
+public:
+    void AddEnemy(Enemy* enemy);
+    void RemoveEnemy(Enemy* enemy);
+    const std::vector<Enemy*>& GetEnemies() const { return enemies; }
+    void AddEnemyEmitter(EnemyEmitter* emitter);
+    void RemoveEnemyEmitter(EnemyEmitter* emitter);
+    const std::vector<EnemyEmitter*>& GetEnemyEmitters() const { return enemyEmitters; }
+    void AddLivestock(Livestock* animal);
+    void RemoveLivestock(Livestock* animal);
+    const std::vector<Livestock*>& GetLivestock() const { return livestock; }
+    void AddDragon(Dragon* dragon);
+    void RemoveDragon(Dragon* dragon);
+    const std::vector<Dragon*>& GetDragons() const { return dragons; }
+    void AddTheatreActor(TheatreActor* actor);
+    void RemoveTheatreActor(TheatreActor* actor);
+    const std::vector<TheatreActor*>& GetTheatreActors() const { return theatreActors; }
+    // Announces an enemy event (0: Killed) to the level's listeners.
+    void FireEnemyEvent(int32_t code, Enemy* enemy);
+    // The script's activateItem and deactivateItem for enemy emitters.
+    void SetEnemyEmittersActive(const String& name, bool active);
+    // The script's panicAllEnemy: every enemy not yet fleeing flees.
+    void PanicAllEnemies();
+
+private:
+    std::vector<Enemy*> enemies;
+    std::vector<EnemyEmitter*> enemyEmitters;
+    std::vector<Livestock*> livestock;
+    std::vector<Dragon*> dragons;
+    std::vector<TheatreActor*> theatreActors;
 
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:

@@ -11,9 +11,9 @@
 #include "game/buildings/BuildingType.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelHintOverlay.h"
-#include "game/decor/DecorEntity.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelScript.h"
 

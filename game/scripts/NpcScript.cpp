@@ -25,8 +25,6 @@
 namespace
 {
 
-// The enemy's task of running away.
-constexpr int32_t kEnemyFleeTask = 33;
 // The place the sphinx of "createsphinx" stands on.
 constexpr int kSphinxColumn = 7;
 constexpr int kSphinxRow = 12;
@@ -326,11 +324,7 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::PanicAllEnemy:
         if (level != nullptr)
-            for (Creature* creature : std::vector<Creature*>(level->GetCreatures()))
-                if (creature->GetKind() == EntityEnemy &&
-                    (creature->GetCommands().IsEmpty() ||
-                     creature->GetTopCommand().task != kEnemyFleeTask))
-                    creature->SetTask(kEnemyFleeTask, nullptr);
+            level->PanicAllEnemies();
         break;
     case ScriptAction::SetSquaresVar:
         if (level != nullptr)

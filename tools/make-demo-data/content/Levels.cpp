@@ -215,7 +215,7 @@ constexpr Footprint kFootprints[] = {
     {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
     {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
     {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
-    {"Idol", 2, 2},
+    {"Idol", 2, 2},         {"DragonNest", 3, 3},
 };
 
 Footprint FootprintOf(const std::string& type)
@@ -428,6 +428,14 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("ModernHut", "burningHut", c0 - 5, r0 - 7);
         buildings.back().attributes.push_back({"isBurning", "true"});
     }
+    // ---- Enemies and animals: the coast keeps pigs, a dragon and a theatre, which raiders
+    // come for.
+    if (std::string(design.name) == "DragonCoast")
+    {
+        place("PigFarm", "farm", c0 - 6, r0 - 5);
+        place("DragonNest", "nest", c0 + 5, r0 - 5);
+        place("Theatre", "theatre", c0 + 5, r0 + 3);
+    }
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {
@@ -523,6 +531,18 @@ void WriteLevel(Context& context, const LevelDesign& design)
                                                   {"position", Centre(c0 + 6, r0 + 2)},
                                                   {"id", "goldVein"}});
     }
+    // ---- Enemies and animals: raiders come in at the far end of the road, walk to the
+    // village square and take what they can.
+    if (std::string(design.name) == "DragonCoast")
+        xml.Empty("EnemyEmitter", {{"id", "raiders"},
+                                   {"position", Centre(lastC, lastR)},
+                                   {"type", "Bear"},
+                                   {"class", "Robber"},
+                                   {"enemyId", "raider"},
+                                   {"enemyCanStealLivestock", "true"},
+                                   {"period", "30 45"},
+                                   {"delay", "3"},
+                                   {"wayPoints", "far,square"}});
     if (extra == "sea")
     {
         xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});

@@ -1,0 +1,336 @@
+// Raiders and their emitters: the emitter's element, the lead and warning
+// phases before an enemy appears, damage, and what an enemy steals.
+#include "EnemyFixture.h"
+
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+using Attributes = std::vector<XmlAttribute>;
+
+TEST_F(RaidFixture, EmitterReadsItsElement)
+{
+    struct Case
+    {
+        const char* name;
+        Attributes attributes;
+        int enemyClass, type, periodMin, periodMax;
+        bool pending, allowMany, needActivate, canSteal;
+    };
+    const Case cases[] = {
+        {"defaults: random class and type, stays pending",
+         {},
+         -1,
+         -1,
+         0,
+         0,
+         true,
+         true,
+         false,
+         false},
+        {"two numbers make the period",
+         {{u"period", u"20 40"}, {u"class", u"wizard"}, {u"type", u"OGRE"}},
+         2,
+         1,
+         20,
+         40,
+         false,
+         true,
+         false,
+         false},
+        {"one number is both ends",
+         {{u"PERIOD", u"30"}},
+         -1,
+         -1,
+         30,
+         30,
+         false,
+         true,
+         false,
+         false},
+        {"a hyphen ends the first number",
+         {{u"period", u"20-40"}},
+         -1,
+         -1,
+         20,
+         20,
+         false,
+         true,
+         false,
+         false},
+        {"unknown words change nothing",
+         {{u"class", u"Pirate"}, {u"type", u"Dragon"}, {u"colour", u"red"}},
+         -1,
+         -1,
+         0,
+         0,
+         true,
+         true,
+         false,
+         false},
+        {"a delay without a period is not pending",
+         {{u"delay", u"5"}},
+         -1,
+         -1,
+         0,
+         0,
+         false,
+         true,
+         false,
+         false},
+        {"flags",
+         {{u"type", u"Fireraiser"},
+          {u"class", u"Incendiary"},
+          {u"allowManyEnemies", u"false"},
+          {u"needActivate", u"true"},
+          {u"enemyCanStealLivestock", u"true"}},
+         1,
+         3,
+         0,
+         0,
+         true,
+         false,
+         true,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EnemyEmitter* emitter = Emitter(c.attributes);
+        EXPECT_EQ(emitter->GetEnemyClass(), c.enemyClass);
+        EXPECT_EQ(emitter->GetEnemyType(), c.type);
+        EXPECT_EQ(emitter->GetPeriod().min, c.periodMin);
+        EXPECT_EQ(emitter->GetPeriod().max, c.periodMax);
+        EXPECT_EQ(emitter->IsPending(), c.pending);
+        EXPECT_EQ(emitter->AllowsManyEnemies(), c.allowMany);
+        EXPECT_EQ(emitter->NeedsActivate(), c.needActivate);
+        EXPECT_EQ(emitter->CanStealLivestock(), c.canSteal);
+        level.RemoveEntity(emitter, true);
+    }
+}
+
+// When the lead phase, the warning phase and the enemy start, in seconds.
+struct PhaseTimes
+{
+    float lead = -1.0f;
+    float warning = -1.0f;
+    float enemy = -1.0f;
+};
+
+PhaseTimes RunEmitter(LevelScreen& level, EnemyEmitter& emitter, float seconds)
+{
+    PhaseTimes times;
+    const float dt = 0.05f;
+    for (int step = 1; step * dt <= seconds; ++step)
+    {
+        emitter.OnUpdate(dt);
+        const float t = static_cast<float>(step) * dt;
+        if (times.lead < 0.0f && emitter.IsLeadPhase())
+            times.lead = t;
+        if (times.warning < 0.0f && emitter.IsWarningPhase())
+            times.warning = t;
+        if (times.enemy < 0.0f && !level.GetEnemies().empty())
+            times.enemy = t;
+    }
+    return times;
+}
+
+TEST_F(RaidFixture, TheEnemyAppearsAfterTheLeadTimeAndTheWarning)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    for (float delay : {3.0f, 1.5f})
+    {
+        SCOPED_TRACE(delay);
+        Balance::EnemyAppearanceDelay = delay;
+        EnemyEmitter* emitter = Emitter({{u"position", u"900 600"},
+                                         {u"delay", u"2"},
+                                         {u"period", u"100"},
+                                         {u"type", u"Bear"},
+                                         {u"enemyId", u"raider"}});
+        const PhaseTimes times = RunEmitter(level, *emitter, 12.0f);
+        EXPECT_NEAR(times.lead, 2.0f, 0.06f);
+        EXPECT_NEAR(times.warning, 2.0f + delay, 0.11f);
+        EXPECT_NEAR(times.enemy, 2.0f + delay + EnemyEmitter::WarningSeconds, 0.16f);
+        ASSERT_EQ(level.GetEnemies().size(), 1u);
+        Enemy* enemy = level.GetEnemies()[0];
+        EXPECT_STREQ(enemy->GetName().c_str(), "raider");
+        EXPECT_EQ(enemy->GetEnemyType(), EnemyType::Bear);
+        EXPECT_EQ(enemy->GetEmitter(), emitter);
+        // The next lead phase is a whole period after this one's start.
+        EXPECT_NEAR(emitter->GetCountdown(), 100.0f - (12.0f - 2.0f), 0.1f);
+        level.RemoveEntity(enemy, true);
+        level.RemoveEntity(emitter, true);
+    }
+}
+
+TEST_F(RaidFixture, AFrozenEmitterResumesWhereItStopped)
+{
+    EnemyEmitter* emitter = Emitter({{u"delay", u"2"}, {u"period", u"100"}});
+    RunEmitter(level, *emitter, 1.0f);
+    const float left = emitter->GetCountdown();
+    level.DeactivateItem(String(""));
+    emitter->SetNeedActivate(true);
+    RunEmitter(level, *emitter, 10.0f);
+    EXPECT_FLOAT_EQ(emitter->GetCountdown(), left);
+    EXPECT_FALSE(emitter->IsLeadPhase());
+    emitter->SetNeedActivate(false);
+    const PhaseTimes times = RunEmitter(level, *emitter, 2.0f);
+    EXPECT_NEAR(times.lead, 1.0f, 0.06f);
+}
+
+TEST_F(RaidFixture, TheLevelScriptFreezesEmittersByName)
+{
+    EnemyEmitter* named = Emitter({{u"id", u"North"}, {u"delay", u"2"}});
+    EnemyEmitter* other = Emitter({{u"id", u"South"}, {u"delay", u"2"}});
+    level.DeactivateItem(String("north"));
+    EXPECT_TRUE(named->NeedsActivate());
+    EXPECT_FALSE(other->NeedsActivate());
+    level.ActivateItem(String("NORTH"));
+    EXPECT_FALSE(named->NeedsActivate());
+}
+
+TEST_F(RaidFixture, TheMarkerStaysOnTheScreenAlongTheWayIn)
+{
+    // Far off to the right, coming in level with itself: only x moves.
+    Vector2 p = EnemyEmitter::ComputeMarkerPoint(Vector2(1500, 300), Vector2(800, 300), 60, 60);
+    EXPECT_FLOAT_EQ(p.x, 1024 - 40);
+    EXPECT_FLOAT_EQ(p.y, 300);
+    // Straight below the screen: only y moves, no division by zero.
+    p = EnemyEmitter::ComputeMarkerPoint(Vector2(500, 1000), Vector2(500, 500), 60, 60);
+    EXPECT_TRUE(std::isfinite(p.x));
+    EXPECT_FLOAT_EQ(p.x, 500);
+    EXPECT_LT(p.y, 768);
+    // Along the line from the emitter to the way point.
+    p = EnemyEmitter::ComputeMarkerPoint(Vector2(1200, 400), Vector2(800, 200), 60, 60);
+    EXPECT_FLOAT_EQ(p.x, 984);
+    EXPECT_FLOAT_EQ(p.y, 400 + (984 - 1200) * (200 - 400) / (800.0f - 1200));
+    EXPECT_EQ(EnemyEmitter::MarkerImageIndex(1.6f), 0);
+    EXPECT_EQ(EnemyEmitter::MarkerImageIndex(1.7f), 1);
+    EXPECT_EQ(EnemyEmitter::MarkerImageIndex(2.4f), 2);
+}
+
+TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    level.SetResourceAmount(ItemType::Gold, 50);
+    Enemy* enemy = Raider(EnemyType::Bear, 20, 20);
+    ASSERT_FLOAT_EQ(enemy->GetMaxHealth(), 3.0f);
+    enemy->TakeDamage(1.0f);
+    enemy->TakeDamage(1.0f);
+    EXPECT_TRUE(counter.events.empty());
+    EXPECT_FALSE(enemy->IsFleeing());
+    enemy->TakeDamage(1.0f);
+    ASSERT_EQ(counter.events.size(), 1u);
+    EXPECT_EQ(counter.events[0], 0);
+    EXPECT_EQ(counter.last, enemy);
+    EXPECT_TRUE(enemy->IsBeaten());
+    EXPECT_TRUE(enemy->IsFleeing());
+    EXPECT_FALSE(enemy->IsHitTestable());
+    // Beaten: it heals, but no hit reaches it any more.
+    enemy->OnUpdate(1.0f);
+    EXPECT_GT(enemy->GetHealth(), 0.0f);
+    enemy->TakeDamage(10.0f);
+    enemy->TakeDamage(10.0f);
+    EXPECT_EQ(counter.events.size(), 1u);
+    // One enemy counts once for the Enemy trophy.
+    EXPECT_EQ(std::count(services.log.begin(), services.log.end(), "trophy 6 1"), 1);
+}
+
+TEST_F(RaidFixture, StolenAmountsFollowTheBalance)
+{
+    struct Case
+    {
+        const char* name;
+        int type, food, gold, wood;
+        int item, least, most;
+    };
+    const Case cases[] = {
+        {"gold first, drawn from 5..8", EnemyType::Bear, 50, 50, 50, ItemType::Gold, 5, 8},
+        {"no more than the stock", EnemyType::Bear, 50, 3, 50, ItemType::Gold, 3, 3},
+        {"wood when there is no gold", EnemyType::Ogre, 50, 0, 20, ItemType::Wood, 4, 4},
+        {"food last", EnemyType::Zombie, 1, 0, 0, ItemType::Food, 1, 1},
+        {"an empty village gives nothing", EnemyType::Bear, 0, 0, 0, ItemType::None, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        level.SetResourceAmount(ItemType::Food, c.food);
+        level.SetResourceAmount(ItemType::Gold, c.gold);
+        level.SetResourceAmount(ItemType::Wood, c.wood);
+        // Without a main building to walk to it steals where it came in.
+        Enemy* enemy = Raider(c.type, 10, 10);
+        const AmountList& stolen = enemy->GetStolenGoods();
+        if (c.item == ItemType::None)
+        {
+            EXPECT_TRUE(stolen.IsZero());
+        }
+        else
+        {
+            const int taken = stolen.GetAmount(c.item);
+            EXPECT_GE(taken, c.least);
+            EXPECT_LE(taken, c.most);
+            const int before = c.item == ItemType::Gold   ? c.gold
+                               : c.item == ItemType::Wood ? c.wood
+                                                          : c.food;
+            EXPECT_EQ(level.GetResourceAmount(c.item), before - taken);
+        }
+        ASSERT_FALSE(enemy->GetCommands().IsEmpty());
+        EXPECT_EQ(enemy->GetTopCommand().task, EnemyTask::RunHome);
+        level.RemoveEntity(enemy, true);
+    }
+}
+
+TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
+{
+    level.SetResourceAmount(ItemType::Gold, 6);
+    Enemy* enemy = Raider(EnemyType::Bear, 10, 10);
+    const int taken = enemy->GetStolenGoods().GetAmount(ItemType::Gold);
+    ASSERT_GT(taken, 0);
+    for (int hit = 0; hit < 3; ++hit)
+        enemy->TakeDamage(1.0f);
+    EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
+    ASSERT_EQ(level.GetCollectables().size(), 1u);
+    EXPECT_EQ(level.GetCollectables()[0]->GetContents().GetAmount(ItemType::Gold), taken);
+}
+
+TEST_F(RaidFixture, WoundsSlowWalkingOnlyDownToAFloor)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    level.SetResourceAmount(ItemType::Gold, 0);
+    Enemy* enemy = Raider(EnemyType::Ogre, 20, 20);
+    ASSERT_EQ(enemy->GetTopCommand().task, EnemyTask::Steal);
+    EXPECT_FLOAT_EQ(enemy->GetMoveSpeed(), 20.0f);
+    enemy->TakeDamage(5.7f); // 0.3 of 6 left: a twentieth, below the floor
+    EXPECT_NEAR(enemy->GetMoveSpeed(), 20.0f * 0.15f, 1e-4);
+    enemy->SetTask(EnemyTask::RunHome, nullptr);
+    // Running home with loot is slowed in full proportion.
+    EXPECT_NEAR(enemy->GetMoveSpeed(), 30.0f * (0.3f / 6.0f), 1e-4);
+    level.PanicAllEnemies();
+    EXPECT_FLOAT_EQ(enemy->GetMoveSpeed(), 50.0f);
+}
+
+TEST_F(RaidFixture, AnEnemyWalksItsWayPointsThenGoesForTheMainBuilding)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    auto* enemy = new Enemy(0, EnemyType::Zombie, false);
+    level.AddEntity(enemy);
+    const Vector2 start = level.GridToScreen(20, 20);
+    const Vector2 way = level.GridToScreen(15, 20);
+    Array<IntPoint> points;
+    points.Add(IntPoint(int(way.x), int(way.y)));
+    enemy->StartAtEmitter(IntPoint(int(start.x), int(start.y)), points);
+    EXPECT_EQ(enemy->GetCommands()[0].action, EnemyAction::WayPointReached);
+    for (int step = 0; step < 2000 && enemy->GetTopCommand().task == EnemyTask::WayPoints; ++step)
+        enemy->OnUpdate(0.05f);
+    EXPECT_EQ(enemy->GetWayPointIndex(), 1);
+    EXPECT_EQ(enemy->GetTopCommand().task, EnemyTask::Steal);
+    EXPECT_EQ(enemy->GetCommands()[0].action, EnemyAction::StealHere);
+}
+
+} // namespace
