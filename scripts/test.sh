@@ -4,7 +4,7 @@
 # first runs every libFuzzer harness for a bounded time under the same
 # sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them), as many at once
 # as there are cores: eighteen harnesses take about five minutes on two cores.
-# Then every test program runs whole and shuffled, and the suite runs.
+# Then every test program runs whole and shuffled, through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -31,24 +31,11 @@ else
   echo "clang++ not found: fuzzers skipped"
 fi
 
-# Every test program also runs whole, in one process, and once more with its
-# tests in a random order: a test that passes only on its own or only after
-# another one fails here. The seed of a failing shuffled run is printed.
-run_program() {
-  local program=$1 name
-  name=$(basename "$program")
-  if ! "$program" --gtest_brief=1 > "whole_$name.txt" 2>&1; then
-    echo "FAILED run whole: $name"; tail -n 30 "whole_$name.txt"; return 1
-  fi
-  if ! "$program" --gtest_brief=1 --gtest_shuffle > "shuffled_$name.txt" 2>&1; then
-    echo "FAILED run shuffled: $name ($(grep -m1 -o 'random seed = [0-9]*' "shuffled_$name.txt"))"
-    tail -n 30 "shuffled_$name.txt"; return 1
-  fi
-  echo "passed whole and shuffled: $name"
-}
-export -f run_program
-(cd build/test/tests && ls | grep -E '^test_[A-Za-z0-9_-]+$' | \
-   xargs -P "$(nproc)" -I{} bash -c 'run_program ./{}')
-
-# The suite runs last, so its summary closes the output.
-(cd build/test && ctest --output-on-failure -j "$(nproc)")
+# Every test program runs whole, in one process, and once more with its tests
+# in a random order: a test that passes only on its own or only after another
+# one fails here, and the seed of a failing shuffled run heads its output.
+# These two runs are the tests labelled "program"; the single tests, labelled
+# "gtest/<folder>", are what a developer runs one by one, and are not run a
+# third time here. Anything else the suite holds runs too, and the summary
+# closes the output.
+(cd build/test && ctest --output-on-failure -j "$(nproc)" -LE '^gtest/')

@@ -382,6 +382,7 @@ void MyGameApp::Quit()
     if (showDemoTrailerOnExit && videoScenePlayer != nullptr &&
         videoScenePlayer->GetParent() == nullptr)
     {
+        closingDown = true;
         FinishRunningLevel();
         GetWidgets()->RemoveAllChildren(false, true);
         PlayTrailer();
@@ -393,6 +394,7 @@ void MyGameApp::Quit()
 void MyGameApp::Uninitialize()
 {
     TRACE_BEGIN
+    closingDown = true;
     WaitForLoader();
     FinishRunningLevel();
     if (messageDialog != nullptr)
@@ -535,7 +537,7 @@ void MyGameApp::OnButtonClicked(int32_t id)
 
 void MyGameApp::ShowMessage(const WString& text, bool error)
 {
-    if (GetWidgets() == nullptr)
+    if (GetWidgets() == nullptr || closingDown)
     {
         services.messageBox(text, NarrowToWide(productName), error);
         return;

@@ -497,6 +497,12 @@ private:
 
     int closeAfterFrames = 0;
     int framesRun = 0;
+
+    // ---- Data safety
+    // Set once the game closes: a message (a save that failed on the way
+    // out) then goes to the system's box, for a dialog of the game would be
+    // taken down before anyone saw it.
+    bool closingDown = false;
 };
 
 // The one application object, or null outside Initialize..Uninitialize.

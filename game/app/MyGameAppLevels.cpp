@@ -9,6 +9,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/gui/WidgetManager.h"
+#include "framework/text/TextTable.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelsDescription.h"
@@ -459,8 +460,13 @@ void MyGameApp::WriteLevelSave(const String& path)
     if (level == nullptr)
         return;
     level->SaveLevelToDump();
-    // A failed write keeps the previous save and says so in the log.
-    level->GetDump().WriteToFile(path);
+    // A failed write (a full disk, a folder that cannot be written) keeps the
+    // previous save and says so in the log; the player is told as well, for
+    // the level will not continue from here.
+    if (!level->GetDump().WriteToFile(path))
+        ShowMessage(TextTable::GetOrAdd("Error.LevelNotSaved",
+                                        u"This level could not be saved. The log file tells why."),
+                    true);
 }
 
 void MyGameApp::FinishRunningLevel()

@@ -26,6 +26,10 @@ std::string MakePrivateTempFolder()
 
 int main(int argc, char** argv)
 {
+    // Headless, however the program is started: SDL's dummy drivers show no
+    // window and play no sound. A caller (or a test) may still choose others.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string folder = MakePrivateTempFolder();
     if (!folder.empty())
     {

@@ -5,10 +5,14 @@
 // that cannot be restored is deleted and the level starts afresh.
 #include "PlayScript.h"
 
+#include "framework/core/TextConversion.h"
 #include "framework/gui/Widget.h"
+#include "framework/gui/WidgetManager.h"
 #include "game/buildings/Building.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/MessageDialog.h"
+#include "platform/FileSystem.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +169,72 @@ TEST(LevelSavePlay, ADamagedSaveIsDeletedAndTheLevelStartsAfresh)
     ASSERT_NE(Site(level), nullptr);
     EXPECT_EQ(Site(level)->GetState(), BuildingAction::Idle);
     EXPECT_TRUE(Site(level)->IsConstructionRequired());
+}
+
+// ---- Data safety
+namespace
+{
+
+// The save's writes fail as on a full disk while it lives.
+class FullDiskForTheSave
+{
+public:
+    FullDiskForTheSave()
+    {
+        platform::InjectFileFault(platform::FileFault::DiskFull, "RiverBend.sav");
+    }
+    ~FullDiskForTheSave() { platform::ClearFileFaults(); }
+    FullDiskForTheSave(const FullDiskForTheSave&) = delete;
+    FullDiskForTheSave& operator=(const FullDiskForTheSave&) = delete;
+};
+
+const MessageDialog* ShownMessage(PlayDriver& game)
+{
+    for (Widget* child : game.App().GetWidgets()->GetChildren())
+        if (const auto* dialog = dynamic_cast<const MessageDialog*>(child))
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+// A level save that cannot be written leaves no file behind, names its path
+// in the log, and the player is told on the map: the level will not continue.
+TEST(LevelSavePlay, ASaveThatCannotBeWrittenIsLoggedAndThePlayerIsToldInTheGame)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    {
+        FullDiskForTheSave fault;
+        ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
+        ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
+    }
+    const std::filesystem::path save = std::filesystem::path(game.UserDataFolder()) / kSave;
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_FALSE(std::filesystem::exists(save.string() + ".tmp"));
+    EXPECT_TRUE(game.LogHas("Could not write save file"));
+    EXPECT_TRUE(game.LogHas(kSave));
+    game.Frames(5);
+    const MessageDialog* dialog = ShownMessage(game);
+    ASSERT_NE(dialog, nullptr) << "the player was not told";
+    EXPECT_NE(WideToUtf8(dialog->GetText()).Find("could not be saved"), -1);
+}
+
+// When the game closes, a dialog would be gone before it was seen: the
+// player gets the system's message box instead.
+TEST(LevelSavePlay, ASaveThatFailsAsTheGameClosesIsShownInAMessageBox)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    {
+        FullDiskForTheSave fault;
+        game.Close();
+        ASSERT_EQ(game.RunToEnd(500), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game.UserDataFolder()) / kSave));
+    EXPECT_TRUE(game.LogHas("message box: This level could not be saved"));
 }

@@ -21,11 +21,13 @@ inline std::string ReadWhole(const std::filesystem::path& path)
 }
 
 // Runs the generator; its exit code. Its own report goes to a file beside the output.
+// `shellSetUp` runs in the generator's shell first (limits the run is held to).
 inline int RunGenerator(const std::filesystem::path& dataFolder,
-                        const std::filesystem::path& inputs)
+                        const std::filesystem::path& inputs, const std::string& shellSetUp = "")
 {
-    std::string command = std::string("'") + MAKE_DEMO_DATA_PROGRAM + "' '" + dataFolder.string() +
-                          "' '" + inputs.string() + "' > '" + dataFolder.string() + ".log' 2>&1";
+    std::string command = shellSetUp + std::string("'") + MAKE_DEMO_DATA_PROGRAM + "' '" +
+                          dataFolder.string() + "' '" + inputs.string() + "' > '" +
+                          dataFolder.string() + ".log' 2>&1";
     int status = std::system(command.c_str());
     return status == -1 ? -1 : WEXITSTATUS(status);
 }

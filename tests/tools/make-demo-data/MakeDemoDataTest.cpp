@@ -110,6 +110,42 @@ TEST(MakeDemoData, ReplacesItsOwnFolderAndLeavesAForeignOneAlone)
     EXPECT_EQ(ListFiles(foreign), std::vector<std::string>{"Version.xml"});
 }
 
+// Writes that fail as on a full disk: the generator is held to a file-size
+// limit, with the signal that would end it ignored, so its writes fail with an
+// error as they do when the disk fills. The run fails and the data folder of
+// an earlier run stays as it was, byte for byte, with nothing left beside it.
+TEST(MakeDemoData, WritesThatFailLeaveTheOldFolderWhole)
+{
+    struct Case
+    {
+        const char* what;
+        int limitBlocks; // of 512 bytes
+    };
+    const Case cases[] = {
+        {"the disk is full from the start", 0},
+        {"the disk fills part way", 64},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder temp;
+        const fs::path data = temp.Folder() / "Data";
+        fs::create_directories(data / "Images");
+        std::ofstream(data / ".demo-data") << "old\n";
+        std::ofstream(data / "Version.xml") << "<Version productName=\"Old\"/>\n";
+        std::ofstream(data / "Images" / "a.png", std::ios::binary) << std::string(3000, 'x');
+        const std::vector<std::string> before = ListFiles(data);
+        const std::string version = ReadWhole(data / "Version.xml");
+        const std::string picture = ReadWhole(data / "Images" / "a.png");
+        const std::string limit = "trap '' XFSZ; ulimit -f " + std::to_string(c.limitBlocks) + "; ";
+        EXPECT_EQ(RunGenerator(data, DEMO_DATA_INPUTS, limit), 1) << c.what;
+        EXPECT_EQ(ListFiles(data), before) << c.what;
+        EXPECT_EQ(ReadWhole(data / "Version.xml"), version) << c.what;
+        EXPECT_EQ(ReadWhole(data / "Images" / "a.png"), picture) << c.what;
+        EXPECT_FALSE(fs::exists(data.string() + ".partial")) << c.what;
+        EXPECT_FALSE(fs::exists(data.string() + ".old")) << c.what;
+    }
+}
+
 TEST(MakeDemoData, BadTextListFailsAndLeavesNoFolder)
 {
     struct Case
