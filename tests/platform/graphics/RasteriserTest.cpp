@@ -140,6 +140,42 @@ TEST(Rasteriser, TexturedFastPathMatchesTheGeneralCascade)
     EXPECT_EQ(draw(false), draw(true));
 }
 
+TEST(Rasteriser, RotatedSpritesGiveTheSameBytesAsTheGeneralPath)
+{
+    // Rotated sprites take the vector sampler four pixels at a time; the
+    // general cascade samples one pixel at a time. Odd texture sizes, angles
+    // that step texels up, down and backwards, sprites cut by the surface's
+    // edges and texels clamped at the texture's edges must all agree.
+    std::vector<uint32_t> texels(13 * 9);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x9E3779B9u) ^ (i % 4 == 0 ? 0xFF000000u : 0u);
+    struct Case
+    {
+        float cx, cy, half, degrees;
+    };
+    const Case cases[] = {
+        {20.3f, 17.6f, 15, 0.4f}, {31.7f, 22.2f, 19, 33},  {10.1f, 40.9f, 25, 91.5f},
+        {44.4f, 5.5f, 21, 181},   {25.0f, 25.0f, 30, 277}, {60.2f, 30.8f, 12, -12.5f},
+    };
+    auto draw = [&](bool general, uint32_t color)
+    {
+        DeviceFixture f(64, 48);
+        f.device->Clear(0xFF204060u);
+        auto tex = f.MakeTexture(13, 9, texels);
+        f.UseTextureTimesDiffuse(tex, true);
+        if (general)
+            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        f.BlendAlpha();
+        for (const Case& c : cases)
+            f.DrawQuads({Rotated(c.cx, c.cy, c.half, c.degrees, color)});
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 64 * 48);
+    };
+    for (uint32_t color : {0xFFFFFFFFu, Argb(180, 255, 128, 40)})
+        EXPECT_EQ(draw(false, color), draw(true, color)) << std::hex << color;
+}
+
 TEST(Rasteriser, LinesIncludeTheFirstPixelAndLeaveOutTheLast)
 {
     DeviceFixture f(32, 32);
