@@ -1,0 +1,161 @@
+#include "game/level/DepthSort.h"
+
+#include <algorithm>
+
+void DepthSort::Begin(size_t count)
+{
+    items.clear();
+    items.reserve(count);
+    order.clear();
+    order.reserve(count);
+}
+
+void DepthSort::Add(const Item& item)
+{
+    order.push_back(int32_t(items.size()));
+    items.push_back(item);
+}
+
+// The item at `from` goes to just behind the one at `to` (from < to): those
+// between move one place forward, with the depth index arithmetic of the list.
+void DepthSort::MoveBehind(size_t from, size_t to)
+{
+    Item& p = items[size_t(order[from])];
+    Item& r = items[size_t(order[to])];
+    for (size_t k = from + 1; k < to; ++k)
+        --items[size_t(order[k])].depthIndex;
+    p.depthIndex = r.depthIndex;
+    --r.depthIndex;
+    const int32_t moved = order[from];
+    std::copy(order.begin() + std::ptrdiff_t(from) + 1, order.begin() + std::ptrdiff_t(to) + 1,
+              order.begin() + std::ptrdiff_t(from));
+    order[to] = moved;
+}
+
+// The item at `from` goes to just in front of the one at `to` (to < from):
+// those between move one place back.
+void DepthSort::MoveInFront(size_t from, size_t to)
+{
+    Item& r = items[size_t(order[from])];
+    Item& p = items[size_t(order[to])];
+    for (size_t k = to + 1; k < from; ++k)
+        ++items[size_t(order[k])].depthIndex;
+    r.depthIndex = p.depthIndex;
+    ++p.depthIndex;
+    const int32_t moved = order[from];
+    std::copy_backward(order.begin() + std::ptrdiff_t(to), order.begin() + std::ptrdiff_t(from),
+                       order.begin() + std::ptrdiff_t(from) + 1);
+    order[to] = moved;
+}
+
+bool DepthSort::Pass()
+{
+    bool changed = false;
+    const size_t n = order.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        const int32_t pi = order[i];
+        Item& p = items[size_t(pi)];
+        if (!p.visible)
+            continue;
+        const bool pPoint = p.width == 0.0f && p.height == 0.0f;
+        size_t j = i + 1;
+        while (j < n)
+        {
+            const int32_t ri = order[j];
+            Item& r = items[size_t(ri)];
+            if (!r.visible)
+            {
+                ++j;
+                continue;
+            }
+            const bool points = pPoint && r.width == 0.0f && r.height == 0.0f;
+            const bool rAbove = r.depthKey < p.depthKey;
+            if (r.x < p.x + p.width && r.y < p.y + p.height && (r.x < p.x || r.y < p.y))
+            {
+                MoveBehind(i, j);
+                p.afterOverlap = ri;
+                r.beforeOverlap = pi;
+                i = j;
+            }
+            else if (points && rAbove &&
+                     (p.beforeOverlap == None ||
+                      items[size_t(p.beforeOverlap)].depthIndex > r.depthIndex))
+            {
+                MoveBehind(i, j);
+                p.afterKey = ri;
+                i = j;
+            }
+            else if (points && rAbove &&
+                     (r.afterOverlap == None ||
+                      items[size_t(r.afterOverlap)].depthIndex < p.depthIndex) &&
+                     (r.afterKey == None || items[size_t(r.afterKey)].depthIndex < p.depthIndex))
+            {
+                MoveInFront(j, i);
+                ++i;
+            }
+            else
+            {
+                ++j;
+                continue;
+            }
+            changed = true;
+            j = i + 1;
+        }
+    }
+    return changed;
+}
+
+void DepthSort::TakeState(std::vector<int32_t>& state) const
+{
+    state.clear();
+    for (int32_t i : order)
+    {
+        const Item& e = items[size_t(i)];
+        state.push_back(i);
+        state.push_back(e.afterOverlap);
+        state.push_back(e.afterKey);
+        state.push_back(e.beforeOverlap);
+    }
+}
+
+void DepthSort::RestoreState(const std::vector<int32_t>& state)
+{
+    int32_t index = 0;
+    for (size_t k = 0; k < state.size(); k += 4)
+    {
+        Item& e = items[size_t(state[k])];
+        e.afterOverlap = state[k + 1];
+        e.afterKey = state[k + 2];
+        e.beforeOverlap = state[k + 3];
+        e.depthIndex = index;
+        order[size_t(index)] = state[k];
+        ++index;
+    }
+}
+
+void DepthSort::Run(int maxPasses, bool shortcut)
+{
+    for (Item& e : items)
+        e.afterOverlap = e.afterKey = e.beforeOverlap = None;
+    bool changed = true;
+    for (int pass = 1; changed && pass <= maxPasses; ++pass)
+    {
+        changed = Pass();
+        if (!changed || !shortcut)
+            continue;
+        // A pass that changed something from a state seen before repeats the
+        // passes since then: the state the last pass would leave is one of
+        // those kept, by the length of the repeat.
+        std::vector<int32_t>& now = states[size_t(pass % StatesKept)];
+        TakeState(now);
+        for (int back = 1; back < StatesKept && back < pass; ++back)
+        {
+            if (states[size_t((pass - back) % StatesKept)] != now)
+                continue;
+            const int last = pass - back + (maxPasses - (pass - back)) % back;
+            RestoreState(states[size_t(last % StatesKept)]);
+            return;
+        }
+    }
+}
