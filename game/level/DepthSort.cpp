@@ -1,6 +1,8 @@
 #include "game/level/DepthSort.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 void DepthSort::Begin(size_t count)
 {
@@ -30,6 +32,7 @@ void DepthSort::MoveBehind(size_t from, size_t to)
     std::copy(order.begin() + std::ptrdiff_t(from) + 1, order.begin() + std::ptrdiff_t(to) + 1,
               order.begin() + std::ptrdiff_t(from));
     order[to] = moved;
+    SummariseBlocks(from, to);
 }
 
 // The item at `from` goes to just in front of the one at `to` (to < from):
@@ -46,6 +49,48 @@ void DepthSort::MoveInFront(size_t from, size_t to)
     std::copy_backward(order.begin() + std::ptrdiff_t(to), order.begin() + std::ptrdiff_t(from),
                        order.begin() + std::ptrdiff_t(from) + 1);
     order[to] = moved;
+    SummariseBlocks(to, from);
+}
+
+void DepthSort::SummariseBlocks(size_t first, size_t last)
+{
+    constexpr float lowest = -std::numeric_limits<float>::infinity();
+    constexpr float highest = std::numeric_limits<float>::infinity();
+    auto least = [](float now, float v) { return std::isnan(v) ? lowest : std::min(now, v); };
+    for (size_t b = first / BlockSize; b <= last / BlockSize && b < blocks.size(); ++b)
+    {
+        Block block{highest, highest, highest, highest};
+        const size_t end = std::min(order.size(), (b + 1) * BlockSize);
+        for (size_t k = b * BlockSize; k < end; ++k)
+        {
+            const Item& e = items[size_t(order[k])];
+            if (!e.visible)
+                continue;
+            block.xMin = least(block.xMin, e.x);
+            block.yMin = least(block.yMin, e.y);
+            block.sumMin = least(block.sumMin, e.x + e.y);
+            if (e.width == 0.0f && e.height == 0.0f)
+                block.pointKeyMin = least(block.pointKeyMin, e.depthKey);
+        }
+        blocks[b] = block;
+    }
+}
+
+// The rules can move r against p only if r.x < p.x + p.width and r.y <
+// p.y + p.height with r.x < p.x or r.y < p.y, or if both are points and r's
+// depth key is the lower. Then also r.x + r.y <= p.x + p.width + p.y +
+// p.height once rounded, since rounding keeps the order of sums.
+bool DepthSort::BlockOutOfReach(const Item& p, bool pPoint, size_t b) const
+{
+    const Block& block = blocks[b];
+    const float right = p.x + p.width;
+    const float bottom = p.y + p.height;
+    const bool noOverlap = block.xMin >= right || block.yMin >= bottom ||
+                           (block.xMin >= p.x && block.yMin >= p.y) ||
+                           block.sumMin > right + bottom;
+    if (!pPoint)
+        return noOverlap;
+    return noOverlap && block.pointKeyMin >= p.depthKey;
 }
 
 bool DepthSort::Pass()
@@ -62,6 +107,12 @@ bool DepthSort::Pass()
         size_t j = i + 1;
         while (j < n)
         {
+            // Whole blocks that no item of can meet the rules are passed
+            // over, as the item-by-item scan would pass each of their items.
+            while (j % BlockSize == 0 && j < n && BlockOutOfReach(p, pPoint, j / BlockSize))
+                j += BlockSize;
+            if (j >= n)
+                break;
             const int32_t ri = order[j];
             Item& r = items[size_t(ri)];
             if (!r.visible)
@@ -138,6 +189,9 @@ void DepthSort::Run(int maxPasses, bool shortcut)
 {
     for (Item& e : items)
         e.afterOverlap = e.afterKey = e.beforeOverlap = None;
+    blocks.resize((order.size() + BlockSize - 1) / BlockSize);
+    if (!order.empty())
+        SummariseBlocks(0, order.size() - 1);
     bool changed = true;
     for (int pass = 1; changed && pass <= maxPasses; ++pass)
     {

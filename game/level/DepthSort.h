@@ -46,6 +46,23 @@ public:
     const Item& GetItem(int32_t i) const { return items[size_t(i)]; }
 
 private:
+    // What the visible items of a block of places in the order can offer a
+    // comparison: the least of their x, y and x + y, and the least depth key
+    // of the points among them. A value that compares with nothing (NaN)
+    // counts as the lowest, so a block is skipped only when no item of it
+    // can meet the rules.
+    struct Block
+    {
+        float xMin;
+        float yMin;
+        float sumMin;
+        float pointKeyMin;
+    };
+    static constexpr size_t BlockSize = 16;
+    void SummariseBlocks(size_t first, size_t last);
+    // True when no item of block b can meet any rule against p.
+    bool BlockOutOfReach(const Item& p, bool pPoint, size_t b) const;
+
     bool Pass();
     void MoveBehind(size_t from, size_t to);
     void MoveInFront(size_t from, size_t to);
@@ -54,5 +71,6 @@ private:
 
     std::vector<Item> items;
     std::vector<int32_t> order;
+    std::vector<Block> blocks;
     std::array<std::vector<int32_t>, StatesKept> states;
 };
