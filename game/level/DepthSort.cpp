@@ -185,6 +185,23 @@ void DepthSort::RestoreState(const std::vector<int32_t>& state)
     }
 }
 
+namespace
+{
+
+uint64_t HashState(const std::vector<int32_t>& state)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ state.size();
+    for (int32_t v : state)
+    {
+        h ^= uint32_t(v);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+} // namespace
+
 void DepthSort::Run(int maxPasses, bool shortcut)
 {
     for (Item& e : items)
@@ -192,24 +209,44 @@ void DepthSort::Run(int maxPasses, bool shortcut)
     blocks.resize((order.size() + BlockSize - 1) / BlockSize);
     if (!order.empty())
         SummariseBlocks(0, order.size() - 1);
+    history.clear();
+    seen.clear();
+    const size_t stateSize = order.size() * 4;
     bool changed = true;
     for (int pass = 1; changed && pass <= maxPasses; ++pass)
     {
         changed = Pass();
         if (!changed || !shortcut)
             continue;
-        // A pass that changed something from a state seen before repeats the
-        // passes since then: the state the last pass would leave is one of
-        // those kept, by the length of the repeat.
-        std::vector<int32_t>& now = states[size_t(pass % StatesKept)];
+        // A pass depends only on the order and the guards. Once a pass leaves
+        // a state an earlier pass left, the passes since then repeat until
+        // the last: the state the last pass would leave is the one kept from
+        // the same place in the repeat. States are kept for every pass, so a
+        // repeat of any length is found (the list form keeps the latest few
+        // and finds the short ones; with longer ones it runs every pass and
+        // comes to the same state).
         TakeState(now);
-        for (int back = 1; back < StatesKept && back < pass; ++back)
+        const uint64_t hash = HashState(now);
+        const auto found = seen.find(hash);
+        if (found != seen.end())
         {
-            if (states[size_t((pass - back) % StatesKept)] != now)
-                continue;
-            const int last = pass - back + (maxPasses - (pass - back)) % back;
-            RestoreState(states[size_t(last % StatesKept)]);
-            return;
+            const int first = found->second;
+            const auto at = history.begin() + std::ptrdiff_t(size_t(first - 1) * stateSize);
+            if (std::equal(now.begin(), now.end(), at))
+            {
+                const int last = first + (maxPasses - first) % (pass - first);
+                const auto kept = history.begin() + std::ptrdiff_t(size_t(last - 1) * stateSize);
+                now.assign(kept, kept + std::ptrdiff_t(stateSize));
+                RestoreState(now);
+                return;
+            }
         }
+        // Passes are kept in order; a full store stops keeping (the passes then
+        // simply run), and a hash already taken keeps its first pass.
+        if (history.size() + stateSize > MaxKeptValues ||
+            size_t(pass - 1) * stateSize != history.size())
+            continue;
+        history.insert(history.end(), now.begin(), now.end());
+        seen.emplace(hash, pass);
     }
 }

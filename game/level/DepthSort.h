@@ -5,9 +5,9 @@
 // pointers through large entity objects for every pair it compares.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class DepthSort
@@ -15,8 +15,6 @@ class DepthSort
 public:
     // No guard: the entity's guard slot names nobody.
     static constexpr int32_t None = -1;
-    // The states after the latest passes, kept to find a repeat.
-    static constexpr int StatesKept = 8;
 
     struct Item
     {
@@ -72,5 +70,10 @@ private:
     std::vector<Item> items;
     std::vector<int32_t> order;
     std::vector<Block> blocks;
-    std::array<std::vector<int32_t>, StatesKept> states;
+    // The state after every pass of the running sort, pass 1 first, with
+    // the first pass that left each state's hash; and the latest state.
+    static constexpr size_t MaxKeptValues = size_t(1) << 22;
+    std::vector<int32_t> history;
+    std::unordered_map<uint64_t, int> seen;
+    std::vector<int32_t> now;
 };

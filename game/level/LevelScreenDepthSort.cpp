@@ -6,7 +6,6 @@
 
 void LevelScreen::SortDrawLayerOverArrays(int list)
 {
-    static_assert(DepthSort::StatesKept == SortStatesKept);
     std::vector<LevelEntity*>& entitiesInList = depthSortEntities;
     entitiesInList.clear();
     LevelEntity* head = Head(list);
