@@ -230,10 +230,6 @@ public:
     // the sort skips to the state its last pass would leave. Off, every pass
     // runs (the reference the shortcut is checked against).
     void SetSortShortcut(bool on) { sortShortcut = on; }
-    // ---- Performance: the depth sort over arrays
-    // The same rules over compact arrays (on, the default) or over the list
-    // itself (off: the reference the array form is checked against).
-    void SetSortOverArrays(bool on) { sortOverArrays = on; }
     // One road tile of the roads sheet at (x, y), chosen by the road bits
     // and the two-square road variant.
     void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
@@ -486,11 +482,6 @@ private:
     // The order and the guards of a list after a pass; restores them.
     void TakeSortState(int list, std::vector<LevelEntity*>& state);
     void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
-    // ---- Performance: the depth sort over arrays
-    void SortDrawLayerOverArrays(int list);
-    bool sortOverArrays = true;
-    DepthSort depthSort;
-    std::vector<LevelEntity*> depthSortEntities;
 
     GameServices& services;
 
@@ -757,4 +748,17 @@ private:
         LevelScreen& level;
         ~HudRelease();
     } hudRelease{*this};
+
+    // ---- Performance (game/level/LevelScreenDepthSort.cpp): the depth sort
+    // over arrays
+public:
+    // The same rules over compact arrays (on, the default) or over the list
+    // itself (off: the reference the array form is checked against).
+    void SetSortOverArrays(bool on) { sortOverArrays = on; }
+
+private:
+    void SortDrawLayerOverArrays(int list);
+    bool sortOverArrays = true;
+    DepthSort depthSort;
+    std::vector<LevelEntity*> depthSortEntities;
 };
