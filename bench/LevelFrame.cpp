@@ -4,7 +4,9 @@
 // (standing, sites, being built with their pies, burnt out); then with 200 villagers walking
 // between the buildings and working at them, with the path searches they make per frame and
 // their share of the frame. The depth sort is compared with a plain ordering of the same entities
-// by screen y (std::stable_sort), the simplest peer that gives point entities the same order.
+// by screen y (std::stable_sort), the simplest peer that gives point entities the same order, and
+// with the same sort run over the draw lists themselves (a twin level with the same entities,
+// updated alike, frames interleaved); the orders of the two are checked equal every frame.
 // Figures only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
@@ -158,7 +160,6 @@ int main()
 {
     constexpr int kEntities = 500;
     constexpr int kFrames = 200;
-    SeedRandom(11);
 
     bench::HeadlessGraphicsHost host;
     platform::SystemConfig config;
@@ -181,25 +182,37 @@ int main()
     services.images["Levels/Bench"] = background.get();
     services.images["Images/Grid/RoadsForest"] = roads.get();
 
-    LevelScreen level(services, nullptr, nullptr);
-    level.SetSize(1024, 768);
-    level.LoadBackgroundImages("Levels/Bench");
-    level.LoadRoadsImage();
-    for (int column = 2; column < 23; ++column)
-        level.SetRoadAt(column, 12, true);
-    for (int row = 3; row < 27; ++row)
-        level.SetRoadAt(12, row, true);
-    level.GetGrid().PickRoadTiles();
-    level.SetAmbientColor(Color(230, 220, 250));
-
+    // The measured level and its twin, which sorts over its draw lists; both
+    // made and updated alike.
+    // Each from the same random numbers, from the making of the level on.
+    std::unique_ptr<LevelScreen> levels[2];
     std::vector<Walker*> walkers;
-    for (int i = 0; i < kEntities; ++i)
+    std::vector<Walker*> twinWalkers;
+    for (int k = 0; k < 2; ++k)
     {
-        auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);
-        level.AddEntity(walker);
-        walker->Place();
-        walkers.push_back(walker);
+        SeedRandom(11);
+        levels[k] = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        LevelScreen* target = levels[k].get();
+        target->SetSize(1024, 768);
+        target->LoadBackgroundImages("Levels/Bench");
+        target->LoadRoadsImage();
+        for (int column = 2; column < 23; ++column)
+            target->SetRoadAt(column, 12, true);
+        for (int row = 3; row < 27; ++row)
+            target->SetRoadAt(12, row, true);
+        target->GetGrid().PickRoadTiles();
+        target->SetAmbientColor(Color(230, 220, 250));
+        for (int i = 0; i < kEntities; ++i)
+        {
+            auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);
+            target->AddEntity(walker);
+            walker->Place();
+            (k == 0 ? walkers : twinWalkers).push_back(walker);
+        }
     }
+    LevelScreen& level = *levels[0];
+    LevelScreen& twin = *levels[1];
+    twin.SetSortOverArrays(false);
 
     auto run = [&](const char* what)
     {
@@ -207,9 +220,20 @@ int main()
         Clock::duration sort{};
         Clock::duration draw{};
         Clock::duration peer{};
+        Clock::duration listSort{};
+        Clock::duration twinAgain{};
+        int differing = 0;
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame)
         {
+            // The twin first, from the same random numbers as the level.
+            SeedRandom(uint32_t(frame) * 7919u + 1u);
+            twin.Update(1.0f / 60.0f);
+            const Clock::time_point l0 = Clock::now();
+            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+                twin.SortDrawLayer(list);
+            listSort += Clock::now() - l0;
+            SeedRandom(uint32_t(frame) * 7919u + 1u);
             Clock::time_point t0 = Clock::now();
             level.Update(1.0f / 60.0f);
             Clock::time_point t1 = Clock::now();
@@ -234,8 +258,30 @@ int main()
                              [](const LevelEntity* a, const LevelEntity* b)
                              { return a->GetDepthKey() < b->GetDepthKey(); });
             peer += Clock::now() - p0;
+
+            // The level's drawing sorted its lists once more; so does the twin.
+            const Clock::time_point l1 = Clock::now();
+            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+                twin.SortDrawLayer(list);
+            twinAgain += Clock::now() - l1;
+            // Both sorts must leave the same lists, entity for entity.
+            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+            {
+                const LevelEntity* a = level.GetFirstInDrawLayer(list);
+                const LevelEntity* b = twin.GetFirstInDrawLayer(list);
+                for (; a != nullptr && b != nullptr;
+                     a = LevelScreen::GetNextInDrawLayer(a), b = LevelScreen::GetNextInDrawLayer(b))
+                    if (a->GetDepthKey() != b->GetDepthKey() ||
+                        a->GetDepthIndex() != b->GetDepthIndex() ||
+                        a->GetSortBox().x != b->GetSortBox().x ||
+                        a->GetSortBox().y != b->GetSortBox().y)
+                        break;
+                if (a != nullptr || b != nullptr)
+                    ++differing;
+            }
         }
-        const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer);
+        const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer) -
+                             Milliseconds(listSort) - Milliseconds(twinAgain);
         // The level's drawing sorts every list once more, on lists that are
         // already in order: one pass each, about the cost measured for `sort`.
         const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
@@ -253,6 +299,12 @@ int main()
                     "(depth sort / peer: %.1f)\n",
                     Milliseconds(peer) / kFrames,
                     Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
+        std::printf("  the same sort over the draw lists: %.3f ms per frame; lists differing from "
+                    "it: %d\n",
+                    Milliseconds(listSort) / kFrames, differing);
+        std::printf("  depth sort over arrays / over the lists: %.3f\n",
+                    Milliseconds(listSort) > 0.0 ? Milliseconds(sort) / Milliseconds(listSort)
+                                                 : 0.0);
     };
     run("");
 
@@ -282,19 +334,20 @@ int main()
     services.images["Images/Constructions/ActionIcons"] = kindPictures.back().get();
     LevelElement site;
     site.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
-    for (int i = 0; i < 100; ++i)
-    {
-        Building* building = CreateBuilding(kinds[i % 10]).release();
-        level.AddEntity(building);
-        if (i % 10 == 3)
-            building->ReadXml(site);
-        building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
-        building->FinishPlacement();
-        if (i % 10 == 5)
-            building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
-        if (i % 10 == 7)
-            building->SetBurnOut(true);
-    }
+    for (LevelScreen* target : {&level, &twin})
+        for (int i = 0; i < 100; ++i)
+        {
+            Building* building = CreateBuilding(kinds[i % 10]).release();
+            target->AddEntity(building);
+            if (i % 10 == 3)
+                building->ReadXml(site);
+            building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
+            building->FinishPlacement();
+            if (i % 10 == 5)
+                building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
+            if (i % 10 == 7)
+                building->SetBurnOut(true);
+        }
     run(" and 100 buildings");
 
     // 200 villagers walking between the standing buildings and working at

@@ -18,6 +18,7 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/decor/EffectsLevelHost.h"
+#include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
@@ -932,4 +933,17 @@ private:
         LevelScreen& level;
         ~HudRelease();
     } hudRelease{*this};
+
+    // ---- Performance (game/level/LevelScreenDepthSort.cpp): the depth sort
+    // over arrays
+public:
+    // The same rules over compact arrays (on, the default) or over the list
+    // itself (off: the reference the array form is checked against).
+    void SetSortOverArrays(bool on) { sortOverArrays = on; }
+
+private:
+    void SortDrawLayerOverArrays(int list);
+    bool sortOverArrays = true;
+    DepthSort depthSort;
+    std::vector<LevelEntity*> depthSortEntities;
 };

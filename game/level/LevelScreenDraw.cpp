@@ -129,6 +129,12 @@ void LevelScreen::SortDrawLayer(int list)
 {
     if (list < 0 || list >= DrawLayerCount)
         return;
+    // ---- Performance: the same sort over arrays; the list form below is its reference
+    if (sortOverArrays)
+    {
+        SortDrawLayerOverArrays(list);
+        return;
+    }
     LevelEntity* head = Head(list);
     for (LevelEntity* e = head->nextInLayer; e != nullptr; e = e->nextInLayer)
     {

@@ -876,6 +876,75 @@ bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int
     return true;
 }
 
+#if defined(__SSE2__)
+// The texel pair a bilinear sample reads from one row, as SampleBilinear
+// clamps it: the left texel in the low lane, the right one above it.
+inline __m128i TexelPair(const uint32_t* row, int x0, int x1)
+{
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
+}
+
+// Two bilinear samples with SampleBilinear's arithmetic: each texel column
+// across the rows by fy, then the two columns by fx, every channel through
+// the same products and shifts, so the bytes are the same.
+inline __m128i SampleBilinear2(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb,
+                               int64_t tb)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    __m128i row0 = z;
+    __m128i row1 = z;
+    int16_t fx[2];
+    int16_t fy[2];
+    const int64_t ss[2] = {sa, sb};
+    const int64_t ts[2] = {ta, tb};
+    for (int j = 0; j < 2; ++j)
+    {
+        const int64_t s8 = (ss[j] + 128) >> 8;
+        const int64_t t8 = (ts[j] + 128) >> 8;
+        const int64_t xi = s8 >> 8;
+        const int64_t yi = t8 >> 8;
+        fx[j] = int16_t(s8 & 255);
+        fy[j] = int16_t(t8 & 255);
+        const int x0 = int(std::clamp<int64_t>(xi, 0, smp.w - 1));
+        const int x1 = int(std::clamp<int64_t>(xi + 1, 0, smp.w - 1));
+        const int y0 = int(std::clamp<int64_t>(yi, 0, smp.h - 1));
+        const int y1 = int(std::clamp<int64_t>(yi + 1, 0, smp.h - 1));
+        const __m128i p0 = TexelPair(smp.pixels + size_t(y0) * size_t(smp.w), x0, x1);
+        const __m128i p1 = TexelPair(smp.pixels + size_t(y1) * size_t(smp.w), x0, x1);
+        row0 = j == 0 ? p0 : _mm_unpacklo_epi64(row0, p0);
+        row1 = j == 0 ? p1 : _mm_unpacklo_epi64(row1, p1);
+    }
+    // Down the columns: lanes hold [left, right] of the first sample, then of
+    // the second.
+    const __m128i wyA = _mm_set1_epi16(fy[0]);
+    const __m128i wyB = _mm_set1_epi16(fy[1]);
+    const __m128i colA = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row0, z), _mm_sub_epi16(full, wyA)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(row1, z), wyA)),
+        8);
+    const __m128i colB = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row0, z), _mm_sub_epi16(full, wyB)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(row1, z), wyB)),
+        8);
+    // Across: the left columns of both samples against their right columns.
+    const __m128i left = _mm_unpacklo_epi64(colA, colB);
+    const __m128i right = _mm_unpackhi_epi64(colA, colB);
+    const __m128i wx = _mm_set_epi16(fx[1], fx[1], fx[1], fx[1], fx[0], fx[0], fx[0], fx[0]);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, wx)), _mm_mullo_epi16(right, wx)),
+        8);
+}
+
+inline void SampleBilinear4(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx,
+                            uint32_t* out)
+{
+    const __m128i lo = SampleBilinear2(smp, s, t, s + sdx, t + tdx);
+    const __m128i hi = SampleBilinear2(smp, s + 2 * sdx, t + 2 * tdx, s + 3 * sdx, t + 3 * tdx);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // The usual sprite: texture modulated by a constant colour. The texels of the
 // span are fetched first, then coloured and blended in one pass.
 template <bool Bilinear, bool White, bool BlendAlpha>
@@ -1021,7 +1090,15 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     }
     else
     {
-        for (int k = 0; k < n; ++k, s += sdx, t += tdx)
+        int k = 0;
+#if defined(__SSE2__)
+        // A rotated sprite: four pixels at a time, their texels fetched one by
+        // one, the filter's two steps done in vector lanes.
+        if (Bilinear)
+            for (; k + 4 <= n; k += 4, s += 4 * sdx, t += 4 * tdx)
+                SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
+#endif
+        for (; k < n; ++k, s += sdx, t += tdx)
             buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
                               : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
     }

@@ -20,6 +20,27 @@ std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uin
     return {v(-1, -1, 0, 0), v(-1, 1, 0, 1), v(1, 1, 1, 1), v(1, -1, 1, 0)};
 }
 
+// Textured quads alpha-blended over a clear, through the sprite paths or,
+// with `general`, through the general cascade, which a harmless second stage
+// forces: the picture's pixels.
+std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, int th,
+                                        const std::vector<uint32_t>& texels,
+                                        const std::vector<std::array<Vertex, 4>>& quads,
+                                        bool general)
+{
+    DeviceFixture f(w, h);
+    f.device->Clear(clear);
+    auto tex = f.MakeTexture(tw, th, texels);
+    f.UseTextureTimesDiffuse(tex, true);
+    if (general)
+        f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current, StageOp::SelectArg1,
+                StageArg::Current, StageArg::Current);
+    f.BlendAlpha();
+    f.DrawQuads(quads);
+    return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                 f.device->BackBuffer().Pixels() + size_t(w) * size_t(h));
+}
+
 } // namespace
 
 TEST(Rasteriser, FillRuleCoversEveryPixelOfATilingExactlyOnce)
@@ -123,21 +144,38 @@ TEST(Rasteriser, TexturedFastPathMatchesTheGeneralCascade)
     std::vector<uint32_t> texels(8 * 8);
     for (size_t i = 0; i < texels.size(); ++i)
         texels[i] = uint32_t(i * 0x9E3779B9u);
-    auto draw = [&](bool general)
+    const std::vector<std::array<Vertex, 4>> quads = {
+        Rotated(12.2f, 11.7f, 9, 21, Argb(200, 180, 255, 90))};
+    EXPECT_EQ(DrawTexturedQuads(24, 24, 0xFF336699u, 8, 8, texels, quads, false),
+              DrawTexturedQuads(24, 24, 0xFF336699u, 8, 8, texels, quads, true));
+}
+
+TEST(Rasteriser, RotatedSpritesGiveTheSameBytesAsTheGeneralPath)
+{
+    // Rotated sprites take the vector sampler four pixels at a time; the
+    // general cascade samples one pixel at a time. Odd texture sizes, angles
+    // that step texels up, down and backwards, sprites cut by the surface's
+    // edges and texels clamped at the texture's edges must all agree.
+    std::vector<uint32_t> texels(13 * 9);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x9E3779B9u) ^ (i % 4 == 0 ? 0xFF000000u : 0u);
+    struct Case
     {
-        DeviceFixture f(24, 24);
-        f.device->Clear(0xFF336699u);
-        auto tex = f.MakeTexture(8, 8, texels);
-        f.UseTextureTimesDiffuse(tex, true);
-        if (general)
-            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-        f.BlendAlpha();
-        f.DrawQuads({Rotated(12.2f, 11.7f, 9, 21, Argb(200, 180, 255, 90))});
-        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
-                                     f.device->BackBuffer().Pixels() + 24 * 24);
+        float cx, cy, half, degrees;
     };
-    EXPECT_EQ(draw(false), draw(true));
+    const Case cases[] = {
+        {20.3f, 17.6f, 15, 0.4f}, {31.7f, 22.2f, 19, 33},  {10.1f, 40.9f, 25, 91.5f},
+        {44.4f, 5.5f, 21, 181},   {25.0f, 25.0f, 30, 277}, {60.2f, 30.8f, 12, -12.5f},
+    };
+    for (uint32_t color : {0xFFFFFFFFu, Argb(180, 255, 128, 40)})
+    {
+        std::vector<std::array<Vertex, 4>> quads;
+        for (const Case& c : cases)
+            quads.push_back(Rotated(c.cx, c.cy, c.half, c.degrees, color));
+        EXPECT_EQ(DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, false),
+                  DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, true))
+            << std::hex << color;
+    }
 }
 
 TEST(Rasteriser, LinesIncludeTheFirstPixelAndLeaveOutTheLast)

@@ -1,0 +1,252 @@
+#include "game/level/DepthSort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void DepthSort::Begin(size_t count)
+{
+    items.clear();
+    items.reserve(count);
+    order.clear();
+    order.reserve(count);
+}
+
+void DepthSort::Add(const Item& item)
+{
+    order.push_back(int32_t(items.size()));
+    items.push_back(item);
+}
+
+// The item at `from` goes to just behind the one at `to` (from < to): those
+// between move one place forward, with the depth index arithmetic of the list.
+void DepthSort::MoveBehind(size_t from, size_t to)
+{
+    Item& p = items[size_t(order[from])];
+    Item& r = items[size_t(order[to])];
+    for (size_t k = from + 1; k < to; ++k)
+        --items[size_t(order[k])].depthIndex;
+    p.depthIndex = r.depthIndex;
+    --r.depthIndex;
+    const int32_t moved = order[from];
+    std::copy(order.begin() + std::ptrdiff_t(from) + 1, order.begin() + std::ptrdiff_t(to) + 1,
+              order.begin() + std::ptrdiff_t(from));
+    order[to] = moved;
+    SummariseBlocks(from, to);
+}
+
+// The item at `from` goes to just in front of the one at `to` (to < from):
+// those between move one place back.
+void DepthSort::MoveInFront(size_t from, size_t to)
+{
+    Item& r = items[size_t(order[from])];
+    Item& p = items[size_t(order[to])];
+    for (size_t k = to + 1; k < from; ++k)
+        ++items[size_t(order[k])].depthIndex;
+    r.depthIndex = p.depthIndex;
+    ++p.depthIndex;
+    const int32_t moved = order[from];
+    std::copy_backward(order.begin() + std::ptrdiff_t(to), order.begin() + std::ptrdiff_t(from),
+                       order.begin() + std::ptrdiff_t(from) + 1);
+    order[to] = moved;
+    SummariseBlocks(to, from);
+}
+
+void DepthSort::SummariseBlocks(size_t first, size_t last)
+{
+    constexpr float lowest = -std::numeric_limits<float>::infinity();
+    constexpr float highest = std::numeric_limits<float>::infinity();
+    auto least = [](float now, float v) { return std::isnan(v) ? lowest : std::min(now, v); };
+    for (size_t b = first / BlockSize; b <= last / BlockSize && b < blocks.size(); ++b)
+    {
+        Block block{highest, highest, highest, highest};
+        const size_t end = std::min(order.size(), (b + 1) * BlockSize);
+        for (size_t k = b * BlockSize; k < end; ++k)
+        {
+            const Item& e = items[size_t(order[k])];
+            if (!e.visible)
+                continue;
+            block.xMin = least(block.xMin, e.x);
+            block.yMin = least(block.yMin, e.y);
+            block.sumMin = least(block.sumMin, e.x + e.y);
+            if (e.width == 0.0f && e.height == 0.0f)
+                block.pointKeyMin = least(block.pointKeyMin, e.depthKey);
+        }
+        blocks[b] = block;
+    }
+}
+
+// The rules can move r against p only if r.x < p.x + p.width and r.y <
+// p.y + p.height with r.x < p.x or r.y < p.y, or if both are points and r's
+// depth key is the lower. Then also r.x + r.y <= p.x + p.width + p.y +
+// p.height once rounded, since rounding keeps the order of sums.
+bool DepthSort::BlockOutOfReach(const Item& p, bool pPoint, size_t b) const
+{
+    const Block& block = blocks[b];
+    const float right = p.x + p.width;
+    const float bottom = p.y + p.height;
+    const bool noOverlap = block.xMin >= right || block.yMin >= bottom ||
+                           (block.xMin >= p.x && block.yMin >= p.y) ||
+                           block.sumMin > right + bottom;
+    if (!pPoint)
+        return noOverlap;
+    return noOverlap && block.pointKeyMin >= p.depthKey;
+}
+
+bool DepthSort::Pass()
+{
+    bool changed = false;
+    const size_t n = order.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        const int32_t pi = order[i];
+        Item& p = items[size_t(pi)];
+        if (!p.visible)
+            continue;
+        const bool pPoint = p.width == 0.0f && p.height == 0.0f;
+        size_t j = i + 1;
+        while (j < n)
+        {
+            // Whole blocks that no item of can meet the rules are passed
+            // over, as the item-by-item scan would pass each of their items.
+            while (j % BlockSize == 0 && j < n && BlockOutOfReach(p, pPoint, j / BlockSize))
+                j += BlockSize;
+            if (j >= n)
+                break;
+            const int32_t ri = order[j];
+            Item& r = items[size_t(ri)];
+            if (!r.visible)
+            {
+                ++j;
+                continue;
+            }
+            const bool points = pPoint && r.width == 0.0f && r.height == 0.0f;
+            const bool rAbove = r.depthKey < p.depthKey;
+            if (r.x < p.x + p.width && r.y < p.y + p.height && (r.x < p.x || r.y < p.y))
+            {
+                MoveBehind(i, j);
+                p.afterOverlap = ri;
+                r.beforeOverlap = pi;
+                i = j;
+            }
+            else if (points && rAbove &&
+                     (p.beforeOverlap == None ||
+                      items[size_t(p.beforeOverlap)].depthIndex > r.depthIndex))
+            {
+                MoveBehind(i, j);
+                p.afterKey = ri;
+                i = j;
+            }
+            else if (points && rAbove &&
+                     (r.afterOverlap == None ||
+                      items[size_t(r.afterOverlap)].depthIndex < p.depthIndex) &&
+                     (r.afterKey == None || items[size_t(r.afterKey)].depthIndex < p.depthIndex))
+            {
+                MoveInFront(j, i);
+                ++i;
+            }
+            else
+            {
+                ++j;
+                continue;
+            }
+            changed = true;
+            j = i + 1;
+        }
+    }
+    return changed;
+}
+
+void DepthSort::TakeState(std::vector<int32_t>& state) const
+{
+    state.clear();
+    for (int32_t i : order)
+    {
+        const Item& e = items[size_t(i)];
+        state.push_back(i);
+        state.push_back(e.afterOverlap);
+        state.push_back(e.afterKey);
+        state.push_back(e.beforeOverlap);
+    }
+}
+
+void DepthSort::RestoreState(const std::vector<int32_t>& state)
+{
+    int32_t index = 0;
+    for (size_t k = 0; k < state.size(); k += 4)
+    {
+        Item& e = items[size_t(state[k])];
+        e.afterOverlap = state[k + 1];
+        e.afterKey = state[k + 2];
+        e.beforeOverlap = state[k + 3];
+        e.depthIndex = index;
+        order[size_t(index)] = state[k];
+        ++index;
+    }
+}
+
+namespace
+{
+
+uint64_t HashState(const std::vector<int32_t>& state)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ state.size();
+    for (int32_t v : state)
+    {
+        h ^= uint32_t(v);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+} // namespace
+
+void DepthSort::Run(int maxPasses, bool shortcut)
+{
+    for (Item& e : items)
+        e.afterOverlap = e.afterKey = e.beforeOverlap = None;
+    blocks.resize((order.size() + BlockSize - 1) / BlockSize);
+    if (!order.empty())
+        SummariseBlocks(0, order.size() - 1);
+    history.clear();
+    seen.clear();
+    const size_t stateSize = order.size() * 4;
+    bool changed = true;
+    for (int pass = 1; changed && pass <= maxPasses; ++pass)
+    {
+        changed = Pass();
+        if (!changed || !shortcut)
+            continue;
+        // A pass depends only on the order and the guards. Once a pass leaves
+        // a state an earlier pass left, the passes since then repeat until
+        // the last: the state the last pass would leave is the one kept from
+        // the same place in the repeat. States are kept for every pass, so a
+        // repeat of any length is found (the list form keeps the latest few
+        // and finds the short ones; with longer ones it runs every pass and
+        // comes to the same state).
+        TakeState(now);
+        const uint64_t hash = HashState(now);
+        const auto found = seen.find(hash);
+        if (found != seen.end())
+        {
+            const int first = found->second;
+            const auto at = history.begin() + std::ptrdiff_t(size_t(first - 1) * stateSize);
+            if (std::equal(now.begin(), now.end(), at))
+            {
+                const int last = first + (maxPasses - first) % (pass - first);
+                const auto kept = history.begin() + std::ptrdiff_t(size_t(last - 1) * stateSize);
+                now.assign(kept, kept + std::ptrdiff_t(stateSize));
+                RestoreState(now);
+                return;
+            }
+        }
+        // Passes are kept in order; a full store stops keeping (the passes then
+        // simply run), and a hash already taken keeps its first pass.
+        if (history.size() + stateSize > MaxKeptValues ||
+            size_t(pass - 1) * stateSize != history.size())
+            continue;
+        history.insert(history.end(), now.begin(), now.end());
+        seen.emplace(hash, pass);
+    }
+}

@@ -1,0 +1,79 @@
+// The depth sort of a draw layer over plain arrays: the same rules, passes
+// and repeat shortcut as the linked-list form in LevelScreen, step for step,
+// so it leaves the same order, depth indexes and guards. It reads each
+// entity's box once into a compact record instead of following the list's
+// pointers through large entity objects for every pair it compares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class DepthSort
+{
+public:
+    // No guard: the entity's guard slot names nobody.
+    static constexpr int32_t None = -1;
+
+    struct Item
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float depthKey = 0.0f;
+        bool visible = true;
+        int32_t depthIndex = 0;
+        // The guards, as places in the order the items were added.
+        int32_t afterOverlap = None;
+        int32_t afterKey = None;
+        int32_t beforeOverlap = None;
+    };
+
+    // Starts a sort of `count` items, added next in the list's order.
+    void Begin(size_t count);
+    void Add(const Item& item);
+    // Runs the passes; `shortcut` skips to the last pass's state once a
+    // state repeats, as the list form does.
+    void Run(int maxPasses, bool shortcut);
+
+    // The order after the sort, as places in the order the items were added,
+    // and each item with its depth index and guards.
+    const std::vector<int32_t>& Order() const { return order; }
+    const Item& GetItem(int32_t i) const { return items[size_t(i)]; }
+
+private:
+    // What the visible items of a block of places in the order can offer a
+    // comparison: the least of their x, y and x + y, and the least depth key
+    // of the points among them. A value that compares with nothing (NaN)
+    // counts as the lowest, so a block is skipped only when no item of it
+    // can meet the rules.
+    struct Block
+    {
+        float xMin;
+        float yMin;
+        float sumMin;
+        float pointKeyMin;
+    };
+    static constexpr size_t BlockSize = 16;
+    void SummariseBlocks(size_t first, size_t last);
+    // True when no item of block b can meet any rule against p.
+    bool BlockOutOfReach(const Item& p, bool pPoint, size_t b) const;
+
+    bool Pass();
+    void MoveBehind(size_t from, size_t to);
+    void MoveInFront(size_t from, size_t to);
+    void TakeState(std::vector<int32_t>& state) const;
+    void RestoreState(const std::vector<int32_t>& state);
+
+    std::vector<Item> items;
+    std::vector<int32_t> order;
+    std::vector<Block> blocks;
+    // The state after every pass of the running sort, pass 1 first, with
+    // the first pass that left each state's hash; and the latest state.
+    static constexpr size_t MaxKeptValues = size_t(1) << 22;
+    std::vector<int32_t> history;
+    std::unordered_map<uint64_t, int> seen;
+    std::vector<int32_t> now;
+};
