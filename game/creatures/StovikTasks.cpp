@@ -38,6 +38,8 @@ constexpr float kEatingPlaces[3][2] = {{-0.7f, -0.85f}, {0.7f, -0.9f}, {-0.7f, 0
 constexpr float kTheatreSeats[3][2] = {{122.0f, 95.0f}, {79.0f, 116.0f}, {130.0f, 57.0f}};
 // How long a meal at the Cauldron lasts when its kind gives no time.
 constexpr float kDefaultMealTime = 5.0f;
+// A queued villager farther than this from its spot runs there.
+constexpr float kQueueCatchUpDistance = 50.0f;
 
 // One of the three places: a random empty one, or place 0 (which passes to
 // the newcomer) when all are held.
@@ -635,12 +637,44 @@ bool Stovik::PlanQueue(Building* building)
     DropTaskCommands(StovikTask::Queue, false);
     if (HasTimedEffect(EffectStrike))
         InterruptStrike();
+    if (building == nullptr)
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    int place = building->GetVisitorQueue().IndexOf(this);
+    bool newcomer = place < 0;
+    if (newcomer)
+    {
+        building->AddToQueue(this);
+        place = building->GetVisitorQueue().IndexOf(this);
+    }
     commands.Add(Command(StovikTask::Queue, building, false, StovikAction::Wait, -1.0f));
-    // A queue longer than its points sends the villager away. The queue
-    // points are the leisure buildings' own; a building that has none takes
-    // nobody in its queue.
-    SetTask(StovikTask::Idle, nullptr);
-    return true;
+    // A queue longer than the building's waiting spots sends the villager
+    // away.
+    const Array<Vector2>& spots = building->GetServiceSpots();
+    if (place < 0 || place >= spots.GetCount())
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    const Vector2 spot = spots[place];
+    if ((mapPosition - spot).Length() > kQueueCatchUpDistance)
+        newcomer = true;
+    // The villager faces the one ahead of it; the first faces the building.
+    CreatureCommand face =
+        Command(StovikTask::Queue, building, false, StovikAction::FacePoint, -1.0f);
+    face.point = place > 0 ? spots[place - 1] : spot - Vector2(0.0f, 2.0f);
+    commands.Add(face);
+    if (!PushPathTo(spot,
+                    Command(StovikTask::Queue, building, false,
+                            newcomer ? StovikAction::Run : StovikAction::Walk, -1.0f),
+                    nullptr))
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    return false;
 }
 
 bool Stovik::PlanLeaveAndRedo(Building* building)
