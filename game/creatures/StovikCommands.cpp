@@ -10,6 +10,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -21,6 +22,8 @@
 
 namespace
 {
+// The level's item event of a collectable being picked up.
+constexpr int32_t kItemPickingUpEvent = 0;
 CreatureCommand Command(int32_t task, LevelEntity* target, bool atTarget, int32_t action,
                         float time)
 {
@@ -111,13 +114,10 @@ void Stovik::ProcessCommand()
         StartPanic();
         break;
     case StovikAction::Take:
-    {
-        // The pile hands over its goods when the collectables come; the
-        // villager goes on with its delivery.
+        TakeFetchTarget();
         commands.RemoveAt(commands.GetCount() - 1);
         ProcessCommand();
         break;
-    }
     case StovikAction::ChooseDepot:
         ChooseDepot();
         break;
@@ -1200,4 +1200,19 @@ bool Stovik::CanDropHere()
     if (!ok && GetCurrentTask() == StovikTask::Idle)
         StartTimer(EffectSeekWork);
     return true;
+}
+
+void Stovik::TakeFetchTarget()
+{
+    Collectable* pile = fetchTarget;
+    fetchTarget = nullptr;
+    if (pile == nullptr || level == nullptr || pile->IsCollected())
+        return;
+    carried.AddAll(pile->GetContents());
+    pile->SetCarrier(nullptr);
+    level->FireItemEvent(kItemPickingUpEvent, pile);
+    pile->Collect();
+    // A chest stays on the level, open and empty; a pile is gone.
+    if (!pile->IsChest())
+        level->RemoveEntity(pile, true);
 }

@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -273,6 +274,8 @@ bool Stovik::ReleaseOldPlan(int32_t task, LevelEntity* target)
     const int32_t current = GetCurrentTask();
     if (fetchTarget != nullptr)
     {
+        if (fetchTarget->GetCarrier() == this)
+            fetchTarget->SetCarrier(nullptr);
         fetchTarget = nullptr;
         carried.RemoveAll();
         ClearCommands();
@@ -602,9 +605,25 @@ bool Stovik::PlanTalk(Stovik* partner)
 bool Stovik::PlanFetch(LevelEntity* target)
 {
     ClearCommands();
+    auto* pile = dynamic_cast<Collectable*>(target);
+    if (pile != nullptr)
+    {
+        // One carrier per pile: the one sent before gives it up.
+        auto* previous = dynamic_cast<Stovik*>(pile->GetCarrier());
+        pile->SetCarrier(this);
+        if (previous != nullptr && previous != this && previous->fetchTarget == pile)
+        {
+            previous->fetchTarget = nullptr;
+            previous->SetTask(StovikTask::Idle, nullptr);
+        }
+        fetchTarget = pile;
+    }
     commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::NextJob, -1.0f));
-    commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::Deliver, -1.0f));
-    commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::ChooseDepot, -1.0f));
+    if (pile == nullptr || !pile->IsChest())
+    {
+        commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::Deliver, -1.0f));
+        commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::ChooseDepot, -1.0f));
+    }
     if (target != nullptr)
     {
         CreatureCommand take =
