@@ -730,6 +730,9 @@ public:
     // Where queued visitors stand: two screen points per square, in queue
     // order, the first nearest the building.
     const Array<Vector2>& GetServiceSpots() const { return serviceSpots; }
+    // The menu village: the deposit full again at its first picture; a
+    // blocking one also stands in the way and answers the mouse.
+    void RefillDeposit(bool blocking);
 
 private:
     // The villagers' share of the building's frame (run while the level is

@@ -10,6 +10,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
@@ -625,8 +626,23 @@ void Stovik::UpdateMenuDemonstration(float dt)
     if (menuActionTimer > 0.0f)
         return;
     menuActionTimer = RandomFloat(10.0f, 20.0f);
-    // The menu village's piles and its named work target come with the
-    // collectables and the buildings' villager side.
+    for (Collectable* pile : level->GetPickUpList())
+        if (pile->GetCarrier() == nullptr)
+        {
+            SetTask(StovikTask::Fetch, pile);
+            return;
+        }
+    Building* target = level->PickNamedWorkTarget();
+    if (target == nullptr)
+        return;
+    int request = BuildingRequest::None;
+    target->GetNeededTask(request, nullptr);
+    if (request == BuildingRequest::Workers)
+        SetTask(StovikTask::Work, target);
+    else if (target->IsOperational())
+        target->OnCreatureEvent(request, this);
+    else
+        SetTask(StovikTask::Build, target);
 }
 
 void Stovik::UpdateTalkChance(float dt)
