@@ -726,6 +726,16 @@ public:
     void AttractWishers();
     // The timed effect a leisure type serves; 0 for other types.
     static int ServedWishEffect(int buildingType);
+    // Recomputes the waiting spots of every leisure building of the level
+    // that touches the main building's area; the level calls it whenever it
+    // relabels its walkable areas.
+    static void ComputeServiceSpots(LevelScreen& onLevel);
+    // Where queued visitors stand: two screen points per square, in queue
+    // order, the first nearest the building.
+    const Array<Vector2>& GetServiceSpots() const { return serviceSpots; }
+    // The menu village: the deposit full again at its first picture; a
+    // blocking one also stands in the way and answers the mouse.
+    void RefillDeposit(bool blocking);
 
 private:
     // The villagers' share of the building's frame (run while the level is
@@ -740,10 +750,13 @@ private:
     void ReleaseVillagers();
     // The level food stock covers one meal.
     bool HasFoodForMeal() const;
+    // This building's waiting spots from the roads or free squares around it.
+    void ComputeOwnServiceSpots();
 
     Array<Stovik*> members;
     Array<Stovik*> visitorQueue;
     Array<Stovik*> visitors;
+    Array<Vector2> serviceSpots;
     Stovik* keeper = nullptr;
     bool wantedByWisher = false;
 

@@ -4,6 +4,7 @@
 // building's frame.
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
@@ -169,4 +170,17 @@ void Building::UpdateVillagerDuties()
         for (Stovik* villager : waiting)
             villager->SetTask(StovikTask::Queue, this);
     }
+}
+
+void Building::RefillDeposit(bool blocking)
+{
+    if (const BuildingLevelParams* record = NearestLevelRecord(kindType, 0))
+        resourceDeposit = record->resourceDeposit;
+    pictureOverride = 0;
+    UpdateSprites();
+    if (!blocking)
+        return;
+    SetBlocking(true);
+    hoverTint = true;
+    SetHitTestable(true);
 }

@@ -252,7 +252,7 @@ void Collectable::SetMarked(bool flag)
         if (waitingForPickUp)
             level->RemoveFromPickUpList(this);
         waitingForPickUp = false;
-        ReleaseCarrier();
+        ReleaseCarrier(true);
         return;
     }
 
@@ -283,19 +283,6 @@ void Collectable::SetMarked(bool flag)
     }
     if (Balance::ShudderEffectAfterClick)
         shudderClock = 0.1f;
-}
-
-void Collectable::ChooseCollector()
-{
-    // Sending a villager (fetch task 9) belongs to the villagers; until they
-    // exist a marked pile waits in the level's pick-up list, and the villager
-    // that brings it home calls OnCollected.
-}
-
-void Collectable::ReleaseCarrier()
-{
-    // The villager that was sent notices that its fetch target is gone.
-    carrier = nullptr;
 }
 
 void Collectable::Collect()

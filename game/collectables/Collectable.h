@@ -139,7 +139,9 @@ private:
     void LinkOnSquare();
     void UnlinkFromSquare();
     void GiveSquareBack();
-    void ReleaseCarrier();
+    // The villager sent for it loses its target; with sendAway it also
+    // gives up the walk and looks for its next job.
+    void ReleaseCarrier(bool sendAway = false);
     void UpdateTwinkle(float dt);
     void UpdateChestAnimation(float dt);
     void PlaceNextTwinkle();

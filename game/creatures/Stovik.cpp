@@ -10,6 +10,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
@@ -234,6 +235,10 @@ void Stovik::OnAddedToLevel()
 void Stovik::OnRemovedFromLevel()
 {
     LevelScreen* from = level;
+    // The pile it was sent for must not keep pointing at it.
+    if (fetchTarget != nullptr && fetchTarget->GetCarrier() == this)
+        fetchTarget->SetCarrier(nullptr);
+    fetchTarget = nullptr;
     for (ParticleEmitter* emitter : {smileEmitter.get(), wishEmitter.get()})
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter);

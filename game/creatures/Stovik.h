@@ -186,6 +186,12 @@ public:
     Building* GetReturnBuilding() const { return returnBuilding; }
     void SetReturnBuilding(Building* building) { returnBuilding = building; }
     Collectable* GetFetchTarget() const { return fetchTarget; }
+    // The pile it was sent for is gone or no longer wanted.
+    void ForgetFetchTarget(const Collectable* pile)
+    {
+        if (fetchTarget == pile)
+            fetchTarget = nullptr;
+    }
     Building* GetLeisureBuilding() const { return leisureBuilding; }
     Dragon* GetRidingDragon() const { return ridingDragon; }
     const Array<TimedEffect>& GetPendingEffects() const { return pendingEffects; }
@@ -313,6 +319,8 @@ protected:
     void StartPanic();
     void StartTalk();
     void ChooseDepot();
+    // At the pile it was sent for: takes its goods and the pile leaves.
+    void TakeFetchTarget();
     void GoOnToLeisure();
     void LeaveTheLevel();
     // The per-frame parts of MoveStep.

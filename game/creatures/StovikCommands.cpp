@@ -10,6 +10,8 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -21,6 +23,8 @@
 
 namespace
 {
+// The level's item event of a collectable being picked up.
+constexpr int32_t kItemPickingUpEvent = 0;
 CreatureCommand Command(int32_t task, LevelEntity* target, bool atTarget, int32_t action,
                         float time)
 {
@@ -111,13 +115,10 @@ void Stovik::ProcessCommand()
         StartPanic();
         break;
     case StovikAction::Take:
-    {
-        // The pile hands over its goods when the collectables come; the
-        // villager goes on with its delivery.
+        TakeFetchTarget();
         commands.RemoveAt(commands.GetCount() - 1);
         ProcessCommand();
         break;
-    }
     case StovikAction::ChooseDepot:
         ChooseDepot();
         break;
@@ -625,8 +626,23 @@ void Stovik::UpdateMenuDemonstration(float dt)
     if (menuActionTimer > 0.0f)
         return;
     menuActionTimer = RandomFloat(10.0f, 20.0f);
-    // The menu village's piles and its named work target come with the
-    // collectables and the buildings' villager side.
+    for (Collectable* pile : level->GetPickUpList())
+        if (pile->GetCarrier() == nullptr)
+        {
+            SetTask(StovikTask::Fetch, pile);
+            return;
+        }
+    Building* target = level->PickNamedWorkTarget();
+    if (target == nullptr)
+        return;
+    int request = BuildingRequest::None;
+    target->GetNeededTask(request, nullptr);
+    if (request == BuildingRequest::Workers)
+        SetTask(StovikTask::Work, target);
+    else if (target->IsOperational())
+        target->OnCreatureEvent(request, this);
+    else
+        SetTask(StovikTask::Build, target);
 }
 
 void Stovik::UpdateTalkChance(float dt)
@@ -1200,4 +1216,19 @@ bool Stovik::CanDropHere()
     if (!ok && GetCurrentTask() == StovikTask::Idle)
         StartTimer(EffectSeekWork);
     return true;
+}
+
+void Stovik::TakeFetchTarget()
+{
+    Collectable* pile = fetchTarget;
+    fetchTarget = nullptr;
+    if (pile == nullptr || level == nullptr || pile->IsCollected())
+        return;
+    carried.AddAll(pile->GetContents());
+    pile->SetCarrier(nullptr);
+    level->FireItemEvent(kItemPickingUpEvent, pile);
+    pile->Collect();
+    // A chest stays on the level, open and empty; a pile is gone.
+    if (!pile->IsChest())
+        level->RemoveEntity(pile, true);
 }

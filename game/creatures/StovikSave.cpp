@@ -4,6 +4,8 @@
 
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -58,7 +60,8 @@ void Stovik::WriteDump(GameStateDump& dump, bool identityOnly) const
         entry.Write(dump);
     dump.WriteInt(EntityLinkId(leisureBuilding));
     dump.WriteInt(EntityLinkId(returnBuilding));
-    dump.WriteInt(kNoLink);
+    dump.WriteInt(EntityLinkId(fetchTarget));
+    // The dragon keeps its rider itself.
     dump.WriteInt(kNoLink);
 }
 
@@ -117,5 +120,19 @@ void Stovik::ReadDump(GameStateDump& dump, bool identityOnly)
     dump.ReadInt(dragonId);
     leisureBuilding = FindEntityLinkOf<Building>(level, leisureId);
     returnBuilding = FindEntityLinkOf<Building>(level, returnId);
+    fetchTarget = FindEntityLinkOf<Collectable>(level, fetchId);
+    // The buildings count the villagers their commands are aimed at: the
+    // restored plan joins those lists again.
+    for (const CreatureCommand& command : commands)
+    {
+        auto* building = dynamic_cast<Building*>(command.target);
+        if (building == nullptr)
+            continue;
+        if (command.task == StovikTask::GoHome || command.task == StovikTask::Work ||
+            command.task == StovikTask::Visit || command.task == StovikTask::Build)
+            building->AddMember(this);
+        else if (command.task == StovikTask::Queue)
+            building->AddToQueue(this);
+    }
     SelectOutfit();
 }

@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -38,6 +39,8 @@ constexpr float kEatingPlaces[3][2] = {{-0.7f, -0.85f}, {0.7f, -0.9f}, {-0.7f, 0
 constexpr float kTheatreSeats[3][2] = {{122.0f, 95.0f}, {79.0f, 116.0f}, {130.0f, 57.0f}};
 // How long a meal at the Cauldron lasts when its kind gives no time.
 constexpr float kDefaultMealTime = 5.0f;
+// A queued villager farther than this from its spot runs there.
+constexpr float kQueueCatchUpDistance = 50.0f;
 
 // One of the three places: a random empty one, or place 0 (which passes to
 // the newcomer) when all are held.
@@ -271,6 +274,8 @@ bool Stovik::ReleaseOldPlan(int32_t task, LevelEntity* target)
     const int32_t current = GetCurrentTask();
     if (fetchTarget != nullptr)
     {
+        if (fetchTarget->GetCarrier() == this)
+            fetchTarget->SetCarrier(nullptr);
         fetchTarget = nullptr;
         carried.RemoveAll();
         ClearCommands();
@@ -600,9 +605,25 @@ bool Stovik::PlanTalk(Stovik* partner)
 bool Stovik::PlanFetch(LevelEntity* target)
 {
     ClearCommands();
+    auto* pile = dynamic_cast<Collectable*>(target);
+    if (pile != nullptr)
+    {
+        // One carrier per pile: the one sent before gives it up.
+        auto* previous = dynamic_cast<Stovik*>(pile->GetCarrier());
+        pile->SetCarrier(this);
+        if (previous != nullptr && previous != this && previous->fetchTarget == pile)
+        {
+            previous->fetchTarget = nullptr;
+            previous->SetTask(StovikTask::Idle, nullptr);
+        }
+        fetchTarget = pile;
+    }
     commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::NextJob, -1.0f));
-    commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::Deliver, -1.0f));
-    commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::ChooseDepot, -1.0f));
+    if (pile == nullptr || !pile->IsChest())
+    {
+        commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::Deliver, -1.0f));
+        commands.Add(Command(StovikTask::Fetch, nullptr, false, StovikAction::ChooseDepot, -1.0f));
+    }
     if (target != nullptr)
     {
         CreatureCommand take =
@@ -635,12 +656,44 @@ bool Stovik::PlanQueue(Building* building)
     DropTaskCommands(StovikTask::Queue, false);
     if (HasTimedEffect(EffectStrike))
         InterruptStrike();
+    if (building == nullptr)
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    int place = building->GetVisitorQueue().IndexOf(this);
+    bool newcomer = place < 0;
+    if (newcomer)
+    {
+        building->AddToQueue(this);
+        place = building->GetVisitorQueue().IndexOf(this);
+    }
     commands.Add(Command(StovikTask::Queue, building, false, StovikAction::Wait, -1.0f));
-    // A queue longer than its points sends the villager away. The queue
-    // points are the leisure buildings' own; a building that has none takes
-    // nobody in its queue.
-    SetTask(StovikTask::Idle, nullptr);
-    return true;
+    // A queue longer than the building's waiting spots sends the villager
+    // away.
+    const Array<Vector2>& spots = building->GetServiceSpots();
+    if (place < 0 || place >= spots.GetCount())
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    const Vector2 spot = spots[place];
+    if ((mapPosition - spot).Length() > kQueueCatchUpDistance)
+        newcomer = true;
+    // The villager faces the one ahead of it; the first faces the building.
+    CreatureCommand face =
+        Command(StovikTask::Queue, building, false, StovikAction::FacePoint, -1.0f);
+    face.point = place > 0 ? spots[place - 1] : spot - Vector2(0.0f, 2.0f);
+    commands.Add(face);
+    if (!PushPathTo(spot,
+                    Command(StovikTask::Queue, building, false,
+                            newcomer ? StovikAction::Run : StovikAction::Walk, -1.0f),
+                    nullptr))
+    {
+        SetTask(StovikTask::Idle, nullptr);
+        return true;
+    }
+    return false;
 }
 
 bool Stovik::PlanLeaveAndRedo(Building* building)

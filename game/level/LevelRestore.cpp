@@ -11,6 +11,7 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Npc.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -294,8 +295,27 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // decor. Until their entities are part of the level a save must hold
     // none; each list's records are read here, in order, once they are
     // (made, then ReadDump(in, true), then kept in restoredEntities).
+    ExpectEmptyList(in, 2);
+    // ---- 3. villagers: their homes are found once the buildings stand.
+    struct MadeVillager
+    {
+        std::unique_ptr<Stovik> villager;
+        int32_t homeId;
+    };
+    std::vector<MadeVillager> madeVillagers;
+    const int32_t villagerCount = in.ReadCount(8 + kIdentityBytes);
+    for (int32_t i = 0; i < villagerCount; ++i)
+    {
+        const int32_t gender = ReadInRange(in, 0, 1, "a villager's gender");
+        int32_t homeId = -1;
+        in.ReadInt(homeId);
+        auto villager = std::make_unique<Stovik>(WString(), gender, nullptr);
+        villager->ReadDump(in, true);
+        restoredEntities.push_back(villager.get());
+        madeVillagers.push_back({std::move(villager), homeId});
+    }
     std::vector<std::unique_ptr<Npc>> madeNpcs;
-    for (int list = 2; list < decorsave::FirstList; ++list)
+    for (int list = 4; list < decorsave::FirstList; ++list)
     {
         // ---- 4. scripted characters
         if (list == levelsave::kNpcList)
@@ -322,7 +342,26 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         AddEntity(added);
         added->ReadDump(in, false);
     }
-    // ---- 3 to 17: their entities join the level here, list by list (most
+    // ---- 3. villagers: all join before any reads its state, so that a
+    // command may name a villager later in the list.
+    std::vector<Stovik*> addedVillagers;
+    for (MadeVillager& made : madeVillagers)
+    {
+        Building* home = nullptr;
+        if (made.homeId >= 0)
+        {
+            home = dynamic_cast<Building*>(FindEntityById(made.homeId));
+            if (home == nullptr)
+                Damaged(FormatString("a villager's home %i is no building.", made.homeId));
+        }
+        Stovik* villager = made.villager.release();
+        villager->SetHome(home);
+        AddEntity(villager);
+        addedVillagers.push_back(villager);
+    }
+    for (Stovik* villager : addedVillagers)
+        villager->ReadDump(in, false);
+    // ---- 4 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false)).
     // ---- 4. scripted characters (after the villagers)
     ReadNpcStates(in, madeNpcs);

@@ -19,6 +19,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -160,7 +161,13 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     // Each writes its count and, per entity, the record fields named here,
     // then the entity's identity block (WriteDump(out, true)).
     // ---- 3. villagers: int32 gender, int32 id of the home building
-    out.WriteInt(int32_t(0));
+    out.WriteInt(static_cast<int32_t>(villagers.size()));
+    for (const Stovik* villager : villagers)
+    {
+        out.WriteInt(villager->GetGender());
+        out.WriteInt(GetEntityId(villager->GetHome()));
+        villager->WriteDump(out, true);
+    }
     // ---- 4. scripted characters: int32 class number
     WriteNpcRecords(out);
     // ---- 5. dragons: int32 id of the nest
@@ -186,6 +193,9 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
 {
     for (const Building* building : SavedBuildings(buildings))
         building->WriteDump(out, false);
+    // ---- 3. villagers
+    for (const Stovik* villager : villagers)
+        villager->WriteDump(out, false);
     // ---- 4. scripted characters (after the villagers' states)
     WriteNpcStates(out);
     // ---- 3 to 17: each entity of the lists above, in the order of its

@@ -12,6 +12,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
@@ -312,7 +313,11 @@ void LevelScreen::RemoveBuilding(GridBuilding* building)
 
 bool LevelScreen::UpdateReachableAreas()
 {
-    return grid.UpdateReachableAreas(mainBuilding, buildings);
+    if (!grid.UpdateReachableAreas(mainBuilding, buildings))
+        return false;
+    // ---- Villagers: the leisure buildings' waiting spots follow the areas.
+    Building::ComputeServiceSpots(*this);
+    return true;
 }
 
 LevelEntity* LevelScreen::FindEntityByName(const String& name) const

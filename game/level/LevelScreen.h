@@ -37,6 +37,7 @@
 class AwardHost;
 class AwardPopup;
 class Bitmap;
+class Building;
 class Canvas;
 class CollectableEmitter;
 class Creature;
@@ -111,6 +112,12 @@ public:
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
     bool IsMenuLevel() const { return menuLevel; }
+    // ---- Menu village: the stage 0..7 of the profile's career, the village
+    // built up to it, and where an idle villager of the menu level works
+    // next (null for nowhere).
+    int GetCareerStage() const;
+    void SetUpMenuVillage();
+    Building* PickNamedWorkTarget() const;
 
     // Clocks.
     float GetLevelTime() const { return levelTime; }
@@ -689,6 +696,8 @@ private:
     bool levelCompleted = false;
     bool gameMenuAllowed = true;
     bool restoredFromDump = false;
+    // ---- Menu village: the career stage it was built up to (-1 before).
+    int careerStage = -1;
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;

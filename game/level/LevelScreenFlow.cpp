@@ -62,6 +62,10 @@ void LevelScreen::SetUpAfterLoad()
         AddNamedVillagers();
         PopulateBuildings(false);
     }
+    // ---- Menu village: built up to the player's career before its people
+    // start.
+    if (menuLevel)
+        SetUpMenuVillage();
     StartCreatures();
     // The buildings, villagers, creatures, decor and enemies of the level
     // file are kept as records by the loader; the steps of the set-up that

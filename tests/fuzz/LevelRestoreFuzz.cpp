@@ -13,6 +13,8 @@
 #include "game/decor/LightflySwarm.h"
 #include "game/decor/MovingDecor.h"
 #include "game/decor/Wave.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
@@ -34,8 +36,8 @@ Building* Place(LevelScreen& level, int type, int column, int row, const char* n
     return building;
 }
 
-// The dump of an empty level and of one with buildings in several states, a
-// condition, a flag and hints, as seeds.
+// The dump of an empty level and of one with buildings in several states,
+// villagers, a condition, a flag and hints, as seeds.
 std::string SavedLevel(bool filled)
 {
     FakeGameServices services;
@@ -43,8 +45,8 @@ std::string SavedLevel(bool filled)
     if (filled)
     {
         Place(level, BuildingType::MainBuilding, 2, 2, "main");
-        Place(level, BuildingType::House, 8, 4, "home")
-            ->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
+        Building* home = Place(level, BuildingType::House, 8, 4, "home");
+        home->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
         Place(level, BuildingType::PigFarm, 14, 8, "farm")->SetOnFire();
         level.SetResourceAmount(1, 120);
         level.SetScriptFlag("door");
@@ -60,6 +62,14 @@ std::string SavedLevel(bool filled)
         npc->ParseScript(u"popup text Story.Bubble\npatrol 3 3 2 2\n"
                          u"WaitTrigger Goal.Completed.g1\nwaitclick");
         npc->OnLevelStart();
+        // Villagers: one at home, one talking to another later in the list.
+        auto* resident = new Stovik(WString(u"Ada"), 1, home);
+        level.AddEntity(resident);
+        resident->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        auto* partner = new Stovik(WString(u"Bo"), 0, nullptr);
+        level.AddEntity(partner);
+        partner->SetMapPosition(level.GridToScreen(11.5f, 13.5f));
+        resident->SetTask(StovikTask::Talk, partner);
         for (int i = 0; i < 5; ++i)
             level.Update(0.1f);
     }

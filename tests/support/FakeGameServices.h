@@ -159,6 +159,9 @@ public:
     bool IsLevelRunning() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
     bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
+    // ---- Menu village
+    int32_t GetCareerLevelsCompleted() override { return careerLevelsCompleted; }
+    int32_t careerLevelsCompleted = 0;
     void OnLevelLeaving(bool completed) override
     {
         Add(std::string("OnLevelLeaving ") + (completed ? "1" : "0"));

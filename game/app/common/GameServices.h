@@ -118,6 +118,9 @@ public:
     // The running level leaves the screen. The profile's current career
     // level is the last of the career (a completed one then ends the game).
     virtual bool IsLastCareerLevelCurrent() = 0;
+    // ---- Menu village: how many career levels the current profile has
+    // completed (0 without a profile); the menu village grows with it.
+    virtual int32_t GetCareerLevelsCompleted() = 0;
     // The level turns back to the world map: the map is shown behind it
     // (after a completed level has been recorded) while the level's own
     // invisible fade times the hand-over.

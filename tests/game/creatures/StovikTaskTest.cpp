@@ -85,8 +85,10 @@ const TaskRow kTaskRows[] = {
     {"talk", StovikTask::Talk,
      [](VillageFixture& f, Village&) { return f.Villager(12.5f, 13.5f, 1); }, "0:9 8:25 8:22 8:4*"},
     {"deliver goods a building gave", StovikTask::Fetch, None, "0:9 9:26 9:20 9:24*"},
-    {"queue where there are no queue points is idle", StovikTask::Queue,
-     [](VillageFixture&, Village& v) { return v.theatre; }, kIdlePlan},
+    {"queue runs to the first waiting spot and faces the building", StovikTask::Queue,
+     [](VillageFixture&, Village& v) { return v.theatre; }, "0:9 10:0 10:23 10:5*"},
+    {"queue where there are no waiting spots is idle", StovikTask::Queue,
+     [](VillageFixture&, Village& v) { return v.mill; }, kIdlePlan},
     {"leave and redo", StovikTask::LeaveAndRedo, [](VillageFixture&, Village& v) { return v.mill; },
      "0:0 0:10 0:5*"},
     {"leave the level", StovikTask::LeaveLevel, None, "0:0 12:8 12:24*"},
@@ -168,6 +170,36 @@ TEST_F(VillageFixture, IdleWithATargetDuringAVisitDropsOnlyWorkAndBuildCommands)
     // Given the building it visits, it is idle at once.
     villager->SetTask(StovikTask::Idle, village.bath);
     EXPECT_EQ(Plan(*villager), kIdlePlan);
+}
+
+TEST_F(VillageFixture, QueuedVillagersTakeTheSpotsInOrderAndFaceTheOneAhead)
+{
+    Village village(*this);
+    const Array<Vector2>& spots = village.theatre->GetServiceSpots();
+    ASSERT_GE(spots.GetCount(), 2);
+    TestVillager* first = Villager(12.5f, 12.5f);
+    TestVillager* second = Villager(11.5f, 12.5f);
+    first->SetTask(StovikTask::Queue, village.theatre);
+    second->SetTask(StovikTask::Queue, village.theatre);
+    ASSERT_EQ(village.theatre->GetVisitorQueue().GetCount(), 2);
+    EXPECT_EQ(village.theatre->GetVisitorQueue()[1], second);
+
+    const CreatureCommand& face = second->GetCommands()[2];
+    EXPECT_EQ(face.action, StovikAction::FacePoint);
+    EXPECT_NEAR(face.point.x, spots[0].x, 0.01f);
+    EXPECT_NEAR(face.point.y, spots[0].y, 0.01f);
+    // The walk ends at the second spot.
+    const CreatureCommand& arrival = second->GetCommands()[3];
+    EXPECT_TRUE(arrival.isMove);
+    EXPECT_LT((arrival.point - spots[1]).Length(), 1.0f);
+
+    // Asked again, it keeps its place; once the first goes, it moves up.
+    second->SetTask(StovikTask::Queue, village.theatre);
+    EXPECT_EQ(village.theatre->GetVisitorQueue().IndexOf(second), 1);
+    first->ClearCommands();
+    second->SetTask(StovikTask::Queue, village.theatre);
+    EXPECT_EQ(village.theatre->GetVisitorQueue().IndexOf(second), 0);
+    EXPECT_LT((second->GetCommands()[3].point - spots[0]).Length(), 1.0f);
 }
 
 TEST_F(VillageFixture, ACarrierCalledToLeisureDeliversFirstAndGoesThereAfter)

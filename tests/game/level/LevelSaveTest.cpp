@@ -7,6 +7,8 @@
 #include "framework/core/TextConversion.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
@@ -365,6 +367,94 @@ TEST_F(LevelSaveTest, DamagedSavesAreRefusedWithALogLine)
         EXPECT_GE(logs.Count(c.logged), 1) << c.name << "\n" << logs.All();
         EXPECT_GE(logs.Count(notRestored), 1) << c.name;
     }
+}
+
+// Villagers keep their homes and the entities their commands aim at, also
+// one named by a villager later in the list.
+TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommands)
+{
+    LevelScreen& level = PlayedLevel();
+    auto* talker = new Stovik(WString(u"Ada"), 1, Named(level, "home"));
+    level.AddEntity(talker);
+    talker->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+    auto* partner = new Stovik(WString(u"Bo"), 0, nullptr);
+    level.AddEntity(partner);
+    partner->SetMapPosition(level.GridToScreen(11.5f, 13.5f));
+    talker->SetTask(StovikTask::Talk, partner);
+    auto namesPartner = [](const CreatureCommand& c, const LevelEntity* who)
+    { return c.target == who || c.other == who; };
+    ASSERT_TRUE(namesPartner(talker->GetCommands().Last(), partner));
+
+    std::vector<uint8_t> saved;
+    LevelScreen* back = SaveAndRestore(level, &saved);
+    ASSERT_NE(back, nullptr) << logs.All();
+    ASSERT_EQ(back->GetVillagers().size(), 2u);
+    const Stovik* ada = back->GetVillagers()[0];
+    const Stovik* bo = back->GetVillagers()[1];
+    EXPECT_EQ(ada->GetGender(), 1);
+    EXPECT_EQ(bo->GetGender(), 0);
+    EXPECT_EQ(ada->GetHome(), Named(*back, "home"));
+    EXPECT_EQ(bo->GetHome(), nullptr);
+    ASSERT_EQ(ada->GetCommands().GetCount(), talker->GetCommands().GetCount());
+    for (int i = 0; i < ada->GetCommands().GetCount(); ++i)
+    {
+        EXPECT_EQ(ada->GetCommands()[i].target == bo, talker->GetCommands()[i].target == partner);
+        EXPECT_EQ(ada->GetCommands()[i].other == bo, talker->GetCommands()[i].other == partner);
+    }
+    EXPECT_TRUE(namesPartner(ada->GetCommands().Last(), bo));
+    EXPECT_EQ(ada->GetMapPosition().x, talker->GetMapPosition().x);
+
+    back->SaveLevelToDump();
+    EXPECT_EQ(Bytes(back->GetDump()), saved);
+}
+
+TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
+{
+    LevelScreen& level = NewLevel();
+    auto* villager = new Stovik(WString(u"Ada"), 1, nullptr);
+    level.AddEntity(villager);
+    level.SaveLevelToDump();
+    const std::vector<uint8_t> good = Bytes(level.GetDump());
+    // The records: no buildings, no spare ones, one villager.
+    const size_t records = Find(good, levelsave::kSquaresMarker) + 4;
+    const size_t gender = records + 12;
+    ASSERT_EQ(Find(good, 1, records + 8), records + 8);
+    ASSERT_EQ(Find(good, 1, gender), gender);
+    const size_t statesMarker = Find(good, levelsave::kStatesMarker, records);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    auto put = [&](size_t at, int32_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        PutInt(bytes, at, value);
+        return bytes;
+    };
+    const std::vector<Case> cases = {
+        {"gender 7", put(gender, 7), "a villager's gender 7 is out of range"},
+        {"a home that is not there", put(gender + 4, 55), "a villager's home 55 is no building"},
+        {"a million villagers", put(records + 8, 1000000), "Error reading game state dump"},
+        {"cut in the record",
+         std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(gender + 6)),
+         "Error reading game state dump"},
+        {"cut in the villager's state",
+         std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(statesMarker - 9)),
+         "Error reading game state dump"},
+    };
+    for (const Case& c : cases)
+    {
+        const String path = folder.Write("Bad.sav", FileBytes(c.bytes));
+        logs.lines.clear();
+        EXPECT_EQ(Restore(path), nullptr) << c.name;
+        EXPECT_GE(logs.Count(c.logged), 1) << c.name << "\n" << logs.All();
+    }
+    LevelScreen* back = Restore(folder.Write("Good.sav", FileBytes(good)));
+    ASSERT_NE(back, nullptr) << logs.All();
+    EXPECT_EQ(back->GetVillagers().size(), 1u);
 }
 
 TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)

@@ -1,0 +1,135 @@
+// Which villager fetches a pile the player marked: idle and chatting people
+// first, then builders still on their way to a site that others work at, and
+// only when nobody else is free, someone taken from work (wood cutters before
+// food gatherers). Nearer villagers weigh more.
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/ItemType.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/PathSearch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+struct Candidate
+{
+    Stovik* villager;
+    float weight;
+};
+
+// Falling weight; equal weights keep their order.
+void SortByWeight(std::vector<Candidate>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
+}
+
+bool HasLeisureWish(const Stovik& villager)
+{
+    return villager.HasTimedEffect(EffectBathWish) || villager.HasTimedEffect(EffectCocktailWish) ||
+           villager.HasTimedEffect(EffectTheatreWish) || villager.HasTimedEffect(EffectDinoWish);
+}
+
+} // namespace
+
+void Collectable::ChooseCollector()
+{
+    if (level == nullptr)
+        return;
+    std::vector<Candidate> free;
+    std::vector<Candidate> onTheWay;
+    std::vector<Candidate> working;
+    for (Stovik* villager : level->GetVillagers())
+    {
+        if (villager->GetCommands().IsEmpty())
+            continue;
+        const CreatureCommand& top = villager->GetTopCommand();
+        if (top.task == StovikTask::Idle)
+            free.push_back(
+                {villager, top.action == StovikAction::Walk || top.action == StovikAction::Wait
+                               ? 400.0f
+                               : 300.0f});
+        else if (top.task == StovikTask::Talk)
+            free.push_back({villager, 150.0f});
+        else if (top.task == StovikTask::Build && !top.atTarget)
+            onTheWay.push_back({villager, 100.0f});
+        else if (top.task == StovikTask::Work)
+        {
+            const auto* workplace = dynamic_cast<const Building*>(top.target);
+            const int product = workplace != nullptr ? workplace->GetProducedResource() : -1;
+            working.push_back({villager, product == ItemType::Wood   ? 100.0f
+                                         : product == ItemType::Food ? 50.0f
+                                                                     : 10.0f});
+        }
+    }
+    for (Candidate& candidate : free)
+        if (HasLeisureWish(*candidate.villager))
+            candidate.weight *= 0.5f;
+
+    // Nearer villagers weigh more; one with no way there drops out.
+    const Vector2 goal(rect.x + rect.w / 2.0f, rect.y + rect.h - 4.0f);
+    auto weighByWalk = [&](std::vector<Candidate>& list)
+    {
+        for (size_t i = list.size(); i-- > 0;)
+        {
+            Stovik* villager = list[i].villager;
+            const LevelSquare* under = villager->GetSquare();
+            Array<Vector2> path;
+            if (!level->FindCreaturePath(path, villager->GetMapPosition(), goal,
+                                         under != nullptr ? under->building : nullptr, nullptr))
+            {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            const float length = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
+            list[i].weight /= std::max(length, 1.0f);
+        }
+        SortByWeight(list);
+    };
+    weighByWalk(free);
+    weighByWalk(onTheWay);
+
+    if (!free.empty())
+    {
+        free.front().villager->SetTask(StovikTask::Fetch, this);
+        return;
+    }
+    // A builder is taken off its way only when the site keeps someone.
+    for (const Candidate& candidate : onTheWay)
+    {
+        const auto* site =
+            dynamic_cast<const Building*>(candidate.villager->GetTopCommand().target);
+        if (site != nullptr && site->CountCreaturesInside(false) > 1)
+        {
+            candidate.villager->SetTask(StovikTask::Fetch, this);
+            return;
+        }
+    }
+    if (carrier != nullptr || Balance::oneHumanShouldNotWork || working.empty())
+        return;
+    for (Stovik* villager : level->GetVillagers())
+        if (villager->IsIdle())
+            return;
+    SortByWeight(working);
+    Stovik* chosen = working.front().villager;
+    chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));
+    chosen->SetTask(StovikTask::Fetch, this);
+}
+
+void Collectable::ReleaseCarrier(bool sendAway)
+{
+    auto* villager = dynamic_cast<Stovik*>(carrier);
+    carrier = nullptr;
+    if (villager == nullptr || villager->GetFetchTarget() != this)
+        return;
+    // A villager on its way finds nothing there and goes on with its plan.
+    villager->ForgetFetchTarget(this);
+    if (sendAway)
+        villager->SetTask(StovikTask::NextJob, nullptr);
+}

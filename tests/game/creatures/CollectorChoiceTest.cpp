@@ -1,0 +1,98 @@
+// Which villager a pile the player marks sends for, and the fetch itself:
+// the nearest free villager first, a worker only when nobody is free, and the
+// goods reach the stock.
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
+#include "tests/game/creatures/StovikTaskFixture.h"
+
+namespace
+{
+
+struct CollectorChoice : VillageFixture
+{
+    CollectorChoice()
+    {
+        Place(BuildingType::MainBuilding, 4, 4);
+        forester = Place(BuildingType::ForesterHut, 9, 4);
+    }
+
+    // A pile on the square, marked by the player's click.
+    Collectable* MarkedPile(int column, int row, int type, int amount)
+    {
+        auto* pile = new Collectable(level.GetSquare(column, row), nullptr);
+        pile->SetContents(AmountList(type, amount));
+        const LevelSquare* square = level.GetGrid().GetSquare(column, row);
+        const Vector2 box = level.GetGrid().GetSquareBox();
+        pile->SetMapPosition(Vector2(square->x + box.x / 2.0f, square->y + box.y / 2.0f));
+        level.AddEntity(pile);
+        // Its reachability is known from its first frame.
+        pile->Update(0.01f);
+        pile->OnClick(0.0f, 0.0f, 1);
+        return pile;
+    }
+    TestVillager* IdleVillager(float column, float row)
+    {
+        TestVillager* villager = Villager(column, row);
+        villager->SetTask(StovikTask::Idle, nullptr);
+        return villager;
+    }
+    static bool Fetches(const Stovik& villager, const Collectable* pile)
+    {
+        return villager.GetCurrentTask() == StovikTask::Fetch && villager.GetFetchTarget() == pile;
+    }
+
+    Building* forester = nullptr;
+};
+
+} // namespace
+
+TEST_F(CollectorChoice, TheNearestIdleVillagerFetchesThePileAndTheStockRisesByItsAmount)
+{
+    TestVillager* far = IdleVillager(20.5f, 20.5f);
+    TestVillager* near = IdleVillager(13.5f, 13.5f);
+    Collectable* pile = MarkedPile(14, 14, ItemType::Wood, 7);
+    EXPECT_TRUE(Fetches(*near, pile));
+    EXPECT_FALSE(Fetches(*far, pile));
+    EXPECT_EQ(pile->GetCarrier(), near);
+
+    const int before = level.GetResourceAmount(ItemType::Wood);
+    for (int frame = 0; frame < 4000 && near->GetCurrentTask() == StovikTask::Fetch; ++frame)
+        near->MoveStep(0.05f);
+    EXPECT_TRUE(pile->IsCollected());
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), before + 7);
+}
+
+TEST_F(CollectorChoice, AWorkerIsTakenOnlyWhenNobodyIsFreeAndRemembersItsWorkplace)
+{
+    TestVillager* worker = Villager(12.5f, 12.5f);
+    worker->SetTask(StovikTask::Work, forester);
+    ASSERT_EQ(worker->GetCurrentTask(), StovikTask::Work);
+    TestVillager* idle = IdleVillager(20.5f, 20.5f);
+    Collectable* first = MarkedPile(13, 13, ItemType::Gold, 5);
+    EXPECT_TRUE(Fetches(*idle, first));
+    EXPECT_EQ(worker->GetCurrentTask(), StovikTask::Work);
+    // A villager on a fetch still counts as free: the worker stays.
+    Collectable* second = MarkedPile(14, 14, ItemType::Gold, 5);
+    EXPECT_EQ(worker->GetCurrentTask(), StovikTask::Work);
+    EXPECT_EQ(second->GetCarrier(), nullptr);
+
+    // Once that villager is busy elsewhere, the next pile takes the worker.
+    idle->SetTask(StovikTask::Work, forester);
+    EXPECT_EQ(first->GetCarrier(), nullptr);
+    Collectable* third = MarkedPile(15, 15, ItemType::Gold, 5);
+    EXPECT_TRUE(Fetches(*worker, third) || Fetches(*idle, third));
+    Stovik* taken = Fetches(*worker, third) ? static_cast<Stovik*>(worker) : idle;
+    EXPECT_EQ(taken->GetReturnBuilding(), forester);
+}
+
+TEST_F(CollectorChoice, WithOneVillagerKeptAtWorkThePileWaitsInTheList)
+{
+    Balance::oneHumanShouldNotWork = true;
+    TestVillager* worker = Villager(12.5f, 12.5f);
+    worker->SetTask(StovikTask::Work, forester);
+    Collectable* pile = MarkedPile(13, 13, ItemType::Gold, 5);
+    EXPECT_EQ(worker->GetCurrentTask(), StovikTask::Work);
+    EXPECT_EQ(pile->GetCarrier(), nullptr);
+    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    Balance::oneHumanShouldNotWork = false;
+}
