@@ -136,7 +136,7 @@ TEST(HiddenObjectVisit, UnlistedTasksAndEmptySpotsAreMissesAndTheGoldBonusIsNoFi
     ASSERT_NE(unlisted, nullptr);
     f.services.log.clear();
     f.Click(unlisted);
-    f.services.Click(900, 650);
+    f.ClickAt(900, 650);
     EXPECT_EQ(screen.GetMissMarks().size(), 2u);
     EXPECT_EQ(f.services.Only("invalidAction").size(), 2u);
     EXPECT_FALSE(unlisted->found);
@@ -270,7 +270,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     screen.RecordQuitStats();
     EXPECT_TRUE(record.exitReason == u"VICTORY");
 
-    f.services.Click(500, 300);
+    f.ClickAt(500, 300);
     f.Frames(1.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_EQ(f.services.GetActiveHiddenObjectScreen(), nullptr);
@@ -326,7 +326,7 @@ TEST(HiddenObjectSave, SavingDuringPackOneRestoresItsObjectsAndOnlyTheUnfoundOth
     VisitFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
     f.FindAll();
-    f.services.Click(500, 300);
+    f.ClickAt(500, 300);
     f.Frames(1.5f);
     f.Visit(); // pack 1; the coin of pack 0 is still unfound
     HiddenObjectSceneObject* object = f.NextShown();

@@ -123,10 +123,19 @@ struct HiddenObjectRig
         }
         return nullptr;
     }
+    // The mouse goes there first, as a player's does: the manager gives the
+    // press to the widget under the mouse.
+    void ClickAt(int x, int y)
+    {
+        services.mouse = IntPoint(x, y);
+        services.widgets.OnMouseMove(x, y);
+        services.widgets.UpdateHover();
+        services.Click(x, y);
+    }
     void Click(const HiddenObjectSceneObject* object)
     {
         const Rect& r = object->GetRect();
-        services.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        ClickAt(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
     }
     // Clicks every listed task as it shows until the pack is won.
     int FindAll(float limit = 120.0f)
