@@ -218,10 +218,67 @@ void WriteScene(Context& context, const Scene& scene)
                            768, Look::Backdrop, scene.backdrop});
 }
 
+// The scene screen's own pictures at the sizes it lays them out at: a panel slot every 136
+// pixels down the left edge, its timer dots 16 pixels apart, the hint and menu buttons on a
+// substrate in the lower left corner. (The screens' list writes them first at a common size.)
+void WriteScreenPictures(Context& context)
+{
+    const PictureDesc pictures[] = {
+        {"Images/HiddenObjects/ObjectPanel", 116, 134, Look::Panel, {170, 120, 70, 255}},
+        {"Images/HiddenObjects/TimePoint", 14, 14, Look::Icon, {225, 180, 60, 255}},
+        {"Images/HiddenObjects/MouseDownEmpty", 40, 40, Look::Particle, {255, 120, 100, 255}},
+        {"Images/HiddenObjects/ButtonsSubstrate", 160, 170, Look::Panel, {120, 90, 60, 255}},
+        // The buttons carry the screen's own captions: plain faces without a label.
+        {"Images/HiddenObjects/ButtonMenu",
+         100,
+         40,
+         Look::Panel,
+         {140, 135, 125, 255},
+         1,
+         1,
+         false},
+        {"Images/HiddenObjects/ButtonHint_Normal",
+         120,
+         60,
+         Look::Panel,
+         {120, 170, 90, 255},
+         1,
+         1,
+         false},
+        {"Images/HiddenObjects/ButtonHint_Pressed",
+         120,
+         60,
+         Look::Panel,
+         {90, 130, 70, 255},
+         1,
+         1,
+         false},
+        {"Images/HiddenObjects/ButtonHint_Disabled",
+         120,
+         60,
+         Look::Panel,
+         {110, 110, 110, 255},
+         1,
+         1,
+         false},
+        {"Images/HiddenObjects/ButtonHint_Over",
+         120,
+         60,
+         Look::Panel,
+         {150, 200, 110, 255},
+         1,
+         1,
+         false},
+    };
+    for (const PictureDesc& picture : pictures)
+        WritePicture(context, picture);
+}
+
 } // namespace
 
 void WriteHiddenObjectScenes(Context& context)
 {
+    WriteScreenPictures(context);
     WriteCatalogue(context);
     for (const Scene& scene : Scenes())
         WriteScene(context, scene);
