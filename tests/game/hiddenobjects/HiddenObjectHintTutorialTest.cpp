@@ -201,6 +201,31 @@ TEST(HiddenObjectTutorial, AFreshProfileRunsTheLessonsAtTheirTimesAndTheArrowNev
     EXPECT_TRUE(screen.GetTutorialArrows().empty());
 }
 
+TEST(HiddenObjectTutorial, AnArrowTakenDownBeforeItFadedInDoesNotBlockTheNextOne)
+{
+    TutorialFixture f;
+    HiddenObjectScreen& screen = f.Open(f.xml);
+    f.Frames(6.0f);
+    ASSERT_TRUE(f.dialogs->IsActive());
+    f.ClickAt(512, 300); // the introduction line goes
+    // The frame the bear's line comes, its arrow is still invisible; the bear
+    // is found at once.
+    for (int frame = 0; frame < 200 && !screen.IsHitTestable(); ++frame)
+        f.Frames(0.01f, 0.01f);
+    ASSERT_TRUE(screen.IsHitTestable());
+    ASSERT_EQ(screen.GetTutorialArrows().size(), 1u);
+    EXPECT_EQ(screen.GetArrowAlpha(), 0.0f);
+    f.Click(f.Named("CrashPlane.Teddybear"));
+    EXPECT_TRUE(f.Named("CrashPlane.Teddybear")->found);
+    f.Frames(0.05f);
+    EXPECT_TRUE(screen.GetTutorialArrows().empty());
+    // The coin lesson's arrow shows in its turn.
+    f.Frames(10.5f);
+    ASSERT_EQ(screen.GetTutorialArrows().size(), 1u);
+    EXPECT_EQ(screen.GetTutorialArrows().front().position, Vector2(639.0f, 117.0f));
+    EXPECT_EQ(screen.GetArrowAlpha(), 1.0f);
+}
+
 TEST(HiddenObjectTutorial, LeavingDuringTheIntroductionStillSetsItsFlagAndLessonsComeOnce)
 {
     TutorialFixture f;

@@ -230,25 +230,40 @@ TEST(HiddenObjectVisit, ListingsTimeOutAndShakeOnlyWithMoreThanThreeTasksLeft)
 
 TEST(HiddenObjectVisit, AnExpiringListingAndAFindNeverLeaveATaskUnlisted)
 {
-    // Four tasks: a listing expires while another find drops the tasks to
-    // three; the expired slot must list a task again, and the visit must
-    // still be winnable.
+    // Four tasks: a listing times out while another find drops the tasks to
+    // three, so that when the expired slot is refilled no unlisted task is
+    // left. It must list its task again, and the visit must stay winnable.
     HiddenObjectRig f;
     f.Catalogue(Names(Tasks(4)));
     HiddenObjectScreen& screen = f.Open(HiddenObjectRig::SceneXml("", Tasks(4)));
-    for (float t = 0.0f; t < 40.0f; t += 0.05f)
+    int expiring = -1;
+    for (float t = 0.0f; t < 40.0f && expiring < 0; t += 0.05f)
     {
         f.Frames(0.05f);
-        const auto& panel = screen.GetPanel();
-        const bool expiring =
-            std::any_of(panel.begin(), panel.end(),
-                        [](const auto& slot) { return slot.state == PanelSlotExpiring; });
-        if (expiring)
-            break;
+        for (int i = 0; i < HiddenObjectScreen::kPanelSlots; ++i)
+        {
+            const HiddenObjectPanelSlot& slot = screen.GetPanel()[static_cast<size_t>(i)];
+            // It times out after the find's flight and before the found
+            // object leaves its slot.
+            if (slot.state == PanelSlotShown && slot.timeLeft < 2.5f)
+                expiring = i;
+        }
     }
-    HiddenObjectSceneObject* object = f.NextShown(0.0f);
-    ASSERT_NE(object, nullptr);
-    f.Click(object);
+    ASSERT_GE(expiring, 0);
+    const HiddenObjectSceneObject* timedOut =
+        screen.GetPanel()[static_cast<size_t>(expiring)].object;
+    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
+        if (slot.object != timedOut && slot.state == PanelSlotShown)
+        {
+            f.Click(slot.object);
+            break;
+        }
+    f.Frames(6.0f);
+    EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 3u);
+    bool listed = false;
+    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
+        listed = listed || (slot.object == timedOut && slot.state != PanelSlotEmpty);
+    EXPECT_TRUE(listed);
     EXPECT_EQ(f.FindAll(), 3);
     EXPECT_TRUE(screen.IsVictoryDone());
 }
