@@ -10,9 +10,9 @@
 // visit of the "Crashed Plane" scene teaches the game (the tutorial).
 //
 // Visits: the owner adds the screen to the widget manager (OnShow starts a
-// visit, blocks the level and pauses nothing else); StartLeaving fades out,
-// then Close takes the screen out of the tree (OnHide ends the visit) and the
-// level unblocks and zooms back.
+// visit and blocks the level's own update); StartLeaving fades out, then
+// Close takes the screen out of the tree (OnHide ends the visit) and the level
+// unblocks and zooms back.
 #include "framework/core/AmountList.h"
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
