@@ -1,31 +1,12 @@
 // The application's side of the hidden-object scenes: the one entry that
 // opens a scene of the running level, the developer's "-scene" switch, the
-// active screen and the profile flags the tutorial keeps.
+// screen whose visit runs.
 #include "framework/core/Log.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
+#include "game/hiddenobjects/HiddenObjectScene.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelScreen.h"
-
-namespace
-{
-
-// Scene names become file names: letters, digits and '_' only.
-bool IsPlainSceneName(const String& name)
-{
-    if (name.IsEmpty())
-        return false;
-    for (const char* p = name.c_str(); *p != '\0'; ++p)
-    {
-        const char c = *p;
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '_'))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre)
 {

@@ -131,6 +131,20 @@ void ReadContainer(XmlReader& reader, const char16_t* child, Handle handle)
 
 } // namespace
 
+bool IsPlainSceneName(const String& name)
+{
+    if (name.IsEmpty())
+        return false;
+    for (const char* p = name.c_str(); *p != '\0'; ++p)
+    {
+        const char c = *p;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    }
+    return true;
+}
+
 HiddenObjectSceneFile LoadHiddenObjectScene(const String& path, GameServices& services,
                                             HiddenObjectScreen* screen)
 {

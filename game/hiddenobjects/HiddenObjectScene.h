@@ -43,6 +43,10 @@ struct HiddenObjectSceneFile
     int maxPackId = 0;
 };
 
+// A scene's name as the developer's "-scene" gives it becomes the file
+// "Data/HiddenObjects/<name>.xml": letters, digits and '_' only.
+bool IsPlainSceneName(const String& name);
+
 // Reads the file. What could not be read is logged; the scene keeps what was
 // read before the error. A background that names a picture outside the data
 // folder is refused with a log line. `screen` may be null.

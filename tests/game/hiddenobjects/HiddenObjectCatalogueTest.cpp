@@ -264,6 +264,16 @@ TEST(HiddenObjectSceneFile, AnElementWithContentEndsTheReadingWithALogLine)
     EXPECT_EQ(tight.packCosts.size(), 2u);
 }
 
+TEST(HiddenObjectSceneFile, OnlyPlainNamesNameASceneFile)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"CrashPlane", true}, {"UFO_2", true},   {"", false},      {"..", false},
+        {"../x", false},      {"/etc/x", false}, {"a.b", false},   {"C:x", false},
+        {"a\\b", false},      {"a b", false},    {"Ship\n", false}};
+    for (const auto& [name, plain] : cases)
+        EXPECT_EQ(IsPlainSceneName(name), plain) << name;
+}
+
 TEST(HiddenObjectSceneFile, AMissingFileGivesAnEmptySceneThatStillWorks)
 {
     SceneFileFixture f;
