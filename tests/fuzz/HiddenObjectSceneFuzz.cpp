@@ -11,6 +11,7 @@
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {
                 std::vector<IntPoint> spots;
                 for (const HiddenObjectSceneObject* object : screen.GetActiveObjects())
-                    spots.push_back(IntPoint(static_cast<int>(object->GetX() + 2),
-                                             static_cast<int>(object->GetY() + 2)));
+                {
+                    // The mouse stays on the screen; objects placed off it are
+                    // clicked at its edge.
+                    const float x = std::clamp(object->GetX() + 2.0f, 0.0f, 1023.0f);
+                    const float y = std::clamp(object->GetY() + 2.0f, 0.0f, 767.0f);
+                    spots.push_back(IntPoint(static_cast<int>(x), static_cast<int>(y)));
+                }
                 for (const IntPoint& spot : spots)
                     services.Click(spot.x, spot.y);
                 screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
