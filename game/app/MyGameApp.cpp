@@ -240,6 +240,8 @@ void MyGameApp::Update(float dt)
                 StartLevel(pendingIndex, pendingCareer, false, false);
         }
     }
+    // ---- Hidden objects
+    EnterSceneOfOption();
     if (closeAfterFrames > 0 && IsLoaderFinished() && ++framesRun == closeAfterFrames)
     {
         if (GetWindow() != nullptr)

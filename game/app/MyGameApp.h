@@ -11,6 +11,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/String.h"
 #include "framework/core/SystemHelpers.h"
+#include "framework/core/Vector2.h"
 #include "framework/gui/ButtonListener.h"
 #include "game/app/DeveloperHotkeys.h"
 #include "game/app/ResourceLoading.h"
@@ -320,6 +321,16 @@ public:
 
     void LoadCursors();
 
+    // ---- Hidden objects (MyGameAppHiddenObjects.cpp)
+    // Opens the running level's hidden-object scene "Data/HiddenObjects/
+    // <sceneName>.xml" as if the level had zoomed in on `zoomCentre`; its
+    // visit ends with the level zooming back out. False (logged) without a
+    // played level, with a visit already running, or with a name that is
+    // not a plain file name.
+    bool EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre);
+    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override;
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() override;
+
     // The four bars around the logical screen (width x height) for a client
     // area of clientWidth x clientHeight whose picture lies at `viewport`
     // with `scale` logical units per pixel.
@@ -503,6 +514,11 @@ private:
     // out) then goes to the system's box, for a dialog of the game would be
     // taken down before anyone saw it.
     bool closingDown = false;
+
+    // ---- Hidden objects: the developer's "-scene <name>" opens that scene once
+    // the level of "-level" is shown.
+    void EnterSceneOfOption();
+    bool sceneOptionDone = false;
 };
 
 // The one application object, or null outside Initialize..Uninitialize.

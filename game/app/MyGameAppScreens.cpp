@@ -5,6 +5,7 @@
 // pretended.
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
+#include "framework/core/TextConversion.h"
 #include "game/app/DeveloperHotkeys.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/career/LevelsDescription.h"
@@ -15,6 +16,7 @@
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
@@ -130,11 +132,28 @@ int32_t MyGameApp::GetCareerLevelCount()
     return GetLevelsDescription().careerLevels.GetCount();
 }
 
+// ---- Hidden objects: the level's record for the play statistics, with its
+// hidden-object visits (a visit still running is recorded as quit).
 void MyGameApp::WriteLevelStats(const char* event)
 {
-    LogPrintf("warning: level statistics (%s) not written: levels are not part of this build "
-              "yet\n",
-              event != nullptr ? event : "");
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    const String reason = event != nullptr ? String(event) : String("UNKNOWN");
+    if (HiddenObjectScreen* screen = GetActiveHiddenObjectScreen())
+        if (reason != "VICTORY")
+            screen->RecordQuitStats();
+    if (statistics == nullptr || !statistics->IsActive())
+        return;
+    LevelStats stats;
+    if (const PlayerProfile* profile = GetCurrentProfile())
+        stats.playerName = profile->name;
+    stats.levelName = level->GetLevelName();
+    stats.loadingTime = level->GetLoadSeconds();
+    stats.averageFps = fps;
+    stats.gameplayTime = level->GetPlayedTime();
+    stats.hiddenObjectSessions = level->GetHiddenObjectSessions();
+    statistics->WriteLevelStats(NarrowToWide(reason), stats);
 }
 
 void MyGameApp::ClickHudButton(int index)

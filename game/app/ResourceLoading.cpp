@@ -13,6 +13,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/decor/DistortionGrid.h"
+#include "game/hiddenobjects/HiddenObjectCatalogue.h"
 
 #include <exception>
 
@@ -26,9 +27,11 @@ void ResourceLoadingSteps::LoadCommonTexts()
     ::LoadCommonTexts();
 }
 
-// The hidden-object catalogue belongs to the hidden-object scenes; until
-// their module is part of the build there is nothing to read it into.
-void ResourceLoadingSteps::LoadHiddenObjectCatalogue(const String&) {}
+// ---- Hidden objects
+void ResourceLoadingSteps::LoadHiddenObjectCatalogue(const String& path)
+{
+    ::LoadHiddenObjectCatalogue(path);
+}
 
 void ResourceLoadingSteps::LoadBalance(const String& path)
 {

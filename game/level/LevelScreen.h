@@ -17,6 +17,7 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
+#include "game/app/career/PlayStatistics.h"
 #include "game/decor/EffectsLevelHost.h"
 #include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/EventConditionList.h"
@@ -48,6 +49,7 @@ class EnemyEmitter;
 class Livestock;
 class TheatreActor;
 class GameServices;
+class HiddenObjectScreen;
 class Hud;
 class ResourceFlyListener;
 struct ImageData;
@@ -955,4 +957,18 @@ private:
     bool sortOverArrays = true;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
+
+    // ---- Hidden objects (game/hiddenobjects/LevelScreenHiddenObjects.cpp): the
+    // level's hidden-object screens, one per scene file, and the record of
+    // every visit for the play statistics.
+public:
+    // The screen of that scene file, made on first use (owned by the level).
+    HiddenObjectScreen* GetHiddenObjectScreen(const String& scenePath);
+    Array<HiddenObjectStatsSession>& GetHiddenObjectSessions() { return hiddenObjectSessions; }
+
+private:
+    Array<HiddenObjectStatsSession> hiddenObjectSessions{32};
+    // Declared last, so gone first: their fireworks leave the tick list and
+    // they leave the widget tree while the level is still whole.
+    std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;
 };

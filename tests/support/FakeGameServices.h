@@ -247,6 +247,23 @@ public:
     void SetGameSpeedIndex(int32_t index) override { gameSpeedIndex = index; }
     int32_t gameSpeedIndex = 2;
 
+    // ---- Hidden objects
+    bool HasProfileFlag(int bit) override { return profileFlags.count(bit) != 0; }
+    void SetProfileFlag(int bit, bool on) override
+    {
+        if (on)
+            profileFlags.insert(bit);
+        else
+            profileFlags.erase(bit);
+    }
+    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override
+    {
+        activeHiddenObjectScreen = screen;
+    }
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() override { return activeHiddenObjectScreen; }
+    std::set<int> profileFlags;
+    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
+
 private:
     template <typename T>
     static T* Find(const std::map<std::string, T*>& table, const String& name)

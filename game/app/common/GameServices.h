@@ -18,6 +18,7 @@ class Animation;
 class Bitmap;
 class BorderDrawer;
 class Font;
+class HiddenObjectScreen;
 class InputListener;
 class Music;
 class Sound;
@@ -157,4 +158,13 @@ public:
     // fast; 2 at start): it carries over from level to level.
     virtual int32_t GetGameSpeedIndex() = 0;
     virtual void SetGameSpeedIndex(int32_t index) = 0;
+
+    // ---- Hidden objects
+    // The current player's profile flags (false, and nothing set, without a
+    // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
+    virtual bool HasProfileFlag(int bit) = 0;
+    virtual void SetProfileFlag(int bit, bool on) = 0;
+    // The hidden-object screen whose visit runs (null while none does).
+    virtual void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) = 0;
+    virtual HiddenObjectScreen* GetActiveHiddenObjectScreen() = 0;
 };

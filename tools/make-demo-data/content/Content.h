@@ -19,5 +19,7 @@ void WriteGameData(Context& context);   // Levels, balance, props, presets, cata
 void WriteBuildings(Context& context);  // Images/Constructions/<Kind>/** and the extras
 void WriteCreatures(Context& context);  // Animation/Peoples/**, Enemies/**, Animals/**
 void WriteLevelFiles(Context& context); // Levels/*.xml, their backgrounds, the road sheets
+// ---- Hidden objects
+void WriteHiddenObjectScenes(Context& context); // HiddenObjects/*.xml with their pictures
 
 } // namespace demodata

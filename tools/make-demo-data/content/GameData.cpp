@@ -1,7 +1,7 @@
 // The game's own data files, read once at start-up: the levels list (a short career), the
 // balance settings (every list the game reads by index, the building, item and enemy tables),
-// the props library, the distortion presets, the hidden-object catalogue and the world map's
-// way. The pictures the props and the catalogue name are written here too, so that every name
+// the props library, the distortion presets and the world map's
+// way. The pictures the props name are written here too, so that every name
 // in these files points at a file. The level files of these levels are
 // written by content/Levels.cpp, which keeps the same names.
 
@@ -478,46 +478,6 @@ void WriteDistortionPresets(Context& context)
     context.data.WriteText("DistortionPresets.xml", xml.Text());
 }
 
-// The hidden-object catalogue: the pictures of one demo scene (the crashed plane) with what
-// finding each is worth. Images are named relative to "Images/HiddenObjects".
-void WriteHiddenObjects(Context& context)
-{
-    struct Entry
-    {
-        const char* name;
-        const char* image;
-        int width, height;
-        Rgba colour;
-        const char* values;
-    };
-    const Entry entries[] = {
-        {"CrashPlane.Teddybear", "/CrashPlane/Teddybear", 60, 70, {170, 120, 80, 255}, "Gold:5"},
-        {"CrashPlane.Compass", "/CrashPlane/Compass", 48, 48, {200, 190, 150, 255}, "Gold:5"},
-        {"CrashPlane.Hat", "/CrashPlane/Hat", 64, 40, {90, 70, 50, 255}, "Food:5"},
-        {"CrashPlane.Bottle", "/CrashPlane/Bottle", 24, 64, {80, 160, 110, 255}, "Food:5"},
-        {"CrashPlane.Map", "/CrashPlane/Map", 64, 48, {230, 210, 160, 255}, "Wood:5"},
-        {"CrashPlane.Goggles", "/CrashPlane/Goggles", 56, 28, {120, 110, 100, 255}, "Gold:5"},
-        {"CrashPlane.Wrench", "/CrashPlane/Wrench", 70, 24, {150, 150, 160, 255}, "Wood:5"},
-        {"CrashPlane.Boots", "/CrashPlane/Boots", 56, 56, {110, 80, 60, 255}, "ItemBoots:1"},
-        {"CrashPlane.Parachute", "/CrashPlane/Parachute", 160, 120, {230, 230, 220, 255}, ""},
-        {"CrashPlane.LightSun", "/CrashPlane/LightSun", 128, 256, {255, 245, 200, 120}, ""},
-    };
-    XmlText xml;
-    xml.Declaration();
-    xml.Open("Objects");
-    for (const Entry& e : entries)
-    {
-        XmlAttributes attributes = {{"name", e.name}, {"image", e.image}};
-        if (*e.values != 0)
-            attributes.push_back({"defaultValues", e.values});
-        xml.Empty("Object", attributes);
-        WritePicture(context, {std::string("Images/HiddenObjects") + e.image, e.width, e.height,
-                               e.colour.a < 255 ? Look::Particle : Look::Shape, e.colour});
-    }
-    xml.Close();
-    context.data.WriteText("HiddenObjects/Objects.xml", xml.Text());
-}
-
 // The world map's way: a point under every career level's pin (the fog clears around them),
 // the two control points of the curve walked from each level to the next, two hidden-object
 // pins and the map's moving objects.
@@ -560,7 +520,8 @@ void WriteGameData(Context& context)
     WriteBalance(context);
     WriteProps(context);
     WriteDistortionPresets(context);
-    WriteHiddenObjects(context);
+    // ---- Hidden objects
+    WriteHiddenObjectScenes(context);
     WriteGlobalMap(context);
 }
 

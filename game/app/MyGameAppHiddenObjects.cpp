@@ -1,0 +1,66 @@
+// The application's side of the hidden-object scenes: the one entry that
+// opens a scene of the running level, the developer's "-scene" switch, the
+// screen whose visit runs.
+#include "framework/core/Log.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/MyGameApp.h"
+#include "game/hiddenobjects/HiddenObjectScene.h"
+#include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/level/LevelScreen.h"
+
+bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre)
+{
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level->IsMenuLevel() || level->GetParent() == nullptr ||
+        GetWidgets() == nullptr)
+    {
+        LogPrintf("warning: hidden-object scene '%s' not opened: no level is being played\n",
+                  sceneName);
+        return false;
+    }
+    if (!IsPlainSceneName(sceneName))
+    {
+        LogPrintf("warning: '%s' is not a hidden-object scene's name; not opened\n", sceneName);
+        return false;
+    }
+    if (GetActiveHiddenObjectScreen() != nullptr)
+    {
+        LogPrintf("warning: hidden-object scene '%s' not opened: another visit runs\n", sceneName);
+        return false;
+    }
+    HiddenObjectScreen* screen =
+        level->GetHiddenObjectScreen(String("Data/HiddenObjects/") + sceneName + ".xml");
+    // Where the level's zoom would have ended; the visit's end zooms back
+    // from here.
+    level->SetZoom(1.0f, zoomCentre);
+    GetWidgets()->AddChild(screen);
+    return true;
+}
+
+void MyGameApp::EnterSceneOfOption()
+{
+    if (sceneOptionDone || !cheatsEnabled)
+        return;
+    const String name = FindOptionValue(arguments, "-scene", String());
+    if (name.IsEmpty())
+    {
+        sceneOptionDone = true;
+        return;
+    }
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level->IsMenuLevel() || level->GetParent() == nullptr ||
+        level->IsFadeRunning())
+        return;
+    sceneOptionDone = true;
+    EnterHiddenObjectScene(name, Vector2(width / 2.0f, height / 2.0f));
+}
+
+void MyGameApp::SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
+{
+    hiddenObjectScreen = screen;
+}
+
+HiddenObjectScreen* MyGameApp::GetActiveHiddenObjectScreen()
+{
+    return static_cast<HiddenObjectScreen*>(hiddenObjectScreen);
+}

@@ -1,0 +1,109 @@
+// A hidden-object scene in the program a player starts: a developer's
+// "-scene" opens one over the "-level" level; clicking the listed objects
+// finds them, the hint points at one, finding all wins, and the next click
+// returns to the level with the rewards in its stock.
+#include "PlayScript.h"
+
+#include "game/decor/ItemType.h"
+#include "game/hiddenobjects/HiddenObjectSceneObject.h"
+#include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/HintButton.h"
+#include "game/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace play;
+
+namespace
+{
+
+bool AllListingsShown(const HiddenObjectScreen& screen)
+{
+    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
+        if (slot.state != PanelSlotShown)
+            return false;
+    return true;
+}
+
+HiddenObjectSceneObject* ShownListing(const HiddenObjectScreen& screen)
+{
+    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
+        if (slot.state == PanelSlotShown && slot.object != nullptr && !slot.object->found)
+            return slot.object;
+    return nullptr;
+}
+
+void ClickObject(PlayDriver& game, const HiddenObjectSceneObject* object)
+{
+    const Rect& r = object->GetRect();
+    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+}
+
+} // namespace
+
+TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWins)
+{
+    PlayDriver game("-level FirstCamp -scene Lunapark");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    HiddenObjectScreen* screen = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            screen = game.App().GetActiveHiddenObjectScreen();
+            return screen != nullptr;
+        },
+        500));
+    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
+    game.Frames(10);
+    EXPECT_TRUE(game.MatchesPicture("hidden_object_scene"));
+    const int gold = level->GetResourceAmount(ItemType::Gold);
+
+    // Two listed objects are found by clicking them.
+    for (int i = 0; i < 2; ++i)
+    {
+        HiddenObjectSceneObject* object = ShownListing(*screen);
+        ASSERT_NE(object, nullptr);
+        ClickObject(game, object);
+        EXPECT_TRUE(game.RunUntil([&] { return object->found; }, 5));
+        game.Frames(20);
+    }
+
+    // The hint, once charged, points at a listed object.
+    HintButton* hint = screen->GetHintButton();
+    ASSERT_TRUE(game.RunUntil([&] { return !hint->IsDisabled(); }, 1000));
+    game.Frames(5);
+    game.Click(static_cast<int>(hint->GetX() + hint->GetWidth() / 2),
+               static_cast<int>(hint->GetY() + hint->GetHeight() / 2));
+    ASSERT_TRUE(game.RunUntil([&] { return screen->GetHintSlot() >= 0; }, 5));
+    HiddenObjectSceneObject* pointed =
+        screen->GetPanel()[static_cast<size_t>(screen->GetHintSlot())].object;
+    ASSERT_NE(pointed, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return pointed->GetHighlightTime() > 0.0f; }, 300));
+    EXPECT_TRUE(pointed->hintUsed);
+
+    // Every listed object in turn, until the pack is won.
+    for (int frame = 0; frame < 20000 && !screen->IsVictoryDone(); ++frame)
+    {
+        if (HiddenObjectSceneObject* object = ShownListing(*screen))
+        {
+            ClickObject(game, object);
+            game.RunUntil([&] { return object->found; }, 5);
+        }
+        game.Frames(1);
+    }
+    ASSERT_TRUE(screen->IsVictoryDone());
+    EXPECT_EQ(screen->GetCurrentPack(), 1);
+    EXPECT_TRUE(screen->IsLeavingOnClick());
+    EXPECT_EQ(level->GetHiddenObjectSessions()[0].usedHints, 1);
+
+    // The next click leaves; the level zooms back with the rewards in its stock.
+    game.Click(512, 500);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
+    EXPECT_EQ(screen->GetParent(), nullptr);
+    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    EXPECT_GT(level->GetResourceAmount(ItemType::Gold), gold);
+    EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+}
