@@ -492,8 +492,21 @@ bool Stovik::PlanVisit(Building* building)
         commands.Add(eat);
         if (taken > 0)
             level->ChangeResources(AmountList(ItemType::Food, -taken));
-        PushPathTo(point, Command(StovikTask::Visit, building, false, StovikAction::Run, -1.0f),
-                   building);
+        // The path may cross whatever stands on the place's square: the
+        // Cauldron, or the part of it that holds its side squares.
+        const LevelSquare* at = level->GetGrid().GetSquareAt(point.x, point.y);
+        const auto* onPlace = at != nullptr ? dynamic_cast<const Building*>(at->building) : nullptr;
+        const CreatureCommand run =
+            Command(StovikTask::Visit, building, false, StovikAction::Run, -1.0f);
+        if (onPlace != nullptr && onPlace != building)
+        {
+            // The way there may cross both the Cauldron and that part.
+            Array<Vector2> path;
+            if (level->FindCreaturePath(path, mapPosition, point, onPlace, building))
+                PushPathCommands(path, run);
+        }
+        else
+            PushPathTo(point, run, building);
         return false;
     }
     case BuildingType::BathHouse:

@@ -326,7 +326,8 @@ private:
     int count = 1;
     int picked = 0;
     int itemType = -1;
-    bool isChest = false;
+    // Kept with the goal's fields though no rule reads it yet.
+    [[maybe_unused]] bool isChest = false;
 };
 
 // Met when every member goal (named by id) is met; a member only just met

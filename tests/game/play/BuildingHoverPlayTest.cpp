@@ -55,8 +55,9 @@ TEST(BuildingHoverPlay,
     ASSERT_NE(hut, nullptr);
     const Rect r = hut->GetScreenInterfaceRect();
     game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
-    // The level's hint layer takes the pointer in its first second.
-    EXPECT_TRUE(game.RunUntil([&] { return hut->IsHoverArmed(); }, 100));
+    // The level's hint layer takes the pointer in its first second, and the
+    // hut's residents stand in front of it until they wander off.
+    EXPECT_TRUE(game.RunUntil([&] { return hut->IsHoverArmed(); }, 3000));
     EXPECT_EQ(hut->GetIconCode(), 15); // the upgrade
     EXPECT_TRUE(
         game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));

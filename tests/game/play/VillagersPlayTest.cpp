@@ -20,7 +20,9 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
     const std::vector<Stovik*>& all = level->GetVillagers();
-    EXPECT_EQ(level->GetCreatures().size(), all.size());
+    // Every villager is a creature of the level (so are its animals and
+    // moving decor).
+    EXPECT_GE(level->GetCreatures().size(), all.size());
     // The homes are filled with their people before the level file's
     // villagers join; those two follow each other in the list.
     const auto chief = std::find_if(all.begin(), all.end(),

@@ -100,8 +100,13 @@ bool IsScratch(const std::string& relativePath)
 // run's save has. Every other file is compared byte for byte.
 std::string Comparable(const std::string& relativePath, const std::string& bytes)
 {
+    // A level save holds the level as it was when it was written (the
+    // villagers walk about at random, so even its size differs between runs):
+    // a whole save is known by its signature at the start and the end block
+    // every save closes with (no open dialog, no input filter, as in the
+    // runs here); a cut-off one loses the end.
     if (relativePath.size() > 4 && relativePath.compare(relativePath.size() - 4, 4, ".sav") == 0)
-        return bytes.substr(0, 2) + std::to_string(bytes.size());
+        return bytes.size() < 8 ? bytes : bytes.substr(0, 2) + bytes.substr(bytes.size() - 5);
     if (relativePath != "stats.xml" && relativePath != "html/stats.js")
         return bytes;
     static const std::regex escapedValue(R"(=\\"[^"\\]*\\")");

@@ -3,6 +3,7 @@
 // script starts.
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/scripts/LevelScript.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
@@ -89,16 +90,17 @@ TEST_F(ServicesFixture, LevelVariables)
 
 TEST_F(ServicesFixture, PrecipitationSwitchesOneOverlay)
 {
-    auto overlay = std::make_unique<Widget>();
-    Widget* weather = overlay.get();
-    level.SetWeather(std::move(overlay));
     level.SetLevelVar(u"Precipitations", u"true");
+    WeatherOverlay* weather = level.GetWeatherOverlay();
+    ASSERT_NE(weather, nullptr);
+    EXPECT_TRUE(weather->IsForced());
     level.SetLevelVar(u"Precipitations", u"true");
-    EXPECT_TRUE(weather->IsVisible());
+    EXPECT_EQ(level.GetWeatherOverlay(), weather);
     level.SetLevelVar(u"precipitations", u"false");
-    EXPECT_FALSE(weather->IsVisible());
+    EXPECT_EQ(level.GetWeatherOverlay(), weather);
+    EXPECT_FALSE(weather->IsForced());
     level.SetLevelVar(u"Precipitations", u"true");
-    EXPECT_TRUE(weather->IsVisible());
+    EXPECT_TRUE(weather->IsForced());
 }
 
 TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)

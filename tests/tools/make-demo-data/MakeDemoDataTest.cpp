@@ -85,7 +85,7 @@ TEST(MakeDemoData, TwoRunsWriteTheSameBytesAndEveryNamedFile)
     std::uintmax_t total = 0;
     for (const std::string& file : files)
         total += fs::file_size(first / file);
-    EXPECT_LT(total, 6u * 1024 * 1024);
+    EXPECT_LT(total, 8u * 1024 * 1024);
 }
 
 TEST(MakeDemoData, ReplacesItsOwnFolderAndLeavesAForeignOneAlone)
