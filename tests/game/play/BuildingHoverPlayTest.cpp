@@ -64,11 +64,11 @@ TEST(BuildingHoverPlay,
     game.Frames(2);
     EXPECT_TRUE(game.MatchesPicture("building_hover_label"));
 
-    // The fireworks reload from the level's start; then the button pops up.
+    // The fireworks reload from the level's start; then the button pops up
+    // (by now it may already be up: the hover waited for the residents).
     game.MoveMouse(1000, 740);
     BuildingIconButton* button = main->GetIconButton();
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->IsShown());
     ASSERT_TRUE(game.RunUntil([&] { return button->GetAppear() >= 1.2f; }, 2000));
     EXPECT_TRUE(button->IsShown());
     EXPECT_EQ(main->GetAttentionMarker(), 1);
