@@ -21,6 +21,8 @@
 #include <array>
 #include <vector>
 
+class Bitmap;
+
 class Animation;
 class AnimationSequence;
 class Building;
@@ -194,6 +196,9 @@ public:
     float GetFadeProgress() const { return fadeProgress; }
 
 protected:
+    // The creature as DrawEntity draws it; while the player carries it, over
+    // the shadow it casts on the ground below.
+    void DrawWithDragShadow(Canvas* canvas, Bitmap* shadow);
     // A square that a creature may stand on (the village area, no pile, no
     // closed building); `exactArea` asks for the main area itself.
     static bool IsFreeSquare(const LevelSquare& square, bool exactArea);

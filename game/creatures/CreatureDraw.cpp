@@ -4,6 +4,7 @@
 #include "game/creatures/Creature.h"
 
 #include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
@@ -77,4 +78,22 @@ void Creature::DrawEntity(Canvas* canvas)
         canvas->SetBlendMode(kBlendAdditive);
         light->Draw(canvas, hotspot.x, hotspot.y, Color::White());
     }
+}
+
+void Creature::DrawWithDragShadow(Canvas* canvas, Bitmap* shadow)
+{
+    if (!IsInDragState())
+    {
+        Creature::DrawEntity(canvas);
+        return;
+    }
+    canvas->PushState();
+    if (shadow != nullptr)
+    {
+        const Vector2 at = mapPosition - GetPosition();
+        canvas->DrawImage(shadow, at.x - static_cast<float>(shadow->GetWidth()) / 2.0f,
+                          at.y + 40.0f - static_cast<float>(shadow->GetHeight()) / 2.0f);
+    }
+    Creature::DrawEntity(canvas);
+    canvas->PopState();
 }

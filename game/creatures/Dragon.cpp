@@ -666,20 +666,7 @@ void Dragon::OnLanded()
 
 void Dragon::DrawEntity(Canvas* canvas)
 {
-    if (!IsInDragState())
-    {
-        Creature::DrawEntity(canvas);
-        return;
-    }
-    canvas->PushState();
-    if (Bitmap* shadow = humanResources.Image(HumanResources::DragShadow))
-    {
-        const Vector2 at = mapPosition - GetPosition();
-        canvas->DrawImage(shadow, at.x - static_cast<float>(shadow->GetWidth()) / 2.0f,
-                          at.y + 40.0f - static_cast<float>(shadow->GetHeight()) / 2.0f);
-    }
-    Creature::DrawEntity(canvas);
-    canvas->PopState();
+    DrawWithDragShadow(canvas, humanResources.Image(HumanResources::DragShadow));
 }
 
 void Dragon::WriteDump(GameStateDump& dump, bool identityOnly) const
