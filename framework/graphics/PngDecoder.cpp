@@ -12,6 +12,29 @@
 
 namespace
 {
+// A chunk's length comes from the file, and libpng allocates what some
+// chunks claim before reading them (a palette-suggestion chunk can ask for
+// 2 GB). The whole file is in memory, so every length up to the end chunk is
+// checked against the bytes really there before libpng sees the file.
+bool ChunksFitTheFile(const uint8_t* data, size_t size)
+{
+    size_t position = 8;
+    while (position < size)
+    {
+        if (size - position < 12)
+            return false;
+        const uint8_t* chunk = data + position;
+        const size_t length = size_t(chunk[0]) << 24 | size_t(chunk[1]) << 16 |
+                              size_t(chunk[2]) << 8 | size_t(chunk[3]);
+        if (length > size - position - 12)
+            return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return true;
+        position += 12 + length;
+    }
+    return true;
+}
+
 struct PngSource
 {
     const uint8_t* data;
@@ -121,7 +144,8 @@ using LayoutReader = bool (*)(png_structp, png_infop, PngLayout*);
 
 bool Decode(const uint8_t* data, size_t size, ImageData& out, LayoutReader readLayout)
 {
-    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0 ||
+        !ChunksFitTheFile(data, size))
         return false;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);

@@ -233,6 +233,23 @@ TEST(PngDecoderTest, HugeDimensionsAreRefused)
     EXPECT_FALSE(DecodePng(file, image));
 }
 
+TEST(PngDecoderTest, ChunkLengthsBeyondTheFileAreRefused)
+{
+    PngSpec picture;
+    picture.width = 1;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    const Bytes good = fixtures::WritePng(picture);
+    // After the header (8 + 25 bytes) comes a palette-suggestion chunk that
+    // claims nearly 2 GB and holds four bytes; the library would allocate
+    // what it claims.
+    Bytes file(good.begin(), good.begin() + 33);
+    const Bytes claim = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 1, 2, 3, 4};
+    file.insert(file.end(), claim.begin(), claim.end());
+    ImageData image;
+    EXPECT_FALSE(DecodePng(file, image));
+    EXPECT_EQ(image.pixels.GetCount(), 0);
+}
+
 TEST(PngDecoderTest, FileFormChecksThePath)
 {
     ImageData image;
