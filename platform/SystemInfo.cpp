@@ -1,5 +1,20 @@
 #include "platform/SystemInfo.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TUMBLEROOT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TUMBLEROOT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef TUMBLEROOT_ADDRESS_SANITIZER
+// The sanitizer runtime's public interface; gcc ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -57,6 +72,16 @@ uint64_t GetTotalMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return uint64_t(pages) * uint64_t(pageSize);
+}
+
+uint64_t GetHeapBytesInUse()
+{
+#ifdef TUMBLEROOT_ADDRESS_SANITIZER
+    return uint64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return uint64_t(info.uordblks) + uint64_t(info.hblkhd);
+#endif
 }
 
 } // namespace platform

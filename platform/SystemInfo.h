@@ -19,4 +19,9 @@ int ParseProcessorMHz(const std::string& cpuinfo);
 // Total physical memory in bytes; 0 when unknown.
 uint64_t GetTotalMemoryBytes();
 
+// Bytes the process holds from the allocator right now. Under the address
+// sanitizer this is the sanitizer's own count: freed blocks wait in its
+// quarantine and would hide whether the program itself still holds them.
+uint64_t GetHeapBytesInUse();
+
 } // namespace platform

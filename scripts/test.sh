@@ -4,7 +4,8 @@
 # first runs every libFuzzer harness for a bounded time under the same
 # sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them), as many at once
 # as there are cores: eighteen harnesses take about five minutes on two cores.
-# Then every test program runs whole and shuffled, through ctest.
+# Then every test program runs whole and (except those that start the built
+# game) shuffled, through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -34,6 +35,8 @@ fi
 # Every test program runs whole, in one process, and once more with its tests
 # in a random order: a test that passes only on its own or only after another
 # one fails here, and the seed of a failing shuffled run heads its output.
+# The programs that start the built game (play scenarios, runs, the soak)
+# run whole only: each of their scenarios starts a game of its own.
 # These two runs are the tests labelled "program"; the single tests, labelled
 # "gtest/<folder>", are what a developer runs one by one, and are not run a
 # third time here. Anything else the suite holds runs too, and the summary

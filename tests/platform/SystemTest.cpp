@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -111,6 +112,18 @@ TEST(SystemInfo, ReadsCpuSpeedAndMemory)
     platform::SetCurrentWindowsVersion(false);
     EXPECT_FALSE(platform::IsCurrentWindowsVersion());
     platform::SetCurrentWindowsVersion(true);
+}
+
+TEST(SystemInfo, HeapInUseFollowsABlockHeldAndFreed)
+{
+    constexpr size_t kBlock = 16 * 1024 * 1024;
+    const uint64_t before = platform::GetHeapBytesInUse();
+    auto block = std::make_unique<char[]>(kBlock);
+    block[kBlock - 1] = 1;
+    const uint64_t held = platform::GetHeapBytesInUse();
+    EXPECT_GE(held, before + kBlock);
+    block.reset();
+    EXPECT_LT(platform::GetHeapBytesInUse(), held - kBlock / 2);
 }
 
 TEST(Clock, SleepsAtLeastTheTimeAsked)
