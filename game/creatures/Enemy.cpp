@@ -37,6 +37,8 @@ constexpr int kEnemyStarsPreset = 5;
 // The ground trace picture of an enemy's footprints.
 constexpr int kEnemyFootprint = 1;
 constexpr int kSnowSetting = 2;
+// The hammer's frame at the moment of a click.
+constexpr int kHammerStrikeFrame = 4;
 
 CreatureCommand Command(int32_t task, LevelEntity* target, int32_t action, float time)
 {
@@ -139,6 +141,10 @@ void Enemy::OnAddedToLevel()
 
 void Enemy::OnRemovedFromLevel()
 {
+    // Gone from under the pointer, it takes its hammer with it.
+    if (hovered)
+        HideHammer();
+    hovered = false;
     if (level != nullptr)
         level->RemoveEnemy(this);
     Creature::OnRemovedFromLevel();
@@ -475,7 +481,11 @@ void Enemy::OnUpdate(float dt)
             hitFlash = 0.0f;
     }
     if (strikeTimer > 0.0f)
+    {
         strikeTimer = std::max(0.0f, strikeTimer - dt);
+        if (hovered && hammer != nullptr)
+            ShowHammer(hammer->GetDuration() - strikeTimer);
+    }
     health = std::min(maxHealth, health + dt * Balance::EnemyRegenerationSpeed);
 }
 
@@ -498,16 +508,42 @@ void Enemy::OnStep(int frame)
         level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
 }
 
+void Enemy::ShowHammer(float t) const
+{
+    if (level == nullptr)
+        return;
+    AnimationFrame* frame = hammer != nullptr ? hammer->GetFrame(t, false) : nullptr;
+    if (frame == nullptr || frame->image == nullptr)
+        return;
+    // The pointer's tip is the frame's anchor, where the hammer strikes.
+    level->GetServices().SetCustomCursor(Rect(frame->rectangle), -frame->offset, frame->image);
+}
+
+void Enemy::HideHammer() const
+{
+    if (level != nullptr)
+        level->GetServices().SetCustomCursor(Rect(), Vector2(), nullptr);
+}
+
+float Enemy::HammerFrameTime(int frame) const
+{
+    return hammer != nullptr && hammer->fps > 0
+               ? (static_cast<float>(frame) + 0.5f) / static_cast<float>(hammer->fps)
+               : 0.0f;
+}
+
 void Enemy::OnMouseEnter()
 {
     Creature::OnMouseEnter();
     hovered = true;
+    ShowHammer(HammerFrameTime(0));
 }
 
 void Enemy::OnMouseLeave()
 {
     Creature::OnMouseLeave();
     hovered = false;
+    HideHammer();
 }
 
 void Enemy::OnClick(float x, float y, int button)
@@ -517,6 +553,7 @@ void Enemy::OnClick(float x, float y, int button)
         return;
     if (hammer != nullptr)
         strikeTimer = hammer->GetDuration();
+    ShowHammer(HammerFrameTime(kHammerStrikeFrame));
     TakeDamage(level->GetItemBonuses().gloveBonus * 1.0f);
     level->GetServices().PlaySound(String("Sounds/EnemyStrike"));
 }
@@ -524,6 +561,8 @@ void Enemy::OnClick(float x, float y, int button)
 void Enemy::OnRelease(float x, float y, int button)
 {
     Creature::OnRelease(x, y, button);
+    if (button == 1)
+        ShowHammer(HammerFrameTime(0));
 }
 
 int Enemy::CountRunningHitEmitters() const

@@ -157,4 +157,9 @@ private:
     float growlTimer;
     float growlClock = 0.0f;
     bool hovered = false;
+    // The hammer pointer over the enemy: the frame shown at t seconds into
+    // its sequence, and the window's own pointer again.
+    void ShowHammer(float t) const;
+    void HideHammer() const;
+    float HammerFrameTime(int frame) const;
 };

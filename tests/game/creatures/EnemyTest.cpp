@@ -2,6 +2,9 @@
 // phases before an enemy appears, damage, and what an enemy steals.
 #include "EnemyFixture.h"
 
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ItemType.h"
 
@@ -334,3 +337,68 @@ TEST_F(RaidFixture, AnEnemyWalksItsWayPointsThenGoesForTheMainBuilding)
 }
 
 } // namespace
+
+namespace
+{
+// A hammer pointer of six frames at 10 frames a second, frame i in a picture
+// i + 10 pixels wide, its anchor 3 pixels right and 5 down of its corner.
+struct HammerCursor
+{
+    HammerCursor()
+    {
+        auto* sequence = new AnimationSequence();
+        sequence->name = "Default";
+        sequence->fps = 10;
+        for (int i = 0; i < 6; ++i)
+        {
+            ImageData image;
+            image.width = 10 + i;
+            image.height = 10;
+            image.format = PixelFormatA8R8G8B8;
+            animation.textures.Add(new Bitmap(image, false));
+            AnimationFrame frame;
+            frame.image = animation.textures[i];
+            frame.rectangle = IntRect(0, 0, 10 + i, 10);
+            frame.offset = Vector2(-3.0f, -5.0f);
+            sequence->frames.Add(frame);
+        }
+        animation.sequences.Add(sequence);
+        ingameResources.slots[IngameResources::CursorHammer] = &animation;
+    }
+    ~HammerCursor() { ingameResources.slots[IngameResources::CursorHammer] = nullptr; }
+    // The frame the pointer shows, by its width; -1 for the window's pointer.
+    static int Shown(const FakeGameServices& services)
+    {
+        return services.customCursor != nullptr ? int(services.customCursorPart.w) - 10 : -1;
+    }
+
+    Animation animation;
+};
+} // namespace
+
+// Over a raider the pointer is the hammer: it strikes (frame 4) on a click,
+// swings on through its frames, rests on release and goes when the pointer
+// leaves or the raider leaves the level.
+TEST_F(RaidFixture, TheHammerPointerFollowsThePlayersBlows)
+{
+    HammerCursor hammer;
+    Place(BuildingType::MainBuilding, 4, 4);
+    Enemy* enemy = Raider(EnemyType::Ogre, 20, 20);
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+    enemy->OnMouseEnter();
+    EXPECT_EQ(HammerCursor::Shown(services), 0);
+    EXPECT_FLOAT_EQ(services.customCursorHotspot.x, 3.0f);
+    EXPECT_FLOAT_EQ(services.customCursorHotspot.y, 5.0f);
+    enemy->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(HammerCursor::Shown(services), 4);
+    enemy->OnUpdate(0.25f);
+    EXPECT_EQ(HammerCursor::Shown(services), 2);
+    enemy->OnRelease(0.0f, 0.0f, 1);
+    EXPECT_EQ(HammerCursor::Shown(services), 0);
+    enemy->OnMouseLeave();
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+
+    enemy->OnMouseEnter();
+    level.RemoveEntity(enemy, true);
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+}
