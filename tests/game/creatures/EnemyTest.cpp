@@ -6,6 +6,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/decor/ItemType.h"
 
 #include <algorithm>
@@ -401,4 +402,49 @@ TEST_F(RaidFixture, TheHammerPointerFollowsThePlayersBlows)
     enemy->OnMouseEnter();
     level.RemoveEntity(enemy, true);
     EXPECT_EQ(HammerCursor::Shown(services), -1);
+}
+
+// The Savage and the Fireraiser carry a burning torch that walks with them;
+// it goes out when they turn for home, flee or leave the level.
+TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    auto onLevel = [&](const LevelEntity* entity)
+    {
+        const auto& all = level.GetEntities();
+        return std::find(all.begin(), all.end(), entity) != all.end();
+    };
+    struct Case
+    {
+        int type;
+        bool torch;
+    };
+    for (const Case& c : {Case{EnemyType::Bear, true}, Case{EnemyType::Ogre, false},
+                          Case{EnemyType::Zombie, false}, Case{EnemyType::Fireraiser, true}})
+    {
+        SCOPED_TRACE(c.type);
+        Enemy* enemy = Raider(c.type, 20, 20);
+        ASSERT_EQ(enemy->GetTorch() != nullptr, c.torch);
+        if (!c.torch)
+            continue;
+        BuildingEffect* torch = enemy->GetTorch();
+        EXPECT_EQ(torch->GetEffectKind(), BuildingEffect::Torch);
+        EXPECT_TRUE(onLevel(torch));
+        Run(enemy, 0.5f);
+        ASSERT_EQ(enemy->GetTorch(), torch);
+        EXPECT_FLOAT_EQ(torch->GetMapPosition().x, enemy->GetMapPosition().x);
+        EXPECT_FLOAT_EQ(torch->GetMapPosition().y, enemy->GetMapPosition().y + 5.0f);
+    }
+    const std::vector<Enemy*> raiders = level.GetEnemies();
+    ASSERT_EQ(raiders.size(), 4u);
+    // Beaten, the Savage flees without its torch.
+    BuildingEffect* savageTorch = raiders[0]->GetTorch();
+    raiders[0]->TakeDamage(10.0f);
+    EXPECT_EQ(raiders[0]->GetTorch(), nullptr);
+    EXPECT_FALSE(onLevel(savageTorch));
+    // Taken off the level, the Fireraiser's goes with it.
+    BuildingEffect* fireTorch = raiders[3]->GetTorch();
+    ASSERT_NE(fireTorch, nullptr);
+    level.RemoveEntity(raiders[3], true);
+    EXPECT_FALSE(onLevel(fireTorch));
 }
