@@ -18,15 +18,13 @@ namespace
 const char kDumpReadError[] = "Error reading game state dump.";
 
 // The entity kind of each saved list, in the save's order.
-constexpr int kListKinds[enemysave::ListCount] = {EntityDragon, EntityTheatreActor,
-                                                  EntityLivestock, EntityEnemy,
-                                                  EntityEnemyEmitter};
+constexpr int kListKinds[enemysave::ListCount] = {EntityDragon, EntityTheatreActor, EntityLivestock,
+                                                  EntityEnemy, EntityEnemyEmitter};
 // The identity block of an entity: name count, id, position and five bytes.
 constexpr int kIdentityBytes = 2 + 4 + 8 + 5;
 // The smallest record of each list with its identity block.
 constexpr int kRecordBytes[enemysave::ListCount] = {
-    4 + kIdentityBytes, 4 + kIdentityBytes, 8 + kIdentityBytes, 9 + kIdentityBytes,
-    kIdentityBytes};
+    4 + kIdentityBytes, 4 + kIdentityBytes, 8 + kIdentityBytes, 9 + kIdentityBytes, kIdentityBytes};
 
 // The level's creatures of one saved list, in the order they joined it.
 std::vector<const LevelEntity*> ListOf(const LevelScreen& level, int list)

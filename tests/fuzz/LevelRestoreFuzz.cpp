@@ -11,9 +11,9 @@
 #include "game/creatures/EnemyEmitter.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/Npc.h"
-#include "game/creatures/TheatreActor.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/creatures/TheatreActor.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/FlyingDecor.h"
@@ -156,7 +156,8 @@ std::string SavedEnemyLevel()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzzsupport::InstallDiscardLog();
-    fuzzsupport::WriteSeeds(*argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel(), SavedEnemyLevel()});
+    fuzzsupport::WriteSeeds(
+        *argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel(), SavedEnemyLevel()});
     return 0;
 }
 
