@@ -170,6 +170,11 @@ public:
     // The mouse cursor of a kind 1 to 6; the same kind again does nothing.
     void SetCursor(int kind) override;
     bool IsAppInactive() override { return inactive; }
+    // ---- Enemies
+    void SetCustomCursor(const Rect& part, const Vector2& hotspot, Material* image) override
+    {
+        GameAppBase::SetCustomCursor(part, hotspot, image);
+    }
     uint32_t GetMilliseconds() override;
     using GameAppBase::AddInputListener;
     void AddInputListener(InputListener* listener, bool first) override;

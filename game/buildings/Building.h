@@ -811,6 +811,9 @@ public:
     // Every frame while the level runs: the actor dances for an audience,
     // the farm's animals follow its swineherd.
     void UpdateAnimals();
+    // What a shot of this building (a defensive tower) takes off an enemy's
+    // health; it follows the upgrade level.
+    float GetDamage() const { return damage; }
 
 private:
     Array<Creature*> animals;

@@ -4,7 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/creatures/Creature.h"
+#include "game/creatures/Enemy.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
@@ -16,8 +16,6 @@ DEFINE_OBJECT_TYPE(DefensiveTowerBuilding, Building, nullptr);
 
 namespace
 {
-// The task of an enemy that runs away: the tower lets it go.
-constexpr int32_t kFleeingTask = 33;
 // The bullet sits this far above the tower's map point.
 constexpr float kBulletHeight = 50.0f;
 // The aim goes to the enemy's middle, this much lower.
@@ -145,24 +143,19 @@ void DefensiveTowerBuilding::SetMapPosition(float x, float y)
         bullet->SetMapPosition(x, y - kBulletHeight);
 }
 
-std::vector<Creature*> DefensiveTowerBuilding::FindEnemies() const
+const std::vector<Enemy*>& DefensiveTowerBuilding::FindEnemies() const
 {
-    // Enemies are the level's creatures of the enemy kind, in its order.
-    std::vector<Creature*> enemies;
-    for (Creature* creature : level->GetCreatures())
-        if (creature->GetKind() == EntityEnemy)
-            enemies.push_back(creature);
-    return enemies;
+    return level->GetEnemies();
 }
 
-Creature* DefensiveTowerBuilding::GetTarget() const
+Enemy* DefensiveTowerBuilding::GetTarget() const
 {
-    // An enemy that has left the level is nobody to hit.
+    // An enemy that has left the level is nobody to hit: the pointer is only
+    // used while the level still lists it.
     if (target == nullptr || level == nullptr)
         return nullptr;
-    const auto& creatures = level->GetCreatures();
-    return std::find(creatures.begin(), creatures.end(), target) != creatures.end() ? target
-                                                                                    : nullptr;
+    const std::vector<Enemy*>& enemies = level->GetEnemies();
+    return std::find(enemies.begin(), enemies.end(), target) != enemies.end() ? target : nullptr;
 }
 
 bool DefensiveTowerBuilding::IsInRange(const LevelEntity& enemy) const
@@ -186,7 +179,7 @@ void DefensiveTowerBuilding::AimAt(const Creature& enemy)
                 at.y + enemy.GetHeight() / 2.0f + kAimDrop - mapPosition.y);
 }
 
-void DefensiveTowerBuilding::Fire(Creature* enemy)
+void DefensiveTowerBuilding::Fire(Enemy* enemy)
 {
     const BuildingLevelParams* params = LevelParams(GetKindType(), GetUpgradeLevel());
     reloadTime = params != nullptr ? params->incomeTime : 0.0f;
@@ -200,13 +193,8 @@ void DefensiveTowerBuilding::Fire(Creature* enemy)
 
 void DefensiveTowerBuilding::OnBulletArrived()
 {
-    Creature* hit = GetTarget();
-    if (hit == nullptr)
-        return;
-    const BuildingLevelParams* params = LevelParams(GetKindType(), GetUpgradeLevel());
-    // ---- enemies: the strike lands here. Enemy::TakeDamage takes
-    // params->damage once the enemy class is part of the game.
-    (void)params;
+    if (Enemy* hit = GetTarget())
+        hit->TakeDamage(GetDamage());
 }
 
 void DefensiveTowerBuilding::OnUpdate(float dt)
@@ -216,7 +204,7 @@ void DefensiveTowerBuilding::OnUpdate(float dt)
         return;
     // A bullet in the air follows its enemy.
     if (bullet->IsFlying())
-        if (Creature* homing = GetTarget())
+        if (Enemy* homing = GetTarget())
             AimAt(*homing);
     if (GetState() != BuildingAction::Idle || IsProductionStopped())
         return;
@@ -231,11 +219,9 @@ void DefensiveTowerBuilding::OnUpdate(float dt)
     }
     if (reloadTime > 0.0f || bullet->IsFlying())
         return;
-    for (Creature* enemy : FindEnemies())
+    for (Enemy* enemy : FindEnemies())
     {
-        if (!IsInRange(*enemy))
-            continue;
-        if (!enemy->GetCommands().IsEmpty() && enemy->GetTopCommand().task == kFleeingTask)
+        if (!IsInRange(*enemy) || enemy->IsFleeing())
             continue;
         Fire(enemy);
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Creature;
+class Enemy;
 class DefensiveTowerBuilding;
 class ParticleEmitter;
 
@@ -58,7 +59,7 @@ public:
 
     // The enemy of the latest shot while it is still on the level; null
     // before the first shot and once it has gone.
-    Creature* GetTarget() const;
+    Enemy* GetTarget() const;
     TowerBullet* GetBullet() const { return bullet; }
     float GetReloadTime() const { return reloadTime; }
     // Whether the enemy stands where the tower can reach it.
@@ -74,11 +75,11 @@ public:
 
 private:
     // The level's enemies in list order.
-    std::vector<Creature*> FindEnemies() const;
+    const std::vector<Enemy*>& FindEnemies() const;
     void AimAt(const Creature& enemy);
-    void Fire(Creature* enemy);
+    void Fire(Enemy* enemy);
 
-    Creature* target = nullptr;
+    Enemy* target = nullptr;
     // Owned until it joins the level, which then deletes it when the tower
     // leaves.
     TowerBullet* bullet = nullptr;

@@ -12,6 +12,7 @@
 #include "game/creatures/Dragon.h"
 #include "game/creatures/EnemyEmitter.h"
 #include "game/creatures/Livestock.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
@@ -37,6 +38,29 @@ constexpr int kEnemyStarsPreset = 5;
 // The ground trace picture of an enemy's footprints.
 constexpr int kEnemyFootprint = 1;
 constexpr int kSnowSetting = 2;
+// The hammer's frame at the moment of a click.
+constexpr int kHammerStrikeFrame = 4;
+// Where the torch-bearing hand is, per direction, over the 20 frames of the
+// walk (relative to the feet, 43 pixels lower).
+constexpr int kTorchFrames = 20;
+struct Hand
+{
+    int x, y;
+};
+constexpr Hand kTorchHand[4][kTorchFrames] = {
+    {{23, -33}, {21, -36}, {18, -37}, {15, -38}, {12, -38}, {10, -38}, {9, -36},
+     {8, -34},  {9, -30},  {9, -30},  {9, -32},  {8, -35},  {8, -39},  {7, -41},
+     {7, -41},  {9, -42},  {13, -39}, {18, -34}, {22, -33}, {23, -33}},
+    {{27, -54}, {26, -54}, {25, -53}, {25, -53}, {25, -53}, {25, -53}, {27, -52},
+     {29, -50}, {33, -49}, {36, -49}, {39, -49}, {39, -49}, {38, -52}, {38, -52},
+     {37, -56}, {35, -56}, {33, -56}, {33, -56}, {30, -56}, {28, -56}},
+    {{-23, -54}, {-22, -57}, {-19, -58}, {-15, -61}, {-12, -61}, {-12, -61}, {-12, -61},
+     {-12, -61}, {-12, -61}, {-9, -65},  {-9, -65},  {-9, -65},  {-7, -68},  {-7, -70},
+     {-7, -70},  {-10, -68}, {-13, -65}, {-19, -61}, {-23, -58}, {-23, -54}},
+    {{-26, -38}, {-25, -41}, {-25, -43}, {-27, -46}, {-27, -46}, {-30, -46}, {-33, -44},
+     {-37, -44}, {-39, -45}, {-39, -45}, {-39, -48}, {-39, -51}, {-38, -53}, {-38, -53},
+     {-34, -51}, {-33, -47}, {-31, -41}, {-29, -34}, {-27, -34}, {-27, -34}},
+};
 
 CreatureCommand Command(int32_t task, LevelEntity* target, int32_t action, float time)
 {
@@ -84,6 +108,10 @@ Enemy::Enemy(int enemyClass, int type, bool canStealLivestock)
 Enemy::~Enemy()
 {
     RemoveHitEmitters();
+    // The torch is an entity of the level, which deletes it; it must not
+    // clear this enemy's pointer after the enemy is gone.
+    if (torch != nullptr)
+        torch->SetHolder(nullptr);
 }
 
 void Enemy::RemoveHitEmitters()
@@ -116,8 +144,8 @@ void Enemy::StartAtEmitter(const IntPoint& start, const Array<IntPoint>& points)
     wayPointIndex = 0;
     SetMapPosition(static_cast<float>(start.x), static_cast<float>(start.y));
     SetTask(EnemyTask::WayPoints, nullptr);
-    // The burning torch of the Savage and the Fireraiser joins here once
-    // the building effects have their torch.
+    // The Savage and the Fireraiser come with a burning torch.
+    LightTorch();
     SetVisible(true);
     ProcessCommand();
 }
@@ -139,6 +167,11 @@ void Enemy::OnAddedToLevel()
 
 void Enemy::OnRemovedFromLevel()
 {
+    // Gone from under the pointer, it takes its hammer with it.
+    if (hovered)
+        HideHammer();
+    hovered = false;
+    PutOutTorch();
     if (level != nullptr)
         level->RemoveEnemy(this);
     Creature::OnRemovedFromLevel();
@@ -269,6 +302,8 @@ void Enemy::SetTask(int32_t task, LevelEntity* target)
             animationClock = 0.0f;
             FaceTowards(target->GetMapPosition());
         }
+        // Going home, it has no more use for the torch.
+        PutOutTorch();
         break;
     }
     case EnemyTask::TakeLivestock:
@@ -457,6 +492,12 @@ AnimationSequence* Enemy::GetCurrentAnimation()
 void Enemy::OnUpdate(float dt)
 {
     Creature::OnUpdate(dt);
+    if (torch != nullptr && GetDirectionIndex() != torchDirection)
+    {
+        torchDirection = GetDirectionIndex();
+        PlaceTorchForDirection();
+        torch->ScatterParticles();
+    }
     growlClock += dt;
     if (growlTimer >= 0.0f && !IsFleeing() && growlClock > 3.0f)
     {
@@ -475,8 +516,14 @@ void Enemy::OnUpdate(float dt)
             hitFlash = 0.0f;
     }
     if (strikeTimer > 0.0f)
+    {
         strikeTimer = std::max(0.0f, strikeTimer - dt);
+        if (hovered && hammer != nullptr)
+            ShowHammer(hammer->GetDuration() - strikeTimer);
+    }
     health = std::min(maxHealth, health + dt * Balance::EnemyRegenerationSpeed);
+    if (torch != nullptr)
+        torch->SetMapPosition(mapPosition.x, mapPosition.y + 5.0f);
 }
 
 void Enemy::OnStep(int frame)
@@ -490,24 +537,97 @@ void Enemy::OnStep(int frame)
     else if ((action == CreatureAction::Run || action == CreatureAction::NewcomerRun) &&
              (frame == 3 || frame == 7))
         print = frame == 3 ? 1 : 0;
-    if (print < 0)
+    if (print >= 0)
+    {
+        level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
+                              kEnemyFootprint);
+        if (level->GetDecorSetting() == kSnowSetting)
+            level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
+    }
+    // The torch's flames rise from the swinging hand.
+    if (torch != nullptr && frame >= 0 && frame < kTorchFrames)
+    {
+        const int direction = std::clamp(GetDirectionIndex(), 0, 3);
+        const Hand& hand = kTorchHand[size_t(direction)][size_t(frame)];
+        torch->SetAnchor(Vector2(mapPosition.x + static_cast<float>(hand.x),
+                                 mapPosition.y + static_cast<float>(hand.y) + 43.0f));
+    }
+}
+
+// ---- torch
+
+void Enemy::LightTorch()
+{
+    torchDirection = GetDirectionIndex();
+    if (torch != nullptr || level == nullptr ||
+        (type != EnemyType::Bear && type != EnemyType::Fireraiser))
         return;
-    level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
-                          kEnemyFootprint);
-    if (level->GetDecorSetting() == kSnowSetting)
-        level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
+    torch = new BuildingEffect(0.07f, 0.07f, BuildingEffect::Torch, level);
+    torch->SetHolder(&torch);
+    PlaceTorchForDirection();
+    torch->SetMapPosition(mapPosition.x, mapPosition.y + 5.0f);
+    level->AddEntity(torch);
+}
+
+void Enemy::PlaceTorchForDirection()
+{
+    // Where the hand holds the torch when the enemy turns, before the walk
+    // moves it.
+    const Vector2 kTurnAnchors[4] = {Vector2(18.0f, 5.0f), Vector2(30.0f, -16.0f),
+                                     Vector2(-19.0f, -21.0f), Vector2(-31.0f, 0.0f)};
+    const int direction = std::clamp(torchDirection, 0, 3);
+    torch->SetAnchor(mapPosition + kTurnAnchors[direction]);
+}
+
+void Enemy::PutOutTorch()
+{
+    if (torch == nullptr)
+        return;
+    BuildingEffect* flames = torch;
+    torch = nullptr;
+    flames->SetHolder(nullptr);
+    if (flames->GetLevel() != nullptr && flames->GetParent() != nullptr)
+        flames->GetLevel()->RemoveEntity(flames, true);
+    else
+        delete flames;
+}
+
+void Enemy::ShowHammer(float t) const
+{
+    if (level == nullptr)
+        return;
+    AnimationFrame* frame = hammer != nullptr ? hammer->GetFrame(t, false) : nullptr;
+    if (frame == nullptr || frame->image == nullptr)
+        return;
+    // The pointer's tip is the frame's anchor, where the hammer strikes.
+    level->GetServices().SetCustomCursor(Rect(frame->rectangle), -frame->offset, frame->image);
+}
+
+void Enemy::HideHammer() const
+{
+    if (level != nullptr)
+        level->GetServices().SetCustomCursor(Rect(), Vector2(), nullptr);
+}
+
+float Enemy::HammerFrameTime(int frame) const
+{
+    return hammer != nullptr && hammer->fps > 0
+               ? (static_cast<float>(frame) + 0.5f) / static_cast<float>(hammer->fps)
+               : 0.0f;
 }
 
 void Enemy::OnMouseEnter()
 {
     Creature::OnMouseEnter();
     hovered = true;
+    ShowHammer(HammerFrameTime(0));
 }
 
 void Enemy::OnMouseLeave()
 {
     Creature::OnMouseLeave();
     hovered = false;
+    HideHammer();
 }
 
 void Enemy::OnClick(float x, float y, int button)
@@ -517,6 +637,7 @@ void Enemy::OnClick(float x, float y, int button)
         return;
     if (hammer != nullptr)
         strikeTimer = hammer->GetDuration();
+    ShowHammer(HammerFrameTime(kHammerStrikeFrame));
     TakeDamage(level->GetItemBonuses().gloveBonus * 1.0f);
     level->GetServices().PlaySound(String("Sounds/EnemyStrike"));
 }
@@ -524,6 +645,8 @@ void Enemy::OnClick(float x, float y, int button)
 void Enemy::OnRelease(float x, float y, int button)
 {
     Creature::OnRelease(x, y, button);
+    if (button == 1)
+        ShowHammer(HammerFrameTime(0));
 }
 
 int Enemy::CountRunningHitEmitters() const

@@ -12,6 +12,7 @@
 
 #include <array>
 
+class BuildingEffect;
 class Dragon;
 class EnemyEmitter;
 class Livestock;
@@ -113,6 +114,7 @@ public:
     int GetWayPointIndex() const { return wayPointIndex; }
     bool IsFleeing() const;
     EnemyEmitter* GetEmitter() const { return emitter; }
+    BuildingEffect* GetTorch() const { return torch; }
     void SetEmitter(EnemyEmitter* source) { emitter = source; }
     Livestock* GetTargetLivestock() const { return targetLivestock; }
     void ClearTargetLivestock() { targetLivestock = nullptr; }
@@ -157,4 +159,17 @@ private:
     float growlTimer;
     float growlClock = 0.0f;
     bool hovered = false;
+    // The burning torch of the Savage and the Fireraiser: an entity of the
+    // level, which clears this pointer when it deletes it. Not saved: a
+    // restored enemy walks without one.
+    BuildingEffect* torch = nullptr;
+    int torchDirection = -1;
+    void LightTorch();
+    void PlaceTorchForDirection();
+    void PutOutTorch();
+    // The hammer pointer over the enemy: the frame shown at t seconds into
+    // its sequence, and the window's own pointer again.
+    void ShowHammer(float t) const;
+    void HideHammer() const;
+    float HammerFrameTime(int frame) const;
 };

@@ -10,10 +10,51 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
+#include <utility>
+
 namespace
 {
 
 const char kDumpReadError[] = "Error reading game state dump.";
+
+// The entity kind of each saved list, in the save's order.
+constexpr int kListKinds[enemysave::ListCount] = {EntityDragon, EntityTheatreActor, EntityLivestock,
+                                                  EntityEnemy, EntityEnemyEmitter};
+// The identity block of an entity: name count, id, position and five bytes.
+constexpr int kIdentityBytes = 2 + 4 + 8 + 5;
+// The smallest record of each list with its identity block.
+constexpr int kRecordBytes[enemysave::ListCount] = {
+    4 + kIdentityBytes, 4 + kIdentityBytes, 8 + kIdentityBytes, 9 + kIdentityBytes, kIdentityBytes};
+
+// The level's creatures of one saved list, in the order they joined it.
+std::vector<const LevelEntity*> ListOf(const LevelScreen& level, int list)
+{
+    std::vector<const LevelEntity*> out;
+    auto add = [&out](const auto& entities)
+    {
+        for (const auto* entity : entities)
+            out.push_back(entity);
+    };
+    switch (kListKinds[list])
+    {
+    case EntityDragon:
+        add(level.GetDragons());
+        break;
+    case EntityTheatreActor:
+        add(level.GetTheatreActors());
+        break;
+    case EntityLivestock:
+        add(level.GetLivestock());
+        break;
+    case EntityEnemy:
+        add(level.GetEnemies());
+        break;
+    default:
+        add(level.GetEnemyEmitters());
+        break;
+    }
+    return out;
+}
 
 Building* ReadBuildingLink(GameStateDump& in, LevelScreen& level)
 {
@@ -104,3 +145,64 @@ void RejoinKeeper(LevelEntity& entity)
     if (keeper != nullptr)
         keeper->AdoptAnimal(static_cast<Creature*>(&entity));
 }
+
+namespace enemysave
+{
+
+void WriteRecords(const LevelScreen& level, GameStateDump& out)
+{
+    for (int list = 0; list < ListCount; ++list)
+    {
+        const std::vector<const LevelEntity*> entities = ListOf(level, list);
+        out.WriteInt(static_cast<int32_t>(entities.size()));
+        for (const LevelEntity* entity : entities)
+        {
+            WriteEnemyOrAnimalRecord(*entity, out);
+            entity->WriteDump(out, true);
+        }
+    }
+}
+
+void WriteStates(const LevelScreen& level, GameStateDump& out)
+{
+    for (int list = 0; list < ListCount; ++list)
+        for (const LevelEntity* entity : ListOf(level, list))
+            entity->WriteDump(out, false);
+}
+
+Restore::Restore(LevelScreen& level) : level(level) {}
+
+Restore::~Restore() = default;
+
+void Restore::ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made)
+{
+    for (int list = 0; list < ListCount; ++list)
+    {
+        const int32_t count = in.ReadCount(kRecordBytes[list]);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            std::unique_ptr<LevelEntity> entity(
+                ReadEnemyOrAnimalRecord(kListKinds[list], in, level));
+            entity->ReadDump(in, true);
+            made.push_back(entity.get());
+            lists[list].push_back(std::move(entity));
+        }
+    }
+}
+
+void Restore::ReadStates(GameStateDump& in)
+{
+    for (std::vector<std::unique_ptr<LevelEntity>>& list : lists)
+    {
+        for (std::unique_ptr<LevelEntity>& owned : list)
+        {
+            LevelEntity* entity = owned.release();
+            level.AddEntity(entity);
+            entity->ReadDump(in, false);
+            RejoinKeeper(*entity);
+        }
+        list.clear();
+    }
+}
+
+} // namespace enemysave

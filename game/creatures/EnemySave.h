@@ -4,6 +4,8 @@
 // own save block is read. A record follows the creature's kind tag in the
 // level's list of creatures; the entity's identity block follows the record.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class GameStateDump;
 class LevelEntity;
@@ -25,3 +27,40 @@ LevelEntity* ReadEnemyOrAnimalRecord(int kind, GameStateDump& in, LevelScreen& l
 // After the creature joined the level and read its state: it rejoins the
 // building that keeps it.
 void RejoinKeeper(LevelEntity& entity);
+
+// The five lists of the level save these creatures travel in: dragons,
+// theatre actors, livestock, enemies and enemy emitters, in that order.
+namespace enemysave
+{
+
+inline constexpr int FirstList = 5;
+inline constexpr int ListCount = 5;
+
+// Per list its count and, per creature, its record and identity block.
+void WriteRecords(const LevelScreen& level, GameStateDump& out);
+// The state of each creature, in the order of the records (no counts).
+void WriteStates(const LevelScreen& level, GameStateDump& out);
+
+// Makes the saved creatures again. They are owned here until they join the
+// level, so that a damaged save leaves none behind.
+class Restore
+{
+public:
+    explicit Restore(LevelScreen& level);
+    ~Restore();
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+    // Reads the five lists' records; every creature made is appended to
+    // `made` (the restore's list of entities that links may name).
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    // Adds them to the level, lets each read its state, and gives the
+    // animals back to the buildings that keep them.
+    void ReadStates(GameStateDump& in);
+
+private:
+    LevelScreen& level;
+    std::vector<std::unique_ptr<LevelEntity>> lists[ListCount];
+};
+
+} // namespace enemysave

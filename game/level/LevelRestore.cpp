@@ -10,6 +10,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/EnemySave.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
@@ -315,12 +316,21 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         madeVillagers.push_back({std::move(villager), homeId});
     }
     std::vector<std::unique_ptr<Npc>> madeNpcs;
+    // ---- Enemies: lists 5 to 9 (game/creatures/EnemySave.cpp)
+    enemysave::Restore madeCreatures(*this);
     for (int list = 4; list < decorsave::FirstList; ++list)
     {
         // ---- 4. scripted characters
         if (list == levelsave::kNpcList)
         {
             madeNpcs = ReadNpcRecords(in);
+            continue;
+        }
+        // ---- Enemies
+        if (list == enemysave::FirstList)
+        {
+            madeCreatures.ReadRecords(in, restoredEntities);
+            list += enemysave::ListCount - 1;
             continue;
         }
         ExpectEmptyList(in, list);
@@ -365,6 +375,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // with AddEntity and then ReadDump(in, false)).
     // ---- 4. scripted characters (after the villagers)
     ReadNpcStates(in, madeNpcs);
+    // ---- Enemies: after the characters, before the decor
+    madeCreatures.ReadStates(in);
     // ---- Decor
     decor.ReadStates(in);
     ambientRefCounts = savedRefCounts;

@@ -19,6 +19,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/EnemySave.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
@@ -170,16 +171,9 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     }
     // ---- 4. scripted characters: int32 class number
     WriteNpcRecords(out);
-    // ---- 5. dragons: int32 id of the nest
-    out.WriteInt(int32_t(0));
-    // ---- 6. theatre actors: int32 id of the theatre
-    out.WriteInt(int32_t(0));
-    // ---- 7. livestock: int32 id of the farm, int32 animal (0 pig, 1 chicken)
-    out.WriteInt(int32_t(0));
-    // ---- 8. enemies: int32 class, int32 type, byte may steal livestock
-    out.WriteInt(int32_t(0));
-    // ---- 9. enemy emitters: no fields
-    out.WriteInt(int32_t(0));
+    // ---- Enemies: lists 5 to 9, the dragons, theatre actors, livestock,
+    // enemies and enemy emitters (game/creatures/EnemySave.cpp)
+    enemysave::WriteRecords(*this, out);
     // ---- 10. collectables: int32 column, int32 row, int32 id of the owner
     out.WriteInt(int32_t(0));
     // ---- 11. collectable emitters: no fields
@@ -198,6 +192,8 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
         villager->WriteDump(out, false);
     // ---- 4. scripted characters (after the villagers' states)
     WriteNpcStates(out);
+    // ---- Enemies: lists 5 to 9
+    enemysave::WriteStates(*this, out);
     // ---- 3 to 17: each entity of the lists above, in the order of its
     // record, writes WriteDump(out, false) here (no counts).
     // ---- Decor

@@ -6,9 +6,14 @@
 #include "FuzzSupport.h"
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Dragon.h"
+#include "game/creatures/Enemy.h"
+#include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/Livestock.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/creatures/TheatreActor.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/FlyingDecor.h"
@@ -106,12 +111,53 @@ std::string SavedDecorLevel()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// ---- Enemies: a level with a creature of every list from dragons to
+// enemy emitters, each kept by its building where it has one.
+std::string SavedEnemyLevel()
+{
+    FakeGameServices services;
+    LevelScreen level(services, nullptr, nullptr);
+    Place(level, BuildingType::MainBuilding, 2, 2, "main");
+    Building* farm = Place(level, BuildingType::PigFarm, 10, 4, "farm");
+    Building* nest = Place(level, BuildingType::DragonNest, 4, 12, "nest");
+    Building* theatre = Place(level, BuildingType::Theatre, 12, 12, "theatre");
+    for (int kind : {LivestockKind::Swine, LivestockKind::Chicken})
+    {
+        auto* animal = new Livestock(WString(u"Swine"), kind, farm);
+        level.AddEntity(animal);
+        farm->AdoptAnimal(animal);
+        animal->StartAtFarm(0.5f);
+    }
+    auto* dragon = new Dragon(nest);
+    level.AddEntity(dragon);
+    nest->AdoptAnimal(dragon);
+    dragon->StartAtNest();
+    auto* actor = new TheatreActor(theatre);
+    level.AddEntity(actor);
+    theatre->AdoptAnimal(actor);
+    actor->PlaceAtTheatre(true, false);
+    level.AddEntity(new EnemyEmitter());
+    level.AddWayPoint("gate", IntPoint(300, 300));
+    auto* raider = new Enemy(0, EnemyType::Ogre, true);
+    level.AddEntity(raider);
+    Array<IntPoint> points;
+    points.Add(IntPoint(300, 300));
+    raider->StartAtEmitter(IntPoint(600, 500), points);
+    raider->TakeDamage(1.0f);
+    for (int i = 0; i < 5; ++i)
+        level.Update(0.1f);
+    level.SaveLevelToDump();
+    const Array<uint8_t>& bytes = level.GetDump().GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzzsupport::InstallDiscardLog();
-    fuzzsupport::WriteSeeds(*argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel()});
+    fuzzsupport::WriteSeeds(
+        *argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel(), SavedEnemyLevel()});
     return 0;
 }
 

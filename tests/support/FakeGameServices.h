@@ -42,6 +42,13 @@ public:
         Add("cursor " + std::to_string(kind));
     }
     bool IsAppInactive() override { return inactive; }
+    // ---- Enemies: the custom pointer last set.
+    void SetCustomCursor(const Rect& part, const Vector2& hotspot, Material* image) override
+    {
+        customCursor = image;
+        customCursorPart = part;
+        customCursorHotspot = hotspot;
+    }
     uint32_t GetMilliseconds() override { return milliseconds; }
     void AddInputListener(InputListener* listener, bool first) override
     {
@@ -201,6 +208,10 @@ public:
     WidgetManager widgets{nullptr};
     IntPoint mouse;
     int cursor = 0;
+    // ---- Enemies
+    Material* customCursor = nullptr;
+    Rect customCursorPart;
+    Vector2 customCursorHotspot;
     bool inactive = false;
     uint32_t milliseconds = 0;
     std::vector<InputListener*> inputListeners;

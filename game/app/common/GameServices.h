@@ -10,6 +10,7 @@
 // constructor, so that this interface stays narrow and a screen's
 // dependencies can be read off its constructor.
 #include "framework/core/IntPoint.h"
+#include "framework/core/Rect.h"
 #include "framework/core/String.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class BorderDrawer;
 class Font;
 class HiddenObjectScreen;
 class InputListener;
+class Material;
 class Music;
 class Sound;
 class SoundChannel;
@@ -53,6 +55,11 @@ public:
     virtual void SetCursor(int kind) = 0;
     // The game's window is not the active one.
     virtual bool IsAppInactive() = 0;
+    // ---- Enemies: a picture drawn as the mouse pointer in place of the
+    // window's (the hammer over a raider): the part of the image and the
+    // point of it the pointer is at; a null image gives the window's
+    // pointer back.
+    virtual void SetCustomCursor(const Rect& part, const Vector2& hotspot, Material* image) = 0;
     // The application's millisecond clock.
     virtual uint32_t GetMilliseconds() = 0;
     // Keyboard and mouse listeners that see input before the widget tree;

@@ -1,27 +1,33 @@
 #include "game/buildings/DefensiveTowerBuilding.h"
-#include "game/creatures/Creature.h"
+#include "game/creatures/Enemy.h"
+#include "game/level/GameEventListener.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+
+#include <vector>
 
 namespace
 {
 constexpr const char* kTowerBalance =
     "<?xml version=\"1.0\"?>\n"
-    "<Balance><Constructions>\n"
-    "  <DefensiveTower squaresOccupied=\"2 2\" range=\"2\" incomeTime=\"3\" speed=\"1\"/>\n"
+    "<Balance>\n"
+    "<Enemies>\n"
+    "  <Savage StolenResourcesCount=\"5 8\" MovementSpeed=\"30\" Health=\"3\" SpeedRunAway=\"40\"\n"
+    "          SpeedRunAwayInPanic=\"60\" DetectionRadius=\"150\" PanicRadius=\"60\"/>\n"
+    "</Enemies>\n"
+    "<Constructions>\n"
+    "  <DefensiveTower squaresOccupied=\"2 2\" range=\"2\" incomeTime=\"3\" speed=\"1\"\n"
+    "                  damage=\"2\"/>\n"
     "</Constructions></Balance>\n";
 
-// An enemy standing on a square; fleeing, it runs away from the tower.
-class StandingEnemy final : public Creature
+// Counts the level's enemy events (0: killed).
+struct KillCounter : GameEventListener
 {
-public:
-    StandingEnemy() : Creature(EntityEnemy, u"Savage", false) {}
-    void Flee()
+    void OnEnemyEvent(int32_t code, Enemy* enemy) override
     {
-        CreatureCommand command;
-        command.task = 33;
-        PushCommand(command);
+        if (code == 0)
+            killed.push_back(enemy);
     }
-    AnimationSequence* GetCurrentAnimation() override { return nullptr; }
+    std::vector<Enemy*> killed;
 };
 
 struct TowerFixture : PlacedBuildingsFixture
@@ -30,30 +36,43 @@ struct TowerFixture : PlacedBuildingsFixture
     {
         Balance::Load(folder.Write("TowerBalance.xml", kTowerBalance));
         tower = static_cast<DefensiveTowerBuilding*>(Place(BuildingType::DefensiveTower, 10, 10));
+        level.GetEventListeners().Add(&kills);
     }
-    StandingEnemy* EnemyAt(int column, int row)
+    ~TowerFixture() override { level.GetEventListeners().Remove(&kills); }
+
+    // A raider standing on the square, its way out far off the level.
+    Enemy* EnemyAt(int column, int row)
     {
-        auto* enemy = new StandingEnemy();
+        auto* enemy = new Enemy(0, EnemyType::Bear, false);
         level.AddEntity(enemy);
         enemy->SetMapPosition(
             level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f));
         return enemy;
     }
+    // Lets the tower's shot fly until it lands.
+    void LandTheShot()
+    {
+        TowerBullet* bullet = tower->GetBullet();
+        ASSERT_TRUE(bullet->IsFlying());
+        bullet->OnUpdate(bullet->GetDistance() / TowerBullet::Speed + 0.01f);
+        ASSERT_FALSE(bullet->IsFlying());
+    }
 
     DefensiveTowerBuilding* tower = nullptr;
+    KillCounter kills;
 };
 } // namespace
 
 TEST_F(TowerFixture, ItShootsAtEnemiesInItsRangeRectangleOnly)
 {
     ASSERT_EQ(tower->GetRange(), 2);
-    StandingEnemy* far = EnemyAt(14, 10);
+    Enemy* far = EnemyAt(14, 10);
     EXPECT_FALSE(tower->IsInRange(*far));
     tower->OnUpdate(0.01f);
     EXPECT_EQ(tower->GetTarget(), nullptr);
     EXPECT_FALSE(tower->GetBullet()->IsFlying());
 
-    StandingEnemy* near = EnemyAt(8, 13);
+    Enemy* near = EnemyAt(8, 13);
     EXPECT_TRUE(tower->IsInRange(*near));
     tower->OnUpdate(0.01f);
     EXPECT_EQ(tower->GetTarget(), near);
@@ -63,16 +82,16 @@ TEST_F(TowerFixture, ItShootsAtEnemiesInItsRangeRectangleOnly)
 
 TEST_F(TowerFixture, AFleeingEnemyIsSkippedForTheNextOneInTheList)
 {
-    StandingEnemy* fleeing = EnemyAt(9, 9);
-    fleeing->Flee();
-    StandingEnemy* staying = EnemyAt(12, 12);
+    Enemy* fleeing = EnemyAt(9, 9);
+    fleeing->SetTask(EnemyTask::Flee, nullptr);
+    Enemy* staying = EnemyAt(12, 12);
     tower->OnUpdate(0.01f);
     EXPECT_EQ(tower->GetTarget(), staying);
 }
 
 TEST_F(TowerFixture, TheBulletArrivesAfterItsFlightAndTheReloadPausesDuringAnUpgrade)
 {
-    StandingEnemy* enemy = EnemyAt(8, 13);
+    Enemy* enemy = EnemyAt(8, 13);
     tower->OnUpdate(0.01f);
     TowerBullet* bullet = tower->GetBullet();
     ASSERT_TRUE(bullet->IsFlying());
@@ -91,4 +110,46 @@ TEST_F(TowerFixture, TheBulletArrivesAfterItsFlightAndTheReloadPausesDuringAnUpg
     // No second shot while reloading; the enemy gone, nothing is targeted.
     level.RemoveEntity(enemy, true);
     EXPECT_EQ(tower->GetTarget(), nullptr);
+}
+
+// The bullet lands on the enemy it was fired at with the tower's damage; at
+// no health left the enemy is killed once, flees and is not shot again.
+TEST_F(TowerFixture, ItsBulletsWoundAndThenDriveOffTheEnemy)
+{
+    Enemy* enemy = EnemyAt(8, 13);
+    const float full = enemy->GetHealth();
+    ASSERT_FLOAT_EQ(full, 3.0f);
+    tower->OnUpdate(0.01f);
+    ASSERT_EQ(tower->GetTarget(), enemy);
+    LandTheShot();
+    EXPECT_FLOAT_EQ(enemy->GetHealth(), full - 2.0f);
+    EXPECT_FALSE(enemy->IsFleeing());
+    EXPECT_TRUE(kills.killed.empty());
+
+    tower->OnUpdate(3.5f);
+    tower->OnUpdate(0.01f);
+    LandTheShot();
+    EXPECT_LE(enemy->GetHealth(), 0.0f);
+    EXPECT_TRUE(enemy->IsFleeing());
+    ASSERT_EQ(kills.killed.size(), 1u);
+    EXPECT_EQ(kills.killed[0], enemy);
+
+    // Fled, it is let go: reloaded, the tower holds its fire.
+    tower->OnUpdate(3.5f);
+    tower->OnUpdate(0.01f);
+    EXPECT_FALSE(tower->GetBullet()->IsFlying());
+    EXPECT_EQ(kills.killed.size(), 1u);
+}
+
+// A shot whose enemy left the level while the bullet flew hits nobody.
+TEST_F(TowerFixture, ABulletWhoseEnemyLeftHitsNobody)
+{
+    Enemy* gone = EnemyAt(8, 13);
+    Enemy* other = EnemyAt(12, 12);
+    tower->OnUpdate(0.01f);
+    ASSERT_EQ(tower->GetTarget(), gone);
+    level.RemoveEntity(gone, true);
+    LandTheShot();
+    EXPECT_FLOAT_EQ(other->GetHealth(), 3.0f);
+    EXPECT_TRUE(kills.killed.empty());
 }

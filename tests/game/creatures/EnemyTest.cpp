@@ -2,7 +2,11 @@
 // phases before an enemy appears, damage, and what an enemy steals.
 #include "EnemyFixture.h"
 
+#include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/decor/ItemType.h"
 
 #include <algorithm>
@@ -334,3 +338,113 @@ TEST_F(RaidFixture, AnEnemyWalksItsWayPointsThenGoesForTheMainBuilding)
 }
 
 } // namespace
+
+namespace
+{
+// A hammer pointer of six frames at 10 frames a second, frame i in a picture
+// i + 10 pixels wide, its anchor 3 pixels right and 5 down of its corner.
+struct HammerCursor
+{
+    HammerCursor()
+    {
+        auto* sequence = new AnimationSequence();
+        sequence->name = "Default";
+        sequence->fps = 10;
+        for (int i = 0; i < 6; ++i)
+        {
+            ImageData image;
+            image.width = 10 + i;
+            image.height = 10;
+            image.format = PixelFormatA8R8G8B8;
+            animation.textures.Add(new Bitmap(image, false));
+            AnimationFrame frame;
+            frame.image = animation.textures[i];
+            frame.rectangle = IntRect(0, 0, 10 + i, 10);
+            frame.offset = Vector2(-3.0f, -5.0f);
+            sequence->frames.Add(frame);
+        }
+        animation.sequences.Add(sequence);
+        ingameResources.slots[IngameResources::CursorHammer] = &animation;
+    }
+    ~HammerCursor() { ingameResources.slots[IngameResources::CursorHammer] = nullptr; }
+    // The frame the pointer shows, by its width; -1 for the window's pointer.
+    static int Shown(const FakeGameServices& services)
+    {
+        return services.customCursor != nullptr ? int(services.customCursorPart.w) - 10 : -1;
+    }
+
+    Animation animation;
+};
+} // namespace
+
+// Over a raider the pointer is the hammer: it strikes (frame 4) on a click,
+// swings on through its frames, rests on release and goes when the pointer
+// leaves or the raider leaves the level.
+TEST_F(RaidFixture, TheHammerPointerFollowsThePlayersBlows)
+{
+    HammerCursor hammer;
+    Place(BuildingType::MainBuilding, 4, 4);
+    Enemy* enemy = Raider(EnemyType::Ogre, 20, 20);
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+    enemy->OnMouseEnter();
+    EXPECT_EQ(HammerCursor::Shown(services), 0);
+    EXPECT_FLOAT_EQ(services.customCursorHotspot.x, 3.0f);
+    EXPECT_FLOAT_EQ(services.customCursorHotspot.y, 5.0f);
+    enemy->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(HammerCursor::Shown(services), 4);
+    enemy->OnUpdate(0.25f);
+    EXPECT_EQ(HammerCursor::Shown(services), 2);
+    enemy->OnRelease(0.0f, 0.0f, 1);
+    EXPECT_EQ(HammerCursor::Shown(services), 0);
+    enemy->OnMouseLeave();
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+
+    enemy->OnMouseEnter();
+    level.RemoveEntity(enemy, true);
+    EXPECT_EQ(HammerCursor::Shown(services), -1);
+}
+
+// The Savage and the Fireraiser carry a burning torch that walks with them;
+// it goes out when they turn for home, flee or leave the level.
+TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    auto onLevel = [&](const LevelEntity* entity)
+    {
+        const auto& all = level.GetEntities();
+        return std::find(all.begin(), all.end(), entity) != all.end();
+    };
+    struct Case
+    {
+        int type;
+        bool torch;
+    };
+    for (const Case& c : {Case{EnemyType::Bear, true}, Case{EnemyType::Ogre, false},
+                          Case{EnemyType::Zombie, false}, Case{EnemyType::Fireraiser, true}})
+    {
+        SCOPED_TRACE(c.type);
+        Enemy* enemy = Raider(c.type, 20, 20);
+        ASSERT_EQ(enemy->GetTorch() != nullptr, c.torch);
+        if (!c.torch)
+            continue;
+        BuildingEffect* torch = enemy->GetTorch();
+        EXPECT_EQ(torch->GetEffectKind(), BuildingEffect::Torch);
+        EXPECT_TRUE(onLevel(torch));
+        Run(enemy, 0.5f);
+        ASSERT_EQ(enemy->GetTorch(), torch);
+        EXPECT_FLOAT_EQ(torch->GetMapPosition().x, enemy->GetMapPosition().x);
+        EXPECT_FLOAT_EQ(torch->GetMapPosition().y, enemy->GetMapPosition().y + 5.0f);
+    }
+    const std::vector<Enemy*> raiders = level.GetEnemies();
+    ASSERT_EQ(raiders.size(), 4u);
+    // Beaten, the Savage flees without its torch.
+    BuildingEffect* savageTorch = raiders[0]->GetTorch();
+    raiders[0]->TakeDamage(10.0f);
+    EXPECT_EQ(raiders[0]->GetTorch(), nullptr);
+    EXPECT_FALSE(onLevel(savageTorch));
+    // Taken off the level, the Fireraiser's goes with it.
+    BuildingEffect* fireTorch = raiders[3]->GetTorch();
+    ASSERT_NE(fireTorch, nullptr);
+    level.RemoveEntity(raiders[3], true);
+    EXPECT_FALSE(onLevel(fireTorch));
+}

@@ -262,7 +262,7 @@ void WriteAnimations(Context& context)
          Look::Shape,
          {140, 130, 120, 255},
          {"Default"},
-         4,
+         6, // the raider's hammer pointer strikes at frame 4
          10},
         {"Animation/Items/Cauldron",
          64,

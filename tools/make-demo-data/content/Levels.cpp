@@ -531,18 +531,18 @@ void WriteLevel(Context& context, const LevelDesign& design)
                                                   {"position", Centre(c0 + 6, r0 + 2)},
                                                   {"id", "goldVein"}});
     }
-    // ---- Enemies and animals: raiders come in at the far end of the road, walk to the
-    // village square and take what they can.
+    // ---- Enemies and animals: raiders come in at the near end of the road, away from the
+    // dragon's nest, walk to the village square and take what they can.
     if (std::string(design.name) == "DragonCoast")
         xml.Empty("EnemyEmitter", {{"id", "raiders"},
-                                   {"position", Centre(lastC, lastR)},
+                                   {"position", Centre(firstC, firstR)},
                                    {"type", "Bear"},
                                    {"class", "Robber"},
                                    {"enemyId", "raider"},
                                    {"enemyCanStealLivestock", "true"},
                                    {"period", "30 45"},
                                    {"delay", "3"},
-                                   {"wayPoints", "far,square"}});
+                                   {"wayPoints", "gate,square"}});
     if (extra == "sea")
     {
         xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});
