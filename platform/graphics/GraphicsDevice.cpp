@@ -104,6 +104,28 @@ DeviceSurface::DeviceSurface(int width, int height, Format format, Pool pool)
 {
 }
 
+const uint8_t* DeviceSurface::ClearBlocks() const
+{
+    if (opaque_ || locked_)
+        return nullptr;
+    if (clearBlocksVersion_ != version_)
+    {
+        const int columns = ClearBlockColumns();
+        const int rows = (height_ + kClearBlockSize - 1) >> kClearBlockShift;
+        clearBlocks_.assign(size_t(columns) * size_t(rows), 1);
+        for (int y = 0; y < height_; ++y)
+        {
+            const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
+            uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
+            for (int x = 0; x < width_; ++x)
+                if (row[x] >> 24)
+                    blocks[x >> kClearBlockShift] = 0;
+        }
+        clearBlocksVersion_ = version_;
+    }
+    return clearBlocks_.data();
+}
+
 SurfaceDesc DeviceSurface::GetDesc() const
 {
     SurfaceDesc d;

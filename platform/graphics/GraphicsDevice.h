@@ -67,6 +67,17 @@ public:
     // surface at one version reads the same pixels again at that version.
     uint64_t Version() const { return version_; }
 
+    // Blocks of kClearBlockSize × kClearBlockSize texels whose alpha is 0
+    // throughout, one byte each (1: clear), row by row of blocks: a sampler
+    // may skip what such a block gives, since a clear texel blended over the
+    // target leaves it as it is. Null for opaque formats and while the surface
+    // is locked. Made again after each announced write; call it on the thread
+    // that writes the surface.
+    static constexpr int kClearBlockShift = 3;
+    static constexpr int kClearBlockSize = 1 << kClearBlockShift;
+    const uint8_t* ClearBlocks() const;
+    int ClearBlockColumns() const { return (width_ + kClearBlockSize - 1) >> kClearBlockShift; }
+
 private:
     int width_;
     int height_;
@@ -80,6 +91,8 @@ private:
     IntRectLTRB lockRect_;
     std::function<void()> writeHook_;
     mutable uint64_t version_ = 0;
+    mutable std::vector<uint8_t> clearBlocks_;
+    mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
 };
 
 class DeviceTexture

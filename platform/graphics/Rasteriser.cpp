@@ -216,6 +216,10 @@ struct StageSampler
     bool point = false;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
+    // The texture's clear blocks (DeviceSurface::ClearBlocks) where a rotated
+    // draw may skip them; null otherwise.
+    const uint8_t* clear = nullptr;
+    int clearColumns = 0;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -936,6 +940,30 @@ inline __m128i SampleBilinear2(const StageSampler& smp, int64_t sa, int64_t ta, 
         8);
 }
 
+// True when every texel that bilinear samples from (sa, ta) to (sb, tb) on a
+// straight line read lies in a clear block: each sample then has alpha 0.
+inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb, int64_t tb)
+{
+    const int64_t xa = ((sa + 128) >> 8) >> 8;
+    const int64_t xb = ((sb + 128) >> 8) >> 8;
+    const int64_t ya = ((ta + 128) >> 8) >> 8;
+    const int64_t yb = ((tb + 128) >> 8) >> 8;
+    // Clamped as the sampler clamps each texel, so the box holds them all.
+    constexpr int shift = DeviceSurface::kClearBlockShift;
+    const int bx0 = int(std::clamp<int64_t>(std::min(xa, xb), 0, smp.w - 1)) >> shift;
+    const int bx1 = int(std::clamp<int64_t>(std::max(xa, xb) + 1, 0, smp.w - 1)) >> shift;
+    const int by0 = int(std::clamp<int64_t>(std::min(ya, yb), 0, smp.h - 1)) >> shift;
+    const int by1 = int(std::clamp<int64_t>(std::max(ya, yb) + 1, 0, smp.h - 1)) >> shift;
+    for (int by = by0; by <= by1; ++by)
+    {
+        const uint8_t* blocks = smp.clear + size_t(by) * size_t(smp.clearColumns);
+        for (int bx = bx0; bx <= bx1; ++bx)
+            if (!blocks[bx])
+                return false;
+    }
+    return true;
+}
+
 inline void SampleBilinear4(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx,
                             uint32_t* out)
 {
@@ -1095,8 +1123,18 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         // A rotated sprite: four pixels at a time, their texels fetched one by
         // one, the filter's two steps done in vector lanes.
         if (Bilinear)
+        {
+            // Blending a texel of alpha 0 leaves the target as it was, whatever
+            // its colour: four pixels that read only clear blocks are left at 0.
+            const bool skipClear = BlendAlpha && smp.clear != nullptr && !ctx.state->alphaTest;
             for (; k + 4 <= n; k += 4, s += 4 * sdx, t += 4 * tdx)
-                SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
+            {
+                if (skipClear && TexelsClear(smp, s, t, s + 3 * sdx, t + 3 * tdx))
+                    std::memset(buf + k, 0, 4 * sizeof(uint32_t));
+                else
+                    SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
+            }
+        }
 #endif
         for (; k < n; ++k, s += sdx, t += tdx)
             buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
@@ -1298,6 +1336,13 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     out.point = (minifying ? st.minFilter : st.magFilter) != TextureFilter::Linear;
     out.s = MakePlane(x, y, u, out.w, -0.5);
     out.t = MakePlane(x, y, w, out.h, -0.5);
+    // Rotated sprites are sampled texel by texel, and much of their bounding
+    // box is usually clear: those are the draws that gain from skipping.
+    if (!out.point && out.t.dx != 0)
+    {
+        out.clear = surf.ClearBlocks();
+        out.clearColumns = surf.ClearBlockColumns();
+    }
 }
 
 bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterVertex* v1,
