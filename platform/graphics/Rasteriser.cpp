@@ -1635,6 +1635,11 @@ struct Rasteriser::Command
     bool flat = false;
     bool flatDraws = false; // the alpha test passes the colour
     bool flatBlend = false;
+    // The blend is the usual alpha blend of a partly clear colour (flatColor),
+    // channel for channel the arithmetic of the row blender: rows go to it.
+    bool flatRows = false;
+    // The blend multiplies the destination by flatColor, channel by channel.
+    bool flatMultiply = false;
     uint32_t flatColor = 0;
     std::array<uint8_t, 3 * 256> flatTable{};
     uint32_t clearValue = 0;
@@ -1658,6 +1663,8 @@ struct Rasteriser::Command
         target = nullptr;
         area = 0;
         flat = false;
+        flatRows = false;
+        flatMultiply = false;
     }
 };
 
@@ -1696,6 +1703,51 @@ void Rasteriser::Command::PrepareFlat()
         flatTable[v] = uint8_t(out);
         flatTable[256 + v] = uint8_t(out >> 8);
         flatTable[512 + v] = uint8_t(out >> 16);
+    }
+    // A tint or shade over the picture is the common case; the table then
+    // holds exactly what the row blender computes, which does eight pixels a
+    // step where the table does one.
+    flatRows = c.a > 0 && c.a < 255;
+    const uint32_t source = PackColor(c);
+    for (uint32_t v = 0; v < 256 && flatRows; ++v)
+    {
+        const uint32_t expected = BlendAlphaPixel(source, v | (v << 8) | (v << 16));
+        flatRows = flatTable[v] == uint8_t(expected) &&
+                   flatTable[256 + v] == uint8_t(expected >> 8) &&
+                   flatTable[512 + v] == uint8_t(expected >> 16);
+    }
+    if (flatRows)
+    {
+        flatColor = source;
+        return;
+    }
+    // Otherwise the table may still be a shape that needs no look-ups: one
+    // value whatever the destination (a fill), or the destination times a
+    // colour, as a tint by the light multiplies the picture (four pixels a
+    // step, with the modulation's rounding).
+    bool constant = true;
+    bool multiplies = true;
+    for (uint32_t ch = 0; ch < 3; ++ch)
+    {
+        const uint8_t* table = flatTable.data() + 256 * ch;
+        const uint32_t factor = table[255];
+        for (uint32_t v = 0; v < 256; ++v)
+        {
+            constant = constant && table[v] == table[0];
+            multiplies = multiplies && table[v] == uint8_t(((v * factor + 128) * 257) >> 16);
+        }
+    }
+    if (constant)
+    {
+        flatBlend = false;
+        flatColor = 0xFF000000u | flatTable[0] | (uint32_t(flatTable[256]) << 8) |
+                    (uint32_t(flatTable[512]) << 16);
+    }
+    else if (multiplies)
+    {
+        flatMultiply = true;
+        flatColor = 0xFF000000u | flatTable[255] | (uint32_t(flatTable[511]) << 8) |
+                    (uint32_t(flatTable[767]) << 16);
     }
 }
 
@@ -1775,8 +1827,31 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
                     std::fill(row + x0, row + x1 + 1, flatColor);
                     continue;
                 }
+                if (flatRows)
+                {
+                    static thread_local std::vector<uint32_t> colourRow;
+                    const size_t n = size_t(x1 - x0 + 1);
+                    if (colourRow.size() < n || colourRow.front() != flatColor)
+                        colourRow.assign(std::max(n, colourRow.size()), flatColor);
+                    kBlendRows(colourRow.data(), 0, row + x0, 0, int(n), 1);
+                    continue;
+                }
                 const uint8_t* table = flatTable.data();
-                for (int x = x0; x <= x1; ++x)
+                int x = x0;
+#if defined(__SSE2__)
+                if (flatMultiply)
+                {
+                    const __m128i c16 =
+                        _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(flatColor)), _mm_setzero_si128());
+                    const __m128i op = _mm_set1_epi32(int32_t(0xFF000000u));
+                    for (; x + 4 <= x1 + 1; x += 4)
+                    {
+                        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+                        _mm_storeu_si128(p, _mm_or_si128(Modulate4(_mm_loadu_si128(p), c16), op));
+                    }
+                }
+#endif
+                for (; x <= x1; ++x)
                 {
                     const uint32_t d = row[x];
                     row[x] = 0xFF000000u | uint32_t(table[d & 255]) |

@@ -213,7 +213,7 @@ TEST(FlatDraws, BlendLikeTheGeneralPath)
             p &= 0xFFFFFFu;
         return rgb;
     };
-    for (uint32_t colour : {0x80C04020u, 0xFF00FF7Fu, 0x00FFFFFFu})
+    for (uint32_t colour : {0x80C04020u, 0xFF00FF7Fu, 0x00FFFFFFu, 0x01FF80FFu, 0xFE102030u})
     {
         for (const Case& c : cases)
             EXPECT_TRUE(draw(Format::X8R8G8B8, &c, colour) == draw(Format::A8R8G8B8, &c, colour))
