@@ -11,7 +11,8 @@
 // Without a level the main menu is measured (its village is alive: palms
 // sway and villagers walk, so its frames really change); with one, the game
 // is started with "-level <level>". TUMBLEROOT_IDLE_GAME names another build of
-// the game to measure. Figures only; the ratio to the limit of
+// the game to measure, and TUMBLEROOT_IDLE_BEFORE a build to measure beside it in
+// the same rounds (say, the one before a change). Figures only; the ratio to the limit of
 // 2 % of a core is printed last.
 #include <SDL.h>
 
@@ -168,18 +169,32 @@ int main(int argc, char** argv)
     const fs::path userData =
         fs::temp_directory_path() / ("tumbleroot-idle-bench-" + std::to_string(getpid()));
 
+    const char* beforeName = std::getenv("TUMBLEROOT_IDLE_BEFORE");
+    std::vector<std::string> beforeArgs = gameArgs;
+    if (beforeName)
+        beforeArgs[0] = fs::absolute(beforeName).string();
+
     std::vector<double> ours;
     std::vector<double> peer;
+    std::vector<double> before;
     for (int round = 0; round < rounds; ++round)
     {
         const double g = Measure(gameArgs, game.parent_path(), userData, settle, seconds);
         const double p = Measure(peerArgs, game.parent_path(), userData, 1.0, seconds);
-        std::printf("round %d: game %.2f %%, bare SDL loop %.2f %% of a core\n", round + 1, g, p);
-        std::fflush(stdout);
+        std::printf("round %d: game %.2f %%, bare SDL loop %.2f %% of a core", round + 1, g, p);
         if (g >= 0)
             ours.push_back(g);
         if (p >= 0)
             peer.push_back(p);
+        if (beforeName)
+        {
+            const double b = Measure(beforeArgs, game.parent_path(), userData, settle, seconds);
+            std::printf(", the build before %.2f %%", b);
+            if (b >= 0)
+                before.push_back(b);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
     fs::remove_all(userData);
     if (ours.empty() || peer.empty())
@@ -193,6 +208,9 @@ int main(int argc, char** argv)
                 "%.2f %% of a core\n",
                 level.empty() ? "main menu" : ("level " + level).c_str(), seconds, rounds, g,
                 kFramesPerSecond, p);
+    if (!before.empty())
+        std::printf("the build before: %.2f %% of a core; now / before: %.2f\n", Median(before),
+                    g / Median(before));
     std::printf("game / bare loop: %.2f\n", p > 0 ? g / p : 0.0);
     std::printf("ratio to the limit of %.0f %% of a core: %.3f\n", kLimitPercent,
                 g / kLimitPercent);
