@@ -297,6 +297,7 @@ private:
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();
+    void FlushDirtyGroups();
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
     // What the frame starts from: the clear's value, or kCoverBase for a draw
@@ -315,6 +316,11 @@ private:
     std::vector<bool> dirtyFrameKept_;
     std::vector<bool> dirtyShownKept_;
     RowClip dirtyClip_;
+    // The changed draws in groups whose bounds overlap no other group's, and
+    // the clip of each group's rows (see FlushDirty).
+    std::vector<IntRectLTRB> dirtyRects_;
+    std::vector<IntRectLTRB> dirtyGroups_;
+    std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};
     uint64_t dirtyFlushes_ = 0;
 };

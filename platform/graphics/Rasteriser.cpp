@@ -2094,11 +2094,18 @@ void Rasteriser::FlushClipped(const RowClip& clip)
     Run(&clip);
 }
 
-void Rasteriser::Run(const RowClip* clip)
+void Rasteriser::FlushClipped(std::span<const RowClip> clips)
+{
+    for (size_t i = 0; i < clips.size(); ++i)
+        Run(&clips[i], i + 1 == clips.size());
+}
+
+void Rasteriser::Run(const RowClip* clip, bool last)
 {
     if (queued_ == 0)
         return;
-    ++flushes_;
+    if (last)
+        ++flushes_;
     int height = 0;
     int64_t area = 0;
     for (size_t i = 0; i < queued_; ++i)
@@ -2188,7 +2195,8 @@ void Rasteriser::Run(const RowClip* clip)
     {
         pool_->Run(bands, band);
     }
-    Discard();
+    if (last)
+        Discard();
 }
 
 void Rasteriser::Discard()

@@ -107,6 +107,23 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
              s.sprites.back()[1] += 40;
          },
          true},
+        {"two sprites far apart move", false,
+         [](Scene& s)
+         {
+             s.sprites[0][0] += 2;
+             s.sprites[3][1] -= 3;
+         },
+         true},
+        {"sprites side by side in the same rows move", false,
+         [](Scene& s)
+         {
+             s.sprites.push_back({120, 14, int(0xFFFFFFFFu)});
+             s.sprites.push_back({70, 8, int(0xC0FFFFFFu)});
+             s.sprites[0][1] += 1;
+             s.sprites[5][1] -= 2;
+             s.sprites[6][0] += 1;
+         },
+         true},
         {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
         {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, true},
         {"the clear colour changes", false, [](Scene& s) { s.clear = 0xFF000000u; }, false},
