@@ -16,6 +16,7 @@
 // 2 % of a core is printed last.
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,8 @@ double CpuSeconds(pid_t pid)
 
 pid_t Start(const std::vector<std::string>& args, const fs::path& folder, const fs::path& userData)
 {
+    // Whatever this process still holds for stdout must not be written twice.
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -100,8 +103,9 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& folder, const 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
-    std::fclose(stdout);
-    std::fclose(stderr);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
