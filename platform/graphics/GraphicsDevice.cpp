@@ -104,6 +104,28 @@ DeviceSurface::DeviceSurface(int width, int height, Format format, Pool pool)
 {
 }
 
+const uint8_t* DeviceSurface::ClearBlocks() const
+{
+    if (opaque_ || locked_)
+        return nullptr;
+    if (clearBlocksVersion_ != version_)
+    {
+        const int columns = ClearBlockColumns();
+        const int rows = (height_ + kClearBlockSize - 1) >> kClearBlockShift;
+        clearBlocks_.assign(size_t(columns) * size_t(rows), 1);
+        for (int y = 0; y < height_; ++y)
+        {
+            const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
+            uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
+            for (int x = 0; x < width_; ++x)
+                if (row[x] >> 24)
+                    blocks[x >> kClearBlockShift] = 0;
+        }
+        clearBlocksVersion_ = version_;
+    }
+    return clearBlocks_.data();
+}
+
 SurfaceDesc DeviceSurface::GetDesc() const
 {
     SurfaceDesc d;
@@ -695,12 +717,21 @@ bool GraphicsDevice::FlushDirty()
             dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
         }
     };
+    dirtyRects_.clear();
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i])
+        {
             mark(frameDraws_[i]);
+            dirtyRects_.push_back({frameDraws_[i].left, frameDraws_[i].top, frameDraws_[i].right,
+                                   frameDraws_[i].bottom});
+        }
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i])
+        {
             mark(shownDraws_[i]);
+            dirtyRects_.push_back({shownDraws_[i].left, shownDraws_[i].top, shownDraws_[i].right,
+                                   shownDraws_[i].bottom});
+        }
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     for (int y = 0; y < height; ++y)
     {
@@ -711,9 +742,81 @@ bool GraphicsDevice::FlushDirty()
         dirtyBounds_.top = std::min(dirtyBounds_.top, y);
         dirtyBounds_.bottom = y + 1;
     }
-    rasteriser_->FlushClipped(dirtyClip_);
+    FlushDirtyGroups();
     ++dirtyFlushes_;
     return true;
+}
+
+void GraphicsDevice::FlushDirtyGroups()
+{
+    // One interval per row covers the gap between changes side by side (a
+    // swaying tree on the left, a walker on the right). Changed draws are
+    // gathered into groups until no two groups' bounds overlap; each group is
+    // then drawn under a clip of its own rows. The groups' clips share no
+    // pixel, so every pixel is still drawn once, by the same draws in order.
+    // The rectangles hold inclusive bounds.
+    auto overlap = [](const IntRectLTRB& a, const IntRectLTRB& b)
+    { return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom; };
+    dirtyGroups_.assign(dirtyRects_.begin(), dirtyRects_.end());
+    for (bool merged = true; merged && dirtyGroups_.size() > 1;)
+    {
+        merged = false;
+        for (size_t i = 0; i < dirtyGroups_.size() && !merged; ++i)
+            for (size_t j = i + 1; j < dirtyGroups_.size() && !merged; ++j)
+                if (overlap(dirtyGroups_[i], dirtyGroups_[j]))
+                {
+                    IntRectLTRB& g = dirtyGroups_[i];
+                    const IntRectLTRB& o = dirtyGroups_[j];
+                    g = {std::min(g.left, o.left), std::min(g.top, o.top),
+                         std::max(g.right, o.right), std::max(g.bottom, o.bottom)};
+                    dirtyGroups_.erase(dirtyGroups_.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+    }
+    constexpr size_t kMaxGroups = 8;
+    if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)
+    {
+        rasteriser_->FlushClipped(dirtyClip_);
+        return;
+    }
+    const size_t height = dirtyClip_.left.size();
+    if (dirtyGroupClips_.size() < dirtyGroups_.size())
+        dirtyGroupClips_.resize(dirtyGroups_.size());
+    int64_t single = 0;
+    int64_t grouped = 0;
+    for (size_t y = 0; y < height; ++y)
+        if (dirtyClip_.left[y] <= dirtyClip_.right[y])
+            single += dirtyClip_.right[y] - dirtyClip_.left[y] + 1;
+    for (size_t g = 0; g < dirtyGroups_.size(); ++g)
+    {
+        RowClip& clip = dirtyGroupClips_[g];
+        clip.left.assign(height, INT_MAX);
+        clip.right.assign(height, INT_MIN);
+        for (const IntRectLTRB& r : dirtyRects_)
+        {
+            // Each rectangle lies inside exactly one group.
+            const IntRectLTRB& box = dirtyGroups_[g];
+            if (r.left < box.left || r.right > box.right || r.top < box.top ||
+                r.bottom > box.bottom)
+                continue;
+            for (int y = r.top; y <= r.bottom; ++y)
+            {
+                clip.left[size_t(y)] = std::min(clip.left[size_t(y)], r.left);
+                clip.right[size_t(y)] = std::max(clip.right[size_t(y)], r.right);
+            }
+        }
+        for (size_t y = 0; y < height; ++y)
+            if (clip.left[y] <= clip.right[y])
+                grouped += clip.right[y] - clip.left[y] + 1;
+    }
+    // Each group runs the queue once more: worth it only for a real saving.
+    if (grouped * 8 > single * 7)
+    {
+        rasteriser_->FlushClipped(dirtyClip_);
+        return;
+    }
+    rasteriser_->FlushClipped(
+        std::span<const RowClip>(dirtyGroupClips_.data(), dirtyGroups_.size()));
 }
 
 Result GraphicsDevice::SetRenderState(RenderState state, uint32_t value)

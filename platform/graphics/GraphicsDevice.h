@@ -67,6 +67,17 @@ public:
     // surface at one version reads the same pixels again at that version.
     uint64_t Version() const { return version_; }
 
+    // Blocks of kClearBlockSize × kClearBlockSize texels whose alpha is 0
+    // throughout, one byte each (1: clear), row by row of blocks: a sampler
+    // may skip what such a block gives, since a clear texel blended over the
+    // target leaves it as it is. Null for opaque formats and while the surface
+    // is locked. Made again after each announced write; call it on the thread
+    // that writes the surface.
+    static constexpr int kClearBlockShift = 3;
+    static constexpr int kClearBlockSize = 1 << kClearBlockShift;
+    const uint8_t* ClearBlocks() const;
+    int ClearBlockColumns() const { return (width_ + kClearBlockSize - 1) >> kClearBlockShift; }
+
 private:
     int width_;
     int height_;
@@ -80,6 +91,8 @@ private:
     IntRectLTRB lockRect_;
     std::function<void()> writeHook_;
     mutable uint64_t version_ = 0;
+    mutable std::vector<uint8_t> clearBlocks_;
+    mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
 };
 
 class DeviceTexture
@@ -284,6 +297,7 @@ private:
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();
+    void FlushDirtyGroups();
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
     // What the frame starts from: the clear's value, or kCoverBase for a draw
@@ -302,6 +316,11 @@ private:
     std::vector<bool> dirtyFrameKept_;
     std::vector<bool> dirtyShownKept_;
     RowClip dirtyClip_;
+    // The changed draws in groups whose bounds overlap no other group's, and
+    // the clip of each group's rows (see FlushDirty).
+    std::vector<IntRectLTRB> dirtyRects_;
+    std::vector<IntRectLTRB> dirtyGroups_;
+    std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};
     uint64_t dirtyFlushes_ = 0;
 };

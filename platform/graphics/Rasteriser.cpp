@@ -216,6 +216,10 @@ struct StageSampler
     bool point = false;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
+    // The texture's clear blocks (DeviceSurface::ClearBlocks) where a rotated
+    // draw may skip them; null otherwise.
+    const uint8_t* clear = nullptr;
+    int clearColumns = 0;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -936,6 +940,30 @@ inline __m128i SampleBilinear2(const StageSampler& smp, int64_t sa, int64_t ta, 
         8);
 }
 
+// True when every texel that bilinear samples from (sa, ta) to (sb, tb) on a
+// straight line read lies in a clear block: each sample then has alpha 0.
+inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb, int64_t tb)
+{
+    const int64_t xa = ((sa + 128) >> 8) >> 8;
+    const int64_t xb = ((sb + 128) >> 8) >> 8;
+    const int64_t ya = ((ta + 128) >> 8) >> 8;
+    const int64_t yb = ((tb + 128) >> 8) >> 8;
+    // Clamped as the sampler clamps each texel, so the box holds them all.
+    constexpr int shift = DeviceSurface::kClearBlockShift;
+    const int bx0 = int(std::clamp<int64_t>(std::min(xa, xb), 0, smp.w - 1)) >> shift;
+    const int bx1 = int(std::clamp<int64_t>(std::max(xa, xb) + 1, 0, smp.w - 1)) >> shift;
+    const int by0 = int(std::clamp<int64_t>(std::min(ya, yb), 0, smp.h - 1)) >> shift;
+    const int by1 = int(std::clamp<int64_t>(std::max(ya, yb) + 1, 0, smp.h - 1)) >> shift;
+    for (int by = by0; by <= by1; ++by)
+    {
+        const uint8_t* blocks = smp.clear + size_t(by) * size_t(smp.clearColumns);
+        for (int bx = bx0; bx <= bx1; ++bx)
+            if (!blocks[bx])
+                return false;
+    }
+    return true;
+}
+
 inline void SampleBilinear4(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx,
                             uint32_t* out)
 {
@@ -1095,8 +1123,18 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         // A rotated sprite: four pixels at a time, their texels fetched one by
         // one, the filter's two steps done in vector lanes.
         if (Bilinear)
+        {
+            // Blending a texel of alpha 0 leaves the target as it was, whatever
+            // its colour: four pixels that read only clear blocks are left at 0.
+            const bool skipClear = BlendAlpha && smp.clear != nullptr && !ctx.state->alphaTest;
             for (; k + 4 <= n; k += 4, s += 4 * sdx, t += 4 * tdx)
-                SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
+            {
+                if (skipClear && TexelsClear(smp, s, t, s + 3 * sdx, t + 3 * tdx))
+                    std::memset(buf + k, 0, 4 * sizeof(uint32_t));
+                else
+                    SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
+            }
+        }
 #endif
         for (; k < n; ++k, s += sdx, t += tdx)
             buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
@@ -1298,6 +1336,13 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     out.point = (minifying ? st.minFilter : st.magFilter) != TextureFilter::Linear;
     out.s = MakePlane(x, y, u, out.w, -0.5);
     out.t = MakePlane(x, y, w, out.h, -0.5);
+    // Rotated sprites are sampled texel by texel, and much of their bounding
+    // box is usually clear: those are the draws that gain from skipping.
+    if (!out.point && out.t.dx != 0)
+    {
+        out.clear = surf.ClearBlocks();
+        out.clearColumns = surf.ClearBlockColumns();
+    }
 }
 
 bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterVertex* v1,
@@ -1590,6 +1635,11 @@ struct Rasteriser::Command
     bool flat = false;
     bool flatDraws = false; // the alpha test passes the colour
     bool flatBlend = false;
+    // The blend is the usual alpha blend of a partly clear colour (flatColor),
+    // channel for channel the arithmetic of the row blender: rows go to it.
+    bool flatRows = false;
+    // The blend multiplies the destination by flatColor, channel by channel.
+    bool flatMultiply = false;
     uint32_t flatColor = 0;
     std::array<uint8_t, 3 * 256> flatTable{};
     uint32_t clearValue = 0;
@@ -1613,6 +1663,8 @@ struct Rasteriser::Command
         target = nullptr;
         area = 0;
         flat = false;
+        flatRows = false;
+        flatMultiply = false;
     }
 };
 
@@ -1651,6 +1703,51 @@ void Rasteriser::Command::PrepareFlat()
         flatTable[v] = uint8_t(out);
         flatTable[256 + v] = uint8_t(out >> 8);
         flatTable[512 + v] = uint8_t(out >> 16);
+    }
+    // A tint or shade over the picture is the common case; the table then
+    // holds exactly what the row blender computes, which does eight pixels a
+    // step where the table does one.
+    flatRows = c.a > 0 && c.a < 255;
+    const uint32_t source = PackColor(c);
+    for (uint32_t v = 0; v < 256 && flatRows; ++v)
+    {
+        const uint32_t expected = BlendAlphaPixel(source, v | (v << 8) | (v << 16));
+        flatRows = flatTable[v] == uint8_t(expected) &&
+                   flatTable[256 + v] == uint8_t(expected >> 8) &&
+                   flatTable[512 + v] == uint8_t(expected >> 16);
+    }
+    if (flatRows)
+    {
+        flatColor = source;
+        return;
+    }
+    // Otherwise the table may still be a shape that needs no look-ups: one
+    // value whatever the destination (a fill), or the destination times a
+    // colour, as a tint by the light multiplies the picture (four pixels a
+    // step, with the modulation's rounding).
+    bool constant = true;
+    bool multiplies = true;
+    for (uint32_t ch = 0; ch < 3; ++ch)
+    {
+        const uint8_t* table = flatTable.data() + 256 * ch;
+        const uint32_t factor = table[255];
+        for (uint32_t v = 0; v < 256; ++v)
+        {
+            constant = constant && table[v] == table[0];
+            multiplies = multiplies && table[v] == uint8_t(((v * factor + 128) * 257) >> 16);
+        }
+    }
+    if (constant)
+    {
+        flatBlend = false;
+        flatColor = 0xFF000000u | flatTable[0] | (uint32_t(flatTable[256]) << 8) |
+                    (uint32_t(flatTable[512]) << 16);
+    }
+    else if (multiplies)
+    {
+        flatMultiply = true;
+        flatColor = 0xFF000000u | flatTable[255] | (uint32_t(flatTable[511]) << 8) |
+                    (uint32_t(flatTable[767]) << 16);
     }
 }
 
@@ -1730,8 +1827,31 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
                     std::fill(row + x0, row + x1 + 1, flatColor);
                     continue;
                 }
+                if (flatRows)
+                {
+                    static thread_local std::vector<uint32_t> colourRow;
+                    const size_t n = size_t(x1 - x0 + 1);
+                    if (colourRow.size() < n || colourRow.front() != flatColor)
+                        colourRow.assign(std::max(n, colourRow.size()), flatColor);
+                    kBlendRows(colourRow.data(), 0, row + x0, 0, int(n), 1);
+                    continue;
+                }
                 const uint8_t* table = flatTable.data();
-                for (int x = x0; x <= x1; ++x)
+                int x = x0;
+#if defined(__SSE2__)
+                if (flatMultiply)
+                {
+                    const __m128i c16 =
+                        _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(flatColor)), _mm_setzero_si128());
+                    const __m128i op = _mm_set1_epi32(int32_t(0xFF000000u));
+                    for (; x + 4 <= x1 + 1; x += 4)
+                    {
+                        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+                        _mm_storeu_si128(p, _mm_or_si128(Modulate4(_mm_loadu_si128(p), c16), op));
+                    }
+                }
+#endif
+                for (; x <= x1; ++x)
                 {
                     const uint32_t d = row[x];
                     row[x] = 0xFF000000u | uint32_t(table[d & 255]) |
@@ -1974,11 +2094,18 @@ void Rasteriser::FlushClipped(const RowClip& clip)
     Run(&clip);
 }
 
-void Rasteriser::Run(const RowClip* clip)
+void Rasteriser::FlushClipped(std::span<const RowClip> clips)
+{
+    for (size_t i = 0; i < clips.size(); ++i)
+        Run(&clips[i], i + 1 == clips.size());
+}
+
+void Rasteriser::Run(const RowClip* clip, bool last)
 {
     if (queued_ == 0)
         return;
-    ++flushes_;
+    if (last)
+        ++flushes_;
     int height = 0;
     int64_t area = 0;
     for (size_t i = 0; i < queued_; ++i)
@@ -2068,7 +2195,8 @@ void Rasteriser::Run(const RowClip* clip)
     {
         pool_->Run(bands, band);
     }
-    Discard();
+    if (last)
+        Discard();
 }
 
 void Rasteriser::Discard()

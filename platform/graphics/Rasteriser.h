@@ -98,6 +98,9 @@ public:
     // is the very pixel a whole flush would give: the caller uses it to draw
     // again only the part of a picture that changed.
     void FlushClipped(const RowClip& clip);
+    // The same through the first `count` clips, which let through no pixel in
+    // common: one flush, the queue run once under each.
+    void FlushClipped(std::span<const RowClip> clips);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
     bool Pending() const { return queued_ != 0; }
@@ -119,7 +122,8 @@ private:
                          std::span<const std::shared_ptr<const void>> keepAlive);
     void Commit();
     void LimitQueue();
-    void Run(const RowClip* clip);
+    // Runs the queue under the clip; keeps it for another run unless `last`.
+    void Run(const RowClip* clip, bool last = true);
 
     struct BandItem;
 

@@ -107,6 +107,23 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
              s.sprites.back()[1] += 40;
          },
          true},
+        {"two sprites far apart move", false,
+         [](Scene& s)
+         {
+             s.sprites[0][0] += 2;
+             s.sprites[3][1] -= 3;
+         },
+         true},
+        {"sprites side by side in the same rows move", false,
+         [](Scene& s)
+         {
+             s.sprites.push_back({120, 14, int(0xFFFFFFFFu)});
+             s.sprites.push_back({70, 8, int(0xC0FFFFFFu)});
+             s.sprites[0][1] += 1;
+             s.sprites[5][1] -= 2;
+             s.sprites[6][0] += 1;
+         },
+         true},
         {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
         {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, true},
         {"the clear colour changes", false, [](Scene& s) { s.clear = 0xFF000000u; }, false},
@@ -213,7 +230,7 @@ TEST(FlatDraws, BlendLikeTheGeneralPath)
             p &= 0xFFFFFFu;
         return rgb;
     };
-    for (uint32_t colour : {0x80C04020u, 0xFF00FF7Fu, 0x00FFFFFFu})
+    for (uint32_t colour : {0x80C04020u, 0xFF00FF7Fu, 0x00FFFFFFu, 0x01FF80FFu, 0xFE102030u})
     {
         for (const Case& c : cases)
             EXPECT_TRUE(draw(Format::X8R8G8B8, &c, colour) == draw(Format::A8R8G8B8, &c, colour))

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/ShaderAssembler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -175,6 +176,68 @@ TEST(Rasteriser, RotatedSpritesGiveTheSameBytesAsTheGeneralPath)
         EXPECT_EQ(DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, false),
                   DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, true))
             << std::hex << color;
+    }
+}
+
+TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
+{
+    // Rotated sprites skip the parts of their texture whose texels are all
+    // clear. The clear texels here have colours (a skipped sample must give
+    // what a blended clear sample gives), and the few visible texels sit on
+    // the edges and corners of the skipped blocks and of the texture, where a
+    // box that misses a neighbour would drop a filtered pixel. After a write
+    // into a clear part the sprite must show it.
+    const int tw = 29;
+    const int th = 21;
+    std::vector<uint32_t> texels(size_t(tw) * th);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x9E3779B9u) & 0x00FFFFFFu;
+    for (const auto& [x, y] : {std::pair{7, 7},
+                               {8, 8},
+                               {15, 0},
+                               {16, 20},
+                               {0, 12},
+                               {28, 3},
+                               {23, 15},
+                               {24, 16},
+                               {0, 0},
+                               {28, 20}})
+        texels[size_t(y) * tw + x] |= (x + y) % 2 ? 0xFF000000u : 0x80000000u;
+    struct Case
+    {
+        float cx, cy, half, degrees;
+    };
+    const Case cases[] = {
+        {30.3f, 24.6f, 22, 3.5f}, {31.7f, 22.2f, 40, 33}, {20.1f, 30.9f, 14, 91.5f},
+        {44.4f, 15.5f, 27, 181},  {32.0f, 24.0f, 8, 277}, {50.2f, 30.8f, 30, -12.5f},
+    };
+    auto draw = [&](bool general, uint32_t color)
+    {
+        DeviceFixture f(64, 48);
+        f.device->Clear(0xFF204060u);
+        auto tex = f.MakeTexture(tw, th, texels);
+        f.UseTextureTimesDiffuse(tex, true);
+        if (general)
+            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        f.BlendAlpha();
+        std::vector<std::array<Vertex, 4>> quads;
+        for (const Case& c : cases)
+            quads.push_back(Rotated(c.cx, c.cy, c.half, c.degrees, color));
+        f.DrawQuads(quads);
+        LockedRect locked;
+        EXPECT_EQ(tex->LockRect(0, locked, nullptr, 0), Result::Ok);
+        static_cast<uint32_t*>(locked.bits)[size_t(18) * tw + 11] = 0xFFFFFFFFu; // in a clear block
+        EXPECT_EQ(tex->UnlockRect(0), Result::Ok);
+        f.DrawQuads({Rotated(20.5f, 25.5f, 18, 47, color)});
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + 64 * 48);
+    };
+    for (uint32_t color : {0xFFFFFFFFu, Argb(180, 255, 128, 40)})
+    {
+        const std::vector<uint32_t> fast = draw(false, color);
+        EXPECT_EQ(fast, draw(true, color)) << std::hex << color;
+        EXPECT_NE(std::count(fast.begin(), fast.end(), 0xFF204060u), 64 * 48); // something shows
     }
 }
 
