@@ -185,7 +185,9 @@ TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
     level.AddEntity(eater);
     eater->PushCommand(CreatureCommand(StovikTask::Visit, cauldron, true, StovikAction::Eat, 5.0f,
                                        0, false, 0.0f, 0.0f));
-    level.GetCauldronPlaces()[1] = eater;
+    // The place the villager takes is the one the cauldron and the save see.
+    level.SetEatingPlace(1, eater);
+    EXPECT_EQ(level.GetCauldronPlaces()[1], eater);
     cauldron->OnUpdate(0.1f);
     for (int i = 0; i < CauldronBuilding::BowlCount; ++i)
         EXPECT_EQ(cauldron->GetBowl(i)->IsVisible(), i != 1) << i;
@@ -193,5 +195,5 @@ TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
     eater->GetCommands().RemoveAt(eater->GetCommands().GetCount() - 1);
     cauldron->OnUpdate(0.1f);
     EXPECT_TRUE(cauldron->GetBowl(1)->IsVisible());
-    level.GetCauldronPlaces()[1] = nullptr;
+    level.SetEatingPlace(1, nullptr);
 }
