@@ -14,12 +14,12 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/decor/DecorEntity.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
 #include <cmath>
 
-DEFINE_OBJECT_TYPE(CauldronProp, LevelEntity, nullptr);
 DEFINE_OBJECT_TYPE(CauldronBuilding, Building, nullptr);
 
 namespace
@@ -50,44 +50,6 @@ bool IsEating(const LevelEntity* entity)
            villager->GetTopCommand().action == StovikAction::Eat;
 }
 } // namespace
-
-// ---- the bowls and their props
-
-CauldronProp::CauldronProp(const String& propName) : LevelEntity(EntityPlain), propName(propName)
-{
-    interactive = false;
-}
-
-void CauldronProp::OnAddedToLevel()
-{
-    LevelEntity::OnAddedToLevel();
-    const PropDefinition* definition = FindProp(propName);
-    if (definition == nullptr)
-    {
-        LogPrintf("warning: the cauldron prop %hs is not defined\n", propName.c_str());
-        return;
-    }
-    image = level->GetServices().GetImage(definition->image);
-    if (image == nullptr)
-        return;
-    const float w = static_cast<float>(image->GetWidth());
-    const float h = static_cast<float>(image->GetHeight());
-    SetSize(w, h);
-    // The prop stands on its origin, or on the middle of its bottom edge.
-    if (definition->origin.x >= 0 && definition->origin.y >= 0)
-        hotspot = Vector2(static_cast<float>(definition->origin.x),
-                          static_cast<float>(definition->origin.y));
-    else
-        hotspot = Vector2(std::trunc(w / 2.0f), h);
-    SetMapPosition(mapPosition);
-}
-
-void CauldronProp::DrawEntity(Canvas* canvas)
-{
-    if (canvas == nullptr || image == nullptr || level == nullptr)
-        return;
-    canvas->DrawImageColored(image, level->GetAmbientColorLight(), 0.0f, 0.0f);
-}
 
 // ---- the cauldron
 
@@ -131,9 +93,13 @@ void CauldronBuilding::FindSequences()
     emptySequence = pot->FindSequence("Empty", true);
 }
 
-CauldronProp* CauldronBuilding::AddProp(const String& name, float column, float row)
+DecorEntity* CauldronBuilding::AddProp(const char* name, float column, float row)
 {
-    auto* prop = new CauldronProp(name);
+    const PropDefinition* definition = FindProp(name);
+    if (definition == nullptr)
+        LogPrintf("warning: the cauldron prop %s is not defined\n", name);
+    auto* prop = new DecorEntity(definition);
+    prop->SetNotSaved(true);
     level->AddEntity(prop);
     prop->SetMapPosition(level->GridToScreen(column, row).Rounded());
     return prop;
@@ -247,7 +213,7 @@ void CauldronBuilding::OnUpdate(float dt)
     const LevelScreen::PlaceTrio& places = level->GetCauldronPlaces();
     for (int i = 0; i < BowlCount; ++i)
     {
-        CauldronProp* bowl = bowls[i];
+        DecorEntity* bowl = bowls[i];
         if (bowl == nullptr)
             continue;
         const bool eating = IsEating(places[i]);

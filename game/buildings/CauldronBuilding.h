@@ -8,24 +8,7 @@
 #include <array>
 
 class Animation;
-
-// A bowl or a bowl's prop beside a cauldron: a still prop picture on the
-// level. It is made again by its cauldron whenever the cauldron takes its
-// squares, so it is never saved.
-class CauldronProp final : public LevelEntity
-{
-    DECLARE_OBJECT_TYPE(CauldronProp)
-
-public:
-    explicit CauldronProp(const String& propName);
-    const String& GetPropName() const { return propName; }
-    void DrawEntity(Canvas* canvas) override;
-    void OnAddedToLevel() override;
-
-private:
-    String propName;
-    Bitmap* image = nullptr;
-};
+class DecorEntity;
 
 class CauldronBuilding final : public Building
 {
@@ -42,8 +25,10 @@ public:
     float GetFill() const { return fill; }
     // The level's food covers a meal, or somebody works the cauldron.
     bool HasFood() const;
-    CauldronProp* GetBowl(int index) const { return bowls[index]; }
-    CauldronProp* GetBowlProp(int index) const { return bowlProps[index]; }
+    // The bowls and their props: level decor the cauldron places, never
+    // saved with the level's decor.
+    DecorEntity* GetBowl(int index) const { return bowls[index]; }
+    DecorEntity* GetBowlProp(int index) const { return bowlProps[index]; }
     // The placeholder that holds the squares beside the pot; in no list of
     // the level.
     Building* GetDummy() const { return dummy.get(); }
@@ -69,7 +54,7 @@ private:
     void RemoveProps();
     // Gives the squares beside the pot back to nobody.
     void ReleaseDummySquares();
-    CauldronProp* AddProp(const String& name, float column, float row);
+    DecorEntity* AddProp(const char* name, float column, float row);
     void DrawCoals(Canvas* canvas);
     void DrawPot(Canvas* canvas);
 
@@ -78,8 +63,8 @@ private:
     bool sequencesLooked = false;
     Array<Coal> coals{32};
     float fill = 1.0f;
-    std::array<CauldronProp*, BowlCount> bowls{};
-    std::array<CauldronProp*, BowlCount> bowlProps{};
+    std::array<DecorEntity*, BowlCount> bowls{};
+    std::array<DecorEntity*, BowlCount> bowlProps{};
     std::unique_ptr<Building> dummy;
     // The squares beside the pot that hold the dummy.
     std::array<LevelSquare*, 2> dummySquares{};

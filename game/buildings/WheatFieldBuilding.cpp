@@ -121,6 +121,10 @@ void WheatFieldBuilding::OnPlacementFinished()
     const int stage = IsConstructionRequired() ? 2 : 3;
     for (int i = 0; i < cellStages.GetCount(); ++i)
         cellStages[i] = stage;
+    // A field that stands built grows from the start; a site waits for its
+    // sowers (a restore puts the saved state back afterwards).
+    if (!IsConstructionRequired())
+        ResetState();
 }
 
 void WheatFieldBuilding::SetAllCells(int stage, float seconds)

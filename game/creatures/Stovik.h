@@ -28,6 +28,7 @@ class Building;
 class Collectable;
 class Dragon;
 class ParticleEmitter;
+class WheatFieldBuilding;
 
 // The work clothes a villager wears; each has a male and a female animation
 // file. The cleaning jobs use the builder's file and its "Clean" sequences.
@@ -445,4 +446,11 @@ private:
     void UpdateSounds(float dt);
     void DrawHeadIcon(Canvas* canvas, const Vector2& head);
     void DrawBubble(Canvas* canvas, const Vector2& head);
+
+    // ---- Special buildings: the wheat field is worked cell by cell
+    // (StovikFieldWork.cpp). One work cycle on the field's next cell; the
+    // point where the villager works it.
+    Vector2 PlanFieldWorkAt(WheatFieldBuilding& field);
+    // The harvest of the command's cell starts: the cell is cleared.
+    void StartHarvestCell(const CreatureCommand& command);
 };

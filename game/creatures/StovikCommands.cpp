@@ -183,6 +183,10 @@ void Stovik::ProcessCommand()
             level->FireHumanEvent(kMoveFinished, this);
         PopCommand();
         break;
+    // ---- Special buildings
+    case StovikAction::Harvest:
+        StartHarvestCell(top);
+        break;
     default:
         break;
     }

@@ -8,6 +8,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/WheatFieldBuilding.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
@@ -430,6 +431,11 @@ Vector2 Stovik::PlanWorkAt(Building* building)
         PushCommand(copy);
     };
     const int type = building->GetBuildingType();
+
+    // ---- Special buildings: a wheat field is worked cell by cell.
+    if (auto* field = dynamic_cast<WheatFieldBuilding*>(building);
+        field != nullptr && field->GetCellCount() > 0 && w > 0)
+        return PlanFieldWorkAt(*field);
 
     if (type == BuildingType::AppleTree || type == BuildingType::BerryBush ||
         type == BuildingType::TreeBase)

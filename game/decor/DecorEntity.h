@@ -49,6 +49,10 @@ public:
     float GetAnimationClock() const { return animClock; }
     bool HasLightImage() const { return lightImage != nullptr; }
     BuildingEffect* GetCampfire() const { return campfire; }
+    // Decor a building places for itself: the level's save skips it, and
+    // the building places it again when it is restored.
+    void SetNotSaved(bool value) { notSaved = value; }
+    bool IsNotSaved() const { return notSaved; }
 
     void OnUpdate(float dt) override;
     void OnAddedToLevel() override;
@@ -73,6 +77,7 @@ private:
     int sunBeamMinAlpha = 50;
     int rainbowMinAlpha = 50;
     bool shown = true;
+    bool notSaved = false;
     float fadeSpeed = 1.0f;
     float fadeAlpha = 1.0f;
     float clock = 0.0f;

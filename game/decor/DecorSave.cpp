@@ -80,12 +80,16 @@ SwarmNumbers ReadSwarmNumbers(GameStateDump& in)
 
 void WriteRecords(const LevelScreen& level, GameStateDump& out)
 {
-    // 12. still decor: byte placed by a building (none are), the prop name.
+    // 12. still decor: byte placed by a building (1 and nothing more: the
+    // building places it again), the prop name.
     const auto decor = OfType<DecorEntity>(level);
     out.WriteInt(static_cast<int32_t>(decor.size()));
     for (const DecorEntity* entity : decor)
     {
-        out.WriteByte(uint8_t(0)).WriteString(PropName(entity->GetProp()));
+        out.WriteByte(entity->IsNotSaved());
+        if (entity->IsNotSaved())
+            continue;
+        out.WriteString(PropName(entity->GetProp()));
         entity->WriteDump(out, true);
     }
     // 13. flying decor and 14. moving decor: the prop name.
@@ -140,7 +144,8 @@ void WriteRecords(const LevelScreen& level, GameStateDump& out)
 void WriteStates(const LevelScreen& level, GameStateDump& out)
 {
     for (const DecorEntity* entity : OfType<DecorEntity>(level))
-        entity->WriteDump(out, false);
+        if (!entity->IsNotSaved())
+            entity->WriteDump(out, false);
     for (const FlyingDecor* flyer : OfType<FlyingDecor>(level))
         flyer->WriteDump(out, false);
     for (const MovingDecor* animal : OfType<MovingDecor>(level))

@@ -677,9 +677,8 @@ private:
     std::vector<Stovik*> villagers;
     std::unique_ptr<PathSearch> pathSearch;
     String creatureDropFilter;
-    // ---- villager tasks
-    std::array<Stovik*, VillagerPlaceCount> eatingPlaces{};
-    std::array<Stovik*, VillagerPlaceCount> theatreSeats{};
+    // ---- villager tasks (the places and seats they take are the saved
+    // cauldronPlaces and theatrePlaces, which the cauldron reads too)
     int villagerDropCount = 0;
 
     std::vector<NamedPoint> wayPoints;

@@ -15,26 +15,29 @@ bool PlaceIndexOk(int index)
 }
 } // namespace
 
+// The places are kept once, where the save and the cauldron find them.
 Stovik* LevelScreen::GetEatingPlace(int index) const
 {
-    return PlaceIndexOk(index) ? eatingPlaces[static_cast<size_t>(index)] : nullptr;
+    return PlaceIndexOk(index) ? dynamic_cast<Stovik*>(cauldronPlaces[static_cast<size_t>(index)])
+                               : nullptr;
 }
 
 void LevelScreen::SetEatingPlace(int index, Stovik* villager)
 {
     if (PlaceIndexOk(index))
-        eatingPlaces[static_cast<size_t>(index)] = villager;
+        cauldronPlaces[static_cast<size_t>(index)] = villager;
 }
 
 Stovik* LevelScreen::GetTheatreSeat(int index) const
 {
-    return PlaceIndexOk(index) ? theatreSeats[static_cast<size_t>(index)] : nullptr;
+    return PlaceIndexOk(index) ? dynamic_cast<Stovik*>(theatrePlaces[static_cast<size_t>(index)])
+                               : nullptr;
 }
 
 void LevelScreen::SetTheatreSeat(int index, Stovik* villager)
 {
     if (PlaceIndexOk(index))
-        theatreSeats[static_cast<size_t>(index)] = villager;
+        theatrePlaces[static_cast<size_t>(index)] = villager;
 }
 
 void LevelScreen::FireHumanEvent(int32_t code, Stovik* villager)

@@ -1,5 +1,9 @@
 #include "game/buildings/CauldronBuilding.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/common/PropsLibrary.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/DecorEntity.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -13,20 +17,40 @@ constexpr const char* kCauldronBalance = "<?xml version=\"1.0\"?>\n"
                                          "  <Cauldron squaresOccupied=\"1 1\"/>\n"
                                          "</Constructions></Balance>\n";
 
+// The bowls and their props, plain and snowy.
+std::string BowlProps()
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Props>\n";
+    for (const char* set : {"CauldronBowl", "CauldronBowlProp", "CauldronBowlPropSnow"})
+        for (int i = 1; i <= 3; ++i)
+            xml += std::string("  <Decor name=\"Desert.Misc.") + set + ".0" + std::to_string(i) +
+                   "\" image=\"Images/Props/Desert/" + set + "\"/>\n";
+    // A stone of the level's own decor, saved as every decor is.
+    xml += "  <Decor name=\"Camp.Stone\" image=\"Images/Props/Camp/Stone\"/>\n";
+    return xml + "</Props>\n";
+}
+
 struct CauldronFixture : PlacedBuildingsFixture
 {
     CauldronFixture()
     {
+        // The cauldron finds its bowls in the game's own library.
+        GetPropsLibrary().Load(folder.Write("BowlProps.xml", BowlProps()));
         Balance::Load(folder.Write("CauldronBalance.xml", kCauldronBalance));
         Balance::HumanGluttony = 5;
         level.SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
     }
-    static std::vector<CauldronProp*> Props(const LevelScreen& on)
+    static bool IsStone(const DecorEntity* decor)
     {
-        std::vector<CauldronProp*> out;
+        return decor->GetProp() != nullptr && decor->GetProp()->name == String("Camp.Stone");
+    }
+    // The cauldron's decor.
+    static std::vector<DecorEntity*> Props(const LevelScreen& on)
+    {
+        std::vector<DecorEntity*> out;
         for (LevelEntity* entity : on.GetEntities())
-            if (auto* prop = dynamic_cast<CauldronProp*>(entity))
+            if (auto* prop = dynamic_cast<DecorEntity*>(entity); prop != nullptr && !IsStone(prop))
                 out.push_back(prop);
         return out;
     }
@@ -47,11 +71,15 @@ struct CauldronFixture : PlacedBuildingsFixture
     // Three bowls and three props, each of its own name.
     static void ExpectOneSet(const LevelScreen& on, bool snow)
     {
-        const std::vector<CauldronProp*> props = Props(on);
+        const std::vector<DecorEntity*> props = Props(on);
         ASSERT_EQ(props.size(), 6u);
         std::vector<String> names;
-        for (const CauldronProp* prop : props)
-            names.push_back(prop->GetPropName());
+        for (const DecorEntity* prop : props)
+        {
+            ASSERT_NE(prop->GetProp(), nullptr);
+            names.push_back(prop->GetProp()->name);
+            EXPECT_TRUE(prop->IsNotSaved());
+        }
         for (int i = 1; i <= 3; ++i)
         {
             const String bowl = FormatString("Desert.Misc.CauldronBowl.0%i", i);
@@ -105,6 +133,9 @@ TEST_F(CauldronFixture, PlacedAgainItKeepsOneSetOfBowlsAndSnowLevelsGetSnowProps
 TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldron)
 {
     Place(BuildingType::Cauldron, 6, 6);
+    auto* stone = new DecorEntity(FindProp("Camp.Stone"));
+    level.AddEntity(stone);
+    stone->SetMapPosition(300.0f, 200.0f);
     level.SaveLevelToDump();
     const String path = folder.Path("Camp.sav");
     ASSERT_TRUE(level.GetDump().WriteToFile(path));
@@ -118,6 +149,16 @@ TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldr
     ExpectOneSet(*back, false);
     EXPECT_FALSE(Listed(*back, restored->GetDummy()));
     EXPECT_EQ(back->GetGrid().FindSquare(6, 5)->building, restored->GetDummy());
+    // The level's own decor comes back beside them, where it stood.
+    int stones = 0;
+    for (LevelEntity* entity : back->GetEntities())
+        if (auto* decor = dynamic_cast<DecorEntity*>(entity); decor != nullptr && IsStone(decor))
+        {
+            ++stones;
+            EXPECT_FALSE(decor->IsNotSaved());
+            EXPECT_EQ(decor->GetMapPosition(), Vector2(300.0f, 200.0f));
+        }
+    EXPECT_EQ(stones, 1);
     if (back->GetParent() != nullptr)
         back->GetParent()->RemoveChild(back.get());
 }
@@ -135,4 +176,24 @@ TEST_F(CauldronFixture, ThePotEmptiesWithinASecondWithoutFoodAndFillsAgainWithIt
     EXPECT_TRUE(cauldron->HasFood());
     cauldron->OnUpdate(0.25f);
     EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.25f);
+}
+
+TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
+{
+    auto* cauldron = static_cast<CauldronBuilding*>(Place(BuildingType::Cauldron, 6, 6));
+    auto* eater = new Stovik(WString(u"Mister X"), 0, nullptr);
+    level.AddEntity(eater);
+    eater->PushCommand(CreatureCommand(StovikTask::Visit, cauldron, true, StovikAction::Eat, 5.0f,
+                                       0, false, 0.0f, 0.0f));
+    // The place the villager takes is the one the cauldron and the save see.
+    level.SetEatingPlace(1, eater);
+    EXPECT_EQ(level.GetCauldronPlaces()[1], eater);
+    cauldron->OnUpdate(0.1f);
+    for (int i = 0; i < CauldronBuilding::BowlCount; ++i)
+        EXPECT_EQ(cauldron->GetBowl(i)->IsVisible(), i != 1) << i;
+    // The meal over, the bowl is back by the pot.
+    eater->GetCommands().RemoveAt(eater->GetCommands().GetCount() - 1);
+    cauldron->OnUpdate(0.1f);
+    EXPECT_TRUE(cauldron->GetBowl(1)->IsVisible());
+    level.SetEatingPlace(1, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 namespace
@@ -148,4 +149,29 @@ TEST_F(WheatFieldFixture, PlacementSowsOrReadiesTheCellsAndTheSaveKeepsThem)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(copy->GetCellStage(i), field->GetCellStage(i)) << i;
     level.RemoveEntity(copy.release(), true);
+}
+
+TEST_F(WheatFieldFixture, ABuiltFieldGrowsFromItsPlacementAndASiteWaitsForItsSowers)
+{
+    // A field the level file gives as standing grows: one period takes its
+    // cells from sown (3) to ripe (4).
+    ASSERT_FALSE(field->IsConstructionRequired());
+    ASSERT_TRUE(field->PlaceAt(4, 4));
+    field->FinishPlacement();
+    EXPECT_EQ(field->GetState(), BuildingAction::WheatFieldIdle);
+    field->OnUpdate(10.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>(4, 4)));
+    EXPECT_EQ(field->GetState(), BuildingAction::Idle);
+    EXPECT_EQ(field->GetResourceDeposit(), 40);
+
+    // A site stays idle and unsown until it is built.
+    auto* site = static_cast<WheatFieldBuilding*>(Make(BuildingType::WheatField));
+    LevelElement element;
+    element.attributes.push_back({u"isConstructionRequired", u"true"});
+    site->ReadXml(element);
+    ASSERT_TRUE(site->PlaceAt(8, 8));
+    site->FinishPlacement();
+    EXPECT_EQ(site->GetState(), BuildingAction::Idle);
+    site->OnUpdate(30.0f);
+    EXPECT_EQ(site->GetCellStage(0), 2);
 }

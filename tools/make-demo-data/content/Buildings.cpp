@@ -76,7 +76,8 @@ constexpr Kind kKinds[] = {
     {"ForesterHut", 144, 128, Form::House, {150, 110, 70, 255}, 2},
     {"PigFarm", 192, 160, Form::House, {190, 130, 110, 255}, 2},
     {"WheatFieldBase", 128, 80, Form::Field, {150, 120, 70, 255}},
-    {"WheatField", 128, 80, Form::Field, kWheat, 1, 4, true},
+    // ---- Special buildings: the growth frames are cut per cell (content/SpecialBuildings.cpp).
+    {"WheatField", 128, 80, Form::Field, kWheat, 1, 0, true},
     {"BigWheatField", 192, 112, Form::Field, kWheat, 1, 0, true},
     {"Wheat", 64, 64, Form::Field, kWheat, 1, 4},
     {"Cauldron", 96, 96, Form::Thing, {90, 90, 100, 255}},
@@ -298,8 +299,6 @@ void WriteExtras(Context& context)
     const Rgba sail{240, 235, 220, 255};
     const Rgba metal{170, 180, 190, 255};
     const PictureDesc extras[] = {
-        {"Images/Constructions/WheatField/WheatFieldBorder", 128, 80, Look::Shape, kWheat},
-        {"Images/Constructions/Bullets", 16, 16, Look::Icon, kStone},
         {"Images/Constructions/Ship/sail1", 64, 96, Look::Shape, sail},
         {"Images/Constructions/Ship/sail2", 64, 96, Look::Shape, sail},
         {"Images/Constructions/Ship/sail3", 48, 80, Look::Shape, sail},
@@ -317,7 +316,6 @@ void WriteExtras(Context& context)
         {"Images/Constructions/Cave/EyesScared", 48, 24, Look::Shape, {250, 160, 100, 255}},
         {"Images/Constructions/Cave/Nest", 96, 64, Look::Shape, {150, 120, 80, 255}},
         {"Images/Constructions/Cave/Egg", 32, 40, Look::Icon, {240, 230, 200, 255}},
-        {"Images/Constructions/BridgePendant/Railing", 224, 48, Look::Shape, {130, 95, 60, 255}},
         {"Images/Constructions/Raft/01_", 128, 64, Look::Shape, {150, 110, 70, 255}},
     };
     for (const PictureDesc& d : extras)
@@ -342,6 +340,8 @@ void WriteBuildings(Context& context)
     for (const Kind& kind : kKinds)
         WriteKind(context, kind);
     WriteExtras(context);
+    // ---- Special buildings
+    WriteSpecialBuildings(context);
 }
 
 } // namespace demodata

@@ -21,5 +21,7 @@ void WriteCreatures(Context& context);  // Animation/Peoples/**, Enemies/**, Ani
 void WriteLevelFiles(Context& context); // Levels/*.xml, their backgrounds, the road sheets
 // ---- Hidden objects
 void WriteHiddenObjectScenes(Context& context); // HiddenObjects/*.xml with their pictures
+// ---- Special buildings
+void WriteSpecialBuildings(Context& context); // wheat growth, tower bullets, bridge railing
 
 } // namespace demodata

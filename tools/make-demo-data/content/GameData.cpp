@@ -101,6 +101,15 @@ constexpr KindBalance kKinds[] = {
     {"BerryBush", "Wood:5", 5, 1, 0, 2, 10, 1, 1, ""},
     {"GoldField", "Wood:20", 10, 2, 0, 3, 15, 2, 2, ""},
     {"Mine", "Wood:40", 15, 2, 0, 5, 15, 2, 2, ""},
+    // ---- Special buildings: the kinds that stand on the demo level "Wheatlands".
+    {"SavageHut", "Gold:30", 8, 0, 2, 0, 0, 2, 2, ""},
+    {"LeaderHouse", "Wood:0", 8, 0, 3, 0, 0, 2, 2, ""},
+    {"Garbage", "Wood:0", 4, 0, 0, 0, 0, 1, 1, ""},
+    {"GarbageBig", "Wood:0", 6, 0, 0, 0, 0, 2, 2, ""},
+    {"Cave", "Wood:5", 6, 0, 0, 0, 0, 2, 2, ""},
+    {"TreePalm1", "Wood:0", 5, 1, 0, 2, 10, 1, 1, ""},
+    {"TreeSpruce1", "Wood:0", 5, 1, 0, 2, 10, 1, 1, ""},
+    {"BridgePendant", "Wood:10", 6, 0, 0, 0, 0, 2, 2, ""},
 };
 
 void WriteBalance(Context& context)
@@ -252,6 +261,10 @@ struct PropDesc
 
 constexpr Rgba kBush{80, 140, 60, 255};
 constexpr Rgba kRock{130, 125, 115, 255};
+// ---- Special buildings
+constexpr Rgba kBowl{170, 120, 70, 255};
+constexpr Rgba kBowlRest{110, 90, 70, 255};
+constexpr Rgba kSnowRest{225, 232, 240, 255};
 
 constexpr PropDesc kProps[] = {
     {"Common.Bush1", "Images/Decor/Bush1", 64, 48, kBush, "", 0, ""},
@@ -294,6 +307,19 @@ constexpr PropDesc kProps[] = {
      "lightfly",
      6,
      "light"},
+    // ---- Special buildings: the cauldron's bowls and what they stand on, plain and snowy.
+    {"Desert.Misc.CauldronBowl.01", "Images/Decor/CauldronBowl01", 22, 12, kBowl, "", 0, ""},
+    {"Desert.Misc.CauldronBowl.02", "Images/Decor/CauldronBowl02", 22, 12, kBowl, "", 0, ""},
+    {"Desert.Misc.CauldronBowl.03", "Images/Decor/CauldronBowl03", 22, 12, kBowl, "", 0, ""},
+    {"Desert.Misc.CauldronBowlProp.01", "Images/Decor/BowlProp01", 30, 16, kBowlRest, "", 0, ""},
+    {"Desert.Misc.CauldronBowlProp.02", "Images/Decor/BowlProp02", 30, 16, kBowlRest, "", 0, ""},
+    {"Desert.Misc.CauldronBowlProp.03", "Images/Decor/BowlProp03", 30, 16, kBowlRest, "", 0, ""},
+    {"Desert.Misc.CauldronBowlPropSnow.01", "Images/Decor/BowlPropSnow01", 30, 16, kSnowRest, "", 0,
+     ""},
+    {"Desert.Misc.CauldronBowlPropSnow.02", "Images/Decor/BowlPropSnow02", 30, 16, kSnowRest, "", 0,
+     ""},
+    {"Desert.Misc.CauldronBowlPropSnow.03", "Images/Decor/BowlPropSnow03", 30, 16, kSnowRest, "", 0,
+     ""},
 };
 
 void WriteProps(Context& context)

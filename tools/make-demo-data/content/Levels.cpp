@@ -201,6 +201,8 @@ constexpr LevelDesign kLevels[] = {
     {"Harvest", "Spring", {140, 175, 90, 255}, {100, 130, 65, 255}, 14, 9, -1, 16, 9, ""},
     // ---- Scripts: a storyteller whose script uses every word of the language.
     {"Storyteller", "Forest", {110, 155, 75, 255}, {75, 115, 55, 255}, 18, 14, -1, -1, -1, ""},
+    // ---- Special buildings: every special kind stands and works.
+    {"Wheatlands", "Spring", {150, 175, 90, 255}, {105, 130, 65, 255}, 14, 12, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -217,10 +219,19 @@ constexpr Footprint kFootprints[] = {
     {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
     {"Idol", 2, 2},         {"DragonNest", 3, 3},
 };
+// ---- Special buildings
+constexpr Footprint kSpecialFootprints[] = {
+    {"BigWheatField", 3, 3}, {"Cauldron", 2, 2},      {"SavageHut", 2, 2}, {"LeaderHouse", 2, 2},
+    {"Garbage", 1, 1},       {"GarbageBig", 2, 2},    {"Cave", 2, 2},      {"TreePalm1", 1, 1},
+    {"TreeSpruce1", 1, 1},   {"BridgePendant", 2, 2},
+};
 
 Footprint FootprintOf(const std::string& type)
 {
     for (const Footprint& f : kFootprints)
+        if (type == f.type)
+            return f;
+    for (const Footprint& f : kSpecialFootprints)
         if (type == f.type)
             return f;
     throw std::runtime_error("level layout: no footprint for " + type);
@@ -435,6 +446,29 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("PigFarm", "farm", c0 - 6, r0 - 5);
         place("DragonNest", "nest", c0 + 5, r0 - 5);
         place("Theatre", "theatre", c0 + 5, r0 + 3);
+    }
+    // ---- Special buildings: a sown field and one to sow, the cauldron, the tower, a hut to buy
+    // and a leader's house, garbage with goods in it, the cave, trees and a bridge to build.
+    if (std::string(design.name) == "Wheatlands")
+    {
+        const std::pair<std::string, std::string> site{"isConstructionRequired", "true"};
+        place("WheatField", "fieldSite", c0 - 8, r0 - 3);
+        buildings.back().attributes.push_back(site);
+        place("BigWheatField", "bigField", c0 - 3, r0 + 5);
+        place("Cauldron", "cauldron", c0 + 1, r0 - 3);
+        place("DefensiveTower", "tower", c0 + 6, r0 - 6);
+        place("SavageHut", "savageHut", c0 + 7, r0 + 2);
+        place("LeaderHouse", "leaderHouse", c0 + 9, r0 - 3);
+        place("Garbage", "garbage", c0 - 1, r0 - 6);
+        buildings.back().attributes.push_back({"resourcesCount", "Gold:5,Wood:3"});
+        buildings.back().attributes.push_back({"questItem", "ItemBoots"});
+        place("GarbageBig", "bigGarbage", c0 + 4, r0 - 7);
+        place("Cave", "cave", c0 - 7, r0 + 3);
+        place("TreePalm1", "palm", c0 + 8, r0 - 2);
+        place("TreeSpruce1", "spruce", c0 - 6, r0 - 7);
+        place("TreeForest1", "", c0 - 9, r0 + 1);
+        place("BridgePendant", "bridge", c0, r0 - 9);
+        buildings.back().attributes.push_back(site);
     }
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)

@@ -1,0 +1,135 @@
+// The special building kinds in the program a player starts: on the demo
+// level every kind stands (wheat fields, cauldron, tower, huts, garbage,
+// cave, trees, a pendant bridge to build); the player starts the sowing of a
+// field, the villagers sow it cell by cell and harvest the grown field, the
+// hungry eat at the cauldron and hold its bowls, and nothing the level asks
+// for is missing from the data.
+#include "PlayScript.h"
+
+#include "game/buildings/AttachedEntity.h"
+#include "game/buildings/CauldronBuilding.h"
+#include "game/buildings/WheatFieldBuilding.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/DecorEntity.h"
+#include "game/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace play;
+
+namespace
+{
+
+template <class T>
+T* Named(const LevelScreen* level, const char* name)
+{
+    return dynamic_cast<T*>(level->FindEntityByName(name));
+}
+
+int CountStage(const WheatFieldBuilding* field, int stage)
+{
+    int n = 0;
+    for (int i = 0; i < field->GetCellCount(); ++i)
+        n += field->GetCellStage(i) == stage ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed)
+{
+    PlayDriver game("-level Wheatlands");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    auto* site = Named<WheatFieldBuilding>(level, "fieldSite");
+    auto* big = Named<WheatFieldBuilding>(level, "bigField");
+    auto* cauldron = Named<CauldronBuilding>(level, "cauldron");
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(cauldron, nullptr);
+    for (const char* name : {"tower", "savageHut", "leaderHouse", "garbage", "bigGarbage", "cave",
+                             "palm", "spruce", "bridge"})
+        EXPECT_NE(Named<Building>(level, name), nullptr) << name;
+    game.Frames(120);
+    EXPECT_TRUE(game.MatchesPicture("level_special_buildings"));
+    // The player starts the sowing of the site; the game runs at speed 4.
+    const Rect hit = site->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(hit.x + hit.w / 2), static_cast<int>(hit.y + hit.h / 2));
+    game.Frames(2);
+    ASSERT_EQ(site->GetState(), BuildingAction::Construct);
+    // And the building of the pendant bridge, which puts up its railing
+    // once it stands.
+    auto* bridge = Named<PendantBridgeBuilding>(level, "bridge");
+    ASSERT_NE(bridge, nullptr);
+    const Rect span = bridge->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(span.x + span.w / 2), static_cast<int>(span.y + span.h / 3));
+    game.Frames(2);
+    EXPECT_EQ(bridge->GetState(), BuildingAction::Construct);
+    level->SetGameSpeed(4.0f);
+    // The sower takes the cells one by one, from the last.
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            const int sown = CountStage(site, 3);
+            return sown > 0 && sown < 4;
+        },
+        1000));
+    EXPECT_EQ(site->GetCellStage(3), 3);
+    EXPECT_EQ(site->GetCellStage(0), 2);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return site->GetState() == BuildingAction::WheatFieldIdle; }, 1000));
+    EXPECT_EQ(CountStage(site, 3), 4);
+
+    // The standing field ripens; the player sends the villagers to harvest
+    // it, and they pull it cell by cell.
+    ASSERT_TRUE(game.RunUntil([&] { return big->GetState() == BuildingAction::Idle; }, 2000));
+    EXPECT_EQ(CountStage(big, 4), 9);
+    EXPECT_GT(big->GetResourceDeposit(), 0);
+    const Rect field = big->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(field.x + field.w / 2), static_cast<int>(field.y + field.h / 2));
+    game.Frames(2);
+    ASSERT_EQ(big->GetState(), BuildingAction::Harvest);
+    ASSERT_TRUE(game.RunUntil([&] { return CountStage(big, 0) >= 2; }, 2000));
+    EXPECT_GT(CountStage(big, 4), 0);
+    EXPECT_TRUE(game.MatchesPicture("level_special_harvest"));
+    // The harvest over, the field grows again.
+    ASSERT_TRUE(
+        game.RunUntil([&] { return big->GetState() == BuildingAction::WheatFieldIdle; }, 2000));
+    EXPECT_EQ(CountStage(big, 0), 9);
+    EXPECT_FALSE(bridge->IsConstructionRequired());
+    EXPECT_NE(bridge->GetRailing(), nullptr);
+
+    // A hungry villager put down on the cauldron eats there and holds the
+    // bowl of its place; the meal over, the bowl is back.
+    Stovik* hungry = level->GetVillagers().back();
+    hungry->StartTimer(EffectHunger);
+    game.Frames(50);
+    const Vector2 feet = hungry->GetMapPosition();
+    const Rect pot = cauldron->GetScreenInterfaceRect();
+    game.Drag(static_cast<int>(feet.x), static_cast<int>(feet.y) - 25,
+              static_cast<int>(pot.x + pot.w / 2), static_cast<int>(pot.y + pot.h * 0.7f), 20);
+    auto eating = [&]
+    {
+        return hungry->GetCurrentAction() == StovikAction::Eat &&
+               level->GetEatingPlace(hungry->GetPose()) == hungry;
+    };
+    ASSERT_TRUE(game.RunUntil(eating, 1000));
+    game.Frames(5);
+    EXPECT_FALSE(cauldron->GetBowl(hungry->GetPose())->IsVisible());
+    EXPECT_TRUE(game.MatchesPicture("level_special_cauldron"));
+    const int place = hungry->GetPose();
+    ASSERT_TRUE(game.RunUntil([&] { return !eating(); }, 1000));
+    game.Frames(5);
+    EXPECT_TRUE(cauldron->GetBowl(place)->IsVisible());
+
+    // Nothing the level showed was missing from the data.
+    for (const std::string& line : game.LogLines())
+    {
+        EXPECT_EQ(line.find("Failed opening"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not defined"), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
+}
