@@ -101,6 +101,8 @@ constexpr KindBalance kKinds[] = {
     {"BerryBush", "Wood:5", 5, 1, 0, 2, 10, 1, 1, ""},
     {"GoldField", "Wood:20", 10, 2, 0, 3, 15, 2, 2, ""},
     {"Mine", "Wood:40", 15, 2, 0, 5, 15, 2, 2, ""},
+    // ---- Arrivals: a hut for sale houses three once bought.
+    {"SavageHut", "Gold:10", 5, 0, 3, 0, 0, 2, 2, ""},
 };
 
 void WriteBalance(Context& context)
