@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class AnimationSequence;
 class Bitmap;
@@ -817,6 +818,15 @@ public:
 
 private:
     Array<Creature*> animals;
+
+    // ---- Arrivals: the villager lists (members, visitors, queue) keep the
+    // order a save gave them. A building's state is read before the
+    // villagers rejoin it, so it keeps the saved ids until they have.
+public:
+    void RestoreSavedListOrder();
+
+private:
+    std::array<std::vector<int32_t>, 3> savedListIds;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -13,9 +14,9 @@
 namespace
 {
 
-// The villagers, visitors, queue and animals of a building are saved as
-// entity ids. Until buildings keep such lists the saved lists are empty, and
-// the ids of a save are read past.
+// The animals of a building are saved as entity ids. The building does not
+// keep them by id (the animals rejoin it themselves), so their list is saved
+// empty and the ids of a save are read past.
 void WriteIdList(GameStateDump& dump)
 {
     dump.WriteInt(int32_t(0));
@@ -29,6 +30,45 @@ void SkipIdList(GameStateDump& dump)
         int32_t id = 0;
         dump.ReadInt(id);
     }
+}
+
+// A villager list: its length, then each villager's entity id in order.
+void WriteVillagerIds(GameStateDump& dump, const Array<Stovik*>& list)
+{
+    dump.WriteInt(int32_t(list.GetCount()));
+    for (const Stovik* villager : list)
+        dump.WriteInt(LevelScreen::GetEntityId(villager));
+}
+
+std::vector<int32_t> ReadVillagerIds(GameStateDump& dump)
+{
+    std::vector<int32_t> ids;
+    const int32_t count = dump.ReadCount(4);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t id = -1;
+        dump.ReadInt(id);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+// The list as it was saved: the saved villagers that came back, in order,
+// then any other it took in since, as they stand.
+void PutInSavedOrder(Array<Stovik*>& list, const std::vector<int32_t>& ids, LevelScreen* level)
+{
+    Array<Stovik*> ordered;
+    for (int32_t id : ids)
+    {
+        auto* villager =
+            level != nullptr ? dynamic_cast<Stovik*>(level->FindEntityById(id)) : nullptr;
+        if (villager != nullptr && villager->GetLevel() == level && !ordered.Contains(villager))
+            ordered.Add(villager);
+    }
+    for (Stovik* villager : list)
+        if (!ordered.Contains(villager))
+            ordered.Add(villager);
+    list.Swap(ordered);
 }
 
 // Far beyond any grid; the balance's ranges are a few squares.
@@ -94,9 +134,9 @@ void Building::WriteDump(GameStateDump& dump, bool identityOnly) const
     dump.WriteInt(int32_t(keeperState));
     dump.WriteInt(int32_t(anchorSquare != nullptr ? anchorSquare->column : 0));
     dump.WriteInt(int32_t(anchorSquare != nullptr ? anchorSquare->row : 0));
-    WriteIdList(dump);          // workers
-    WriteIdList(dump);          // visitors
-    WriteIdList(dump);          // visitor queue
+    WriteVillagerIds(dump, members);
+    WriteVillagerIds(dump, visitors);
+    WriteVillagerIds(dump, visitorQueue);
     WriteIdList(dump);          // animals
     dump.WriteInt(int32_t(-1)); // keeper
     dump.WriteInt(int32_t(-1)); // partner
@@ -184,9 +224,9 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     int32_t row = 0;
     dump.ReadInt(column);
     dump.ReadInt(row);
-    SkipIdList(dump);    // workers
-    SkipIdList(dump);    // visitors
-    SkipIdList(dump);    // visitor queue
+    savedListIds[0] = ReadVillagerIds(dump);
+    savedListIds[1] = ReadVillagerIds(dump);
+    savedListIds[2] = ReadVillagerIds(dump);
     SkipIdList(dump);    // animals
     dump.ReadInt(value); // keeper
     dump.ReadInt(value); // partner
@@ -243,4 +283,13 @@ void Building::SetVariable(const String& variable, const String& value)
         if (level != nullptr)
             level->GetServices().PlaySound(String("Sounds/HOShowBuilding"));
     }
+}
+
+void Building::RestoreSavedListOrder()
+{
+    PutInSavedOrder(members, savedListIds[0], level);
+    PutInSavedOrder(visitors, savedListIds[1], level);
+    PutInSavedOrder(visitorQueue, savedListIds[2], level);
+    for (std::vector<int32_t>& ids : savedListIds)
+        ids.clear();
 }

@@ -5,6 +5,7 @@
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/Dragon.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -21,11 +22,6 @@ int32_t CheckedIndex(int32_t value, int32_t low, int32_t high)
         throw Exception("Error reading game state dump.");
     return value;
 }
-
-// The fetch target is a collectable and the ridden dragon a dragon; neither
-// kind is part of this build yet, so no villager holds one and their ids are
-// written as none and read past.
-constexpr int32_t kNoLink = -1;
 } // namespace
 
 void Stovik::WriteDump(GameStateDump& dump, bool identityOnly) const
@@ -61,8 +57,7 @@ void Stovik::WriteDump(GameStateDump& dump, bool identityOnly) const
     dump.WriteInt(EntityLinkId(leisureBuilding));
     dump.WriteInt(EntityLinkId(returnBuilding));
     dump.WriteInt(EntityLinkId(fetchTarget));
-    // The dragon keeps its rider itself.
-    dump.WriteInt(kNoLink);
+    dump.WriteInt(EntityLinkId(ridingDragon));
 }
 
 void Stovik::ReadDump(GameStateDump& dump, bool identityOnly)
@@ -121,6 +116,7 @@ void Stovik::ReadDump(GameStateDump& dump, bool identityOnly)
     leisureBuilding = FindEntityLinkOf<Building>(level, leisureId);
     returnBuilding = FindEntityLinkOf<Building>(level, returnId);
     fetchTarget = FindEntityLinkOf<Collectable>(level, fetchId);
+    ridingDragon = FindEntityLinkOf<Dragon>(level, dragonId);
     // The buildings count the villagers their commands are aimed at: the
     // restored plan joins those lists again.
     for (const CreatureCommand& command : commands)

@@ -10,6 +10,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/Dragon.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -208,9 +209,21 @@ void Stovik::SetTask(int32_t task, LevelEntity* target)
         SetTask(IsIdle() ? StovikTask::NextJob : StovikTask::Resume, nullptr);
         return;
     case StovikTask::RideDragon:
+    {
+        auto* dragon = dynamic_cast<Dragon*>(target);
+        ridingDragon = dragon;
         DropTaskCommands(StovikTask::Queue, true);
         commands.Add(Command(StovikTask::RideDragon, nullptr, false, StovikAction::Hidden, -1.0f));
+        // The rider has left the nest's queue: the ones behind move up.
+        if (Building* nest = dragon != nullptr ? dragon->GetNest() : nullptr)
+        {
+            const Array<Stovik*> queued = nest->GetVisitorQueue();
+            for (Stovik* waiting : queued)
+                if (waiting != this)
+                    waiting->SetTask(StovikTask::Queue, nest);
+        }
         break;
+    }
     case StovikTask::SetDownByDragon:
         if (target != nullptr)
             SetMapPosition(target->GetMapPosition());
@@ -288,7 +301,14 @@ bool Stovik::ReleaseOldPlan(int32_t task, LevelEntity* target)
             partner->SetTask(StovikTask::Idle, nullptr);
     }
     else if (current == StovikTask::RideDragon && task != StovikTask::SetDownByDragon)
+    {
+        // Called off the dragon's back: the dragon lets go of its rider (it
+        // sets this villager down first) and roams again.
+        Dragon* dragon = ridingDragon;
         ridingDragon = nullptr;
+        if (dragon != nullptr && dragon->GetLevel() != nullptr)
+            dragon->SetTask(DragonTask::Roam, nullptr);
+    }
 
     FreeLevelPlaces();
 

@@ -371,6 +371,10 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     }
     for (Stovik* villager : addedVillagers)
         villager->ReadDump(in, false);
+    // ---- Arrivals: the buildings' villager lists in their saved order.
+    for (GridBuilding* standing : buildings)
+        if (auto* building = dynamic_cast<Building*>(standing))
+            building->RestoreSavedListOrder();
     // ---- 4 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false)).
     // ---- 4. scripted characters (after the villagers)

@@ -464,7 +464,10 @@ public:
     // stand in front of the home (appearAtHome) or walk in from an arrival
     // point.
     void AddStoviks(int count, Building* home, bool appearAtHome);
-    Vector2 StartPointFor(Stovik& villager, Building& home, bool appearAtHome);
+    // ---- Arrivals: the one who moves into a new home before anybody new
+    // is made: a homeless villager, or the villager a scripted character
+    // waiting for a house turns into (converted), or null.
+    Stovik* TakeArrivingVillager(bool& converted);
     // The homes of the level (capacity above 0) before the named villagers,
     // every other building after them; fresh levels only.
     void PopulateBuildings(bool homes);

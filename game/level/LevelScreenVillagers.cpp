@@ -4,9 +4,11 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/LevelScript.h"
 
 namespace
 {
@@ -61,26 +63,29 @@ void LevelScreen::AddWishCooldown(int wish, float seconds)
     wishCooldowns[static_cast<size_t>(wish)] += seconds;
 }
 
-Vector2 LevelScreen::StartPointFor(Stovik& villager, Building& home, bool appearAtHome)
+Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
 {
-    // One that arrives comes from the arrival point nearest its home.
-    const Vector2 at = home.GetMapPosition();
-    if (!appearAtHome && !arrivalPoints.empty())
+    // A villager left homeless is the first to move in.
+    converted = false;
+    for (Stovik* villager : villagers)
+        if (villager->HasTimedEffect(EffectHomeless))
+            return villager;
+    // Then a scripted character waiting for a house becomes the newcomer;
+    // its script goes on after the wait.
+    for (LevelEntity* entity : entities)
     {
-        const IntPoint* nearest = &arrivalPoints.front();
-        for (const IntPoint& point : arrivalPoints)
-            if (Distance(Vector2(static_cast<float>(point.x), static_cast<float>(point.y)), at) <
-                Distance(Vector2(static_cast<float>(nearest->x), static_cast<float>(nearest->y)),
-                         at))
-                nearest = &point;
-        return Vector2(static_cast<float>(nearest->x), static_cast<float>(nearest->y));
+        auto* npc = dynamic_cast<Npc*>(entity);
+        const CreatureCommand* wait = npc != nullptr ? npc->GetPendingWait() : nullptr;
+        if (wait == nullptr || wait->action != ScriptAction::WaitHouse)
+            continue;
+        Stovik* villager = npc->SpawnVillager();
+        if (villager == nullptr)
+            continue;
+        villager->SetCanWish(kept.villagersCanWish);
+        converted = true;
+        return villager;
     }
-    // A new villager stands at once in front of its home.
-    Array<Vector2> path;
-    villager.SetMapPosition(at.x, at.y);
-    if (villager.FindPathToBuilding(path, home, false) && !path.IsEmpty())
-        return path[0];
-    return villager.FindNearestFreePoint(at.x, at.y);
+    return nullptr;
 }
 
 void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
@@ -89,21 +94,18 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
         return;
     for (int i = 0; i < count; ++i)
     {
-        Stovik* homeless = nullptr;
-        for (Stovik* villager : villagers)
-            if (villager->HasTimedEffect(EffectHomeless))
-            {
-                homeless = villager;
-                break;
-            }
-        if (homeless != nullptr)
+        bool converted = false;
+        if (Stovik* found = TakeArrivingVillager(converted))
         {
-            homeless->SetHome(home);
-            home->AddResident(homeless);
-            homeless->StopTimer(EffectHomeless, 0, false);
+            found->SetHome(home);
+            home->AddResident(found);
+            found->StopTimer(EffectHomeless, 0, false);
+            if (converted)
+                found->WalkToNewHome();
             continue;
         }
         int32_t gender = RandomInt(2);
+        // The first two people of the main building are a man and a woman.
         if (home->GetBuildingType() == BuildingType::MainBuilding && i < 2)
             gender = i;
         auto* villager = new Stovik(
@@ -112,7 +114,11 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
         home->AddResident(villager);
         villager->SetCanWish(kept.villagersCanWish);
         resources[kPeopleSlot] += 1;
-        villager->StartAt(StartPointFor(*villager, *home, appearAtHome));
+        // Newcomers walk in one after the other, a second apart.
+        if (appearAtHome)
+            villager->AppearAtHome();
+        else
+            villager->ArriveAtNewHome(static_cast<float>(i));
     }
 }
 

@@ -571,9 +571,7 @@ Stovik* Npc::MakeVillagerHere()
     // its way, and homeless from the start.
     auto* villager = new Stovik(WString(), 0, nullptr);
     level->AddEntity(villager);
-    villager->SetMapPosition(mapPosition);
-    // ---- Villager tasks: the new villager starts its life here
-    // (Stovik::StartAt (mapPosition)) once the villagers' tasks are in.
+    villager->StartAt(mapPosition);
     villager->SetFacingAngle(facingAngle);
     villager->StartTimer(EffectHomeless);
     return villager;

@@ -466,3 +466,48 @@ TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)
     EXPECT_EQ(Restore(folder.Write("Old.sav", file)), nullptr);
     EXPECT_TRUE(logs.HasLine("Error: Incorrect save file version.\n"));
 }
+
+// ---- Arrivals: a building's queue, visitors and members come back in the
+// order they were saved, not in the order of the villager list.
+TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
+{
+    LevelScreen& level = PlayedLevel();
+    Building* home = Named(level, "home");
+    std::vector<Stovik*> queued;
+    for (const char16_t* name : {u"Ada", u"Bo", u"Cy"})
+    {
+        auto* villager = new Stovik(WString(name), 0, nullptr);
+        level.AddEntity(villager);
+        villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        // Waiting in line at the house, as the queue task leaves it.
+        villager->GetCommands().Add(CreatureCommand(
+            StovikTask::Queue, home, false, CreatureAction::Wait, -1.0f, 0, false, 0.0f, 0.0f));
+        queued.push_back(villager);
+    }
+    // The last of the villager list came first, the first came last.
+    for (int i : {2, 0, 1})
+        home->AddToQueue(queued[static_cast<size_t>(i)]);
+    for (int i : {1, 2})
+        home->AddVisitor(queued[static_cast<size_t>(i)]);
+    home->AddMember(queued[1]);
+    home->AddMember(queued[0]);
+    auto names = [](const Array<Stovik*>& list)
+    {
+        std::string out;
+        for (const Stovik* villager : list)
+            out += std::string(WideToNarrow(villager->GetTypeName()).c_str()) + " ";
+        return out;
+    };
+    ASSERT_EQ(names(home->GetVisitorQueue()), "Cy Ada Bo ");
+
+    std::vector<uint8_t> saved;
+    LevelScreen* back = SaveAndRestore(level, &saved);
+    ASSERT_NE(back, nullptr) << logs.All();
+    const Building* again = Named(*back, "home");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(names(again->GetVisitorQueue()), "Cy Ada Bo ");
+    EXPECT_EQ(names(again->GetVisitors()), "Bo Cy ");
+    EXPECT_EQ(names(again->GetMembers()), "Bo Ada ");
+    back->SaveLevelToDump();
+    EXPECT_EQ(Bytes(back->GetDump()), saved);
+}

@@ -102,7 +102,6 @@ constexpr KindBalance kKinds[] = {
     {"GoldField", "Wood:20", 10, 2, 0, 3, 15, 2, 2, ""},
     {"Mine", "Wood:40", 15, 2, 0, 5, 15, 2, 2, ""},
     // ---- Special buildings: the kinds that stand on the demo level "Wheatlands".
-    {"SavageHut", "Gold:30", 8, 0, 2, 0, 0, 2, 2, ""},
     {"LeaderHouse", "Wood:0", 8, 0, 3, 0, 0, 2, 2, ""},
     {"Garbage", "Wood:0", 4, 0, 0, 0, 0, 1, 1, ""},
     {"GarbageBig", "Wood:0", 6, 0, 0, 0, 0, 2, 2, ""},
@@ -110,6 +109,8 @@ constexpr KindBalance kKinds[] = {
     {"TreePalm1", "Wood:0", 5, 1, 0, 2, 10, 1, 1, ""},
     {"TreeSpruce1", "Wood:0", 5, 1, 0, 2, 10, 1, 1, ""},
     {"BridgePendant", "Wood:10", 6, 0, 0, 0, 0, 2, 2, ""},
+    // ---- Arrivals: a hut for sale houses three once bought.
+    {"SavageHut", "Gold:10", 5, 0, 3, 0, 0, 2, 2, ""},
 };
 
 void WriteBalance(Context& context)

@@ -203,6 +203,9 @@ constexpr LevelDesign kLevels[] = {
     {"Storyteller", "Forest", {110, 155, 75, 255}, {75, 115, 55, 255}, 18, 14, -1, -1, -1, ""},
     // ---- Special buildings: every special kind stands and works.
     {"Wheatlands", "Spring", {150, 175, 90, 255}, {105, 130, 65, 255}, 14, 12, -1, -1, -1, ""},
+    // ---- Arrivals: a hut for sale and a stranger waiting for a house; newcomers move in
+    // when the player buys it.
+    {"Newcomers", "Spring", {125, 168, 84, 255}, {85, 122, 58, 255}, 14, 9, -1, 16, 9, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -217,13 +220,13 @@ constexpr Footprint kFootprints[] = {
     {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
     {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
     {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
-    {"Idol", 2, 2},         {"DragonNest", 3, 3},
+    {"Idol", 2, 2},         {"DragonNest", 3, 3},  {"SavageHut", 2, 2},
 };
 // ---- Special buildings
 constexpr Footprint kSpecialFootprints[] = {
-    {"BigWheatField", 3, 3}, {"Cauldron", 2, 2},      {"SavageHut", 2, 2}, {"LeaderHouse", 2, 2},
-    {"Garbage", 1, 1},       {"GarbageBig", 2, 2},    {"Cave", 2, 2},      {"TreePalm1", 1, 1},
-    {"TreeSpruce1", 1, 1},   {"BridgePendant", 2, 2},
+    {"BigWheatField", 3, 3}, {"Cauldron", 2, 2},    {"LeaderHouse", 2, 2},
+    {"Garbage", 1, 1},       {"GarbageBig", 2, 2},  {"Cave", 2, 2},
+    {"TreePalm1", 1, 1},     {"TreeSpruce1", 1, 1}, {"BridgePendant", 2, 2},
 };
 
 Footprint FootprintOf(const std::string& type)
@@ -470,6 +473,10 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("BridgePendant", "bridge", c0, r0 - 9);
         buildings.back().attributes.push_back(site);
     }
+    // ---- Arrivals: the hut for sale stands across the road from the main building.
+    const bool newcomers = std::string(design.name) == "Newcomers";
+    if (newcomers)
+        place("SavageHut", "savageHut", c0 + 5, r0 + 2);
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {
@@ -638,6 +645,18 @@ void WriteLevel(Context& context, const LevelDesign& design)
     // ---- Scripts: the storyteller and his script, one command of every word.
     if (storyteller)
         WriteStoryteller(xml);
+    // ---- Arrivals: a stranger who leaves a homeless companion on the square and walks up
+    // and down the road until a house is free; then he moves in and is gone.
+    if (newcomers)
+    {
+        const std::string square = std::to_string(c0 + 2) + " " + std::to_string(r0 - 1);
+        const std::string script =
+            "\nsetpos " + square + "\nshow\nspawn\npatrol " + square + " 2 1\nwaithouse\nhide\n";
+        xml.Open("Npc",
+                 {{"id", "Stranger"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 1)}});
+        xml.Element("script", {}, script);
+        xml.Close();
+    }
 
     // ---- Game menu and level end
     if (std::string(design.name) == "Harvest")

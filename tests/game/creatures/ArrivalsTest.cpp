@@ -1,0 +1,198 @@
+// New villagers coming to a home: homeless villagers move in first, then a
+// scripted character waiting for a house becomes one, and only then are
+// new villagers made, who walk in from the nearest arrival point or stand
+// in front of their home. The script word "spawn" makes a homeless villager
+// where its character stands.
+#include "StovikTaskFixture.h"
+
+#include "game/creatures/Npc.h"
+#include "game/decor/ItemType.h"
+#include "game/scripts/LevelScript.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct ArrivalsFixture : VillageFixture
+{
+    ArrivalsFixture()
+    {
+        // Where newcomers walk in: the near and the far end of the grid.
+        near = level.GridToScreen(2.5f, 14.5f);
+        far = level.GridToScreen(22.5f, 14.5f);
+        level.AddArrivalPoint(IntPoint(static_cast<int>(far.x), static_cast<int>(far.y)));
+        level.AddArrivalPoint(IntPoint(static_cast<int>(near.x), static_cast<int>(near.y)));
+        hut = Place(BuildingType::Hut, 5, 12);
+        main = Place(BuildingType::MainBuilding, 12, 12);
+    }
+
+    // A scripted character at the grid point running the script.
+    Npc* Character(const char16_t* script, float column = 8.5f, float row = 18.5f)
+    {
+        auto* npc = new Npc(NpcClass::Farmer);
+        npc->SetName(String("Waiting"));
+        npc->SetMapPosition(level.GridToScreen(column, row));
+        level.AddEntity(npc);
+        npc->ParseScript(WString(script));
+        npc->OnLevelStart();
+        return npc;
+    }
+
+    std::vector<Stovik*> Residents(const Building* home) const
+    {
+        std::vector<Stovik*> out;
+        for (int i = 0; i < home->GetResidentCount(); ++i)
+            out.push_back(dynamic_cast<Stovik*>(home->GetResident(i)));
+        return out;
+    }
+
+    int People() const { return level.GetResourceAmount(ItemType::People); }
+
+    Vector2 near, far;
+    Building* hut = nullptr;
+    Building* main = nullptr;
+};
+
+float Squared(const Vector2& a, const Vector2& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+} // namespace
+
+TEST_F(ArrivalsFixture, NewVillagersWalkInFromTheNearestArrivalPointOneSecondApart)
+{
+    level.AddStoviks(0, hut, false);
+    EXPECT_EQ(hut->GetResidentCount(), 0) << "a count of 0 does nothing";
+
+    level.AddStoviks(2, hut, false);
+    const std::vector<Stovik*> made = Residents(hut);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(People(), 2);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(made[i], nullptr);
+        EXPECT_EQ(made[i]->GetHome(), hut);
+        EXPECT_EQ(made[i]->GetLevel(), &level);
+        // Each starts at the arrival point nearer its home and runs in.
+        const Array<CreatureCommand>& stack = made[i]->GetCommands();
+        ASSERT_GE(stack.GetCount(), 2);
+        bool runs = false;
+        bool looksForWork = false;
+        for (const CreatureCommand& c : stack)
+        {
+            runs = runs || (c.isMove && c.action == StovikAction::NewcomerRun);
+            looksForWork = looksForWork || c.action == StovikAction::NextJob;
+        }
+        EXPECT_TRUE(looksForWork) << Plan(*made[i]);
+        EXPECT_TRUE(runs) << Plan(*made[i]);
+    }
+    // The first sets off at once from the near end; the second waits hidden
+    // for a second there.
+    EXPECT_LT(Squared(made[0]->GetMapPosition(), near), 60.0f * 60.0f);
+    EXPECT_NE(made[0]->GetTopCommand().action, StovikAction::Hidden);
+    EXPECT_EQ(made[1]->GetTopCommand().action, StovikAction::Hidden);
+    EXPECT_FLOAT_EQ(made[1]->GetTopCommand().time, 1.0f);
+    EXPECT_LT(Squared(made[1]->GetMapPosition(), near), 60.0f * 60.0f);
+}
+
+TEST_F(ArrivalsFixture, TheMainBuildingsFirstTwoAreAManAndAWomanWhoStandInFrontOfIt)
+{
+    level.AddStoviks(2, main, true);
+    const std::vector<Stovik*> made = Residents(main);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->GetGender(), 0);
+    EXPECT_EQ(made[0]->GetTypeName(), WString(u"Mister X"));
+    EXPECT_EQ(made[1]->GetGender(), 1);
+    EXPECT_EQ(made[1]->GetTypeName(), WString(u"Missis Y"));
+    for (Stovik* villager : made)
+    {
+        // The row below the footprint (rows 12 to 14): at once, standing.
+        const Vector2 at = Grid(villager->GetMapPosition());
+        EXPECT_GE(at.y, 15.0f);
+        EXPECT_LT(at.y, 16.0f);
+        EXPECT_GE(at.x, 12.0f);
+        EXPECT_LT(at.x, 15.0f);
+        EXPECT_TRUE(villager->IsVisible());
+        EXPECT_EQ(villager->GetCurrentTask(), StovikTask::Idle) << Plan(*villager);
+        EXPECT_FLOAT_EQ(villager->GetMoveSpeed(), Balance::HumanMovementSpeed);
+    }
+}
+
+TEST_F(ArrivalsFixture, AHomelessVillagerMovesInBeforeAnybodyNewIsMade)
+{
+    TestVillager* homeless = Villager(9.5f, 9.5f);
+    homeless->StartTimer(EffectHomeless);
+    ASSERT_TRUE(homeless->HasTimedEffect(EffectHomeless));
+    const int before = People();
+
+    level.AddStoviks(2, hut, false);
+    const std::vector<Stovik*> residents = Residents(hut);
+    ASSERT_EQ(residents.size(), 2u);
+    EXPECT_EQ(residents[0], homeless);
+    EXPECT_EQ(homeless->GetHome(), hut);
+    EXPECT_FALSE(homeless->HasTimedEffect(EffectHomeless));
+    EXPECT_NE(residents[1], homeless);
+    // Only the one made is counted anew.
+    EXPECT_EQ(People(), before + 1);
+    EXPECT_EQ(level.GetVillagers().size(), 2u);
+}
+
+TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalksToIt)
+{
+    // Patrolling with its "waithouse" parked aside; the script hides it
+    // once the wait is over.
+    Npc* waiting = Character(u"patrol 8 18 1 1\nwaithouse\nhide\n");
+    ASSERT_NE(waiting->GetPendingWait(), nullptr);
+    ASSERT_EQ(waiting->GetPendingWait()->action, ScriptAction::WaitHouse);
+    // One waiting for something else is left alone.
+    Npc* other = Character(u"patrol 16 18 1 1\nwaitFlag never\n", 16.5f, 18.5f);
+    waiting->SetFacingAngle(90.0f);
+    const Vector2 stood = waiting->GetMapPosition();
+    level.SetVillagersCanWish(false);
+
+    level.AddStoviks(2, hut, false);
+    const std::vector<Stovik*> residents = Residents(hut);
+    ASSERT_EQ(residents.size(), 2u);
+    Stovik* converted = residents[0];
+    EXPECT_TRUE(converted->GetTypeName().IsEmpty());
+    EXPECT_EQ(converted->GetGender(), 0);
+    EXPECT_EQ(converted->GetHome(), hut);
+    EXPECT_FALSE(converted->HasTimedEffect(EffectHomeless));
+    EXPECT_FALSE(converted->CanWish());
+    EXPECT_LT(Squared(converted->GetMapPosition(), stood), 1.0f);
+    // It runs to its new home, then looks for a job.
+    EXPECT_EQ(converted->GetTopCommand().action, StovikAction::NewcomerRun) << Plan(*converted);
+    // The second is a new villager; the character's newcomer is not counted
+    // here (it came without the People stock).
+    EXPECT_EQ(People(), 1);
+    // The character's script goes on after its wait.
+    EXPECT_EQ(waiting->GetPendingWait(), nullptr);
+    EXPECT_FALSE(waiting->IsVisible());
+    ASSERT_NE(other->GetPendingWait(), nullptr);
+    EXPECT_EQ(other->GetPendingWait()->action, ScriptAction::WaitFlag);
+
+    // A second arrival finds nobody waiting any more.
+    level.AddStoviks(1, main, false);
+    EXPECT_EQ(People(), 2);
+}
+
+TEST_F(ArrivalsFixture, TheSpawnWordMakesAHomelessVillagerWhereItsCharacterStands)
+{
+    Npc* npc = Character(u"setdir up\nspawn\nwaitFlag never\n", 9.5f, 19.5f);
+    ASSERT_EQ(level.GetVillagers().size(), 1u);
+    Stovik* villager = level.GetVillagers()[0];
+    EXPECT_LT(Squared(villager->GetMapPosition(), npc->GetMapPosition()), 1.0f);
+    EXPECT_EQ(villager->GetHome(), nullptr);
+    EXPECT_FLOAT_EQ(villager->GetFacingAngle(), npc->GetFacingAngle());
+    EXPECT_FLOAT_EQ(villager->GetMoveSpeed(), Balance::HumanMovementSpeed);
+    // Homeless: it protests until a home takes it in.
+    EXPECT_TRUE(villager->HasTimedEffect(EffectHomeless));
+    EXPECT_EQ(villager->GetCurrentTask(), StovikTask::HomelessProtest) << Plan(*villager);
+    level.AddStoviks(1, hut, false);
+    EXPECT_EQ(villager->GetHome(), hut);
+    EXPECT_FALSE(villager->HasTimedEffect(EffectHomeless));
+}
