@@ -8,6 +8,7 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,14 @@ bool Settled(const Stovik& villager)
            villager.GetCurrentAction() != StovikAction::Reaction && !villager.IsInDragState();
 }
 
+// The level takes the pointer: its hint overlay has stopped swallowing the
+// presses of the level's first second.
+bool TakesThePointer(const LevelScreen& level)
+{
+    const LevelHintOverlay* overlay = level.GetHintOverlay();
+    return overlay == nullptr || !overlay->IsHitTestable();
+}
+
 // The level file's villagers (the chief, then the woman beside him) come
 // after the residents the homes are filled with; null when missing.
 Stovik* NamedVillager(const LevelScreen* level, size_t index)
@@ -60,8 +69,6 @@ Stovik* NamedVillager(const LevelScreen* level, size_t index)
 
 TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
 {
-    GTEST_SKIP() << "the press on the named villager no longer picks it up since the "
-                    "homes fill with residents at the start; the scenario is being reworked";
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
@@ -70,7 +77,7 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     Building* site = Named(level, "houseSite");
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->IsConstructionRequired());
-    ASSERT_TRUE(game.RunUntil([&] { return Settled(*chief); }, 3000));
+    ASSERT_TRUE(game.RunUntil([&] { return TakesThePointer(*level) && Settled(*chief); }, 3000));
 
     const Spot from = Body(*chief);
     const Spot to = Centre(*site);
@@ -102,7 +109,8 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
         return false;
     };
     EXPECT_TRUE(building());
-    EXPECT_EQ(chief->GetOutfit(), OutfitIdler);
+    // Sent to a site, it puts on the builder's clothes before it walks.
+    EXPECT_EQ(chief->GetOutfit(), OutfitBuilder);
 
     // It lands, runs to its work point at the front of the site and works.
     ASSERT_TRUE(game.RunUntil(
@@ -127,8 +135,6 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
 
 TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswered)
 {
-    GTEST_SKIP() << "the press on the named villager no longer picks it up since the "
-                    "homes fill with residents at the start; the scenario is being reworked";
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
@@ -136,7 +142,7 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
     ASSERT_NE(mill, nullptr);
     Stovik* villager = NamedVillager(level, 1);
     ASSERT_NE(villager, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return Settled(*villager); }, 3000));
+    ASSERT_TRUE(game.RunUntil([&] { return TakesThePointer(*level) && Settled(*villager); }, 3000));
 
     // A click: a press and a release without a carry.
     const Spot body = Body(*villager);
