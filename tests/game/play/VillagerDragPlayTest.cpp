@@ -8,7 +8,6 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
-#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +45,6 @@ bool Settled(const Stovik& villager)
            villager.GetCurrentAction() != StovikAction::Reaction && !villager.IsInDragState();
 }
 
-// The level takes the pointer: its hint overlay has stopped swallowing the
-// presses of the level's first second.
-bool TakesThePointer(const LevelScreen& level)
-{
-    const LevelHintOverlay* overlay = level.GetHintOverlay();
-    return overlay == nullptr || !overlay->IsHitTestable();
-}
-
 // The level file's villagers (the chief, then the woman beside him) come
 // after the residents the homes are filled with; null when missing.
 Stovik* NamedVillager(const LevelScreen* level, size_t index)
@@ -77,7 +68,8 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     Building* site = Named(level, "houseSite");
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->IsConstructionRequired());
-    ASSERT_TRUE(game.RunUntil([&] { return TakesThePointer(*level) && Settled(*chief); }, 3000));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
 
     const Spot from = Body(*chief);
     const Spot to = Centre(*site);
@@ -142,7 +134,8 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
     ASSERT_NE(mill, nullptr);
     Stovik* villager = NamedVillager(level, 1);
     ASSERT_NE(villager, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return TakesThePointer(*level) && Settled(*villager); }, 3000));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*villager); }, 3000));
 
     // A click: a press and a release without a carry.
     const Spot body = Body(*villager);

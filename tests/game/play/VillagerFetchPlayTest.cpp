@@ -9,7 +9,6 @@
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/hud/Hud.h"
-#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +26,7 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
     const int amount = berries->GetContents().GetAmount(ItemType::Food);
     ASSERT_GT(amount, 0);
     // The presses of the level's first second go to its hint overlay.
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            const LevelHintOverlay* overlay = level->GetHintOverlay();
-            return overlay == nullptr || !overlay->IsHitTestable();
-        },
-        300));
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
 
     const Rect box = berries->GetRect();
     game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
