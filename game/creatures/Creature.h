@@ -171,6 +171,9 @@ public:
     // square: the free squares next to it, taken in turn. Empty when every
     // amount is 0 or no square takes goods.
     std::vector<ItemDrop> PlanItemDrops(const AmountList& items, const LevelSquare& square) const;
+    // Scatters the goods round the square as new piles on the level, one
+    // pile per entry where PlanItemDrops puts it; the number of piles made.
+    int DropItems(const AmountList& items, const LevelSquare& square);
 
     // ---- state
     const WString& GetTypeName() const { return typeName; }

@@ -8,6 +8,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/collectables/Collectable.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -410,6 +411,19 @@ std::vector<ItemDrop> Creature::PlanItemDrops(const AmountList& items,
         drops.push_back(ItemDrop{items[i], s, SquarePoint(*s, 0.5f + dx, 0.5f + dy)});
     }
     return drops;
+}
+
+int Creature::DropItems(const AmountList& items, const LevelSquare& square)
+{
+    const std::vector<ItemDrop> drops = PlanItemDrops(items, square);
+    for (const ItemDrop& drop : drops)
+    {
+        auto* pile = new Collectable(drop.square, nullptr);
+        pile->SetContents(AmountList(drop.entry.id, drop.entry.amount));
+        pile->SetMapPosition(drop.point);
+        level->AddEntity(pile);
+    }
+    return static_cast<int>(drops.size());
 }
 
 // ---- draw order

@@ -25,6 +25,8 @@ namespace
 {
 // The level's item event of a collectable being picked up.
 constexpr int32_t kItemPickingUpEvent = 0;
+// Codes 0 to 4 are the resources (what a stock counts), the rest items.
+constexpr int kLastResourceCode = 4;
 CreatureCommand Command(int32_t task, LevelEntity* target, bool atTarget, int32_t action,
                         float time)
 {
@@ -1230,6 +1232,19 @@ void Stovik::TakeFetchTarget()
         return;
     carried.AddAll(pile->GetContents());
     pile->SetCarrier(nullptr);
+    if (pile->IsChest())
+    {
+        // Nobody carries a chest's resources home: they spill round it as
+        // piles of their own, to be fetched one by one. Items stay carried.
+        AmountList spilled;
+        for (int i = 0; i < carried.GetCount(); ++i)
+            if (carried[i].id >= ItemType::Food && carried[i].id <= kLastResourceCode)
+                spilled.Add(carried[i].id, carried[i].amount);
+        for (int i = 0; i < spilled.GetCount(); ++i)
+            carried.Add(spilled[i].id, -spilled[i].amount);
+        if (pile->GetSquare() != nullptr)
+            DropItems(spilled, *pile->GetSquare());
+    }
     level->FireItemEvent(kItemPickingUpEvent, pile);
     pile->Collect();
     // A chest stays on the level, open and empty; a pile is gone.

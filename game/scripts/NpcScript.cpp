@@ -288,14 +288,7 @@ void Npc::RunTopCommand()
     case ScriptAction::DropItems:
         if (level != nullptr && square != nullptr)
         {
-            const AmountList items = ParseResourceList(c.wideTexts[0]);
-            for (const ItemDrop& drop : PlanItemDrops(items, *square))
-            {
-                auto* pile = new Collectable(drop.square, nullptr);
-                pile->SetContents(AmountList(drop.entry.id, drop.entry.amount));
-                pile->SetMapPosition(drop.point);
-                level->AddEntity(pile);
-            }
+            DropItems(ParseResourceList(c.wideTexts[0]), *square);
         }
         break;
     case ScriptAction::SetFlag:

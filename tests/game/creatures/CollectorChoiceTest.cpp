@@ -96,3 +96,43 @@ TEST_F(CollectorChoice, WithOneVillagerKeptAtWorkThePileWaitsInTheList)
     EXPECT_EQ(level.GetPickUpList().size(), 1u);
     Balance::oneHumanShouldNotWork = false;
 }
+
+TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeepsTheItem)
+{
+    auto* chest = new Collectable(level.GetSquare(14, 14), nullptr);
+    AmountList contents;
+    contents.Add(ItemType::Gold, 15);
+    contents.Add(ItemType::Wood, 5);
+    contents.Add(ItemType::ItemBoots, 1);
+    chest->SetContents(contents);
+    ASSERT_TRUE(chest->IsChest());
+    chest->SetMapPosition(level.GridToScreen(14.5f, 14.5f));
+    level.AddEntity(chest);
+    chest->Update(0.01f);
+    TestVillager* villager = IdleVillager(12.5f, 12.5f);
+    villager->SetTask(StovikTask::Fetch, chest);
+    ASSERT_TRUE(Fetches(*villager, chest));
+    const int gold = level.GetResourceAmount(ItemType::Gold);
+    const int wood = level.GetResourceAmount(ItemType::Wood);
+
+    for (int frame = 0; frame < 4000 && villager->GetCurrentTask() == StovikTask::Fetch; ++frame)
+        villager->MoveStep(0.05f);
+    EXPECT_TRUE(chest->IsCollected());
+    EXPECT_EQ(chest->GetChestState(), ChestState::Emptied);
+    // Only the item is carried off; nothing reached the stock.
+    EXPECT_EQ(villager->GetCarried().GetCount(), 1);
+    EXPECT_EQ(villager->GetCarried().GetAmount(ItemType::ItemBoots), 1);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), gold);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), wood);
+    // The resources lie as one pile each on the squares round the chest,
+    // the first below it, the next below and to its left.
+    const LevelGrid& grid = level.GetGrid();
+    const Collectable* goldPile = Collectable::FirstOnSquare(grid.GetSquare(14, 15));
+    const Collectable* woodPile = Collectable::FirstOnSquare(grid.GetSquare(13, 15));
+    ASSERT_NE(goldPile, nullptr);
+    ASSERT_NE(woodPile, nullptr);
+    EXPECT_FALSE(goldPile->IsChest());
+    EXPECT_EQ(goldPile->GetContents().GetAmount(ItemType::Gold), 15);
+    EXPECT_EQ(woodPile->GetContents().GetAmount(ItemType::Wood), 5);
+    EXPECT_EQ(woodPile->GetContents().GetCount(), 1);
+}

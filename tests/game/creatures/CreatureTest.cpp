@@ -1,5 +1,7 @@
 #include "CreatureFixture.h"
 
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 
 #include <cmath>
@@ -277,6 +279,50 @@ TEST_F(CreatureLevelFixture, DroppedGoodsTakeTheFreeNeighboursInTurn)
     AmountList nothing;
     nothing.Add(0, 0);
     EXPECT_TRUE(creature->PlanItemDrops(nothing, *centre).empty());
+}
+
+TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
+{
+    TestCreature* creature = Add(300.0f, 400.0f);
+    LevelGrid& grid = level.GetGrid();
+    LevelSquare* centre = grid.GetSquare(12, 14);
+    for (int c = 11; c <= 13; ++c)
+        for (int r = 13; r <= 15; ++r)
+            grid.GetSquare(c, r)->forbidden = true;
+    grid.GetSquare(12, 15)->forbidden = false;
+    grid.GetSquare(11, 15)->forbidden = false;
+    AmountList items;
+    items.Add(ItemType::Food, 5);
+    items.Add(ItemType::Gold, 3);
+    items.Add(ItemType::Wood, 7);
+    EXPECT_EQ(creature->DropItems(items, *centre), 3);
+    ASSERT_EQ(level.GetCollectables().size(), 3u);
+    // One pile per entry; the first and the third share the first square.
+    const Collectable* first = Collectable::FirstOnSquare(grid.GetSquare(12, 15));
+    const Collectable* second = Collectable::FirstOnSquare(grid.GetSquare(11, 15));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetContents().GetAmount(ItemType::Gold), 3);
+    EXPECT_EQ(second->GetMapPosition(), grid.GridToScreen(11.5f + 0.2f, 15.5f - 0.2f).Rounded());
+    int onFirst = 0;
+    for (const Collectable* pile : level.GetCollectables())
+        if (pile->GetSquare() == grid.GetSquare(12, 15))
+        {
+            ++onFirst;
+            EXPECT_EQ(pile->GetContents().GetCount(), 1);
+            EXPECT_TRUE(pile->GetContents().GetAmount(ItemType::Food) == 5 ||
+                        pile->GetContents().GetAmount(ItemType::Wood) == 7);
+        }
+    EXPECT_EQ(onFirst, 2);
+
+    // Nothing to drop, or nowhere to drop it: no pile.
+    AmountList nothing;
+    nothing.Add(ItemType::Food, 0);
+    EXPECT_EQ(creature->DropItems(nothing, *centre), 0);
+    grid.GetSquare(12, 15)->forbidden = true;
+    grid.GetSquare(11, 15)->forbidden = true;
+    EXPECT_EQ(creature->DropItems(items, *centre), 0);
+    EXPECT_EQ(level.GetCollectables().size(), 3u);
 }
 
 TEST_F(CreatureLevelFixture, CreatureListFollowsTheLevel)

@@ -86,3 +86,18 @@ inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
 }
 
 } // namespace play
+
+// ---- Villagers: a level takes the pointer once its hint overlay has stopped
+// swallowing the presses of the level's first second.
+#include "game/level/LevelHintOverlay.h"
+
+namespace play
+{
+
+inline bool LevelTakesThePointer(const LevelScreen& level)
+{
+    const LevelHintOverlay* overlay = level.GetHintOverlay();
+    return overlay == nullptr || !overlay->IsHitTestable();
+}
+
+} // namespace play

@@ -60,8 +60,6 @@ Stovik* NamedVillager(const LevelScreen* level, size_t index)
 
 TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
 {
-    GTEST_SKIP() << "the press on the named villager no longer picks it up since the "
-                    "homes fill with residents at the start; the scenario is being reworked";
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
@@ -70,7 +68,8 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     Building* site = Named(level, "houseSite");
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->IsConstructionRequired());
-    ASSERT_TRUE(game.RunUntil([&] { return Settled(*chief); }, 3000));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
 
     const Spot from = Body(*chief);
     const Spot to = Centre(*site);
@@ -102,7 +101,8 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
         return false;
     };
     EXPECT_TRUE(building());
-    EXPECT_EQ(chief->GetOutfit(), OutfitIdler);
+    // Sent to a site, it puts on the builder's clothes before it walks.
+    EXPECT_EQ(chief->GetOutfit(), OutfitBuilder);
 
     // It lands, runs to its work point at the front of the site and works.
     ASSERT_TRUE(game.RunUntil(
@@ -127,8 +127,6 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
 
 TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswered)
 {
-    GTEST_SKIP() << "the press on the named villager no longer picks it up since the "
-                    "homes fill with residents at the start; the scenario is being reworked";
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
@@ -136,7 +134,8 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
     ASSERT_NE(mill, nullptr);
     Stovik* villager = NamedVillager(level, 1);
     ASSERT_NE(villager, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return Settled(*villager); }, 3000));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*villager); }, 3000));
 
     // A click: a press and a release without a carry.
     const Spot body = Body(*villager);

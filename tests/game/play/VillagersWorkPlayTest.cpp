@@ -1,7 +1,6 @@
 // Villagers at work in the program a player starts: the homes of a career
 // level are filled with their people when it starts, and a site the player
-// orders built calls the nearest free villagers as its builders, who put it
-// up.
+// clicks calls the nearest free villagers as its builders, who put it up.
 #include "PlayScript.h"
 
 #include "game/buildings/Building.h"
@@ -12,6 +11,8 @@
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace play;
 
@@ -66,14 +67,15 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
     int request = -1;
     ASSERT_TRUE(site->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, BuildingRequest::Construct);
-    // What the site's build icon does when clicked.
-    site->OnCreatureEvent(request, nullptr);
-    EXPECT_EQ(site->GetState(), BuildingAction::Construct);
+    // The player clicks the site (above the HUD's bar, which covers its
+    // lower part) once the hint overlay lets the pointer through.
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    const Rect box = site->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(box.x + box.w / 2),
+               std::min(static_cast<int>(box.y + box.h / 2), 680));
     game.Frames(2);
-
-    if (site->CountCreaturesInside(false) == 0 && BuildersOf(level, site) == 0)
-        GTEST_SKIP() << "the builders are called, but villagers take up a task only once "
-                        "their task logic is in";
+    EXPECT_EQ(site->GetState(), BuildingAction::Construct);
+    EXPECT_GT(site->CountCreaturesInside(false) + BuildersOf(level, site), 0);
 
     // The builders walk over and work until the house stands.
     EXPECT_TRUE(game.RunUntil([&] { return site->CountCreaturesInside(true) > 0; }, 3000));
