@@ -201,6 +201,9 @@ constexpr LevelDesign kLevels[] = {
     {"Harvest", "Spring", {140, 175, 90, 255}, {100, 130, 65, 255}, 14, 9, -1, 16, 9, ""},
     // ---- Scripts: a storyteller whose script uses every word of the language.
     {"Storyteller", "Forest", {110, 155, 75, 255}, {75, 115, 55, 255}, 18, 14, -1, -1, -1, ""},
+    // ---- Credits: the career's ending, won as soon as it is shown (its goal asks for the food
+    // it starts with); the credits follow its level-end caption.
+    {"game_end", "Fall", {175, 135, 80, 255}, {125, 90, 55, 255}, 14, 9, -1, 16, 9, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -606,7 +609,8 @@ void WriteLevel(Context& context, const LevelDesign& design)
         WriteStoryteller(xml);
 
     // ---- Game menu and level end
-    if (std::string(design.name) == "Harvest")
+    if (std::string(design.name) == "Harvest" ||
+        std::string(design.name) == "game_end") // ---- Credits
     {
         xml.Open("Goals");
         xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
