@@ -18,6 +18,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/LevelDialogHost.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/MoneyFormat.h"

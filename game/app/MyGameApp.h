@@ -32,6 +32,7 @@
 #include <memory>
 
 class Canvas;
+class LevelDialogHost;
 class LevelScreen;
 class Music;
 class ResourceBase;
@@ -335,6 +336,8 @@ public:
     bool EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre);
     void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override;
     HiddenObjectScreen* GetActiveHiddenObjectScreen() override;
+    // ---- Side pictures (game/app/MyGameAppSidePictures.cpp)
+    int GetLevelPanelCoverAlpha() override;
 
     // The four bars around the logical screen (width x height) for a client
     // area of clientWidth x clientHeight whose picture lies at `viewport`
@@ -408,6 +411,9 @@ protected:
     // own code makes it through the seams above. Each is out of the widget
     // tree before it goes; a level may be dropped from its own callback, so
     // a running widget manager deletes it later.
+    // ---- Credits: what the dialogs over a running level (the credits of the
+    // career's ending level) ask of the application; made with that level.
+    std::unique_ptr<LevelDialogHost> levelDialogHost;
     std::unique_ptr<Widget> loadingScreen;
     std::unique_ptr<Widget> waitingScreen;
     std::unique_ptr<Widget> levelScreen;

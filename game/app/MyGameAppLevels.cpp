@@ -10,6 +10,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/LevelDialogHost.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelsDescription.h"
@@ -142,6 +143,15 @@ void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
         name = LevelList(career)[index].name;
     }
     levelScreen = MakeLevelFromFile(name);
+    // ---- Credits: the ending level makes its credits dialog when it is won
+    // and ends itself through the application's host.
+    LevelScreen* level = GetRunningLevel();
+    if (isGameEnd && level != nullptr)
+    {
+        if (levelDialogHost == nullptr)
+            levelDialogHost = std::make_unique<LevelDialogHost>(*this);
+        level->SetCreditsHost(levelDialogHost.get());
+    }
     SetLevelLoadTime();
     TRACE_END("MyGameApp::StartLevel")
 }

@@ -30,6 +30,7 @@ class Stovik;
 struct ImageData;
 class BuildingEffect;
 class Collectable;
+class BuildingActionButton;
 class BuildingIconButton;
 class Creature;
 class WString;
@@ -827,6 +828,35 @@ public:
 
 private:
     std::array<std::vector<int32_t>, 3> savedListIds;
+
+    // ---- Resident buttons (BuildingActionButton.cpp): one button per member
+    // of a ForesterHut or PigFarm, in a row above the building; a click on
+    // one sends that villager away.
+public:
+    // Takes the button off the building: its villager loses the tint, the
+    // row closes up and the button is deleted at the next safe point.
+    void RemoveResidentButton(BuildingActionButton* button);
+    int GetResidentButtonCount() const { return static_cast<int>(residentButtons.size()); }
+    BuildingActionButton* GetResidentButton(int index) const
+    {
+        return index >= 0 && index < GetResidentButtonCount() ? residentButtons[index].get()
+                                                              : nullptr;
+    }
+
+private:
+    struct ResidentButtonDelete
+    {
+        void operator()(BuildingActionButton* button) const;
+    };
+    using ResidentButtonPointer = std::unique_ptr<BuildingActionButton, ResidentButtonDelete>;
+    // The building's frame: a button for every member that has none yet,
+    // while the building works.
+    void UpdateResidentButtons();
+    bool HasResidentButton(const Stovik* villager) const;
+    void LayOutResidentButtons();
+    std::vector<ResidentButtonPointer> residentButtons;
+    // Taken off while no widget manager could delete them later.
+    std::vector<ResidentButtonPointer> retiredResidentButtons;
 };
 
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on

@@ -58,6 +58,7 @@ void Building::OnUpdate(float dt)
         UpdateDropBonus();
         UpdateBurning(dt);
         UpdateVillagerDuties();
+        UpdateResidentButtons(); // ---- Resident buttons
 
         if ((need > 0 && present > 0) || selfRunning)
         {

@@ -628,10 +628,15 @@ void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& ri
 {
     if (canvas == nullptr)
         return;
-    // Full strength: the world map's level panel and the hidden-object
-    // screen, which would cover these pictures, never stand over a level's
-    // HUD yet.
-    const int c = 255;
+    // ---- Side pictures: they fade out as the world map's picture covers
+    // the level while its level panel zooms, and are gone while a
+    // hidden-object scene is shown instead of the level.
+    int c = 255;
+    const int cover = services.GetLevelPanelCoverAlpha();
+    if (cover >= 0)
+        c = 255 - std::min(cover, 255);
+    if (services.GetActiveHiddenObjectScreen() != nullptr)
+        c = 0;
     if (barsFactor > 0.0f && level.HasPauseLetterbox())
     {
         const float b = Balance::DialogBlackBorderHeight;

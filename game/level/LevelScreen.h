@@ -42,6 +42,7 @@ class Building;
 class Canvas;
 class CollectableEmitter;
 class Creature;
+class DialogHost;
 // ---- Enemies and animals
 class Dragon;
 class Enemy;
@@ -959,6 +960,19 @@ private:
     bool sortOverArrays = true;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
+
+    // ---- Credits (game/level/LevelScreenFlow.cpp): on the career's ending
+    // level the application hands over what the credits ask of it, and the
+    // level makes its credits dialog when it is won; they then come after
+    // the level-end caption instead of the box.
+public:
+    void SetCreditsHost(DialogHost* host) { creditsHost = host; }
+    bool IsGameEndLevel() const { return creditsHost != nullptr; }
+    Widget* GetCreditsDialog() const { return creditsDialog.get(); }
+
+private:
+    DialogHost* creditsHost = nullptr;
+    std::unique_ptr<Widget> creditsDialog;
 
     // ---- Hidden objects (game/hiddenobjects/LevelScreenHiddenObjects.cpp): the
     // level's hidden-object screens, one per scene file, and the record of

@@ -11,6 +11,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/CreditsDialog.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
 
@@ -134,6 +135,7 @@ void LevelScreen::OnHide()
     Detach(screenFade.get());
     Detach(awardPopup.get());
     Detach(levelEndScreen.get());
+    Detach(creditsDialog.get()); // ---- Credits
     Detach(weather.get());
     // The pictures go back now, not when the level is deleted later: the
     // resource manager keeps one copy per name, so a level started before
@@ -307,8 +309,11 @@ void LevelScreen::ShowLevelEndScreen()
     if (screen == nullptr || screen->GetParent() != nullptr)
         return;
     ChangeAmbientSound(LevelCompleteLoop, true);
-    // The credits of the ending level come instead of the box only where
-    // the level has its credits dialog to show; without one the box comes,
-    // so that the level can still be left.
-    screen->Show(false);
+    // ---- Credits: the ending level's credits come after the caption
+    // instead of the box; a level without the application's host for them
+    // shows the box, so that it can still be left.
+    if (creditsHost != nullptr && creditsDialog == nullptr)
+        creditsDialog = std::make_unique<CreditsDialog>(services, *creditsHost);
+    screen->SetCreditsDialog(static_cast<CreditsDialog*>(creditsDialog.get()));
+    screen->Show(creditsDialog != nullptr);
 }

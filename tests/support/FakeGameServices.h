@@ -275,6 +275,10 @@ public:
     std::set<int> profileFlags;
     HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
 
+    // ---- Side pictures
+    int GetLevelPanelCoverAlpha() override { return levelPanelCoverAlpha; }
+    int levelPanelCoverAlpha = -1;
+
 private:
     template <typename T>
     static T* Find(const std::map<std::string, T*>& table, const String& name)

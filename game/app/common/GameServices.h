@@ -174,4 +174,9 @@ public:
     // The hidden-object screen whose visit runs (null while none does).
     virtual void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) = 0;
     virtual HiddenObjectScreen* GetActiveHiddenObjectScreen() = 0;
+
+    // ---- Side pictures
+    // How far the world map's level panel covers the screen with the map's
+    // picture (0 to 255) while the panel is on the screen; -1 while it is not.
+    virtual int GetLevelPanelCoverAlpha() = 0;
 };

@@ -196,7 +196,9 @@ void SharedDialogs(PictureList& p)
     p.Add("Images/Interface/OptionDialog/Dialog", 480, 380, Look::Panel, kWood);
     p.Add("Local/Images/Interface/OptionDialog/Caption", 300, 48, Look::Panel, kRed);
     p.descs.back().caption = "Options";
-    p.Add("Images/Interface/Credits/Dialog", 560, 460, Look::Panel, kWood);
+    // ---- Credits: the credits' box (508 x 596) with the 40 pixels of frame the dialog draws
+    // round it.
+    p.Add("Images/Interface/Credits/Dialog", 588, 676, Look::Panel, kWood);
     p.Add("Local/Images/Interface/Credits/Caption", 300, 48, Look::Panel, kRed);
     p.descs.back().caption = "Credits";
     // The dialogs' buttons: four states of 144 x 64 down (normal, pressed, disabled, over);
@@ -571,8 +573,9 @@ void LevelInterface(PictureList& p)
         add("SelectionRed" + std::to_string(i), 64 * i, 32 * i, Look::Particle, {230, 60, 60, 140});
     }
     add("DropHere", 64, 40, Look::Icon, kLeaf);
-    // Four frames of 40 x 50 (normal, hovered, pressed, disabled).
-    p.Add(std::string(c) + "HumanButton", 160, 50, Look::Strip, kSky, 4, 1);
+    // ---- Resident buttons: four frames of 40 x 50 below each other (normal, pressed, disabled,
+    // over), as the resident buttons over a forester hut or a pig farm cut them.
+    p.Add(std::string(c) + "HumanButton", 40, 200, Look::Strip, kSky, 1, 4);
     add("IconSleep", 32, 32, Look::Icon, kSky);
     // Six cells of 50 x 50, one for each kind of event a building calls for.
     p.Add(std::string(c) + "IconSpecialEvent", 300, 50, Look::Strip, kGold, 6, 1);

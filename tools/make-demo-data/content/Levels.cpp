@@ -206,6 +206,9 @@ constexpr LevelDesign kLevels[] = {
     // ---- Arrivals: a hut for sale and a stranger waiting for a house; newcomers move in
     // when the player buys it.
     {"Newcomers", "Spring", {125, 168, 84, 255}, {85, 122, 58, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Credits: the career's ending, won as soon as it is shown (its goal asks for the food
+    // it starts with); the credits follow its level-end caption.
+    {"game_end", "Fall", {175, 135, 80, 255}, {125, 90, 55, 255}, 14, 9, -1, 16, 9, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -659,7 +662,8 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
 
     // ---- Game menu and level end
-    if (std::string(design.name) == "Harvest")
+    if (std::string(design.name) == "Harvest" ||
+        std::string(design.name) == "game_end") // ---- Credits
     {
         xml.Open("Goals");
         xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});

@@ -1,0 +1,92 @@
+// The credits at the end of the career: the ending level makes its credits
+// dialog when it is won, the level-end caption hands over to it instead of
+// the box, and its Ok ends the level through the application.
+#include "DialogsTestSupport.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
+#include "game/ui/LevelEndScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs_test;
+
+namespace
+{
+
+// A level without goals: it is won on its first frame after its opening fade.
+struct WonLevelFixture : ::testing::Test
+{
+    void Start(bool ending)
+    {
+        TextTable::Add("Credits.Text", u"Team\nAnn");
+        level.MakeGameMenuAndLevelEnd();
+        if (ending)
+            level.SetCreditsHost(&rig.host);
+        rig.Manager().AddChild(&level);
+        rig.Run(1.0f);
+    }
+    ~WonLevelFixture() override
+    {
+        if (level.GetParent() != nullptr)
+            rig.Manager().RemoveChild(&level);
+    }
+
+    LevelEndScreen* EndScreen() { return dynamic_cast<LevelEndScreen*>(level.GetLevelEndScreen()); }
+    CreditsDialog* Credits() { return dynamic_cast<CreditsDialog*>(level.GetCreditsDialog()); }
+
+    DialogRig rig;
+    LevelScreen level{rig.services, nullptr, nullptr};
+};
+
+TEST_F(WonLevelFixture, AnOrdinaryWonLevelShowsTheBoxAndMakesNoCredits)
+{
+    Start(false);
+    ASSERT_TRUE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.IsGameEndLevel());
+    ASSERT_NE(EndScreen(), nullptr);
+    EXPECT_NE(EndScreen()->GetParent(), nullptr);
+    EXPECT_FALSE(EndScreen()->IsCreditsMode());
+    EXPECT_EQ(level.GetCreditsDialog(), nullptr);
+}
+
+TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLevel)
+{
+    Start(true);
+    ASSERT_TRUE(level.IsLevelCompleted());
+    EXPECT_TRUE(level.IsGameEndLevel());
+    ASSERT_NE(EndScreen(), nullptr);
+    EXPECT_TRUE(EndScreen()->IsCreditsMode());
+    ASSERT_NE(Credits(), nullptr);
+    // Without letters the caption leaves at once and the credits come.
+    rig.Run(1.5f);
+    EXPECT_TRUE(Credits()->IsShown());
+    EXPECT_NE(Credits()->GetParent(), nullptr);
+    rig.Run(1.5f);
+    ASSERT_TRUE(Credits()->AreButtonsReady());
+    // The box of the level end never comes.
+    EXPECT_EQ(EndScreen()->GetFade(), 0.0f);
+
+    const size_t before = rig.log.size();
+    rig.Click(440 + 72, 602 + 20);
+    rig.Step(0.02f);
+    const Log calls = Only(rig.Since(before), "Transition");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "StartLevelTransition 6 0");
+    EXPECT_FALSE(Credits()->IsShown());
+    // A second Ok (the key) ends nothing more.
+    Credits()->OnKeyDown(ModalDialog::kKeyEnter);
+    EXPECT_EQ(Only(rig.Since(before), "Transition").size(), 1u);
+}
+
+TEST_F(WonLevelFixture, TheCreditsLeaveTheTreeWithTheLevel)
+{
+    Start(true);
+    rig.Run(1.5f);
+    ASSERT_NE(Credits(), nullptr);
+    ASSERT_NE(Credits()->GetParent(), nullptr);
+    rig.Manager().RemoveChild(&level);
+    EXPECT_EQ(Credits()->GetParent(), nullptr);
+}
+
+} // namespace
