@@ -201,6 +201,9 @@ constexpr LevelDesign kLevels[] = {
     {"Harvest", "Spring", {140, 175, 90, 255}, {100, 130, 65, 255}, 14, 9, -1, 16, 9, ""},
     // ---- Scripts: a storyteller whose script uses every word of the language.
     {"Storyteller", "Forest", {110, 155, 75, 255}, {75, 115, 55, 255}, 18, 14, -1, -1, -1, ""},
+    // ---- Hidden-object building: a camp beside a fairground, whose scene the
+    // player buys and explores.
+    {"Fairground", "Spring", {125, 168, 85, 255}, {85, 122, 62, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -215,7 +218,7 @@ constexpr Footprint kFootprints[] = {
     {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
     {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
     {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
-    {"Idol", 2, 2},         {"DragonNest", 3, 3},
+    {"Idol", 2, 2},         {"DragonNest", 3, 3},  {"Lunapark", 4, 4},
 };
 
 Footprint FootprintOf(const std::string& type)
@@ -436,6 +439,10 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("DragonNest", "nest", c0 + 5, r0 - 5);
         place("Theatre", "theatre", c0 + 5, r0 + 3);
     }
+    // ---- Hidden-object building: the fairground stands across the road from
+    // the main building.
+    if (std::string(design.name) == "Fairground")
+        place("Lunapark", "fair", c0 + 5, r0 - 6);
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {
