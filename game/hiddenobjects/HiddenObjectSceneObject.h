@@ -16,6 +16,7 @@
 #include "game/hiddenobjects/HiddenObjectCatalogue.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Bitmap;
@@ -114,8 +115,11 @@ public:
     // The flight's bend point for a flight from `start` to `target`.
     static Vector2 FlightControlPoint(const Vector2& start, const Vector2& target, float height);
 
-private:
+protected:
+    // The screen is paused (a menu over it): nothing moves.
     bool IsPaused() const;
+
+private:
     float PulseScale(bool withNames) const;
     void StartBurst();
     void UpdateBurst(float dt);
@@ -152,4 +156,7 @@ private:
     bool flightSoundPlayed = false;
     DistortionGrid parachuteGrid;
     DistortionGrid ropeGrid;
+    // The living part a special object's name asks for (fireflies, a fire,
+    // snow), hung under it at the first show; null for every other object.
+    std::unique_ptr<HiddenObjectSceneObject> effect;
 };
