@@ -100,6 +100,11 @@ HiddenObjectSceneObject::HiddenObjectSceneObject(GameServices& services,
     SetHitTestable(false);
 }
 
+void ResetGlowBlinkPhase()
+{
+    nextGlowLit = true;
+}
+
 HiddenObjectSceneObject::~HiddenObjectSceneObject()
 {
     if (effect != nullptr && effect->GetParent() != nullptr)

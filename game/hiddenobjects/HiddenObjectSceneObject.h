@@ -46,6 +46,10 @@ private:
     std::vector<uint8_t> alpha;
 };
 
+// The glows of the scenes blink in turn, the first shown lit; a game that
+// starts (its catalogue read) starts the turn afresh.
+void ResetGlowBlinkPhase();
+
 class HiddenObjectSceneObject : public Widget
 {
 public:
