@@ -4,6 +4,7 @@
 #include "framework/core/Log.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/hiddenobjects/HiddenObjectScene.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelScreen.h"
@@ -28,8 +29,17 @@ bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& z
         LogPrintf("warning: hidden-object scene '%s' not opened: another visit runs\n", sceneName);
         return false;
     }
-    HiddenObjectScreen* screen =
-        level->GetHiddenObjectScreen(String("Data/HiddenObjects/") + sceneName + ".xml");
+    const String path = String("Data/HiddenObjects/") + sceneName + ".xml";
+    // A place of the level that holds this scene is zoomed into, as its
+    // click would.
+    for (GridBuilding* standing : level->GetBuildings())
+        if (auto* place = dynamic_cast<HiddenObjectBuilding*>(standing))
+            if (place->GetScene() != nullptr && place->GetScene()->GetScenePath() == path)
+            {
+                level->StartZoomInto(place);
+                return true;
+            }
+    HiddenObjectScreen* screen = level->GetHiddenObjectScreen(path);
     // Where the level's zoom would have ended; the visit's end zooms back
     // from here.
     level->SetZoom(1.0f, zoomCentre);

@@ -4,6 +4,7 @@
 #include "game/buildings/CaveBuilding.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/buildings/GarbageBuilding.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/buildings/TreeBuilding.h"
 #include "game/buildings/WheatFieldBuilding.h"
@@ -34,6 +35,12 @@ std::unique_ptr<Building> CreateSpecialBuilding(int type)
         return std::make_unique<PendantBridgeBuilding>(type);
     case BuildingType::Cave:
         return std::make_unique<CaveBuilding>();
+    // ---- Hidden-object building
+    case BuildingType::Ship:
+    case BuildingType::Lunapark:
+    case BuildingType::Airship:
+    case BuildingType::UFO:
+        return std::make_unique<HiddenObjectBuilding>(type);
     default:
         if (type >= BuildingType::TreeForest1 && type <= BuildingType::TreeJungle2)
             return std::make_unique<TreeBuilding>(type);

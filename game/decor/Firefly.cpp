@@ -1,6 +1,10 @@
 #include "game/decor/Firefly.h"
 
 #include "framework/core/SineTable.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/CanvasStateGuard.h"
+#include "framework/graphics/GraphicsInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +49,22 @@ Color GlowColor(float brightness)
     const uint8_t v =
         static_cast<uint8_t>(std::clamp(static_cast<int>(255.0f * brightness), 0, 255));
     return Color(v, v, v, 255);
+}
+
+void DrawSwarm(Canvas* canvas, Bitmap* sheet, const Array<Firefly>& flies, float glowPeriod,
+               float glowFloor, float x, float y)
+{
+    if (canvas == nullptr || sheet == nullptr)
+        return;
+    CanvasStateGuard guard(canvas);
+    canvas->SetBlendMode(BlendAdditive);
+    const float size = static_cast<float>(FrameSize);
+    for (const Firefly& fly : flies)
+    {
+        const Color colour = GlowColor(Brightness(fly.glowClock, glowPeriod, glowFloor));
+        canvas->DrawImagePartColored(Rect(static_cast<float>(fly.frame) * size, 0.0f, size, size),
+                                     Rect(x + fly.x, y + fly.y, size, size), sheet, colour);
+    }
 }
 
 } // namespace firefly

@@ -2,7 +2,11 @@
 // The glowing flies of the level's swarms and of the hidden-object scenes:
 // one record per fly and the rules both forms share (the heading towards the
 // fly's target and the pulse of its glow).
+#include "framework/core/Array.h"
 #include "framework/core/Color.h"
+
+class Bitmap;
+class Canvas;
 
 struct Firefly
 {
@@ -34,5 +38,9 @@ float TargetHeading(float x, float y, float targetX, float targetY, float pi);
 float Brightness(float glowClock, float glowPeriod, float glowFloor);
 // The white of that brightness, for additive drawing.
 Color GlowColor(float brightness);
+// Every fly's picture of the sheet at its place, added to what lies below,
+// glowing with its own pulse. `x` and `y` offset the flies' positions.
+void DrawSwarm(Canvas* canvas, Bitmap* sheet, const Array<Firefly>& flies, float glowPeriod,
+               float glowFloor, float x = 0.0f, float y = 0.0f);
 
 } // namespace firefly

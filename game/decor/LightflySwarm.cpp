@@ -107,17 +107,6 @@ void LightflySwarm::OnAddedToLevel()
 
 void LightflySwarm::DrawEntity(Canvas* canvas)
 {
-    Bitmap* sheet = ingameResources.Image(IngameResources::LightBug);
-    if (canvas == nullptr || sheet == nullptr)
-        return;
-    CanvasStateGuard guard(canvas);
-    canvas->SetBlendMode(BlendAdditive);
-    const float size = static_cast<float>(firefly::FrameSize);
-    for (const Firefly& fly : flies)
-    {
-        const Color colour =
-            firefly::GlowColor(firefly::Brightness(fly.glowClock, glowPeriod, glowFloor));
-        canvas->DrawImagePartColored(Rect(static_cast<float>(fly.frame) * size, 0.0f, size, size),
-                                     Rect(fly.x, fly.y, size, size), sheet, colour);
-    }
+    firefly::DrawSwarm(canvas, ingameResources.Image(IngameResources::LightBug), flies, glowPeriod,
+                       glowFloor);
 }

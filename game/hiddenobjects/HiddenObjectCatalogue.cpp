@@ -1,4 +1,5 @@
 #include "game/hiddenobjects/HiddenObjectCatalogue.h"
+#include "game/hiddenobjects/HiddenObjectSceneObject.h"
 
 #include "framework/core/Log.h"
 #include "framework/text/XmlReader.h"
@@ -78,6 +79,7 @@ bool IsSafePictureName(const String& name)
 
 void LoadHiddenObjectCatalogue(const String& path)
 {
+    ResetGlowBlinkPhase();
     std::vector<std::unique_ptr<HiddenObjectDefinition>> read;
     XmlReader reader(path);
     bool rootSeen = false;

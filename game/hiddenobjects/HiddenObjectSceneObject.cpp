@@ -9,6 +9,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/decor/ItemType.h"
+#include "game/hiddenobjects/HiddenObjectEffects.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr const char* kObjectGroup = "HIDDENOBJECT";
 constexpr const char* kPictureFolder = "Images/HiddenObjects";
+// The snowfall of a scene is half as thick as it can be.
+constexpr int kSnowfallPercent = 50;
 constexpr const char* kStarPicture = "Images/Particles/HumanStarHappy";
 
 // Successive "Lunapark.Glow" objects blink in opposite phase.
@@ -97,8 +100,15 @@ HiddenObjectSceneObject::HiddenObjectSceneObject(GameServices& services,
     SetHitTestable(false);
 }
 
+void ResetGlowBlinkPhase()
+{
+    nextGlowLit = true;
+}
+
 HiddenObjectSceneObject::~HiddenObjectSceneObject()
 {
+    if (effect != nullptr && effect->GetParent() != nullptr)
+        effect->GetParent()->RemoveChild(effect.get());
     if (interfaceImageOwned)
         services.ReleaseImage(interfaceImage);
     services.ReleaseImage(image);
@@ -152,10 +162,18 @@ void HiddenObjectSceneObject::OnShow()
             balloonPhase = RandomInt(100);
             balloonCircles = RandomInt(2) == 0;
         }
-        // The light flies ("CrashPlane.LightFly"), the camp fire
-        // ("CrashPlane.CampFire") and the snowfall ("Ship.Snowfall") are effect
-        // widgets of the level's decor that join here as children once they
-        // exist; until then those objects draw nothing.
+        else if (effect == nullptr && NameIs(name, "CrashPlane.LightFly"))
+            effect = std::make_unique<LightflySwarmWidget>(
+                services, definition, screen, count, width, height, speedMin, speedMax,
+                static_cast<float>(lightSpeed), static_cast<float>(alpha));
+        else if (effect == nullptr && NameIs(name, "CrashPlane.CampFire"))
+            effect = std::make_unique<BuildingEffectWidget>(services, definition, screen);
+        else if (effect == nullptr && NameIs(name, "Ship.Snowfall"))
+            effect = std::make_unique<HiddenObjectWeatherOverlay>(
+                services, definition, screen, screen != nullptr ? &screen->GetLevel() : nullptr,
+                kSnowfallPercent);
+        if (effect != nullptr && effect->GetParent() == nullptr)
+            AddChild(effect.get());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/hiddenobjects/HiddenObjectCatalogue.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Bitmap;
@@ -44,6 +45,10 @@ private:
     int width = 0;
     std::vector<uint8_t> alpha;
 };
+
+// The glows of the scenes blink in turn, the first shown lit; a game that
+// starts (its catalogue read) starts the turn afresh.
+void ResetGlowBlinkPhase();
 
 class HiddenObjectSceneObject : public Widget
 {
@@ -114,8 +119,11 @@ public:
     // The flight's bend point for a flight from `start` to `target`.
     static Vector2 FlightControlPoint(const Vector2& start, const Vector2& target, float height);
 
-private:
+protected:
+    // The screen is paused (a menu over it): nothing moves.
     bool IsPaused() const;
+
+private:
     float PulseScale(bool withNames) const;
     void StartBurst();
     void UpdateBurst(float dt);
@@ -152,4 +160,7 @@ private:
     bool flightSoundPlayed = false;
     DistortionGrid parachuteGrid;
     DistortionGrid ropeGrid;
+    // The living part a special object's name asks for (fireflies, a fire,
+    // snow), hung under it at the first show; null for every other object.
+    std::unique_ptr<HiddenObjectSceneObject> effect;
 };

@@ -162,6 +162,7 @@ public:
     const HiddenObjectSceneFile& GetScene() const { return scene; }
     const WString& GetSceneName() const { return scene.name; }
     const String& GetScenePath() const { return scenePath; }
+    LevelScreen& GetLevel() const { return level; }
     int GetCurrentPack() const { return currentPack; }
     const std::array<HiddenObjectPanelSlot, kPanelSlots>& GetPanel() const { return panel; }
     const std::vector<HiddenObjectSceneObject*>& GetObjectsOfKind(int kind) const

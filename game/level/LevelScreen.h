@@ -51,6 +51,7 @@ class Livestock;
 class TheatreActor;
 class GameServices;
 class HiddenObjectScreen;
+class HiddenObjectBuilding;
 class Hud;
 class ResourceFlyListener;
 struct ImageData;
@@ -987,4 +988,20 @@ private:
     // Declared last, so gone first: their fireworks leave the tick list and
     // they leave the widget tree while the level is still whole.
     std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;
+
+    // ---- Hidden-object building (game/buildings/HiddenObjectBuildingZoom.cpp):
+    // the zoom into a hidden-object place, at whose end the place opens its
+    // scene.
+public:
+    // Zooms into the place (transition 8); nothing while another zoom runs.
+    void StartZoomInto(HiddenObjectBuilding* building);
+    HiddenObjectBuilding* GetZoomBuilding() const { return zoomBuilding; }
+    bool IsZooming() const { return zooming; }
+    // The place leaves the level: a zoom towards it opens nothing.
+    void ForgetZoomBuilding(const HiddenObjectBuilding* building);
+
+private:
+    void FinishZoomIn();
+    HiddenObjectBuilding* zoomBuilding = nullptr;
+    bool zooming = false;
 };

@@ -185,8 +185,8 @@ void LevelScreen::StartTransition(int32_t kind)
         screenFade->FadeOut(Color::Black(0), MapHandOverSeconds, kind, true);
         break;
     default:
-        // The zoom into a hidden-object scene needs its building; none
-        // exists yet.
+        // The zoom into a hidden-object place needs its building: it starts
+        // with StartZoomInto.
         break;
     }
 }
@@ -213,6 +213,9 @@ void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
         // The application releases this level (deleted later, after this
         // call has returned) and shows what comes next.
         services.OnLevelTransitionEnded(kind, levelCompleted);
+        break;
+    case TransitionZoomIn:
+        FinishZoomIn();
         break;
     default:
         break;

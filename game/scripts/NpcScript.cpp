@@ -6,6 +6,7 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
@@ -203,7 +204,8 @@ void Npc::RunTopCommand()
         if (level != nullptr)
             for (Building* building : BuildingsOf(*level))
                 if (IsHiddenObjectBuilding(*building))
-                    building->SetVariable("ShowEffectHO", "true");
+                    if (auto* place = dynamic_cast<HiddenObjectBuilding*>(building))
+                        place->PlayAppearEffect(false);
         break;
     case ScriptAction::HideHiddenObject:
         if (level != nullptr)
@@ -213,8 +215,8 @@ void Npc::RunTopCommand()
                     // At the very start the places are simply not there.
                     if (level->GetLevelTime() < 1.0f)
                         building->SetVisible(false);
-                    else
-                        building->SetVariable("ShowEffectHO", "false");
+                    else if (auto* place = dynamic_cast<HiddenObjectBuilding*>(building))
+                        place->PlayAppearEffect(true);
                 }
         break;
     case ScriptAction::PauseGame:

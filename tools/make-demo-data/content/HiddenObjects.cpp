@@ -197,10 +197,10 @@ void WriteScene(Context& context, const Scene& scene)
             for (const auto& [key, value] : XmlAttributes{{"count", "12"},
                                                           {"width", "200"},
                                                           {"height", "120"},
-                                                          {"speedMin", "10"},
-                                                          {"speedMax", "30"},
+                                                          {"speedMin", "1"},
+                                                          {"speedMax", "3"},
                                                           {"lightSpeed", "2"},
-                                                          {"alpha", "200"}})
+                                                          {"alpha", "0"}})
                 attributes.push_back({key, value});
         if (std::string(object.name) == "CrashPlane.LightSun")
             for (const auto& [key, value] : XmlAttributes{{"sunAngle", "-30"},

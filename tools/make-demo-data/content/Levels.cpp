@@ -209,6 +209,9 @@ constexpr LevelDesign kLevels[] = {
     // ---- Credits: the career's ending, won as soon as it is shown (its goal asks for the food
     // it starts with); the credits follow its level-end caption.
     {"game_end", "Fall", {175, 135, 80, 255}, {125, 90, 55, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Hidden-object building: a camp beside a fairground, whose scene the
+    // player buys and explores.
+    {"Fairground", "Spring", {125, 168, 85, 255}, {85, 122, 62, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -223,7 +226,7 @@ constexpr Footprint kFootprints[] = {
     {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
     {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
     {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
-    {"Idol", 2, 2},         {"DragonNest", 3, 3},  {"SavageHut", 2, 2},
+    {"Idol", 2, 2},         {"DragonNest", 3, 3},  {"SavageHut", 2, 2},   {"Lunapark", 4, 4},
 };
 // ---- Special buildings
 constexpr Footprint kSpecialFootprints[] = {
@@ -480,6 +483,10 @@ void WriteLevel(Context& context, const LevelDesign& design)
     const bool newcomers = std::string(design.name) == "Newcomers";
     if (newcomers)
         place("SavageHut", "savageHut", c0 + 5, r0 + 2);
+    // ---- Hidden-object building: the fairground stands across the road from
+    // the main building.
+    if (std::string(design.name) == "Fairground")
+        place("Lunapark", "fair", c0 + 5, r0 - 6);
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {
