@@ -544,6 +544,9 @@ public:
     const String& GetGoalId(const Goal* goal) const override;
 
 private:
+    // A new villager about to join `villagerCount` others may earn the people
+    // trophy.
+    void AwardPeopleTrophy(int villagerCount);
     friend class LevelEntity;
     friend class DraggableEntity;
 

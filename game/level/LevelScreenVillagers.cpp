@@ -3,6 +3,7 @@
 // by.
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
@@ -108,6 +109,7 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
         // The first two people of the main building are a man and a woman.
         if (home->GetBuildingType() == BuildingType::MainBuilding && i < 2)
             gender = i;
+        AwardPeopleTrophy(static_cast<int>(villagers.size()));
         auto* villager = new Stovik(
             gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
         AddEntity(villager);
@@ -119,6 +121,28 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
             villager->AppearAtHome();
         else
             villager->ArriveAtNewHome(static_cast<float>(i));
+    }
+}
+
+// A tribe that grows past the balance's needs earns the people trophy, silver
+// and then gold, once each, in the player's own levels.
+void LevelScreen::AwardPeopleTrophy(int villagerCount)
+{
+    constexpr int kPeopleTrophy = 5;
+    Array<int32_t>* grades = services.GetTrophyGrades();
+    if (IsMenuLevel() || grades == nullptr || kPeopleTrophy >= grades->GetCount() ||
+        TrophyTypeCount + kPeopleTrophy >= TrophyNeedTable.GetCount())
+        return;
+    int32_t& grade = (*grades)[kPeopleTrophy];
+    if (villagerCount >= TrophyNeedTable[TrophyTypeCount + kPeopleTrophy] && grade < 2)
+    {
+        grade = 2;
+        services.AddTrophyProgress(kPeopleTrophy, 1);
+    }
+    else if (villagerCount >= TrophyNeedTable[kPeopleTrophy] && grade < 1)
+    {
+        grade = 1;
+        services.AddTrophyProgress(kPeopleTrophy, 1);
     }
 }
 

@@ -150,6 +150,9 @@ public:
     {
         Add("trophy " + std::to_string(type) + " " + std::to_string(amount));
     }
+    // Null until a test gives the profile its grades.
+    Array<int32_t>* GetTrophyGrades() override { return trophyGrades; }
+    Array<int32_t>* trophyGrades = nullptr;
 
     void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
     {

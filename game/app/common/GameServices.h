@@ -9,6 +9,7 @@
 // groups, the version settings) is a concrete object handed to its
 // constructor, so that this interface stays narrow and a screen's
 // dependencies can be read off its constructor.
+#include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
@@ -111,6 +112,9 @@ public:
     // Trophy progress of the current profile (nothing without one); the
     // amount may be negative.
     virtual void AddTrophyProgress(int type, int amount) = 0;
+    // The current profile's trophy grades by type (0 none, 1 silver, 2 gold);
+    // null without a profile.
+    virtual Array<int32_t>* GetTrophyGrades() = 0;
 
     // The career flow.
     virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;

@@ -5,10 +5,12 @@
 // where its character stands.
 #include "StovikTaskFixture.h"
 
+#include "game/app/common/Balance.h"
 #include "game/creatures/Npc.h"
 #include "game/decor/ItemType.h"
 #include "game/scripts/LevelScript.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,4 +197,36 @@ TEST_F(ArrivalsFixture, TheSpawnWordMakesAHomelessVillagerWhereItsCharacterStand
     level.AddStoviks(1, hut, false);
     EXPECT_EQ(villager->GetHome(), hut);
     EXPECT_FALSE(villager->HasTimedEffect(EffectHomeless));
+}
+
+TEST_F(ArrivalsFixture, AGrowingTribeEarnsThePeopleTrophySilverThenGoldOnce)
+{
+    // Silver at 2 villagers, gold at 4, for the people trophy (type 5).
+    const Array<int> savedNeeds = TrophyNeedTable;
+    TrophyNeedTable.SetSize(2 * TrophyTypeCount);
+    for (int i = 0; i < TrophyNeedTable.GetCount(); ++i)
+        TrophyNeedTable[i] = 1000;
+    TrophyNeedTable[5] = 2;
+    TrophyNeedTable[TrophyTypeCount + 5] = 4;
+    auto trophies = [&]
+    { return std::count(services.log.begin(), services.log.end(), std::string("trophy 5 1")); };
+
+    // Without a profile nobody earns anything.
+    level.AddStoviks(3, main, true);
+    EXPECT_EQ(trophies(), 0);
+
+    Array<int32_t> grades;
+    grades.SetSize(TrophyTypeCount);
+    for (int i = 0; i < grades.GetCount(); ++i)
+        grades[i] = 0;
+    services.trophyGrades = &grades;
+    // The fourth comes to 3 others (silver); the fifth to 4 (gold); then no more.
+    level.AddStoviks(1, hut, true);
+    EXPECT_EQ(grades[5], 1);
+    EXPECT_EQ(trophies(), 1);
+    level.AddStoviks(3, hut, true);
+    EXPECT_EQ(grades[5], 2);
+    EXPECT_EQ(trophies(), 2);
+    services.trophyGrades = nullptr;
+    TrophyNeedTable = savedNeeds;
 }

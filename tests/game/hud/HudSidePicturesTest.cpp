@@ -50,7 +50,9 @@ TEST_P(HudSidePictures, TheirAlphaFollowsWhatCoversTheLevel)
     }
     // A picture at alpha 0 may be left out; every one drawn has the alpha.
     if (c.alpha > 0)
+    {
         EXPECT_EQ(pictures, 3) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
