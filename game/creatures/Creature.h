@@ -92,6 +92,9 @@ public:
     virtual void OnStep(int frameIndex) { (void)frameIndex; }
     // Runs the top command for one frame: counts a wait down or walks.
     virtual void MoveStep(float dt);
+    // Opacity follows a fade command on top of the stack; a visible creature
+    // otherwise shows fully again. True when it did either this frame.
+    bool FollowFadeCommand();
     // Counts the running timed effects down and stops those that ran out.
     virtual void TickTimers(float dt);
     virtual void StartTimer(int32_t kind) { (void)kind; }

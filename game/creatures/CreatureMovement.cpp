@@ -54,6 +54,22 @@ bool FootprintScreenRect(const LevelScreen& level, const Building& building, Rec
 
 // ---- commands
 
+bool Creature::FollowFadeCommand()
+{
+    if (commands.IsEmpty())
+        return false;
+    const CreatureCommand& top = GetTopCommand();
+    if (top.action == CreatureAction::FadeIn)
+        opacity = 1.0f - std::max(top.time, 0.0f);
+    else if (top.action == CreatureAction::FadeOut)
+        opacity = std::max(top.time, 0.0f);
+    else if (IsVisible() && opacity < 1.0f)
+        opacity = 1.0f;
+    else
+        return false;
+    return true;
+}
+
 void Creature::MoveStep(float dt)
 {
     if (commands.IsEmpty())

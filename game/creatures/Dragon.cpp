@@ -497,24 +497,9 @@ void Dragon::Chase(float dt)
 void Dragon::MoveStep(float dt)
 {
     Creature::MoveStep(dt);
-    if (level == nullptr || commands.IsEmpty())
+    if (level == nullptr || commands.IsEmpty() || FollowFadeCommand())
         return;
     CreatureCommand& top = GetTopCommand();
-    if (top.action == CreatureAction::FadeIn)
-    {
-        opacity = 1.0f - std::max(top.time, 0.0f);
-        return;
-    }
-    if (top.action == CreatureAction::FadeOut)
-    {
-        opacity = std::max(top.time, 0.0f);
-        return;
-    }
-    if (IsVisible() && opacity < 1.0f)
-    {
-        opacity = 1.0f;
-        return;
-    }
     if (top.task == DragonTask::Ride && rider != nullptr)
     {
         const int index = FindRideCommand();

@@ -412,15 +412,8 @@ void Livestock::OnCommandDone(const CreatureCommand& command)
 void Livestock::MoveStep(float dt)
 {
     Creature::MoveStep(dt);
-    if (level == nullptr || commands.IsEmpty())
-        return;
-    const CreatureCommand& top = GetTopCommand();
-    if (top.action == CreatureAction::FadeIn)
-        opacity = 1.0f - std::max(top.time, 0.0f);
-    else if (top.action == CreatureAction::FadeOut)
-        opacity = std::max(top.time, 0.0f);
-    else if (IsVisible() && opacity < 1.0f)
-        opacity = 1.0f;
+    if (level != nullptr)
+        FollowFadeCommand();
 }
 
 float Livestock::GetMoveSpeed()

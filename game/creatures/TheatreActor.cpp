@@ -128,15 +128,8 @@ void TheatreActor::OnCommandDone(const CreatureCommand& command)
 void TheatreActor::MoveStep(float dt)
 {
     Creature::MoveStep(dt);
-    if (level == nullptr || commands.IsEmpty())
-        return;
-    const CreatureCommand& top = GetTopCommand();
-    if (top.action == CreatureAction::FadeIn)
-        opacity = 1.0f - std::max(top.time, 0.0f);
-    else if (top.action == CreatureAction::FadeOut)
-        opacity = std::max(top.time, 0.0f);
-    else if (IsVisible())
-        opacity = 1.0f;
+    if (level != nullptr)
+        FollowFadeCommand();
 }
 
 AnimationSequence* TheatreActor::GetCurrentAnimation()
