@@ -21,8 +21,8 @@ namespace
 const char* const kAnnBeforeTheLastLevel =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"5\" "
-    "currentCareerLevel=\"5\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"9\" "
+    "currentCareerLevel=\"9\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
     "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
     "</Profiles>\n";
 

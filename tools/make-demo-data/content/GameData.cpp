@@ -30,11 +30,15 @@ struct CareerLevel
 
 constexpr CareerLevel kCareer[] = {
     {"FirstCamp", 260, 560, "Music0", false, false, false},
-    {"RiverBend", 700, 470, "Music1", false, true, false},
-    {"BerryHills", 1150, 540, "Music2", true, true, false},
-    {"PigValley", 1600, 420, "Music3", true, true, true},
-    {"StoneCircle", 2100, 500, "Music4", true, true, true},
-    {"DragonCoast", 2650, 380, "music5", true, true, true},
+    {"RiverBend", 560, 470, "Music1", false, true, false},
+    {"BerryHills", 860, 540, "Music2", true, true, false},
+    {"Newcomers", 1150, 450, "Music3", true, true, false},
+    {"Storyteller", 1420, 520, "Music4", true, true, false},
+    {"Fairground", 1700, 430, "music5", true, true, true},
+    {"PigValley", 1980, 500, "Music0", true, true, true},
+    {"Wheatlands", 2250, 420, "Music1", true, true, true},
+    {"StoneCircle", 2520, 500, "Music2", true, true, true},
+    {"DragonCoast", 2780, 380, "Music3", true, true, true},
 };
 
 void WriteLevels(Context& context)

@@ -367,6 +367,89 @@ growWheat field
     xml.Close();
 }
 
+// The goals of each level, one block per level (the main menu's village has none).
+void WriteGoals(XmlText& xml, const std::string& level)
+{
+    if (level == "menu")
+        return;
+    xml.Open("Goals");
+    // ---- Game menu and level end: won as soon as it is shown.
+    if (level == "Harvest")
+    {
+        xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
+    }
+    // ---- Credits: the career's ending, won as soon as it is shown.
+    else if (level == "game_end")
+    {
+        xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
+    }
+    // ---- Scripts
+    else if (level == "Storyteller")
+    {
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("Population", {{"id", "story"}, {"count", "6"}, {"dontAutoStart", "true"}});
+    }
+    // ---- Career: FirstCamp
+    else if (level == "FirstCamp")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Career: RiverBend
+    else if (level == "RiverBend")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Career: BerryHills
+    else if (level == "BerryHills")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Career: PigValley
+    else if (level == "PigValley")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Career: StoneCircle
+    else if (level == "StoneCircle")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Career: DragonCoast
+    else if (level == "DragonCoast")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Special buildings: Wheatlands
+    else if (level == "Wheatlands")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Arrivals: Newcomers
+    else if (level == "Newcomers")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    // ---- Hidden-object building: Fairground
+    else if (level == "Fairground")
+    {
+        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
+        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+    }
+    else
+    {
+        throw std::runtime_error("level layout: no goals for " + level);
+    }
+    xml.Close();
+}
+
 void WriteLevel(Context& context, const LevelDesign& design)
 {
     const std::string extra = design.extra;
@@ -668,28 +751,7 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Close();
     }
 
-    // ---- Game menu and level end
-    if (std::string(design.name) == "Harvest" ||
-        std::string(design.name) == "game_end") // ---- Credits
-    {
-        xml.Open("Goals");
-        xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
-        xml.Close();
-    }
-    else if (storyteller)
-    {
-        xml.Open("Goals");
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
-        xml.Empty("Population", {{"id", "story"}, {"count", "6"}, {"dontAutoStart", "true"}});
-        xml.Close();
-    }
-    else if (!menu)
-    {
-        xml.Open("Goals");
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
-        xml.Close();
-    }
+    WriteGoals(xml, design.name);
     xml.Close();
     context.data.WriteText(std::string("Levels/") + design.name + ".xml", xml.Text());
     WriteBackground(context, design, layout);
