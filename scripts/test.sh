@@ -2,8 +2,8 @@
 # Installs what is missing, builds every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs them headless. Where clang is installed it
 # first runs every libFuzzer harness for a bounded time under the same
-# sanitizers (FUZZ_SECONDS each, 30 by default; 0 skips them), as many at once
-# as there are cores: eighteen harnesses take about five minutes on two cores.
+# sanitizers (FUZZ_SECONDS each, 30 by default, 15 under CI; 0 skips them), as
+# many at once as there are cores.
 # Then every test program runs whole and (except those that start the built
 # game) shuffled, through ctest.
 set -euo pipefail
@@ -20,7 +20,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-fuzz_seconds=${FUZZ_SECONDS:-30}
+# CI runs on a small machine with a time limit: each fuzzer gets 15 seconds
+# there unless FUZZ_SECONDS says otherwise.
+default_fuzz_seconds=30
+[ "${CI:-}" = true ] && default_fuzz_seconds=15
+fuzz_seconds=${FUZZ_SECONDS:-$default_fuzz_seconds}
 if [ "$fuzz_seconds" = 0 ]; then
   echo "fuzzers skipped (FUZZ_SECONDS=0)"
 elif command -v clang++ >/dev/null 2>&1; then
