@@ -5,6 +5,8 @@
 
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -36,6 +38,26 @@ bool SuitsWaitingDecor(int decorType, int neighbourType)
            ((neighbourType >= BuildingType::Cauldron &&
              neighbourType <= BuildingType::DragonNest) ||
             neighbourType == BuildingType::PigFarm || neighbourType == BuildingType::ForesterHut);
+}
+
+// The residents' happy moods follow the home's level: the decor mood at
+// level 1, the stronger one at level 2, neither below.
+void UpdateResidentsMood(const Array<LevelEntity*>& residents, int happinessLevel)
+{
+    for (LevelEntity* entity : residents)
+    {
+        auto* resident = dynamic_cast<Creature*>(entity);
+        if (resident == nullptr)
+            continue;
+        if (resident->HasTimedEffect(EffectDecorHappy) && happinessLevel != 1)
+            resident->StopTimer(EffectDecorHappy, 0, false);
+        else if (resident->HasTimedEffect(EffectDecorVeryHappy) && happinessLevel != 2)
+            resident->StopTimer(EffectDecorVeryHappy, 0, false);
+        if (!resident->HasTimedEffect(EffectDecorHappy) && happinessLevel == 1)
+            resident->StartTimer(EffectDecorHappy);
+        else if (!resident->HasTimedEffect(EffectDecorVeryHappy) && happinessLevel == 2)
+            resident->StartTimer(EffectDecorVeryHappy);
+    }
 }
 
 } // namespace
@@ -188,18 +210,23 @@ void Building::UpdateHappinessLevel(bool instant)
         return;
     const Array<int>& thresholds = kind.levels[0].happinessThreshold;
     const int old = happinessLevel;
+    bool settled = false;
     for (int i = thresholds.GetCount() - 1; i >= 0; --i)
     {
         if (happinessPoints >= thresholds[i])
         {
             happinessLevel = i + 1;
+            settled = true;
             break;
         }
         if (happinessLevel >= i + 1)
+        {
             happinessLevel = i;
+            settled = true;
+        }
     }
-    // The residents' happy moods (timed effects 21 and 22) follow the level
-    // once residents are creatures with timed effects.
+    if (settled)
+        UpdateResidentsMood(residents, happinessLevel);
     if (happinessLevel <= old)
         return;
     if (instant)
@@ -297,14 +324,28 @@ void Building::OnExhausted()
         pictureOverride = usedUp;
         UpdateSprites();
     }
-    // Its workers are dismissed once buildings have workers.
+    // Nothing is left to work at.
+    DismissWorkers(true, false);
 }
 
 void Building::Unlink(Building* building)
 {
     linkedBuildings.Remove(building);
-    // With sources left, the workers aimed at the gone one pick another;
-    // with none left they are dismissed (once buildings have workers).
+    if (linkedBuildings.IsEmpty())
+    {
+        DismissWorkers(true, false);
+        return;
+    }
+    // With sources left, the workers busy at the gone one pick another.
+    const Array<Stovik*> busy = members;
+    for (Stovik* worker : busy)
+    {
+        if (worker->GetCommands().IsEmpty() || worker->HasBlockingEffect())
+            continue;
+        const CreatureCommand& top = worker->GetTopCommand();
+        if (top.target == this && top.other == building)
+            worker->SetTask(StovikTask::Work, this);
+    }
 }
 
 void Building::SetHidden(bool hidden)
