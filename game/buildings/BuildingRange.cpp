@@ -6,7 +6,6 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -324,28 +323,14 @@ void Building::OnExhausted()
         pictureOverride = usedUp;
         UpdateSprites();
     }
-    // Nothing is left to work at.
-    DismissWorkers(true, false);
+    // Its workers are dismissed once buildings have workers.
 }
 
 void Building::Unlink(Building* building)
 {
     linkedBuildings.Remove(building);
-    if (linkedBuildings.IsEmpty())
-    {
-        DismissWorkers(true, false);
-        return;
-    }
-    // With sources left, the workers busy at the gone one pick another.
-    const Array<Stovik*> busy = members;
-    for (Stovik* worker : busy)
-    {
-        if (worker->GetCommands().IsEmpty() || worker->HasBlockingEffect())
-            continue;
-        const CreatureCommand& top = worker->GetTopCommand();
-        if (top.target == this && top.other == building)
-            worker->SetTask(StovikTask::Work, this);
-    }
+    // With sources left, the workers aimed at the gone one pick another;
+    // with none left they are dismissed (once buildings have workers).
 }
 
 void Building::SetHidden(bool hidden)

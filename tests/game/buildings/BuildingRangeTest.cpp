@@ -1,12 +1,10 @@
 #include "game/buildings/LevelBuildings.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace
@@ -284,32 +282,6 @@ TEST_F(BuildingRangeTest, TheResidentsMoodsFollowTheHomesHappinessLevel)
         EXPECT_EQ(house->GetHappinessLevel(), step.level);
         EXPECT_EQ(resident->HasTimedEffect(EffectDecorHappy), step.happy);
         EXPECT_EQ(resident->HasTimedEffect(EffectDecorVeryHappy), step.veryHappy);
-    }
-}
-
-// A used-up source sends away whoever works at it.
-TEST_F(BuildingRangeTest, AUsedUpSourceSendsItsWorkersAway)
-{
-    // The same balance, with work places at the sources.
-    std::string text = kPlacedBuildingsBalance;
-    for (const char* kind : {"<GoldField ", "<AppleTree "})
-        text.insert(text.find(kind) + std::strlen(kind), "maxWorkers=\"2\" ");
-    Balance::Load(folder.Write("WorkersBalance.xml", text));
-    for (int type : {BuildingType::GoldField, BuildingType::AppleTree})
-    {
-        SCOPED_TRACE(BuildingTypeName(type));
-        Building* source = Place(type, 10, 10);
-        auto* worker = new Stovik(WString(u"Bob"), 0, nullptr);
-        level.AddEntity(worker);
-        worker->SetMapPosition(level.GridToScreen(8.5f, 8.5f));
-        worker->SetTask(StovikTask::Work, source);
-        ASSERT_TRUE(source->GetMembers().Contains(worker));
-        source->OnExhausted();
-        EXPECT_TRUE(source->GetMembers().IsEmpty());
-        EXPECT_FALSE(worker->IsWorkingAt(source));
-        ASSERT_FALSE(worker->GetCommands().IsEmpty());
-        EXPECT_NE(worker->GetTopCommand().target, source);
-        source->RemoveFromMap(true);
     }
 }
 
