@@ -2,8 +2,8 @@
 // level every kind stands (wheat fields, cauldron, tower, huts, garbage,
 // cave, trees, a pendant bridge to build); the player starts the sowing of a
 // field, the villagers sow it cell by cell and harvest the grown field, the
-// hungry eat at the cauldron and hold its bowls, and nothing the level asks
-// for is missing from the data.
+// hungry eat at the cauldron and hold its bowls, the tower shoots the raider
+// who passes it, and nothing the level asks for is missing from the data.
 #include "PlayScript.h"
 
 #include "game/buildings/AttachedEntity.h"
