@@ -5,6 +5,7 @@
 
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -36,6 +37,26 @@ bool SuitsWaitingDecor(int decorType, int neighbourType)
            ((neighbourType >= BuildingType::Cauldron &&
              neighbourType <= BuildingType::DragonNest) ||
             neighbourType == BuildingType::PigFarm || neighbourType == BuildingType::ForesterHut);
+}
+
+// The residents' happy moods follow the home's level: the decor mood at
+// level 1, the stronger one at level 2, neither below.
+void UpdateResidentsMood(const Array<LevelEntity*>& residents, int happinessLevel)
+{
+    for (LevelEntity* entity : residents)
+    {
+        auto* resident = dynamic_cast<Creature*>(entity);
+        if (resident == nullptr)
+            continue;
+        if (resident->HasTimedEffect(EffectDecorHappy) && happinessLevel != 1)
+            resident->StopTimer(EffectDecorHappy, 0, false);
+        else if (resident->HasTimedEffect(EffectDecorVeryHappy) && happinessLevel != 2)
+            resident->StopTimer(EffectDecorVeryHappy, 0, false);
+        if (!resident->HasTimedEffect(EffectDecorHappy) && happinessLevel == 1)
+            resident->StartTimer(EffectDecorHappy);
+        else if (!resident->HasTimedEffect(EffectDecorVeryHappy) && happinessLevel == 2)
+            resident->StartTimer(EffectDecorVeryHappy);
+    }
 }
 
 } // namespace
@@ -188,18 +209,23 @@ void Building::UpdateHappinessLevel(bool instant)
         return;
     const Array<int>& thresholds = kind.levels[0].happinessThreshold;
     const int old = happinessLevel;
+    bool settled = false;
     for (int i = thresholds.GetCount() - 1; i >= 0; --i)
     {
         if (happinessPoints >= thresholds[i])
         {
             happinessLevel = i + 1;
+            settled = true;
             break;
         }
         if (happinessLevel >= i + 1)
+        {
             happinessLevel = i;
+            settled = true;
+        }
     }
-    // The residents' happy moods (timed effects 21 and 22) follow the level
-    // once residents are creatures with timed effects.
+    if (settled)
+        UpdateResidentsMood(residents, happinessLevel);
     if (happinessLevel <= old)
         return;
     if (instant)

@@ -5,6 +5,7 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/common/ValueParsers.h"
+#include "game/creatures/Enemy.h"
 #include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -279,9 +280,9 @@ void KillEnemiesGoal::OnEnemyKilled(int enemyClassOf, int enemyTypeOf)
 
 void KillEnemiesGoal::OnEnemyEvent(int32_t code, Enemy* enemy)
 {
-    // The class and type are the enemy's to tell; enemies are not in yet, so
-    // nothing fires this event. They call OnEnemyKilled once they are.
-    (void)code, (void)enemy;
+    // Code 0: the enemy was beaten (by the hammer, a tower or a dragon).
+    if (code == 0 && enemy != nullptr)
+        OnEnemyKilled(enemy->GetEnemyClass(), enemy->GetEnemyType());
 }
 
 WString KillEnemiesGoal::GetProgressText() const

@@ -1,4 +1,5 @@
 #include "game/buildings/LevelBuildings.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -244,6 +245,43 @@ TEST_F(BuildingRangeTest, AUsedUpSourceShowsItsUsedUpPicture)
         building->OnExhausted();
         EXPECT_EQ(building->GetPictureOverride(), c.picture);
         building->RemoveFromMap(true);
+    }
+}
+
+// The residents' moods follow the home's happiness level up and down: the
+// decor mood at level 1, the stronger one at level 2 (never both), none at
+// level 0. House thresholds 2 and 4; a Statue gives 2.
+TEST_F(BuildingRangeTest, TheResidentsMoodsFollowTheHomesHappinessLevel)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    auto* resident = new Stovik(WString(u"Ann"), 1, house);
+    level.AddEntity(resident);
+    house->AddResident(resident);
+    const IntPoint spots[] = {{12, 10}, {12, 11}, {10, 12}};
+    std::vector<Building*> statues;
+    struct Step
+    {
+        int statues;
+        int level;
+        bool happy, veryHappy;
+    };
+    const Step steps[] = {{0, 0, false, false}, {1, 1, true, false}, {2, 2, false, true},
+                          {3, 2, false, true},  {1, 1, true, false}, {0, 0, false, false},
+                          {2, 2, false, true}};
+    for (const Step& step : steps)
+    {
+        while (static_cast<int>(statues.size()) < step.statues)
+            statues.push_back(
+                Place(BuildingType::Statue, spots[statues.size()].x, spots[statues.size()].y));
+        while (static_cast<int>(statues.size()) > step.statues)
+        {
+            statues.back()->RemoveFromMap(true);
+            statues.pop_back();
+        }
+        SCOPED_TRACE(testing::Message() << step.statues << " statues");
+        EXPECT_EQ(house->GetHappinessLevel(), step.level);
+        EXPECT_EQ(resident->HasTimedEffect(EffectDecorHappy), step.happy);
+        EXPECT_EQ(resident->HasTimedEffect(EffectDecorVeryHappy), step.veryHappy);
     }
 }
 

@@ -2,21 +2,27 @@
 // level every kind stands (wheat fields, cauldron, tower, huts, garbage,
 // cave, trees, a pendant bridge to build); the player starts the sowing of a
 // field, the villagers sow it cell by cell and harvest the grown field, the
-// hungry eat at the cauldron and hold its bowls, and nothing the level asks
-// for is missing from the data.
+// hungry eat at the cauldron and hold its bowls, the tower shoots the raider
+// who passes it, and nothing the level asks for is missing from the data.
 #include "PlayScript.h"
 
 #include "game/buildings/AttachedEntity.h"
 #include "game/buildings/CauldronBuilding.h"
+#include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/buildings/WheatFieldBuilding.h"
+#include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
+#include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -132,4 +138,86 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
         EXPECT_EQ(line.find("not defined"), std::string::npos) << line;
         EXPECT_EQ(line.find("error"), std::string::npos) << line;
     }
+}
+
+// A minute of the level at the fastest speed the HUD offers, played as a
+// player would: the field site is sown, and the raider who comes along the
+// road past the tower is shot down by it, with no blow of the player's
+// hammer.
+TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownAndTheTowerShootsTheRaider)
+{
+    PlayDriver game("-level Wheatlands");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    auto* site = Named<WheatFieldBuilding>(level, "fieldSite");
+    auto* tower = Named<DefensiveTowerBuilding>(level, "tower");
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(tower, nullptr);
+
+    // The HUD's fourth speed button, once the HUD has slid in.
+    const Hud* hud = level->GetHeadsUpDisplay();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300));
+    game.Click(465, 745);
+    game.Frames(2);
+    ASSERT_FLOAT_EQ(level->GetGameSpeed(), 4.0f);
+    const Rect hit = site->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(hit.x + hit.w / 2), static_cast<int>(hit.y + hit.h / 2));
+    game.Frames(2);
+    ASSERT_EQ(site->GetState(), BuildingAction::Construct);
+
+    // A minute of game time is 1500 frames at four times the speed; every
+    // frame is watched for what the level shows.
+    bool farming = false, pictured = false;
+    int shots = 0;
+    bool flying = false;
+    Enemy* raider = nullptr;
+    float healthBefore = 0.0f;
+    bool hitSeen = false;
+    int frames = 0;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            for (Stovik* villager : level->GetVillagers())
+                farming = farming || villager->GetOutfit() == OutfitFarmer;
+            if (raider == nullptr && !level->GetEnemies().empty())
+                raider = level->GetEnemies()[0];
+            TowerBullet* bullet = tower->GetBullet();
+            if (bullet->IsFlying() && !flying)
+            {
+                ++shots;
+                healthBefore = raider != nullptr ? raider->GetHealth() : 0.0f;
+            }
+            // The bullet has just struck: the raider took the blow.
+            if (!bullet->IsFlying() && flying && tower->GetTarget() == raider && raider != nullptr)
+                hitSeen = hitSeen || raider->GetHealth() < healthBefore || raider->IsBeaten();
+            flying = bullet->IsFlying();
+            // The first bullet half-way to the raider.
+            if (flying && !pictured && bullet->GetTravelled() > bullet->GetDistance() / 2.0f)
+            {
+                pictured = true;
+                EXPECT_TRUE(game.MatchesPicture("wheatlands_tower_shot"));
+            }
+            return ++frames >= 1500;
+        },
+        1600));
+    EXPECT_TRUE(farming);
+    EXPECT_GE(shots, 1);
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(hitSeen);
+    ASSERT_NE(raider, nullptr);
+    // Beaten by the tower (the hammer never struck), the raider fled; the
+    // tower shoots no more at the fleeing.
+    const std::vector<Enemy*>& left = level->GetEnemies();
+    if (std::find(left.begin(), left.end(), raider) != left.end())
+    {
+        EXPECT_TRUE(raider->IsBeaten());
+    }
+    const Goal* goal = level->FindGoalById(String("raiders"));
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->IsMetNow()) << "the tower's kill counts for the goal";
+    for (const std::string& line : game.LogLines())
+        for (const char* fault : {"error", "missing", "not found", "Failed opening"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
 }

@@ -115,6 +115,27 @@ constexpr KindBalance kKinds[] = {
     {"BridgePendant", "Wood:10", 6, 0, 0, 0, 0, 2, 2, ""},
     // ---- Arrivals: a hut for sale houses three once bought.
     {"SavageHut", "Gold:10", 5, 0, 3, 0, 0, 2, 2, ""},
+    // ---- Special buildings: the fairground stands on the 4 x 4 squares the level layouts give
+    // it; it is there from the start, nothing to build.
+    {"Lunapark", "Wood:0", 0, 0, 0, 0, 0, 4, 4, ""},
+};
+
+// ---- Special buildings: values of a kind beyond the village table above. The tower's reach
+// in squares round its footprint, the blow of its bullet, its reload in seconds (read as
+// incomeTime) and how much faster than the plain speed its bullet flies. One blow beats a
+// raider (health 3); an ogre (health 6) heals between two blows and wants the hammer too.
+struct KindExtra
+{
+    const char* kind;
+    const char* name;
+    const char* value;
+};
+
+constexpr KindExtra kKindExtras[] = {
+    {"DefensiveTower", "range", "3"},
+    {"DefensiveTower", "damage", "3"},
+    {"DefensiveTower", "incomeTime", "2"},
+    {"DefensiveTower", "speed", "1.5"},
 };
 
 void WriteBalance(Context& context)
@@ -188,6 +209,10 @@ void WriteBalance(Context& context)
             attributes.push_back({"income", std::to_string(k.income)});
             attributes.push_back({"incomeTime", std::to_string(k.incomeTime)});
         }
+        // ---- Special buildings: the extras of the kind.
+        for (const KindExtra& extra : kKindExtras)
+            if (std::string(extra.kind) == k.kind)
+                attributes.push_back({extra.name, extra.value});
         if (*k.upgradeCost == 0)
             xml.Empty(k.kind, attributes);
         else

@@ -428,8 +428,18 @@ void WriteGoals(XmlText& xml, const std::string& level)
     // ---- Special buildings: Wheatlands
     else if (level == "Wheatlands")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        // The farmers' valley after a hard winter: clear away the rubbish the snow left, sow
+        // the new field, and hold the raiders off with the tower.
+        xml.Empty("RemoveGarbage", {{"id", "rubbish"}, {"count", "2"}});
+        // Once a cleaner and a farmer have been at work, those goals stay met.
+        xml.Empty("GetWorkers", {{"id", "cleaner"},
+                                 {"workerType", "Cleaner"},
+                                 {"count", "1"},
+                                 {"triggerStyle", "true"}});
+        xml.Empty(
+            "GetWorkers",
+            {{"id", "farmer"}, {"workerType", "Farmer"}, {"count", "1"}, {"triggerStyle", "true"}});
+        xml.Empty("KillEnemies", {{"id", "raiders"}, {"enemyClass", "Robber"}, {"count", "1"}});
     }
     // ---- Arrivals: Newcomers
     else if (level == "Newcomers")
@@ -677,6 +687,21 @@ void WriteLevel(Context& context, const LevelDesign& design)
                                    {"period", "30 45"},
                                    {"delay", "3"},
                                    {"wayPoints", "gate,square"}});
+    // ---- Special buildings: raiders come in at the far end of the road and make for a spot
+    // at the foot of the tower before they turn to the village square, so that the tower has
+    // them in reach.
+    if (std::string(design.name) == "Wheatlands")
+    {
+        xml.Empty("WayPoint", {{"id", "towerFoot"}, {"position", Centre(c0 + 6, r0 - 3)}});
+        xml.Empty("EnemyEmitter", {{"id", "raiders"},
+                                   {"position", Centre(lastC, lastR)},
+                                   {"type", "Bear"},
+                                   {"class", "Robber"},
+                                   {"enemyId", "raider"},
+                                   {"period", "60 90"},
+                                   {"delay", "3"},
+                                   {"wayPoints", "towerFoot,square"}});
+    }
     if (extra == "sea")
     {
         xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});

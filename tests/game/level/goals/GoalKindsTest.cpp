@@ -1,6 +1,8 @@
 // The goal factory and what each goal kind counts.
 #include "GoalsTestSupport.h"
 
+#include "game/creatures/Enemy.h"
+
 #include <cctype>
 
 namespace
@@ -279,6 +281,19 @@ TEST_F(GoalsFixture, WishesEnemiesAndItemsCountByTheirFilters)
     Frame();
     EXPECT_TRUE(robbers->IsMetNow());
     EXPECT_EQ(ogres->GetKilled(), 1);
+
+    // A beaten enemy tells the level (event 0), and only the started goals
+    // whose filters it passes count it; any other event code is no kill.
+    auto* bears = Add<KillEnemiesGoal>("KillEnemies", {{"enemyType", "Bear"}, {"count", "2"}});
+    auto* later = Add<KillEnemiesGoal>("KillEnemies", {{"dontAutoStart", "true"}});
+    Enemy bear(kRobber, kBear, false);
+    Enemy wizard(kWizard, kOgre, false);
+    level.FireEnemyEvent(0, &bear);
+    level.FireEnemyEvent(0, &wizard);
+    level.FireEnemyEvent(1, &bear);
+    EXPECT_EQ(bears->GetKilled(), 1);
+    EXPECT_EQ(ogres->GetKilled(), 2);
+    EXPECT_EQ(later->GetKilled(), 0) << "not started: not listening";
 
     auto* chests = Add<PickupItemsGoal>("PickupItems", {{"itemsId", "Chest1"}, {"count", "2"}});
     auto* anything = Add<PickupItemsGoal>("PickupItems");
