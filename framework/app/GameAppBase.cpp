@@ -170,6 +170,7 @@ void GameAppBase::ParseCommandLine()
 int GameAppBase::Run()
 {
     startTime = services.clock();
+    lastInputMs = startTime;
     try
     {
         Initialize();
@@ -405,7 +406,12 @@ void GameAppBase::Tick()
     runTimeMs = t0 - startTime;
     Update(frameTimeStep);
     Draw();
+    holdFrame = calmShowMs != 0 && graphics != nullptr && !lowCpuMode &&
+                t0 - lastInputMs >= calmAfterMs && t0 - lastShownMs < calmShowMs &&
+                graphics->LastPresentSmall();
     Present();
+    if (!holdFrame)
+        lastShownMs = t0;
     if (graphics != nullptr && graphics->LastPresentUnchanged())
         ++unchangedFrames;
     else
@@ -560,7 +566,11 @@ void GameAppBase::DrawBorders(Canvas* canvas, const IntRect& left, const IntRect
 
 void GameAppBase::Present()
 {
-    if (graphics != nullptr)
+    if (graphics == nullptr)
+        return;
+    if (holdFrame)
+        graphics->HoldFrame();
+    else
         graphics->Present();
 }
 
@@ -737,6 +747,9 @@ void GameAppBase::WindowProc(const platform::WindowMessage& message)
     using platform::MessageId;
     const int32_t x = ClientToGameX(message.x);
     const int32_t y = ClientToGameY(message.y);
+    // Whatever the player does, and whatever happens to the window, is shown
+    // at once: the screen is no longer calm.
+    lastInputMs = services.clock();
     switch (message.id)
     {
     case MessageId::Move:

@@ -49,9 +49,19 @@ bool GraphicsD3D8::LastPresentUnchanged() const
     return impl->device && impl->device->LastPresentUnchanged();
 }
 
+bool GraphicsD3D8::LastPresentSmall() const
+{
+    return impl->device && impl->device->LastPresentSmall();
+}
+
 void GraphicsD3D8::Present()
 {
     impl->Present();
+}
+
+void GraphicsD3D8::HoldFrame()
+{
+    impl->Present(true);
 }
 
 void GraphicsD3D8::Clear(Color color)

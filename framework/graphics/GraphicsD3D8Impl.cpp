@@ -391,20 +391,17 @@ void GraphicsD3D8Impl::EndFrame()
     TRACE_END("GraphicsD3D8Impl::EndFrame")
 }
 
-void GraphicsD3D8Impl::Present()
+void GraphicsD3D8Impl::Present(bool hold)
 {
     if (!device)
         return;
-    if (int(presentParams.backBufferWidth) == usedWidth &&
-        int(presentParams.backBufferHeight) == usedHeight)
-    {
-        lastResult = device->Present(nullptr);
-    }
+    platform::IntRectLTRB source{0, 0, usedWidth, usedHeight};
+    const bool whole = int(presentParams.backBufferWidth) == usedWidth &&
+                       int(presentParams.backBufferHeight) == usedHeight;
+    if (hold)
+        lastResult = device->HoldFrame(whole ? nullptr : &source);
     else
-    {
-        platform::IntRectLTRB source{0, 0, usedWidth, usedHeight};
-        lastResult = device->Present(&source);
-    }
+        lastResult = device->Present(whole ? nullptr : &source);
     if (lastResult == Result::DeviceLost)
     {
         LogPrintf("Direct3D device lost.\n");

@@ -100,7 +100,8 @@ public:
     void GetDeviceDescription(GraphicsDeviceDescription& out);
     void BeginFrame();
     void EndFrame();
-    void Present();
+    // hold: end the frame with the device's HoldFrame instead.
+    void Present(bool hold = false);
     void Clear(Color color);
     void ResetDevice();
     void ReleaseDeviceResources();

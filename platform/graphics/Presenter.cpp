@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform
 {
@@ -120,9 +121,21 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     auto* target = static_cast<uint8_t*>(surface->pixels) +
                    size_t(part.y) * size_t(surface->pitch) +
                    size_t(part.x) * surface->format->BytesPerPixel;
-    const int converted =
-        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first, bb.Width() * 4,
-                          surface->format->format, target, surface->pitch);
+    int converted = 0;
+    const uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)
+    {
+        // The window keeps our byte order (its fourth byte unused or alpha):
+        // the rows are copied as they stand, not converted pixel by pixel.
+        for (int y = 0; y < part.h; ++y)
+            std::memcpy(target + size_t(y) * size_t(surface->pitch),
+                        first + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+    }
+    else
+    {
+        converted = SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first,
+                                      bb.Width() * 4, format, target, surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     if (converted != 0 || SDL_UpdateWindowSurfaceRects(window_, &part, 1) != 0)

@@ -2057,6 +2057,23 @@ bool Rasteriser::LastCoversTarget(const DeviceSurface& target) const
     return false;
 }
 
+void Rasteriser::DropHiddenByLast()
+{
+    if (queued_ < 2)
+        return;
+    const DeviceSurface* target = commands_[queued_ - 1]->target;
+    size_t kept = 0;
+    for (size_t i = 0; i + 1 < queued_; ++i)
+    {
+        if (commands_[i]->target == target)
+            commands_[i]->Release();
+        else
+            std::swap(commands_[kept++], commands_[i]);
+    }
+    std::swap(commands_[kept++], commands_[queued_ - 1]);
+    queued_ = kept;
+}
+
 void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
 {
     // A clear hides everything queued before it on the same surface: those

@@ -93,6 +93,10 @@ public:
     // whatever the pixel held: an opaque rectangle over the whole target,
     // without blending, alpha test or shader.
     bool LastCoversTarget(const DeviceSurface& target) const;
+    // Drops the queued commands on the last command's target that come before
+    // it (when it covers the target, nothing they draw shows); commands on
+    // other targets keep their order.
+    void DropHiddenByLast();
     void Flush();
     // Flush, writing only the pixels the clip lets through. Each pixel drawn
     // is the very pixel a whole flush would give: the caller uses it to draw

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -437,4 +439,86 @@ TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
     EXPECT_TRUE(app.windowed) << "the device turned the request into windowed";
     EXPECT_FALSE(app.modeChanging);
     app.Uninitialize();
+}
+
+TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
+{
+    // Frames of 10 ms. With no input for calmAfterMs (50) and a last picture
+    // that changed little, a picture is shown only every calmShowMs (30) and
+    // the frames between are held; every frame is still updated and drawn.
+    // 'P' a frame presented, 'H' a frame held.
+    struct Case
+    {
+        const char* name;
+        bool small;          // the device reports small changes
+        int inputAt;         // a mouse move in this frame (-1: none)
+        bool lowCpu;         // background loading: frames of 30 ms
+        uint32_t calmShowMs; // 0: every picture shown
+        std::string frames;
+    };
+    const Case cases[] = {
+        {"calm after 50 ms", true, -1, false, 30, "PPPPPHHPHHPHHPH"},
+        {"input shows every frame again", true, 7, false, 30, "PPPPPHHPPPPPHHP"},
+        {"large changes are all shown", false, -1, false, 30, "PPPPPPPPPPPPPPP"},
+        {"while loading every frame is shown", true, -1, true, 100, "PPPPPPPPPPPPPPP"},
+        {"no calm rate", true, -1, false, 0, "PPPPPPPPPPPPPPP"},
+    };
+    struct CalmGraphics : RecordingGraphics
+    {
+        using RecordingGraphics::RecordingGraphics;
+        bool LastPresentSmall() const override { return small; }
+        void HoldFrame() override { calls.push_back("Hold"); }
+        bool small = true;
+    };
+    struct CountingApp : GameAppBase
+    {
+        CountingApp(AppServices services, FakeMachine& machine, const Case& c)
+            : GameAppBase(std::move(services)), machine(machine), c(c)
+        {
+        }
+        void Update(float dt) override
+        {
+            if (frame == c.inputAt)
+            {
+                platform::Event move;
+                move.type = platform::EventType::MouseMotion;
+                move.x = 3;
+                move.y = 4;
+                machine.events.Push(move);
+            }
+            GameAppBase::Update(dt);
+            machine.now += 10;
+            if (++frame == int(c.frames.size()))
+                Quit();
+        }
+        FakeMachine& machine;
+        const Case& c;
+        int frame = 0;
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> calls;
+        FakeMachine machine;
+        AppServices services = machine.Services();
+        services.createGraphics = [&calls, &c](GameAppBase&)
+        {
+            auto* g = new CalmGraphics(calls);
+            g->small = c.small;
+            return g;
+        };
+        CountingApp app(std::move(services), machine, c);
+        app.calmAfterMs = 50;
+        app.calmShowMs = c.calmShowMs;
+        app.lowCpuMode = c.lowCpu;
+        app.Run();
+        std::string frames;
+        for (const std::string& call : calls)
+            if (call == "Present" || call == "Hold")
+                frames += call[0];
+        EXPECT_EQ(frames, c.frames) << c.name;
+        EXPECT_EQ(app.frame, int(c.frames.size())) << c.name;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"),
+                  std::ptrdiff_t(c.frames.size()))
+            << c.name << ": every frame is drawn";
+    }
 }
