@@ -5,8 +5,11 @@
 // demo data's version settings ask, and is written line by line, so watching
 // the file sees the line within a poll interval (half a millisecond) of its
 // writing. The time includes the shell that starts the program (a few
-// milliseconds). Usage: bench_StartUp [runs]  (default 9; the median is the
-// figure).
+// milliseconds). Usage: bench_StartUp [runs] [other-game]  (default 9 runs;
+// the median is the figure). With another build of the game (a copy of an
+// earlier build, with the demo data or a link to it beside it), the two run
+// in turn, one run each per round, and the ratio of their medians is printed
+// last: a before/after comparison on a machine whose load changes.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -94,40 +97,69 @@ double OneRun(const fs::path& game, const fs::path& userData)
     return seconds;
 }
 
+struct Runs
+{
+    const char* label;
+    fs::path game;
+    std::vector<double> times;
+
+    double Median()
+    {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const fs::path game = TUMBLEROOT_GAME;
-    if (!fs::exists(game) || !fs::exists(game.parent_path() / "Data"))
+    std::vector<Runs> games{{"this build", TUMBLEROOT_GAME, {}}};
+    if (argc > 2)
+        games.push_back({"other build", fs::absolute(argv[2]), {}});
+    for (const Runs& game : games)
     {
-        std::printf("the game or its demo data is missing beside %s\n", game.string().c_str());
-        return 1;
+        if (!fs::exists(game.game) || !fs::exists(game.game.parent_path() / "Data"))
+        {
+            std::printf("the game or its demo data is missing beside %s\n",
+                        game.game.string().c_str());
+            return 1;
+        }
     }
     const fs::path userData =
         fs::temp_directory_path() / ("tumbleroot-startup-bench-" + std::to_string(std::rand()));
 
-    std::vector<double> times;
     for (int run = 0; run < runs; ++run)
     {
-        const double seconds = OneRun(game, userData);
-        if (seconds < 0)
+        for (Runs& game : games)
         {
-            std::printf("run %d: the log never said the common resources were loaded\n", run + 1);
-            continue;
+            const double seconds = OneRun(game.game, userData);
+            if (seconds < 0)
+            {
+                std::printf("run %d, %s: the log never said the common resources were loaded\n",
+                            run + 1, game.label);
+                continue;
+            }
+            std::printf("run %d, %s: %.3f s\n", run + 1, game.label, seconds);
+            game.times.push_back(seconds);
         }
-        std::printf("run %d: %.3f s\n", run + 1, seconds);
-        times.push_back(seconds);
     }
     fs::remove_all(userData);
-    if (times.empty())
-        return 1;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("start to the main menu's resources loaded: median %.3f s of %zu runs "
-                "(min %.3f, max %.3f); goal <= %.1f s: %s\n",
-                median, times.size(), times.front(), times.back(), kGoalSeconds,
-                median <= kGoalSeconds ? "met" : "not met");
+    for (const Runs& game : games)
+    {
+        if (game.times.empty())
+            return 1;
+    }
+    for (Runs& game : games)
+    {
+        const double median = game.Median();
+        std::printf("%s: start to the main menu's resources loaded: median %.3f s of %zu runs "
+                    "(min %.3f, max %.3f); goal <= %.1f s: %s\n",
+                    game.label, median, game.times.size(), game.times.front(), game.times.back(),
+                    kGoalSeconds, median <= kGoalSeconds ? "met" : "not met");
+    }
+    if (games.size() == 2)
+        std::printf("this build / other build: %.3f\n", games[0].Median() / games[1].Median());
     return 0;
 }

@@ -154,13 +154,16 @@ bool SameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Finds a directory entry that matches name without regard to case.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string& found)
+// The actual names of directory entries that match each of `names` without
+// regard to case (empty where none does), from one look at the folder.
+std::vector<std::string> MatchNoCase(const std::string& folder,
+                                     const std::vector<std::string>& names)
 {
+    std::vector<std::string> found(names.size());
     const std::string key = folder.empty() ? std::string(".") : folder;
     struct stat st;
     if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
+        return found;
     std::lock_guard<std::mutex> guard(listingLock);
     FolderListing& listing = listingCache[key];
     if (!SameTime(listing.modified, st.st_mtim) || listing.byLowerName.empty())
@@ -171,17 +174,47 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
         if (!dir)
         {
             listingCache.erase(key);
-            return false;
+            return found;
         }
         while (dirent* entry = readdir(dir))
             listing.byLowerName.emplace(LowerAscii(entry->d_name), entry->d_name);
         closedir(dir);
     }
-    auto match = listing.byLowerName.find(LowerAscii(name));
-    if (match == listing.byLowerName.end())
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        auto match = listing.byLowerName.find(LowerAscii(names[i]));
+        if (match != listing.byLowerName.end())
+            found[i] = match->second;
+    }
+    return found;
+}
+
+// Finds a directory entry that matches name without regard to case.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string& found)
+{
+    std::string match = MatchNoCase(folder, {name})[0];
+    if (match.empty())
         return false;
-    found = match->second;
+    found = std::move(match);
     return true;
+}
+
+enum class Entry
+{
+    Missing,
+    File,
+    Other, // a folder, or a link to nothing
+};
+
+// What the path names, following a link (one lstat for a plain file).
+Entry EntryAt(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return Entry::Missing;
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0)
+        return Entry::Other;
+    return S_ISDIR(st.st_mode) ? Entry::Other : Entry::File;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path)
@@ -473,6 +506,58 @@ bool FileExists(std::string_view path)
         return false;
     struct stat st;
     return stat(ResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int FindFileWithExtension(std::string_view base, const std::vector<std::string>& extensions,
+                          std::string& found)
+{
+    const std::string normal = NormalizeSeparators(base);
+    if (normal.empty() || extensions.empty())
+        return -1;
+    // The usual case: the first candidate is there, spelt as asked.
+    const Entry first = EntryAt(normal + '.' + extensions[0]);
+    if (first == Entry::File)
+    {
+        found = normal + '.' + extensions[0];
+        return 0;
+    }
+    const size_t slash = normal.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : normal.substr(0, slash + 1);
+    const std::string name = normal.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty())
+        return -1;
+    // The folder is resolved once, and one listing of it answers every
+    // candidate that is not there as spelt, where resolving each candidate's
+    // whole path would walk all its folders again for every missing one.
+    const std::string resolvedFolder = folder.empty() ? folder : ResolvePath(folder);
+    std::vector<std::string> names;
+    for (const std::string& extension : extensions)
+        names.push_back(name + '.' + extension);
+    std::vector<std::string> inOtherCase;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string exact = resolvedFolder + names[i];
+        const Entry entry = i == 0 && resolvedFolder == folder ? first : EntryAt(exact);
+        if (entry == Entry::File)
+        {
+            found = exact;
+            return int(i);
+        }
+        // A name that is there as spelt but no file is not looked for in
+        // another case, as FileExists does not.
+        if (entry != Entry::Missing)
+            continue;
+        if (inOtherCase.empty())
+            inOtherCase = MatchNoCase(resolvedFolder, names);
+        const std::string& other = inOtherCase[i];
+        if (!other.empty() && EntryAt(resolvedFolder + other) == Entry::File)
+        {
+            found = resolvedFolder + other;
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 bool DirectoryExists(std::string_view path)

@@ -26,6 +26,12 @@ void ClearPathCache();
 
 bool FileExists(std::string_view path);      // exists and is not a directory
 bool DirectoryExists(std::string_view path); // exists and is a directory
+// The first of `extensions`, in order, for which base + '.' + extension names
+// an existing file (not a folder), looked up as FileExists does; its path as
+// it exists on disk goes to `found`. -1 when there is none. Cheaper than a
+// FileExists per candidate when several are missing.
+int FindFileWithExtension(std::string_view base, const std::vector<std::string>& extensions,
+                          std::string& found);
 // False when the file does not exist or is a directory.
 bool GetFileSize(std::string_view path, uint64_t& size);
 // Reads the whole file; false when it cannot be read or is larger than

@@ -31,6 +31,13 @@ public:
         if (other.count == 0)
             return;
         Reallocate(RoundUpToStep(other.count, growBy));
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            // One block copy: pixel arrays are megabytes, and an element loop
+            // of byte stores is not always turned into one by the compiler.
+            CopyBytes(other);
+            return;
+        }
         try
         {
             for (; count < other.count; ++count)
@@ -77,6 +84,11 @@ public:
             capacity = 0;
             data = static_cast<T*>(AllocateBytes(newCapacity));
             capacity = newCapacity;
+        }
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            CopyBytes(other);
+            return *this;
         }
         for (; count < other.count; ++count)
             new (data + count) T(other.data[count]);
@@ -344,6 +356,16 @@ private:
             data = block;
         }
         capacity = newCapacity;
+    }
+
+    // For trivially copyable elements: takes over other's elements into a
+    // block already large enough.
+    void CopyBytes(const Array& other)
+    {
+        if (other.count > 0)
+            std::memcpy(static_cast<void*>(data), static_cast<const void*>(other.data),
+                        sizeof(T) * static_cast<size_t>(other.count));
+        count = other.count;
     }
 
     void DestroyRange(int from, int to)

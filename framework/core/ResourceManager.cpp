@@ -4,9 +4,11 @@
 #include "framework/core/Log.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "platform/FileSystem.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -234,12 +236,20 @@ bool ResourceManager::LoadImage(const String& path, ImageData& out, bool quiet)
     }
     else
     {
-        for (const ImageLoader& loader : kImageLoaders)
+        // Optional pictures are often missing: one lookup answers all the
+        // extensions instead of a search of the whole path for each.
+        static const std::vector<std::string> extensions = []
         {
-            const std::string candidate = full + '.' + loader.extension;
-            if (ImageFileExists(candidate))
-                return LoadWith(loader, candidate, out);
-        }
+            std::vector<std::string> names;
+            for (const ImageLoader& loader : kImageLoaders)
+                names.push_back(loader.extension);
+            return names;
+        }();
+        std::string found;
+        const int which = platform::FindFileWithExtension(full, extensions, found);
+        // The name as asked for, which the log names if the file is bad.
+        if (which >= 0)
+            return LoadWith(kImageLoaders[which], full + '.' + extensions[size_t(which)], out);
     }
     if (!quiet)
         LogPrintf("error: '%s': Image file not found.\n", path.c_str());

@@ -77,6 +77,19 @@ void Bitmap::CopyImage(ImageData& out)
     out.pixels = pixels;
 }
 
+std::unique_lock<std::recursive_mutex> Bitmap::HoldPixels()
+{
+    std::unique_lock<std::recursive_mutex> hold(pixelLock);
+    if (!HasPixels())
+    {
+        ImageData image;
+        Redecode(image);
+        pixels = std::move(image.pixels);
+        BitmapMemory += pixels.GetCount();
+    }
+    return hold;
+}
+
 uint8_t* Bitmap::Lock(int& pitch)
 {
     if (deviceHeld)

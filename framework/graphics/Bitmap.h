@@ -40,6 +40,11 @@ public:
     // A copy of the pixels; a bitmap without pixels decodes its file again and
     // keeps a copy too.
     void CopyImage(ImageData& out);
+    // Holds the bitmap's pixel lock while the caller reads GetPixels and the
+    // size and format in place, instead of copying the pixels out. A bitmap
+    // without pixels decodes its file again first and keeps them, as
+    // CopyImage does.
+    std::unique_lock<std::recursive_mutex> HoldPixels();
 
     // Write access to the pixels. For a device-held bitmap the device texture
     // is locked; otherwise the bitmap's lock is held until Unlock, which then

@@ -1,32 +1,22 @@
 #include "framework/graphics/ImageDecoder.h"
 
 #include "framework/core/Exception.h"
-#include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "framework/graphics/ImageFile.h"
+#include "platform/FileSystem.h"
 
 #include <cstdio>
 
 // Image files are read whole and decoded from memory: one read call instead of
-// many small ones, and the decoders share one code path with the fuzzers.
+// many small ones, and the decoders share one code path with the fuzzers. The
+// file is opened once and its size taken from the open file, without the C
+// library's buffered stream in between.
 bool ReadImageFile(const char* path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     if (path == nullptr || path[0] == '\0')
         return false;
-    std::FILE* file = OpenFile(String(path), "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(file) : -1;
-    ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
-    {
-        bytes.resize(static_cast<size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
+    return platform::ReadWholeFile(path, bytes);
 }
 
 namespace

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // libpng reports errors by longjmp. Every function below that calls setjmp
@@ -66,10 +68,33 @@ struct PngLayout
     png_uint_32 height;
     int format;
     size_t rowBytes;
+    // The decoded rows are R, G, B(, A) and are turned to B, G, R(, A) after
+    // decoding; grey expanded to colour has nothing to swap.
+    bool swapRedAndBlue;
 };
 
-// Reads the header and chooses the transformations: 8 bits per sample, bytes
-// in B, G, R(, A) order, grey and palette images expanded to colour.
+// libpng's own red-blue swap goes byte by byte, row by row; four-byte pixels
+// are swapped here as words, which the compiler does several at a time.
+void SwapRedAndBlue(uint8_t* pixels, size_t count, int bytesPerPixel)
+{
+    if (bytesPerPixel == 4 && std::endian::native == std::endian::little)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, pixels + 4 * i, 4);
+            pixel = (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+            std::memcpy(pixels + 4 * i, &pixel, 4);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        std::swap(pixels[size_t(bytesPerPixel) * i], pixels[size_t(bytesPerPixel) * i + 2]);
+}
+
+// Reads the header and chooses the transformations: 8 bits per sample, grey
+// and palette images expanded to colour (the caller puts the bytes in B, G,
+// R(, A) order).
 // The format follows the channel count libpng will really deliver, so a
 // palette with a transparency chunk (which expands to four bytes) becomes a
 // 32-bit image rather than overrunning a 24-bit buffer.
@@ -85,7 +110,6 @@ bool ReadLayout(png_structp png, png_infop info, PngLayout* layout)
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     if (depth == 16)
         png_set_strip_16(png);
-    png_set_bgr(png);
     switch (colorType)
     {
     case PNG_COLOR_TYPE_GRAY:
@@ -112,6 +136,8 @@ bool ReadLayout(png_structp png, png_infop info, PngLayout* layout)
     layout->height = height;
     layout->format = channels == 4 ? PixelFormatA8R8G8B8 : PixelFormatR8G8B8;
     layout->rowBytes = png_get_rowbytes(png, info);
+    layout->swapRedAndBlue =
+        colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_GRAY_ALPHA;
     return true;
 }
 
@@ -128,6 +154,7 @@ bool ReadGrey16Layout(png_structp png, png_infop info, PngLayout* layout)
     layout->height = png_get_image_height(png, info);
     layout->rowBytes = png_get_rowbytes(png, info);
     layout->format = PixelFormatA4R4G4B4;
+    layout->swapRedAndBlue = false;
     return png_get_bit_depth(png, info) == 16 && png_get_channels(png, info) == 1;
 }
 
@@ -158,6 +185,13 @@ bool Decode(const uint8_t* data, size_t size, ImageData& out, LayoutReader readL
         return false;
     }
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked, and it covers the compressed bytes
+    // already; the stream's own checksum over the inflated bytes would add a
+    // second pass over every pixel (an eighth of the time of loading the
+    // game's pictures) and catch nothing the CRC lets through.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     PngSource source{data, size, 0};
     png_set_read_fn(png, &source, ReadFromMemory);
 
@@ -182,6 +216,8 @@ bool Decode(const uint8_t* data, size_t size, ImageData& out, LayoutReader readL
         out.Clear();
         return false;
     }
+    if (layout.swapRedAndBlue && out.pixels.GetCount() > 0)
+        SwapRedAndBlue(out.pixels.At(0), size_t(layout.width) * layout.height, bytesPerPixel);
     out.width = int32_t(layout.width);
     out.height = int32_t(layout.height);
     out.format = layout.format;

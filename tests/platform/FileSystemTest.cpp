@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -160,6 +161,61 @@ TEST(FileSystem, CaseInsensitiveLookupAndBackslashes)
     // the truth.
     fs::remove(temp.PathOf("Data/Levels/Level01.xml"));
     EXPECT_FALSE(platform::FileExists(temp.PathOf("data/levels/LEVEL01.XML")));
+}
+
+TEST(FileSystem, FindFileWithExtensionAnswersAsFileExistsPerCandidate)
+{
+    TempFolder temp;
+    fs::create_directories(temp.PathOf("Data/Pictures/Folder.png"));
+    for (const char* name : {"Exact.png", "Exact.jpg", "Upper.JPG", "Order.jpg", "Order.tga",
+                             "Folder.jpg", "Mixed.PNG", "Mixed.jpg"})
+        WriteText(temp.PathOf(std::string("Data/Pictures/") + name), "x");
+    const std::vector<std::string> extensions{"png", "jpg", "tga"};
+
+    struct Case
+    {
+        const char* base;
+        int expected;
+        const char* found; // under the temporary folder
+    };
+    const Case cases[] = {
+        {"Data/Pictures/Exact", 0, "Data/Pictures/Exact.png"},
+        {"data/PICTURES/Exact", 0, "Data/Pictures/Exact.png"},
+        {"Data\\Pictures\\Exact", 0, "Data/Pictures/Exact.png"},
+        {"Data/Pictures/upper", 1, "Data/Pictures/Upper.JPG"},
+        {"Data/Pictures/Order", 1, "Data/Pictures/Order.jpg"},
+        // A folder with the first name is no file; the next candidate is.
+        {"Data/Pictures/Folder", 1, "Data/Pictures/Folder.jpg"},
+        // The first extension wins even in another case.
+        {"Data/Pictures/Mixed", 0, "Data/Pictures/Mixed.PNG"},
+        {"Data/Pictures/Missing", -1, ""},
+        {"Data/Elsewhere/Exact", -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.base);
+        const std::string base = temp.PathOf(c.base);
+        std::string found = "untouched";
+        EXPECT_EQ(platform::FindFileWithExtension(base, extensions, found), c.expected);
+        if (c.expected >= 0)
+            EXPECT_EQ(found, temp.PathOf(c.found));
+        else
+            EXPECT_EQ(found, "untouched");
+        // The same answer as asking FileExists for each candidate in turn.
+        int first = -1;
+        for (size_t i = 0; i < extensions.size() && first < 0; ++i)
+            if (platform::FileExists(base + "." + extensions[i]))
+                first = int(i);
+        EXPECT_EQ(first, c.expected);
+    }
+    std::string found;
+    EXPECT_EQ(platform::FindFileWithExtension("", extensions, found), -1);
+    EXPECT_EQ(platform::FindFileWithExtension(temp.PathOf("Data/Pictures/Exact"), {}, found), -1);
+
+    // A candidate added after the folder was listed is found too.
+    WriteText(temp.PathOf("Data/Pictures/Late.tga"), "x");
+    EXPECT_EQ(platform::FindFileWithExtension(temp.PathOf("Data/Pictures/Late"), extensions, found),
+              2);
 }
 
 TEST(FileSystem, FilesAndFolders)

@@ -127,7 +127,8 @@ TEST(Array, CopyAndAssignment)
     Array<int> copy(forty);
     EXPECT_EQ(copy.GetCount(), 40);
     EXPECT_EQ(copy.GetCapacity(), 64);
-    EXPECT_EQ(copy[39], 39);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(copy[i], i);
 
     Array<int> empty;
     Array<int> emptyCopy(empty);
@@ -139,6 +140,19 @@ TEST(Array, CopyAndAssignment)
     EXPECT_EQ(small.GetCount(), 40);
     EXPECT_EQ(small.GetCapacity(), 40); // grown in its own steps of 10
     EXPECT_EQ(small.GetGrowBy(), 10);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(small[i], i);
+    // A shorter copy into a larger block keeps the block and the new count.
+    Array<int> three;
+    three.Add(7);
+    three.Add(8);
+    three.Add(9);
+    small = three;
+    EXPECT_EQ(small.GetCount(), 3);
+    EXPECT_EQ(small.GetCapacity(), 40);
+    EXPECT_EQ(small[2], 9);
+    small = empty;
+    EXPECT_EQ(small.GetCount(), 0);
 
     Array<int>& self = forty;
     forty = self;

@@ -179,6 +179,49 @@ TEST_F(BitmapTest, CopyImageOfAnEmptiedBitmapDecodesAndKeepsACopy)
     EXPECT_EQ(BitmapMemory, before + 18);
 }
 
+TEST_F(BitmapTest, HoldPixelsReadsInPlaceAndDecodesAnEmptiedBitmapAgain)
+{
+    Bitmap* bitmap = manager.GetBitmapByName("Images/Small");
+    const uint8_t* loaded = bitmap->GetPixels().GetData();
+    {
+        const auto hold = bitmap->HoldPixels();
+        EXPECT_TRUE(hold.owns_lock());
+        EXPECT_EQ(bitmap->GetPixels().GetData(), loaded) << "read in place, not copied";
+    }
+
+    ImageData taken;
+    bitmap->TakeImage(taken);
+    ASSERT_FALSE(bitmap->HasPixels());
+    const int before = BitmapMemory;
+    {
+        const auto hold = bitmap->HoldPixels();
+        EXPECT_EQ(Bytes(bitmap->GetPixels().begin(), bitmap->GetPixels().end()), PixelsOf(taken));
+        EXPECT_EQ(bitmap->GetWidth(), taken.width);
+        EXPECT_EQ(bitmap->GetFormat(), taken.format);
+    }
+    EXPECT_TRUE(bitmap->HasPixels()) << "kept, as CopyImage keeps them";
+    EXPECT_EQ(BitmapMemory, before + 18);
+
+    // Another thread's writer waits until the hold ends.
+    std::atomic<bool> written{false};
+    std::thread writer;
+    {
+        const auto hold = bitmap->HoldPixels();
+        writer = std::thread(
+            [&]
+            {
+                int pitch = 0;
+                bitmap->Lock(pitch);
+                written = true;
+                bitmap->Unlock();
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(written.load());
+    }
+    writer.join();
+    EXPECT_TRUE(written.load());
+}
+
 TEST_F(BitmapTest, NonReloadableBitmapsHandOutCopies)
 {
     ImageData image = MakeImage(2, 2, 1);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using fixtures::Bytes;
 using fixtures::PngSpec;
@@ -68,6 +69,39 @@ TEST(PngDecoderTest, RgbaIsStoredBlueGreenRedAlpha)
     ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
     EXPECT_EQ(image.format, 1);
     EXPECT_EQ(PixelsOf(image), (Bytes{30, 20, 10, 40}));
+}
+
+TEST(PngDecoderTest, EveryPixelOfAnyWidthIsStoredBlueFirst)
+{
+    struct Case
+    {
+        int colorType;
+        int channels;
+        int width;
+    };
+    // Widths around the sizes that whole-word and vector loops step by.
+    const Case cases[] = {
+        {PNG_COLOR_TYPE_RGBA, 4, 1},  {PNG_COLOR_TYPE_RGBA, 4, 7},  {PNG_COLOR_TYPE_RGBA, 4, 8},
+        {PNG_COLOR_TYPE_RGBA, 4, 37}, {PNG_COLOR_TYPE_RGB, 3, 5},   {PNG_COLOR_TYPE_RGB, 3, 37},
+        {PNG_COLOR_TYPE_RGB, 3, 64},  {PNG_COLOR_TYPE_RGBA, 4, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, width " << c.width);
+        PngSpec picture;
+        picture.width = c.width;
+        picture.height = 3;
+        picture.colorType = c.colorType;
+        for (int i = 0; i < c.width * 3 * c.channels; ++i)
+            picture.samples.push_back(uint8_t(i * 37 + 11));
+        ImageData image;
+        ASSERT_TRUE(DecodePng(fixtures::WritePng(picture), image));
+        ASSERT_EQ(image.pixels.GetCount(), int(picture.samples.size()));
+        Bytes expected = picture.samples;
+        for (size_t i = 0; i < expected.size(); i += size_t(c.channels))
+            std::swap(expected[i], expected[i + 2]);
+        EXPECT_EQ(PixelsOf(image), expected);
+    }
 }
 
 TEST(PngDecoderTest, GreyBecomesThreeEqualBytes)
@@ -213,6 +247,49 @@ TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
     flipped[good.size() / 2] ^= 0xff;
     EXPECT_FALSE(DecodePng(flipped, image));
     EXPECT_TRUE(log.lines.empty()) << log.All();
+}
+
+TEST(PngDecoderTest, OnlyTheChunkCrcGuardsTheCompressedData)
+{
+    PngSpec picture;
+    picture.width = 40;
+    picture.height = 40;
+    picture.colorType = PNG_COLOR_TYPE_RGB;
+    for (int i = 0; i < 40 * 40 * 3; ++i)
+        picture.samples.push_back(uint8_t(std::rand()));
+    const Bytes good = fixtures::WritePng(picture);
+    ImageData expected;
+    ASSERT_TRUE(DecodePng(good, expected));
+
+    // The last four bytes of the last data chunk are the compressed stream's
+    // own checksum; it is changed and the chunk's CRC written to match.
+    size_t lastData = 0;
+    size_t lastLength = 0;
+    for (size_t at = 8; at + 12 <= good.size();)
+    {
+        const size_t length = size_t(good[at]) << 24 | size_t(good[at + 1]) << 16 |
+                              size_t(good[at + 2]) << 8 | size_t(good[at + 3]);
+        if (std::memcmp(good.data() + at + 4, "IDAT", 4) == 0)
+        {
+            lastData = at;
+            lastLength = length;
+        }
+        at += 12 + length;
+    }
+    ASSERT_GT(lastLength, 4u);
+    Bytes wrongSum = good;
+    wrongSum[lastData + 8 + lastLength - 1] ^= 0x5a;
+    const uint32_t crc = uint32_t(crc32(0, wrongSum.data() + lastData + 4, uInt(4 + lastLength)));
+    for (int i = 0; i < 4; ++i)
+        wrongSum[lastData + 8 + lastLength + i] = uint8_t(crc >> (24 - 8 * i));
+    ImageData image;
+    ASSERT_TRUE(DecodePng(wrongSum, image));
+    EXPECT_EQ(PixelsOf(image), PixelsOf(expected));
+
+    // The same change without the CRC written to match is refused.
+    Bytes badCrc = good;
+    badCrc[lastData + 8 + lastLength - 1] ^= 0x5a;
+    EXPECT_FALSE(DecodePng(badCrc, image));
 }
 
 TEST(PngDecoderTest, HugeDimensionsAreRefused)
