@@ -260,6 +260,10 @@ void Building::FinishPlacement()
             grid.SetRoad(square, false);
         }
     OnMoved();
+    // A standing building starts in its idle state (a leisure building's is
+    // serving its visitors); a site waits for its builders.
+    if (!isConstructionRequired && !isRuin)
+        ResetState();
     HideInfluenceArea();
     level->AddBuilding(this);
     if (type == BuildingType::MainBuilding)

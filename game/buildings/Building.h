@@ -726,6 +726,9 @@ public:
     // it, and calling the wishers.
     bool IsWantedByWisher() const { return wantedByWisher; }
     void AttractWishers();
+    // A leisure building's serving round is over: its visitors have had what
+    // they wished for, are rewarded and go; the queue moves up.
+    void EndServingRound();
     // The timed effect a leisure type serves; 0 for other types.
     static int ServedWishEffect(int buildingType);
     // Recomputes the waiting spots of every leisure building of the level

@@ -373,7 +373,7 @@ void Building::OnEvent(int action)
             services->AddTrophyProgress(9, 1);
         break;
     case BuildingAction::ServeVisitors:
-        // The visitors' rewards and their next tasks are the villagers'.
+        EndServingRound();
         return;
     case BuildingAction::Repair:
         UpdateHappinessLevel(false);

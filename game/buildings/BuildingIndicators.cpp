@@ -430,9 +430,12 @@ void Building::UpdateHover(float dt)
 
 void Building::UpdateAttention(float dt)
 {
-    // (A dropped pile on the building (2) and a villager's wish for it (1)
-    // join the marker with the collectables and the villagers.)
+    // (A dropped pile on the building (2) joins the marker with the
+    // collectables.) A villager's wish for the building calls for attention
+    // until the player has the building selected.
     int marker = 0;
+    if (wantedByWisher && !IsSelected())
+        marker = 1;
     if (type == BuildingType::MainBuilding && level->GetItemBonuses().fireworksOwned &&
         fireworksCooldown < 0.0f)
         marker = 1;

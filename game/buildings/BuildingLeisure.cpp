@@ -184,3 +184,76 @@ void Building::RefillDeposit(bool blocking)
     hoverTint = true;
     SetHitTestable(true);
 }
+
+void Building::EndServingRound()
+{
+    if (level == nullptr)
+        return;
+    const auto& bonuses = level->GetItemBonuses();
+    // The queue moves up: the first ones in go in (not at the nest, whose
+    // dragon fetches its riders), the others keep waiting at the door.
+    auto moveQueueUp = [this](int places)
+    {
+        for (int i = 0; i < places && !visitorQueue.IsEmpty(); ++i)
+        {
+            Stovik* next = visitorQueue[0];
+            RemoveFromQueue(next);
+            next->SetTask(StovikTask::Visit, this);
+        }
+        const Array<Stovik*> waiting = visitorQueue;
+        for (Stovik* villager : waiting)
+            villager->SetTask(StovikTask::Queue, this);
+    };
+
+    if (type == BuildingType::Theatre)
+    {
+        if (animals.GetCount() == 1)
+            animals[0]->SetTask(0, nullptr);
+        for (int seat = 0; seat < 3; ++seat)
+            level->SetTheatreSeat(seat, nullptr);
+        const Array<Stovik*> audience = members;
+        for (Stovik* villager : audience)
+        {
+            RemoveMember(villager);
+            villager->StopTimer(EffectTheatreWish, 0, false);
+            villager->DropTaskCommands(StovikTask::Visit, true);
+            villager->SetTask(StovikTask::Smile, nullptr);
+        }
+        const AmountList reward = Balance::HumanTheatreWishReward *
+                                  (static_cast<float>(audience.GetCount()) * bonuses.maskBonus);
+        if (!reward.IsZero())
+            SpawnCollectables(reward, false);
+        if (!visitorQueue.IsEmpty())
+            moveQueueUp(GetWorkersNeeded());
+        return;
+    }
+
+    // The bath and the lounge serve one visitor a round. (The cauldron's
+    // meals and the nest's rides end with their own villagers' tasks.)
+    int wish = 0;
+    AmountList reward;
+    if (type == BuildingType::BathHouse)
+    {
+        wish = EffectBathWish;
+        reward = Balance::HumanBathWishReward * bonuses.rubberDuckBonus;
+    }
+    else if (type == BuildingType::CocktailLounge)
+    {
+        wish = EffectCocktailWish;
+        reward = Balance::HumanCocktailWishReward * bonuses.wineBottleBonus;
+    }
+    if (wish == 0 || members.IsEmpty())
+        return;
+    Stovik* visitor = members[0];
+    RemoveMember(visitor);
+    visitor->StopTimer(wish, 0, false);
+    if (!reward.IsZero())
+        SpawnCollectables(reward, false);
+    visitor->DropTaskCommands(StovikTask::Visit, true);
+    if (level->IsMenuLevel())
+        visitor->SetTask(visitor->IsIdle() ? StovikTask::NextJob : StovikTask::Resume, nullptr);
+    else
+        visitor->SetTask(StovikTask::Smile, nullptr);
+    if (!visitorQueue.IsEmpty())
+        moveQueueUp(1);
+}

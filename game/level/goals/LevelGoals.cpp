@@ -6,6 +6,7 @@
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -21,6 +22,10 @@ constexpr int kHumansNeededText = 49;  // "Hud.Goal.HumansNeeded"
 constexpr int kEnemiesNeededText = 50; // "Hud.Goal.EnemiesNeeded"
 constexpr int kWishesNeededText = 51;  // "Hud.Goal.WishesNeeded"
 constexpr int kFoodWish = 4;
+// The codes of the human event of a met wish and the enemy event of a beaten
+// enemy.
+constexpr int32_t kWishWasMetEvent = 0;
+constexpr int32_t kEnemyKilledEvent = 0;
 
 bool Is(const WString& name, const char16_t* attribute)
 {
@@ -199,9 +204,10 @@ void MeetWishesGoal::OnWishMet(int metWish)
 
 void MeetWishesGoal::OnHumanEvent(int32_t code, Stovik* villager)
 {
-    // The met wish is the villager's to tell; villagers are not in yet, so
-    // nothing fires this event. They call OnWishMet with it once they are.
-    (void)code, (void)villager;
+    // The villager tells which of its wishes was met; the other human
+    // events (a walk finished) are no wish.
+    if (code == kWishWasMetEvent && villager != nullptr)
+        OnWishMet(villager->GetLastWishMet());
 }
 
 bool MeetWishesGoal::CountsWish(int32_t code, Stovik* villager) const
@@ -280,8 +286,7 @@ void KillEnemiesGoal::OnEnemyKilled(int enemyClassOf, int enemyTypeOf)
 
 void KillEnemiesGoal::OnEnemyEvent(int32_t code, Enemy* enemy)
 {
-    // Code 0: the enemy was beaten (by the hammer, a tower or a dragon).
-    if (code == 0 && enemy != nullptr)
+    if (code == kEnemyKilledEvent && enemy != nullptr)
         OnEnemyKilled(enemy->GetEnemyClass(), enemy->GetEnemyType());
 }
 

@@ -17,20 +17,24 @@ TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
     ASSERT_TRUE(game.Frames(30));
     const LevelScreen* level = game.App().GetRunningLevel();
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetGoals().size(), 2u);
-    const Goal* people = level->FindGoalById("people");
-    const Goal* huts = level->FindGoalById("huts");
-    ASSERT_NE(people, nullptr);
-    ASSERT_NE(huts, nullptr);
-    EXPECT_EQ(people->GetKind(), GoalKind::Population);
-    EXPECT_EQ(huts->GetKind(), GoalKind::OwnBuilding);
-    EXPECT_TRUE(people->IsStarted());
-    EXPECT_TRUE(huts->IsStarted());
-    // The homes hold fewer people than the level wants, and the level has
-    // one hut of the two wanted.
-    EXPECT_EQ(people->GetStatus(), GoalStatus::Unmet);
-    EXPECT_EQ(huts->GetStatus(), GoalStatus::Unmet);
-    EXPECT_EQ(static_cast<const BuildingGoal*>(huts)->GetProgress(), 1);
+    ASSERT_EQ(level->GetGoals().size(), 3u);
+    const Goal* pork = level->FindGoalById("pork");
+    const Goal* hut = level->FindGoalById("biggerHut");
+    const Goal* mill = level->FindGoalById("mill");
+    ASSERT_NE(pork, nullptr);
+    ASSERT_NE(hut, nullptr);
+    ASSERT_NE(mill, nullptr);
+    EXPECT_EQ(pork->GetKind(), GoalKind::Income);
+    EXPECT_EQ(hut->GetKind(), GoalKind::UpgradeBuilding);
+    EXPECT_EQ(mill->GetKind(), GoalKind::OwnBuilding);
+    for (const Goal* goal : {pork, hut, mill})
+    {
+        EXPECT_TRUE(goal->IsStarted()) << goal->GetId().c_str();
+        EXPECT_EQ(goal->GetStatus(), GoalStatus::Unmet) << goal->GetId().c_str();
+    }
+    // The farm has no swineherd yet, no hut is upgraded, and the windmill
+    // is only a site, which does not count as owned.
+    EXPECT_EQ(static_cast<const BuildingGoal*>(mill)->GetProgress(), 0);
     EXPECT_FALSE(level->IsLevelCompleted());
     EXPECT_FALSE(game.LogHas("no kind of goal"));
     EXPECT_FALSE(game.LogHas("only a script could start"));

@@ -101,3 +101,152 @@ inline bool LevelTakesThePointer(const LevelScreen& level)
 }
 
 } // namespace play
+
+// ---- Career: PigValley, StoneCircle and DragonCoast: the player's steps the
+// plays of these levels share.
+#include "game/app/widgets/ImageButton.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
+#include "game/hud/Hud.h"
+#include "game/level/goals/Goal.h"
+#include "game/ui/LevelEndScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace play
+{
+
+// The HUD's speed button 0..3 once the HUD has slid in; 3 is the fastest.
+constexpr Spot SpeedButtonSpot(int index)
+{
+    return Spot{345 + 40 * index, 745};
+}
+
+// The player picks the highest game speed.
+inline bool ChooseTheHighestSpeed(PlayDriver& game, LevelScreen& level)
+{
+    if (!game.RunUntil(
+            [&]
+            {
+                const Hud* hud = level.GetHeadsUpDisplay();
+                return hud != nullptr && hud->GetHideFactor() == 0.0f;
+            },
+            300))
+        return false;
+    const Spot fastest = SpeedButtonSpot(3);
+    game.Click(fastest.x, fastest.y);
+    return game.Frames(2) && level.GetGameSpeed() == 4.0f;
+}
+
+inline Building* NamedBuilding(const LevelScreen& level, const char* name)
+{
+    return dynamic_cast<Building*>(level.FindEntityByName(name));
+}
+
+// Where the player clicks a building: the middle of its picture, below the
+// row of resident buttons over its top, above the villagers who stand in
+// front of it and above the HUD's bottom bar.
+inline Spot BuildingSpot(const Building& building)
+{
+    const Rect box = building.GetScreenInterfaceRect();
+    return Spot{static_cast<int>(box.x + box.w / 2),
+                std::min(static_cast<int>(box.y + box.h * 0.45f), 680)};
+}
+
+// Moves the pointer onto the building, lets its hover arm and clicks it.
+inline void ClickBuilding(PlayDriver& game, const Building& building)
+{
+    const Spot at = BuildingSpot(building);
+    game.MoveMouse(at.x, at.y);
+    game.Frames(2);
+    game.Click(at.x, at.y);
+    game.Frames(2);
+}
+
+// Clicks the building until the condition holds, as a player whose click
+// landed on a villager in front of it or on a neighbour's picture tries
+// again a little further up or down; false when no spot took.
+template <typename Condition>
+bool ClickBuildingUntil(PlayDriver& game, const Building& building, const Condition& done)
+{
+    const Rect box = building.GetScreenInterfaceRect();
+    for (const float down : {0.45f, 0.6f, 0.3f, 0.75f})
+        for (const float across : {0.5f, 0.35f, 0.65f})
+        {
+            const int x = static_cast<int>(box.x + box.w * across);
+            const int y = std::min(static_cast<int>(box.y + box.h * down), 680);
+            game.MoveMouse(x, y);
+            game.Frames(2);
+            game.Click(x, y);
+            game.Frames(2);
+            if (done())
+                return true;
+        }
+    return false;
+}
+
+// Clicks the building's floating icon, which pops up while a villager
+// wishes for what it offers; false when it never came.
+inline bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit)
+{
+    BuildingIconButton* button = building.GetIconButton();
+    if (button == nullptr ||
+        !game.RunUntil([&] { return button->IsShown() && button->GetAppear() >= 1.0f; },
+                       frameLimit))
+        return false;
+    const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
+    const int x = static_cast<int>(-corner.x) + 25, y = static_cast<int>(-corner.y) + 25;
+    game.MoveMouse(x, y);
+    game.Frames(2);
+    game.Click(x, y);
+    return game.Frames(2);
+}
+
+// The won level's end screen: the player waits for its Next button and
+// clicks it; false when the button never came.
+inline bool ClickTheLevelEndsNext(PlayDriver& game, LevelScreen& level)
+{
+    auto* screen = dynamic_cast<LevelEndScreen*>(level.GetLevelEndScreen());
+    if (screen == nullptr ||
+        !game.RunUntil([&] { return Shown(screen) && screen->GetNextButton()->IsHitTestable(); },
+                       2000))
+        return false;
+    game.Frames(30);
+    game.Click(kLevelEndNext.x, kLevelEndNext.y);
+    return game.Frames(1);
+}
+
+// The world map is shown and no level runs.
+inline bool MapShown(PlayDriver& game)
+{
+    return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
+}
+
+// The profile's count of completed career levels, as profiles.xml has it.
+inline std::string CompletedLevelsRecord(int count)
+{
+    return "numCareerLevelsCompleted=\"" + std::to_string(count) + "\"";
+}
+
+// The level's goals as "id: met" or "id: unmet", for the messages of a
+// play that did not win.
+inline std::string GoalsState(const LevelScreen& level)
+{
+    std::string text;
+    for (const auto& goal : level.GetGoals())
+        text += std::string(goal->GetId().c_str()) + (goal->IsMetNow() ? ": met " : ": unmet ");
+    return text;
+}
+
+// No line of the log tells of an error or a missing file.
+inline testing::AssertionResult LogIsClean(const PlayDriver& game)
+{
+    for (const std::string& line : game.LogLines())
+        for (const char* bad : {"error", "missing", "not found", "could not", "Failed opening"})
+            if (line.find(bad) != std::string::npos)
+                return testing::AssertionFailure() << line;
+    return testing::AssertionSuccess();
+}
+
+} // namespace play

@@ -221,12 +221,33 @@ struct Footprint
     int w, h;
 };
 constexpr Footprint kFootprints[] = {
-    {"MainBuilding", 4, 4}, {"Hut", 2, 2},         {"ForesterHut", 2, 2}, {"PigFarm", 3, 3},
-    {"WheatField", 2, 2},   {"TreeForest1", 1, 1}, {"BerryBush", 1, 1},   {"Totem", 1, 1},
-    {"Bush", 1, 1},         {"Flowerbed", 1, 1},   {"Well", 1, 1},        {"AppleTree", 1, 1},
-    {"Windmill", 2, 2},     {"House", 3, 3},       {"Theatre", 3, 3},     {"DefensiveTower", 2, 2},
-    {"Statue", 1, 1},       {"GoldField", 2, 2},   {"ModernHut", 2, 2},   {"CocktailLounge", 2, 2},
-    {"Idol", 2, 2},         {"DragonNest", 3, 3},  {"SavageHut", 2, 2},   {"Lunapark", 4, 4},
+    {"MainBuilding", 4, 4},
+    {"Hut", 2, 2},
+    {"ForesterHut", 2, 2},
+    {"PigFarm", 3, 3},
+    {"WheatField", 2, 2},
+    {"TreeForest1", 1, 1},
+    {"BerryBush", 1, 1},
+    {"Totem", 1, 1},
+    {"Bush", 1, 1},
+    {"Flowerbed", 1, 1},
+    {"Well", 1, 1},
+    {"AppleTree", 1, 1},
+    {"Windmill", 2, 2},
+    {"House", 3, 3},
+    {"Theatre", 3, 3},
+    {"DefensiveTower", 2, 2},
+    {"Statue", 1, 1},
+    {"GoldField", 2, 2},
+    {"ModernHut", 2, 2},
+    {"CocktailLounge", 2, 2},
+    {"Idol", 2, 2},
+    {"DragonNest", 3, 3},
+    {"SavageHut", 2, 2},
+    {"Lunapark", 4, 4},
+    // ---- Career: PigValley, StoneCircle and DragonCoast
+    {"BigHouse", 3, 3},
+    {"BathHouse", 3, 3},
 };
 // ---- Special buildings
 constexpr Footprint kSpecialFootprints[] = {
@@ -408,22 +429,31 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
     }
     // ---- Career: PigValley
+    // The valley lives on its pigs: a swineherd at the farm brings the pork in, the first hut
+    // is made bigger for the farmers, and a windmill is put up.
     else if (level == "PigValley")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("Income", {{"id", "pork"}, {"count", "Food:4"}});
+        xml.Empty("UpgradeBuilding", {{"id", "biggerHut"}, {"kind", "Hut"}, {"upgrades", "1"}});
+        xml.Empty("OwnBuilding", {{"id", "mill"}, {"kind", "Windmill"}, {"how", "construct"}});
     }
     // ---- Career: StoneCircle
+    // A winter night at the stone circle: the burnt hut is rebuilt, the old leader's men are
+    // driven from his house, and the frozen bathers get their bath.
     else if (level == "StoneCircle")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("RepairBuilding", {{"id", "rebuilt"}, {"kind", "ModernHut"}});
+        xml.Empty("KickAway", {{"id", "leader"}, {"kind", "LeaderHouse"}});
+        xml.Empty("MeetWishes", {{"id", "bath"}, {"wish", "Bath"}, {"count", "2"}});
     }
     // ---- Career: DragonCoast
+    // The last stand on the coast: the raiders are beaten off and the villagers get their
+    // show, both at once to hold the coast.
     else if (level == "DragonCoast")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("KillEnemies", {{"id", "raid"}, {"enemyClass", "Robber"}, {"count", "1"}});
+        xml.Empty("MeetWishes", {{"id", "show"}, {"wish", "Theatre"}, {"count", "2"}});
+        xml.Empty("GroupOfGoals", {{"id", "coast"}, {"goals", "raid show"}});
     }
     // ---- Special buildings: Wheatlands
     else if (level == "Wheatlands")
@@ -548,6 +578,33 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("PigFarm", "farm", c0 - 6, r0 - 5);
         place("DragonNest", "nest", c0 + 5, r0 - 5);
         place("Theatre", "theatre", c0 + 5, r0 + 3);
+    }
+    // ---- Career: DragonCoast: the lounge and a big house of the coast village.
+    if (std::string(design.name) == "DragonCoast")
+    {
+        place("CocktailLounge", "lounge", c0 - 2, r0 - 6);
+        place("BigHouse", "bigHouse", c0 - 6, r0 + 5);
+    }
+    // ---- Career: PigValley: the pig farm by the pond, a windmill to build beside it, and the
+    // farmers' houses.
+    if (std::string(design.name) == "PigValley")
+    {
+        place("PigFarm", "farm", c0 + 5, r0 + 1);
+        place("Windmill", "mill", c0 - 1, r0 - 5);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+        place("House", "house", c0 - 6, r0 - 5);
+        place("BigHouse", "bigHouse", c0 - 5, r0 + 6);
+    }
+    // ---- Career: StoneCircle: the hut that burnt in the cold, the old leader's house, the
+    // bath house, and the idol and statue of the circle.
+    if (std::string(design.name) == "StoneCircle")
+    {
+        place("ModernHut", "burntHut", c0 + 5, r0 - 4);
+        buildings.back().attributes.push_back({"isBurnOut", "true"});
+        place("LeaderHouse", "leaderHouse", c0 - 5, r0 - 6);
+        place("BathHouse", "bath", c0 + 5, r0 + 2);
+        place("Idol", "idol", c0 - 1, r0 - 7);
+        place("Statue", "statue", c0 + 2, r0 - 3);
     }
     // ---- Special buildings: a sown field and one to sow, the cauldron, the tower, a hut to buy
     // and a leader's house, garbage with goods in it, the cave, trees and a bridge to build.
@@ -772,6 +829,27 @@ void WriteLevel(Context& context, const LevelDesign& design)
             "\nsetpos " + square + "\nshow\nspawn\npatrol " + square + " 2 1\nwaithouse\nhide\n";
         xml.Open("Npc",
                  {{"id", "Stranger"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 1)}});
+        xml.Element("script", {}, script);
+        xml.Close();
+    }
+
+    // ---- Career: StoneCircle and DragonCoast: two villagers of the village square ask for
+    // the bath (the theatre on the coast) as soon as the level starts; an old woman brings
+    // the news and stays on the square.
+    if (std::string(design.name) == "StoneCircle" || std::string(design.name) == "DragonCoast")
+    {
+        const bool circle = std::string(design.name) == "StoneCircle";
+        const char* const first = circle ? "bather1" : "fan1";
+        const char* const second = circle ? "bather2" : "fan2";
+        xml.Empty("Human", {{"id", first}, {"position", Centre(c0 + 1, r0 - 1)}});
+        xml.Empty("Human", {{"id", second}, {"position", Centre(c0 + 2, r0 - 1)}});
+        const std::string square = std::to_string(c0 - 1) + " " + std::to_string(r0 - 1);
+        const std::string wish = circle ? "Bath" : "Theatre";
+        const std::string script = "\nsetpos " + square + "\nshow\nsetEntityVar " + first +
+                                   " Wish " + wish + "\nsetEntityVar " + second + " Wish " + wish +
+                                   "\npatrol " + square + " 2 1\n";
+        xml.Open("Npc",
+                 {{"id", "Herald"}, {"class", "farmer"}, {"position", Centre(c0 - 1, r0 - 1)}});
         xml.Element("script", {}, script);
         xml.Close();
     }
