@@ -824,13 +824,15 @@ private:
     Array<Creature*> animals;
 
     // ---- Arrivals: the villager lists (members, visitors, queue) keep the
-    // order a save gave them. A building's state is read before the
-    // villagers rejoin it, so it keeps the saved ids until they have.
+    // order a save gave them, and a pig farm its keeper. A building's state
+    // is read before the villagers rejoin it, so it keeps the saved ids until
+    // they have.
 public:
     void RestoreSavedListOrder();
 
 private:
     std::array<std::vector<int32_t>, 3> savedListIds;
+    int32_t savedKeeperId = -1;
 
     // ---- Resident buttons (BuildingActionButton.cpp): one button per member
     // of a ForesterHut or PigFarm, in a row above the building; a click on

@@ -137,8 +137,8 @@ void Building::WriteDump(GameStateDump& dump, bool identityOnly) const
     WriteVillagerIds(dump, members);
     WriteVillagerIds(dump, visitors);
     WriteVillagerIds(dump, visitorQueue);
-    WriteIdList(dump);          // animals
-    dump.WriteInt(int32_t(-1)); // keeper
+    WriteIdList(dump); // animals
+    dump.WriteInt(LevelScreen::GetEntityId(keeper));
     dump.WriteInt(int32_t(-1)); // partner
     dump.WriteByte(GetParent() != nullptr);
 }
@@ -227,8 +227,9 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     savedListIds[0] = ReadVillagerIds(dump);
     savedListIds[1] = ReadVillagerIds(dump);
     savedListIds[2] = ReadVillagerIds(dump);
-    SkipIdList(dump);    // animals
-    dump.ReadInt(value); // keeper
+    SkipIdList(dump); // animals
+    savedKeeperId = -1;
+    dump.ReadInt(savedKeeperId);
     dump.ReadInt(value); // partner
     bool onLevel = false;
     dump.ReadByte(onLevel);
@@ -292,4 +293,11 @@ void Building::RestoreSavedListOrder()
     PutInSavedOrder(visitorQueue, savedListIds[2], level);
     for (std::vector<int32_t>& ids : savedListIds)
         ids.clear();
+    // The farm's keeper comes back only as one of its own members.
+    keeper = nullptr;
+    if (savedKeeperId >= 0 && level != nullptr)
+        if (auto* villager = dynamic_cast<Stovik*>(level->FindEntityById(savedKeeperId));
+            villager != nullptr && members.Contains(villager))
+            keeper = villager;
+    savedKeeperId = -1;
 }

@@ -342,6 +342,12 @@ bool Stovik::ReleaseOldPlan(int32_t task, LevelEntity* target)
     // it stands: the pile that holds them is made by the collectables, which
     // hand the carried goods over when they come; until then the villager
     // keeps them.
+
+    // A keeper called away gives up the farm's place.
+    if (!commands.IsEmpty())
+        if (auto* workplace = dynamic_cast<Building*>(commands.Last().target);
+            workplace != nullptr && workplace->GetKeeper() == this)
+            workplace->SetKeeper(nullptr);
     return false;
 }
 
@@ -461,8 +467,13 @@ bool Stovik::PlanWork(Building* building)
     // A pig farm's keeper works outside in the pen; everyone else works
     // hidden inside.
     CreatureCommand work = Command(StovikTask::Work, building, true, StovikAction::Hidden, -1.0f);
-    if (building->GetBuildingType() == BuildingType::PigFarm)
+    // A pig farm has one keeper's place, out in the pen; whoever comes while
+    // it is taken helps hidden inside. Without the place taken the farm would
+    // call its keeper anew in every frame.
+    if (building->GetBuildingType() == BuildingType::PigFarm &&
+        (building->GetKeeper() == nullptr || building->GetKeeper() == this))
     {
+        building->SetKeeper(this);
         work.action = StovikAction::Work;
         work.other = building;
     }

@@ -466,6 +466,10 @@ public:
     // stand in front of the home (appearAtHome) or walk in from an arrival
     // point.
     void AddStoviks(int count, Building* home, bool appearAtHome);
+    // The same, for newcomers who take the home's places from firstPlace on:
+    // a caller that adds them one at a time still gets the main building's
+    // man and woman as its first two.
+    void AddResidents(int count, Building* home, bool appearAtHome, int firstPlace);
     // ---- Arrivals: the one who moves into a new home before anybody new
     // is made: a homeless villager, or the villager a scripted character
     // waiting for a house turns into (converted), or null.

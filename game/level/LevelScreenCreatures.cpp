@@ -52,13 +52,16 @@ void LevelScreen::AddNamedVillagers()
                              : nullptr;
         if (villager == nullptr)
         {
-            // The first two people of the main building are a man and a woman.
-            const int32_t gender = i < 2 ? static_cast<int32_t>(i) : RandomInt(2);
-            villager = new Stovik(gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName,
-                                  gender, home);
-            AddEntity(villager);
-            home->AddResident(villager);
-            resources[6] += 1;
+            // A homeless villager or a character waiting for a house is taken
+            // before anybody new is made, as for any home. The record's place
+            // among the main building's people keeps its second a woman
+            // although the newcomers come one at a time.
+            const int before = home->GetResidentCount();
+            AddResidents(1, home, true, static_cast<int>(i));
+            if (home->GetResidentCount() > before)
+                villager = dynamic_cast<Stovik*>(home->GetResident(before));
+            if (villager == nullptr)
+                continue;
         }
         if (!record.name.IsEmpty())
             villager->SetName(record.name);

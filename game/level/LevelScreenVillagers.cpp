@@ -91,6 +91,11 @@ Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
 
 void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
 {
+    AddResidents(count, home, appearAtHome, 0);
+}
+
+void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int firstPlace)
+{
     if (home == nullptr)
         return;
     for (int i = 0; i < count; ++i)
@@ -107,8 +112,9 @@ void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
         }
         int32_t gender = RandomInt(2);
         // The first two people of the main building are a man and a woman.
-        if (home->GetBuildingType() == BuildingType::MainBuilding && i < 2)
-            gender = i;
+        const int place = firstPlace + i;
+        if (home->GetBuildingType() == BuildingType::MainBuilding && place < 2)
+            gender = place;
         AwardPeopleTrophy(static_cast<int>(villagers.size()));
         auto* villager = new Stovik(
             gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);

@@ -182,6 +182,77 @@ TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalk
     EXPECT_EQ(People(), 2);
 }
 
+TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAWoman)
+{
+    // The level file's villagers come one at a time to the main building:
+    // each is a newcomer like any other (a homeless one first, the level's
+    // wish permission, the People stock), and the records keep their places
+    // among its people, so the second is its woman.
+    struct Case
+    {
+        const char* name;
+        bool homeless;
+        std::vector<int> genders; // of the main building's people, by record
+        int madeAnew;
+    };
+    const Case cases[] = {
+        {"nobody waiting", false, {0, 1, -1}, 3},
+        {"a homeless man takes the first name", true, {0, 1, -1}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeGameServices caseServices;
+        LevelScreen village{caseServices, nullptr, nullptr};
+        caseServices.widgets.AddChild(&village);
+        Building* home = CreateBuilding(BuildingType::MainBuilding).release();
+        village.AddEntity(home);
+        ASSERT_TRUE(home->PlaceAt(12, 12));
+        home->FinishPlacement();
+        village.SetMainBuilding(home);
+        Stovik* homeless = nullptr;
+        if (c.homeless)
+        {
+            homeless = new Stovik(WString(u"Mister X"), 0, nullptr);
+            village.AddEntity(homeless);
+            homeless->SetMapPosition(village.GridToScreen(4.5f, 4.5f));
+            homeless->StartTimer(EffectHomeless);
+        }
+        village.SetVillagersCanWish(false);
+        const IntPoint places[] = {{400, 300}, {450, 320}, {500, 340}};
+        village.AddHumanRecord(String("chief"), places[0]);
+        village.AddHumanRecord(String(""), places[1]);
+        village.AddHumanRecord(String("third"), places[2]);
+
+        village.AddNamedVillagers();
+        ASSERT_EQ(home->GetResidentCount(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            auto* villager = dynamic_cast<Stovik*>(home->GetResident(i));
+            ASSERT_NE(villager, nullptr);
+            if (c.genders[static_cast<size_t>(i)] >= 0)
+            {
+                EXPECT_EQ(villager->GetGender(), c.genders[static_cast<size_t>(i)]);
+            }
+            EXPECT_EQ(villager->GetHome(), home);
+            EXPECT_FALSE(villager->HasTimedEffect(EffectHomeless));
+            EXPECT_FALSE(villager->CanWish());
+            EXPECT_EQ(villager->GetMapPosition(),
+                      Vector2(static_cast<float>(places[i].x), static_cast<float>(places[i].y)));
+            EXPECT_TRUE(villager->IsVisible());
+        }
+        if (homeless != nullptr)
+        {
+            EXPECT_EQ(home->GetResident(0), homeless);
+            EXPECT_EQ(homeless->GetName(), String("chief"));
+        }
+        EXPECT_EQ(village.GetVillagers().size(), 3u);
+        EXPECT_EQ(village.GetResourceAmount(ItemType::People), c.madeAnew);
+        caseServices.widgets.RemoveChild(&village);
+    }
+}
+
 TEST_F(ArrivalsFixture, TheSpawnWordMakesAHomelessVillagerWhereItsCharacterStands)
 {
     Npc* npc = Character(u"setdir up\nspawn\nwaitFlag never\n", 9.5f, 19.5f);

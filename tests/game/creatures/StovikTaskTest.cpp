@@ -321,3 +321,28 @@ TEST_F(VillageFixture, LeavingTheScriptRectangleRunsToTheNearestSquareOutside)
     villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
     EXPECT_EQ(Plan(*villager), before);
 }
+
+// A pig farm has one keeper's place, in the pen. The keeper who takes it
+// walks his rounds there while the farm leaves him be (a farm without a
+// keeper calls its first worker anew, which held a keeper who never took
+// the place at the pen's gate for good); called away, he frees the place.
+TEST_F(VillageFixture, APigFarmsKeeperTakesThePlaceAndWorksHisRoundsInThePen)
+{
+    SeedRandom(7);
+    Building* farm = Place(BuildingType::PigFarm, 18, 4);
+    TestVillager* keeper = Villager(12.5f, 12.5f);
+    keeper->SetTask(StovikTask::Work, farm);
+    EXPECT_EQ(farm->GetKeeper(), keeper);
+
+    bool tended = false;
+    for (int frame = 0; frame < 1200 && !tended; ++frame)
+    {
+        level.Update(0.05f);
+        tended = keeper->GetTopCommand().action == StovikAction::WorkA;
+    }
+    EXPECT_TRUE(tended) << Plan(*keeper);
+    EXPECT_EQ(farm->GetKeeper(), keeper);
+
+    keeper->SetTask(StovikTask::Idle, nullptr);
+    EXPECT_EQ(farm->GetKeeper(), nullptr);
+}

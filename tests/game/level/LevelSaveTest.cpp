@@ -511,3 +511,29 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
     back->SaveLevelToDump();
     EXPECT_EQ(Bytes(back->GetDump()), saved);
 }
+
+// A pig farm's keeper is saved with the farm and comes back as its keeper.
+TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
+{
+    LevelScreen& level = NewLevel();
+    Building* farm = Place(level, BuildingType::PigFarm, 6, 6, "farm");
+    for (const char16_t* name : {u"Ada", u"Bo"})
+    {
+        auto* villager = new Stovik(WString(name), 0, nullptr);
+        level.AddEntity(villager);
+        villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        farm->AddMember(villager);
+    }
+    farm->SetKeeper(level.GetVillagers()[1]);
+
+    std::vector<uint8_t> saved;
+    LevelScreen* back = SaveAndRestore(level, &saved);
+    ASSERT_NE(back, nullptr) << logs.All();
+    const Building* again = Named(*back, "farm");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->GetKeeper(), nullptr);
+    EXPECT_EQ(again->GetKeeper()->GetTypeName(), WString(u"Bo"));
+    EXPECT_EQ(again->GetKeeper()->GetLevel(), back);
+    back->SaveLevelToDump();
+    EXPECT_EQ(Bytes(back->GetDump()), saved);
+}

@@ -82,5 +82,21 @@ TEST(MenuVillagePlay, AMenuVillagerWalksToANamedBuildingToWorkThere)
                 worker->GetCurrentTask() == StovikTask::Build);
     game.Frames(30);
     EXPECT_TRUE(game.MatchesPicture("menu_village"));
+
+    // It gets there and works: a command at the building that is no walk
+    // comes on top (the farm's keeper walks his rounds in the pen), and the
+    // farm lets it be, so it is still at work a while later.
+    auto atWork = [&]
+    {
+        const CreatureCommand& top = worker->GetTopCommand();
+        return top.target == target && top.atTarget && !top.isMove;
+    };
+    ASSERT_TRUE(game.RunUntil(atWork, 3000))
+        << "stands at " << worker->GetMapPosition().x << "," << worker->GetMapPosition().y;
+    game.Frames(100);
+    EXPECT_TRUE(worker->GetCurrentTask() == StovikTask::Work ||
+                worker->GetCurrentTask() == StovikTask::Build);
+    EXPECT_EQ(worker->GetTopCommand().target, target);
+    EXPECT_TRUE(game.MatchesPicture("menu_village_at_work"));
     EXPECT_FALSE(game.LogHas("Failed opening"));
 }
