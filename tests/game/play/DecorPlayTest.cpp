@@ -49,7 +49,8 @@ TEST(DecorPlay, TheRainyHillsShowDecorOfEveryKindAndTheRainFalls)
     EXPECT_EQ(Count<LightflySwarm>(level), 1);
     EXPECT_EQ(Count<WaterfallSpray>(level), 1);
     EXPECT_EQ(Count<Wave>(level), 2);
-    EXPECT_EQ(Count<BuildingEffect>(level), 2);
+    // The two campfires, and the fire of the hut that burns on the hill.
+    EXPECT_EQ(Count<BuildingEffect>(level), 3);
     EXPECT_FALSE(game.LogHas("Referenced decor"));
 
     WeatherOverlay* rain = level->GetWeatherOverlay();

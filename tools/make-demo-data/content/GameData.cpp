@@ -138,6 +138,15 @@ constexpr KindExtra kKindExtras[] = {
     {"DefensiveTower", "speed", "1.5"},
 };
 
+// ---- Career: deposits. What a berry bush, an apple tree and a gold field hold for a harvest:
+// the gatherers of the career's first levels pick them.
+struct KindDeposit
+{
+    const char* kind;
+    int deposit;
+};
+constexpr KindDeposit kDeposits[] = {{"BerryBush", 20}, {"AppleTree", 20}, {"GoldField", 30}};
+
 void WriteBalance(Context& context)
 {
     XmlText xml;
@@ -192,6 +201,9 @@ void WriteBalance(Context& context)
     value("HumanDinoWishReward", "Gold:6");
     value("HumanFoodWishReward", "Food:3");
     value("BigWheatFieldConstructionCost", "Gold:20");
+    // ---- Career: BerryHills. Firemen who come in time put a fire out in a few seconds of
+    // the level, before the building has burnt down.
+    value("PutOutFireCostTime", "12");
 
     xml.Open("Constructions");
     for (const KindBalance& k : kKinds)
@@ -204,6 +216,10 @@ void WriteBalance(Context& context)
             attributes.push_back({"maxWorkers", std::to_string(k.workers)});
         if (k.tenants > 0)
             attributes.push_back({"maxTenants", std::to_string(k.tenants)});
+        // ---- Career: deposits
+        for (const KindDeposit& d : kDeposits)
+            if (std::string(k.kind) == d.kind)
+                attributes.push_back({"resourceDeposit", std::to_string(d.deposit)});
         if (k.income > 0)
         {
             attributes.push_back({"income", std::to_string(k.income)});

@@ -249,6 +249,8 @@ constexpr Footprint kFootprints[] = {
     {"BigHouse", 3, 3},
     {"BathHouse", 3, 3},
 };
+// ---- Career: BerryHills
+constexpr Footprint kCareerFootprints[] = {{"Mine", 2, 2}};
 // ---- Special buildings
 constexpr Footprint kSpecialFootprints[] = {
     {"BigWheatField", 3, 3}, {"Cauldron", 2, 2},    {"LeaderHouse", 2, 2},
@@ -262,6 +264,10 @@ Footprint FootprintOf(const std::string& type)
         if (type == f.type)
             return f;
     for (const Footprint& f : kSpecialFootprints)
+        if (type == f.type)
+            return f;
+    // ---- Career: BerryHills
+    for (const Footprint& f : kCareerFootprints)
         if (type == f.type)
             return f;
     throw std::runtime_error("level layout: no footprint for " + type);
@@ -410,23 +416,40 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
         xml.Empty("Population", {{"id", "story"}, {"count", "6"}, {"dontAutoStart", "true"}});
     }
-    // ---- Career: FirstCamp
+    // ---- Career: FirstCamp. The tribe's first camp teaches the two things a chief does: a
+    // click on a pile sends a villager for it, a click on a site sends builders. The berries
+    // are fetched, a second hut is built, and its family makes the camp six.
     else if (level == "FirstCamp")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("PickupItems", {{"id", "berries"},
+                                  {"itemsId", "berries"},
+                                  {"count", "1"},
+                                  {"shortTitle", "Goal.FirstCamp.Berries"}});
+        xml.Empty("OwnBuilding",
+                  {{"id", "huts"}, {"kind", "Hut"}, {"how", "construct"}, {"count", "1"}});
+        xml.Empty("Population", {{"id", "people"}, {"count", "6"}});
     }
-    // ---- Career: RiverBend
+    // ---- Career: RiverBend. The village by the river wants wood: two woodcutters for the
+    // forester hut, the big house built for the families coming down the river, and a stock
+    // of wood for the winter.
     else if (level == "RiverBend")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("GetWorkers",
+                  {{"id", "woodcutters"}, {"workerType", "Woodcutter"}, {"count", "2"}});
+        xml.Empty("OwnBuilding",
+                  {{"id", "house"}, {"kind", "House"}, {"how", "construct"}, {"count", "1"}});
+        xml.Empty("Population", {{"id", "people"}, {"count", "13"}});
+        xml.Empty("CollectResources", {{"id", "wood"}, {"count", "Wood:40"}});
     }
-    // ---- Career: BerryHills
+    // ---- Career: BerryHills. In the rainy hills a hut has caught fire: firemen put it out
+    // before it burns down, gatherers pick the berry bushes, the chest is opened and the wood
+    // by the road fetched.
     else if (level == "BerryHills")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("PutOutFire", {{"id", "fire"}, {"kind", "Hut"}, {"count", "1"}});
+        xml.Empty("GetWorkers", {{"id", "gatherers"}, {"workerType", "Gatherer"}, {"count", "2"}});
+        xml.Empty("PickupItems",
+                  {{"id", "finds"}, {"count", "2"}, {"shortTitle", "Goal.BerryHills.Finds"}});
     }
     // ---- Career: PigValley
     // The valley lives on its pigs: a swineherd at the farm brings the pork in, the first hut
@@ -570,6 +593,27 @@ void WriteLevel(Context& context, const LevelDesign& design)
         buildings.back().attributes.push_back(site);
         place("ModernHut", "burningHut", c0 - 5, r0 - 7);
         buildings.back().attributes.push_back({"isBurning", "true"});
+    }
+    // ---- Career: FirstCamp. The site of the camp's second hut, across the road.
+    if (std::string(design.name) == "FirstCamp")
+    {
+        place("Hut", "hutSite", c0 + 4, r0 + 2);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+    }
+    // ---- Career: BerryHills. A hut on fire up the hill, two berry bushes, and the hills'
+    // gold field and mine with a totem, a bush, a flowerbed and a tree about the camp.
+    if (std::string(design.name) == "BerryHills")
+    {
+        place("Hut", "burningHut", c0 - 1, r0 - 7);
+        buildings.back().attributes.push_back({"isBurning", "true"});
+        place("BerryBush", "berryBush1", c0 + 3, r0 - 3);
+        place("BerryBush", "berryBush2", c0 + 5, r0 - 3);
+        place("GoldField", "goldField", c0 - 7, r0 + 3);
+        place("Mine", "mine", c0 + 7, r0 + 2);
+        place("Totem", "totem", c0 + 2, r0 - 2);
+        place("Bush", "", c0 - 2, r0 + 4);
+        place("Flowerbed", "", c0 + 1, r0 + 5);
+        place("TreeForest1", "", c0 + 7, r0 - 5);
     }
     // ---- Enemies and animals: the coast keeps pigs, a dragon and a theatre, which raiders
     // come for.
