@@ -115,7 +115,18 @@ constexpr KindBalance kKinds[] = {
     {"BridgePendant", "Wood:10", 6, 0, 0, 0, 0, 2, 2, ""},
     // ---- Arrivals: a hut for sale houses three once bought.
     {"SavageHut", "Gold:10", 5, 0, 3, 0, 0, 2, 2, ""},
+    // ---- Career: Newcomers: an oak is felled by one woodcutter in a few seconds.
+    {"TreeForest1", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
 };
+
+// ---- Career: Newcomers: the wood standing in a source, which a woodcutter
+// fells when the player clicks it.
+struct KindDeposit
+{
+    const char* kind;
+    int deposit;
+};
+constexpr KindDeposit kDeposits[] = {{"TreeForest1", 10}};
 
 void WriteBalance(Context& context)
 {
@@ -188,6 +199,9 @@ void WriteBalance(Context& context)
             attributes.push_back({"income", std::to_string(k.income)});
             attributes.push_back({"incomeTime", std::to_string(k.incomeTime)});
         }
+        for (const KindDeposit& d : kDeposits) // ---- Career: Newcomers
+            if (std::string(d.kind) == k.kind)
+                attributes.push_back({"resourceDeposit", std::to_string(d.deposit)});
         if (*k.upgradeCost == 0)
             xml.Empty(k.kind, attributes);
         else
