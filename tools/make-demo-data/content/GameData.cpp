@@ -116,7 +116,7 @@ constexpr KindBalance kKinds[] = {
     // ---- Arrivals: a hut for sale houses three once bought.
     {"SavageHut", "Gold:10", 5, 0, 3, 0, 0, 2, 2, ""},
     // ---- Career: Newcomers: an oak is felled by one woodcutter in a few seconds.
-    {"TreeForest1", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
+    {"TreeForest2", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
 };
 
 // ---- Career: Newcomers: the wood standing in a source, which a woodcutter
@@ -126,7 +126,7 @@ struct KindDeposit
     const char* kind;
     int deposit;
 };
-constexpr KindDeposit kDeposits[] = {{"TreeForest1", 10}};
+constexpr KindDeposit kDeposits[] = {{"TreeForest2", 10}};
 
 void WriteBalance(Context& context)
 {

@@ -598,11 +598,12 @@ void WriteLevel(Context& context, const LevelDesign& design)
     const bool newcomers = std::string(design.name) == "Newcomers";
     if (newcomers)
         place("SavageHut", "savageHut", c0 + 5, r0 + 2);
-    // ---- Career: Newcomers: two oaks to fell beside the road.
+    // ---- Career: Newcomers: two oaks to fell beside the road, of a kind no
+    // other level shows, whose balance gives them their wood.
     if (newcomers)
     {
-        place("TreeForest1", "oak1", c0 + 3, r0 - 3);
-        place("TreeForest1", "oak2", c0 - 1, r0 - 3);
+        buildings.push_back(layout.Place("TreeForest2", "oak1", 1, 1, c0 + 3, r0 - 3));
+        buildings.push_back(layout.Place("TreeForest2", "oak2", 1, 1, c0 - 1, r0 - 3));
     }
     // ---- Hidden-object building: the fairground stands across the road from
     // the main building.
