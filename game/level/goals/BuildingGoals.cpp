@@ -5,6 +5,7 @@
 #include "game/app/common/MoneyFormat.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/buildings/HutBuilding.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
@@ -35,13 +36,12 @@ bool WasConstructedByPlayer(const Building& building)
     return building.WasConstructed();
 }
 
-// Whether it is a hut that was bought or whose dwellers were kicked away. The
-// huts' own class keeps that flag; until it exists no building counts, and
-// "buy" goals wait.
+// Whether it is a hut that was bought or whose dwellers were kicked away; the
+// huts' own class keeps that flag.
 bool IsAcquiredHut(const Building& building)
 {
-    (void)building;
-    return false;
+    const auto* hut = dynamic_cast<const HutBuilding*>(&building);
+    return hut != nullptr && hut->IsAcquired();
 }
 
 } // namespace

@@ -294,6 +294,7 @@ void PlayDriver::OnFrameStart()
 {
     hooks->clock += 10;
     std::unique_lock<std::mutex> lock(mutex);
+    ++framesRun;
     atFrameStart = true;
     changed.notify_all();
     changed.wait(lock, [this] { return framesAllowed > 0; });
@@ -311,6 +312,12 @@ bool PlayDriver::Frames(int count)
     // The loading gate is waited on too: a held loader never blocks the frames.
     changed.wait(lock, [this] { return (framesAllowed == 0 && atFrameStart) || ended; });
     return !ended;
+}
+
+int PlayDriver::FramesRun() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return framesRun;
 }
 
 bool PlayDriver::RunUntil(const std::function<bool()>& condition, int frameLimit)

@@ -64,6 +64,8 @@ public:
 
     // Lets the game run this many frames; false when it ended meanwhile.
     bool Frames(int count);
+    // The frames the game has started so far: how long a scenario played.
+    int FramesRun() const;
     // Runs frames until the condition holds at a frame's start; false when it
     // did not within the limit or the game ended.
     bool RunUntil(const std::function<bool()>& condition, int frameLimit);
@@ -130,6 +132,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     int framesAllowed = 0;
+    int framesRun = 0;
     bool atFrameStart = false;
     bool ended = false;
     int exitCode = -1;

@@ -20,19 +20,25 @@ using namespace play;
 namespace
 {
 
-// Ann plays her first career level, which the "-level" option replaces.
-const char* const kAnnAtTheStart =
+// Ann stands before the storyteller's career level: the map's Play button
+// takes her back to it.
+const char* const kAnnBeforeTheStoryteller =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"0\" "
-    "currentCareerLevel=\"0\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"4\" "
+    "currentCareerLevel=\"4\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
     "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\">\n"
     "  </Player>\n"
     "</Profiles>\n";
 
+// The storyteller, among the level's characters (a listener waits beside him).
 Npc* Storyteller(LevelScreen* level)
 {
-    return level != nullptr && level->GetNpcs().size() == 1 ? level->GetNpcs()[0] : nullptr;
+    if (level != nullptr)
+        for (Npc* npc : level->GetNpcs())
+            if (npc->GetName() == String("BullSpear"))
+                return npc;
+    return nullptr;
 }
 
 int32_t TopAction(const Npc* npc)
@@ -59,7 +65,7 @@ bool InLevel(PlayDriver& game)
 TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
 {
     PlayDriver game("-level Storyteller");
-    game.PlaceUserFile("profiles.xml", kAnnAtTheStart);
+    game.PlaceUserFile("profiles.xml", kAnnBeforeTheStoryteller);
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     Npc* teller = Storyteller(level);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -428,10 +429,15 @@ TEST(LevelScriptTest, ValidationKeepsTheScriptOnTheGrid)
 TEST(LevelScriptTest, TheDemoStorytellerUsesEveryWord)
 {
     const LevelFileData data = ReadLevelFile(String(TUMBLEROOT_DATA_DIR "/Levels/Storyteller.xml"));
-    ASSERT_EQ(data.npcs.size(), 1u);
-    EXPECT_EQ(data.npcs[0].characterClass, 7);
+    // The storyteller, beside the listener who lets him go on.
+    ASSERT_EQ(data.npcs.size(), 2u);
+    const auto teller =
+        std::find_if(data.npcs.begin(), data.npcs.end(),
+                     [](const LevelNpcRecord& npc) { return npc.id == String("BullSpear"); });
+    ASSERT_NE(teller, data.npcs.end());
+    EXPECT_EQ(teller->characterClass, 7);
     LogCapture log;
-    std::vector<CreatureCommand> commands = ParseLevelScript(data.npcs[0].script);
+    std::vector<CreatureCommand> commands = ParseLevelScript(teller->script);
     EXPECT_EQ(ValidateLevelScript(commands, ScriptGrid{25, 29}), 0);
     EXPECT_EQ(log.All(), "");
     std::set<int32_t> used;

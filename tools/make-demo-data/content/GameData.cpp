@@ -118,6 +118,8 @@ constexpr KindBalance kKinds[] = {
     // ---- Special buildings: the fairground stands on the 4 x 4 squares the level layouts give
     // it; it is there from the start, nothing to build.
     {"Lunapark", "Wood:0", 0, 0, 0, 0, 0, 4, 4, ""},
+    // ---- Career: Newcomers: an oak is felled by one woodcutter in a few seconds.
+    {"TreeForest2", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
 };
 
 // ---- Special buildings: values of a kind beyond the village table above. The tower's reach
@@ -138,14 +140,16 @@ constexpr KindExtra kKindExtras[] = {
     {"DefensiveTower", "speed", "1.5"},
 };
 
-// ---- Career: deposits. What a berry bush, an apple tree and a gold field hold for a harvest:
-// the gatherers of the career's first levels pick them.
+// ---- Career: deposits. What a berry bush, an apple tree and a gold field hold for a harvest
+// (the gatherers of the career's first levels pick them), and the wood standing in an oak, which
+// a woodcutter fells when the player clicks it.
 struct KindDeposit
 {
     const char* kind;
     int deposit;
 };
-constexpr KindDeposit kDeposits[] = {{"BerryBush", 20}, {"AppleTree", 20}, {"GoldField", 30}};
+constexpr KindDeposit kDeposits[] = {
+    {"BerryBush", 20}, {"AppleTree", 20}, {"GoldField", 30}, {"TreeForest2", 10}};
 
 void WriteBalance(Context& context)
 {

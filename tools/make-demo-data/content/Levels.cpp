@@ -392,6 +392,22 @@ growWheat field
     xml.Open("Npc", {{"id", "BullSpear"}, {"class", "bullSpear"}, {"position", "600 420"}});
     xml.Element("script", {}, script);
     xml.Close();
+    // ---- Career: Storyteller: a listener who wants the rest of the story.
+    // Once the first part is told he asks to be clicked, and the click lets
+    // the storyteller go on.
+    const char* const listener = R"(
+setpos 8 17
+setdir down
+show
+waitFlag told
+popup !
+waitclick
+popup :)
+setFlag go
+)";
+    xml.Open("Npc", {{"id", "Listener"}, {"class", "headFamily1"}, {"position", "560 380"}});
+    xml.Element("script", {}, listener);
+    xml.Close();
 }
 
 // The goals of each level, one block per level (the main menu's village has none).
@@ -411,6 +427,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("CollectResources", {{"id", "food"}, {"count", "Food:50"}});
     }
     // ---- Scripts
+    // ---- Career: Storyteller: the second hut is the site the player orders
+    // once the story is told; its people make the six the story asks for.
     else if (level == "Storyteller")
     {
         xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
@@ -494,17 +512,25 @@ void WriteGoals(XmlText& xml, const std::string& level)
             {{"id", "farmer"}, {"workerType", "Farmer"}, {"count", "1"}, {"triggerStyle", "true"}});
         xml.Empty("KillEnemies", {{"id", "raiders"}, {"enemyClass", "Robber"}, {"count", "1"}});
     }
-    // ---- Arrivals: Newcomers
+    // ---- Career: Newcomers
+    // A stranger and his homeless companion wait for a home: the player buys
+    // the hut for sale, which brings them and one more newcomer into the
+    // village, and fells the two oaks beside the road for their fields.
     else if (level == "Newcomers")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("OwnBuilding",
+                  {{"id", "bought"}, {"kind", "SavageHut"}, {"how", "buy"}, {"count", "1"}});
+        xml.Empty("Population", {{"id", "people"}, {"count", "7"}});
+        xml.Empty("ExhaustSources", {{"id", "oaks"}, {"count", "2"}});
     }
-    // ---- Hidden-object building: Fairground
+    // ---- Career: Fairground
+    // The camp beside the fairground: the player buys a look round the fair,
+    // finds what its scene lists, and has the house the takings pay for built.
     else if (level == "Fairground")
     {
-        xml.Empty("Population", {{"id", "people"}, {"count", "20"}});
-        xml.Empty("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}, {"count", "2"}});
+        xml.Empty("SolvePuzzle", {{"id", "fair"}, {"count", "1"}});
+        xml.Empty("OwnBuilding",
+                  {{"id", "house"}, {"kind", "House"}, {"how", "construct"}, {"count", "1"}});
     }
     else
     {
@@ -673,14 +699,33 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("BridgePendant", "bridge", c0, r0 - 9);
         buildings.back().attributes.push_back(site);
     }
+    // ---- Career: Storyteller: the site of the second hut.
+    if (storyteller)
+    {
+        place("Hut", "hutSite", c0 + 4, r0 - 4);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+    }
     // ---- Arrivals: the hut for sale stands across the road from the main building.
     const bool newcomers = std::string(design.name) == "Newcomers";
     if (newcomers)
         place("SavageHut", "savageHut", c0 + 5, r0 + 2);
+    // ---- Career: Newcomers: two oaks to fell beside the road, of a kind no
+    // other level shows, whose balance gives them their wood.
+    if (newcomers)
+    {
+        buildings.push_back(layout.Place("TreeForest2", "oak1", 1, 1, c0 + 3, r0 - 3));
+        buildings.push_back(layout.Place("TreeForest2", "oak2", 1, 1, c0 - 1, r0 - 3));
+    }
     // ---- Hidden-object building: the fairground stands across the road from
     // the main building.
     if (std::string(design.name) == "Fairground")
         place("Lunapark", "fair", c0 + 5, r0 - 6);
+    // ---- Career: Fairground: the site of the house the fair's takings pay for.
+    if (std::string(design.name) == "Fairground")
+    {
+        place("House", "houseSite", c0 - 3, r0 - 4);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+    }
     // Bonus corn lies beside the road on free ground.
     for (int dc = -3; dc <= 3 && layout.bonus.size() < 3; ++dc)
     {

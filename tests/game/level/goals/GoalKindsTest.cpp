@@ -196,6 +196,21 @@ TEST_F(GoalsFixture, OwnBuildingRecountsOnlyAfterAConstructionEvent)
     EXPECT_FALSE(huts->CountsBuilding(ConstructionEvent::Constructed, nullptr));
 }
 
+TEST_F(GoalsFixture, ABuyGoalCountsAHutForSaleOnlyOnceItIsBought)
+{
+    auto* bought = Add<OwnBuildingGoal>("OwnBuilding", {{"kind", "SavageHut"}, {"how", "buy"}});
+    auto* any = Add<OwnBuildingGoal>("OwnBuilding", {{"kind", "SavageHut"}, {"count", "2"}});
+    Building* forSale = Place(BuildingType::SavageHut, 2, 2);
+    Place(BuildingType::SavageHut, 6, 2);
+    Frame();
+    EXPECT_EQ(bought->GetStatus(), GoalStatus::Unmet) << "standing is not bought";
+    EXPECT_EQ(any->GetStatus(), GoalStatus::JustMet);
+    forSale->OnEvent(BuildingAction::BuySavageHut);
+    Frame();
+    EXPECT_EQ(bought->GetStatus(), GoalStatus::JustMet);
+    EXPECT_EQ(bought->GetProgress(), 1);
+}
+
 TEST_F(GoalsFixture, BuildingEventsCountForTheKindsThatListenForThem)
 {
     Building* house = Place(BuildingType::House, 2, 2, {{"id", "Home"}, {"upgrade", "1"}});
