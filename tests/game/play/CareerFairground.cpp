@@ -68,7 +68,7 @@ testing::AssertionResult career::WinFairground(PlayDriver& game, LevelScreen& le
     game.Frames(2);
 
     // A click on the fair buys its first look round; the level zooms in.
-    ClickBuilding(game, *fair);
+    careerplay::ClickBuilding(game, *fair);
     if (!game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == scene; },
                        kSceneFrameLimit))
         return testing::AssertionFailure() << "the click on the fair opened no scene";
@@ -89,7 +89,7 @@ testing::AssertionResult career::WinFairground(PlayDriver& game, LevelScreen& le
         return testing::AssertionFailure() << "the scene did not give the camp back";
 
     // The takings pay for the house: its site calls its builders.
-    ClickBuilding(game, *house);
+    careerplay::ClickBuilding(game, *house);
     if (!game.RunUntil([&] { return house->GetState() == BuildingAction::Construct; }, 50))
         return testing::AssertionFailure() << "the click on the house site called nobody";
     return PlayUntilWon(game, level, kWinFrameLimit);

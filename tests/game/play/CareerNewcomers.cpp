@@ -33,13 +33,13 @@ testing::AssertionResult career::WinNewcomers(PlayDriver& game, LevelScreen& lev
     ClickFastestSpeed(game);
     game.Frames(2);
     // The hut first: its price is in the stock from the start.
-    ClickBuilding(game, *hut);
+    careerplay::ClickBuilding(game, *hut);
     if (!game.RunUntil([&] { return hut->GetState() == BuildingAction::BuySavageHut; }, 50))
         return testing::AssertionFailure() << "the click on the hut for sale bought nothing";
     // Each oak calls its woodcutters when it is clicked.
     for (Building* oak : oaks)
     {
-        ClickBuilding(game, *oak);
+        careerplay::ClickBuilding(game, *oak);
         if (!game.RunUntil([&] { return oak->GetState() == BuildingAction::Harvest; }, 50))
             return testing::AssertionFailure()
                    << "the click on " << oak->GetName().c_str() << " called nobody";

@@ -43,11 +43,6 @@ inline void ClickBuilding(PlayDriver& game, const Building& building)
     game.Click(at.x, at.y);
 }
 
-inline Building* NamedBuilding(const LevelScreen& level, const char* name)
-{
-    return dynamic_cast<Building*>(level.FindEntityByName(name));
-}
-
 // Which of the level's goals are met, for a play that did not win: "id
 // met/open progress", one a goal.
 inline std::string GoalsReport(const LevelScreen& level)

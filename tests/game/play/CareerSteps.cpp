@@ -54,6 +54,16 @@ GlobalMapScreen* ShownMap(PlayDriver& game)
     return play::Shown(map) ? dynamic_cast<GlobalMapScreen*>(map) : nullptr;
 }
 
+// A story line the map's character speaks, which a click anywhere on its
+// box takes away (its "Click to continue").
+bool MapSpeaks(PlayDriver& game)
+{
+    GlobalMapScreen* map = ShownMap(game);
+    return map != nullptr && (map->GetDialogs().IsActive() || map->GetDialogs().HasQueuedLines());
+}
+
+constexpr play::Spot kMapStoryContinue{412, 612};
+
 // The map takes a Play once its fade is over and no pin walks.
 bool MapSettled(PlayDriver& game)
 {
@@ -127,8 +137,21 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game)
 {
     if (!PlayedLevelAsked(game))
     {
+        // The map's story lines are read and clicked away as a player does;
+        // the next pin opens after them.
+        for (int line = 0; line < 20; ++line)
+        {
+            if (!WaitFor(
+                    game, [&] { return MapSpeaks(game) || MapSettled(game); }, 2000))
+                return nullptr;
+            if (!MapSpeaks(game))
+                break;
+            Wait(game, 60);
+            game.Click(kMapStoryContinue.x, kMapStoryContinue.y);
+            Wait(game, 30);
+        }
         if (!WaitFor(
-                game, [&] { return MapSettled(game); }, 2000))
+                game, [&] { return MapSettled(game) && !MapSpeaks(game); }, 2000))
             return nullptr;
         // A Play that comes while the map still answers something else is
         // given again.

@@ -109,7 +109,7 @@ testing::AssertionResult career::WinStoryteller(PlayDriver& game, LevelScreen& l
         return testing::AssertionFailure() << "the game stayed paused after the last line";
 
     // The second hut: its site calls its builders.
-    ClickBuilding(game, *site);
+    careerplay::ClickBuilding(game, *site);
     if (!game.RunUntil([&] { return site->GetState() == BuildingAction::Construct; }, 50))
         return testing::AssertionFailure() << "the click on the hut site called nobody";
     return PlayUntilWon(game, level, kWinFrameLimit);

@@ -32,11 +32,6 @@ constexpr Spot kTopSpeed{465, 745};
 // game time at the top speed.
 constexpr int kWinFrameLimit = 2500;
 
-Building* NamedBuilding(const LevelScreen& level, const char* name)
-{
-    return dynamic_cast<Building*>(level.FindEntityByName(name));
-}
-
 Spot Middle(const Building& building)
 {
     const Rect r = building.GetScreenInterfaceRect();
