@@ -21,15 +21,6 @@ using namespace play;
 namespace
 {
 
-// Ann stands before the dragon coast, the last level of the career.
-const char* const kAnnBeforeDragonCoast =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"9\" "
-    "currentCareerLevel=\"9\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
-    "</Profiles>\n";
-
 constexpr int kWinFrameLimit = 3000;
 // The credits' Ok button, in the middle of its caption.
 constexpr Spot kCreditsOk{440 + 72, 602 + 20};
@@ -83,7 +74,7 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
 TEST(CareerLevelPlay, DragonCoastIsWonByThePlayer)
 {
     PlayDriver game("-level DragonCoast");
-    game.PlaceUserFile("profiles.xml", kAnnBeforeDragonCoast);
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(9));
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));

@@ -18,15 +18,6 @@ using namespace play;
 namespace
 {
 
-// Ann stands before the pig valley, the seventh level of the career.
-const char* const kAnnBeforePigValley =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"6\" "
-    "currentCareerLevel=\"6\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
-    "</Profiles>\n";
-
 // Frames the level may take at the highest speed.
 constexpr int kWinFrameLimit = 3000;
 
@@ -69,7 +60,7 @@ testing::AssertionResult career::WinPigValley(PlayDriver& game, LevelScreen& lev
 TEST(CareerLevelPlay, PigValleyIsWonByThePlayer)
 {
     PlayDriver game("-level PigValley");
-    game.PlaceUserFile("profiles.xml", kAnnBeforePigValley);
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(6));
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));

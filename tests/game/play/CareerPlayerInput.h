@@ -63,20 +63,6 @@ inline testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& leve
     return testing::AssertionFailure() << "the goals are not met:" << GoalsReport(level);
 }
 
-// Ann stands before the career level of this index: every level before it
-// is completed and it is the current one.
-inline std::string ProfileBeforeLevel(int index)
-{
-    const std::string n = std::to_string(index);
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<Profiles currentID=\"0000A001\">\n"
-           "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"" +
-           n + "\" currentCareerLevel=\"" + n +
-           "\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-           "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
-           "</Profiles>\n";
-}
-
 // The lines of a log that tell of an error or of a file the game did not
 // find.
 inline std::vector<std::string> TroubleLines(const std::vector<std::string>& lines)

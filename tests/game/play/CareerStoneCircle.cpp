@@ -19,15 +19,6 @@ using namespace play;
 namespace
 {
 
-// Ann stands before the stone circle, the ninth level of the career.
-const char* const kAnnBeforeStoneCircle =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"8\" "
-    "currentCareerLevel=\"8\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
-    "</Profiles>\n";
-
 constexpr int kWinFrameLimit = 3000;
 
 } // namespace
@@ -61,7 +52,7 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
 TEST(CareerLevelPlay, StoneCircleIsWonByThePlayer)
 {
     PlayDriver game("-level StoneCircle");
-    game.PlaceUserFile("profiles.xml", kAnnBeforeStoneCircle);
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(8));
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));

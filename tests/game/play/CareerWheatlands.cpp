@@ -102,22 +102,12 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
 namespace
 {
 
-// Ann has played the first seven career levels and stands before the
-// farmers' valley.
-const char* const kAnnBeforeWheatlands =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<Profiles currentID=\"0000A001\">\n"
-    "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"7\" "
-    "currentCareerLevel=\"7\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
-    "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
-    "</Profiles>\n";
-
 } // namespace
 
 TEST(CareerLevelPlay, WheatlandsIsWonByThePlayer)
 {
     PlayDriver game("-level Wheatlands");
-    game.PlaceUserFile("profiles.xml", kAnnBeforeWheatlands);
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(7));
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));

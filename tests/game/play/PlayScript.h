@@ -45,6 +45,20 @@ inline const char* const kAnnAfterTheFirstLevel =
     "  </Player>\n"
     "</Profiles>\n";
 
+// Ann stands before the career level of this index: every level before it
+// is completed and it is the current one.
+inline std::string ProfileBeforeLevel(int index)
+{
+    const std::string n = std::to_string(index);
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<Profiles currentID=\"0000A001\">\n"
+           "  <Player name=\"Ann\" uid=\"0000A001\" numCareerLevelsCompleted=\"" +
+           n + "\" currentCareerLevel=\"" + n +
+           "\" trophies=\"0,0,0,0,0,0,0,0,0,0,0,0\" isWindowed=\"false\" "
+           "soundVolume=\"100\" musicVolume=\"90\" profileVersion=\"2\"/>\n"
+           "</Profiles>\n";
+}
+
 // A screen widget is shown while it hangs in the widget tree.
 inline bool Shown(Widget* screen)
 {
