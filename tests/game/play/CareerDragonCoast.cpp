@@ -1,29 +1,19 @@
 // The career's dragon coast as a player wins it, at the highest speed: the
 // two villagers who ask for a show are called to the theatre by its floating
 // icon, and the raider who comes in along the road is beaten with the
-// hammer. The coast is the career's last level: the ending and its credits
-// follow, and their Ok goes on to the world map.
+// hammer. The coast is the career's last level: the ending follows.
 #include "CareerLevels.h"
-#include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
 #include "game/level/LevelScreen.h"
-#include "game/ui/CreditsDialog.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
-
-using namespace play;
 
 namespace
 {
 
 constexpr int kWinFrameLimit = 3000;
-// The credits' Ok button, in the middle of its caption.
-constexpr Spot kCreditsOk{440 + 72, 602 + 20};
 
 // A raider on the level not yet beaten; null when none is.
 Enemy* RaiderToBeat(const LevelScreen& level)
@@ -38,8 +28,8 @@ Enemy* RaiderToBeat(const LevelScreen& level)
 
 testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& level)
 {
-    if (!ChooseTheHighestSpeed(game, level))
-        return testing::AssertionFailure() << "the HUD's fastest speed was not taken";
+    if (testing::AssertionResult fast = ChooseHighestSpeed(game, level); !fast)
+        return fast;
     Building* theatre = NamedBuilding(level, "theatre");
     if (theatre == nullptr)
         return testing::AssertionFailure() << "the coast has no theatre";
@@ -67,45 +57,6 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
             },
             kWinFrameLimit))
         return testing::AssertionFailure()
-               << "the coast's goals were not met: " << GoalsState(level);
+               << "the coast's goals were not met: " << GoalsReport(level);
     return testing::AssertionSuccess();
-}
-
-TEST(CareerLevelPlay, DragonCoastIsWonByThePlayer)
-{
-    PlayDriver game("-level DragonCoast");
-    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(9));
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-    const float start = level->GetLevelTime();
-    ASSERT_TRUE(career::WinDragonCoast(game, *level));
-    std::printf("DragonCoast won in %.1f s of game time\n", level->GetLevelTime() - start);
-    game.Frames(30);
-    EXPECT_TRUE(game.MatchesPicture("career_dragoncoast_won"));
-    EXPECT_TRUE(LogIsClean(game));
-
-    // Next leads to the ending, which is won at once; its credits' Ok goes
-    // on to the map.
-    ASSERT_TRUE(ClickTheLevelEndsNext(game, *level));
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            const LevelScreen* running = game.App().GetRunningLevel();
-            return running != nullptr && running->IsGameEndLevel();
-        },
-        500));
-    LevelScreen* ending = game.App().GetRunningLevel();
-    // The ending's one goal is met from the start; its credits follow.
-    ASSERT_TRUE(game.RunUntil(
-        [&] { return ending->IsLevelCompleted() && ending->GetCreditsDialog() != nullptr; }, 300));
-    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetCreditsDialog());
-    ASSERT_NE(credits, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 2000));
-    game.Click(kCreditsOk.x, kCreditsOk.y);
-    ASSERT_TRUE(game.RunUntil([&] { return MapShown(game); }, 500));
-    const std::string profiles = game.ReadUserFile("profiles.xml");
-    EXPECT_NE(profiles.find(CompletedLevelsRecord(10)), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("levelName=\"DragonCoast\""), std::string::npos) << profiles;
-    EXPECT_TRUE(LogIsClean(game));
 }

@@ -3,8 +3,8 @@
 // listed objects are found one by one, the click after the victory zooms
 // back out, and the house the fair's takings pay for is ordered and built.
 #include "CareerLevels.h"
-#include "CareerPlayerInput.h"
 
+#include "game/buildings/Building.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
@@ -12,16 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace play;
-using namespace careerplay;
 
 namespace
 {
 
-constexpr int kFairgroundIndex = 5;
 constexpr int kWinFrameLimit = 3000;
 // Frames the scene may take to open, to list its objects, and to be won.
 constexpr int kSceneFrameLimit = 1500;
@@ -64,11 +61,11 @@ testing::AssertionResult career::WinFairground(PlayDriver& game, LevelScreen& le
     if (fair == nullptr || fair->GetScene() == nullptr || house == nullptr)
         return testing::AssertionFailure() << "the fair, its scene or the house site is missing";
     HiddenObjectScreen* scene = fair->GetScene();
-    ClickFastestSpeed(game);
-    game.Frames(2);
+    if (testing::AssertionResult fast = ChooseHighestSpeed(game, level); !fast)
+        return fast;
 
     // A click on the fair buys its first look round; the level zooms in.
-    careerplay::ClickBuilding(game, *fair);
+    ClickOn(game, *fair);
     if (!game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == scene; },
                        kSceneFrameLimit))
         return testing::AssertionFailure() << "the click on the fair opened no scene";
@@ -89,28 +86,8 @@ testing::AssertionResult career::WinFairground(PlayDriver& game, LevelScreen& le
         return testing::AssertionFailure() << "the scene did not give the camp back";
 
     // The takings pay for the house: its site calls its builders.
-    careerplay::ClickBuilding(game, *house);
+    ClickOn(game, *house);
     if (!game.RunUntil([&] { return house->GetState() == BuildingAction::Construct; }, 50))
         return testing::AssertionFailure() << "the click on the house site called nobody";
     return PlayUntilWon(game, level, kWinFrameLimit);
-}
-
-TEST(CareerLevelPlay, FairgroundIsWonByThePlayer)
-{
-    PlayDriver game("-level Fairground");
-    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(kFairgroundIndex));
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-    const int start = game.FramesRun();
-    ASSERT_TRUE(career::WinFairground(game, *level));
-    std::printf("Fairground was won in %d frames\n", game.FramesRun() - start);
-    RecordProperty("WinFrames", game.FramesRun() - start);
-    game.Frames(60);
-    EXPECT_TRUE(game.MatchesPicture("career_fairground_won"));
-    ASSERT_TRUE(NextLeadsToTheMap(game, *level));
-    EXPECT_TRUE(ProfileRecordsCompleted(game.ReadUserFile("profiles.xml"), kFairgroundIndex + 1))
-        << game.ReadUserFile("profiles.xml");
-    for (const std::string& line : TroubleLines(game.LogLines()))
-        ADD_FAILURE() << line;
 }

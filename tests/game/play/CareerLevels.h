@@ -1,23 +1,27 @@
 #pragma once
 // The career as a player wins it: one play for every career level, made of
-// the clicks and keys a player would give (buildings placed from their
-// buttons, villagers sent to piles, goods bought, hidden objects found).
-// The game's state is only read, to know where things stand and when to go
-// on; it is never changed by hand.
+// the clicks and keys a player would give (sites and buildings clicked,
+// villagers sent to piles, goods bought, hidden objects found), and the
+// steps between the levels (the name, the intro, the map's Play, the level
+// end's Next). The game's state is only read, to know where things stand
+// and when to go on; it is never changed by hand.
 //
 // Each play starts with its level running, its opening fade over and the
 // level taking the pointer (play::LevelTakesThePointer), and returns once
 // the level's goals are met (LevelScreen::IsLevelCompleted); the level-end
 // screen that follows is its caller's. The game speed is the player's
-// choice and is left at the highest.
-#include "PlayDriver.h"
+// choice and is set to the highest.
+#include "PlayScript.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+class Building;
+class Collectable;
 class LevelScreen;
 
 namespace career
@@ -25,7 +29,6 @@ namespace career
 
 using LevelPlay = testing::AssertionResult (*)(PlayDriver& game, LevelScreen& level);
 
-// In the order of the career (Levels.xml).
 testing::AssertionResult WinFirstCamp(PlayDriver& game, LevelScreen& level);
 testing::AssertionResult WinRiverBend(PlayDriver& game, LevelScreen& level);
 testing::AssertionResult WinBerryHills(PlayDriver& game, LevelScreen& level);
@@ -37,16 +40,24 @@ testing::AssertionResult WinWheatlands(PlayDriver& game, LevelScreen& level);
 testing::AssertionResult WinStoneCircle(PlayDriver& game, LevelScreen& level);
 testing::AssertionResult WinDragonCoast(PlayDriver& game, LevelScreen& level);
 
-} // namespace career
-
-// ---- Career: steps. The screens between the levels as a player passes them,
-// and what the plays of the levels share: the clicks on what the player sees
-// and the waits for the game to answer.
-class Building;
-class Collectable;
-
-namespace career
+// One career level: its name in Levels.xml and the play that wins it.
+struct CareerLevel
 {
+    const char* name;
+    LevelPlay win;
+};
+
+// In the order of the career, which the map opens one after the other.
+inline constexpr CareerLevel kCareerLevels[] = {
+    {"FirstCamp", WinFirstCamp},     {"RiverBend", WinRiverBend},
+    {"BerryHills", WinBerryHills},   {"Newcomers", WinNewcomers},
+    {"Storyteller", WinStoryteller}, {"Fairground", WinFairground},
+    {"PigValley", WinPigValley},     {"Wheatlands", WinWheatlands},
+    {"StoneCircle", WinStoneCircle}, {"DragonCoast", WinDragonCoast},
+};
+inline constexpr int kCareerLevelCount = static_cast<int>(std::size(kCareerLevels));
+
+// ---- The screens between the levels.
 
 // From a fresh user folder (no profiles.xml): the game started, the name
 // "Ann" typed on the name question and confirmed, the main menu's Play, the
@@ -56,10 +67,14 @@ namespace career
 // loading or running; PlayNextLevelFromMap then takes it over.
 bool StartNewCareer(PlayDriver& game);
 
+// Runs until the shown map is at rest (its fade, a newly opened pin's walk
+// over) or its character speaks a story line; false when it never is.
+bool WaitForTheMap(PlayDriver& game);
+
 // The map's Play for the current career level, once the map has settled
-// (its fade and a newly opened pin's walk over); when a career level is
-// already on its way (after the intro) it is only waited for. The level
-// once it is ready and takes the pointer, or null.
+// and its story lines are clicked away; when a career level is already on
+// its way (after the intro) it is only waited for. The level once the map's
+// zoom into it is over and it takes the pointer, or null.
 LevelScreen* PlayNextLevelFromMap(PlayDriver& game);
 
 // A completed level's end: waits for the level-end screen to take clicks
@@ -67,22 +82,34 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game);
 // another level (the ending after the last career level).
 bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level);
 
-// The frames the career's steps and plays have run so far in this process:
-// a play's cost is the difference before and after it.
-long FramesPlayed();
+// ---- What the plays of the levels share.
 
-// Runs frames as the steps do, counted in FramesPlayed.
-bool Wait(PlayDriver& game, int frames);
-bool WaitFor(PlayDriver& game, const std::function<bool()>& condition, int frameLimit);
-
-// The HUD's fastest game-speed button, clicked until the level runs at it.
+// The HUD's fastest game-speed button, once the HUD has slid in, clicked
+// until the level runs at it.
 testing::AssertionResult ChooseHighestSpeed(PlayDriver& game, LevelScreen& level);
 
-// A click on what the player sees of a building (high on it, over the heads
-// of the villagers before it, and above the HUD's bottom bar), or in the
-// middle of a pile or chest.
-void ClickOn(PlayDriver& game, const Building& building);
+// The pointer moved onto what the player sees of a building and clicked, so
+// that its hover is armed first: `down` is how far down its picture (a
+// little above the middle clears the villagers who stand before it and the
+// row of resident buttons over its top), and never lower than the HUD's
+// bottom bar. A pile or chest is clicked in its middle.
+void ClickOn(PlayDriver& game, const Building& building, float down = 0.45f);
 void ClickOn(PlayDriver& game, const Collectable& item);
+
+// Clicks the building until the condition holds (a click can find every
+// villager busy); false after `tries` clicks `framesApart` frames apart.
+bool ClickUntil(PlayDriver& game, const Building& building, const std::function<bool()>& done,
+                int tries = 5, int framesApart = 40);
+
+// Clicks the building at spots across and down its picture until the
+// condition holds at once, as a player whose click landed on a villager or a
+// neighbour's picture tries a little further off; false when none took.
+bool ClickAroundUntil(PlayDriver& game, const Building& building,
+                      const std::function<bool()>& done);
+
+// Clicks the building's floating icon, which pops up while a villager
+// wishes for what it offers; false when it never came.
+bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit);
 
 // The level's building or pile of that name, or null.
 Building* NamedBuilding(const LevelScreen& level, const char* name);
@@ -91,15 +118,26 @@ Collectable* NamedItem(const LevelScreen& level, const char* name);
 Collectable* Chest(const LevelScreen& level);
 Collectable* PileOf(const LevelScreen& level, int resource);
 
-// Clicks the building until the condition holds (a click can find every
-// villager busy); false after `tries` clicks `framesApart` frames apart.
-bool ClickUntil(PlayDriver& game, const Building& building, const std::function<bool()>& done,
-                int tries = 5, int framesApart = 40);
-
-// Runs until the level's goals are all met; the goals still open when not.
+// Runs until the level's goals are all met; the goals and their progress
+// when not.
 testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int frameLimit);
 
-// Log lines that tell of an error or a missing file.
-std::vector<std::string> ErrorLines(const PlayDriver& game);
+// The level's goals as "id met|open progress;", for the message of a play
+// that did not win.
+std::string GoalsReport(const LevelScreen& level);
+
+// ---- What a won career level leaves behind.
+
+// The world map is shown and no level runs.
+bool MapShown(PlayDriver& game);
+
+// Log lines that tell of an error or a missing file; a failure listing them.
+std::vector<std::string> TroubleLines(const PlayDriver& game);
+testing::AssertionResult LogIsClean(const PlayDriver& game);
+
+// The profiles file's count of completed career levels, as it is written.
+std::string CompletedLevelsRecord(int count);
+// The score the profiles file records for the level; -1 when it has no record.
+long RecordedScore(const std::string& profiles, const char* level);
 
 } // namespace career

@@ -2,7 +2,6 @@
 // in its forester hut, the big house built for the families coming down the
 // river, and its wood stock back at 40 once the house has been paid for.
 #include "CareerLevels.h"
-#include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
@@ -11,9 +10,6 @@
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
 
 namespace career
 {
@@ -54,32 +50,3 @@ testing::AssertionResult WinRiverBend(PlayDriver& game, LevelScreen& level)
 }
 
 } // namespace career
-
-using namespace play;
-
-TEST(CareerLevelPlay, RiverBendIsWonByThePlayer)
-{
-    PlayDriver game("-level RiverBend");
-    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-
-    const long before = career::FramesPlayed();
-    ASSERT_TRUE(career::WinRiverBend(game, *level));
-    const long frames = career::FramesPlayed() - before;
-    std::printf("RiverBend won in %ld frames (%.1f s of the level)\n", frames,
-                level->GetLevelTime());
-    RecordProperty("frames", static_cast<int>(frames));
-    EXPECT_LE(frames, 1500);
-    game.Frames(60);
-    EXPECT_TRUE(game.MatchesPicture("career_riverbend_won"));
-
-    ASSERT_TRUE(career::LeaveLevelEnd(game, *level));
-    EXPECT_TRUE(Shown(game.App().GetGlobalMapScreenWidget()));
-    const std::string profiles = game.ReadUserFile("profiles.xml");
-    EXPECT_NE(profiles.find("numCareerLevelsCompleted=\"2\""), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("levelName=\"RiverBend\""), std::string::npos) << profiles;
-    for (const std::string& line : career::ErrorLines(game))
-        ADD_FAILURE() << line;
-}

@@ -1,15 +1,18 @@
 // The career's steps between its levels, as a player passes them: the name,
-// the intro, the map's Play and the level end's Next; and the clicks and
-// waits the plays of the levels share.
+// the intro, the map's Play and the level end's Next; and the clicks, waits
+// and checks the plays of the levels share.
 #include "CareerLevels.h"
-#include "PlayScript.h"
 
+#include "framework/core/TextConversion.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
 #include "game/collectables/Collectable.h"
+#include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/ui/LevelEndScreen.h"
@@ -17,14 +20,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace career
 {
 
 namespace
 {
-
-long framesPlayed = 0;
 
 // The HUD's bottom bar covers the lowest part of the field: a click meant
 // for a building there goes just above it.
@@ -72,6 +74,14 @@ bool MapSettled(PlayDriver& game)
            !map->appearing;
 }
 
+// The map zooms into the pin of the level it starts; its picture covers the
+// level, and takes the clicks, until the zoom is over.
+bool MapZoomsIn(PlayDriver& game)
+{
+    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    return map != nullptr && map->GetPanel().IsZoomingIn();
+}
+
 // A career level (neither the menu's village nor a map) is loading or runs.
 bool PlayedLevelAsked(PlayDriver& game)
 {
@@ -81,56 +91,35 @@ bool PlayedLevelAsked(PlayDriver& game)
 
 } // namespace
 
-long FramesPlayed()
-{
-    return framesPlayed;
-}
-
-bool Wait(PlayDriver& game, int frames)
-{
-    framesPlayed += frames;
-    return game.Frames(frames);
-}
-
-bool WaitFor(PlayDriver& game, const std::function<bool()>& condition, int frameLimit)
-{
-    // The condition is asked at the start of every frame run.
-    return game.RunUntil(
-        [&]
-        {
-            ++framesPlayed;
-            return condition();
-        },
-        frameLimit);
-}
-
 bool StartNewCareer(PlayDriver& game)
 {
     game.Start();
     if (!game.WaitUntilLoaded(play::kLoadingSeconds))
         return false;
-    if (!WaitFor(
-            game, [&] { return play::Shown(game.App().GetMainMenuScreenWidget()); },
-            play::kLoadingFrameLimit))
+    if (!game.RunUntil([&] { return play::Shown(game.App().GetMainMenuScreenWidget()); },
+                       play::kLoadingFrameLimit))
         return false;
     // The menu fades in and asks a new player's name.
-    Wait(game, 100);
+    game.Frames(100);
     game.Type("Ann");
     game.PressKey(platform::Key::Return);
-    Wait(game, 100);
+    game.Frames(100);
     if (game.App().GetCurrentProfile() == nullptr)
         return false;
     game.Click(play::kMenuPlay.x, play::kMenuPlay.y);
-    if (!WaitFor(
-            game, [&] { return IntroShown(game) != nullptr; }, 500))
+    if (!game.RunUntil([&] { return IntroShown(game) != nullptr; }, 500))
         return false;
     // The first scene of the intro, then its Skip.
-    Wait(game, kIntroWatched);
+    game.Frames(kIntroWatched);
     game.MoveMouse(kSkipIntro.x, kSkipIntro.y);
-    Wait(game, 5);
+    game.Frames(5);
     game.Click(kSkipIntro.x, kSkipIntro.y);
-    return WaitFor(
-        game, [&] { return PlayedLevelAsked(game); }, 1000);
+    return game.RunUntil([&] { return PlayedLevelAsked(game); }, 1000);
+}
+
+bool WaitForTheMap(PlayDriver& game)
+{
+    return game.RunUntil([&] { return MapSpeaks(game) || MapSettled(game); }, 2000);
 }
 
 LevelScreen* PlayNextLevelFromMap(PlayDriver& game)
@@ -141,33 +130,30 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game)
         // the next pin opens after them.
         for (int line = 0; line < 20; ++line)
         {
-            if (!WaitFor(
-                    game, [&] { return MapSpeaks(game) || MapSettled(game); }, 2000))
+            if (!WaitForTheMap(game))
                 return nullptr;
             if (!MapSpeaks(game))
                 break;
-            Wait(game, 60);
+            game.Frames(60);
             game.Click(kMapStoryContinue.x, kMapStoryContinue.y);
-            Wait(game, 30);
+            game.Frames(30);
         }
-        if (!WaitFor(
-                game, [&] { return MapSettled(game) && !MapSpeaks(game); }, 2000))
+        if (!game.RunUntil([&] { return MapSettled(game) && !MapSpeaks(game); }, 2000))
             return nullptr;
         // A Play that comes while the map still answers something else is
         // given again.
         for (int attempt = 0; attempt < 3 && !PlayedLevelAsked(game); ++attempt)
         {
             game.Click(play::kMapPlay.x, play::kMapPlay.y);
-            WaitFor(
-                game, [&] { return PlayedLevelAsked(game); }, 300);
+            game.RunUntil([&] { return PlayedLevelAsked(game); }, 300);
         }
     }
-    if (!WaitFor(
-            game, [&] { return play::PlayedLevelReady(game); }, play::kLoadingFrameLimit))
+    if (!game.RunUntil([&] { return play::PlayedLevelReady(game); }, play::kLoadingFrameLimit))
         return nullptr;
     LevelScreen* level = game.App().GetRunningLevel();
-    if (!WaitFor(
-            game, [&] { return play::LevelTakesThePointer(*level); }, 300))
+    if (!game.RunUntil([&] { return !MapZoomsIn(game); }, 500))
+        return nullptr;
+    if (!game.RunUntil([&] { return play::LevelTakesThePointer(*level); }, 300))
         return nullptr;
     return level;
 }
@@ -177,15 +163,13 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
     auto* screen = dynamic_cast<LevelEndScreen*>(level.GetLevelEndScreen());
     if (screen == nullptr || !level.IsLevelCompleted())
         return false;
-    if (!WaitFor(
-            game, [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); },
-            2000))
+    if (!game.RunUntil(
+            [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
         return false;
     // The level is gone once Next has been taken: only its name is kept.
     const String left = level.GetLevelName();
     game.Click(play::kLevelEndNext.x, play::kLevelEndNext.y);
-    return WaitFor(
-        game,
+    return game.RunUntil(
         [&]
         {
             const LevelScreen* running = game.App().GetRunningLevel();
@@ -198,30 +182,86 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
 
 testing::AssertionResult ChooseHighestSpeed(PlayDriver& game, LevelScreen& level)
 {
+    // The speed buttons answer once the HUD has slid in.
+    const Hud* hud = level.GetHeadsUpDisplay();
+    if (hud == nullptr || !game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300))
+        return testing::AssertionFailure() << "the HUD never came in";
     for (int attempt = 0; attempt < 5; ++attempt)
     {
+        game.MoveMouse(kHighestSpeed.x, kHighestSpeed.y);
+        game.Frames(2);
         game.Click(kHighestSpeed.x, kHighestSpeed.y);
-        Wait(game, 2);
+        game.Frames(2);
         if (level.GetGameSpeed() == kHighestSpeedFactor)
             return testing::AssertionSuccess();
-        Wait(game, 30);
+        game.Frames(30);
     }
     return testing::AssertionFailure() << "the game speed stays " << level.GetGameSpeed();
 }
 
-void ClickOn(PlayDriver& game, const Building& building)
+namespace
 {
-    // High on the building, over the heads of the villagers who stand in
-    // front of it (the people of a burning hut crowd before its door).
+
+void ClickAt(PlayDriver& game, int x, int y)
+{
+    game.MoveMouse(x, y);
+    game.Frames(2);
+    game.Click(x, y);
+    game.Frames(2);
+}
+
+} // namespace
+
+void ClickOn(PlayDriver& game, const Building& building, float down)
+{
     const Rect box = building.GetScreenInterfaceRect();
-    game.Click(static_cast<int>(box.x + box.w / 2),
-               std::min(static_cast<int>(box.y + box.h * 0.4f), kAboveTheHud));
+    ClickAt(game, static_cast<int>(box.x + box.w / 2),
+            std::min(static_cast<int>(box.y + box.h * down), kAboveTheHud));
 }
 
 void ClickOn(PlayDriver& game, const Collectable& item)
 {
     const Rect box = item.GetRect();
-    game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    ClickAt(game, static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+}
+
+bool ClickUntil(PlayDriver& game, const Building& building, const std::function<bool()>& done,
+                int tries, int framesApart)
+{
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        ClickOn(game, building);
+        if (game.RunUntil(done, framesApart))
+            return true;
+    }
+    return false;
+}
+
+bool ClickAroundUntil(PlayDriver& game, const Building& building, const std::function<bool()>& done)
+{
+    const Rect box = building.GetScreenInterfaceRect();
+    for (const float down : {0.45f, 0.6f, 0.3f, 0.75f})
+        for (const float across : {0.5f, 0.35f, 0.65f})
+        {
+            ClickAt(game, static_cast<int>(box.x + box.w * across),
+                    std::min(static_cast<int>(box.y + box.h * down), kAboveTheHud));
+            if (done())
+                return true;
+        }
+    return false;
+}
+
+bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit)
+{
+    BuildingIconButton* button = building.GetIconButton();
+    if (button == nullptr ||
+        !game.RunUntil([&] { return button->IsShown() && button->GetAppear() >= 1.0f; },
+                       frameLimit))
+        return false;
+    // The button's middle, 25 pixels in from its corner.
+    const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
+    ClickAt(game, static_cast<int>(-corner.x) + 25, static_cast<int>(-corner.y) + 25);
+    return true;
 }
 
 Building* NamedBuilding(const LevelScreen& level, const char* name)
@@ -250,54 +290,81 @@ Collectable* PileOf(const LevelScreen& level, int resource)
     return nullptr;
 }
 
-bool ClickUntil(PlayDriver& game, const Building& building, const std::function<bool()>& done,
-                int tries, int framesApart)
-{
-    for (int attempt = 0; attempt < tries; ++attempt)
-    {
-        ClickOn(game, building);
-        if (WaitFor(game, done, framesApart))
-            return true;
-    }
-    return false;
-}
-
 testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int frameLimit)
 {
-    if (WaitFor(
-            game, [&] { return level.IsLevelCompleted(); }, frameLimit))
+    if (game.RunUntil([&] { return level.IsLevelCompleted(); }, frameLimit))
         return testing::AssertionSuccess();
-    testing::AssertionResult failure = testing::AssertionFailure();
-    failure << "level " << level.GetLevelName().c_str() << " not won; goals still open:";
-    for (const std::unique_ptr<Goal>& goal : level.GetGoals())
-        if (!goal->IsMetNow())
-            failure << " " << goal->GetId().c_str();
-    return failure;
+    return testing::AssertionFailure()
+           << "level " << level.GetLevelName().c_str() << " not won:" << GoalsReport(level);
 }
 
-std::vector<std::string> ErrorLines(const PlayDriver& game)
+std::string GoalsReport(const LevelScreen& level)
 {
-    static const char* const kPieces[] = {"error", "missing", "not found", "Failed opening",
-                                          "unknown localized"};
+    std::string report;
+    for (const std::unique_ptr<Goal>& goal : level.GetGoals())
+        report += std::string(" ") + goal->GetId().c_str() +
+                  (goal->IsMetNow() ? " met " : " open ") +
+                  WideToNarrow(goal->GetProgressText()).c_str() + ";";
+    return report + " villagers " + std::to_string(level.GetVillagers().size());
+}
+
+bool MapShown(PlayDriver& game)
+{
+    return game.App().GetRunningLevel() == nullptr && ShownMap(game) != nullptr;
+}
+
+std::vector<std::string> TroubleLines(const PlayDriver& game)
+{
+    static const char* const kPieces[] = {"error",     "missing", "not found", "failed",
+                                          "can't",     "cannot",  "could not", "unknown localized",
+                                          "no picture"};
+    const auto lower = [](std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
     std::vector<std::string> found;
     for (const std::string& line : game.LogLines())
     {
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string text = lower(line);
         for (const char* piece : kPieces)
-        {
-            std::string wanted = piece;
-            std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower.find(wanted) != std::string::npos)
+            if (text.find(piece) != std::string::npos)
             {
                 found.push_back(line);
                 break;
             }
-        }
     }
     return found;
+}
+
+testing::AssertionResult LogIsClean(const PlayDriver& game)
+{
+    const std::vector<std::string> trouble = TroubleLines(game);
+    if (trouble.empty())
+        return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "the log tells of trouble:";
+    for (const std::string& line : trouble)
+        failure << "\n  " << line;
+    return failure;
+}
+
+std::string CompletedLevelsRecord(int count)
+{
+    return "numCareerLevelsCompleted=\"" + std::to_string(count) + "\"";
+}
+
+long RecordedScore(const std::string& profiles, const char* level)
+{
+    const size_t at = profiles.find("levelName=\"" + std::string(level) + "\"");
+    if (at == std::string::npos)
+        return -1;
+    const size_t end = profiles.find("/>", at);
+    const size_t scores = profiles.find("scores=\"", at);
+    if (scores == std::string::npos || scores > end)
+        return -1;
+    return std::strtol(profiles.c_str() + scores + 8, nullptr, 10);
 }
 
 } // namespace career

@@ -3,18 +3,12 @@
 // from his house, and the two villagers who ask for a bath are called to
 // the bath house by its floating icon.
 #include "CareerLevels.h"
-#include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
-
-using namespace play;
 
 namespace
 {
@@ -25,19 +19,19 @@ constexpr int kWinFrameLimit = 3000;
 
 testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& level)
 {
-    if (!ChooseTheHighestSpeed(game, level))
-        return testing::AssertionFailure() << "the HUD's fastest speed was not taken";
+    if (testing::AssertionResult fast = ChooseHighestSpeed(game, level); !fast)
+        return fast;
     Building* hut = NamedBuilding(level, "burntHut");
     auto* leader = dynamic_cast<HutBuilding*>(NamedBuilding(level, "leaderHouse"));
     Building* bath = NamedBuilding(level, "bath");
     if (hut == nullptr || leader == nullptr || bath == nullptr)
         return testing::AssertionFailure() << "the circle lacks its hut, house or bath";
 
-    ClickBuilding(game, *hut);
+    ClickOn(game, *hut);
     if (hut->GetState() != BuildingAction::Repair)
         return testing::AssertionFailure() << "the burnt hut's repair was not ordered";
     // The leader's men leave at once and the house is the village's.
-    ClickBuilding(game, *leader);
+    ClickOn(game, *leader);
     if (!leader->IsAcquired())
         return testing::AssertionFailure() << "the leader's men were not driven away";
     // The bathers' wish brings up the bath house's icon; a click calls them.
@@ -45,28 +39,6 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
         return testing::AssertionFailure() << "the bath house never called for its bathers";
     if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()
-               << "the circle's goals were not met: " << GoalsState(level);
+               << "the circle's goals were not met: " << GoalsReport(level);
     return testing::AssertionSuccess();
-}
-
-TEST(CareerLevelPlay, StoneCircleIsWonByThePlayer)
-{
-    PlayDriver game("-level StoneCircle");
-    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(8));
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-    const float start = level->GetLevelTime();
-    ASSERT_TRUE(career::WinStoneCircle(game, *level));
-    std::printf("StoneCircle won in %.1f s of game time\n", level->GetLevelTime() - start);
-    game.Frames(30);
-    EXPECT_TRUE(game.MatchesPicture("career_stonecircle_won"));
-    EXPECT_TRUE(LogIsClean(game));
-
-    ASSERT_TRUE(ClickTheLevelEndsNext(game, *level));
-    ASSERT_TRUE(game.RunUntil([&] { return MapShown(game); }, 500));
-    const std::string profiles = game.ReadUserFile("profiles.xml");
-    EXPECT_NE(profiles.find(CompletedLevelsRecord(9)), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("levelName=\"StoneCircle\""), std::string::npos) << profiles;
-    EXPECT_TRUE(LogIsClean(game));
 }

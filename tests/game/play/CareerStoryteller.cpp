@@ -5,8 +5,8 @@
 // pausing the game for one more line. Then the player has the second hut
 // built, whose people make the six the story asks for.
 #include "CareerLevels.h"
-#include "CareerPlayerInput.h"
 
+#include "game/buildings/Building.h"
 #include "game/creatures/Npc.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelScript.h"
@@ -14,16 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace play;
-using namespace careerplay;
 
 namespace
 {
 
-constexpr int kStorytellerIndex = 4;
 constexpr int kWinFrameLimit = 3000;
 // Frames a character may take to reach the line that waits for the player.
 constexpr int kScriptFrameLimit = 1500;
@@ -90,8 +87,8 @@ testing::AssertionResult career::WinStoryteller(PlayDriver& game, LevelScreen& l
     if (teller == nullptr || listener == nullptr || site == nullptr || dialogs == nullptr)
         return testing::AssertionFailure()
                << "the storyteller, the listener or the site is missing";
-    ClickFastestSpeed(game);
-    game.Frames(2);
+    if (testing::AssertionResult fast = ChooseHighestSpeed(game, level); !fast)
+        return fast;
 
     // The first part of the story.
     testing::AssertionResult step = ClickWhenItAsks(game, *teller);
@@ -109,28 +106,8 @@ testing::AssertionResult career::WinStoryteller(PlayDriver& game, LevelScreen& l
         return testing::AssertionFailure() << "the game stayed paused after the last line";
 
     // The second hut: its site calls its builders.
-    careerplay::ClickBuilding(game, *site);
+    ClickOn(game, *site);
     if (!game.RunUntil([&] { return site->GetState() == BuildingAction::Construct; }, 50))
         return testing::AssertionFailure() << "the click on the hut site called nobody";
     return PlayUntilWon(game, level, kWinFrameLimit);
-}
-
-TEST(CareerLevelPlay, StorytellerIsWonByThePlayer)
-{
-    PlayDriver game("-level Storyteller");
-    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(kStorytellerIndex));
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-    const int start = game.FramesRun();
-    ASSERT_TRUE(career::WinStoryteller(game, *level));
-    std::printf("Storyteller was won in %d frames\n", game.FramesRun() - start);
-    RecordProperty("WinFrames", game.FramesRun() - start);
-    game.Frames(60);
-    EXPECT_TRUE(game.MatchesPicture("career_storyteller_won"));
-    ASSERT_TRUE(NextLeadsToTheMap(game, *level));
-    EXPECT_TRUE(ProfileRecordsCompleted(game.ReadUserFile("profiles.xml"), kStorytellerIndex + 1))
-        << game.ReadUserFile("profiles.xml");
-    for (const std::string& line : TroubleLines(game.LogLines()))
-        ADD_FAILURE() << line;
 }

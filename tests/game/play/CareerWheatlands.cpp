@@ -4,39 +4,20 @@
 // raider who comes for the village square. Nothing else is touched: the
 // game's state is read to know where things stand.
 #include "CareerLevels.h"
-#include "PlayScript.h"
 
-#include "game/app/widgets/ImageButton.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/creatures/Enemy.h"
-#include "game/creatures/Stovik.h"
-#include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/goals/Goal.h"
-#include "game/ui/LevelEndScreen.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
-
-using namespace play;
 
 namespace
 {
 
-// The HUD's fourth speed button, the fastest.
-constexpr Spot kTopSpeed{465, 745};
 // The frames the whole play may take: goals met in well under a minute of
 // game time at the top speed.
 constexpr int kWinFrameLimit = 2500;
-
-Spot Middle(const Building& building)
-{
-    const Rect r = building.GetScreenInterfaceRect();
-    return Spot{static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)};
-}
 
 // What the player clicks, and the work the click sets going.
 struct Job
@@ -55,7 +36,7 @@ constexpr Job kJobs[] = {
 // again later).
 bool Waiting(const LevelScreen& level, const Job& job)
 {
-    const Building* building = NamedBuilding(level, job.building);
+    const Building* building = career::NamedBuilding(level, job.building);
     if (building == nullptr || building->GetState() == job.action)
         return false;
     return job.action != BuildingAction::Construct || building->IsConstructionRequired();
@@ -65,15 +46,11 @@ bool Waiting(const LevelScreen& level, const Job& job)
 
 testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& level)
 {
-    // The speed buttons answer once the HUD has slid in.
-    const Hud* hud = level.GetHeadsUpDisplay();
-    if (hud == nullptr || !game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300))
-        return testing::AssertionFailure() << "the HUD never came in";
-    game.Click(kTopSpeed.x, kTopSpeed.y);
-    game.Frames(2);
-    if (level.GetGameSpeed() != 4.0f)
-        return testing::AssertionFailure()
-               << "the top speed button left the speed at " << level.GetGameSpeed();
+    if (testing::AssertionResult fast = ChooseHighestSpeed(game, level); !fast)
+        return fast;
+    auto* tower = dynamic_cast<DefensiveTowerBuilding*>(level.FindEntityByName("tower"));
+    if (tower == nullptr)
+        return testing::AssertionFailure() << "no tower on the level";
     for (const Job& job : kJobs)
         if (NamedBuilding(level, job.building) == nullptr)
             return testing::AssertionFailure() << "no " << job.building << " on the level";
@@ -86,62 +63,24 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
         for (const Job& job : kJobs)
             if (Waiting(level, job))
             {
-                const Spot at = Middle(*NamedBuilding(level, job.building));
-                game.Click(at.x, at.y);
-                if (!game.Frames(2))
-                    return testing::AssertionFailure() << "the game ended";
-                frames += 3;
+                ClickOn(game, *NamedBuilding(level, job.building), 0.5f);
+                frames += 4;
             }
         if (!game.Frames(20))
             return testing::AssertionFailure() << "the game ended";
         frames += 20;
     }
-    return testing::AssertionSuccess() << frames << " frames";
-}
-
-namespace
-{
-
-} // namespace
-
-TEST(CareerLevelPlay, WheatlandsIsWonByThePlayer)
-{
-    PlayDriver game("-level Wheatlands");
-    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(7));
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-    auto* tower = dynamic_cast<DefensiveTowerBuilding*>(level->FindEntityByName("tower"));
-    ASSERT_NE(tower, nullptr);
-
-    const testing::AssertionResult won = career::WinWheatlands(game, *level);
-    ASSERT_TRUE(won);
-    std::printf("Wheatlands won in %s\n", won.message());
-    EXPECT_TRUE(game.MatchesPicture("career_wheatlands_won"));
     // Both heaps are cleared (their pictures may still be fading), the field
     // is sown, and the raider met the tower.
     for (const char* heap : {"garbage", "bigGarbage"})
     {
-        const Building* left = NamedBuilding(*level, heap);
-        EXPECT_TRUE(left == nullptr || left->GetState() == BuildingAction::BeingRemoved) << heap;
+        const Building* left = NamedBuilding(level, heap);
+        if (left != nullptr && left->GetState() != BuildingAction::BeingRemoved)
+            return testing::AssertionFailure() << heap << " is still there";
     }
-    EXPECT_FALSE(NamedBuilding(*level, "fieldSite")->IsConstructionRequired());
-    EXPECT_EQ(tower->GetTarget() == nullptr || tower->GetTarget()->IsBeaten(), true);
-
-    auto* screen = dynamic_cast<LevelEndScreen*>(level->GetLevelEndScreen());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 2000));
-    game.Click(kLevelEndNext.x, kLevelEndNext.y);
-    EXPECT_TRUE(game.RunUntil(
-        [&] {
-            return game.App().GetRunningLevel() == nullptr &&
-                   Shown(game.App().GetGlobalMapScreenWidget());
-        },
-        500));
-    const std::string profiles = game.ReadUserFile("profiles.xml");
-    EXPECT_NE(profiles.find("numCareerLevelsCompleted=\"8\""), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("levelName=\"Wheatlands\""), std::string::npos) << profiles;
-    for (const std::string& line : game.LogLines())
-        for (const char* fault : {"error", "missing", "not found", "Failed opening"})
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    if (NamedBuilding(level, "fieldSite")->IsConstructionRequired())
+        return testing::AssertionFailure() << "the field was not sown";
+    if (tower->GetTarget() != nullptr && !tower->GetTarget()->IsBeaten())
+        return testing::AssertionFailure() << "the tower's raider was not beaten";
+    return testing::AssertionSuccess();
 }

@@ -1,0 +1,134 @@
+// The career as a player plays it. Each career level on its own: started as
+// the current level of a player who has won the ones before, won by the
+// player's clicks, left by the level end's Next, and recorded with its
+// score in the profile. And the whole career in one game: from a fresh user
+// folder through the name, the intro and each level started from the map's
+// Play, to the ending, its credits and the map with every level completed.
+#include "CareerLevels.h"
+
+#include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+using namespace play;
+using career::kCareerLevels;
+
+namespace
+{
+
+// The credits' Ok button, in the middle of its caption.
+constexpr Spot kCreditsOk{440 + 72, 602 + 20};
+
+// The reviewed picture of a won level: "career_<name in lower case>_won".
+std::string WonPicture(const char* level)
+{
+    std::string name = "career_";
+    for (const char* c = level; *c != '\0'; ++c)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return name + "_won";
+}
+
+// The pin of the career level of that index is the map's next one.
+bool MapShowsNext(PlayDriver& game, int index)
+{
+    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    return map != nullptr && index < map->pins.GetCount() &&
+           map->pins[index].kind == GlobalMapMarkerNext;
+}
+
+class CareerLevelPlay : public testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST_P(CareerLevelPlay, IsWonByThePlayer)
+{
+    const int index = GetParam();
+    const career::CareerLevel& step = kCareerLevels[index];
+    PlayDriver game(std::string("-level ") + step.name);
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(index));
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+
+    const int start = game.FramesRun();
+    ASSERT_TRUE(step.win(game, *level));
+    const int frames = game.FramesRun() - start;
+    std::printf("%s won in %d frames, %.1f s of game time\n", step.name, frames,
+                level->GetLevelTime());
+    RecordProperty("WinFrames", frames);
+    game.Frames(60);
+    EXPECT_TRUE(game.MatchesPicture(WonPicture(step.name)));
+
+    // Next leads to the map, or after the last level to the ending.
+    ASSERT_TRUE(career::LeaveLevelEnd(game, *level));
+    if (index + 1 < career::kCareerLevelCount)
+        EXPECT_TRUE(career::MapShown(game));
+    else
+        EXPECT_TRUE(game.App().GetRunningLevel() != nullptr &&
+                    game.App().GetRunningLevel()->IsGameEndLevel());
+    const std::string profiles = game.ReadUserFile("profiles.xml");
+    EXPECT_NE(profiles.find(career::CompletedLevelsRecord(index + 1)), std::string::npos)
+        << profiles;
+    EXPECT_GT(career::RecordedScore(profiles, step.name), 0) << profiles;
+    EXPECT_TRUE(career::LogIsClean(game));
+}
+
+INSTANTIATE_TEST_SUITE_P(Career, CareerLevelPlay, testing::Range(0, career::kCareerLevelCount),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return std::string(kCareerLevels[info.param].name); });
+
+TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
+{
+    PlayDriver game;
+    ASSERT_TRUE(career::StartNewCareer(game));
+
+    for (const career::CareerLevel& step : kCareerLevels)
+    {
+        SCOPED_TRACE(step.name);
+        LevelScreen* level = career::PlayNextLevelFromMap(game);
+        ASSERT_NE(level, nullptr) << "the map did not start " << step.name;
+        ASSERT_STREQ(level->GetLevelName().c_str(), step.name);
+        ASSERT_TRUE(step.win(game, *level));
+        std::printf("%s won in %.1f s of game time\n", step.name, level->GetLevelTime());
+        ASSERT_TRUE(career::LeaveLevelEnd(game, *level));
+        if (&step == &kCareerLevels[0])
+        {
+            // The first level won: the map opens the second one's pin.
+            ASSERT_TRUE(career::MapShown(game));
+            ASSERT_TRUE(career::WaitForTheMap(game));
+            EXPECT_TRUE(MapShowsNext(game, 1));
+            EXPECT_TRUE(game.MatchesPicture("career_map_after_the_first_level"));
+        }
+    }
+
+    // The last level's Next has led to the ending, met at once; its credits'
+    // Ok goes on to the map.
+    LevelScreen* ending = game.App().GetRunningLevel();
+    ASSERT_TRUE(ending != nullptr && ending->IsGameEndLevel());
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return ending->IsLevelCompleted() && ending->GetCreditsDialog() != nullptr; }, 300));
+    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetCreditsDialog());
+    ASSERT_NE(credits, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 2000));
+    EXPECT_TRUE(game.MatchesPicture("career_credits"));
+    game.Click(kCreditsOk.x, kCreditsOk.y);
+    ASSERT_TRUE(game.RunUntil([&] { return career::MapShown(game); }, 500));
+    ASSERT_TRUE(career::WaitForTheMap(game));
+    EXPECT_TRUE(game.MatchesPicture("career_map_at_the_end"));
+
+    const std::string profiles = game.ReadUserFile("profiles.xml");
+    EXPECT_NE(profiles.find(career::CompletedLevelsRecord(career::kCareerLevelCount)),
+              std::string::npos)
+        << profiles;
+    for (const career::CareerLevel& step : kCareerLevels)
+        EXPECT_GT(career::RecordedScore(profiles, step.name), 0) << step.name << "\n" << profiles;
+    EXPECT_TRUE(career::LogIsClean(game));
+}
