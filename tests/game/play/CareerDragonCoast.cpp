@@ -1,13 +1,15 @@
 // The career's dragon coast as a player wins it, at the highest speed: the
 // two villagers who ask for a show are called to the theatre by its floating
-// icon, and the raider who comes in along the road is beaten with the
-// hammer. The coast is the career's last level: the ending and its credits
+// icon, the one who asks for a flight is called to the dragon's nest by its
+// icon and rides the dragon, and the raider who comes in along the road is
+// beaten with the hammer. The coast is the career's last level: the ending and its credits
 // follow, and their Ok goes on to the world map.
 #include "CareerLevels.h"
 #include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 
@@ -46,6 +48,13 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
     // The show's fans bring up the theatre's icon; a click calls them.
     if (!ClickIconButton(game, *theatre, kWinFrameLimit))
         return testing::AssertionFailure() << "the theatre never called for its audience";
+    // The rider's wish brings up the nest's icon; a click sends him to wait
+    // for the dragon, which takes him up for a flight.
+    Building* nest = NamedBuilding(level, "nest");
+    if (nest == nullptr)
+        return testing::AssertionFailure() << "the coast has no dragon's nest";
+    if (!ClickIconButton(game, *nest, kWinFrameLimit))
+        return testing::AssertionFailure() << "the nest never called for its rider";
 
     // The hammer strikes each raider on its body, a little above its feet,
     // until it is beaten and flees.
@@ -81,6 +90,10 @@ TEST(CareerLevelPlay, DragonCoastIsWonByThePlayer)
     const float start = level->GetLevelTime();
     ASSERT_TRUE(career::WinDragonCoast(game, *level));
     std::printf("DragonCoast won in %.1f s of game time\n", level->GetLevelTime() - start);
+    // The rider's flight was his wish met at the nest.
+    const auto* rider = dynamic_cast<const Stovik*>(level->FindEntityByName("rider"));
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->GetLastWishMet(), WishDino);
     game.Frames(30);
     EXPECT_TRUE(game.MatchesPicture("career_dragoncoast_won"));
     EXPECT_TRUE(LogIsClean(game));

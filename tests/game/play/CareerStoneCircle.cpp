@@ -1,12 +1,14 @@
 // The career's stone circle as a player wins it, on a snowy night at the
-// highest speed: the burnt hut is repaired, the old leader's men are driven
-// from his house, and the two villagers who ask for a bath are called to
-// the bath house by its floating icon.
+// highest speed: the burnt hut is repaired (its people, beside the statue,
+// are happy), the old leader's men are driven from his house, and the two
+// villagers who ask for a bath are called to the bath house by its floating
+// icon.
 #include "CareerLevels.h"
 #include "PlayScript.h"
 
 #include "game/buildings/Building.h"
 #include "game/buildings/HutBuilding.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,18 @@ TEST(CareerLevelPlay, StoneCircleIsWonByThePlayer)
     const float start = level->GetLevelTime();
     ASSERT_TRUE(career::WinStoneCircle(game, *level));
     std::printf("StoneCircle won in %.1f s of game time\n", level->GetLevelTime() - start);
+    // The statue beside the repaired hut cheers the people who moved in:
+    // the hut shows the happy sign and its residents carry the mood.
+    const Building* hut = NamedBuilding(*level, "burntHut");
+    ASSERT_NE(hut, nullptr);
+    EXPECT_EQ(hut->GetHappinessLevel(), 1);
+    ASSERT_GT(hut->GetResidentCount(), 0);
+    for (int i = 0; i < hut->GetResidentCount(); ++i)
+    {
+        const auto* resident = dynamic_cast<const Stovik*>(hut->GetResident(i));
+        ASSERT_NE(resident, nullptr);
+        EXPECT_TRUE(resident->HasTimedEffect(EffectDecorHappy)) << i;
+    }
     game.Frames(30);
     EXPECT_TRUE(game.MatchesPicture("career_stonecircle_won"));
     EXPECT_TRUE(LogIsClean(game));

@@ -1,7 +1,8 @@
 // The career's farmers' valley as a player wins it: the fastest game speed
-// from the HUD, clicks on the two heaps of rubbish (a cleaner clears each),
-// a click on the field site (a farmer sows it), and the tower beats the
-// raider who comes for the village square. Nothing else is touched: the
+// from the HUD, a click on the cauldron's icon (the villager who asks for
+// food comes to eat), clicks on the two heaps of rubbish (a cleaner clears
+// each), a click on the field site (a farmer sows it), and the tower beats
+// the raider who comes for the village square. Nothing else is touched: the
 // game's state is read to know where things stand.
 #include "CareerLevels.h"
 #include "PlayScript.h"
@@ -77,6 +78,12 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     for (const Job& job : kJobs)
         if (NamedBuilding(level, job.building) == nullptr)
             return testing::AssertionFailure() << "no " << job.building << " on the level";
+    // The villager who asks for food brings up the cauldron's icon.
+    const Building* cauldron = NamedBuilding(level, "cauldron");
+    if (cauldron == nullptr)
+        return testing::AssertionFailure() << "no cauldron on the level";
+    if (!ClickIconButton(game, *cauldron, 300))
+        return testing::AssertionFailure() << "the cauldron never called the hungry";
     int frames = 0;
     while (!level.IsLevelCompleted())
     {
@@ -119,13 +126,19 @@ TEST(CareerLevelPlay, WheatlandsIsWonByThePlayer)
     std::printf("Wheatlands won in %s\n", won.message());
     EXPECT_TRUE(game.MatchesPicture("career_wheatlands_won"));
     // Both heaps are cleared (their pictures may still be fading), the field
-    // is sown, and the raider met the tower.
+    // is being sown or sown (the goal asks for a farmer at work, not for the
+    // whole field), the hungry villager has eaten, and the raider met the
+    // tower.
     for (const char* heap : {"garbage", "bigGarbage"})
     {
         const Building* left = NamedBuilding(*level, heap);
         EXPECT_TRUE(left == nullptr || left->GetState() == BuildingAction::BeingRemoved) << heap;
     }
-    EXPECT_FALSE(NamedBuilding(*level, "fieldSite")->IsConstructionRequired());
+    const Building* field = NamedBuilding(*level, "fieldSite");
+    EXPECT_TRUE(!field->IsConstructionRequired() || field->GetState() == BuildingAction::Construct);
+    const auto* hungry = dynamic_cast<const Stovik*>(level->FindEntityByName("hungry"));
+    ASSERT_NE(hungry, nullptr);
+    EXPECT_EQ(hungry->GetLastWishMet(), WishFood);
     EXPECT_EQ(tower->GetTarget() == nullptr || tower->GetTarget()->IsBeaten(), true);
 
     auto* screen = dynamic_cast<LevelEndScreen*>(level->GetLevelEndScreen());
