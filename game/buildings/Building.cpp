@@ -279,6 +279,33 @@ void Building::FinishPlacement()
     OnPlacementFinished();
 }
 
+bool Building::MoveOnGrid(int column, int row)
+{
+    // PlaceAt alone would move the anchor and leave the old squares naming
+    // this building, which a range scan or a path search would then read
+    // after the building is gone.
+    if (level == nullptr || !FootprintInsideGrid(column, row))
+        return PlaceAt(column, row);
+    ReleaseSquares(true);
+    PlaceAt(column, row);
+    LevelGrid& grid = level->GetGrid();
+    for (int dx = 0; dx < footprintWidth; ++dx)
+        for (int dy = 0; dy < footprintHeight; ++dy)
+        {
+            LevelSquare* square = grid.GetSquare(column + dx, row + dy);
+            square->buildable = type == BuildingType::WheatFieldBase;
+            square->placementMark = false;
+            square->building = this;
+        }
+    // PlaceAt shows the range as it does while the player places; a move
+    // by the level shows none.
+    if (range > 0)
+        HideInfluenceArea();
+    level->UpdateReachableAreas();
+    RecomputeLinks();
+    return true;
+}
+
 void Building::ReleaseSquares(bool restoreBuildable)
 {
     if (level == nullptr || anchorSquare == nullptr)

@@ -82,6 +82,12 @@ public:
     // them go, roads under it are removed. Nothing (logged) before PlaceAt
     // has accepted a place.
     void FinishPlacement();
+    // Moves a building that stands on the grid to the footprint at (column,
+    // row): it gives its squares back and takes the new ones, so that no
+    // square keeps pointing at it where it stood. A building standing there
+    // is not pushed away (the squares become this one's); refused like
+    // PlaceAt, and then nothing changes.
+    bool MoveOnGrid(int column, int row);
     // Gives the squares back; with removeEntity the level removes (and
     // deletes) the building as well.
     virtual void RemoveFromMap(bool removeEntity);

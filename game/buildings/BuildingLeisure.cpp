@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 
@@ -228,32 +229,84 @@ void Building::EndServingRound()
         return;
     }
 
-    // The bath and the lounge serve one visitor a round. (The cauldron's
-    // meals and the nest's rides end with their own villagers' tasks.)
+    // The bath, the lounge, the cauldron and the nest serve one visitor a
+    // round: the bath and the lounge when the visit is over, the cauldron
+    // when a meal is eaten, the nest when its dragon sets a rider down.
+    const bool cauldron = type == BuildingType::Cauldron;
     int wish = 0;
     AmountList reward;
-    if (type == BuildingType::BathHouse)
+    switch (type)
     {
+    case BuildingType::BathHouse:
         wish = EffectBathWish;
         reward = Balance::HumanBathWishReward * bonuses.rubberDuckBonus;
-    }
-    else if (type == BuildingType::CocktailLounge)
-    {
+        break;
+    case BuildingType::CocktailLounge:
         wish = EffectCocktailWish;
         reward = Balance::HumanCocktailWishReward * bonuses.wineBottleBonus;
-    }
-    if (wish == 0 || members.IsEmpty())
+        break;
+    case BuildingType::DragonNest:
+        wish = EffectDinoWish;
+        reward = Balance::HumanDinoWishReward;
+        break;
+    case BuildingType::Cauldron:
+        wish = EffectFoodWish;
+        reward = Balance::HumanFoodWishReward;
+        break;
+    default:
         return;
+    }
+    if (members.IsEmpty())
+        return;
+    // At the cauldron the one whose meal is over has left its place; the
+    // others still eat at theirs.
     Stovik* visitor = members[0];
+    if (cauldron)
+        for (Stovik* member : members)
+            if (level->GetEatingPlace(0) != member && level->GetEatingPlace(1) != member &&
+                level->GetEatingPlace(2) != member)
+            {
+                visitor = member;
+                break;
+            }
     RemoveMember(visitor);
-    visitor->StopTimer(wish, 0, false);
+    const bool menu = level->IsMenuLevel();
+    if (cauldron)
+    {
+        // A meal ends hunger and a strike, and counts as the food wish met
+        // (a hungry villager whose wish has lapsed has it met all the same).
+        visitor->StopTimer(EffectStrike, 0, true);
+        visitor->StopTimer(EffectHunger, 0, true);
+        if (!menu)
+        {
+            if (!visitor->HasTimedEffect(EffectFoodWish))
+                visitor->StartTimer(EffectFoodWish);
+            visitor->StopTimer(EffectFoodWish, 0, false);
+        }
+    }
+    else
+        visitor->StopTimer(wish, 0, false);
     if (!reward.IsZero())
         SpawnCollectables(reward, false);
     visitor->DropTaskCommands(StovikTask::Visit, true);
-    if (level->IsMenuLevel())
+    // Only a meal made with the recipes book is a joy worth a smile.
+    if (menu || (cauldron && !bonuses.recipesBookOwned))
         visitor->SetTask(visitor->IsIdle() ? StovikTask::NextJob : StovikTask::Resume, nullptr);
     else
         visitor->SetTask(StovikTask::Smile, nullptr);
+    if (cauldron && level->GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
+    {
+        // Nothing left to eat: the queue is sent away hungry.
+        const Array<Stovik*> waiting = visitorQueue;
+        for (int i = waiting.GetCount() - 1; i >= 0; --i)
+        {
+            Stovik* villager = waiting[i];
+            villager->DropTaskCommands(StovikTask::Queue, true);
+            villager->SetTask(villager->IsIdle() ? StovikTask::NextJob : StovikTask::Resume,
+                              nullptr);
+        }
+        return;
+    }
     if (!visitorQueue.IsEmpty())
-        moveQueueUp(1);
+        moveQueueUp(type == BuildingType::DragonNest ? 0 : 1);
 }

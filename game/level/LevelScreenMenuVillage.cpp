@@ -34,7 +34,7 @@ void MoveTo(Building* building, const Building* to, int rowShift)
 {
     if (building == nullptr || to == nullptr || to->GetAnchorSquare() == nullptr)
         return;
-    building->PlaceAt(to->GetAnchorSquare()->column, to->GetAnchorSquare()->row + rowShift);
+    building->MoveOnGrid(to->GetAnchorSquare()->column, to->GetAnchorSquare()->row + rowShift);
 }
 
 // The flower beds take the bushes' places and the bushes stand one row off.

@@ -114,6 +114,51 @@ TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlace
     }
 }
 
+// A standing building moved by the level (the menu village swaps its beds
+// and bushes) leaves no square naming it where it stood, and later gives
+// back the squares it moved to: a range scan after it is gone finds nothing
+// of it. Moved onto a neighbour's squares, it does not push the neighbour
+// off the level, and the neighbour's own move then leaves them alone.
+TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehind)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    Building* bed = Place(BuildingType::Flowerbed, 14, 14);
+    Building* other = Place(BuildingType::Flowerbed, 12, 10); // in range of the house
+    ASSERT_EQ(house->GetHappinessPoints(), 1);
+
+    ASSERT_TRUE(bed->MoveOnGrid(12, 10));
+    EXPECT_EQ(level.GetSquare(14, 14)->building, nullptr);
+    EXPECT_TRUE(level.GetSquare(14, 14)->buildable);
+    EXPECT_EQ(level.GetSquare(12, 10)->building, bed);
+    EXPECT_FALSE(level.GetSquare(12, 10)->buildable);
+    EXPECT_TRUE(OnLevel(other));
+    // The links follow, and no range is left on show.
+    EXPECT_EQ(house->GetHappinessPoints(), 2);
+    EXPECT_FALSE(bed->IsInfluenceShown());
+    for (const LevelSquare& square : level.GetGrid().GetSquares())
+    {
+        ASSERT_FALSE(square.rangeMark);
+        ASSERT_FALSE(square.placementMark);
+    }
+
+    // The neighbour steps aside one row: the squares it stood on stay the
+    // bed's.
+    ASSERT_TRUE(other->MoveOnGrid(12, 9));
+    EXPECT_EQ(level.GetSquare(12, 10)->building, bed);
+    EXPECT_EQ(level.GetSquare(12, 9)->building, other);
+
+    bed->RemoveFromMap(true);
+    other->RemoveFromMap(true);
+    for (const LevelSquare& square : level.GetGrid().GetSquares())
+        ASSERT_TRUE(square.building == nullptr || square.building == house);
+    EXPECT_EQ(house->GetHappinessPoints(), 0);
+
+    // A place outside the grid is refused, and the building stays.
+    Building* statue = Place(BuildingType::Statue, 5, 5);
+    EXPECT_FALSE(statue->MoveOnGrid(-1, 5));
+    EXPECT_EQ(level.GetSquare(5, 5)->building, statue);
+}
+
 // Wherever a building stands, its floating icon stays clear of the HUD's
 // corners and inside the screen.
 TEST_F(BuildingPlacementTest, TheFloatingIconKeepsOutOfTheHudCorners)

@@ -1,11 +1,14 @@
 // The career's dragon coast as a player wins it, at the highest speed: the
 // two villagers who ask for a show are called to the theatre by its floating
-// icon, and the raider who comes in along the road is beaten with the
-// hammer. The coast is the career's last level: the ending follows.
+// icon, the one who asks for a flight is called to the dragon's nest by its
+// icon and rides the dragon, and the raider who comes in along the road is
+// beaten with the hammer. The coast is the career's last level: the ending
+// follows.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,13 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
     // The show's fans bring up the theatre's icon; a click calls them.
     if (!ClickIconButton(game, *theatre, kWinFrameLimit))
         return testing::AssertionFailure() << "the theatre never called for its audience";
+    // The rider's wish brings up the nest's icon; a click sends him to wait
+    // for the dragon, which takes him up for a flight.
+    Building* nest = NamedBuilding(level, "nest");
+    if (nest == nullptr)
+        return testing::AssertionFailure() << "the coast has no dragon's nest";
+    if (!ClickIconButton(game, *nest, kWinFrameLimit))
+        return testing::AssertionFailure() << "the nest never called for its rider";
 
     // The hammer strikes each raider on its body, a little above its feet,
     // until it is beaten and flees.
@@ -58,5 +68,9 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
             kWinFrameLimit))
         return testing::AssertionFailure()
                << "the coast's goals were not met: " << GoalsReport(level);
+    // The rider's flight was his wish met at the nest.
+    const auto* rider = dynamic_cast<const Stovik*>(level.FindEntityByName("rider"));
+    if (rider == nullptr || rider->GetLastWishMet() != WishDino)
+        return testing::AssertionFailure() << "the rider's wish for a flight was not met";
     return testing::AssertionSuccess();
 }

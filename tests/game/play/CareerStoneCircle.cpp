@@ -1,11 +1,13 @@
 // The career's stone circle as a player wins it, on a snowy night at the
-// highest speed: the burnt hut is repaired, the old leader's men are driven
-// from his house, and the two villagers who ask for a bath are called to
-// the bath house by its floating icon.
+// highest speed: the burnt hut is repaired (its people, beside the statue,
+// are happy), the old leader's men are driven from his house, and the two
+// villagers who ask for a bath are called to the bath house by its floating
+// icon.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
 #include "game/buildings/HutBuilding.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -40,5 +42,17 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
     if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()
                << "the circle's goals were not met: " << GoalsReport(level);
+    // The statue beside the repaired hut cheers the people who moved in:
+    // the hut shows the happy sign and its residents carry the mood.
+    if (hut->GetHappinessLevel() != 1 || hut->GetResidentCount() == 0)
+        return testing::AssertionFailure()
+               << "the repaired hut is not happy: level " << hut->GetHappinessLevel() << ", "
+               << hut->GetResidentCount() << " residents";
+    for (int i = 0; i < hut->GetResidentCount(); ++i)
+    {
+        const auto* resident = dynamic_cast<const Stovik*>(hut->GetResident(i));
+        if (resident == nullptr || !resident->HasTimedEffect(EffectDecorHappy))
+            return testing::AssertionFailure() << "resident " << i << " of the hut is not happy";
+    }
     return testing::AssertionSuccess();
 }

@@ -1,13 +1,15 @@
 // The career's farmers' valley as a player wins it: the fastest game speed
-// from the HUD, clicks on the two heaps of rubbish (a cleaner clears each),
-// a click on the field site (a farmer sows it), and the tower beats the
-// raider who comes for the village square. Nothing else is touched: the
+// from the HUD, a click on the cauldron's icon (the villager who asks for
+// food comes to eat), clicks on the two heaps of rubbish (a cleaner clears
+// each), a click on the field site (a farmer sows it), and the tower beats
+// the raider who comes for the village square. Nothing else is touched: the
 // game's state is read to know where things stand.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,12 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     for (const Job& job : kJobs)
         if (NamedBuilding(level, job.building) == nullptr)
             return testing::AssertionFailure() << "no " << job.building << " on the level";
+    // The villager who asks for food brings up the cauldron's icon.
+    const Building* cauldron = NamedBuilding(level, "cauldron");
+    if (cauldron == nullptr)
+        return testing::AssertionFailure() << "no cauldron on the level";
+    if (!ClickIconButton(game, *cauldron, 300))
+        return testing::AssertionFailure() << "the cauldron never called the hungry";
     int frames = 0;
     while (!level.IsLevelCompleted())
     {
@@ -71,15 +79,21 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
         frames += 20;
     }
     // Both heaps are cleared (their pictures may still be fading), the field
-    // is sown, and the raider met the tower.
+    // is being sown or sown (the goal asks for a farmer at work, not for the
+    // whole field), the hungry villager has eaten, and the raider met the
+    // tower.
     for (const char* heap : {"garbage", "bigGarbage"})
     {
         const Building* left = NamedBuilding(level, heap);
         if (left != nullptr && left->GetState() != BuildingAction::BeingRemoved)
             return testing::AssertionFailure() << heap << " is still there";
     }
-    if (NamedBuilding(level, "fieldSite")->IsConstructionRequired())
-        return testing::AssertionFailure() << "the field was not sown";
+    const Building* field = NamedBuilding(level, "fieldSite");
+    if (field->IsConstructionRequired() && field->GetState() != BuildingAction::Construct)
+        return testing::AssertionFailure() << "nobody sows the field";
+    const auto* hungry = dynamic_cast<const Stovik*>(level.FindEntityByName("hungry"));
+    if (hungry == nullptr || hungry->GetLastWishMet() != WishFood)
+        return testing::AssertionFailure() << "the hungry villager has not eaten";
     if (tower->GetTarget() != nullptr && !tower->GetTarget()->IsBeaten())
         return testing::AssertionFailure() << "the tower's raider was not beaten";
     return testing::AssertionSuccess();

@@ -122,7 +122,10 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
         return hungry->GetCurrentAction() == StovikAction::Eat &&
                level->GetEatingPlace(hungry->GetPose()) == hungry;
     };
-    ASSERT_TRUE(game.RunUntil(eating, 1000));
+    ASSERT_TRUE(game.RunUntil(eating, 1000))
+        << "task " << hungry->GetCurrentTask() << ", action " << hungry->GetCurrentAction()
+        << "; the cauldron has " << cauldron->GetMembers().GetCount() << " eating and "
+        << cauldron->GetVisitorQueue().GetCount() << " waiting";
     game.Frames(5);
     EXPECT_FALSE(cauldron->GetBowl(hungry->GetPose())->IsVisible());
     EXPECT_TRUE(game.MatchesPicture("level_special_cauldron"));
@@ -141,10 +144,11 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
 }
 
 // A minute of the level at the fastest speed the HUD offers, played as a
-// player would: the field site is sown, and the raider who comes along the
-// road past the tower is shot down by it, with no blow of the player's
-// hammer.
-TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownAndTheTowerShootsTheRaider)
+// player would: the field site is sown, the villager who asks for food is
+// called to the cauldron by its icon and eats there, and the raider who
+// comes along the road past the tower is shot down by it, with no blow of
+// the player's hammer.
+TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowerShoots)
 {
     PlayDriver game("-level Wheatlands");
     LevelScreen* level = StartLevel(game);
@@ -166,10 +170,18 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownAndTheTowerShootsTheRa
     game.Click(static_cast<int>(hit.x + hit.w / 2), static_cast<int>(hit.y + hit.h / 2));
     game.Frames(2);
     ASSERT_EQ(site->GetState(), BuildingAction::Construct);
+    // A villager asks for food from the start: the cauldron shows its icon,
+    // and the player's click on it calls him over.
+    auto* cauldron = Named<CauldronBuilding>(level, "cauldron");
+    auto* hungry = Named<Stovik>(level, "hungry");
+    ASSERT_NE(cauldron, nullptr);
+    ASSERT_NE(hungry, nullptr);
+    EXPECT_TRUE(hungry->HasTimedEffect(EffectFoodWish));
+    ASSERT_TRUE(ClickIconButton(game, *cauldron, 300));
 
     // A minute of game time is 1500 frames at four times the speed; every
     // frame is watched for what the level shows.
-    bool farming = false, pictured = false;
+    bool farming = false, pictured = false, eaten = false, bowlTaken = false;
     int shots = 0;
     bool flying = false;
     Enemy* raider = nullptr;
@@ -180,7 +192,17 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownAndTheTowerShootsTheRa
         [&]
         {
             for (Stovik* villager : level->GetVillagers())
+            {
                 farming = farming || villager->GetOutfit() == OutfitFarmer;
+                // An eater at one of the cauldron's places, holding its bowl.
+                if (villager->GetCurrentAction() == StovikAction::Eat &&
+                    level->GetEatingPlace(villager->GetPose()) == villager)
+                {
+                    eaten = true;
+                    const DecorEntity* bowl = cauldron->GetBowl(villager->GetPose());
+                    bowlTaken = bowlTaken || (bowl != nullptr && !bowl->IsVisible());
+                }
+            }
             if (raider == nullptr && !level->GetEnemies().empty())
                 raider = level->GetEnemies()[0];
             TowerBullet* bullet = tower->GetBullet();
@@ -203,6 +225,14 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownAndTheTowerShootsTheRa
         },
         1600));
     EXPECT_TRUE(farming);
+    // The meal is over: the wish is met and counts for the level's goal.
+    EXPECT_TRUE(eaten);
+    EXPECT_TRUE(bowlTaken);
+    EXPECT_FALSE(hungry->HasTimedEffect(EffectFoodWish));
+    EXPECT_EQ(hungry->GetLastWishMet(), WishFood);
+    const Goal* meal = level->FindGoalById(String("meal"));
+    ASSERT_NE(meal, nullptr);
+    EXPECT_TRUE(meal->IsMetNow());
     EXPECT_GE(shots, 1);
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(hitSeen);

@@ -83,6 +83,31 @@ TEST(DemoDataGameFiles, TheCareerIsListedWithPinsAndMusic)
     EXPECT_TRUE(levels.careerLevels[levels.careerLevels.GetCount() - 1].fireAvailable);
 }
 
+// The career is the demo of the whole village: every building kind the balance tunes stands
+// on at least one of its levels, so that each is seen and played somewhere.
+TEST(DemoDataGameFiles, EveryKindTheBalanceTunesStandsOnACareerLevel)
+{
+    std::set<std::string> tuned;
+    for (const auto& [name, attributes] : ElementsOf("BalanceSettings.xml"))
+        if (attributes.count("squaresOccupied") != 0 &&
+            ParseBuildingType(Utf8ToWide(String(name.c_str()))) >= 0)
+            tuned.insert(name);
+    ASSERT_GE(tuned.size(), 30u);
+
+    std::set<std::string> standing;
+    for (const auto& [element, level] : ElementsOf("Levels.xml"))
+    {
+        if (element != "Level")
+            continue;
+        const std::string file = "Levels/" + level.at("name") + ".xml";
+        for (const auto& [name, attributes] : ElementsOf(file.c_str()))
+            if (name == "Building")
+                standing.insert(attributes.at("type"));
+    }
+    for (const std::string& kind : tuned)
+        EXPECT_EQ(standing.count(kind), 1u) << kind << " stands on no career level";
+}
+
 TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
 {
     LogCapture log;

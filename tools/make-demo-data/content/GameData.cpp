@@ -138,6 +138,24 @@ constexpr KindExtra kKindExtras[] = {
     {"DefensiveTower", "damage", "3"},
     {"DefensiveTower", "incomeTime", "2"},
     {"DefensiveTower", "speed", "1.5"},
+    // ---- Happiness: decor cheers the houses within its reach (squares round its footprint)
+    // by its points; a house is happy once its points reach the first of its thresholds and
+    // very happy at the second. A statue with flowers beside it cheers a hut; the bigger the
+    // house, the more its people ask for. A single bush or flowerbed is not enough.
+    {"Totem", "range", "2"},
+    {"Totem", "happiness", "2"},
+    {"Flowerbed", "range", "2"},
+    {"Flowerbed", "happiness", "1"},
+    {"Bush", "range", "2"},
+    {"Bush", "happiness", "1"},
+    {"Statue", "range", "3"},
+    {"Statue", "happiness", "3"},
+    {"Idol", "range", "3"},
+    {"Idol", "happiness", "4"},
+    {"Hut", "happinessThreshold", "3,6"},
+    {"ModernHut", "happinessThreshold", "3,6"},
+    {"House", "happinessThreshold", "4,8"},
+    {"BigHouse", "happinessThreshold", "5,10"},
 };
 
 // ---- Career: deposits. What a berry bush, an apple tree and a gold field hold for a harvest

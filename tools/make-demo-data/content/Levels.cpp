@@ -495,6 +495,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("KillEnemies", {{"id", "raid"}, {"enemyClass", "Robber"}, {"count", "1"}});
         xml.Empty("MeetWishes", {{"id", "show"}, {"wish", "Theatre"}, {"count", "2"}});
         xml.Empty("GroupOfGoals", {{"id", "coast"}, {"goals", "raid show"}});
+        // The rider who asks for a flight gets it on the dragon's back.
+        xml.Empty("MeetWishes", {{"id", "ride"}, {"wish", "Dino"}, {"count", "1"}});
     }
     // ---- Special buildings: Wheatlands
     else if (level == "Wheatlands")
@@ -511,6 +513,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
             "GetWorkers",
             {{"id", "farmer"}, {"workerType", "Farmer"}, {"count", "1"}, {"triggerStyle", "true"}});
         xml.Empty("KillEnemies", {{"id", "raiders"}, {"enemyClass", "Robber"}, {"count", "1"}});
+        // ---- Career: Wheatlands: the hungry villager eats at the cauldron.
+        xml.Empty("MeetWishes", {{"id", "meal"}, {"wish", "Food"}, {"count", "1"}});
     }
     // ---- Career: Newcomers
     // A stranger and his homeless companion wait for a home: the player buys
@@ -934,12 +938,30 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Empty("Human", {{"id", second}, {"position", Centre(c0 + 2, r0 - 1)}});
         const std::string square = std::to_string(c0 - 1) + " " + std::to_string(r0 - 1);
         const std::string wish = circle ? "Bath" : "Theatre";
-        const std::string script = "\nsetpos " + square + "\nshow\nsetEntityVar " + first +
-                                   " Wish " + wish + "\nsetEntityVar " + second + " Wish " + wish +
-                                   "\npatrol " + square + " 2 1\n";
+        std::string script = "\nsetpos " + square + "\nshow\nsetEntityVar " + first + " Wish " +
+                             wish + "\nsetEntityVar " + second + " Wish " + wish + "\n";
+        // ---- Career: DragonCoast: and a third wants a flight on the dragon.
+        if (!circle)
+        {
+            xml.Empty("Human", {{"id", "rider"}, {"position", Centre(c0 + 3, r0 - 1)}});
+            script += "setEntityVar rider Wish Dino\n";
+        }
+        script += "patrol " + square + " 2 1\n";
         xml.Open("Npc",
                  {{"id", "Herald"}, {"class", "farmer"}, {"position", Centre(c0 - 1, r0 - 1)}});
         xml.Element("script", {}, script);
+        xml.Close();
+    }
+
+    // ---- Career: Wheatlands: a villager is hungry from the start and asks for food (the
+    // cook's script gives him the wish; the cook stays hidden), so that the cauldron is used
+    // within the level's first minute.
+    if (std::string(design.name) == "Wheatlands")
+    {
+        xml.Empty("Human", {{"id", "hungry"}, {"position", Centre(c0 - 2, r0 - 1)}});
+        xml.Open("Npc",
+                 {{"id", "Cook"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 2)}});
+        xml.Element("script", {}, "\nhide\nsetEntityVar hungry Wish Food\n");
         xml.Close();
     }
 
