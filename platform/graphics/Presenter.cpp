@@ -90,51 +90,74 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
         return false;
     const int w = source.right - source.left;
     const int h = source.bottom - source.top;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    if (windowWidth != w || windowHeight != h)
-        return false;
     // The window's own pixels (shared memory on X11) rather than a texture
     // of a renderer SDL would make behind it: only the part copied is sent.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->w != w || surface->h != h)
+    if (!surface)
         return false;
-    // The part to copy, in the source rectangle's own coordinates.
-    SDL_Rect part{0, 0, w, h};
+    const uint32_t format = surface->format->format;
+    // The window keeps our byte order (its fourth byte unused or alpha).
+    const bool sameOrder = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const bool stretched = surface->w != w || surface->h != h;
+    // A picture of another size than the window is stretched here, and only
+    // where it changed, rather than by a renderer: a software renderer would
+    // scale and send the whole window for every picture.
+    if (stretched && !sameOrder)
+        return false;
+    if (stretched && !stretch_.Fits(w, h, surface->w, surface->h))
+    {
+        stretch_.SetSizes(w, h, surface->w, surface->h);
+        surfaceHolds_ = false;
+    }
+    // The part of the window to write.
+    SDL_Rect part{0, 0, surface->w, surface->h};
     if (surfaceHolds_ && changedPart)
     {
+        // The changed part in the source rectangle's own coordinates.
         const int left = std::max(changedPart->left, source.left) - source.left;
         const int top = std::max(changedPart->top, source.top) - source.top;
         const int right = std::min(changedPart->right, source.right) - source.left;
         const int bottom = std::min(changedPart->bottom, source.bottom) - source.top;
         if (left >= right || top >= bottom)
             return true; // the pixels shown are the pixels of this frame
-        part = SDL_Rect{left, top, right - left, bottom - top};
+        IntRectLTRB window{left, top, right, bottom};
+        if (stretched)
+            window = stretch_.TargetPart(window);
+        if (window.left >= window.right || window.top >= window.bottom)
+            return true;
+        part = SDL_Rect{window.left, window.top, window.right - window.left,
+                        window.bottom - window.top};
     }
     surfaceHolds_ = false;
-    const uint32_t* first = bb.Pixels() + size_t(source.top + part.y) * size_t(bb.Width()) +
-                            size_t(source.left + part.x);
+    const uint32_t* first =
+        bb.Pixels() + size_t(source.top) * size_t(bb.Width()) + size_t(source.left);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return false;
-    auto* target = static_cast<uint8_t*>(surface->pixels) +
-                   size_t(part.y) * size_t(surface->pitch) +
-                   size_t(part.x) * surface->format->BytesPerPixel;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
     int converted = 0;
-    const uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)
+    if (stretched)
     {
-        // The window keeps our byte order (its fourth byte unused or alpha):
-        // the rows are copied as they stand, not converted pixel by pixel.
-        for (int y = 0; y < part.h; ++y)
-            std::memcpy(target + size_t(y) * size_t(surface->pitch),
-                        first + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+        stretch_.Run(first, size_t(bb.Width()) * 4, pixels, size_t(surface->pitch),
+                     IntRectLTRB{part.x, part.y, part.x + part.w, part.y + part.h});
     }
     else
     {
-        converted = SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first,
-                                      bb.Width() * 4, format, target, surface->pitch);
+        first += size_t(part.y) * size_t(bb.Width()) + size_t(part.x);
+        auto* target = pixels + size_t(part.y) * size_t(surface->pitch) +
+                       size_t(part.x) * surface->format->BytesPerPixel;
+        if (sameOrder)
+        {
+            // The rows are copied as they stand, not converted pixel by pixel.
+            for (int y = 0; y < part.h; ++y)
+                std::memcpy(target + size_t(y) * size_t(surface->pitch),
+                            first + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+        }
+        else
+        {
+            converted = SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first,
+                                          bb.Width() * 4, format, target, surface->pitch);
+        }
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);

@@ -1,12 +1,14 @@
 #pragma once
 
-// Shows the back buffer in an SDL window. When the picture (or the source
-// rectangle of it) is as big as the window it is copied straight into the
-// window's own surface, and a frame that changed only part of the picture
-// copies and shows that part alone. Otherwise it goes into a streaming texture
+// Shows the back buffer in an SDL window. The picture (or the source rectangle
+// of it) goes straight into the window's own surface: copied when it is as big
+// as the window, stretched over it otherwise; a frame that changed only part of
+// the picture copies or stretches and shows that part alone. Where the window
+// has no surface of a usable format the picture goes into a streaming texture
 // stretched over the whole window by a renderer. Private to the graphics device.
 
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/graphics/Stretch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -49,7 +51,8 @@ private:
     // The window still exists: checked through its id, never through the
     // pointer, which dangles once the window's owner has destroyed it.
     bool WindowAlive() const;
-    // The picture straight into the window's surface; false when that cannot be.
+    // The picture straight into the window's surface, stretched to the
+    // window's size if need be; false when that cannot be.
     bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
                        const IntRectLTRB* changedPart);
     bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
@@ -67,6 +70,7 @@ private:
     // else may have drawn into the window).
     bool surfaceHolds_ = false;
     bool textureHolds_ = false; // likewise the texture
+    Stretch stretch_;
     uint64_t presents_ = 0;
     uint64_t pixelsCopied_ = 0;
     // Set by the event watch when the window reports it must be painted again.

@@ -244,12 +244,20 @@ TEST(FlatDraws, BlendLikeTheGeneralPath)
 TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
 {
     // Runs on SDL's dummy video driver, whose windows have a surface of their
-    // own: a picture as big as the window is copied straight into it.
+    // own: a picture as big as the window is copied straight into it, one of
+    // another size stretched over it.
+    struct Case
+    {
+        int windowWidth;
+        int windowHeight;
+    };
+    const Case cases[] = {{kW, kH}, {kW * 5 / 4, kH * 4 / 3}, {kW * 3 / 4, kH * 3 / 4}};
     ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    for (const Case& c : cases)
     {
         WindowDesc desc;
-        desc.width = kW;
-        desc.height = kH;
+        desc.width = c.windowWidth;
+        desc.height = c.windowHeight;
         auto window = Window::Create(desc);
         ASSERT_NE(window, nullptr) << Window::LastError();
         DeviceFixture f(kW, kH);
@@ -271,8 +279,8 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         const uint64_t presents = f.device->WindowPresents();
         const uint64_t copied = f.device->WindowPixelsCopied();
         const uint64_t partial = f.device->PartialRedraws();
-        EXPECT_EQ(presents, 2u);
-        EXPECT_GE(copied, uint64_t(kW) * kH);
+        EXPECT_EQ(presents, 2u) << c.windowWidth;
+        EXPECT_GE(copied, uint64_t(c.windowWidth) * c.windowHeight) << c.windowWidth;
 
         // Nothing new: nothing is copied or shown.
         DrawScene(f, s, sprite, ground);
@@ -282,7 +290,8 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_EQ(f.device->WindowPixelsCopied(), copied);
 
         // A sprite of 24 x 18 moves 2 pixels right: the part shown again is
-        // what the two places cover, with a pixel of margin about each.
+        // what the two places cover, with a pixel of margin about each, as
+        // large as it comes out on the window.
         s.sprites[1][0] += 2;
         DrawScene(f, s, sprite, ground);
         f.device->Present(nullptr);
@@ -290,7 +299,9 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_EQ(f.device->PartialRedraws(), partial + 1);
         const uint64_t part = f.device->WindowPixelsCopied() - copied;
         EXPECT_GT(part, 0u);
-        EXPECT_LE(part, uint64_t(24 + 2 + 4) * (18 + 4));
+        const uint64_t width = uint64_t((24 + 2 + 4) * c.windowWidth / kW + 2);
+        const uint64_t height = uint64_t((18 + 4) * c.windowHeight / kH + 2);
+        EXPECT_LE(part, width * height) << c.windowWidth;
     }
     Window::UnregisterClass();
 }
