@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -38,10 +41,10 @@ public:
     // `changed` false: the picture is the one shown last time; it is neither
     // uploaded nor presented again, unless the window was exposed (uncovered,
     // restored) since and needs its picture back.
-    // `changedPart`, when given, bounds the pixels of the back buffer that
-    // differ from the picture shown last.
+    // `changedParts`, when not empty, hold every pixel of the back buffer
+    // that differs from the picture shown last (right and bottom exclusive).
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true,
-              const IntRectLTRB* changedPart = nullptr);
+              std::span<const IntRectLTRB> changedParts = {});
     // How many pictures went to the window, and how many pixels were copied
     // for them (for tests and benchmarks).
     uint64_t Presents() const { return presents_; }
@@ -54,9 +57,9 @@ private:
     // The picture straight into the window's surface, stretched to the
     // window's size if need be; false when that cannot be.
     bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                       const IntRectLTRB* changedPart);
+                       std::span<const IntRectLTRB> changedParts);
     bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                             const IntRectLTRB* changedPart);
+                             std::span<const IntRectLTRB> changedParts);
 
     SDL_Window* window_;
     uint32_t windowId_ = 0;
@@ -71,6 +74,7 @@ private:
     bool surfaceHolds_ = false;
     bool textureHolds_ = false; // likewise the texture
     Stretch stretch_;
+    std::vector<SDL_Rect> windowParts_; // kept from picture to picture
     uint64_t presents_ = 0;
     uint64_t pixelsCopied_ = 0;
     // Set by the event watch when the window reports it must be painted again.

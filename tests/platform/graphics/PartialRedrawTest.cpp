@@ -302,6 +302,18 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         const uint64_t width = uint64_t((24 + 2 + 4) * c.windowWidth / kW + 2);
         const uint64_t height = uint64_t((18 + 4) * c.windowHeight / kH + 2);
         EXPECT_LE(part, width * height) << c.windowWidth;
+
+        // Two sprites far apart move: each place goes to the window, not the
+        // rectangle about both.
+        const uint64_t before = f.device->WindowPixelsCopied();
+        s.sprites[1][0] += 2;
+        s.sprites[3][0] += 2;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        EXPECT_EQ(f.device->PartialRedraws(), partial + 2);
+        const uint64_t two = f.device->WindowPixelsCopied() - before;
+        EXPECT_GT(two, part);
+        EXPECT_LE(two, 2 * width * height) << c.windowWidth;
     }
     Window::UnregisterClass();
 }
