@@ -1291,13 +1291,18 @@ Result GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
         levels = full;
     out = std::make_shared<DeviceTexture>(int(width), int(height), int(levels), format, pool,
                                           nextId_++);
-    // Draws are queued; a texture about to change first lets them finish.
+    // Draws are queued; a texture about to change first lets the queued draws
+    // that read it finish. Draws that do not read it go on waiting: a texture
+    // loaded in the middle of a frame (the first showing of an animation's
+    // next picture) must not turn the frame's partial redraw into a whole one.
+    // The texture owns its levels and their hooks, so the pointer outlives them.
     std::weak_ptr<Rasteriser> weak = rasteriser_;
+    const DeviceTexture* texture = out.get();
     for (int l = 0; l < out->GetLevelCount(); ++l)
         out->Level(l).SetWriteHook(
-            [weak]
+            [weak, texture]
             {
-                if (auto r = weak.lock())
+                if (auto r = weak.lock(); r && r->Reads(*texture))
                     r->Flush();
             });
     Log("CreateTexture(%u, %u, %u, %s) -> #%u", width, height, levels, FormatName(format),

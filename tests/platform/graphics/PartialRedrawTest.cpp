@@ -162,6 +162,57 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
     }
 }
 
+TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
+{
+    // A frame's draws wait in the queue; a texture none of them reads (the
+    // first showing of an animation's next picture) is made and loaded before
+    // the present. The frame is still drawn again only where it changed, and
+    // held frames are still dropped unread.
+    struct Case
+    {
+        const char* name;
+        std::string steps; // 'P' presented, 'H' held; a texture is loaded in each
+        uint64_t partial;
+        uint64_t held;
+    };
+    const Case cases[] = {
+        {"presented frames", "PPP", 3, 0},
+        {"held frames, then one presented", "PHHP", 2, 2},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    for (const Case& c : cases)
+    {
+        DeviceFixture f(kW, kH);
+        auto sprite = f.MakeTexture(24, 18, spriteTexels);
+        auto ground = f.MakeTexture(kW, kH, groundTexels);
+        // The device's first frame starts from its initial states.
+        Scene s;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        std::vector<std::shared_ptr<DeviceTexture>> loaded;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            s.sprites[0][0] += 2;
+            DrawScene(f, s, sprite, ground);
+            loaded.push_back(f.MakeTexture(8, 8, Texels(8, 8, uint32_t(i + 11))));
+            if (c.steps[i] == 'P')
+                EXPECT_EQ(f.device->Present(nullptr), Result::Ok);
+            else
+                EXPECT_EQ(f.device->HoldFrame(nullptr), Result::Ok);
+        }
+        EXPECT_EQ(f.device->PartialRedraws(), c.partial) << c.name;
+        EXPECT_EQ(f.device->HeldFrames(), c.held) << c.name;
+
+        DeviceFixture fresh(kW, kH);
+        auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
+        auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
+        DrawScene(fresh, s, sprite2, ground2);
+        fresh.device->Present(nullptr);
+        EXPECT_TRUE(Pixels(f) == Pixels(fresh)) << c.name;
+    }
+}
+
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
 {
     // Something wrote into the picture after it was shown: the pixels the
