@@ -622,7 +622,9 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownPixels_.clear();
     }
     if (presenter_)
-        presenter_->Show(*backBuffer_, r, !unchanged, partial ? &dirtyBounds_ : nullptr);
+        presenter_->Show(*backBuffer_, r, !unchanged,
+                         partial ? std::span<const IntRectLTRB>(dirtyParts_)
+                                 : std::span<const IntRectLTRB>());
     // After a held frame the window's picture is older than the frame before
     // this one; whether the frame repeats its predecessor is told as if that
     // one had been shown, so that what follows from it does not change.
@@ -812,6 +814,15 @@ bool GraphicsDevice::FlushDirty()
         dirtyBounds_.bottom = y + 1;
     }
     FlushDirtyGroups();
+    // What the window is sent: each group of changes apart, as long as they
+    // are few; the gap between a tree on the left and a walker on the right
+    // need not be copied again.
+    dirtyParts_.clear();
+    if (dirtyGroups_.size() <= kMaxParts)
+        for (const IntRectLTRB& g : dirtyGroups_)
+            dirtyParts_.push_back({g.left, g.top, g.right + 1, g.bottom + 1});
+    if (dirtyParts_.empty())
+        dirtyParts_.push_back(dirtyBounds_);
     ++dirtyFlushes_;
     return true;
 }
@@ -1280,13 +1291,18 @@ Result GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
         levels = full;
     out = std::make_shared<DeviceTexture>(int(width), int(height), int(levels), format, pool,
                                           nextId_++);
-    // Draws are queued; a texture about to change first lets them finish.
+    // Draws are queued; a texture about to change first lets the queued draws
+    // that read it finish. Draws that do not read it go on waiting: a texture
+    // loaded in the middle of a frame (the first showing of an animation's
+    // next picture) must not turn the frame's partial redraw into a whole one.
+    // The texture owns its levels and their hooks, so the pointer outlives them.
     std::weak_ptr<Rasteriser> weak = rasteriser_;
+    const DeviceTexture* texture = out.get();
     for (int l = 0; l < out->GetLevelCount(); ++l)
         out->Level(l).SetWriteHook(
-            [weak]
+            [weak, texture]
             {
-                if (auto r = weak.lock())
+                if (auto r = weak.lock(); r && r->Reads(*texture))
                     r->Flush();
             });
     Log("CreateTexture(%u, %u, %u, %s) -> #%u", width, height, levels, FormatName(format),

@@ -351,6 +351,10 @@ private:
     std::vector<IntRectLTRB> dirtyGroups_;
     std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};
+    // The rectangles (right and bottom exclusive) that hold every pixel the
+    // last partial redraw may have changed: the groups', or the bounds.
+    static constexpr size_t kMaxParts = 8;
+    std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
     uint64_t dirtyFlushes_ = 0;
 };

@@ -58,7 +58,7 @@ bool Presenter::Serves(SDL_Window* window) const
 }
 
 bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed,
-                     const IntRectLTRB* changedPart)
+                     std::span<const IntRectLTRB> changedParts)
 {
     if (!WindowAlive())
         return false;
@@ -74,8 +74,8 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
     if (exposed)
         surfaceHolds_ = false;
     if (!changed)
-        changedPart = nullptr;
-    if (!ShowOnSurface(bb, source, changedPart) && !ShowThroughRenderer(bb, source, changedPart))
+        changedParts = {};
+    if (!ShowOnSurface(bb, source, changedParts) && !ShowThroughRenderer(bb, source, changedParts))
         return false;
     shown_ = true;
     ++presents_;
@@ -83,71 +83,105 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
 }
 
 bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source,
-                              const IntRectLTRB* changedPart)
+                              std::span<const IntRectLTRB> changedParts)
 {
     // A window with a renderer belongs to it; the two must not both draw into it.
     if (renderer_ || SDL_GetRenderer(window_))
         return false;
     const int w = source.right - source.left;
     const int h = source.bottom - source.top;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    if (windowWidth != w || windowHeight != h)
-        return false;
     // The window's own pixels (shared memory on X11) rather than a texture
-    // of a renderer SDL would make behind it: only the part copied is sent.
+    // of a renderer SDL would make behind it: only the parts copied are sent.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->w != w || surface->h != h)
+    if (!surface)
         return false;
-    // The part to copy, in the source rectangle's own coordinates.
-    SDL_Rect part{0, 0, w, h};
-    if (surfaceHolds_ && changedPart)
-    {
-        const int left = std::max(changedPart->left, source.left) - source.left;
-        const int top = std::max(changedPart->top, source.top) - source.top;
-        const int right = std::min(changedPart->right, source.right) - source.left;
-        const int bottom = std::min(changedPart->bottom, source.bottom) - source.top;
-        if (left >= right || top >= bottom)
-            return true; // the pixels shown are the pixels of this frame
-        part = SDL_Rect{left, top, right - left, bottom - top};
-    }
-    surfaceHolds_ = false;
-    const uint32_t* first = bb.Pixels() + size_t(source.top + part.y) * size_t(bb.Width()) +
-                            size_t(source.left + part.x);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return false;
-    auto* target = static_cast<uint8_t*>(surface->pixels) +
-                   size_t(part.y) * size_t(surface->pitch) +
-                   size_t(part.x) * surface->format->BytesPerPixel;
-    int converted = 0;
     const uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)
+    // The window keeps our byte order (its fourth byte unused or alpha).
+    const bool sameOrder = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const bool stretched = surface->w != w || surface->h != h;
+    // A picture of another size than the window is stretched here, and only
+    // where it changed, rather than by a renderer: a software renderer would
+    // scale and send the whole window for every picture.
+    if (stretched && !sameOrder)
+        return false;
+    if (stretched && !stretch_.Fits(w, h, surface->w, surface->h))
     {
-        // The window keeps our byte order (its fourth byte unused or alpha):
-        // the rows are copied as they stand, not converted pixel by pixel.
-        for (int y = 0; y < part.h; ++y)
-            std::memcpy(target + size_t(y) * size_t(surface->pitch),
-                        first + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+        stretch_.SetSizes(w, h, surface->w, surface->h);
+        surfaceHolds_ = false;
+    }
+    // The parts of the window to write.
+    windowParts_.clear();
+    if (surfaceHolds_ && !changedParts.empty())
+    {
+        for (const IntRectLTRB& changed : changedParts)
+        {
+            // The changed part in the source rectangle's own coordinates.
+            IntRectLTRB part{std::max(changed.left, source.left) - source.left,
+                             std::max(changed.top, source.top) - source.top,
+                             std::min(changed.right, source.right) - source.left,
+                             std::min(changed.bottom, source.bottom) - source.top};
+            if (part.left >= part.right || part.top >= part.bottom)
+                continue;
+            if (stretched)
+                part = stretch_.TargetPart(part);
+            if (part.left < part.right && part.top < part.bottom)
+                windowParts_.push_back(
+                    SDL_Rect{part.left, part.top, part.right - part.left, part.bottom - part.top});
+        }
+        if (windowParts_.empty())
+            return true; // the pixels shown are the pixels of this frame
     }
     else
     {
-        converted = SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, first,
-                                      bb.Width() * 4, format, target, surface->pitch);
+        windowParts_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+    }
+    surfaceHolds_ = false;
+    const uint32_t* first =
+        bb.Pixels() + size_t(source.top) * size_t(bb.Width()) + size_t(source.left);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    int converted = 0;
+    uint64_t copied = 0;
+    for (const SDL_Rect& part : windowParts_)
+    {
+        copied += uint64_t(part.w) * uint64_t(part.h);
+        if (stretched)
+        {
+            stretch_.Run(first, size_t(bb.Width()) * 4, pixels, size_t(surface->pitch),
+                         IntRectLTRB{part.x, part.y, part.x + part.w, part.y + part.h});
+            continue;
+        }
+        const uint32_t* from = first + size_t(part.y) * size_t(bb.Width()) + size_t(part.x);
+        auto* target = pixels + size_t(part.y) * size_t(surface->pitch) +
+                       size_t(part.x) * surface->format->BytesPerPixel;
+        if (sameOrder)
+        {
+            // The rows are copied as they stand, not converted pixel by pixel.
+            for (int y = 0; y < part.h; ++y)
+                std::memcpy(target + size_t(y) * size_t(surface->pitch),
+                            from + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+        }
+        else
+        {
+            converted |= SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, from,
+                                           bb.Width() * 4, format, target, surface->pitch);
+        }
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (converted != 0 || SDL_UpdateWindowSurfaceRects(window_, &part, 1) != 0)
+    if (converted != 0 ||
+        SDL_UpdateWindowSurfaceRects(window_, windowParts_.data(), int(windowParts_.size())) != 0)
         return false;
     surfaceHolds_ = true;
     textureHolds_ = false;
-    pixelsCopied_ += uint64_t(part.w) * uint64_t(part.h);
+    pixelsCopied_ += copied;
     return true;
 }
 
 bool Presenter::ShowThroughRenderer(const DeviceSurface& bb, const IntRectLTRB& source,
-                                    const IntRectLTRB* changedPart)
+                                    std::span<const IntRectLTRB> changedParts)
 {
     surfaceHolds_ = false;
     if (!renderer_)
@@ -175,12 +209,17 @@ bool Presenter::ShowThroughRenderer(const DeviceSurface& bb, const IntRectLTRB& 
         if (!texture_)
             return false;
     }
-    if (textureHolds_ && changedPart)
+    if (textureHolds_ && !changedParts.empty())
     {
-        const int left = std::max(changedPart->left, source.left) - source.left;
-        const int top = std::max(changedPart->top, source.top) - source.top;
-        const int right = std::min(changedPart->right, source.right) - source.left;
-        const int bottom = std::min(changedPart->bottom, source.bottom) - source.top;
+        // One upload of the bounds of the changed parts.
+        IntRectLTRB changed = changedParts.front();
+        for (const IntRectLTRB& c : changedParts)
+            changed = {std::min(changed.left, c.left), std::min(changed.top, c.top),
+                       std::max(changed.right, c.right), std::max(changed.bottom, c.bottom)};
+        const int left = std::max(changed.left, source.left) - source.left;
+        const int top = std::max(changed.top, source.top) - source.top;
+        const int right = std::min(changed.right, source.right) - source.left;
+        const int bottom = std::min(changed.bottom, source.bottom) - source.top;
         part = left < right && top < bottom ? SDL_Rect{left, top, right - left, bottom - top}
                                             : SDL_Rect{0, 0, 0, 0};
     }

@@ -1,16 +1,21 @@
 #pragma once
 
-// Shows the back buffer in an SDL window. When the picture (or the source
-// rectangle of it) is as big as the window it is copied straight into the
-// window's own surface, and a frame that changed only part of the picture
-// copies and shows that part alone. Otherwise it goes into a streaming texture
+// Shows the back buffer in an SDL window. The picture (or the source rectangle
+// of it) goes straight into the window's own surface: copied when it is as big
+// as the window, stretched over it otherwise; a frame that changed only part of
+// the picture copies or stretches and shows that part alone. Where the window
+// has no surface of a usable format the picture goes into a streaming texture
 // stretched over the whole window by a renderer. Private to the graphics device.
 
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/graphics/Stretch.h"
 
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -36,10 +41,10 @@ public:
     // `changed` false: the picture is the one shown last time; it is neither
     // uploaded nor presented again, unless the window was exposed (uncovered,
     // restored) since and needs its picture back.
-    // `changedPart`, when given, bounds the pixels of the back buffer that
-    // differ from the picture shown last.
+    // `changedParts`, when not empty, hold every pixel of the back buffer
+    // that differs from the picture shown last (right and bottom exclusive).
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true,
-              const IntRectLTRB* changedPart = nullptr);
+              std::span<const IntRectLTRB> changedParts = {});
     // How many pictures went to the window, and how many pixels were copied
     // for them (for tests and benchmarks).
     uint64_t Presents() const { return presents_; }
@@ -49,11 +54,12 @@ private:
     // The window still exists: checked through its id, never through the
     // pointer, which dangles once the window's owner has destroyed it.
     bool WindowAlive() const;
-    // The picture straight into the window's surface; false when that cannot be.
+    // The picture straight into the window's surface, stretched to the
+    // window's size if need be; false when that cannot be.
     bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                       const IntRectLTRB* changedPart);
+                       std::span<const IntRectLTRB> changedParts);
     bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                             const IntRectLTRB* changedPart);
+                             std::span<const IntRectLTRB> changedParts);
 
     SDL_Window* window_;
     uint32_t windowId_ = 0;
@@ -67,6 +73,8 @@ private:
     // else may have drawn into the window).
     bool surfaceHolds_ = false;
     bool textureHolds_ = false; // likewise the texture
+    Stretch stretch_;
+    std::vector<SDL_Rect> windowParts_; // kept from picture to picture
     uint64_t presents_ = 0;
     uint64_t pixelsCopied_ = 0;
     // Set by the event watch when the window reports it must be painted again.

@@ -2216,6 +2216,20 @@ void Rasteriser::Run(const RowClip* clip, bool last)
         Discard();
 }
 
+bool Rasteriser::Reads(const DeviceTexture& texture) const
+{
+    for (size_t i = 0; i < queued_; ++i)
+    {
+        const Command& cmd = *commands_[i];
+        if (cmd.kind == Command::Kind::Clear)
+            continue;
+        for (const RasterStage& stage : cmd.state.stages)
+            if (stage.texture == &texture)
+                return true;
+    }
+    return false;
+}
+
 void Rasteriser::Discard()
 {
     for (size_t i = 0; i < queued_; ++i)

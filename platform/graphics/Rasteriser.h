@@ -108,6 +108,8 @@ public:
     // Drops the queue (the surface it draws into is going away).
     void Discard();
     bool Pending() const { return queued_ != 0; }
+    // A queued draw samples `texture`.
+    bool Reads(const DeviceTexture& texture) const;
     // How many flushes have drawn something so far.
     uint64_t FlushCount() const { return flushes_; }
 

@@ -162,6 +162,57 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
     }
 }
 
+TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
+{
+    // A frame's draws wait in the queue; a texture none of them reads (the
+    // first showing of an animation's next picture) is made and loaded before
+    // the present. The frame is still drawn again only where it changed, and
+    // held frames are still dropped unread.
+    struct Case
+    {
+        const char* name;
+        std::string steps; // 'P' presented, 'H' held; a texture is loaded in each
+        uint64_t partial;
+        uint64_t held;
+    };
+    const Case cases[] = {
+        {"presented frames", "PPP", 3, 0},
+        {"held frames, then one presented", "PHHP", 2, 2},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    for (const Case& c : cases)
+    {
+        DeviceFixture f(kW, kH);
+        auto sprite = f.MakeTexture(24, 18, spriteTexels);
+        auto ground = f.MakeTexture(kW, kH, groundTexels);
+        // The device's first frame starts from its initial states.
+        Scene s;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        std::vector<std::shared_ptr<DeviceTexture>> loaded;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            s.sprites[0][0] += 2;
+            DrawScene(f, s, sprite, ground);
+            loaded.push_back(f.MakeTexture(8, 8, Texels(8, 8, uint32_t(i + 11))));
+            if (c.steps[i] == 'P')
+                EXPECT_EQ(f.device->Present(nullptr), Result::Ok);
+            else
+                EXPECT_EQ(f.device->HoldFrame(nullptr), Result::Ok);
+        }
+        EXPECT_EQ(f.device->PartialRedraws(), c.partial) << c.name;
+        EXPECT_EQ(f.device->HeldFrames(), c.held) << c.name;
+
+        DeviceFixture fresh(kW, kH);
+        auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
+        auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
+        DrawScene(fresh, s, sprite2, ground2);
+        fresh.device->Present(nullptr);
+        EXPECT_TRUE(Pixels(f) == Pixels(fresh)) << c.name;
+    }
+}
+
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
 {
     // Something wrote into the picture after it was shown: the pixels the
@@ -244,12 +295,20 @@ TEST(FlatDraws, BlendLikeTheGeneralPath)
 TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
 {
     // Runs on SDL's dummy video driver, whose windows have a surface of their
-    // own: a picture as big as the window is copied straight into it.
+    // own: a picture as big as the window is copied straight into it, one of
+    // another size stretched over it.
+    struct Case
+    {
+        int windowWidth;
+        int windowHeight;
+    };
+    const Case cases[] = {{kW, kH}, {kW * 5 / 4, kH * 4 / 3}, {kW * 3 / 4, kH * 3 / 4}};
     ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    for (const Case& c : cases)
     {
         WindowDesc desc;
-        desc.width = kW;
-        desc.height = kH;
+        desc.width = c.windowWidth;
+        desc.height = c.windowHeight;
         auto window = Window::Create(desc);
         ASSERT_NE(window, nullptr) << Window::LastError();
         DeviceFixture f(kW, kH);
@@ -271,8 +330,8 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         const uint64_t presents = f.device->WindowPresents();
         const uint64_t copied = f.device->WindowPixelsCopied();
         const uint64_t partial = f.device->PartialRedraws();
-        EXPECT_EQ(presents, 2u);
-        EXPECT_GE(copied, uint64_t(kW) * kH);
+        EXPECT_EQ(presents, 2u) << c.windowWidth;
+        EXPECT_GE(copied, uint64_t(c.windowWidth) * c.windowHeight) << c.windowWidth;
 
         // Nothing new: nothing is copied or shown.
         DrawScene(f, s, sprite, ground);
@@ -282,7 +341,8 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_EQ(f.device->WindowPixelsCopied(), copied);
 
         // A sprite of 24 x 18 moves 2 pixels right: the part shown again is
-        // what the two places cover, with a pixel of margin about each.
+        // what the two places cover, with a pixel of margin about each, as
+        // large as it comes out on the window.
         s.sprites[1][0] += 2;
         DrawScene(f, s, sprite, ground);
         f.device->Present(nullptr);
@@ -290,7 +350,21 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_EQ(f.device->PartialRedraws(), partial + 1);
         const uint64_t part = f.device->WindowPixelsCopied() - copied;
         EXPECT_GT(part, 0u);
-        EXPECT_LE(part, uint64_t(24 + 2 + 4) * (18 + 4));
+        const uint64_t width = uint64_t((24 + 2 + 4) * c.windowWidth / kW + 2);
+        const uint64_t height = uint64_t((18 + 4) * c.windowHeight / kH + 2);
+        EXPECT_LE(part, width * height) << c.windowWidth;
+
+        // Two sprites far apart move: each place goes to the window, not the
+        // rectangle about both.
+        const uint64_t before = f.device->WindowPixelsCopied();
+        s.sprites[1][0] += 2;
+        s.sprites[3][0] += 2;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        EXPECT_EQ(f.device->PartialRedraws(), partial + 2);
+        const uint64_t two = f.device->WindowPixelsCopied() - before;
+        EXPECT_GT(two, part);
+        EXPECT_LE(two, 2 * width * height) << c.windowWidth;
     }
     Window::UnregisterClass();
 }
