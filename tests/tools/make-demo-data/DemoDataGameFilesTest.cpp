@@ -129,7 +129,14 @@ TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
     const BuildingKindBalance& hut = Balance::GetBuildingKind(BuildingType::Hut);
     ASSERT_EQ(hut.levels.GetCount(), 2);
     EXPECT_EQ(hut.levels[1].maxTenants, hut.levels[0].maxTenants);
-    EXPECT_GT(Balance::GetItemValue(ParseItemType(u"ItemBoots")), 0.0f);
+    // An item's value is the factor its bonus applies, shown as a
+    // percentage: a plain factor, not a score (Boots at 100 made villagers
+    // walk a hundred times faster and read "10000% faster").
+    for (int item = ItemType::ItemBoots; item <= ItemType::ItemGoldStatuette; ++item)
+    {
+        EXPECT_GE(Balance::GetItemValue(item), 1.0f) << item;
+        EXPECT_LE(Balance::GetItemValue(item), 2.0f) << item;
+    }
     EXPECT_GT(Balance::GetEnemyKind(0).health, 0);
     Balance::RestoreDefaults();
 }

@@ -263,16 +263,22 @@ void WriteBalance(Context& context)
     }
     xml.Close();
 
-    // What each quest item is worth at the end of a level.
-    const char* items[] = {"ItemBoots",   "ItemRecipesBook",  "ItemExtinguisher", "ItemEgg",
-                           "ItemSaw",     "ItemKitchenSpoon", "ItemWineBottle",   "ItemRubberDuck",
-                           "ItemParfume", "ItemCalculator",   "ItemThermos",      "ItemFireworks",
-                           "ItemWhell",   "ItemDrill",        "ItemMask",         "ItemWatch",
-                           "ItemGlove",   "ItemBinoculars",   "ItemMagnifier",    "ItemShovel",
-                           "ItemAxe",     "ItemGoldStatuette"};
+    // Each quest item's value: the factor its bonus applies (a speed, a
+    // reward, a wish's weight; the Calculator's whole gold pieces added to an
+    // income), shown to the player as a percentage. The items that only
+    // switch something on, or do nothing in a level, keep 1.
+    const std::pair<const char*, const char*> items[] = {
+        {"ItemBoots", "1.5"},      {"ItemRecipesBook", "1"},  {"ItemExtinguisher", "1.5"},
+        {"ItemEgg", "1"},          {"ItemSaw", "1.25"},       {"ItemKitchenSpoon", "1.5"},
+        {"ItemWineBottle", "1.5"}, {"ItemRubberDuck", "1.5"}, {"ItemParfume", "1"},
+        {"ItemCalculator", "1"},   {"ItemThermos", "2"},      {"ItemFireworks", "1"},
+        {"ItemWhell", "2"},        {"ItemDrill", "1.5"},      {"ItemMask", "1.5"},
+        {"ItemWatch", "1.5"},      {"ItemGlove", "2"},        {"ItemBinoculars", "1"},
+        {"ItemMagnifier", "1"},    {"ItemShovel", "1.5"},     {"ItemAxe", "1.5"},
+        {"ItemGoldStatuette", "1"}};
     xml.Open("Items");
-    for (std::size_t i = 0; i < std::size(items); ++i)
-        xml.Empty(items[i], {{"Value", std::to_string(100 + 25 * static_cast<int>(i))}});
+    for (const auto& [item, value] : items)
+        xml.Empty(item, {{"Value", value}});
     xml.Close();
 
     xml.Open("Enemies");
