@@ -37,14 +37,14 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
     if (theatre == nullptr)
         return testing::AssertionFailure() << "the coast has no theatre";
     // The show's fans bring up the theatre's icon; a click calls them.
-    if (!ClickIconButton(game, *theatre, kWinFrameLimit))
+    if (!play::ClickIconButton(game, *theatre, kWinFrameLimit))
         return testing::AssertionFailure() << "the theatre never called for its audience";
     // The rider's wish brings up the nest's icon; a click sends him to wait
     // for the dragon, which takes him up for a flight.
     Building* nest = NamedBuilding(level, "nest");
     if (nest == nullptr)
         return testing::AssertionFailure() << "the coast has no dragon's nest";
-    if (!ClickIconButton(game, *nest, kWinFrameLimit))
+    if (!play::ClickIconButton(game, *nest, kWinFrameLimit))
         return testing::AssertionFailure() << "the nest never called for its rider";
 
     // The hammer strikes each raider on its body, a little above its feet,

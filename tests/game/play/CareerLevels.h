@@ -107,10 +107,6 @@ bool ClickUntil(PlayDriver& game, const Building& building, const std::function<
 bool ClickAroundUntil(PlayDriver& game, const Building& building,
                       const std::function<bool()>& done);
 
-// Clicks the building's floating icon, which pops up while a villager
-// wishes for what it offers; false when it never came.
-bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit);
-
 // The level's building or pile of that name, or null.
 Building* NamedBuilding(const LevelScreen& level, const char* name);
 Collectable* NamedItem(const LevelScreen& level, const char* name);

@@ -10,7 +10,6 @@
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingIconButton.h"
 #include "game/collectables/Collectable.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
@@ -249,19 +248,6 @@ bool ClickAroundUntil(PlayDriver& game, const Building& building, const std::fun
                 return true;
         }
     return false;
-}
-
-bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit)
-{
-    BuildingIconButton* button = building.GetIconButton();
-    if (button == nullptr ||
-        !game.RunUntil([&] { return button->IsShown() && button->GetAppear() >= 1.0f; },
-                       frameLimit))
-        return false;
-    // The button's middle, 25 pixels in from its corner.
-    const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
-    ClickAt(game, static_cast<int>(-corner.x) + 25, static_cast<int>(-corner.y) + 25);
-    return true;
 }
 
 Building* NamedBuilding(const LevelScreen& level, const char* name)

@@ -37,7 +37,7 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
     if (!leader->IsAcquired())
         return testing::AssertionFailure() << "the leader's men were not driven away";
     // The bathers' wish brings up the bath house's icon; a click calls them.
-    if (!ClickIconButton(game, *bath, kWinFrameLimit))
+    if (!play::ClickIconButton(game, *bath, kWinFrameLimit))
         return testing::AssertionFailure() << "the bath house never called for its bathers";
     if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()

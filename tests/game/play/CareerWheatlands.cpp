@@ -60,7 +60,7 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     const Building* cauldron = NamedBuilding(level, "cauldron");
     if (cauldron == nullptr)
         return testing::AssertionFailure() << "no cauldron on the level";
-    if (!ClickIconButton(game, *cauldron, 300))
+    if (!play::ClickIconButton(game, *cauldron, 300))
         return testing::AssertionFailure() << "the cauldron never called the hungry";
     int frames = 0;
     while (!level.IsLevelCompleted())

@@ -5,6 +5,8 @@
 #include "PlayDriver.h"
 
 #include "framework/gui/Widget.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -112,6 +114,25 @@ inline bool LevelTakesThePointer(const LevelScreen& level)
 {
     const LevelHintOverlay* overlay = level.GetHintOverlay();
     return overlay == nullptr || !overlay->IsHitTestable();
+}
+
+// Clicks the building's floating icon, which pops up while a villager
+// wishes for what it offers, once it has come in whole; false when it never
+// came.
+inline bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit)
+{
+    BuildingIconButton* button = building.GetIconButton();
+    if (button == nullptr ||
+        !game.RunUntil([&] { return button->IsShown() && button->GetAppear() >= 1.0f; },
+                       frameLimit))
+        return false;
+    // The button's middle, 25 pixels in from its corner.
+    const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
+    const int x = static_cast<int>(-corner.x) + 25, y = static_cast<int>(-corner.y) + 25;
+    game.MoveMouse(x, y);
+    game.Frames(2);
+    game.Click(x, y);
+    return game.Frames(2);
 }
 
 } // namespace play
