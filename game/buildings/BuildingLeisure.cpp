@@ -52,6 +52,21 @@ bool IsWisher(const Stovik* villager, int type, int effect)
     return task != StovikTask::Visit && task != StovikTask::Queue && task != StovikTask::RideDragon;
 }
 
+// The building's queue moves up: the first `places` in line go in, the
+// others keep waiting at its door.
+void MoveQueueUp(Building& building, int places)
+{
+    for (int i = 0; i < places && !building.GetVisitorQueue().IsEmpty(); ++i)
+    {
+        Stovik* next = building.GetVisitorQueue()[0];
+        building.RemoveFromQueue(next);
+        next->SetTask(StovikTask::Visit, &building);
+    }
+    const Array<Stovik*> waiting = building.GetVisitorQueue();
+    for (Stovik* villager : waiting)
+        villager->SetTask(StovikTask::Queue, &building);
+}
+
 } // namespace
 
 int Building::ServedWishEffect(int buildingType)
@@ -163,14 +178,7 @@ void Building::UpdateVillagerDuties()
 
     if (state == BuildingAction::ServeVisitors && type != BuildingType::DragonNest &&
         !visitorQueue.IsEmpty() && CountWorkers(false) < GetWorkersNeeded())
-    {
-        Stovik* first = visitorQueue[0];
-        RemoveFromQueue(first);
-        first->SetTask(StovikTask::Visit, this);
-        const Array<Stovik*> waiting = visitorQueue;
-        for (Stovik* villager : waiting)
-            villager->SetTask(StovikTask::Queue, this);
-    }
+        MoveQueueUp(*this, 1);
 }
 
 void Building::RefillDeposit(bool blocking)
@@ -191,20 +199,6 @@ void Building::EndServingRound()
     if (level == nullptr)
         return;
     const auto& bonuses = level->GetItemBonuses();
-    // The queue moves up: the first ones in go in (not at the nest, whose
-    // dragon fetches its riders), the others keep waiting at the door.
-    auto moveQueueUp = [this](int places)
-    {
-        for (int i = 0; i < places && !visitorQueue.IsEmpty(); ++i)
-        {
-            Stovik* next = visitorQueue[0];
-            RemoveFromQueue(next);
-            next->SetTask(StovikTask::Visit, this);
-        }
-        const Array<Stovik*> waiting = visitorQueue;
-        for (Stovik* villager : waiting)
-            villager->SetTask(StovikTask::Queue, this);
-    };
 
     if (type == BuildingType::Theatre)
     {
@@ -225,7 +219,7 @@ void Building::EndServingRound()
         if (!reward.IsZero())
             SpawnCollectables(reward, false);
         if (!visitorQueue.IsEmpty())
-            moveQueueUp(GetWorkersNeeded());
+            MoveQueueUp(*this, GetWorkersNeeded());
         return;
     }
 
@@ -308,5 +302,6 @@ void Building::EndServingRound()
         return;
     }
     if (!visitorQueue.IsEmpty())
-        moveQueueUp(type == BuildingType::DragonNest ? 0 : 1);
+        // None go in at the nest: its dragon fetches its riders.
+        MoveQueueUp(*this, type == BuildingType::DragonNest ? 0 : 1);
 }

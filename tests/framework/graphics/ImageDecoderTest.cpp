@@ -226,7 +226,11 @@ TEST(PngDecoderTest, InterlacedImagesDecodeLikeProgressiveOnes)
     EXPECT_EQ(PixelsOf(interlaced), PixelsOf(plain));
 }
 
-TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
+namespace
+{
+
+// A 40 x 40 RGB picture of noise, which compresses to several chunks.
+Bytes NoisyRgbPng()
 {
     PngSpec picture;
     picture.width = 40;
@@ -234,7 +238,14 @@ TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
     picture.colorType = PNG_COLOR_TYPE_RGB;
     for (int i = 0; i < 40 * 40 * 3; ++i)
         picture.samples.push_back(uint8_t(std::rand()));
-    const Bytes good = fixtures::WritePng(picture);
+    return fixtures::WritePng(picture);
+}
+
+} // namespace
+
+TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
+{
+    const Bytes good = NoisyRgbPng();
     LogCapture log;
     ImageData image;
     for (size_t cut : {size_t(0), size_t(7), size_t(30), good.size() / 2, good.size() - 13})
@@ -251,13 +262,7 @@ TEST(PngDecoderTest, DamagedFilesFailWithoutMessage)
 
 TEST(PngDecoderTest, OnlyTheChunkCrcGuardsTheCompressedData)
 {
-    PngSpec picture;
-    picture.width = 40;
-    picture.height = 40;
-    picture.colorType = PNG_COLOR_TYPE_RGB;
-    for (int i = 0; i < 40 * 40 * 3; ++i)
-        picture.samples.push_back(uint8_t(std::rand()));
-    const Bytes good = fixtures::WritePng(picture);
+    const Bytes good = NoisyRgbPng();
     ImageData expected;
     ASSERT_TRUE(DecodePng(good, expected));
 
