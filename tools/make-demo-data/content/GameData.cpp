@@ -118,6 +118,11 @@ constexpr KindBalance kKinds[] = {
     // ---- Special buildings: the fairground stands on the 4 x 4 squares the level layouts give
     // it; it is there from the start, nothing to build.
     {"Lunapark", "Wood:0", 0, 0, 0, 0, 0, 4, 4, ""},
+    // ---- Career: the wrecked airship and the ship aground stand there from the start; the UFO
+    // lies buried and a builder digs it up before it lands.
+    {"Airship", "Wood:0", 0, 0, 0, 0, 0, 3, 3, ""},
+    {"Ship", "Wood:0", 0, 0, 0, 0, 0, 3, 3, ""},
+    {"UFO", "Wood:20", 6, 0, 0, 0, 0, 3, 3, ""},
     // ---- Career: Newcomers: an oak is felled by one woodcutter in a few seconds.
     {"TreeForest2", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
 };
@@ -597,8 +602,11 @@ void WriteGlobalMap(Context& context)
         xml.Empty("WayNormal", {{"normal1", Join({a.mapX + dx, a.mapY + bend})},
                                 {"normal2", Join({b.mapX - dx, b.mapY + bend})}});
     }
+    // The career's hidden-object places, in the order the map draws them: the airship by
+    // BerryHills, the ship by Newcomers, the fairground by its camp.
     xml.Empty("HObject", {{"mapPos", "930 330"}});
-    xml.Empty("HObject", {{"mapPos", "1850 640"}});
+    xml.Empty("HObject", {{"mapPos", "1230 560"}});
+    xml.Empty("HObject", {{"mapPos", "1760 560"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "300 0"}, {"rotation", "-70"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "1400 0"}, {"rotation", "-80"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "2500 0"}, {"rotation", "-65"}});

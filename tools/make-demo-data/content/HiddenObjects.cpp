@@ -65,7 +65,7 @@ const std::vector<Scene>& Scenes()
         {"Ship",
          "Old ship",
          {70, 90, 130, 255},
-         {"Gold:30", "Gold:50,Food:20"},
+         {"Gold:20", "Gold:50,Food:20"},
          {
              {"Ship.Anchor", "task", 0, 56, 64, {100, 100, 110, 255}, "Wood:5"},
              {"Ship.Spyglass", "task", 0, 70, 20, {180, 150, 80, 255}, "Gold:5"},
@@ -103,7 +103,7 @@ const std::vector<Scene>& Scenes()
         {"UFO",
          "UFO",
          {40, 50, 80, 255},
-         {"Gold:35", "Gold:60,Wood:30"},
+         {"Gold:25", "Gold:60,Wood:30"},
          {
              {"UFO.Antenna", "task", 0, 30, 64, {180, 180, 200, 255}, "Wood:5"},
              {"UFO.Ray", "task", 0, 66, 26, {90, 230, 120, 255}, "Gold:5"},
@@ -136,7 +136,11 @@ std::string Place(const SceneObject& object, int index)
 {
     if (std::string(object.name) == "CrashPlane.Teddybear")
         return Join({880, 340});
-    if (std::string(object.type) == "special" || std::string(object.type) == "light")
+    // A light takes the clicks on its rectangle without counting them: it stands at the right
+    // edge, below the teddy bear, clear of every object to be found.
+    if (std::string(object.type) == "light")
+        return Join({870, 420});
+    if (std::string(object.type) == "special")
         return Join({260 + (index % 4) * 170, 90 + (index % 3) * 40});
     const int column = index % 6;
     const int row = index / 6;
