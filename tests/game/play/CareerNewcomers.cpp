@@ -47,5 +47,16 @@ testing::AssertionResult career::WinNewcomers(PlayDriver& game, LevelScreen& lev
     // The rest of the stock buys a look into the ship's hold.
     if (testing::AssertionResult searched = SearchHiddenObjectPlace(game, level, *ship); !searched)
         return searched;
-    return PlayUntilWon(game, level, kWinFrameLimit);
+    if (testing::AssertionResult won = PlayUntilWon(game, level, kWinFrameLimit); !won)
+        return won;
+    // A felled oak shows its kind's stump, the fourth of its pictures, and takes no more
+    // clicks.
+    for (const Building* oak : oaks)
+    {
+        const Array<Bitmap*>* pictures = oak->GetPictureList();
+        if (oak->IsHitTestable() || pictures == nullptr || pictures->GetCount() < 4 ||
+            oak->GetPicture() != (*pictures)[3])
+            return testing::AssertionFailure() << oak->GetName().c_str() << " is not a stump";
+    }
+    return testing::AssertionSuccess();
 }

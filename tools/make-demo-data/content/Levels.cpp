@@ -503,6 +503,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("GroupOfGoals", {{"id", "coast"}, {"goals", "raid show"}});
         // The rider who asks for a flight gets it on the dragon's back.
         xml.Empty("MeetWishes", {{"id", "ride"}, {"wish", "Dino"}, {"count", "1"}});
+        // The drinker who asks for a cocktail gets it at the lounge.
+        xml.Empty("MeetWishes", {{"id", "drink"}, {"wish", "Cocktail"}, {"count", "1"}});
     }
     // ---- Special buildings: Wheatlands
     else if (level == "Wheatlands")
@@ -956,11 +958,14 @@ void WriteLevel(Context& context, const LevelDesign& design)
         const std::string wish = circle ? "Bath" : "Theatre";
         std::string script = "\nsetpos " + square + "\nshow\nsetEntityVar " + first + " Wish " +
                              wish + "\nsetEntityVar " + second + " Wish " + wish + "\n";
-        // ---- Career: DragonCoast: and a third wants a flight on the dragon.
+        // ---- Career: DragonCoast: and a third wants a flight on the dragon, a fourth a drink
+        // at the lounge.
         if (!circle)
         {
             xml.Empty("Human", {{"id", "rider"}, {"position", Centre(c0 + 3, r0 - 1)}});
             script += "setEntityVar rider Wish Dino\n";
+            xml.Empty("Human", {{"id", "drinker"}, {"position", Centre(c0 + 4, r0 - 1)}});
+            script += "setEntityVar drinker Wish Cocktail\n";
         }
         script += "patrol " + square + " 2 1\n";
         xml.Open("Npc",
