@@ -147,6 +147,16 @@ std::string Place(const SceneObject& object, int index)
     return Join({220 + column * 110, 200 + row * 130});
 }
 
+// The scene's sun light and the blinking glows of the fairground and the UFO are drawn
+// additively (the blend adds the colour and leaves out the alpha): their pictures fade to
+// black.
+bool DrawnAdditively(const SceneObject& object)
+{
+    const std::string name = object.name;
+    return std::string(object.type) == "light" || name == "Lunapark.Glow" || name == "UFO.Glow1" ||
+           name == "UFO.Glow2";
+}
+
 void WriteCatalogue(Context& context)
 {
     XmlText xml;
@@ -164,9 +174,11 @@ void WriteCatalogue(Context& context)
                 attributes.push_back({"defaultValues", object.values});
             xml.Empty("Object", attributes);
             const bool soft = object.colour.a < 255;
-            WritePicture(context,
-                         {std::string("Images/HiddenObjects") + image, object.width, object.height,
-                          soft ? Look::Particle : Look::Shape, object.colour});
+            const Look look = DrawnAdditively(object) ? Look::Glow
+                              : soft                  ? Look::Particle
+                                                      : Look::Shape;
+            WritePicture(context, {std::string("Images/HiddenObjects") + image, object.width,
+                                   object.height, look, object.colour});
         }
     xml.Close();
     context.data.WriteText("HiddenObjects/Objects.xml", xml.Text());
