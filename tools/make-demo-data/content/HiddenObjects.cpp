@@ -60,7 +60,8 @@ const std::vector<Scene>& Scenes()
              {"CrashPlane.Glow", "special", 0, 96, 96, {255, 240, 180, 160}, ""},
              {"CrashPlane.LightFly", "special", 0, 32, 32, {255, 250, 150, 160}, ""},
              {"CrashPlane.CampFire", "special", 0, 48, 48, {255, 140, 40, 160}, ""},
-             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 120}, ""},
+             // The scene's "sunAlphaMax" dims the sun light: its picture is at full strength.
+             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 255}, ""},
          }},
         {"Ship",
          "Old ship",
