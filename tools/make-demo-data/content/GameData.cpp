@@ -432,10 +432,13 @@ void WriteProps(Context& context)
             attributes.push_back({"additive", "true"});
         }
         xml.Empty("Decor", attributes);
+        // An additive prop's picture fades to black (the blend adds the colour and leaves out
+        // the alpha).
+        const bool additive = extra == "additive" || extra == "light";
         WritePicture(context, {p.image, p.width, p.height,
-                               extra == "additive" ? Look::Glow
-                               : p.zorder >= 5     ? Look::Particle
-                                                   : Look::Shape,
+                               additive        ? Look::Glow
+                               : p.zorder >= 5 ? Look::Particle
+                                               : Look::Shape,
                                p.colour});
     }
     // ---- Decor: a prop of every kind the levels know, with its animation where it has one
@@ -543,7 +546,9 @@ void WriteProps(Context& context)
         if (*prop.image != 0)
             WritePicture(context, {prop.image, prop.width, prop.height, Look::Shape, prop.colour});
     }
-    WritePicture(context, {"Images/Decor/LampLight", 24, 64, Look::Glow, {255, 220, 140, 255}});
+    // The lamp's light on night levels is drawn with alpha blending (the lamp is no additive
+    // prop): a glow that fades to transparent.
+    WritePicture(context, {"Images/Decor/LampLight", 24, 64, Look::Particle, {255, 220, 140, 255}});
 
     xml.Close();
     context.data.WriteText("Props.xml", xml.Text());

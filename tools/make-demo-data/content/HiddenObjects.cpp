@@ -60,7 +60,8 @@ const std::vector<Scene>& Scenes()
              {"CrashPlane.Glow", "special", 0, 96, 96, {255, 240, 180, 160}, ""},
              {"CrashPlane.LightFly", "special", 0, 32, 32, {255, 250, 150, 160}, ""},
              {"CrashPlane.CampFire", "special", 0, 48, 48, {255, 140, 40, 160}, ""},
-             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 120}, ""},
+             // The scene's "sunAlphaMax" dims the sun light: its picture is at full strength.
+             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 255}, ""},
          }},
         {"Ship",
          "Old ship",
@@ -147,6 +148,16 @@ std::string Place(const SceneObject& object, int index)
     return Join({220 + column * 110, 200 + row * 130});
 }
 
+// The scene's sun light and the blinking glows of the fairground and the UFO are drawn
+// additively (the blend adds the colour and leaves out the alpha): their pictures fade to
+// black.
+bool DrawnAdditively(const SceneObject& object)
+{
+    const std::string name = object.name;
+    return std::string(object.type) == "light" || name == "Lunapark.Glow" || name == "UFO.Glow1" ||
+           name == "UFO.Glow2";
+}
+
 void WriteCatalogue(Context& context)
 {
     XmlText xml;
@@ -164,9 +175,11 @@ void WriteCatalogue(Context& context)
                 attributes.push_back({"defaultValues", object.values});
             xml.Empty("Object", attributes);
             const bool soft = object.colour.a < 255;
-            WritePicture(context,
-                         {std::string("Images/HiddenObjects") + image, object.width, object.height,
-                          soft ? Look::Particle : Look::Shape, object.colour});
+            const Look look = DrawnAdditively(object) ? Look::Glow
+                              : soft                  ? Look::Particle
+                                                      : Look::Shape;
+            WritePicture(context, {std::string("Images/HiddenObjects") + image, object.width,
+                                   object.height, look, object.colour});
         }
     xml.Close();
     context.data.WriteText("HiddenObjects/Objects.xml", xml.Text());
