@@ -3,6 +3,7 @@
 // into it, the scene opens, its listed objects are found, and the click after
 // the victory zooms back out to the same level, running again, with the
 // rewards in the stock and the next pack on offer.
+#include "HiddenObjectSteps.h"
 #include "PlayScript.h"
 
 #include "game/buildings/HiddenObjectBuilding.h"
@@ -24,28 +25,6 @@ HiddenObjectBuilding* FindPlace(const LevelScreen& level)
         if (auto* place = dynamic_cast<HiddenObjectBuilding*>(standing))
             return place;
     return nullptr;
-}
-
-HiddenObjectSceneObject* ShownListing(const HiddenObjectScreen& screen)
-{
-    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
-        if (slot.state == PanelSlotShown && slot.object != nullptr && !slot.object->found)
-            return slot.object;
-    return nullptr;
-}
-
-bool AllListingsShown(const HiddenObjectScreen& screen)
-{
-    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
-        if (slot.state != PanelSlotShown)
-            return false;
-    return true;
-}
-
-void ClickObject(PlayDriver& game, const HiddenObjectSceneObject* object)
-{
-    const Rect& r = object->GetRect();
-    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
 }
 
 } // namespace
@@ -89,17 +68,9 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     // The listed objects are found one by one until the pack is won.
     HiddenObjectSceneObject* first = ShownListing(*scene);
     ASSERT_NE(first, nullptr);
-    ClickObject(game, first);
+    ClickMiddleOf(game, first->GetRect());
     EXPECT_TRUE(game.RunUntil([&] { return first->found; }, 5));
-    for (int frame = 0; frame < 20000 && !scene->IsVictoryDone(); ++frame)
-    {
-        if (HiddenObjectSceneObject* object = ShownListing(*scene))
-        {
-            ClickObject(game, object);
-            game.RunUntil([&] { return object->found; }, 5);
-        }
-        game.Frames(1);
-    }
+    ASSERT_TRUE(FindEverything(game, *scene, 20000));
     ASSERT_TRUE(scene->IsVictoryDone());
     EXPECT_FALSE(place->IsExplorePaid());
 

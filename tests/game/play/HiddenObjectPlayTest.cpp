@@ -2,6 +2,7 @@
 // "-scene" opens one over the "-level" level; clicking the listed objects
 // finds them, the hint points at one, finding all wins, and the next click
 // returns to the level with the rewards in its stock.
+#include "HiddenObjectSteps.h"
 #include "PlayScript.h"
 
 #include "game/decor/ItemType.h"
@@ -13,33 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace play;
-
-namespace
-{
-
-bool AllListingsShown(const HiddenObjectScreen& screen)
-{
-    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
-        if (slot.state != PanelSlotShown)
-            return false;
-    return true;
-}
-
-HiddenObjectSceneObject* ShownListing(const HiddenObjectScreen& screen)
-{
-    for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
-        if (slot.state == PanelSlotShown && slot.object != nullptr && !slot.object->found)
-            return slot.object;
-    return nullptr;
-}
-
-void ClickObject(PlayDriver& game, const HiddenObjectSceneObject* object)
-{
-    const Rect& r = object->GetRect();
-    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-}
-
-} // namespace
 
 TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWins)
 {
@@ -65,7 +39,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     {
         HiddenObjectSceneObject* object = ShownListing(*screen);
         ASSERT_NE(object, nullptr);
-        ClickObject(game, object);
+        ClickMiddleOf(game, object->GetRect());
         EXPECT_TRUE(game.RunUntil([&] { return object->found; }, 5));
         game.Frames(20);
     }
@@ -84,15 +58,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     EXPECT_TRUE(pointed->hintUsed);
 
     // Every listed object in turn, until the pack is won.
-    for (int frame = 0; frame < 20000 && !screen->IsVictoryDone(); ++frame)
-    {
-        if (HiddenObjectSceneObject* object = ShownListing(*screen))
-        {
-            ClickObject(game, object);
-            game.RunUntil([&] { return object->found; }, 5);
-        }
-        game.Frames(1);
-    }
+    ASSERT_TRUE(FindEverything(game, *screen, 20000));
     ASSERT_TRUE(screen->IsVictoryDone());
     EXPECT_EQ(screen->GetCurrentPack(), 1);
     EXPECT_TRUE(screen->IsLeavingOnClick());

@@ -38,7 +38,7 @@ struct Kind
     int width, height; // of the still picture
     Form form;
     Rgba colour;
-    int stills = 1;    // still pictures (upgrade levels; a tree's fourth is its stump)
+    int stills = 1;    // still pictures (upgrade levels, or a tree's layers and stump)
     int animation = 0; // animation frames
     bool seasons = false;
 };
@@ -50,6 +50,9 @@ constexpr Rgba kPalm{70, 160, 90, 255};
 constexpr Rgba kSpruce{40, 110, 70, 255};
 constexpr Rgba kWheat{215, 185, 80, 255};
 constexpr Rgba kJunk{120, 100, 80, 255};
+
+// A tree the game fells has four stills: the whole tree, its crown's two layers and its stump.
+constexpr int kTreeStills = 4;
 
 // The bases and stand-ins (the field under the wheat, the ground under garbage and trees, the
 // cauldron's dummy) are asked for like every kind; they get a plain picture.
@@ -110,20 +113,28 @@ constexpr Kind kKinds[] = {
     {"BerryBush", 80, 64, Form::Tree, {110, 140, 80, 255}, 1, 0, true},
     {"GoldField", 128, 80, Form::Heap, {220, 190, 70, 255}},
     {"GemVein", 128, 80, Form::Heap, {120, 160, 210, 255}},
-    {"TreeForest1", 96, 144, Form::Tree, kGreen, 4, 0, true},
-    {"TreeForest2", 112, 160, Form::Tree, kGreen, 4, 0, true},
-    {"TreePalm1", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm2", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm3", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm4", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm5", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm6", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreePalm7", 96, 160, Form::Tree, kPalm, 4, 0, true},
-    {"TreeSpruce1", 80, 160, Form::Tree, kSpruce, 4, 0, true},
-    {"TreeSpruce2", 96, 176, Form::Tree, kSpruce, 4, 0, true},
-    {"TreeJungle1", 112, 160, Form::Tree, {60, 140, 60, 255}, 4, 0, true},
-    {"TreeJungle2", 112, 160, Form::Tree, {60, 140, 60, 255}, 4, 0, true},
+    {"TreeForest1", 96, 144, Form::Tree, kGreen, kTreeStills, 0, true},
+    {"TreeForest2", 112, 160, Form::Tree, kGreen, kTreeStills, 0, true},
+    {"TreePalm1", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm2", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm3", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm4", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm5", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm6", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreePalm7", 96, 160, Form::Tree, kPalm, kTreeStills, 0, true},
+    {"TreeSpruce1", 80, 160, Form::Tree, kSpruce, kTreeStills, 0, true},
+    {"TreeSpruce2", 96, 176, Form::Tree, kSpruce, kTreeStills, 0, true},
+    {"TreeJungle1", 112, 160, Form::Tree, {60, 140, 60, 255}, kTreeStills, 0, true},
+    {"TreeJungle2", 112, 160, Form::Tree, {60, 140, 60, 255}, kTreeStills, 0, true},
 };
+
+// A picture's name in light letters with a shadow, centred on (x, y).
+void DrawShadowedLabel(Context& context, Image& image, const std::string& text, float x, float y)
+{
+    GlyphRasterizer& font = context.LabelFont();
+    image.DrawLabel(font, text, x + 1, y + 1, {0, 0, 0, 150});
+    image.DrawLabel(font, text, x, y, {255, 255, 240, 255});
+}
 
 // stage: 0 still, 1..3 construction stages (a frame of poles, half walls, no roof), and the
 // animation phase moves a part (sails, smoke, swaying crown).
@@ -207,8 +218,7 @@ Image DrawBuilding(Context& context, const Kind& kind, Rgba colour, int stage, i
     while (chars.size() > 2 && font.TextWidth(chars) > fw - 6)
         chars.pop_back();
     const std::string shown(chars.begin(), chars.end());
-    image.DrawLabel(font, shown, fw / 2 + 1, fh * 0.8f + 1, {0, 0, 0, 150});
-    image.DrawLabel(font, shown, fw / 2, fh * 0.8f, {255, 255, 240, 255});
+    DrawShadowedLabel(context, image, shown, fw / 2, fh * 0.8f);
     return image;
 }
 
@@ -280,9 +290,7 @@ Image DrawStump(Context& context, const Kind& kind)
     image.FillRoundRect(fw * 0.38f + 2, fh * 0.74f + 2, fw * 0.24f - 4, fh * 0.16f - 4, 2, bark);
     image.FillEllipse(fw * 0.5f, fh * 0.74f, fw * 0.12f, fh * 0.04f, Rgba{215, 175, 120, 255});
     image.FillEllipse(fw * 0.5f, fh * 0.74f, fw * 0.05f, fh * 0.015f, Darker(bark, 0.1f));
-    GlyphRasterizer& font = context.LabelFont();
-    image.DrawLabel(font, "Stump", fw / 2 + 1, fh * 0.66f + 1, {0, 0, 0, 150});
-    image.DrawLabel(font, "Stump", fw / 2, fh * 0.66f, {255, 255, 240, 255});
+    DrawShadowedLabel(context, image, "Stump", fw / 2, fh * 0.66f);
     return image;
 }
 
@@ -291,10 +299,10 @@ void WriteKind(Context& context, const Kind& kind)
     const std::string base = std::string("Images/Constructions/") + kind.name + "/";
     // A tree's stills are the whole tree, its crown's two layers and, fourth, its stump: the
     // game shows that picture once the tree's wood is used up.
-    const bool layered = kind.form == Form::Tree && kind.stills == 4;
+    const bool layered = kind.form == Form::Tree && kind.stills == kTreeStills;
     auto still = [&](const Rgba& colour, int i)
     {
-        if (layered && i == 4)
+        if (layered && i == kTreeStills)
             return DrawStump(context, kind);
         if (layered && i > 1)
             return DrawCrownLayer(kind, colour, i);
