@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -817,11 +818,24 @@ void BlendRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size
         BlendRowPortable(src, dst, n);
 }
 
-BlendRowsFn PickBlendRows()
+// The wider vector paths are taken where the processor has them, unless
+// TUMBLEROOT_NO_AVX2 is set (to any value): then the baseline ones run, which
+// give the same bytes. It rules them out when a picture is in doubt, and lets
+// the tests check the baseline paths on any machine.
+bool UseAvx2()
 {
 #if defined(TUMBLEROOT_AVX2_ROWS)
     __builtin_cpu_init(); // may run before the constructors that would do it
-    if (__builtin_cpu_supports("avx2"))
+    return __builtin_cpu_supports("avx2") && std::getenv("TUMBLEROOT_NO_AVX2") == nullptr;
+#else
+    return false;
+#endif
+}
+
+BlendRowsFn PickBlendRows()
+{
+#if defined(TUMBLEROOT_AVX2_ROWS)
+    if (UseAvx2())
         return BlendRowsAvx2;
 #endif
     return BlendRowsPortable;
@@ -880,66 +894,6 @@ bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int
     return true;
 }
 
-#if defined(__SSE2__)
-// The texel pair a bilinear sample reads from one row, as SampleBilinear
-// clamps it: the left texel in the low lane, the right one above it.
-inline __m128i TexelPair(const uint32_t* row, int x0, int x1)
-{
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
-}
-
-// Two bilinear samples with SampleBilinear's arithmetic: each texel column
-// across the rows by fy, then the two columns by fx, every channel through
-// the same products and shifts, so the bytes are the same.
-inline __m128i SampleBilinear2(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb,
-                               int64_t tb)
-{
-    const __m128i z = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
-    __m128i row0 = z;
-    __m128i row1 = z;
-    int16_t fx[2];
-    int16_t fy[2];
-    const int64_t ss[2] = {sa, sb};
-    const int64_t ts[2] = {ta, tb};
-    for (int j = 0; j < 2; ++j)
-    {
-        const int64_t s8 = (ss[j] + 128) >> 8;
-        const int64_t t8 = (ts[j] + 128) >> 8;
-        const int64_t xi = s8 >> 8;
-        const int64_t yi = t8 >> 8;
-        fx[j] = int16_t(s8 & 255);
-        fy[j] = int16_t(t8 & 255);
-        const int x0 = int(std::clamp<int64_t>(xi, 0, smp.w - 1));
-        const int x1 = int(std::clamp<int64_t>(xi + 1, 0, smp.w - 1));
-        const int y0 = int(std::clamp<int64_t>(yi, 0, smp.h - 1));
-        const int y1 = int(std::clamp<int64_t>(yi + 1, 0, smp.h - 1));
-        const __m128i p0 = TexelPair(smp.pixels + size_t(y0) * size_t(smp.w), x0, x1);
-        const __m128i p1 = TexelPair(smp.pixels + size_t(y1) * size_t(smp.w), x0, x1);
-        row0 = j == 0 ? p0 : _mm_unpacklo_epi64(row0, p0);
-        row1 = j == 0 ? p1 : _mm_unpacklo_epi64(row1, p1);
-    }
-    // Down the columns: lanes hold [left, right] of the first sample, then of
-    // the second.
-    const __m128i wyA = _mm_set1_epi16(fy[0]);
-    const __m128i wyB = _mm_set1_epi16(fy[1]);
-    const __m128i colA = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row0, z), _mm_sub_epi16(full, wyA)),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(row1, z), wyA)),
-        8);
-    const __m128i colB = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row0, z), _mm_sub_epi16(full, wyB)),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(row1, z), wyB)),
-        8);
-    // Across: the left columns of both samples against their right columns.
-    const __m128i left = _mm_unpacklo_epi64(colA, colB);
-    const __m128i right = _mm_unpackhi_epi64(colA, colB);
-    const __m128i wx = _mm_set_epi16(fx[1], fx[1], fx[1], fx[1], fx[0], fx[0], fx[0], fx[0]);
-    return _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, wx)), _mm_mullo_epi16(right, wx)),
-        8);
-}
-
 // True when every texel that bilinear samples from (sa, ta) to (sb, tb) on a
 // straight line read lies in a clear block: each sample then has alpha 0.
 inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb, int64_t tb)
@@ -964,14 +918,306 @@ inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t
     return true;
 }
 
-inline void SampleBilinear4(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx,
-                            uint32_t* out)
+// Bilinear samples along a span that steps (sdx, tdx) per pixel from (s, t),
+// as a rotated sprite reads them: out[k] is SampleBilinear at the k-th step.
+// The vector samplers below do the span in runs of their width and return
+// how many pixels they did; the caller samples the rest one by one. With
+// `skipClear` a run whose texels all lie in clear blocks gives 0 (a sample of
+// alpha 0, which the alpha blend leaves out like any other).
+using SampleSpanFn = int (*)(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx,
+                             int64_t tdx, int n, bool skipClear, uint32_t* out);
+
+// The vector samplers step the coordinates in 32-bit lanes: every value along
+// the span, with its rounding, and eight steps at once must fit. Sprites do
+// (16.16 texel coordinates of textures far smaller than 2^14 texels); wild
+// vertex data is left to the 64-bit arithmetic of the scalar sampler.
+inline bool SpanFitsLanes(int64_t s, int64_t t, int64_t sdx, int64_t tdx, int n)
 {
-    const __m128i lo = SampleBilinear2(smp, s, t, s + sdx, t + tdx);
-    const __m128i hi = SampleBilinear2(smp, s + 2 * sdx, t + 2 * tdx, s + 3 * sdx, t + 3 * tdx);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    constexpr int64_t kStep = int64_t(1) << 26;
+    auto fits = [n](int64_t v, int64_t d)
+    {
+        const int64_t end = v + d * (n - 1);
+        return v > -kLimit && v < kLimit && end > -kLimit && end < kLimit && d > -kStep &&
+               d < kStep;
+    };
+    return fits(s, sdx) && fits(t, tdx);
+}
+
+#if defined(__SSE2__)
+// Lanes of v clamped to [0, hi], with SSE2's compares.
+inline __m128i ClampLanes(__m128i v, __m128i hi)
+{
+    v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);
+    const __m128i above = _mm_cmpgt_epi32(v, hi);
+    return _mm_or_si128(_mm_and_si128(above, hi), _mm_andnot_si128(above, v));
+}
+
+// The texel pair a bilinear sample reads from one row, as SampleBilinear
+// clamps it: the left texel in the low lane, the right one above it.
+inline __m128i TexelPair(const uint32_t* row, int x0, int x1)
+{
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
+}
+
+// Two bilinear samples from their texel pairs (top0/bottom0 of the first,
+// top1/bottom1 of the second) and weights, with SampleBilinear's arithmetic:
+// each texel column across the rows by fy, then the two columns by fx,
+// every channel through the same products and shifts, so the bytes are the
+// same. The samples come back as 16-bit channels.
+inline __m128i Bilinear2(__m128i top0, __m128i bottom0, __m128i top1, __m128i bottom1, int fx0,
+                         int fy0, int fx1, int fy1)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i row0 = _mm_unpacklo_epi64(top0, top1);
+    const __m128i row1 = _mm_unpacklo_epi64(bottom0, bottom1);
+    // Down the columns: lanes hold [left, right] of the first sample, then of
+    // the second.
+    const __m128i wyA = _mm_set1_epi16(int16_t(fy0));
+    const __m128i wyB = _mm_set1_epi16(int16_t(fy1));
+    const __m128i colA = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row0, z), _mm_sub_epi16(full, wyA)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(row1, z), wyA)),
+        8);
+    const __m128i colB = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row0, z), _mm_sub_epi16(full, wyB)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(row1, z), wyB)),
+        8);
+    // Across: the left columns of both samples against their right columns.
+    const __m128i left = _mm_unpacklo_epi64(colA, colB);
+    const __m128i right = _mm_unpackhi_epi64(colA, colB);
+    const __m128i wx = _mm_set_epi16(int16_t(fx1), int16_t(fx1), int16_t(fx1), int16_t(fx1),
+                                     int16_t(fx0), int16_t(fx0), int16_t(fx0), int16_t(fx0));
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, wx)), _mm_mullo_epi16(right, wx)),
+        8);
+}
+
+// Four pixels a step: the coordinates, texel numbers and weights in vector
+// lanes, each sample's four texels fetched one by one.
+int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx, int n,
+                   bool skipClear, uint32_t* out)
+{
+    if (n < 4 || !SpanFitsLanes(s, t, sdx, tdx, n))
+        return 0;
+    const int32_t sd = int32_t(sdx);
+    const int32_t td = int32_t(tdx);
+    __m128i sv = _mm_add_epi32(_mm_set1_epi32(int32_t(s)), _mm_set_epi32(3 * sd, 2 * sd, sd, 0));
+    __m128i tv = _mm_add_epi32(_mm_set1_epi32(int32_t(t)), _mm_set_epi32(3 * td, 2 * td, td, 0));
+    const __m128i sStep = _mm_set1_epi32(4 * sd);
+    const __m128i tStep = _mm_set1_epi32(4 * td);
+    const __m128i half = _mm_set1_epi32(128);
+    const __m128i low = _mm_set1_epi32(255);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i wMax = _mm_set1_epi32(smp.w - 1);
+    const __m128i hMax = _mm_set1_epi32(smp.h - 1);
+    const size_t pitch = size_t(smp.w);
+    int k = 0;
+    for (; k + 4 <= n; k += 4, sv = _mm_add_epi32(sv, sStep), tv = _mm_add_epi32(tv, tStep))
+    {
+        if (skipClear &&
+            TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + 3) * sdx, t + (k + 3) * tdx))
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_setzero_si128());
+            continue;
+        }
+        const __m128i s8 = _mm_srai_epi32(_mm_add_epi32(sv, half), 8);
+        const __m128i t8 = _mm_srai_epi32(_mm_add_epi32(tv, half), 8);
+        const __m128i xi = _mm_srai_epi32(s8, 8);
+        const __m128i yi = _mm_srai_epi32(t8, 8);
+        alignas(16) int32_t fx[4];
+        alignas(16) int32_t fy[4];
+        alignas(16) int32_t x0[4];
+        alignas(16) int32_t x1[4];
+        alignas(16) int32_t y0[4];
+        alignas(16) int32_t y1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(fx), _mm_and_si128(s8, low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(fy), _mm_and_si128(t8, low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(x0), ClampLanes(xi, wMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(x1), ClampLanes(_mm_add_epi32(xi, one), wMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(y0), ClampLanes(yi, hMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(y1), ClampLanes(_mm_add_epi32(yi, one), hMax));
+        __m128i top[4];
+        __m128i bottom[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const uint32_t* row0 = smp.pixels + size_t(y0[j]) * pitch;
+            const uint32_t* row1 = smp.pixels + size_t(y1[j]) * pitch;
+            if (x1[j] == x0[j] + 1)
+            {
+                // Side by side: each row's pair in one load.
+                top[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + x0[j]));
+                bottom[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + x0[j]));
+            }
+            else
+            {
+                top[j] = TexelPair(row0, x0[j], x1[j]);
+                bottom[j] = TexelPair(row1, x0[j], x1[j]);
+            }
+        }
+        const __m128i lo =
+            Bilinear2(top[0], bottom[0], top[1], bottom[1], fx[0], fy[0], fx[1], fy[1]);
+        const __m128i hi =
+            Bilinear2(top[2], bottom[2], top[3], bottom[3], fx[2], fy[2], fx[3], fy[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+    }
+    return k;
 }
 #endif
+
+#if defined(TUMBLEROOT_AVX2_ROWS)
+// (a * (256 - w) + b * w) >> 8 per 16-bit channel: LerpPixel's sums.
+__attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i full = _mm256_set1_epi16(256);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(full, w)),
+                                              _mm256_mullo_epi16(b, w)),
+                             8);
+}
+
+// Eight pixels a step where the processor has AVX2: the coordinates, texel
+// numbers and weights in vector lanes, and the same products, shifts and
+// rounding as SampleBilinear, lane for lane. Each sample reads its two texels
+// of a row as one pair where they lie side by side (the processor's gathers
+// are slower than loads of the pairs).
+__attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int64_t s, int64_t t,
+                                                   int64_t sdx, int64_t tdx, int n, bool skipClear,
+                                                   uint32_t* out)
+{
+    if (n < 8 || !SpanFitsLanes(s, t, sdx, tdx, n))
+        return 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(s)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(sdx))));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(t)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(tdx))));
+    const __m256i sStep = _mm256_set1_epi32(int32_t(8 * sdx));
+    const __m256i tStep = _mm256_set1_epi32(int32_t(8 * tdx));
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i low = _mm256_set1_epi32(255);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wMax = _mm256_set1_epi32(smp.w - 1);
+    const __m256i hMax = _mm256_set1_epi32(smp.h - 1);
+    const __m256i pitch = _mm256_set1_epi32(smp.w);
+    // Which pixel's weight each 128-bit half takes, for the unpacked texel
+    // pairs (down) and the unpacked columns (across).
+    const __m256i down0 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i down1 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i down4 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6);
+    const __m256i down5 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
+    const __m256i across0 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i across4 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const uint32_t* texels = smp.pixels;
+    alignas(32) int32_t x0[8];
+    alignas(32) int32_t x1[8];
+    alignas(32) int32_t r0[8];
+    alignas(32) int32_t r1[8];
+    int k = 0;
+    for (; k + 8 <= n; k += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep))
+    {
+        if (skipClear &&
+            TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + 7) * sdx, t + (k + 7) * tdx))
+        {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), zero);
+            continue;
+        }
+        const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
+        const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
+        const __m256i xi = _mm256_srai_epi32(s8, 8);
+        const __m256i yi = _mm256_srai_epi32(t8, 8);
+        const __m256i left = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
+        const __m256i right =
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(xi, one), zero), wMax);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x0), left);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x1), right);
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(r0),
+            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(yi, zero), hMax), pitch));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(r1),
+            _mm256_mullo_epi32(
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(yi, one), zero), hMax), pitch));
+        // The texel pairs [left, right] of each sample's two rows.
+        const bool sideBySide =
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(left, one), right)) == -1;
+        long long top[8];
+        long long bottom[8];
+        if (sideBySide)
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                std::memcpy(&top[j], texels + r0[j] + x0[j], 8);
+                std::memcpy(&bottom[j], texels + r1[j] + x0[j], 8);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                top[j] = (long long)(uint64_t(texels[r0[j] + x0[j]]) |
+                                     (uint64_t(texels[r0[j] + x1[j]]) << 32));
+                bottom[j] = (long long)(uint64_t(texels[r1[j] + x0[j]]) |
+                                        (uint64_t(texels[r1[j] + x1[j]]) << 32));
+            }
+        }
+        // Halves hold samples 0 and 2, 1 and 3 (of the first four; 4 and 6, 5
+        // and 7 of the others) once unpacked.
+        const __m256i topA = _mm256_set_epi64x(top[3], top[2], top[1], top[0]);
+        const __m256i bottomA = _mm256_set_epi64x(bottom[3], bottom[2], bottom[1], bottom[0]);
+        const __m256i topB = _mm256_set_epi64x(top[7], top[6], top[5], top[4]);
+        const __m256i bottomB = _mm256_set_epi64x(bottom[7], bottom[6], bottom[5], bottom[4]);
+        const __m256i fx = _mm256_and_si256(s8, low);
+        const __m256i fy = _mm256_and_si256(t8, low);
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        // Down: each 16-bit group of a pixel is [left column, right column].
+        const __m256i colsA0 =
+            Lerp16(_mm256_unpacklo_epi8(topA, zero), _mm256_unpacklo_epi8(bottomA, zero),
+                   _mm256_permutevar8x32_epi32(wy, down0));
+        const __m256i colsA1 =
+            Lerp16(_mm256_unpackhi_epi8(topA, zero), _mm256_unpackhi_epi8(bottomA, zero),
+                   _mm256_permutevar8x32_epi32(wy, down1));
+        const __m256i colsB0 =
+            Lerp16(_mm256_unpacklo_epi8(topB, zero), _mm256_unpacklo_epi8(bottomB, zero),
+                   _mm256_permutevar8x32_epi32(wy, down4));
+        const __m256i colsB1 =
+            Lerp16(_mm256_unpackhi_epi8(topB, zero), _mm256_unpackhi_epi8(bottomB, zero),
+                   _mm256_permutevar8x32_epi32(wy, down5));
+        // Across: the halves then hold samples 0, 1 and 2, 3 (4, 5 and 6, 7).
+        const __m256i outA =
+            Lerp16(_mm256_unpacklo_epi64(colsA0, colsA1), _mm256_unpackhi_epi64(colsA0, colsA1),
+                   _mm256_permutevar8x32_epi32(wx, across0));
+        const __m256i outB =
+            Lerp16(_mm256_unpacklo_epi64(colsB0, colsB1), _mm256_unpackhi_epi64(colsB0, colsB1),
+                   _mm256_permutevar8x32_epi32(wx, across4));
+        // Packed, the quarters hold samples 0-1, 4-5, 2-3, 6-7.
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + k),
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(outA, outB), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    _mm256_zeroupper();
+    return k;
+}
+#endif
+
+SampleSpanFn PickSampleSpan()
+{
+#if defined(TUMBLEROOT_AVX2_ROWS)
+    if (UseAvx2())
+        return SampleSpanAvx2;
+#endif
+#if defined(__SSE2__)
+    return SampleSpanSse2;
+#else
+    return nullptr;
+#endif
+}
+
+// Chosen once for the processor the program runs on; null where the
+// scalar sampler does it all.
+const SampleSpanFn kSampleSpan = PickSampleSpan();
 
 // The usual sprite: texture modulated by a constant colour. The texels of the
 // span are fetched first, then coloured and blended in one pass.
@@ -1119,23 +1365,16 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     else
     {
         int k = 0;
-#if defined(__SSE2__)
-        // A rotated sprite: four pixels at a time, their texels fetched one by
-        // one, the filter's two steps done in vector lanes.
-        if (Bilinear)
+        if (Bilinear && kSampleSpan != nullptr)
         {
+            // A rotated sprite: the vector sampler does the runs it can.
             // Blending a texel of alpha 0 leaves the target as it was, whatever
-            // its colour: four pixels that read only clear blocks are left at 0.
+            // its colour, so runs that read only clear blocks may give 0.
             const bool skipClear = BlendAlpha && smp.clear != nullptr && !ctx.state->alphaTest;
-            for (; k + 4 <= n; k += 4, s += 4 * sdx, t += 4 * tdx)
-            {
-                if (skipClear && TexelsClear(smp, s, t, s + 3 * sdx, t + 3 * tdx))
-                    std::memset(buf + k, 0, 4 * sizeof(uint32_t));
-                else
-                    SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
-            }
+            k = kSampleSpan(smp, s, t, sdx, tdx, n, skipClear, buf);
+            s += k * sdx;
+            t += k * tdx;
         }
-#endif
         for (; k < n; ++k, s += sdx, t += tdx)
             buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
                               : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
