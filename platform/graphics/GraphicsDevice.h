@@ -59,9 +59,11 @@ public:
     void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     void NotifyWrite() const
     {
-        ++version_;
+        // The queued draws are finished (and set up) on the pixels as they
+        // were, before the count moves on to the pixels that will be.
         if (writeHook_)
             writeHook_();
+        ++version_;
     }
     // Counts the writes announced through NotifyWrite: a draw that read the
     // surface at one version reads the same pixels again at that version.

@@ -1850,7 +1850,7 @@ int Rasteriser::Threads() const
 }
 
 // One queued draw: its own copy of the state and vertices, the textures and
-// shader it reads kept alive, and the triangles set up when it was queued.
+// shader it reads kept alive, and its triangles once they are set up.
 // Commands are reused from flush to flush, their vectors keeping their room.
 struct Rasteriser::Command
 {
@@ -1865,6 +1865,20 @@ struct Rasteriser::Command
     RasterState state;
     std::vector<std::shared_ptr<const void>> keepAlive;
     DrawContext ctx{};
+    // Triangles: the vertices and indices as queued. They are set up (the
+    // triangles, the fast path, the flat colour, the area) only when a flush
+    // draws them: a frame that is never drawn, or a draw that lies wholly
+    // outside a clipped flush, costs no set-up.
+    std::vector<RasterVertex> vertices;
+    std::vector<uint32_t> indices;
+    bool setUp = true;
+    // The pixels the vertices may reach (pixel centres lie on integers, one
+    // more on each side): rows top to bottom, columns left to right.
+    bool bounded = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
     std::vector<TriSetup> tris;
     bool fast = false;
     // Every pixel of the draw gets the same colour (no texture read, one flat
@@ -1892,10 +1906,20 @@ struct Rasteriser::Command
     void RunBand(int y0, int y1, const TriSetup* tri, const RowClip* clip) const;
     // Sets `flat` and its colour or table when the draw qualifies.
     void PrepareFlat();
+    // Sets up the queued triangles (once).
+    void SetUp();
+    // The draw may reach a pixel that bands bandFirst to bandLast let
+    // through, band b the columns bandLeft[b] to bandRight[b] (see Run).
+    bool Reaches(int bandFirst, int bandLast, const std::vector<int>& bandLeft,
+                 const std::vector<int>& bandRight) const;
     // Lets go of the textures and shader and empties the storage, keeping its room.
     void Release()
     {
         keepAlive.clear();
+        vertices.clear();
+        indices.clear();
+        setUp = true;
+        bounded = false;
         tris.clear();
         for (auto& band : linePixels)
             band.clear();
@@ -2168,15 +2192,54 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
     Command& cmd = NextCommand(int(Command::Kind::Triangles), target, keep);
     cmd.state = state;
     cmd.ctx = MakeContext(target, cmd.state);
-    const DrawContext& ctx = cmd.ctx;
-    cmd.tris.reserve(size_t(triangleCount));
+    const size_t indexCount = size_t(triangleCount) * 3;
+    cmd.indices.assign(indices, indices + indexCount);
+    uint32_t vertexCount = 0;
+    for (size_t i = 0; i < indexCount; ++i)
+        vertexCount = std::max(vertexCount, indices[i] + 1);
+    cmd.vertices.assign(vertices, vertices + vertexCount);
+    cmd.setUp = false;
+    float minX = cmd.vertices[0].x;
+    float maxX = minX;
+    float minY = cmd.vertices[0].y;
+    float maxY = minY;
+    bool finite = true;
+    for (const RasterVertex& v : cmd.vertices)
+    {
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    // Far outside the target the set-up clamps positions; such a draw is
+    // simply taken as reaching everywhere.
+    constexpr float kFar = 1.0e6f;
+    cmd.bounded = finite && minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar;
+    if (cmd.bounded)
+    {
+        cmd.left = int(std::floor(minX)) - 1;
+        cmd.right = int(std::ceil(maxX)) + 1;
+        cmd.top = int(std::floor(minY)) - 1;
+        cmd.bottom = int(std::ceil(maxY)) + 1;
+    }
+    Commit();
+}
+
+void Rasteriser::Command::SetUp()
+{
+    if (setUp)
+        return;
+    setUp = true;
+    const int triangleCount = int(indices.size() / 3);
+    tris.reserve(size_t(triangleCount));
     bool canFast = ctx.fast != FastKind::None;
     for (int i = 0; i < triangleCount; ++i)
     {
-        TriSetup& t = cmd.tris.emplace_back();
-        const uint32_t* tri = indices + 3 * i;
-        bool rect = i + 1 < triangleCount &&
-                    IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
+        TriSetup& t = tris.emplace_back();
+        const uint32_t* tri = indices.data() + 3 * i;
+        bool rect =
+            i + 1 < triangleCount && IsRectangle(vertices.data(), tri, tri + 3, ctx.state->cull);
         bool ok;
         if (rect)
         {
@@ -2195,22 +2258,29 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         }
         if (!ok)
         {
-            cmd.tris.pop_back();
+            tris.pop_back();
             continue;
         }
         if (canFast && !t.diffuseConst)
             canFast = false;
-        cmd.area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+        area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
     }
-    if (cmd.tris.empty())
-    {
-        cmd.Release();
-        return;
-    }
-    cmd.fast = canFast;
+    fast = canFast && !tris.empty();
     if (!canFast)
-        cmd.PrepareFlat();
-    Commit();
+        PrepareFlat();
+}
+
+bool Rasteriser::Command::Reaches(int bandFirst, int bandLast, const std::vector<int>& bandLeft,
+                                  const std::vector<int>& bandRight) const
+{
+    if (!bounded)
+        return true;
+    const int first = std::max(bandFirst, top < 0 ? 0 : top / kBandRows);
+    const int last = std::min(bandLast, bottom < 0 ? -1 : bottom / kBandRows);
+    for (int b = first; b <= last; ++b)
+        if (bandLeft[size_t(b)] <= right && left <= bandRight[size_t(b)])
+            return true;
+    return false;
 }
 
 void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
@@ -2279,14 +2349,20 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
     Commit();
 }
 
-bool Rasteriser::LastCoversTarget(const DeviceSurface& target) const
+bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 {
     if (queued_ == 0)
         return false;
-    const Command& cmd = *commands_[queued_ - 1];
+    Command& cmd = *commands_[queued_ - 1];
     if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.blendEnable ||
         cmd.state.alphaTest || cmd.state.shader || !cmd.ctx.opaqueTarget)
         return false;
+    // Only a draw over the whole target can cover it; only such a draw is
+    // set up here, ahead of its flush.
+    if (!cmd.bounded || cmd.left > 0 || cmd.top > 0 || cmd.right < target.Width() - 1 ||
+        cmd.bottom < target.Height() - 1)
+        return false;
+    cmd.SetUp();
     // A rectangle draws each of its rows whole; without blending or alpha test
     // each pixel's colour does not depend on what the pixel held.
     for (const TriSetup& t : cmd.tris)
@@ -2363,12 +2439,8 @@ void Rasteriser::Run(const RowClip* clip, bool last)
     if (last)
         ++flushes_;
     int height = 0;
-    int64_t area = 0;
     for (size_t i = 0; i < queued_; ++i)
-    {
         height = std::max(height, commands_[i]->target->Height());
-        area += commands_[i]->area;
-    }
     const int bands = (height + kBandRows - 1) / kBandRows;
     // Under a clip a band whose rows all keep their pixels draws nothing, and
     // the work is the clipped part of each draw.
@@ -2384,7 +2456,17 @@ void Rasteriser::Run(const RowClip* clip, bool last)
             bandLeft_[b] = std::min(bandLeft_[b], clip->left[y]);
             bandRight_[b] = std::max(bandRight_[b], clip->right[y]);
         }
-        area = 0;
+    }
+    // Draws of triangles are set up now, those a clip leaves out not at all.
+    int64_t area = 0;
+    for (size_t i = 0; i < queued_; ++i)
+    {
+        Command& cmd = *commands_[i];
+        if (cmd.kind == Command::Kind::Triangles && !cmd.setUp &&
+            (!clip || cmd.Reaches(0, bands - 1, bandLeft_, bandRight_)))
+            cmd.SetUp();
+        if (!clip)
+            area += cmd.area;
     }
     auto bandKept = [&](int b) { return clip && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
     // Each band's share of the queue, in drawing order: a band then visits

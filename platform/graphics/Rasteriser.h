@@ -92,7 +92,7 @@ public:
     // The draw queued last sets every pixel of `target` to a colour of its own,
     // whatever the pixel held: an opaque rectangle over the whole target,
     // without blending, alpha test or shader.
-    bool LastCoversTarget(const DeviceSurface& target) const;
+    bool LastCoversTarget(const DeviceSurface& target);
     // Drops the queued commands on the last command's target that come before
     // it (when it covers the target, nothing they draw shows); commands on
     // other targets keep their order.
