@@ -1,13 +1,13 @@
 #include "platform/graphics/Rasteriser.h"
 
 #include "platform/graphics/ShaderAssembler.h"
+#include "platform/graphics/VectorPaths.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -16,9 +16,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(TUMBLEROOT_AVX2_PATHS)
 #include <immintrin.h>
-#define TUMBLEROOT_AVX2_ROWS 1
 #endif
 
 namespace platform
@@ -751,7 +750,7 @@ void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
     }
 }
 
-#if defined(TUMBLEROOT_AVX2_ROWS)
+#if defined(TUMBLEROOT_AVX2_PATHS)
 // Eight pixels at a time where the processor has AVX2: the same products,
 // shifts and rounding as BlendAlpha4, lane for lane, so the same bytes.
 __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
@@ -818,24 +817,10 @@ void BlendRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size
         BlendRowPortable(src, dst, n);
 }
 
-// The wider vector paths are taken where the processor has them, unless
-// TUMBLEROOT_NO_AVX2 is set (to any value): then the baseline ones run, which
-// give the same bytes. It rules them out when a picture is in doubt, and lets
-// the tests check the baseline paths on any machine.
-bool UseAvx2()
-{
-#if defined(TUMBLEROOT_AVX2_ROWS)
-    __builtin_cpu_init(); // may run before the constructors that would do it
-    return __builtin_cpu_supports("avx2") && std::getenv("TUMBLEROOT_NO_AVX2") == nullptr;
-#else
-    return false;
-#endif
-}
-
 BlendRowsFn PickBlendRows()
 {
-#if defined(TUMBLEROOT_AVX2_ROWS)
-    if (UseAvx2())
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (UseAvx2Paths())
         return BlendRowsAvx2;
 #endif
     return BlendRowsPortable;
@@ -1066,7 +1051,7 @@ int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, i
 }
 #endif
 
-#if defined(TUMBLEROOT_AVX2_ROWS)
+#if defined(TUMBLEROOT_AVX2_PATHS)
 // (a * (256 - w) + b * w) >> 8 per 16-bit channel: LerpPixel's sums.
 __attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m256i w)
 {
@@ -1204,8 +1189,8 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
 
 SampleSpanFn PickSampleSpan()
 {
-#if defined(TUMBLEROOT_AVX2_ROWS)
-    if (UseAvx2())
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (UseAvx2Paths())
         return SampleSpanAvx2;
 #endif
 #if defined(__SSE2__)
