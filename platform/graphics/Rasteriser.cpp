@@ -905,10 +905,11 @@ inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t
 
 // Bilinear samples along a span that steps (sdx, tdx) per pixel from (s, t),
 // as a rotated sprite reads them: out[k] is SampleBilinear at the k-th step.
-// The vector samplers below do the span in runs of their width and return
-// how many pixels they did; the caller samples the rest one by one. With
-// `skipClear` a run whose texels all lie in clear blocks gives 0 (a sample of
-// alpha 0, which the alpha blend leaves out like any other).
+// The vector samplers below do the span in runs of their width, the last one
+// short, and return how many pixels they did: all, or none where the
+// coordinates do not fit their lanes (the caller then samples them one by
+// one). With `skipClear` a run whose texels all lie in clear blocks gives 0
+// (a sample of alpha 0, which the alpha blend leaves out like any other).
 using SampleSpanFn = int (*)(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx,
                              int64_t tdx, int n, bool skipClear, uint32_t* out);
 
@@ -984,7 +985,9 @@ inline __m128i Bilinear2(__m128i top0, __m128i bottom0, __m128i top1, __m128i bo
 int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx, int n,
                    bool skipClear, uint32_t* out)
 {
-    if (n < 4 || !SpanFitsLanes(s, t, sdx, tdx, n))
+    // The last run may be short: its lanes past the span step on (their
+    // texels clamped like any other) and are left out of the result.
+    if (n < 1 || !SpanFitsLanes(s, t, sdx, tdx, (n + 3) & ~3))
         return 0;
     const int32_t sd = int32_t(sdx);
     const int32_t td = int32_t(tdx);
@@ -998,13 +1001,15 @@ int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, i
     const __m128i wMax = _mm_set1_epi32(smp.w - 1);
     const __m128i hMax = _mm_set1_epi32(smp.h - 1);
     const size_t pitch = size_t(smp.w);
-    int k = 0;
-    for (; k + 4 <= n; k += 4, sv = _mm_add_epi32(sv, sStep), tv = _mm_add_epi32(tv, tStep))
+    alignas(16) uint32_t tail[4];
+    for (int k = 0; k < n; k += 4, sv = _mm_add_epi32(sv, sStep), tv = _mm_add_epi32(tv, tStep))
     {
-        if (skipClear &&
-            TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + 3) * sdx, t + (k + 3) * tdx))
+        const int m = std::min(4, n - k);
+        uint32_t* dst = m == 4 ? out + k : tail;
+        if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
+                                     t + (k + m - 1) * tdx))
         {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_setzero_si128());
+            std::memset(out + k, 0, size_t(m) * 4);
             continue;
         }
         const __m128i s8 = _mm_srai_epi32(_mm_add_epi32(sv, half), 8);
@@ -1045,9 +1050,11 @@ int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, i
             Bilinear2(top[0], bottom[0], top[1], bottom[1], fx[0], fy[0], fx[1], fy[1]);
         const __m128i hi =
             Bilinear2(top[2], bottom[2], top[3], bottom[3], fx[2], fy[2], fx[3], fy[3]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+        if (m < 4)
+            std::memcpy(out + k, tail, size_t(m) * 4);
     }
-    return k;
+    return n;
 }
 #endif
 
@@ -1070,7 +1077,9 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                                                    int64_t sdx, int64_t tdx, int n, bool skipClear,
                                                    uint32_t* out)
 {
-    if (n < 8 || !SpanFitsLanes(s, t, sdx, tdx, n))
+    // The last run may be short: its lanes past the span step on (their
+    // texels clamped like any other) and are left out of the result.
+    if (n < 1 || !SpanFitsLanes(s, t, sdx, tdx, (n + 7) & ~7))
         return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(s)),
@@ -1099,13 +1108,16 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
     alignas(32) int32_t x1[8];
     alignas(32) int32_t r0[8];
     alignas(32) int32_t r1[8];
-    int k = 0;
-    for (; k + 8 <= n; k += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep))
+    alignas(32) uint32_t tail[8];
+    for (int k = 0; k < n;
+         k += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep))
     {
-        if (skipClear &&
-            TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + 7) * sdx, t + (k + 7) * tdx))
+        const int m = std::min(8, n - k);
+        uint32_t* dst = m == 8 ? out + k : tail;
+        if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
+                                     t + (k + m - 1) * tdx))
         {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), zero);
+            std::memset(out + k, 0, size_t(m) * 4);
             continue;
         }
         const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
@@ -1179,11 +1191,13 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                    _mm256_permutevar8x32_epi32(wx, across4));
         // Packed, the quarters hold samples 0-1, 4-5, 2-3, 6-7.
         _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out + k),
+            reinterpret_cast<__m256i*>(dst),
             _mm256_permute4x64_epi64(_mm256_packus_epi16(outA, outB), _MM_SHUFFLE(3, 1, 2, 0)));
+        if (m < 8)
+            std::memcpy(out + k, tail, size_t(m) * 4);
     }
     _mm256_zeroupper();
-    return k;
+    return n;
 }
 #endif
 
