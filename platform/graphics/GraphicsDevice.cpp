@@ -113,17 +113,31 @@ const uint8_t* DeviceSurface::ClearBlocks() const
         const int columns = ClearBlockColumns();
         const int rows = (height_ + kClearBlockSize - 1) >> kClearBlockShift;
         clearBlocks_.assign(size_t(columns) * size_t(rows), 1);
+        visibleRows_.resize(size_t(height_) * 2);
         for (int y = 0; y < height_; ++y)
         {
             const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
             uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
+            int32_t first = INT32_MAX;
+            int32_t last = INT32_MIN;
             for (int x = 0; x < width_; ++x)
                 if (row[x] >> 24)
+                {
                     blocks[x >> kClearBlockShift] = 0;
+                    first = std::min(first, int32_t(x));
+                    last = int32_t(x);
+                }
+            visibleRows_[2 * size_t(y)] = first;
+            visibleRows_[2 * size_t(y) + 1] = last;
         }
         clearBlocksVersion_ = version_;
     }
     return clearBlocks_.data();
+}
+
+const int32_t* DeviceSurface::VisibleRows() const
+{
+    return ClearBlocks() != nullptr ? visibleRows_.data() : nullptr;
 }
 
 SurfaceDesc DeviceSurface::GetDesc() const
@@ -463,6 +477,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     afterHold_ = false;
     previousValid_ = false;
     frameDraws_.clear();
+    frameShapes_.Clear();
+    shownShapes_.Clear();
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -553,6 +569,7 @@ Result GraphicsDevice::Clear(uint32_t argb)
     HashFrame(&v, sizeof v);
     frameBase_ = v;
     frameDraws_.clear();
+    frameShapes_.Clear();
     frameCleared_ = true;
     frameComparable_ = true;
     flushesAtClear_ = rasteriser_->FlushCount();
@@ -641,6 +658,8 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     shownBase_ = frameBase_;
     shownDraws_.swap(frameDraws_);
     frameDraws_.clear();
+    std::swap(shownShapes_, frameShapes_);
+    frameShapes_.Clear();
     shownValid_ = frameComparable_;
     shownCleared_ = frameCleared_;
     shownHash_ = frameHash_;
@@ -682,6 +701,7 @@ Result GraphicsDevice::HoldFrame(const IntRectLTRB* source)
     previousCleared_ = true;
     previousValid_ = true;
     frameDraws_.clear();
+    frameShapes_.Clear();
     frameHash_ = 0;
     frameCleared_ = false;
     frameComparable_ = true;
@@ -778,29 +798,15 @@ bool GraphicsDevice::FlushDirty()
     const int height = backBuffer_->Height();
     dirtyClip_.left.assign(size_t(height), INT_MAX);
     dirtyClip_.right.assign(size_t(height), INT_MIN);
-    auto mark = [this](const DrawRecord& d)
-    {
-        for (int y = d.top; y <= d.bottom; ++y)
-        {
-            dirtyClip_.left[size_t(y)] = std::min(dirtyClip_.left[size_t(y)], d.left);
-            dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
-        }
-    };
     dirtyRects_.clear();
+    dirtyRectRows_.clear();
+    dirtyCoverageUsed_ = 0;
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i])
-        {
-            mark(frameDraws_[i]);
-            dirtyRects_.push_back({frameDraws_[i].left, frameDraws_[i].top, frameDraws_[i].right,
-                                   frameDraws_[i].bottom});
-        }
+            MarkDirty(frameDraws_[i], frameShapes_);
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i])
-        {
-            mark(shownDraws_[i]);
-            dirtyRects_.push_back({shownDraws_[i].left, shownDraws_[i].top, shownDraws_[i].right,
-                                   shownDraws_[i].bottom});
-        }
+            MarkDirty(shownDraws_[i], shownShapes_);
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     dirtyArea_ = 0;
     for (int y = 0; y < height; ++y)
@@ -825,6 +831,47 @@ bool GraphicsDevice::FlushDirty()
         dirtyParts_.push_back(dirtyBounds_);
     ++dirtyFlushes_;
     return true;
+}
+
+void GraphicsDevice::MarkDirty(const DrawRecord& d, const FrameShapes& shapes)
+{
+    // A sprite changes only the pixels that read its texture's visible parts,
+    // as long as the texture still holds what the draw read.
+    if (d.shape >= 0)
+    {
+        const DrawShape& shape = shapes.shapes[size_t(d.shape)];
+        const DeviceSurface& level = shape.texture->Level(0);
+        if (dirtyCoverage_.size() <= dirtyCoverageUsed_)
+            dirtyCoverage_.resize(dirtyCoverageUsed_ + 1);
+        CoverageRows& rows = dirtyCoverage_[dirtyCoverageUsed_];
+        if (level.Version() == shape.version &&
+            SpriteCoverage(shapes.vertices.data() + shape.firstVertex,
+                           shapes.indices.data() + shape.firstIndex, int(shape.triangles),
+                           int(shape.coordinateSet), level, backBuffer_->Width(),
+                           backBuffer_->Height(), rows))
+        {
+            if (rows.bounds.left > rows.bounds.right)
+                return; // nothing it draws shows
+            for (size_t r = 0; r < rows.left.size(); ++r)
+            {
+                if (rows.left[r] > rows.right[r])
+                    continue;
+                const size_t y = size_t(rows.top) + r;
+                dirtyClip_.left[y] = std::min(dirtyClip_.left[y], rows.left[r]);
+                dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
+            }
+            dirtyRects_.push_back(rows.bounds);
+            dirtyRectRows_.push_back(int32_t(dirtyCoverageUsed_++));
+            return;
+        }
+    }
+    for (int y = d.top; y <= d.bottom; ++y)
+    {
+        dirtyClip_.left[size_t(y)] = std::min(dirtyClip_.left[size_t(y)], d.left);
+        dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
+    }
+    dirtyRects_.push_back({d.left, d.top, d.right, d.bottom});
+    dirtyRectRows_.push_back(-1);
 }
 
 void GraphicsDevice::FlushDirtyGroups()
@@ -872,13 +919,27 @@ void GraphicsDevice::FlushDirtyGroups()
         RowClip& clip = dirtyGroupClips_[g];
         clip.left.assign(height, INT_MAX);
         clip.right.assign(height, INT_MIN);
-        for (const IntRectLTRB& r : dirtyRects_)
+        for (size_t i = 0; i < dirtyRects_.size(); ++i)
         {
             // Each rectangle lies inside exactly one group.
+            const IntRectLTRB& r = dirtyRects_[i];
             const IntRectLTRB& box = dirtyGroups_[g];
             if (r.left < box.left || r.right > box.right || r.top < box.top ||
                 r.bottom > box.bottom)
                 continue;
+            if (dirtyRectRows_[i] >= 0)
+            {
+                const CoverageRows& rows = dirtyCoverage_[size_t(dirtyRectRows_[i])];
+                for (size_t k = 0; k < rows.left.size(); ++k)
+                {
+                    if (rows.left[k] > rows.right[k])
+                        continue;
+                    const size_t y = size_t(rows.top) + k;
+                    clip.left[y] = std::min(clip.left[y], rows.left[k]);
+                    clip.right[y] = std::max(clip.right[y], rows.right[k]);
+                }
+                continue;
+            }
             for (int y = r.top; y <= r.bottom; ++y)
             {
                 clip.left[size_t(y)] = std::min(clip.left[size_t(y)], r.left);
@@ -1185,17 +1246,61 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         frameHash_ = 0;
         frameBase_ = kCoverBase;
         frameDraws_.clear();
+        frameShapes_.Clear();
         frameCleared_ = true;
         frameComparable_ = !st.shader;
         flushesAtClear_ = rasteriser_->FlushCount();
     }
     HashFrame(&drawHash, sizeof drawHash);
-    RecordDraw(drawHash, verts);
+    RecordDraw(drawHash, verts, RecordShape(type, st, verts, order));
 
     return Result::Ok;
 }
 
-void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts)
+void GraphicsDevice::FrameShapes::Clear()
+{
+    shapes.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+int32_t GraphicsDevice::RecordShape(PrimitiveType type, const RasterState& st,
+                                    const std::vector<RasterVertex>& verts,
+                                    const std::vector<uint32_t>& order)
+{
+    // The pixel's alpha is the texel's, or the texel's times the colour's,
+    // and the pixel is blended by it: a texel of alpha 0 leaves the pixel as
+    // it was. The texture's first level is the one sampled.
+    const RasterStage& s0 = st.stages[0];
+    if (type != PrimitiveType::TriangleList || st.shader || !st.blendEnable ||
+        st.blendOp != BlendOp::Add || st.srcBlend != BlendFactor::SrcAlpha ||
+        st.destBlend != BlendFactor::InvSrcAlpha || s0.texture == nullptr ||
+        s0.colorOp == StageOp::Disable || st.stages[1].colorOp != StageOp::Disable)
+        return -1;
+    const bool texelAlpha =
+        (s0.alphaOp == StageOp::SelectArg1 && s0.alphaArg1 == StageArg::Texture) ||
+        (s0.alphaOp == StageOp::SelectArg2 && s0.alphaArg2 == StageArg::Texture) ||
+        (s0.alphaOp == StageOp::Modulate &&
+         (s0.alphaArg1 == StageArg::Texture || s0.alphaArg2 == StageArg::Texture));
+    if (!texelAlpha || (s0.texture->GetLevelCount() > 1 && s0.mipFilter != TextureFilter::None))
+        return -1;
+    const std::shared_ptr<DeviceTexture>& texture = textures_[0];
+    if (texture.get() != s0.texture || OpaqueFormat(texture->GetFormat()))
+        return -1;
+    DrawShape shape{texture,
+                    texture->Level(0).Version(),
+                    s0.texCoordIndex & 1,
+                    uint32_t(frameShapes_.vertices.size()),
+                    uint32_t(frameShapes_.indices.size()),
+                    uint32_t(order.size() / 3)};
+    frameShapes_.vertices.insert(frameShapes_.vertices.end(), verts.begin(), verts.end());
+    frameShapes_.indices.insert(frameShapes_.indices.end(), order.begin(), order.end());
+    frameShapes_.shapes.push_back(std::move(shape));
+    return int32_t(frameShapes_.shapes.size() - 1);
+}
+
+void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts,
+                                int32_t shape)
 {
     if (verts.empty())
         return;
@@ -1216,7 +1321,7 @@ void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& 
         minY = std::min(minY, v.y);
         maxY = std::max(maxY, v.y);
     }
-    DrawRecord d{hash, 0, 0, w - 1, h - 1};
+    DrawRecord d{hash, 0, 0, w - 1, h - 1, shape};
     if (finite)
     {
         auto pixel = [](float v, int limit)

@@ -8,6 +8,7 @@
 // source rectangle of it) to the window through SDL, stretched to fit; with no
 // window the device renders all the same.
 
+#include "platform/graphics/DrawCoverage.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/GraphicsTypes.h"
 
@@ -23,6 +24,7 @@ namespace platform
 
 class Presenter;
 class Rasteriser;
+struct RasterState;
 struct RasterVertex;
 struct RowClip
 {
@@ -79,6 +81,10 @@ public:
     static constexpr int kClearBlockSize = 1 << kClearBlockShift;
     const uint8_t* ClearBlocks() const;
     int ClearBlockColumns() const { return (width_ + kClearBlockSize - 1) >> kClearBlockShift; }
+    // The first and last texel of each row whose alpha is not 0, two numbers
+    // a row (first above last: the row is clear), made and kept like the
+    // clear blocks.
+    const int32_t* VisibleRows() const;
 
 private:
     int width_;
@@ -94,6 +100,7 @@ private:
     std::function<void()> writeHook_;
     mutable uint64_t version_ = 0;
     mutable std::vector<uint8_t> clearBlocks_;
+    mutable std::vector<int32_t> visibleRows_;
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
 };
 
@@ -323,14 +330,44 @@ private:
         int top;
         int right;
         int bottom;
+        int32_t shape; // in the frame's shapes, or -1
     };
-    void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts);
+    // A draw that takes its pixels' alpha from one texture's texels and
+    // blends by it (a sprite): where that texture is clear the draw changes
+    // nothing, and a partial redraw need not reach there. Its triangles and
+    // texture are kept with the frame's records for that.
+    struct DrawShape
+    {
+        std::shared_ptr<const DeviceTexture> texture;
+        uint64_t version; // of the texture's first level when drawn
+        uint32_t coordinateSet;
+        uint32_t firstVertex;
+        uint32_t firstIndex;
+        uint32_t triangles;
+    };
+    struct FrameShapes
+    {
+        std::vector<DrawShape> shapes;
+        std::vector<RasterVertex> vertices;
+        std::vector<uint32_t> indices;
+        void Clear();
+    };
+    // The shape of the draw being made, or -1: a sprite whose pixels outside
+    // the texture's clear parts are all it can change.
+    int32_t RecordShape(PrimitiveType type, const RasterState& state,
+                        const std::vector<RasterVertex>& verts, const std::vector<uint32_t>& order);
+    void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts, int32_t shape);
+    // Marks the pixels an unpaired draw may change into dirtyClip_, and its
+    // bounds into dirtyRects_ (its rows' reach into dirtyRectRows_).
+    void MarkDirty(const DrawRecord& draw, const FrameShapes& shapes);
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();
     void FlushDirtyGroups();
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
+    FrameShapes frameShapes_;
+    FrameShapes shownShapes_;
     // What the frame starts from: the clear's value, or kCoverBase for a draw
     // that covers the whole target.
     static constexpr uint64_t kCoverBase = uint64_t(1) << 32;
@@ -348,8 +385,12 @@ private:
     std::vector<bool> dirtyShownKept_;
     RowClip dirtyClip_;
     // The changed draws in groups whose bounds overlap no other group's, and
-    // the clip of each group's rows (see FlushDirty).
+    // the clip of each group's rows (see FlushDirty). A changed draw whose
+    // rows reach less than its bounds has them in dirtyRectRows_ (-1: all).
     std::vector<IntRectLTRB> dirtyRects_;
+    std::vector<int32_t> dirtyRectRows_;
+    std::vector<CoverageRows> dirtyCoverage_;
+    size_t dirtyCoverageUsed_ = 0;
     std::vector<IntRectLTRB> dirtyGroups_;
     std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};
