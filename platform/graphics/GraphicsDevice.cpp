@@ -221,6 +221,7 @@ DeviceTexture::DeviceTexture(int width, int height, int levels, Format format, P
     for (int l = 0; l < levels; ++l)
     {
         levels_.push_back(std::make_shared<DeviceSurface>(width, height, format, pool));
+        levels_.back()->ShareWrites(writes_);
         width = std::max(1, width / 2);
         height = std::max(1, height / 2);
     }
@@ -800,7 +801,23 @@ bool GraphicsDevice::FlushDirty()
     dirtyClip_.right.assign(size_t(height), INT_MIN);
     dirtyRects_.clear();
     dirtyRectRows_.clear();
-    dirtyCoverageUsed_ = 0;
+    // A draw that repeats keeps what was found of its shape.
+    for (FrameShapes* shapes : {&frameShapes_, &shownShapes_})
+    {
+        shapes->coverage.resize(std::max(shapes->coverage.size(), shapes->shapes.size()));
+        shapes->covered.resize(shapes->shapes.size(), 0);
+    }
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const int32_t to = frameDraws_[i].shape;
+        const int32_t from = dirtyPair_[i] >= 0 ? shownDraws_[size_t(dirtyPair_[i])].shape : -1;
+        if (to >= 0 && from >= 0 && shownShapes_.covered[size_t(from)] != 0)
+        {
+            std::swap(frameShapes_.coverage[size_t(to)], shownShapes_.coverage[size_t(from)]);
+            frameShapes_.covered[size_t(to)] = shownShapes_.covered[size_t(from)];
+            shownShapes_.covered[size_t(from)] = 0;
+        }
+    }
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i])
             MarkDirty(frameDraws_[i], frameShapes_);
@@ -833,7 +850,7 @@ bool GraphicsDevice::FlushDirty()
     return true;
 }
 
-void GraphicsDevice::MarkDirty(const DrawRecord& d, const FrameShapes& shapes)
+void GraphicsDevice::MarkDirty(const DrawRecord& d, FrameShapes& shapes)
 {
     // A sprite changes only the pixels that read its texture's visible parts,
     // as long as the texture still holds what the draw read.
@@ -841,14 +858,17 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, const FrameShapes& shapes)
     {
         const DrawShape& shape = shapes.shapes[size_t(d.shape)];
         const DeviceSurface& level = shape.texture->Level(0);
-        if (dirtyCoverage_.size() <= dirtyCoverageUsed_)
-            dirtyCoverage_.resize(dirtyCoverageUsed_ + 1);
-        CoverageRows& rows = dirtyCoverage_[dirtyCoverageUsed_];
-        if (level.Version() == shape.version &&
-            SpriteCoverage(shapes.vertices.data() + shape.firstVertex,
-                           shapes.indices.data() + shape.firstIndex, int(shape.triangles),
-                           int(shape.coordinateSet), level, backBuffer_->Width(),
-                           backBuffer_->Height(), rows))
+        CoverageRows& rows = shapes.coverage[size_t(d.shape)];
+        uint8_t& covered = shapes.covered[size_t(d.shape)];
+        if (covered == 0)
+            covered = level.Version() == shape.version &&
+                              SpriteCoverage(shapes.vertices.data() + shape.firstVertex,
+                                             shapes.indices.data() + shape.firstIndex,
+                                             int(shape.triangles), int(shape.coordinateSet), level,
+                                             backBuffer_->Width(), backBuffer_->Height(), rows)
+                          ? 1
+                          : 2;
+        if (covered == 1)
         {
             if (rows.bounds.left > rows.bounds.right)
                 return; // nothing it draws shows
@@ -861,7 +881,7 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, const FrameShapes& shapes)
                 dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
             }
             dirtyRects_.push_back(rows.bounds);
-            dirtyRectRows_.push_back(int32_t(dirtyCoverageUsed_++));
+            dirtyRectRows_.push_back(&rows);
             return;
         }
     }
@@ -871,7 +891,7 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, const FrameShapes& shapes)
         dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
     }
     dirtyRects_.push_back({d.left, d.top, d.right, d.bottom});
-    dirtyRectRows_.push_back(-1);
+    dirtyRectRows_.push_back(nullptr);
 }
 
 void GraphicsDevice::FlushDirtyGroups()
@@ -927,9 +947,9 @@ void GraphicsDevice::FlushDirtyGroups()
             if (r.left < box.left || r.right > box.right || r.top < box.top ||
                 r.bottom > box.bottom)
                 continue;
-            if (dirtyRectRows_[i] >= 0)
+            if (dirtyRectRows_[i] != nullptr)
             {
-                const CoverageRows& rows = dirtyCoverage_[size_t(dirtyRectRows_[i])];
+                const CoverageRows& rows = *dirtyRectRows_[i];
                 for (size_t k = 0; k < rows.left.size(); ++k)
                 {
                     if (rows.left[k] > rows.right[k])
@@ -1216,8 +1236,7 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         if (r.texture)
         {
             stage[10] = r.texture->Id();
-            for (int l = 0; l < r.texture->GetLevelCount(); ++l)
-                stage[11] = stage[11] * 31 + r.texture->Level(l).Version();
+            stage[11] = r.texture->Writes();
         }
         drawHash = HashBytes(drawHash, stage, sizeof stage);
     }
@@ -1262,6 +1281,7 @@ void GraphicsDevice::FrameShapes::Clear()
     shapes.clear();
     vertices.clear();
     indices.clear();
+    covered.clear();
 }
 
 int32_t GraphicsDevice::RecordShape(PrimitiveType type, const RasterState& st,

@@ -66,7 +66,11 @@ public:
         if (writeHook_)
             writeHook_();
         ++version_;
+        if (ownerWrites_)
+            ++*ownerWrites_;
     }
+    // Writes to this surface also count in `writes` (its texture's count).
+    void ShareWrites(std::shared_ptr<uint64_t> writes) { ownerWrites_ = std::move(writes); }
     // Counts the writes announced through NotifyWrite: a draw that read the
     // surface at one version reads the same pixels again at that version.
     uint64_t Version() const { return version_; }
@@ -99,6 +103,7 @@ private:
     IntRectLTRB lockRect_;
     std::function<void()> writeHook_;
     mutable uint64_t version_ = 0;
+    std::shared_ptr<uint64_t> ownerWrites_;
     mutable std::vector<uint8_t> clearBlocks_;
     mutable std::vector<int32_t> visibleRows_;
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
@@ -119,11 +124,15 @@ public:
     Format GetFormat() const { return format_; }
     const DeviceSurface& Level(int i) const { return *levels_[i]; }
     DeviceSurface& Level(int i) { return *levels_[i]; }
+    // The writes announced to any of its levels: a draw that read the texture
+    // at one count reads the same texels again at that count.
+    uint64_t Writes() const { return *writes_; }
 
 private:
     Format format_;
     uint32_t id_;
     std::vector<std::shared_ptr<DeviceSurface>> levels_;
+    std::shared_ptr<uint64_t> writes_ = std::make_shared<uint64_t>(0);
 };
 
 class DeviceBuffer
@@ -350,6 +359,10 @@ private:
         std::vector<DrawShape> shapes;
         std::vector<RasterVertex> vertices;
         std::vector<uint32_t> indices;
+        // The pixels each shape may change, once found (kept with the draw
+        // while it repeats from frame to frame); the storage keeps its room.
+        std::vector<CoverageRows> coverage;
+        std::vector<uint8_t> covered; // 0: not found yet, 1: found, 2: cannot be told
         void Clear();
     };
     // The shape of the draw being made, or -1: a sprite whose pixels outside
@@ -359,7 +372,7 @@ private:
     void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts, int32_t shape);
     // Marks the pixels an unpaired draw may change into dirtyClip_, and its
     // bounds into dirtyRects_ (its rows' reach into dirtyRectRows_).
-    void MarkDirty(const DrawRecord& draw, const FrameShapes& shapes);
+    void MarkDirty(const DrawRecord& draw, FrameShapes& shapes);
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();
@@ -386,11 +399,9 @@ private:
     RowClip dirtyClip_;
     // The changed draws in groups whose bounds overlap no other group's, and
     // the clip of each group's rows (see FlushDirty). A changed draw whose
-    // rows reach less than its bounds has them in dirtyRectRows_ (-1: all).
+    // rows reach less than its bounds has them in dirtyRectRows_ (null: all).
     std::vector<IntRectLTRB> dirtyRects_;
-    std::vector<int32_t> dirtyRectRows_;
-    std::vector<CoverageRows> dirtyCoverage_;
-    size_t dirtyCoverageUsed_ = 0;
+    std::vector<const CoverageRows*> dirtyRectRows_;
     std::vector<IntRectLTRB> dirtyGroups_;
     std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};

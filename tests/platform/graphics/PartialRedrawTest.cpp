@@ -257,14 +257,14 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
             {
                 std::shared_ptr<DeviceTexture> ground, other, sprite;
             };
-            auto draw = [&](DeviceFixture& f, const Textures& t, const Place& place)
+            auto draw = [&](DeviceFixture& f, const Textures& t, const Place& place, float otherX)
             {
                 f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
                 f.UseTextureTimesDiffuse(t.ground, true);
                 f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
                 f.BlendAlpha();
                 f.UseTextureTimesDiffuse(t.other, true);
-                f.DrawQuads({DeviceFixture::Rect(50, 45, 74, 63, 0xFFFFFFFFu)});
+                f.DrawQuads({DeviceFixture::Rect(otherX, 45, otherX + 24, 63, 0xFFFFFFFFu)});
                 f.UseTextureTimesDiffuse(t.sprite, true);
                 f.DrawQuads({quad(place)});
                 f.UseDiffuseOnly();
@@ -277,19 +277,31 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
             };
             // The first frame starts from the device's initial states, which
             // the frame's hash sees; from the second on every frame starts
-            // alike.
+            // alike. The sprite moves, stays while the other sprite moves
+            // (what was found of it stays with it), and moves back.
+            struct Frame
+            {
+                Place place;
+                float otherX;
+            };
             DeviceFixture again(kW, kH);
             const Textures mine = textures(again);
-            for (const Place& place : {move.from, move.from, move.to})
+            int step = 0;
+            for (const Frame& frame :
+                 {Frame{move.from, 50}, Frame{move.from, 50}, Frame{move.to, 50},
+                  Frame{move.to, 80}, Frame{move.from, 80}})
             {
-                draw(again, mine, place);
+                draw(again, mine, frame.place, frame.otherX);
                 again.device->Present(nullptr);
+                if (++step < 3)
+                    continue;
+                DeviceFixture fresh(kW, kH);
+                draw(fresh, textures(fresh), frame.place, frame.otherX);
+                fresh.device->Present(nullptr);
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh))
+                    << layout.name << ", " << move.name << ", frame " << step;
             }
-            DeviceFixture fresh(kW, kH);
-            draw(fresh, textures(fresh), move.to);
-            fresh.device->Present(nullptr);
-            EXPECT_EQ(again.device->PartialRedraws(), 2u) << layout.name << ", " << move.name;
-            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << layout.name << ", " << move.name;
+            EXPECT_EQ(again.device->PartialRedraws(), 4u) << layout.name << ", " << move.name;
         }
     }
 
