@@ -970,8 +970,9 @@ void GraphicsDevice::FlushDirtyGroups()
             if (clip.left[y] <= clip.right[y])
                 grouped += clip.right[y] - clip.left[y] + 1;
     }
-    // Each group runs the queue once more: worth it only for a real saving.
-    if (grouped * 8 > single * 7)
+    // The groups are drawn in one pass over the queue, each band of rows
+    // under each group's clip: worth it for any saving of pixels.
+    if (grouped >= single)
     {
         rasteriser_->FlushClipped(dirtyClip_);
         return;

@@ -2417,57 +2417,67 @@ void Rasteriser::LimitQueue()
 
 void Rasteriser::Flush()
 {
-    Run(nullptr);
+    Run({});
 }
 
 void Rasteriser::FlushClipped(const RowClip& clip)
 {
-    Run(&clip);
+    Run(std::span<const RowClip>(&clip, 1));
 }
 
 void Rasteriser::FlushClipped(std::span<const RowClip> clips)
 {
-    for (size_t i = 0; i < clips.size(); ++i)
-        Run(&clips[i], i + 1 == clips.size());
+    if (clips.empty())
+        Discard(); // nothing may change
+    else
+        Run(clips);
 }
 
-void Rasteriser::Run(const RowClip* clip, bool last)
+void Rasteriser::Run(std::span<const RowClip> clips)
 {
     if (queued_ == 0)
         return;
-    if (last)
-        ++flushes_;
+    ++flushes_;
+    const bool clipped = !clips.empty();
     int height = 0;
     for (size_t i = 0; i < queued_; ++i)
         height = std::max(height, commands_[i]->target->Height());
     const int bands = (height + kBandRows - 1) / kBandRows;
-    // Under a clip a band whose rows all keep their pixels draws nothing, and
-    // the work is the clipped part of each draw.
+    // Under clips a band whose rows all keep their pixels draws nothing, and
+    // the work is the clipped part of each draw. Each clip's widest interval
+    // of each band's rows, and of all clips together.
+    const size_t cells = size_t(bands) * clips.size();
+    clipLeft_.assign(cells, INT_MAX);
+    clipRight_.assign(cells, INT_MIN);
     bandLeft_.assign(size_t(bands), INT_MAX);
     bandRight_.assign(size_t(bands), INT_MIN);
-    if (clip)
+    for (size_t c = 0; c < clips.size(); ++c)
     {
-        for (size_t y = 0; y < clip->left.size() && y < size_t(height); ++y)
+        const RowClip& clip = clips[c];
+        for (size_t y = 0; y < clip.left.size() && y < size_t(height); ++y)
         {
-            if (clip->left[y] > clip->right[y])
+            if (clip.left[y] > clip.right[y])
                 continue;
             const size_t b = y / kBandRows;
-            bandLeft_[b] = std::min(bandLeft_[b], clip->left[y]);
-            bandRight_[b] = std::max(bandRight_[b], clip->right[y]);
+            const size_t cell = c * size_t(bands) + b;
+            clipLeft_[cell] = std::min(clipLeft_[cell], clip.left[y]);
+            clipRight_[cell] = std::max(clipRight_[cell], clip.right[y]);
+            bandLeft_[b] = std::min(bandLeft_[b], clip.left[y]);
+            bandRight_[b] = std::max(bandRight_[b], clip.right[y]);
         }
     }
-    // Draws of triangles are set up now, those a clip leaves out not at all.
+    // Draws of triangles are set up now, those the clips leave out not at all.
     int64_t area = 0;
     for (size_t i = 0; i < queued_; ++i)
     {
         Command& cmd = *commands_[i];
         if (cmd.kind == Command::Kind::Triangles && !cmd.setUp &&
-            (!clip || cmd.Reaches(0, bands - 1, bandLeft_, bandRight_)))
+            (!clipped || cmd.Reaches(0, bands - 1, bandLeft_, bandRight_)))
             cmd.SetUp();
-        if (!clip)
+        if (!clipped)
             area += cmd.area;
     }
-    auto bandKept = [&](int b) { return clip && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
+    auto bandKept = [&](int b) { return clipped && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
     // Each band's share of the queue, in drawing order: a band then visits
     // only the triangles that reach it, however many the queue holds.
     if (bins_.size() < size_t(bands))
@@ -2485,7 +2495,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
                 if (bandKept(b))
                     continue;
                 bins_[size_t(b)].push_back({cmd, nullptr});
-                if (clip)
+                if (clipped)
                     area += int64_t(bandRight_[size_t(b)] - bandLeft_[size_t(b)] + 1) * kBandRows;
             }
             continue;
@@ -2497,7 +2507,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
             {
                 if (bandKept(b))
                     continue;
-                if (clip)
+                if (clipped)
                 {
                     const int x0 = std::max(tri.minX, bandLeft_[size_t(b)]);
                     const int x1 = std::min(tri.maxX, bandRight_[size_t(b)]);
@@ -2514,16 +2524,33 @@ void Rasteriser::Run(const RowClip* clip, bool last)
         const int y0 = index * kBandRows;
         const int y1 = y0 + kBandRows - 1;
         const std::vector<BandItem>& items = bins_[size_t(index)];
-        for (size_t i = 0; i < items.size(); ++i)
+        if (!clipped)
         {
+            for (size_t i = 0; i < items.size(); ++i)
+            {
 #if defined(__GNUC__)
-            if (i + 1 < items.size())
-                __builtin_prefetch(items[i + 1].tri);
+                if (i + 1 < items.size())
+                    __builtin_prefetch(items[i + 1].tri);
 #endif
-            items[i].command->RunBand(y0, y1, items[i].tri, clip);
+                items[i].command->RunBand(y0, y1, items[i].tri, nullptr);
+            }
+            return;
+        }
+        // The clips share no pixel: each runs the band's items in order over
+        // its own pixels, as a flush under that clip alone would.
+        for (size_t c = 0; c < clips.size(); ++c)
+        {
+            const size_t cell = c * size_t(bands) + size_t(index);
+            const int left = clipLeft_[cell];
+            const int right = clipRight_[cell];
+            if (left > right)
+                continue;
+            for (const BandItem& item : items)
+                if (!item.tri || (item.tri->minX <= right && left <= item.tri->maxX))
+                    item.command->RunBand(y0, y1, item.tri, &clips[c]);
         }
     };
-    if (area < (clip ? kParallelClippedArea : kParallelArea))
+    if (area < (clipped ? kParallelClippedArea : kParallelArea))
     {
         for (int i = 0; i < bands; ++i)
             band(i);
@@ -2532,8 +2559,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
     {
         pool_->Run(bands, band);
     }
-    if (last)
-        Discard();
+    Discard();
 }
 
 bool Rasteriser::Reads(const DeviceTexture& texture) const
