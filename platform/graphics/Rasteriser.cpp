@@ -216,10 +216,12 @@ struct StageSampler
     bool point = false;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
-    // The texture's clear blocks (DeviceSurface::ClearBlocks) where a rotated
-    // draw may skip them; null otherwise.
+    // The texture's clear blocks (DeviceSurface::ClearBlocks) and the visible
+    // span of each texel row (DeviceSurface::VisibleRows) where a rotated draw
+    // may skip what they show clear; null otherwise.
     const uint8_t* clear = nullptr;
     int clearColumns = 0;
+    const int32_t* visible = nullptr;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -1103,6 +1105,15 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
     const __m256i down5 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
     const __m256i across0 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
     const __m256i across4 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    // A pixel's weight (the low word of its 32-bit lane) into the four
+    // 16-bit channels it multiplies, for the low and the high unpacked halves
+    // of texels in pixel order.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                              0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                         8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low255 = low;
     const uint32_t* texels = smp.pixels;
     alignas(32) int32_t x0[8];
     alignas(32) int32_t x1[8];
@@ -1114,16 +1125,71 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
     {
         const int m = std::min(8, n - k);
         uint32_t* dst = m == 8 ? out + k : tail;
+        const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
+        const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
+        const __m256i xi = _mm256_srai_epi32(s8, 8);
+        const __m256i yi = _mm256_srai_epi32(t8, 8);
+        // A sprite turned a little reads, eight pixels at a time, the same
+        // two texel rows and a short stretch of their columns: each row's
+        // stretch is loaded whole and every sample's texels picked from it.
+        {
+            const int row = _mm256_cvtsi256_si32(yi);
+            const int first = _mm256_cvtsi256_si32(xi);
+            const int last = _mm256_extract_epi32(xi, 7);
+            const int low = std::min(first, last);
+            if (row >= 0 && row + 1 < smp.h && low >= 0 && std::max(first, last) - low <= 7 &&
+                low + 9 <= smp.w &&
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(yi, _mm256_set1_epi32(row))) == -1)
+            {
+                // Texels low to high of both rows are all a run reads: clear
+                // outside each row's visible span.
+                const int high = std::max(first, last) + 1;
+                if (skipClear && (smp.visible[2 * row] > high || smp.visible[2 * row + 1] < low) &&
+                    (smp.visible[2 * row + 2] > high || smp.visible[2 * row + 3] < low))
+                {
+                    std::memset(out + k, 0, size_t(m) * 4);
+                    continue;
+                }
+                const uint32_t* top = texels + size_t(row) * size_t(smp.w) + size_t(low);
+                const uint32_t* bottom = top + smp.w;
+                const __m256i at = _mm256_sub_epi32(xi, _mm256_set1_epi32(low));
+                const __m256i p00 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)), at);
+                const __m256i p01 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 1)), at);
+                const __m256i p10 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)), at);
+                const __m256i p11 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1)), at);
+                const __m256i fx = _mm256_and_si256(s8, low255);
+                const __m256i fy = _mm256_and_si256(t8, low255);
+                const __m256i fyLo = _mm256_shuffle_epi8(fy, spreadLo);
+                const __m256i fyHi = _mm256_shuffle_epi8(fy, spreadHi);
+                const __m256i fxLo = _mm256_shuffle_epi8(fx, spreadLo);
+                const __m256i fxHi = _mm256_shuffle_epi8(fx, spreadHi);
+                // Each texel column down the rows by fy, then across the two by fx.
+                const __m256i leftLo =
+                    Lerp16(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero), fyLo);
+                const __m256i leftHi =
+                    Lerp16(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero), fyHi);
+                const __m256i rightLo =
+                    Lerp16(_mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), fyLo);
+                const __m256i rightHi =
+                    Lerp16(_mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), fyHi);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                                    _mm256_packus_epi16(Lerp16(leftLo, rightLo, fxLo),
+                                                        Lerp16(leftHi, rightHi, fxHi)));
+                if (m < 8)
+                    std::memcpy(out + k, tail, size_t(m) * 4);
+                continue;
+            }
+        }
         if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
                                      t + (k + m - 1) * tdx))
         {
             std::memset(out + k, 0, size_t(m) * 4);
             continue;
         }
-        const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
-        const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
-        const __m256i xi = _mm256_srai_epi32(s8, 8);
-        const __m256i yi = _mm256_srai_epi32(t8, 8);
         const __m256i left = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
         const __m256i right =
             _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(xi, one), zero), wMax);
@@ -1580,6 +1646,7 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     {
         out.clear = surf.ClearBlocks();
         out.clearColumns = surf.ClearBlockColumns();
+        out.visible = surf.VisibleRows();
     }
 }
 

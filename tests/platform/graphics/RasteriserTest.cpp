@@ -203,8 +203,10 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
     // clear. The clear texels here have colours (a skipped sample must give
     // what a blended clear sample gives), and the few visible texels sit on
     // the edges and corners of the skipped blocks and of the texture, where a
-    // box that misses a neighbour would drop a filtered pixel. After a write
-    // into a clear part the sprite must show it.
+    // box that misses a neighbour would drop a filtered pixel; sprites turned
+    // a little, forwards and backwards, read runs of pixels from one pair of
+    // texel rows, which end at every column. After a write into a clear part
+    // the sprite must show it.
     const int tw = 29;
     const int th = 21;
     std::vector<uint32_t> texels(size_t(tw) * th);
@@ -226,8 +228,10 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
         float cx, cy, half, degrees;
     };
     const Case cases[] = {
-        {30.3f, 24.6f, 22, 3.5f}, {31.7f, 22.2f, 40, 33}, {20.1f, 30.9f, 14, 91.5f},
-        {44.4f, 15.5f, 27, 181},  {32.0f, 24.0f, 8, 277}, {50.2f, 30.8f, 30, -12.5f},
+        {30.3f, 24.6f, 22, 3.5f},   {31.7f, 22.2f, 40, 33},      {20.1f, 30.9f, 14, 91.5f},
+        {44.4f, 15.5f, 27, 181},    {32.0f, 24.0f, 8, 277},      {50.2f, 30.8f, 30, -12.5f},
+        {30.9f, 24.2f, 22, 0.3f},   {31.4f, 23.6f, 21, -0.7f},   {29.6f, 25.1f, 23, 1.1f},
+        {30.2f, 23.9f, 20, 179.6f}, {30.5f, 24.5f, 14.5f, 0.6f}, {29.8f, 24.1f, 14.5f, -0.4f},
     };
     auto draw = [&](bool general, uint32_t color)
     {
