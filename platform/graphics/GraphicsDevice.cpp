@@ -1219,7 +1219,17 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                                     uint32_t(st.alphaFunc), st.alphaRef,
                                     uint32_t(st.cull),      uint32_t(st.fill)};
     uint64_t drawHash = HashBytes(0, fixedStates, sizeof fixedStates);
-    for (int s = 0; s < 8; ++s)
+    // The stages after the first disabled one take no part in the pixels
+    // (a shader reads its own): neither their states nor their textures.
+    int usedStages = 8;
+    if (!st.shader)
+        for (int s = 0; s < 8; ++s)
+            if (st.stages[s].colorOp == StageOp::Disable)
+            {
+                usedStages = s + 1;
+                break;
+            }
+    for (int s = 0; s < usedStages; ++s)
     {
         const RasterStage& r = st.stages[s];
         uint64_t stage[12] = {uint64_t(r.colorOp),
@@ -1243,9 +1253,9 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     }
     int prims = int(order.size()) / perPrim;
     std::vector<std::shared_ptr<const void>>& keep = drawKeep_;
-    for (const auto& t : textures_)
-        if (t)
-            keep.push_back(t);
+    for (int s = 0; s < usedStages; ++s)
+        if (textures_[size_t(s)])
+            keep.push_back(textures_[size_t(s)]);
     if (currentShader_)
         keep.push_back(shaders_[currentShader_ - 1]);
     if (type == PrimitiveType::TriangleList)

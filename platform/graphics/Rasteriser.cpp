@@ -831,6 +831,32 @@ BlendRowsFn PickBlendRows()
 // Chosen once for the processor the program runs on.
 const BlendRowsFn kBlendRows = PickBlendRows();
 
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// n texels tinted by a colour (16-bit channels b, g, r, a in `colour`), eight
+// a step: ModulatePixel's products and rounding, lane for lane. Returns how
+// many it did.
+__attribute__((target("avx2"))) int ModulateRowAvx2(const uint32_t* src, uint32_t* out, int n,
+                                                    uint64_t colour)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i c16 = _mm256_set1_epi64x(int64_t(colour));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i by257 = _mm256_set1_epi16(257);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        const __m256i lo = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, z), c16), half), by257);
+        const __m256i hi = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, z), c16), half), by257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    _mm256_zeroupper();
+    return k;
+}
+#endif
+
 // Rows of finished source pixels written over rows of an opaque target.
 void CopyRowsOpaque(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
                     int rows)
@@ -1455,6 +1481,23 @@ colour:
         kBlendRows(src, 0, dst, 0, n, 1); // the fast path draws into opaque targets only
         return;
     }
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (!White && BlendAlpha && !st.alphaTest && UseAvx2Paths())
+    {
+        // Tinted where the processor is wide, then blended by the row blender.
+        if (buf == nullptr)
+        {
+            fetched.resize(size_t(n) + 4);
+            buf = fetched.data();
+        }
+        const uint64_t colour =
+            uint64_t(c.b) | (uint64_t(c.g) << 16) | (uint64_t(c.r) << 32) | (uint64_t(c.a) << 48);
+        for (int k = ModulateRowAvx2(src, buf, n, colour); k < n; ++k)
+            buf[k] = ModulatePixel(src[k], c);
+        kBlendRows(buf, 0, dst, 0, n, 1);
+        return;
+    }
+#endif
     int k = 0;
     if (!st.alphaTest)
     {
