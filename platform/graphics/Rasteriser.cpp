@@ -1155,23 +1155,28 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
         const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
         const __m256i xi = _mm256_srai_epi32(s8, 8);
         const __m256i yi = _mm256_srai_epi32(t8, 8);
-        // A sprite turned a little reads, eight pixels at a time, the same
-        // two texel rows and a short stretch of their columns: each row's
-        // stretch is loaded whole and every sample's texels picked from it.
+        // A sprite turned a little reads, eight pixels at a time, a short
+        // stretch of columns from two texel rows, or from three where the
+        // run crosses to the next pair: each row's stretch is loaded whole
+        // and every sample's texels picked from it.
         {
-            const int row = _mm256_cvtsi256_si32(yi);
+            const int firstRow = _mm256_cvtsi256_si32(yi);
+            const int lastRow = _mm256_extract_epi32(yi, 7);
+            const int row = std::min(firstRow, lastRow);
+            const int rows = std::max(firstRow, lastRow) - row + 2;
             const int first = _mm256_cvtsi256_si32(xi);
             const int last = _mm256_extract_epi32(xi, 7);
             const int low = std::min(first, last);
-            if (row >= 0 && row + 1 < smp.h && low >= 0 && std::max(first, last) - low <= 7 &&
-                low + 9 <= smp.w &&
-                _mm256_movemask_epi8(_mm256_cmpeq_epi32(yi, _mm256_set1_epi32(row))) == -1)
+            if (row >= 0 && rows <= 3 && row + rows <= smp.h && low >= 0 &&
+                std::max(first, last) - low <= 7 && low + 9 <= smp.w)
             {
-                // Texels low to high of both rows are all a run reads: clear
+                // Texels low to high of the rows are all a run reads: clear
                 // outside each row's visible span.
                 const int high = std::max(first, last) + 1;
-                if (skipClear && (smp.visible[2 * row] > high || smp.visible[2 * row + 1] < low) &&
-                    (smp.visible[2 * row + 2] > high || smp.visible[2 * row + 3] < low))
+                bool clear = skipClear;
+                for (int r = row; r < row + rows && clear; ++r)
+                    clear = smp.visible[2 * r] > high || smp.visible[2 * r + 1] < low;
+                if (clear)
                 {
                     std::memset(out + k, 0, size_t(m) * 4);
                     continue;
@@ -1179,14 +1184,28 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                 const uint32_t* top = texels + size_t(row) * size_t(smp.w) + size_t(low);
                 const uint32_t* bottom = top + smp.w;
                 const __m256i at = _mm256_sub_epi32(xi, _mm256_set1_epi32(low));
-                const __m256i p00 = _mm256_permutevar8x32_epi32(
+                __m256i p00 = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)), at);
-                const __m256i p01 = _mm256_permutevar8x32_epi32(
+                __m256i p01 = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 1)), at);
-                const __m256i p10 = _mm256_permutevar8x32_epi32(
+                __m256i p10 = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)), at);
-                const __m256i p11 = _mm256_permutevar8x32_epi32(
+                __m256i p11 = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1)), at);
+                if (rows == 3)
+                {
+                    // The samples on the lower pair read its rows instead.
+                    const uint32_t* below = bottom + smp.w;
+                    const __m256i lower = _mm256_cmpgt_epi32(yi, _mm256_set1_epi32(row));
+                    const __m256i p20 = _mm256_permutevar8x32_epi32(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below)), at);
+                    const __m256i p21 = _mm256_permutevar8x32_epi32(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + 1)), at);
+                    p00 = _mm256_blendv_epi8(p00, p10, lower);
+                    p01 = _mm256_blendv_epi8(p01, p11, lower);
+                    p10 = _mm256_blendv_epi8(p10, p20, lower);
+                    p11 = _mm256_blendv_epi8(p11, p21, lower);
+                }
                 const __m256i fx = _mm256_and_si256(s8, low255);
                 const __m256i fy = _mm256_and_si256(t8, low255);
                 const __m256i fyLo = _mm256_shuffle_epi8(fy, spreadLo);
