@@ -164,4 +164,121 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
     return true;
 }
 
+bool SpriteSolid(const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
+                 int coordinateSet, const DeviceSurface& texture, int targetWidth, int targetHeight,
+                 CoverageRows& out)
+{
+    const int32_t* solid = texture.SolidRows();
+    if (solid == nullptr || triangleCount != 2 || targetWidth <= 0 || targetHeight <= 0)
+        return false;
+    const int set = coordinateSet & 1;
+    // Four corners on two columns and two rows, the texture's u following x
+    // and its v following y.
+    double xs[2] = {0, 0};
+    double ys[2] = {0, 0};
+    double us[2] = {0, 0};
+    double vs[2] = {0, 0};
+    int columns = 0;
+    int rows = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const RasterVertex& v = vertices[indices[i]];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kFar ||
+            std::fabs(v.y) > kFar)
+            return false;
+        const double x = double(std::llround(double(v.x) * kSub)) / kSub;
+        const double y = double(std::llround(double(v.y) * kSub)) / kSub;
+        const double u = v.uv[set][0];
+        const double w = v.uv[set][1];
+        int c = 0;
+        while (c < columns && xs[c] != x)
+            ++c;
+        if (c == columns)
+        {
+            if (columns == 2)
+                return false;
+            xs[columns] = x;
+            us[columns++] = u;
+        }
+        else if (us[c] != u)
+            return false;
+        int r = 0;
+        while (r < rows && ys[r] != y)
+            ++r;
+        if (r == rows)
+        {
+            if (rows == 2)
+                return false;
+            ys[rows] = y;
+            vs[rows++] = w;
+        }
+        else if (vs[r] != w)
+            return false;
+    }
+    if (columns != 2 || rows != 2)
+        return false;
+    // The rectangle's pixels, a pixel short on each side of the ones its
+    // edges own.
+    const int x0 = int(std::ceil(std::min(xs[0], xs[1]))) + 1;
+    const int x1 = int(std::ceil(std::max(xs[0], xs[1]))) - 2;
+    const int y0 = std::max(0, int(std::ceil(std::min(ys[0], ys[1]))) + 1);
+    const int y1 = std::min(targetHeight - 1, int(std::ceil(std::max(ys[0], ys[1]))) - 2);
+    out.top = y0;
+    out.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    const size_t rowCount = y0 <= y1 ? size_t(y1 - y0 + 1) : 0;
+    out.left.assign(rowCount, INT_MAX);
+    out.right.assign(rowCount, INT_MIN);
+    // Texel coordinates (centres on integers) along each axis.
+    const int tw = texture.Width();
+    const int th = texture.Height();
+    const double sx = (us[1] - us[0]) * tw / (xs[1] - xs[0]);
+    const double s0 = us[0] * tw - 0.5 - sx * xs[0];
+    const double ty = (vs[1] - vs[0]) * th / (ys[1] - ys[0]);
+    const double t0 = vs[0] * th - 0.5 - ty * ys[0];
+    if (!std::isfinite(sx) || !std::isfinite(ty) || sx == 0.0)
+        return true; // no solid pixel known
+    // A sample within this much of a texel boundary may fall on either side
+    // of it in the rasteriser's fixed point.
+    constexpr double kEdge = 1.0 / 64.0;
+    for (int y = y0; y <= y1; ++y)
+    {
+        // The texel rows the pixel row may read, all of them solid over
+        // [first, last].
+        const double t = ty * y + t0;
+        const int r0 = int(std::floor(t - kEdge));
+        const int r1 = int(std::floor(t + kEdge)) + 1;
+        if (r0 < 0 || r1 > th - 1)
+            continue;
+        int first = INT_MIN;
+        int last = INT_MAX;
+        for (int r = r0; r <= r1; ++r)
+        {
+            first = std::max(first, solid[2 * r]);
+            last = std::min(last, solid[2 * r + 1]);
+        }
+        if (first > last)
+            continue;
+        // Texels floor(s) and floor(s) + 1 solid: s from first to last.
+        const double sLow = first + kEdge;
+        const double sHigh = last - kEdge;
+        if (sLow > sHigh)
+            continue;
+        double a = (sLow - s0) / sx;
+        double b = (sHigh - s0) / sx;
+        if (a > b)
+            std::swap(a, b);
+        const int left = std::max({x0, int(std::ceil(a)), 0});
+        const int right = std::min({x1, int(std::floor(b)), targetWidth - 1});
+        if (left > right)
+            continue;
+        out.left[size_t(y - y0)] = left;
+        out.right[size_t(y - y0)] = right;
+        out.bounds.left = std::min(out.bounds.left, left);
+        out.bounds.top = std::min(out.bounds.top, y);
+        out.bounds.right = std::max(out.bounds.right, right);
+        out.bounds.bottom = std::max(out.bounds.bottom, y);
+    }
+    return true;
+}
+
 } // namespace platform

@@ -39,4 +39,15 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
                     int coordinateSet, const DeviceSurface& texture, int targetWidth,
                     int targetHeight, CoverageRows& out);
 
+// The pixels a sprite drawn as one axis-aligned rectangle (two triangles,
+// texture coordinates along its edges) gives its texels' colour whatever the
+// pixels held: those whose samples read only texels of alpha 255. The caller
+// has made sure such texels cover what is under them (colour alpha 255, no
+// alpha test, nothing culled). A few pixels short of the exact set, never
+// one more. False when the draw is no such rectangle or the texture has no
+// alpha.
+bool SpriteSolid(const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
+                 int coordinateSet, const DeviceSurface& texture, int targetWidth, int targetHeight,
+                 CoverageRows& out);
+
 } // namespace platform

@@ -114,21 +114,44 @@ const uint8_t* DeviceSurface::ClearBlocks() const
         const int rows = (height_ + kClearBlockSize - 1) >> kClearBlockShift;
         clearBlocks_.assign(size_t(columns) * size_t(rows), 1);
         visibleRows_.resize(size_t(height_) * 2);
+        solidRows_.resize(size_t(height_) * 2);
         for (int y = 0; y < height_; ++y)
         {
             const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
             uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
             int32_t first = INT32_MAX;
             int32_t last = INT32_MIN;
+            int32_t solidFirst = INT32_MAX;
+            int32_t solidLast = INT32_MIN;
+            int32_t run = -1; // where the current run of solid texels began
             for (int x = 0; x < width_; ++x)
-                if (row[x] >> 24)
+            {
+                const uint32_t alpha = row[x] >> 24;
+                if (alpha)
                 {
                     blocks[x >> kClearBlockShift] = 0;
                     first = std::min(first, int32_t(x));
                     last = int32_t(x);
                 }
+                if (alpha == 255)
+                {
+                    if (run < 0)
+                        run = x;
+                    if (solidFirst > solidLast || x - run > solidLast - solidFirst)
+                    {
+                        solidFirst = run;
+                        solidLast = x;
+                    }
+                }
+                else
+                {
+                    run = -1;
+                }
+            }
             visibleRows_[2 * size_t(y)] = first;
             visibleRows_[2 * size_t(y) + 1] = last;
+            solidRows_[2 * size_t(y)] = solidFirst;
+            solidRows_[2 * size_t(y) + 1] = solidLast;
         }
         clearBlocksVersion_ = version_;
     }
@@ -138,6 +161,11 @@ const uint8_t* DeviceSurface::ClearBlocks() const
 const int32_t* DeviceSurface::VisibleRows() const
 {
     return ClearBlocks() != nullptr ? visibleRows_.data() : nullptr;
+}
+
+const int32_t* DeviceSurface::SolidRows() const
+{
+    return ClearBlocks() != nullptr ? solidRows_.data() : nullptr;
 }
 
 SurfaceDesc DeviceSurface::GetDesc() const
@@ -804,26 +832,67 @@ bool GraphicsDevice::FlushDirty()
     // A draw that repeats keeps what was found of its shape.
     for (FrameShapes* shapes : {&frameShapes_, &shownShapes_})
     {
-        shapes->coverage.resize(std::max(shapes->coverage.size(), shapes->shapes.size()));
-        shapes->covered.resize(shapes->shapes.size(), 0);
+        const size_t count = shapes->shapes.size();
+        shapes->coverage.resize(std::max(shapes->coverage.size(), count));
+        shapes->covered.resize(count, 0);
+        shapes->solid.resize(std::max(shapes->solid.size(), count));
+        shapes->solidFound.resize(count, 0);
     }
     for (size_t i = 0; i < frameDraws_.size(); ++i)
     {
         const int32_t to = frameDraws_[i].shape;
         const int32_t from = dirtyPair_[i] >= 0 ? shownDraws_[size_t(dirtyPair_[i])].shape : -1;
-        if (to >= 0 && from >= 0 && shownShapes_.covered[size_t(from)] != 0)
+        if (to < 0 || from < 0)
+            continue;
+        if (shownShapes_.covered[size_t(from)] != 0)
         {
             std::swap(frameShapes_.coverage[size_t(to)], shownShapes_.coverage[size_t(from)]);
             frameShapes_.covered[size_t(to)] = shownShapes_.covered[size_t(from)];
             shownShapes_.covered[size_t(from)] = 0;
         }
+        if (shownShapes_.solidFound[size_t(from)] != 0)
+        {
+            std::swap(frameShapes_.solid[size_t(to)], shownShapes_.solid[size_t(from)]);
+            frameShapes_.solidFound[size_t(to)] = shownShapes_.solidFound[size_t(from)];
+            shownShapes_.solidFound[size_t(from)] = 0;
+        }
     }
+    // The unchanged sprites that hide what is under them: a dialog over a
+    // village hides the villagers walking under it.
+    dirtyHiders_.clear();
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const int32_t shape = frameDraws_[i].shape;
+        if (!dirtyFrameKept_[i] || shape < 0 || !frameShapes_.shapes[size_t(shape)].hides)
+            continue;
+        const DrawShape& found = frameShapes_.shapes[size_t(shape)];
+        CoverageRows& rows = frameShapes_.solid[size_t(shape)];
+        uint8_t& solidFound = frameShapes_.solidFound[size_t(shape)];
+        if (solidFound == 0)
+            solidFound = found.texture->Level(0).Version() == found.version &&
+                                 SpriteSolid(frameShapes_.vertices.data() + found.firstVertex,
+                                             frameShapes_.indices.data() + found.firstIndex,
+                                             int(found.triangles), int(found.coordinateSet),
+                                             found.texture->Level(0), backBuffer_->Width(),
+                                             backBuffer_->Height(), rows)
+                             ? 1
+                             : 2;
+        if (solidFound == 1 && rows.bounds.left <= rows.bounds.right)
+            dirtyHiders_.push_back({i, size_t(dirtyPair_[i]), &rows});
+    }
+    size_t unpaired = 0;
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        unpaired += !dirtyFrameKept_[i];
+    for (size_t i = 0; i < shownCount; ++i)
+        unpaired += !dirtyShownKept_[i];
+    dirtyRows_.resize(std::max(dirtyRows_.size(), unpaired));
+    dirtyRowsUsed_ = 0;
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i])
-            MarkDirty(frameDraws_[i], frameShapes_);
+            MarkDirty(frameDraws_[i], i, frameShapes_, false);
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i])
-            MarkDirty(shownDraws_[i], shownShapes_);
+            MarkDirty(shownDraws_[i], i, shownShapes_, true);
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     dirtyArea_ = 0;
     for (int y = 0; y < height; ++y)
@@ -850,48 +919,88 @@ bool GraphicsDevice::FlushDirty()
     return true;
 }
 
-void GraphicsDevice::MarkDirty(const DrawRecord& d, FrameShapes& shapes)
+void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,
+                               bool shownOrder)
 {
+    CoverageRows& rows = dirtyRows_[dirtyRowsUsed_];
+    bool found = false;
     // A sprite changes only the pixels that read its texture's visible parts,
     // as long as the texture still holds what the draw read.
     if (d.shape >= 0)
     {
         const DrawShape& shape = shapes.shapes[size_t(d.shape)];
         const DeviceSurface& level = shape.texture->Level(0);
-        CoverageRows& rows = shapes.coverage[size_t(d.shape)];
+        CoverageRows& coverage = shapes.coverage[size_t(d.shape)];
         uint8_t& covered = shapes.covered[size_t(d.shape)];
         if (covered == 0)
             covered = level.Version() == shape.version &&
                               SpriteCoverage(shapes.vertices.data() + shape.firstVertex,
                                              shapes.indices.data() + shape.firstIndex,
                                              int(shape.triangles), int(shape.coordinateSet), level,
-                                             backBuffer_->Width(), backBuffer_->Height(), rows)
+                                             backBuffer_->Width(), backBuffer_->Height(), coverage)
                           ? 1
                           : 2;
         if (covered == 1)
         {
-            if (rows.bounds.left > rows.bounds.right)
-                return; // nothing it draws shows
-            for (size_t r = 0; r < rows.left.size(); ++r)
-            {
-                if (rows.left[r] > rows.right[r])
-                    continue;
-                const size_t y = size_t(rows.top) + r;
-                dirtyClip_.left[y] = std::min(dirtyClip_.left[y], rows.left[r]);
-                dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
-            }
-            dirtyRects_.push_back(rows.bounds);
-            dirtyRectRows_.push_back(&rows);
-            return;
+            rows.top = coverage.top;
+            rows.left.assign(coverage.left.begin(), coverage.left.end());
+            rows.right.assign(coverage.right.begin(), coverage.right.end());
+            found = true;
         }
     }
-    for (int y = d.top; y <= d.bottom; ++y)
+    if (!found)
     {
-        dirtyClip_.left[size_t(y)] = std::min(dirtyClip_.left[size_t(y)], d.left);
-        dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
+        rows.top = d.top;
+        rows.left.assign(size_t(d.bottom - d.top + 1), d.left);
+        rows.right.assign(size_t(d.bottom - d.top + 1), d.right);
     }
-    dirtyRects_.push_back({d.left, d.top, d.right, d.bottom});
-    dirtyRectRows_.push_back(nullptr);
+    // What an unchanged draw after it hides does not change. A row keeps one
+    // interval: a hider inside it, not reaching either end, leaves it whole.
+    for (const Hider& hider : dirtyHiders_)
+    {
+        if ((shownOrder ? hider.shownIndex : hider.frameIndex) <= index)
+            continue;
+        const CoverageRows& solid = *hider.rows;
+        const int from = std::max(rows.top, solid.top);
+        const int to =
+            std::min(rows.top + int(rows.left.size()), solid.top + int(solid.left.size()));
+        for (int y = from; y < to; ++y)
+        {
+            int& left = rows.left[size_t(y - rows.top)];
+            int& right = rows.right[size_t(y - rows.top)];
+            const int a = solid.left[size_t(y - solid.top)];
+            const int b = solid.right[size_t(y - solid.top)];
+            if (a > b || left > right)
+                continue;
+            if (a <= left && b >= right)
+            {
+                left = INT_MAX;
+                right = INT_MIN;
+            }
+            else if (a <= left && b >= left)
+                left = b + 1;
+            else if (b >= right && a <= right)
+                right = a - 1;
+        }
+    }
+    rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (size_t r = 0; r < rows.left.size(); ++r)
+    {
+        if (rows.left[r] > rows.right[r])
+            continue;
+        const size_t y = size_t(rows.top) + r;
+        dirtyClip_.left[y] = std::min(dirtyClip_.left[y], rows.left[r]);
+        dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
+        rows.bounds.left = std::min(rows.bounds.left, rows.left[r]);
+        rows.bounds.right = std::max(rows.bounds.right, rows.right[r]);
+        rows.bounds.top = std::min(rows.bounds.top, int(y));
+        rows.bounds.bottom = int(y);
+    }
+    if (rows.bounds.left > rows.bounds.right)
+        return; // nothing it draws shows
+    dirtyRects_.push_back(rows.bounds);
+    dirtyRectRows_.push_back(&rows);
+    ++dirtyRowsUsed_;
 }
 
 void GraphicsDevice::FlushDirtyGroups()
@@ -1293,6 +1402,7 @@ void GraphicsDevice::FrameShapes::Clear()
     vertices.clear();
     indices.clear();
     covered.clear();
+    solidFound.clear();
 }
 
 int32_t GraphicsDevice::RecordShape(PrimitiveType type, const RasterState& st,
@@ -1318,12 +1428,17 @@ int32_t GraphicsDevice::RecordShape(PrimitiveType type, const RasterState& st,
     const std::shared_ptr<DeviceTexture>& texture = textures_[0];
     if (texture.get() != s0.texture || OpaqueFormat(texture->GetFormat()))
         return -1;
+    bool hides = !st.alphaTest && st.cull == CullMode::None;
+    if (s0.alphaOp == StageOp::Modulate)
+        for (const RasterVertex& v : verts)
+            hides = hides && (v.diffuse >> 24) == 255;
     DrawShape shape{texture,
                     texture->Level(0).Version(),
                     s0.texCoordIndex & 1,
                     uint32_t(frameShapes_.vertices.size()),
                     uint32_t(frameShapes_.indices.size()),
-                    uint32_t(order.size() / 3)};
+                    uint32_t(order.size() / 3),
+                    hides};
     frameShapes_.vertices.insert(frameShapes_.vertices.end(), verts.begin(), verts.end());
     frameShapes_.indices.insert(frameShapes_.indices.end(), order.begin(), order.end());
     frameShapes_.shapes.push_back(std::move(shape));

@@ -89,6 +89,9 @@ public:
     // a row (first above last: the row is clear), made and kept like the
     // clear blocks.
     const int32_t* VisibleRows() const;
+    // Likewise the first and last texel of each row's longest run of texels
+    // of alpha 255.
+    const int32_t* SolidRows() const;
 
 private:
     int width_;
@@ -106,6 +109,7 @@ private:
     std::shared_ptr<uint64_t> ownerWrites_;
     mutable std::vector<uint8_t> clearBlocks_;
     mutable std::vector<int32_t> visibleRows_;
+    mutable std::vector<int32_t> solidRows_;
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
 };
 
@@ -353,6 +357,11 @@ private:
         uint32_t firstVertex;
         uint32_t firstIndex;
         uint32_t triangles;
+        // Where its texels are solid the draw gives the texel whatever the
+        // pixel held (its colour's alpha is 255, no alpha test, no triangle
+        // culled): a draw of the same texture over the same pixels hides
+        // all that was drawn there before it.
+        bool hides;
     };
     struct FrameShapes
     {
@@ -363,6 +372,9 @@ private:
         // while it repeats from frame to frame); the storage keeps its room.
         std::vector<CoverageRows> coverage;
         std::vector<uint8_t> covered; // 0: not found yet, 1: found, 2: cannot be told
+        // The pixels each shape that hides sets whatever they held, likewise.
+        std::vector<CoverageRows> solid;
+        std::vector<uint8_t> solidFound;
         void Clear();
     };
     // The shape of the draw being made, or -1: a sprite whose pixels outside
@@ -371,8 +383,23 @@ private:
                         const std::vector<RasterVertex>& verts, const std::vector<uint32_t>& order);
     void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts, int32_t shape);
     // Marks the pixels an unpaired draw may change into dirtyClip_, and its
-    // bounds into dirtyRects_ (its rows' reach into dirtyRectRows_).
-    void MarkDirty(const DrawRecord& draw, FrameShapes& shapes);
+    // bounds into dirtyRects_ (its rows' reach into dirtyRectRows_); the
+    // pixels that `hiders` set whatever they held are left out (each hides
+    // the draws before it in the frame the draw belongs to: `shownOrder`
+    // picks the shown frame's order over this frame's). `index` is the
+    // draw's place in its frame.
+    void MarkDirty(const DrawRecord& draw, size_t index, FrameShapes& shapes, bool shownOrder);
+    // This frame's unchanged draws that hide what is under them, in order:
+    // their place in this frame and in the shown one, and their solid pixels.
+    struct Hider
+    {
+        size_t frameIndex;
+        size_t shownIndex;
+        const CoverageRows* rows;
+    };
+    std::vector<Hider> dirtyHiders_;
+    std::vector<CoverageRows> dirtyRows_; // each unpaired draw's, once hidden parts are cut
+    size_t dirtyRowsUsed_ = 0;
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();

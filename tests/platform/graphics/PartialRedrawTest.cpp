@@ -346,6 +346,155 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
     Window::UnregisterClass();
 }
 
+TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
+{
+    // A dialog drawn over a moving sprite hides it where the dialog's texels
+    // are solid: there the sprite's move changes nothing, and nothing of it
+    // goes to the window. Where the dialog's texels let the picture through
+    // (its clear corner and its half-clear border), where it is drawn before
+    // the sprite, tinted partly clear or itself changing, it hides nothing.
+    // Dialogs scaled and mirrored hide alike. Every partial redraw must give
+    // the bytes of a whole redraw, frame after frame.
+    constexpr int dw = 60;
+    constexpr int dh = 40;
+    std::vector<uint32_t> dialogTexels(size_t(dw) * dh);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+        {
+            // Solid inside, clear corners at the top and bottom left, a
+            // border of alpha 128 on the right.
+            const bool corner = x + y < 12 || x + (dh - 1 - y) < 12;
+            const uint32_t alpha = corner ? 0u : (x >= dw - 4 ? 128u : 255u);
+            dialogTexels[size_t(y) * dw + x] =
+                (alpha << 24) | (uint32_t(x * 7 + y * 13) & 0xFFFFFF);
+        }
+    struct Dialog
+    {
+        float x0, y0, x1, y1;
+        bool mirrored = false;
+        uint32_t colour = 0xFFFFFFFFu;
+    };
+    struct Case
+    {
+        const char* name;
+        Dialog dialog;
+        bool dialogFirst;     // drawn before the sprite
+        bool dialogMoves;     // the dialog changes with the sprite
+        int spriteX, spriteY; // where the sprite starts; it moves 2 right, 1 down
+        bool hidden;          // nothing of the move goes to the window
+    };
+    const Case cases[] = {
+        {"under the dialog", {40, 30, 100, 70}, false, false, 70, 45, true},
+        {"half under its edge", {40, 30, 100, 70}, false, false, 30, 45, false},
+        {"under its clear corner", {40, 30, 100, 70}, false, false, 36, 26, false},
+        {"under its lower clear corner", {40, 30, 100, 70}, false, false, 41, 58, false},
+        {"under its half clear border", {40, 30, 100, 70}, false, false, 95, 50, false},
+        {"over the dialog", {40, 30, 100, 70}, true, false, 70, 45, false},
+        {"under a dialog tinted partly clear",
+         {40, 30, 100, 70, false, 0xC0FFFFFFu},
+         false,
+         false,
+         70,
+         45,
+         false},
+        {"under a dialog that moves", {40, 30, 100, 70}, false, true, 70, 45, false},
+        {"under a larger dialog", {20, 10, 110, 70}, false, false, 60, 35, true},
+        {"under a larger dialog's lower clear corner",
+         {20, 10, 110, 70},
+         false,
+         false,
+         21,
+         56,
+         false},
+        {"under a mirrored dialog", {40, 30, 100, 70, true}, false, false, 70, 45, true},
+    };
+    const auto groundTexels = Texels(kW, kH, 3);
+    const auto spriteTexels = Texels(16, 12, 7);
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    for (const Case& c : cases)
+    {
+        struct Textures
+        {
+            std::shared_ptr<DeviceTexture> ground, sprite, dialog;
+        };
+        auto textures = [&](DeviceFixture& f)
+        {
+            return Textures{f.MakeTexture(kW, kH, groundTexels),
+                            f.MakeTexture(16, 12, spriteTexels),
+                            f.MakeTexture(dw, dh, dialogTexels)};
+        };
+        // A frame: the ground, the sprite and the dialog in the case's order,
+        // and a small mark that moves every frame after all of them.
+        auto draw = [&](DeviceFixture& f, const Textures& t, int step)
+        {
+            f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+            f.UseTextureTimesDiffuse(t.ground, true);
+            f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+            f.BlendAlpha();
+            auto dialog = [&]
+            {
+                Dialog d = c.dialog;
+                if (c.dialogMoves)
+                    d.x0 += float(step), d.x1 += float(step);
+                auto quad = DeviceFixture::Rect(d.x0, d.y0, d.x1, d.y1, d.colour);
+                if (d.mirrored)
+                    for (Vertex& v : quad)
+                        v.u = v.u2 = 1.0f - v.u;
+                f.UseTextureTimesDiffuse(t.dialog, true);
+                f.DrawQuads({quad});
+            };
+            if (c.dialogFirst)
+                dialog();
+            const float sx = float(c.spriteX + 2 * step);
+            const float sy = float(c.spriteY + step);
+            f.UseTextureTimesDiffuse(t.sprite, true);
+            f.DrawQuads({DeviceFixture::Rect(sx, sy, sx + 16, sy + 12, 0xFFFFFFFFu)});
+            if (!c.dialogFirst)
+                dialog();
+            f.UseDiffuseOnly();
+            f.DrawQuads(
+                {DeviceFixture::Rect(float(140 - step), 5, float(143 - step), 8, 0xFF20C020u)});
+        };
+        WindowDesc desc;
+        desc.width = kW;
+        desc.height = kH;
+        auto window = Window::Create(desc);
+        ASSERT_NE(window, nullptr) << Window::LastError();
+        DeviceFixture again(kW, kH);
+        PresentParameters pp = again.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        ASSERT_EQ(again.device->Reset(pp), Result::Ok);
+        again.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        const Textures mine = textures(again);
+        // The first frames go to the window whole (the device's initial
+        // states, the window shown). The mark's own part is its two places,
+        // 3 x 3 pixels a pixel apart, in the boxes of its draws with their
+        // margins: 8 x 7 pixels.
+        draw(again, mine, 0);
+        again.device->Present(nullptr);
+        draw(again, mine, 0);
+        again.device->Present(nullptr);
+        for (int step = 1; step <= 3; ++step)
+        {
+            const uint64_t copied = again.device->WindowPixelsCopied();
+            draw(again, mine, step);
+            again.device->Present(nullptr);
+            const uint64_t part = again.device->WindowPixelsCopied() - copied;
+            if (c.hidden)
+                EXPECT_EQ(part, 8u * 7) << c.name << ", frame " << step;
+            else
+                EXPECT_GT(part, 8u * 7) << c.name << ", frame " << step;
+            DeviceFixture fresh(kW, kH);
+            fresh.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+            draw(fresh, textures(fresh), step);
+            fresh.device->Present(nullptr);
+            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", frame " << step;
+        }
+        EXPECT_EQ(again.device->PartialRedraws(), 4u) << c.name;
+    }
+    Window::UnregisterClass();
+}
+
 TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
 {
     // A frame's draws wait in the queue; a texture none of them reads (the
