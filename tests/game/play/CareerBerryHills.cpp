@@ -1,9 +1,11 @@
 // The career's third level, in the rainy hills: a hut is on fire and its
 // firemen must come before it burns down, two gatherers pick the berry
-// bushes, and the chest is opened and the wood by the road fetched.
+// bushes, the chest is opened and the wood by the road fetched, and the
+// wreck of the airship that came down in the hills is searched.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
@@ -21,12 +23,16 @@ testing::AssertionResult WinBerryHills(PlayDriver& game, LevelScreen& level)
     Building* bushes[] = {NamedBuilding(level, "berryBush1"), NamedBuilding(level, "berryBush2")};
     Collectable* chest = Chest(level);
     Collectable* wood = PileOf(level, ItemType::Wood);
+    auto* airship = dynamic_cast<HiddenObjectBuilding*>(NamedBuilding(level, "airship"));
     if (fire == nullptr || bushes[0] == nullptr || bushes[1] == nullptr || chest == nullptr ||
-        wood == nullptr)
-        return testing::AssertionFailure() << "the hills lack the fire, a bush, the chest or wood";
+        wood == nullptr || airship == nullptr)
+        return testing::AssertionFailure()
+               << "the hills lack the fire, a bush, the chest, wood or the airship";
 
     // The fire first: it burns the hut down if the firemen are late.
-    if (!ClickUntil(game, *fire, [&] { return fire->GetState() == BuildingAction::PutOutFire; }))
+    // A villager may stand before the hut: the player clicks beside him.
+    if (!ClickAroundUntil(game, *fire,
+                          [&] { return fire->GetState() == BuildingAction::PutOutFire; }))
         return testing::AssertionFailure() << "nobody came to put the fire out";
     for (Building* bush : bushes)
         if (!ClickUntil(game, *bush, [&] { return bush->GetState() == BuildingAction::Harvest; }))
@@ -34,6 +40,11 @@ testing::AssertionResult WinBerryHills(PlayDriver& game, LevelScreen& level)
     ClickOn(game, *chest);
     game.RunUntil([&] { return chest->GetChestState() != ChestState::Idle; }, 40);
     ClickOn(game, *wood);
+    // While the villagers are at work the player searches the wreck; the
+    // level waits while its scene is shown.
+    if (testing::AssertionResult searched = SearchHiddenObjectPlace(game, level, *airship);
+        !searched)
+        return searched;
     if (testing::AssertionResult won = PlayUntilWon(game, level, 1500); !won)
         return won;
     // The hut was saved, not burnt down.

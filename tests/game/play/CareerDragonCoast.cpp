@@ -1,7 +1,8 @@
 // The career's dragon coast as a player wins it, at the highest speed: the
 // two villagers who ask for a show are called to the theatre by its floating
 // icon, the one who asks for a flight is called to the dragon's nest by its
-// icon and rides the dragon, and the raider who comes in along the road is
+// icon and rides the dragon, the one who asks for a drink is called to the
+// lounge, and the raider who comes in along the road is
 // beaten with the hammer. The coast is the career's last level: the ending
 // follows.
 #include "CareerLevels.h"
@@ -46,6 +47,12 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
         return testing::AssertionFailure() << "the coast has no dragon's nest";
     if (!play::ClickIconButton(game, *nest, kWinFrameLimit))
         return testing::AssertionFailure() << "the nest never called for its rider";
+    // The drinker's wish brings up the lounge's icon; a click calls him in.
+    Building* lounge = NamedBuilding(level, "lounge");
+    if (lounge == nullptr)
+        return testing::AssertionFailure() << "the coast has no lounge";
+    if (!play::ClickIconButton(game, *lounge, kWinFrameLimit))
+        return testing::AssertionFailure() << "the lounge never called for its drinker";
 
     // The hammer strikes each raider on its body, a little above its feet,
     // until it is beaten and flees.
@@ -68,9 +75,12 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
             kWinFrameLimit))
         return testing::AssertionFailure()
                << "the coast's goals were not met: " << GoalsReport(level);
-    // The rider's flight was his wish met at the nest.
+    // The rider's flight was his wish met at the nest, the drink the drinker's at the lounge.
     const auto* rider = dynamic_cast<const Stovik*>(level.FindEntityByName("rider"));
     if (rider == nullptr || rider->GetLastWishMet() != WishDino)
         return testing::AssertionFailure() << "the rider's wish for a flight was not met";
+    const auto* drinker = dynamic_cast<const Stovik*>(level.FindEntityByName("drinker"));
+    if (drinker == nullptr || drinker->GetLastWishMet() != WishCocktail)
+        return testing::AssertionFailure() << "the drinker's wish for a cocktail was not met";
     return testing::AssertionSuccess();
 }

@@ -22,6 +22,7 @@
 
 class Building;
 class Collectable;
+class HiddenObjectBuilding;
 class LevelScreen;
 
 namespace career
@@ -113,6 +114,14 @@ Collectable* NamedItem(const LevelScreen& level, const char* name);
 // The level's chest, and its first pile holding the resource; null when none.
 Collectable* Chest(const LevelScreen& level);
 Collectable* PileOf(const LevelScreen& level, int resource);
+
+// A hidden-object place searched as a player does it: a click on the place
+// buys its first pack and the level zooms into its scene; the objects the
+// scene lists are clicked one after the other until the pack is won; the
+// click after the victory zooms back out to the level, which takes the
+// pointer again.
+testing::AssertionResult SearchHiddenObjectPlace(PlayDriver& game, LevelScreen& level,
+                                                 HiddenObjectBuilding& place);
 
 // Runs until the level's goals are all met; the goals and their progress
 // when not.

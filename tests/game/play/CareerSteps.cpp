@@ -10,10 +10,15 @@
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/hiddenobjects/HiddenObjectSceneObject.h"
+#include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/HintButton.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/ui/DialogManager.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -37,6 +42,10 @@ constexpr float kHighestSpeedFactor = 4.0f;
 constexpr play::Spot kSkipIntro{1005, 10};
 // How long a player watches the intro before skipping it.
 constexpr int kIntroWatched = 150;
+// Frames a hidden-object scene may take to open, to list its objects, to be
+// won, and to give the level back.
+constexpr int kSceneFrameLimit = 1500;
+constexpr int kFindFrameLimit = 6000;
 
 VideoScenePlayer* IntroShown(PlayDriver& game)
 {
@@ -274,6 +283,113 @@ Collectable* PileOf(const LevelScreen& level, int resource)
         if (!item->IsChest() && item->GetContents().GetAmount(resource) > 0)
             return item;
     return nullptr;
+}
+
+namespace
+{
+
+HiddenObjectSceneObject* ShownListing(const HiddenObjectScreen& scene)
+{
+    for (const HiddenObjectPanelSlot& slot : scene.GetPanel())
+        if (slot.state == PanelSlotShown && slot.object != nullptr && !slot.object->found)
+            return slot.object;
+    return nullptr;
+}
+
+HiddenObjectSceneObject* ObjectNamed(const HiddenObjectScreen& scene, const String& name)
+{
+    for (HiddenObjectSceneObject* object : scene.GetActiveObjects())
+        if (object->GetName() == name && !object->found)
+            return object;
+    return nullptr;
+}
+
+bool ClickOnObject(PlayDriver& game, HiddenObjectSceneObject& object)
+{
+    const Rect& r = object.GetRect();
+    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    return game.RunUntil([&] { return object.found; }, 5);
+}
+
+// A lesson of the scene's tutorial that waits for the player, done as the
+// player does it: the guide's line clicked away, the object or coin it
+// names clicked, or the hint button pressed. False while none waits.
+bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
+{
+    if (!scene.IsTutorialActive() || scene.GetTutorialSteps().empty())
+        return false;
+    DialogManager* guide = scene.GetLevel().GetDialogManager();
+    if (guide == nullptr || !guide->IsActive() || !guide->IsWaiting() || guide->GetBubble() < 0.99f)
+        return false;
+    const String step = scene.GetTutorialSteps().front();
+    if (step.IsEmpty())
+    {
+        const Rect& r = guide->GetRect();
+        game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    }
+    else if (step == "Hint")
+    {
+        if (HintButton* hint = scene.GetHintButton())
+        {
+            const Rect& r = hint->GetRect();
+            game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        }
+    }
+    else if (HiddenObjectSceneObject* object = ObjectNamed(scene, step))
+        ClickOnObject(game, *object);
+    else
+        return false;
+    game.Frames(2);
+    return true;
+}
+
+// The player finds what the scene lists, one object after the other, until
+// the pack is won; on the first visit of the tutorial's scene the guide's
+// lessons come first.
+testing::AssertionResult FindEverything(PlayDriver& game, HiddenObjectScreen& scene)
+{
+    for (int frame = 0; frame < kFindFrameLimit && !scene.IsVictoryDone(); ++frame)
+    {
+        if (FollowTheTutorial(game, scene))
+            continue;
+        const bool lesson = scene.IsTutorialActive() && !scene.GetTutorialSteps().empty();
+        if (HiddenObjectSceneObject* object = ShownListing(scene); object != nullptr && !lesson)
+            if (!ClickOnObject(game, *object))
+                return testing::AssertionFailure()
+                       << "a click on the listed " << object->GetName().c_str() << " missed it";
+        game.Frames(1);
+    }
+    if (!scene.IsVictoryDone())
+        return testing::AssertionFailure() << "the scene was not won";
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+testing::AssertionResult SearchHiddenObjectPlace(PlayDriver& game, LevelScreen& level,
+                                                 HiddenObjectBuilding& place)
+{
+    HiddenObjectScreen* scene = place.GetScene();
+    if (scene == nullptr)
+        return testing::AssertionFailure() << "the place has no scene";
+    ClickOn(game, place);
+    if (!game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == scene; },
+                       kSceneFrameLimit))
+        return testing::AssertionFailure() << "the click on the place opened no scene";
+    if (!game.RunUntil([&] { return ShownListing(*scene) != nullptr; }, kSceneFrameLimit))
+        return testing::AssertionFailure() << "the scene lists nothing to find";
+    if (testing::AssertionResult found = FindEverything(game, *scene); !found)
+        return found;
+    game.Click(512, 500);
+    if (!game.RunUntil(
+            [&]
+            {
+                return game.App().GetActiveHiddenObjectScreen() == nullptr &&
+                       !level.IsFadeRunning() && !level.AreUpdatesBlockedNow();
+            },
+            kSceneFrameLimit))
+        return testing::AssertionFailure() << "the scene did not give the level back";
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int frameLimit)

@@ -2,10 +2,12 @@
 // highest speed: the burnt hut is repaired (its people, beside the statue,
 // are happy), the old leader's men are driven from his house, and the two
 // villagers who ask for a bath are called to the bath house by its floating
-// icon.
+// icon; the UFO buried in the snow is dug up by a builder, lands, and is
+// searched.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
+#include "game/buildings/HiddenObjectBuilding.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
@@ -26,8 +28,9 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
     Building* hut = NamedBuilding(level, "burntHut");
     auto* leader = dynamic_cast<HutBuilding*>(NamedBuilding(level, "leaderHouse"));
     Building* bath = NamedBuilding(level, "bath");
-    if (hut == nullptr || leader == nullptr || bath == nullptr)
-        return testing::AssertionFailure() << "the circle lacks its hut, house or bath";
+    auto* ufo = dynamic_cast<HiddenObjectBuilding*>(NamedBuilding(level, "ufo"));
+    if (hut == nullptr || leader == nullptr || bath == nullptr || ufo == nullptr)
+        return testing::AssertionFailure() << "the circle lacks its hut, house, bath or UFO";
 
     ClickOn(game, *hut);
     if (hut->GetState() != BuildingAction::Repair)
@@ -36,9 +39,18 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
     ClickOn(game, *leader);
     if (!leader->IsAcquired())
         return testing::AssertionFailure() << "the leader's men were not driven away";
+    // A click on the buried UFO calls a builder to dig it up.
+    if (!ClickUntil(game, *ufo, [&] { return ufo->GetState() == BuildingAction::Construct; }))
+        return testing::AssertionFailure() << "nobody came to dig the UFO up";
     // The bathers' wish brings up the bath house's icon; a click calls them.
     if (!play::ClickIconButton(game, *bath, kWinFrameLimit))
         return testing::AssertionFailure() << "the bath house never called for its bathers";
+    // Dug up, the UFO rises, hops and lands on its legs; then it can be searched.
+    if (!game.RunUntil([&] { return ufo->GetUfoState() == HiddenObjectBuilding::UfoLanded; },
+                       kWinFrameLimit))
+        return testing::AssertionFailure() << "the UFO never landed: state " << ufo->GetUfoState();
+    if (testing::AssertionResult searched = SearchHiddenObjectPlace(game, level, *ufo); !searched)
+        return searched;
     if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()
                << "the circle's goals were not met: " << GoalsReport(level);

@@ -1,7 +1,7 @@
 // The data folder the build wrote, read back with the program's own readers: every XML and
 // CSV file without a logged error or warning, fonts whose glyphs lie inside their atlases,
-// the hourglass animation as the animation loader expects it, and pictures, sounds, movies
-// and cursors that the decoders accept.
+// the hourglass animation as the animation loader expects it, pictures, sounds, movies and
+// cursors that the decoders accept, and glows that fade the way the game draws them.
 
 #include "DemoDataTestSupport.h"
 
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -562,6 +563,125 @@ TEST(DemoDataContent, EveryPictureDecodes)
             EXPECT_EQ(p.width, 1024);
         }
     }
+}
+
+// How the game draws a glow. Additive blending adds the picture's colour and leaves out its
+// alpha, so a glow drawn that way must be black where it gives no light (else a player sees a
+// bright rectangle around it); one drawn with alpha blending must be clear there instead.
+enum class GlowBlend
+{
+    Additive,
+    Alpha,
+};
+
+// Every frame (cellWidth x cellHeight, the whole picture when 0) of a glow is dark or clear at
+// its four corners, as its blend needs, and gives light at its centre.
+void ExpectGlowFrames(const ImageData& image, const std::string& what, GlowBlend blend,
+                      int cellWidth = 0, int cellHeight = 0)
+{
+    ASSERT_EQ(image.format, PixelFormatA8R8G8B8) << what;
+    ASSERT_TRUE(image.width > 0 && image.height > 0) << what;
+    const int cw = cellWidth > 0 ? cellWidth : image.width;
+    const int ch = cellHeight > 0 ? cellHeight : image.height;
+    ASSERT_TRUE(image.width % cw == 0 && image.height % ch == 0)
+        << what << " is not cut into frames of " << cw << " x " << ch;
+    // The strongest colour channel for additive drawing, the alpha for alpha blending.
+    auto light = [&](int x, int y)
+    {
+        const std::uint8_t* p = &image.pixels[static_cast<int>((y * image.width + x) * 4)];
+        return static_cast<int>(blend == GlowBlend::Additive ? std::max({p[0], p[1], p[2]}) : p[3]);
+    };
+    for (int y0 = 0; y0 < image.height; y0 += ch)
+        for (int x0 = 0; x0 < image.width; x0 += cw)
+        {
+            const std::string frame =
+                what + " frame at " + std::to_string(x0) + "," + std::to_string(y0);
+            for (const auto& [x, y] :
+                 {std::pair{x0, y0}, std::pair{x0 + cw - 1, y0}, std::pair{x0, y0 + ch - 1},
+                  std::pair{x0 + cw - 1, y0 + ch - 1}})
+                EXPECT_LE(light(x, y), 2) << frame << ": corner " << x << "," << y;
+            EXPECT_GE(light(x0 + cw / 2, y0 + ch / 2), 32) << frame << ": no light at its centre";
+        }
+}
+
+TEST(DemoDataContent, GlowsFadeAsTheGameBlendsThem)
+{
+    struct Glow
+    {
+        const char* file;
+        GlowBlend blend;
+        int cellWidth = 0, cellHeight = 0; // the frames the game cuts; 0: the whole picture
+    };
+    const Glow glows[] = {
+        // The twinkles over gold piles and chests, the HUD's, the dialogs' and the level end's
+        // (a strip of four), the cauldron's coals and the building flames.
+        {"Images/Particles/ItemStars.png", GlowBlend::Additive, 32, 32},
+        {"Images/Particles/CauldronCoals.png", GlowBlend::Additive, 9, 9},
+        {"Images/Particles/Fire.png", GlowBlend::Additive, 16, 16},
+        {"Images/Particles/FireLight.png", GlowBlend::Additive},
+        // The particle presets, the found objects' stars and the award's trail.
+        {"Images/Particles/HumanStarHappy.png", GlowBlend::Additive},
+        {"Images/Particles/EnemyStrike.png", GlowBlend::Additive},
+        {"Images/Particles/LightGoalComplete.png", GlowBlend::Additive},
+        {"Images/Particles/LightFireWork.png", GlowBlend::Additive},
+        // The gem veins' glints, the sparkle rings and bursts.
+        {"Images/Particles/LightCompleted2.png", GlowBlend::Additive},
+        {"Images/Particles/waterfall_water.png", GlowBlend::Additive},
+        {"Images/Props/Common/LightBug.png", GlowBlend::Additive, 22, 22},
+        {"Images/Props/Common/SunRay_01.png", GlowBlend::Additive},
+        {"Images/Interface/NewItemDialog/Glow2.png", GlowBlend::Additive},
+        // The hidden-object places: appearing, the fairground's lights, the UFO's, and the
+        // lights and glows of their scenes.
+        {"Images/Constructions/Airship/BlurGlow.png", GlowBlend::Additive},
+        {"Images/Constructions/MengirHouse/BlurGlow.png", GlowBlend::Additive},
+        {"Images/Particles/BeamShowHO.png", GlowBlend::Additive},
+        {"Images/Constructions/Lunapark/GlowSmall.png", GlowBlend::Additive},
+        {"Images/Constructions/UFO/Light.png", GlowBlend::Additive},
+        {"Images/HiddenObjects/CrashPlane/LightSun.png", GlowBlend::Additive},
+        {"Images/HiddenObjects/Lunapark/Glow.png", GlowBlend::Additive},
+        {"Images/HiddenObjects/UFO/Glow1.png", GlowBlend::Additive},
+        {"Images/HiddenObjects/UFO/Glow2.png", GlowBlend::Additive},
+        // A lamp's light on night levels: the lamp is no additive prop.
+        {"Images/Decor/LampLight.png", GlowBlend::Alpha},
+    };
+    for (const Glow& glow : glows)
+    {
+        ImageData image;
+        ASSERT_TRUE(LoadPngImage((BuiltData() / glow.file).c_str(), image)) << glow.file;
+        ExpectGlowFrames(image, glow.file, glow.blend, glow.cellWidth, glow.cellHeight);
+    }
+
+    // Props the catalogue marks additive.
+    int additiveProps = 0;
+    XmlReader props(String((BuiltData() / "Props.xml").c_str()));
+    while (props.Read())
+    {
+        if (props.nodeType != XmlNodeStartElement || Narrow(props.name) != "Decor" ||
+            Attribute(props, u"additive") != "true" || Attribute(props, u"image").empty())
+            continue;
+        const std::string file = Attribute(props, u"image") + ".png";
+        ImageData image;
+        ASSERT_TRUE(LoadPngImage((BuiltData() / file).c_str(), image)) << file;
+        ExpectGlowFrames(image, file, GlowBlend::Additive);
+        ++additiveProps;
+    }
+    EXPECT_GE(additiveProps, 2);
+
+    // The fireworks' flash, every frame of its animation.
+    const fs::path flash = BuiltData() / "Animation/Effects/FX_LevelComplete_Flash.apk";
+    int frames = 0;
+    for (const auto& [name, png] : ReadZip(flash))
+    {
+        if (fs::path(name).extension() != ".png")
+            continue;
+        ImageData image;
+        ASSERT_TRUE(
+            DecodePngImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image))
+            << name;
+        ExpectGlowFrames(image, flash.filename().string() + ":" + name, GlowBlend::Additive);
+        ++frames;
+    }
+    EXPECT_GE(frames, 3); // the flash starts at its third frame
 }
 
 TEST(DemoDataContent, EverySoundDecodes)

@@ -108,6 +108,38 @@ TEST(DemoDataGameFiles, EveryKindTheBalanceTunesStandsOnACareerLevel)
         EXPECT_EQ(standing.count(kind), 1u) << kind << " stands on no career level";
 }
 
+// Each of the four hidden-object places stands on a career level whose goals ask for a pack of
+// its scene to be won, and it is that level's first such place, the one its goal counts.
+TEST(DemoDataGameFiles, EveryHiddenObjectSceneIsSearchedOnACareerLevel)
+{
+    const int places[] = {BuildingType::Ship, BuildingType::Lunapark, BuildingType::Airship,
+                          BuildingType::UFO};
+    std::map<int, std::string> searchedOn;
+    for (const auto& [element, level] : ElementsOf("Levels.xml"))
+    {
+        if (element != "Level")
+            continue;
+        const std::string file = "Levels/" + level.at("name") + ".xml";
+        int first = -1;
+        bool puzzleGoal = false;
+        for (const auto& [name, attributes] : ElementsOf(file.c_str()))
+        {
+            if (name == "SolvePuzzle")
+                puzzleGoal = true;
+            if (name != "Building" || first >= 0)
+                continue;
+            const int type = ParseBuildingType(Utf8ToWide(String(attributes.at("type").c_str())));
+            if (type >= BuildingType::Ship && type <= BuildingType::Cave)
+                first = type;
+        }
+        if (first >= 0 && puzzleGoal)
+            searchedOn[first] = level.at("name");
+    }
+    for (const int place : places)
+        EXPECT_EQ(searchedOn.count(place), 1u)
+            << "place " << place << " is searched on no career level";
+}
+
 TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
 {
     LogCapture log;

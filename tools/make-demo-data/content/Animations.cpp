@@ -272,10 +272,11 @@ void WriteAnimations(Context& context)
          {"Full", "Empty"},
          4,
          8},
+        // The fireworks' flash, drawn additively: it fades to black.
         {"Animation/Effects/FX_LevelComplete_Flash",
          128,
          128,
-         Look::Particle,
+         Look::Glow,
          {255, 250, 210, 255},
          {"Default"}, // the particle presets look the flash up by this name
          8,

@@ -38,7 +38,7 @@ struct Kind
     int width, height; // of the still picture
     Form form;
     Rgba colour;
-    int stills = 1;    // still pictures (upgrade levels)
+    int stills = 1;    // still pictures (upgrade levels; a tree's fourth is its stump)
     int animation = 0; // animation frames
     bool seasons = false;
 };
@@ -110,19 +110,19 @@ constexpr Kind kKinds[] = {
     {"BerryBush", 80, 64, Form::Tree, {110, 140, 80, 255}, 1, 0, true},
     {"GoldField", 128, 80, Form::Heap, {220, 190, 70, 255}},
     {"GemVein", 128, 80, Form::Heap, {120, 160, 210, 255}},
-    {"TreeForest1", 96, 144, Form::Tree, kGreen, 1, 0, true},
-    {"TreeForest2", 112, 160, Form::Tree, kGreen, 1, 0, true},
-    {"TreePalm1", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm2", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm3", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm4", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm5", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm6", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreePalm7", 96, 160, Form::Tree, kPalm, 1, 0, true},
-    {"TreeSpruce1", 80, 160, Form::Tree, kSpruce, 1, 0, true},
-    {"TreeSpruce2", 96, 176, Form::Tree, kSpruce, 1, 0, true},
-    {"TreeJungle1", 112, 160, Form::Tree, {60, 140, 60, 255}, 1, 0, true},
-    {"TreeJungle2", 112, 160, Form::Tree, {60, 140, 60, 255}, 1, 0, true},
+    {"TreeForest1", 96, 144, Form::Tree, kGreen, 4, 0, true},
+    {"TreeForest2", 112, 160, Form::Tree, kGreen, 4, 0, true},
+    {"TreePalm1", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm2", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm3", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm4", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm5", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm6", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreePalm7", 96, 160, Form::Tree, kPalm, 4, 0, true},
+    {"TreeSpruce1", 80, 160, Form::Tree, kSpruce, 4, 0, true},
+    {"TreeSpruce2", 96, 176, Form::Tree, kSpruce, 4, 0, true},
+    {"TreeJungle1", 112, 160, Form::Tree, {60, 140, 60, 255}, 4, 0, true},
+    {"TreeJungle2", 112, 160, Form::Tree, {60, 140, 60, 255}, 4, 0, true},
 };
 
 // stage: 0 still, 1..3 construction stages (a frame of poles, half walls, no roof), and the
@@ -251,13 +251,57 @@ std::string Numbered(const std::string& folder, int n)
     return folder + digits;
 }
 
+// The crown of a tree that the game draws over the whole tree while the tree still has wood,
+// each layer the size of the whole picture so that they line up: 2 the crown, 3 its sunlit
+// top, which the game sways in the wind and shakes under the axe.
+Image DrawCrownLayer(const Kind& kind, Rgba colour, int layer)
+{
+    Image image(kind.width, kind.height);
+    const float fw = static_cast<float>(kind.width), fh = static_cast<float>(kind.height);
+    if (layer == 2)
+    {
+        image.FillEllipse(fw * 0.5f, fh * 0.36f, fw * 0.42f, fh * 0.3f, Darker(colour, 0.5f));
+        image.FillEllipse(fw * 0.5f, fh * 0.36f, fw * 0.42f - 2, fh * 0.3f - 2, colour);
+    }
+    else
+        image.FillEllipse(fw * 0.42f, fh * 0.28f, fw * 0.15f, fh * 0.1f,
+                          WithAlpha(Lighter(colour, 0.4f), 150));
+    return image;
+}
+
+// What a felled tree leaves: a cut trunk low on the picture, so that it stands where the
+// tree stood.
+Image DrawStump(Context& context, const Kind& kind)
+{
+    Image image(kind.width, kind.height);
+    const float fw = static_cast<float>(kind.width), fh = static_cast<float>(kind.height);
+    const Rgba bark{110, 75, 45, 255};
+    image.FillRoundRect(fw * 0.38f, fh * 0.74f, fw * 0.24f, fh * 0.16f, 3, Darker(bark, 0.3f));
+    image.FillRoundRect(fw * 0.38f + 2, fh * 0.74f + 2, fw * 0.24f - 4, fh * 0.16f - 4, 2, bark);
+    image.FillEllipse(fw * 0.5f, fh * 0.74f, fw * 0.12f, fh * 0.04f, Rgba{215, 175, 120, 255});
+    image.FillEllipse(fw * 0.5f, fh * 0.74f, fw * 0.05f, fh * 0.015f, Darker(bark, 0.1f));
+    GlyphRasterizer& font = context.LabelFont();
+    image.DrawLabel(font, "Stump", fw / 2 + 1, fh * 0.66f + 1, {0, 0, 0, 150});
+    image.DrawLabel(font, "Stump", fw / 2, fh * 0.66f, {255, 255, 240, 255});
+    return image;
+}
+
 void WriteKind(Context& context, const Kind& kind)
 {
     const std::string base = std::string("Images/Constructions/") + kind.name + "/";
+    // A tree's stills are the whole tree, its crown's two layers and, fourth, its stump: the
+    // game shows that picture once the tree's wood is used up.
+    const bool layered = kind.form == Form::Tree && kind.stills == 4;
+    auto still = [&](const Rgba& colour, int i)
+    {
+        if (layered && i == 4)
+            return DrawStump(context, kind);
+        if (layered && i > 1)
+            return DrawCrownLayer(kind, colour, i);
+        return DrawBuilding(context, kind, Lighter(colour, 0.1f * (i - 1)), 0, 2, false, kind.name);
+    };
     for (int i = 1; i <= kind.stills; ++i)
-        WritePng(context, Numbered(base, i),
-                 DrawBuilding(context, kind, Lighter(kind.colour, 0.1f * (i - 1)), 0, 2, false,
-                              kind.name));
+        WritePng(context, Numbered(base, i), still(kind.colour, i));
     for (int i = 1; i <= 3; ++i)
         WritePng(context, Numbered(base + "Construction/", i),
                  DrawBuilding(context, kind, kind.colour, i, 2, false, "Building"));
@@ -270,11 +314,13 @@ void WriteKind(Context& context, const Kind& kind)
     {
         const Rgba fall{210, 130, 50, 255};
         const Rgba winter{235, 240, 250, 255};
-        WritePng(context, Numbered(base + "Fall/", 1),
-                 DrawBuilding(context, kind, Mix(kind.colour, fall, 0.7f), 0, 2, false, kind.name));
-        WritePng(
-            context, Numbered(base + "Winter/", 1),
-            DrawBuilding(context, kind, Mix(kind.colour, winter, 0.7f), 0, 2, false, kind.name));
+        // A season's series stands in for the whole still series, stump included.
+        for (int i = 1; i <= kind.stills; ++i)
+        {
+            WritePng(context, Numbered(base + "Fall/", i), still(Mix(kind.colour, fall, 0.7f), i));
+            WritePng(context, Numbered(base + "Winter/", i),
+                     still(Mix(kind.colour, winter, 0.7f), i));
+        }
     }
     // The look of a site waiting to be built: the finished building as a pale ghost, in colour
     // when it can be built and grey when not.
@@ -305,12 +351,12 @@ void WriteExtras(Context& context)
         {"Images/Constructions/Ship/sail4", 48, 80, Look::Shape, sail},
         {"Images/Constructions/Lunapark/Flags/01", 48, 32, Look::Shape, {220, 60, 60, 255}},
         {"Images/Constructions/Lunapark/Flags/02", 48, 32, Look::Shape, {60, 120, 220, 255}},
-        {"Images/Constructions/Lunapark/GlowSmall", 32, 32, Look::Particle, {255, 240, 180, 255}},
+        {"Images/Constructions/Lunapark/GlowSmall", 32, 32, Look::Glow, {255, 240, 180, 255}},
         {"Images/Constructions/UFO/Flying", 192, 96, Look::Shape, metal},
         {"Images/Constructions/UFO/Shadow1", 160, 48, Look::Particle, {0, 0, 0, 120}},
         {"Images/Constructions/UFO/Shadow2", 120, 36, Look::Particle, {0, 0, 0, 120}},
         {"Images/Constructions/UFO/Support", 96, 64, Look::Shape, metal},
-        {"Images/Constructions/UFO/Light", 128, 192, Look::Particle, {180, 255, 200, 160}},
+        {"Images/Constructions/UFO/Light", 128, 192, Look::Glow, {180, 255, 200, 160}},
         {"Images/Constructions/UFO/ForLight", 64, 32, Look::Particle, {200, 255, 220, 200}},
         {"Images/Constructions/Cave/EyesNormal", 48, 24, Look::Shape, {250, 240, 120, 255}},
         {"Images/Constructions/Cave/EyesScared", 48, 24, Look::Shape, {250, 160, 100, 255}},

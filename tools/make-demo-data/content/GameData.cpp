@@ -118,6 +118,11 @@ constexpr KindBalance kKinds[] = {
     // ---- Special buildings: the fairground stands on the 4 x 4 squares the level layouts give
     // it; it is there from the start, nothing to build.
     {"Lunapark", "Wood:0", 0, 0, 0, 0, 0, 4, 4, ""},
+    // ---- Career: the wrecked airship and the ship aground stand there from the start; the UFO
+    // lies buried and a builder digs it up before it lands.
+    {"Airship", "Wood:0", 0, 0, 0, 0, 0, 3, 3, ""},
+    {"Ship", "Wood:0", 0, 0, 0, 0, 0, 3, 3, ""},
+    {"UFO", "Wood:20", 6, 0, 0, 0, 0, 3, 3, ""},
     // ---- Career: Newcomers: an oak is felled by one woodcutter in a few seconds.
     {"TreeForest2", "Wood:0", 4, 1, 0, 2, 10, 1, 1, ""},
 };
@@ -427,10 +432,13 @@ void WriteProps(Context& context)
             attributes.push_back({"additive", "true"});
         }
         xml.Empty("Decor", attributes);
+        // An additive prop's picture fades to black (the blend adds the colour and leaves out
+        // the alpha).
+        const bool additive = extra == "additive" || extra == "light";
         WritePicture(context, {p.image, p.width, p.height,
-                               extra == "additive" ? Look::Glow
-                               : p.zorder >= 5     ? Look::Particle
-                                                   : Look::Shape,
+                               additive        ? Look::Glow
+                               : p.zorder >= 5 ? Look::Particle
+                                               : Look::Shape,
                                p.colour});
     }
     // ---- Decor: a prop of every kind the levels know, with its animation where it has one
@@ -538,7 +546,9 @@ void WriteProps(Context& context)
         if (*prop.image != 0)
             WritePicture(context, {prop.image, prop.width, prop.height, Look::Shape, prop.colour});
     }
-    WritePicture(context, {"Images/Decor/LampLight", 24, 64, Look::Glow, {255, 220, 140, 255}});
+    // The lamp's light on night levels is drawn with alpha blending (the lamp is no additive
+    // prop): a glow that fades to transparent.
+    WritePicture(context, {"Images/Decor/LampLight", 24, 64, Look::Particle, {255, 220, 140, 255}});
 
     xml.Close();
     context.data.WriteText("Props.xml", xml.Text());
@@ -597,8 +607,11 @@ void WriteGlobalMap(Context& context)
         xml.Empty("WayNormal", {{"normal1", Join({a.mapX + dx, a.mapY + bend})},
                                 {"normal2", Join({b.mapX - dx, b.mapY + bend})}});
     }
+    // The career's hidden-object places, in the order the map draws them: the airship by
+    // BerryHills, the ship by Newcomers, the fairground by its camp.
     xml.Empty("HObject", {{"mapPos", "930 330"}});
-    xml.Empty("HObject", {{"mapPos", "1850 640"}});
+    xml.Empty("HObject", {{"mapPos", "1230 560"}});
+    xml.Empty("HObject", {{"mapPos", "1760 560"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "300 0"}, {"rotation", "-70"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "1400 0"}, {"rotation", "-80"}});
     xml.Empty("Object", {{"name", "SunBeam"}, {"mapPos", "2500 0"}, {"rotation", "-65"}});

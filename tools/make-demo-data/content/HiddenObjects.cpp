@@ -60,12 +60,13 @@ const std::vector<Scene>& Scenes()
              {"CrashPlane.Glow", "special", 0, 96, 96, {255, 240, 180, 160}, ""},
              {"CrashPlane.LightFly", "special", 0, 32, 32, {255, 250, 150, 160}, ""},
              {"CrashPlane.CampFire", "special", 0, 48, 48, {255, 140, 40, 160}, ""},
-             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 120}, ""},
+             // The scene's "sunAlphaMax" dims the sun light: its picture is at full strength.
+             {"CrashPlane.LightSun", "light", 0, 128, 256, {255, 245, 200, 255}, ""},
          }},
         {"Ship",
          "Old ship",
          {70, 90, 130, 255},
-         {"Gold:30", "Gold:50,Food:20"},
+         {"Gold:20", "Gold:50,Food:20"},
          {
              {"Ship.Anchor", "task", 0, 56, 64, {100, 100, 110, 255}, "Wood:5"},
              {"Ship.Spyglass", "task", 0, 70, 20, {180, 150, 80, 255}, "Gold:5"},
@@ -103,7 +104,7 @@ const std::vector<Scene>& Scenes()
         {"UFO",
          "UFO",
          {40, 50, 80, 255},
-         {"Gold:35", "Gold:60,Wood:30"},
+         {"Gold:25", "Gold:60,Wood:30"},
          {
              {"UFO.Antenna", "task", 0, 30, 64, {180, 180, 200, 255}, "Wood:5"},
              {"UFO.Ray", "task", 0, 66, 26, {90, 230, 120, 255}, "Gold:5"},
@@ -136,11 +137,25 @@ std::string Place(const SceneObject& object, int index)
 {
     if (std::string(object.name) == "CrashPlane.Teddybear")
         return Join({880, 340});
-    if (std::string(object.type) == "special" || std::string(object.type) == "light")
+    // A light takes the clicks on its rectangle without counting them: it stands at the right
+    // edge, below the teddy bear, clear of every object to be found.
+    if (std::string(object.type) == "light")
+        return Join({870, 420});
+    if (std::string(object.type) == "special")
         return Join({260 + (index % 4) * 170, 90 + (index % 3) * 40});
     const int column = index % 6;
     const int row = index / 6;
     return Join({220 + column * 110, 200 + row * 130});
+}
+
+// The scene's sun light and the blinking glows of the fairground and the UFO are drawn
+// additively (the blend adds the colour and leaves out the alpha): their pictures fade to
+// black.
+bool DrawnAdditively(const SceneObject& object)
+{
+    const std::string name = object.name;
+    return std::string(object.type) == "light" || name == "Lunapark.Glow" || name == "UFO.Glow1" ||
+           name == "UFO.Glow2";
 }
 
 void WriteCatalogue(Context& context)
@@ -160,9 +175,11 @@ void WriteCatalogue(Context& context)
                 attributes.push_back({"defaultValues", object.values});
             xml.Empty("Object", attributes);
             const bool soft = object.colour.a < 255;
-            WritePicture(context,
-                         {std::string("Images/HiddenObjects") + image, object.width, object.height,
-                          soft ? Look::Particle : Look::Shape, object.colour});
+            const Look look = DrawnAdditively(object) ? Look::Glow
+                              : soft                  ? Look::Particle
+                                                      : Look::Shape;
+            WritePicture(context, {std::string("Images/HiddenObjects") + image, object.width,
+                                   object.height, look, object.colour});
         }
     xml.Close();
     context.data.WriteText("HiddenObjects/Objects.xml", xml.Text());

@@ -242,7 +242,9 @@ void SharedDialogs(PictureList& p)
     p.Add("Local/Images/Interface/NewItemDialog/Wow", 200, 80, Look::Panel, kGold);
     p.descs.back().caption = "Wow!";
     p.Add("Images/Interface/NewItemDialog/Glow", 256, 256, Look::Particle, kWarm);
-    p.Add("Images/Interface/NewItemDialog/Glow2", 256, 256, Look::Particle, {255, 250, 200, 200});
+    // The award's glow behind the dialog is drawn with alpha, the burst of glows around it
+    // additively.
+    p.Add("Images/Interface/NewItemDialog/Glow2", 256, 256, Look::Glow, {255, 250, 200, 200});
     p.Add("Images/Interface/NewItemDialog/DialogInfo", 360, 200, Look::Panel, kWood);
     p.Add("Images/Interface/TextBox", 324, 32, Look::Bar, {245, 235, 205, 255});
     p.Add("Images/Interface/TextBoxCursor", 2, 20, Look::Bar, {60, 40, 20, 255});
@@ -380,9 +382,10 @@ void Screens(PictureList& p)
     for (const char* name : ho)
         p.Add(std::string("Images/HiddenObjects/") + name, 120, 60, Look::Button, kStone);
     p.Add("Images/HiddenObjects/ObjectPanel", 1024, 130, Look::Panel, kWood);
-    p.Add("Images/Constructions/Airship/BlurGlow", 256, 256, Look::Particle, kWarm);
-    p.Add("Images/Constructions/MengirHouse/BlurGlow", 256, 256, Look::Particle, kWarm);
-    p.Add("Images/Particles/BeamShowHO", 64, 256, Look::Particle, kWarm);
+    // The glow and the beams of a hidden-object place that appears are drawn additively.
+    p.Add("Images/Constructions/Airship/BlurGlow", 256, 256, Look::Glow, kWarm);
+    p.Add("Images/Constructions/MengirHouse/BlurGlow", 256, 256, Look::Glow, kWarm);
+    p.Add("Images/Particles/BeamShowHO", 64, 256, Look::Glow, kWarm);
 }
 
 // ---- Game menu and level end: the pictures at the sizes the two screens lay
@@ -512,34 +515,26 @@ void VillagersAndItems(PictureList& p)
 
 void Particles(PictureList& p)
 {
-    const char* soft[] = {"ItemStars",
-                          "EnemyStrike",
-                          "HumanStarHappy",
-                          "CauldronCoals",
-                          "LightCompleted2",
-                          "LightGoalComplete",
-                          "LightFireWork",
-                          "WaterfallSmoke",
-                          "Snow",
-                          "RainDrop",
-                          "Fire",
-                          "Smoke",
-                          "FireLight",
-                          "CircleRain",
-                          "SeaWave",
-                          "waterfall_water"};
-    for (const char* name : soft)
+    // Drawn with alpha blending: the snow, the rain's rings, the sea's waves and the
+    // waterfall's spray.
+    for (const char* name : {"WaterfallSmoke", "Snow", "CircleRain", "SeaWave"})
         p.Add(std::string("Images/Particles/") + name, 32, 32, Look::Particle, kWarm);
-    // Sheets cut into frames: stars and rain drops are strips (4 and 5 frames), fire is cut
-    // into cells of 16 x 16 and smoke into cells of 32 x 32.
-    p.Add("Images/Particles/ItemStars", 128, 32, Look::Particles, kWarm, 4, 1);
-    p.Add("Images/Particles/CauldronCoals", 54, 9, Look::Particles, {255, 140, 60, 255}, 6, 1);
-    p.Add("Images/Particles/RainDrop", 40, 24, Look::Particles, {200, 220, 255, 220}, 5, 1);
-    p.Add("Images/Particles/Fire", 64, 32, Look::Particles, {255, 200, 120, 255}, 4, 2);
-    p.Add("Images/Particles/Smoke", 128, 64, Look::Particles, {220, 220, 220, 230}, 4, 2);
-    // ---- Decor: the flames and the fire's glow are drawn additively, so they fade to black.
-    p.Add("Images/Particles/Fire", 64, 32, Look::GlowCells, {255, 200, 120, 255}, 4, 2);
+    // Drawn additively (the blend adds the colour and leaves out the alpha), so they fade to
+    // black: the particle presets' stars, strikes and lights, the glints of gem veins and of
+    // the sparkle rings and bursts, and the water strips of the waterfall levels.
+    for (const char* name : {"EnemyStrike", "HumanStarHappy", "LightCompleted2",
+                             "LightGoalComplete", "LightFireWork", "waterfall_water"})
+        p.Add(std::string("Images/Particles/") + name, 32, 32, Look::Glow, kWarm);
     p.Add("Images/Particles/FireLight", 64, 64, Look::Glow, {255, 160, 80, 255});
+    // Sheets cut into frames: stars and rain drops are strips (4 and 5 frames), the cauldron's
+    // coals cells of 9 x 9, fire cells of 16 x 16 and smoke cells of 32 x 32. The twinkling
+    // stars over piles, dialogs and the level end, the coals and the flames are drawn
+    // additively; rain and smoke with alpha.
+    p.Add("Images/Particles/ItemStars", 128, 32, Look::GlowCells, kWarm, 4, 1);
+    p.Add("Images/Particles/CauldronCoals", 54, 9, Look::GlowCells, {255, 140, 60, 255}, 6, 1);
+    p.Add("Images/Particles/Fire", 64, 32, Look::GlowCells, {255, 200, 120, 255}, 4, 2);
+    p.Add("Images/Particles/RainDrop", 40, 24, Look::Particles, {200, 220, 255, 220}, 5, 1);
+    p.Add("Images/Particles/Smoke", 128, 64, Look::Particles, {220, 220, 220, 230}, 4, 2);
     p.Series("Images/Particles/WorkSmoke%i", 0, 2, 32, 32, Look::Particle, {230, 230, 230, 200});
     p.Series("Images/Particles/ConstructSmoke%i", 0, 2, 48, 48, Look::Particle,
              {200, 180, 150, 200});

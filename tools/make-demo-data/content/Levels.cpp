@@ -249,8 +249,10 @@ constexpr Footprint kFootprints[] = {
     {"BigHouse", 3, 3},
     {"BathHouse", 3, 3},
 };
-// ---- Career: BerryHills
-constexpr Footprint kCareerFootprints[] = {{"Mine", 2, 2}};
+// ---- Career: BerryHills's mine, and the hidden-object places of BerryHills (the wrecked
+// airship), Newcomers (the ship that brought them) and StoneCircle (the UFO).
+constexpr Footprint kCareerFootprints[] = {
+    {"Mine", 2, 2}, {"Airship", 3, 3}, {"UFO", 3, 3}, {"Ship", 3, 3}};
 // ---- Special buildings
 constexpr Footprint kSpecialFootprints[] = {
     {"BigWheatField", 3, 3}, {"Cauldron", 2, 2},    {"LeaderHouse", 2, 2},
@@ -468,6 +470,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("GetWorkers", {{"id", "gatherers"}, {"workerType", "Gatherer"}, {"count", "2"}});
         xml.Empty("PickupItems",
                   {{"id", "finds"}, {"count", "2"}, {"shortTitle", "Goal.BerryHills.Finds"}});
+        // The wrecked airship is searched.
+        xml.Empty("SolvePuzzle", {{"id", "wreck"}, {"count", "1"}});
     }
     // ---- Career: PigValley
     // The valley lives on its pigs: a swineherd at the farm brings the pork in, the first hut
@@ -486,6 +490,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("RepairBuilding", {{"id", "rebuilt"}, {"kind", "ModernHut"}});
         xml.Empty("KickAway", {{"id", "leader"}, {"kind", "LeaderHouse"}});
         xml.Empty("MeetWishes", {{"id", "bath"}, {"wish", "Bath"}, {"count", "2"}});
+        // The UFO is dug up, lands and is searched.
+        xml.Empty("SolvePuzzle", {{"id", "visitors"}, {"count", "1"}});
     }
     // ---- Career: DragonCoast
     // The last stand on the coast: the raiders are beaten off and the villagers get their
@@ -497,6 +503,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("GroupOfGoals", {{"id", "coast"}, {"goals", "raid show"}});
         // The rider who asks for a flight gets it on the dragon's back.
         xml.Empty("MeetWishes", {{"id", "ride"}, {"wish", "Dino"}, {"count", "1"}});
+        // The drinker who asks for a cocktail gets it at the lounge.
+        xml.Empty("MeetWishes", {{"id", "drink"}, {"wish", "Cocktail"}, {"count", "1"}});
     }
     // ---- Special buildings: Wheatlands
     else if (level == "Wheatlands")
@@ -526,6 +534,8 @@ void WriteGoals(XmlText& xml, const std::string& level)
                   {{"id", "bought"}, {"kind", "SavageHut"}, {"how", "buy"}, {"count", "1"}});
         xml.Empty("Population", {{"id", "people"}, {"count", "7"}});
         xml.Empty("ExhaustSources", {{"id", "oaks"}, {"count", "2"}});
+        // The hold of the ship that brought them is searched.
+        xml.Empty("SolvePuzzle", {{"id", "voyage"}, {"count", "1"}});
     }
     // ---- Career: Fairground
     // The camp beside the fairground: the player buys a look round the fair,
@@ -644,6 +654,8 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("Bush", "", c0 - 2, r0 + 4);
         place("Flowerbed", "", c0 + 1, r0 + 5);
         place("TreeForest1", "", c0 + 7, r0 - 5);
+        // The airship that came down in the hills, whose wreck the player searches.
+        place("Airship", "airship", c0 - 6, r0 - 4);
     }
     // ---- Enemies and animals: the coast keeps pigs, a dragon and a theatre, which raiders
     // come for.
@@ -679,6 +691,9 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("BathHouse", "bath", c0 + 5, r0 + 2);
         place("Idol", "idol", c0 - 1, r0 - 7);
         place("Statue", "statue", c0 + 2, r0 - 3);
+        // The UFO buried in the snow: dug up by a builder, it lands, and the player
+        // searches it.
+        place("UFO", "ufo", c0 - 7, r0 + 3);
     }
     // ---- Special buildings: a sown field and one to sow, the cauldron, the tower, a hut to buy
     // and a leader's house, garbage with goods in it, the cave, trees and a bridge to build.
@@ -719,6 +734,9 @@ void WriteLevel(Context& context, const LevelDesign& design)
     {
         buildings.push_back(layout.Place("TreeForest2", "oak1", 1, 1, c0 + 3, r0 - 3));
         buildings.push_back(layout.Place("TreeForest2", "oak2", 1, 1, c0 - 1, r0 - 3));
+        // The old ship that brought them, aground up the river, whose hold the player
+        // searches.
+        place("Ship", "ship", c0 + 4, r0 - 7);
     }
     // ---- Hidden-object building: the fairground stands across the road from
     // the main building.
@@ -940,11 +958,14 @@ void WriteLevel(Context& context, const LevelDesign& design)
         const std::string wish = circle ? "Bath" : "Theatre";
         std::string script = "\nsetpos " + square + "\nshow\nsetEntityVar " + first + " Wish " +
                              wish + "\nsetEntityVar " + second + " Wish " + wish + "\n";
-        // ---- Career: DragonCoast: and a third wants a flight on the dragon.
+        // ---- Career: DragonCoast: and a third wants a flight on the dragon, a fourth a drink
+        // at the lounge.
         if (!circle)
         {
             xml.Empty("Human", {{"id", "rider"}, {"position", Centre(c0 + 3, r0 - 1)}});
             script += "setEntityVar rider Wish Dino\n";
+            xml.Empty("Human", {{"id", "drinker"}, {"position", Centre(c0 + 4, r0 - 1)}});
+            script += "setEntityVar drinker Wish Cocktail\n";
         }
         script += "patrol " + square + " 2 1\n";
         xml.Open("Npc",

@@ -17,7 +17,7 @@ enum class Look
     Panel,     // rounded panel with a border: dialogs, captions, tooltips
     Button,    // raised rounded button
     Icon,      // round badge: items, signs, small interface icons
-    Particle,  // soft round blob, white-ish, for additive or alpha particles
+    Particle,  // soft round blob, white-ish, for pictures drawn with alpha blending
     Particles, // a sheet of soft blobs, one a cell (columns x rows), for particle strips
     Glow,      // soft round blob on black, for pictures drawn additively (light adds its colour)
     Bar,       // flat horizontal bar
