@@ -307,16 +307,24 @@ void LevelScreen::DrawGroundTraces(Canvas* canvas)
     const Array<GroundTrace>& traces = grid.GetGroundTraces();
     if (traces.GetCount() == 0)
         return;
+    // Each picture is looked up by name the first time a trace asks for it:
+    // most frames' traces use one or two of the five.
     Bitmap* pictures[5] = {};
-    for (int i = 0; i < 5; ++i)
-        pictures[i] = services.GetImage(kFootprintNames[i]);
+    bool looked[5] = {};
     const int frame = decorSetting == 2 ? 1 : (decorSetting == 4 ? 2 : 0);
     for (int i = 0; i < traces.GetCount(); ++i)
     {
         const GroundTrace& trace = traces[i];
-        if (trace.variant < 0 || trace.variant >= 5 || pictures[trace.variant] == nullptr)
+        if (trace.variant < 0 || trace.variant >= 5)
             continue;
+        if (!looked[trace.variant])
+        {
+            pictures[trace.variant] = services.GetImage(kFootprintNames[trace.variant]);
+            looked[trace.variant] = true;
+        }
         Bitmap* picture = pictures[trace.variant];
+        if (picture == nullptr)
+            continue;
         const int fw = picture->GetWidth() / 3;
         const int h = picture->GetHeight();
         const int alpha = static_cast<int>(trace.alpha * Balance::FootStepsAlfa * 0.7f) & 0xFF;

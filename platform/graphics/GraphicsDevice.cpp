@@ -113,17 +113,59 @@ const uint8_t* DeviceSurface::ClearBlocks() const
         const int columns = ClearBlockColumns();
         const int rows = (height_ + kClearBlockSize - 1) >> kClearBlockShift;
         clearBlocks_.assign(size_t(columns) * size_t(rows), 1);
+        visibleRows_.resize(size_t(height_) * 2);
+        solidRows_.resize(size_t(height_) * 2);
         for (int y = 0; y < height_; ++y)
         {
             const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
             uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
+            int32_t first = INT32_MAX;
+            int32_t last = INT32_MIN;
+            int32_t solidFirst = INT32_MAX;
+            int32_t solidLast = INT32_MIN;
+            int32_t run = -1; // where the current run of solid texels began
             for (int x = 0; x < width_; ++x)
-                if (row[x] >> 24)
+            {
+                const uint32_t alpha = row[x] >> 24;
+                if (alpha)
+                {
                     blocks[x >> kClearBlockShift] = 0;
+                    first = std::min(first, int32_t(x));
+                    last = int32_t(x);
+                }
+                if (alpha == 255)
+                {
+                    if (run < 0)
+                        run = x;
+                    if (solidFirst > solidLast || x - run > solidLast - solidFirst)
+                    {
+                        solidFirst = run;
+                        solidLast = x;
+                    }
+                }
+                else
+                {
+                    run = -1;
+                }
+            }
+            visibleRows_[2 * size_t(y)] = first;
+            visibleRows_[2 * size_t(y) + 1] = last;
+            solidRows_[2 * size_t(y)] = solidFirst;
+            solidRows_[2 * size_t(y) + 1] = solidLast;
         }
         clearBlocksVersion_ = version_;
     }
     return clearBlocks_.data();
+}
+
+const int32_t* DeviceSurface::VisibleRows() const
+{
+    return ClearBlocks() != nullptr ? visibleRows_.data() : nullptr;
+}
+
+const int32_t* DeviceSurface::SolidRows() const
+{
+    return ClearBlocks() != nullptr ? solidRows_.data() : nullptr;
 }
 
 SurfaceDesc DeviceSurface::GetDesc() const
@@ -207,6 +249,7 @@ DeviceTexture::DeviceTexture(int width, int height, int levels, Format format, P
     for (int l = 0; l < levels; ++l)
     {
         levels_.push_back(std::make_shared<DeviceSurface>(width, height, format, pool));
+        levels_.back()->ShareWrites(writes_);
         width = std::max(1, width / 2);
         height = std::max(1, height / 2);
     }
@@ -463,6 +506,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     afterHold_ = false;
     previousValid_ = false;
     frameDraws_.clear();
+    frameShapes_.Clear();
+    shownShapes_.Clear();
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -553,6 +598,7 @@ Result GraphicsDevice::Clear(uint32_t argb)
     HashFrame(&v, sizeof v);
     frameBase_ = v;
     frameDraws_.clear();
+    frameShapes_.Clear();
     frameCleared_ = true;
     frameComparable_ = true;
     flushesAtClear_ = rasteriser_->FlushCount();
@@ -641,6 +687,8 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     shownBase_ = frameBase_;
     shownDraws_.swap(frameDraws_);
     frameDraws_.clear();
+    std::swap(shownShapes_, frameShapes_);
+    frameShapes_.Clear();
     shownValid_ = frameComparable_;
     shownCleared_ = frameCleared_;
     shownHash_ = frameHash_;
@@ -682,6 +730,7 @@ Result GraphicsDevice::HoldFrame(const IntRectLTRB* source)
     previousCleared_ = true;
     previousValid_ = true;
     frameDraws_.clear();
+    frameShapes_.Clear();
     frameHash_ = 0;
     frameCleared_ = false;
     frameComparable_ = true;
@@ -778,29 +827,72 @@ bool GraphicsDevice::FlushDirty()
     const int height = backBuffer_->Height();
     dirtyClip_.left.assign(size_t(height), INT_MAX);
     dirtyClip_.right.assign(size_t(height), INT_MIN);
-    auto mark = [this](const DrawRecord& d)
-    {
-        for (int y = d.top; y <= d.bottom; ++y)
-        {
-            dirtyClip_.left[size_t(y)] = std::min(dirtyClip_.left[size_t(y)], d.left);
-            dirtyClip_.right[size_t(y)] = std::max(dirtyClip_.right[size_t(y)], d.right);
-        }
-    };
     dirtyRects_.clear();
+    dirtyRectRows_.clear();
+    // A draw that repeats keeps what was found of its shape.
+    for (FrameShapes* shapes : {&frameShapes_, &shownShapes_})
+    {
+        const size_t count = shapes->shapes.size();
+        shapes->coverage.resize(std::max(shapes->coverage.size(), count));
+        shapes->covered.resize(count, 0);
+        shapes->solid.resize(std::max(shapes->solid.size(), count));
+        shapes->solidFound.resize(count, 0);
+    }
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const int32_t to = frameDraws_[i].shape;
+        const int32_t from = dirtyPair_[i] >= 0 ? shownDraws_[size_t(dirtyPair_[i])].shape : -1;
+        if (to < 0 || from < 0)
+            continue;
+        if (shownShapes_.covered[size_t(from)] != 0)
+        {
+            std::swap(frameShapes_.coverage[size_t(to)], shownShapes_.coverage[size_t(from)]);
+            frameShapes_.covered[size_t(to)] = shownShapes_.covered[size_t(from)];
+            shownShapes_.covered[size_t(from)] = 0;
+        }
+        if (shownShapes_.solidFound[size_t(from)] != 0)
+        {
+            std::swap(frameShapes_.solid[size_t(to)], shownShapes_.solid[size_t(from)]);
+            frameShapes_.solidFound[size_t(to)] = shownShapes_.solidFound[size_t(from)];
+            shownShapes_.solidFound[size_t(from)] = 0;
+        }
+    }
+    // The unchanged sprites that hide what is under them: a dialog over a
+    // village hides the villagers walking under it.
+    dirtyHiders_.clear();
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    {
+        const int32_t shape = frameDraws_[i].shape;
+        if (!dirtyFrameKept_[i] || shape < 0 || !frameShapes_.shapes[size_t(shape)].hides)
+            continue;
+        const DrawShape& found = frameShapes_.shapes[size_t(shape)];
+        CoverageRows& rows = frameShapes_.solid[size_t(shape)];
+        uint8_t& solidFound = frameShapes_.solidFound[size_t(shape)];
+        if (solidFound == 0)
+            solidFound = found.texture->Level(0).Version() == found.version &&
+                                 SpriteSolid(frameShapes_.vertices.data() + found.firstVertex,
+                                             frameShapes_.indices.data() + found.firstIndex,
+                                             int(found.triangles), int(found.coordinateSet),
+                                             found.texture->Level(0), backBuffer_->Width(),
+                                             backBuffer_->Height(), rows)
+                             ? 1
+                             : 2;
+        if (solidFound == 1 && rows.bounds.left <= rows.bounds.right)
+            dirtyHiders_.push_back({i, size_t(dirtyPair_[i]), &rows});
+    }
+    size_t unpaired = 0;
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        unpaired += !dirtyFrameKept_[i];
+    for (size_t i = 0; i < shownCount; ++i)
+        unpaired += !dirtyShownKept_[i];
+    dirtyRows_.resize(std::max(dirtyRows_.size(), unpaired));
+    dirtyRowsUsed_ = 0;
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i])
-        {
-            mark(frameDraws_[i]);
-            dirtyRects_.push_back({frameDraws_[i].left, frameDraws_[i].top, frameDraws_[i].right,
-                                   frameDraws_[i].bottom});
-        }
+            MarkDirty(frameDraws_[i], i, frameShapes_, false);
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i])
-        {
-            mark(shownDraws_[i]);
-            dirtyRects_.push_back({shownDraws_[i].left, shownDraws_[i].top, shownDraws_[i].right,
-                                   shownDraws_[i].bottom});
-        }
+            MarkDirty(shownDraws_[i], i, shownShapes_, true);
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     dirtyArea_ = 0;
     for (int y = 0; y < height; ++y)
@@ -825,6 +917,90 @@ bool GraphicsDevice::FlushDirty()
         dirtyParts_.push_back(dirtyBounds_);
     ++dirtyFlushes_;
     return true;
+}
+
+void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,
+                               bool shownOrder)
+{
+    CoverageRows& rows = dirtyRows_[dirtyRowsUsed_];
+    bool found = false;
+    // A sprite changes only the pixels that read its texture's visible parts,
+    // as long as the texture still holds what the draw read.
+    if (d.shape >= 0)
+    {
+        const DrawShape& shape = shapes.shapes[size_t(d.shape)];
+        const DeviceSurface& level = shape.texture->Level(0);
+        CoverageRows& coverage = shapes.coverage[size_t(d.shape)];
+        uint8_t& covered = shapes.covered[size_t(d.shape)];
+        if (covered == 0)
+            covered = level.Version() == shape.version &&
+                              SpriteCoverage(shapes.vertices.data() + shape.firstVertex,
+                                             shapes.indices.data() + shape.firstIndex,
+                                             int(shape.triangles), int(shape.coordinateSet), level,
+                                             backBuffer_->Width(), backBuffer_->Height(), coverage)
+                          ? 1
+                          : 2;
+        if (covered == 1)
+        {
+            rows.top = coverage.top;
+            rows.left.assign(coverage.left.begin(), coverage.left.end());
+            rows.right.assign(coverage.right.begin(), coverage.right.end());
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        rows.top = d.top;
+        rows.left.assign(size_t(d.bottom - d.top + 1), d.left);
+        rows.right.assign(size_t(d.bottom - d.top + 1), d.right);
+    }
+    // What an unchanged draw after it hides does not change. A row keeps one
+    // interval: a hider inside it, not reaching either end, leaves it whole.
+    for (const Hider& hider : dirtyHiders_)
+    {
+        if ((shownOrder ? hider.shownIndex : hider.frameIndex) <= index)
+            continue;
+        const CoverageRows& solid = *hider.rows;
+        const int from = std::max(rows.top, solid.top);
+        const int to =
+            std::min(rows.top + int(rows.left.size()), solid.top + int(solid.left.size()));
+        for (int y = from; y < to; ++y)
+        {
+            int& left = rows.left[size_t(y - rows.top)];
+            int& right = rows.right[size_t(y - rows.top)];
+            const int a = solid.left[size_t(y - solid.top)];
+            const int b = solid.right[size_t(y - solid.top)];
+            if (a > b || left > right)
+                continue;
+            if (a <= left && b >= right)
+            {
+                left = INT_MAX;
+                right = INT_MIN;
+            }
+            else if (a <= left && b >= left)
+                left = b + 1;
+            else if (b >= right && a <= right)
+                right = a - 1;
+        }
+    }
+    rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (size_t r = 0; r < rows.left.size(); ++r)
+    {
+        if (rows.left[r] > rows.right[r])
+            continue;
+        const size_t y = size_t(rows.top) + r;
+        dirtyClip_.left[y] = std::min(dirtyClip_.left[y], rows.left[r]);
+        dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
+        rows.bounds.left = std::min(rows.bounds.left, rows.left[r]);
+        rows.bounds.right = std::max(rows.bounds.right, rows.right[r]);
+        rows.bounds.top = std::min(rows.bounds.top, int(y));
+        rows.bounds.bottom = int(y);
+    }
+    if (rows.bounds.left > rows.bounds.right)
+        return; // nothing it draws shows
+    dirtyRects_.push_back(rows.bounds);
+    dirtyRectRows_.push_back(&rows);
+    ++dirtyRowsUsed_;
 }
 
 void GraphicsDevice::FlushDirtyGroups()
@@ -872,13 +1048,27 @@ void GraphicsDevice::FlushDirtyGroups()
         RowClip& clip = dirtyGroupClips_[g];
         clip.left.assign(height, INT_MAX);
         clip.right.assign(height, INT_MIN);
-        for (const IntRectLTRB& r : dirtyRects_)
+        for (size_t i = 0; i < dirtyRects_.size(); ++i)
         {
             // Each rectangle lies inside exactly one group.
+            const IntRectLTRB& r = dirtyRects_[i];
             const IntRectLTRB& box = dirtyGroups_[g];
             if (r.left < box.left || r.right > box.right || r.top < box.top ||
                 r.bottom > box.bottom)
                 continue;
+            if (dirtyRectRows_[i] != nullptr)
+            {
+                const CoverageRows& rows = *dirtyRectRows_[i];
+                for (size_t k = 0; k < rows.left.size(); ++k)
+                {
+                    if (rows.left[k] > rows.right[k])
+                        continue;
+                    const size_t y = size_t(rows.top) + k;
+                    clip.left[y] = std::min(clip.left[y], rows.left[k]);
+                    clip.right[y] = std::max(clip.right[y], rows.right[k]);
+                }
+                continue;
+            }
             for (int y = r.top; y <= r.bottom; ++y)
             {
                 clip.left[size_t(y)] = std::min(clip.left[size_t(y)], r.left);
@@ -889,8 +1079,9 @@ void GraphicsDevice::FlushDirtyGroups()
             if (clip.left[y] <= clip.right[y])
                 grouped += clip.right[y] - clip.left[y] + 1;
     }
-    // Each group runs the queue once more: worth it only for a real saving.
-    if (grouped * 8 > single * 7)
+    // The groups are drawn in one pass over the queue, each band of rows
+    // under each group's clip: worth it for any saving of pixels.
+    if (grouped >= single)
     {
         rasteriser_->FlushClipped(dirtyClip_);
         return;
@@ -1137,7 +1328,17 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                                     uint32_t(st.alphaFunc), st.alphaRef,
                                     uint32_t(st.cull),      uint32_t(st.fill)};
     uint64_t drawHash = HashBytes(0, fixedStates, sizeof fixedStates);
-    for (int s = 0; s < 8; ++s)
+    // The stages after the first disabled one take no part in the pixels
+    // (a shader reads its own): neither their states nor their textures.
+    int usedStages = 8;
+    if (!st.shader)
+        for (int s = 0; s < 8; ++s)
+            if (st.stages[s].colorOp == StageOp::Disable)
+            {
+                usedStages = s + 1;
+                break;
+            }
+    for (int s = 0; s < usedStages; ++s)
     {
         const RasterStage& r = st.stages[s];
         uint64_t stage[12] = {uint64_t(r.colorOp),
@@ -1155,16 +1356,15 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         if (r.texture)
         {
             stage[10] = r.texture->Id();
-            for (int l = 0; l < r.texture->GetLevelCount(); ++l)
-                stage[11] = stage[11] * 31 + r.texture->Level(l).Version();
+            stage[11] = r.texture->Writes();
         }
         drawHash = HashBytes(drawHash, stage, sizeof stage);
     }
     int prims = int(order.size()) / perPrim;
     std::vector<std::shared_ptr<const void>>& keep = drawKeep_;
-    for (const auto& t : textures_)
-        if (t)
-            keep.push_back(t);
+    for (int s = 0; s < usedStages; ++s)
+        if (textures_[size_t(s)])
+            keep.push_back(textures_[size_t(s)]);
     if (currentShader_)
         keep.push_back(shaders_[currentShader_ - 1]);
     if (type == PrimitiveType::TriangleList)
@@ -1185,17 +1385,68 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         frameHash_ = 0;
         frameBase_ = kCoverBase;
         frameDraws_.clear();
+        frameShapes_.Clear();
         frameCleared_ = true;
         frameComparable_ = !st.shader;
         flushesAtClear_ = rasteriser_->FlushCount();
     }
     HashFrame(&drawHash, sizeof drawHash);
-    RecordDraw(drawHash, verts);
+    RecordDraw(drawHash, verts, RecordShape(type, st, verts, order));
 
     return Result::Ok;
 }
 
-void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts)
+void GraphicsDevice::FrameShapes::Clear()
+{
+    shapes.clear();
+    vertices.clear();
+    indices.clear();
+    covered.clear();
+    solidFound.clear();
+}
+
+int32_t GraphicsDevice::RecordShape(PrimitiveType type, const RasterState& st,
+                                    const std::vector<RasterVertex>& verts,
+                                    const std::vector<uint32_t>& order)
+{
+    // The pixel's alpha is the texel's, or the texel's times the colour's,
+    // and the pixel is blended by it: a texel of alpha 0 leaves the pixel as
+    // it was. The texture's first level is the one sampled.
+    const RasterStage& s0 = st.stages[0];
+    if (type != PrimitiveType::TriangleList || st.shader || !st.blendEnable ||
+        st.blendOp != BlendOp::Add || st.srcBlend != BlendFactor::SrcAlpha ||
+        st.destBlend != BlendFactor::InvSrcAlpha || s0.texture == nullptr ||
+        s0.colorOp == StageOp::Disable || st.stages[1].colorOp != StageOp::Disable)
+        return -1;
+    const bool texelAlpha =
+        (s0.alphaOp == StageOp::SelectArg1 && s0.alphaArg1 == StageArg::Texture) ||
+        (s0.alphaOp == StageOp::SelectArg2 && s0.alphaArg2 == StageArg::Texture) ||
+        (s0.alphaOp == StageOp::Modulate &&
+         (s0.alphaArg1 == StageArg::Texture || s0.alphaArg2 == StageArg::Texture));
+    if (!texelAlpha || (s0.texture->GetLevelCount() > 1 && s0.mipFilter != TextureFilter::None))
+        return -1;
+    const std::shared_ptr<DeviceTexture>& texture = textures_[0];
+    if (texture.get() != s0.texture || OpaqueFormat(texture->GetFormat()))
+        return -1;
+    bool hides = !st.alphaTest && st.cull == CullMode::None;
+    if (s0.alphaOp == StageOp::Modulate)
+        for (const RasterVertex& v : verts)
+            hides = hides && (v.diffuse >> 24) == 255;
+    DrawShape shape{texture,
+                    texture->Level(0).Version(),
+                    s0.texCoordIndex & 1,
+                    uint32_t(frameShapes_.vertices.size()),
+                    uint32_t(frameShapes_.indices.size()),
+                    uint32_t(order.size() / 3),
+                    hides};
+    frameShapes_.vertices.insert(frameShapes_.vertices.end(), verts.begin(), verts.end());
+    frameShapes_.indices.insert(frameShapes_.indices.end(), order.begin(), order.end());
+    frameShapes_.shapes.push_back(std::move(shape));
+    return int32_t(frameShapes_.shapes.size() - 1);
+}
+
+void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts,
+                                int32_t shape)
 {
     if (verts.empty())
         return;
@@ -1216,7 +1467,7 @@ void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& 
         minY = std::min(minY, v.y);
         maxY = std::max(maxY, v.y);
     }
-    DrawRecord d{hash, 0, 0, w - 1, h - 1};
+    DrawRecord d{hash, 0, 0, w - 1, h - 1, shape};
     if (finite)
     {
         auto pixel = [](float v, int limit)

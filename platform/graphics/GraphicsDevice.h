@@ -8,6 +8,7 @@
 // source rectangle of it) to the window through SDL, stretched to fit; with no
 // window the device renders all the same.
 
+#include "platform/graphics/DrawCoverage.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/GraphicsTypes.h"
 
@@ -23,6 +24,7 @@ namespace platform
 
 class Presenter;
 class Rasteriser;
+struct RasterState;
 struct RasterVertex;
 struct RowClip
 {
@@ -59,10 +61,16 @@ public:
     void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     void NotifyWrite() const
     {
-        ++version_;
+        // The queued draws are finished (and set up) on the pixels as they
+        // were, before the count moves on to the pixels that will be.
         if (writeHook_)
             writeHook_();
+        ++version_;
+        if (ownerWrites_)
+            ++*ownerWrites_;
     }
+    // Writes to this surface also count in `writes` (its texture's count).
+    void ShareWrites(std::shared_ptr<uint64_t> writes) { ownerWrites_ = std::move(writes); }
     // Counts the writes announced through NotifyWrite: a draw that read the
     // surface at one version reads the same pixels again at that version.
     uint64_t Version() const { return version_; }
@@ -77,6 +85,13 @@ public:
     static constexpr int kClearBlockSize = 1 << kClearBlockShift;
     const uint8_t* ClearBlocks() const;
     int ClearBlockColumns() const { return (width_ + kClearBlockSize - 1) >> kClearBlockShift; }
+    // The first and last texel of each row whose alpha is not 0, two numbers
+    // a row (first above last: the row is clear), made and kept like the
+    // clear blocks.
+    const int32_t* VisibleRows() const;
+    // Likewise the first and last texel of each row's longest run of texels
+    // of alpha 255.
+    const int32_t* SolidRows() const;
 
 private:
     int width_;
@@ -91,7 +106,10 @@ private:
     IntRectLTRB lockRect_;
     std::function<void()> writeHook_;
     mutable uint64_t version_ = 0;
+    std::shared_ptr<uint64_t> ownerWrites_;
     mutable std::vector<uint8_t> clearBlocks_;
+    mutable std::vector<int32_t> visibleRows_;
+    mutable std::vector<int32_t> solidRows_;
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
 };
 
@@ -110,11 +128,15 @@ public:
     Format GetFormat() const { return format_; }
     const DeviceSurface& Level(int i) const { return *levels_[i]; }
     DeviceSurface& Level(int i) { return *levels_[i]; }
+    // The writes announced to any of its levels: a draw that read the texture
+    // at one count reads the same texels again at that count.
+    uint64_t Writes() const { return *writes_; }
 
 private:
     Format format_;
     uint32_t id_;
     std::vector<std::shared_ptr<DeviceSurface>> levels_;
+    std::shared_ptr<uint64_t> writes_ = std::make_shared<uint64_t>(0);
 };
 
 class DeviceBuffer
@@ -321,14 +343,71 @@ private:
         int top;
         int right;
         int bottom;
+        int32_t shape; // in the frame's shapes, or -1
     };
-    void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts);
+    // A draw that takes its pixels' alpha from one texture's texels and
+    // blends by it (a sprite): where that texture is clear the draw changes
+    // nothing, and a partial redraw need not reach there. Its triangles and
+    // texture are kept with the frame's records for that.
+    struct DrawShape
+    {
+        std::shared_ptr<const DeviceTexture> texture;
+        uint64_t version; // of the texture's first level when drawn
+        uint32_t coordinateSet;
+        uint32_t firstVertex;
+        uint32_t firstIndex;
+        uint32_t triangles;
+        // Where its texels are solid the draw gives the texel whatever the
+        // pixel held (its colour's alpha is 255, no alpha test, no triangle
+        // culled): a draw of the same texture over the same pixels hides
+        // all that was drawn there before it.
+        bool hides;
+    };
+    struct FrameShapes
+    {
+        std::vector<DrawShape> shapes;
+        std::vector<RasterVertex> vertices;
+        std::vector<uint32_t> indices;
+        // The pixels each shape may change, once found (kept with the draw
+        // while it repeats from frame to frame); the storage keeps its room.
+        std::vector<CoverageRows> coverage;
+        std::vector<uint8_t> covered; // 0: not found yet, 1: found, 2: cannot be told
+        // The pixels each shape that hides sets whatever they held, likewise.
+        std::vector<CoverageRows> solid;
+        std::vector<uint8_t> solidFound;
+        void Clear();
+    };
+    // The shape of the draw being made, or -1: a sprite whose pixels outside
+    // the texture's clear parts are all it can change.
+    int32_t RecordShape(PrimitiveType type, const RasterState& state,
+                        const std::vector<RasterVertex>& verts, const std::vector<uint32_t>& order);
+    void RecordDraw(uint64_t hash, const std::vector<RasterVertex>& verts, int32_t shape);
+    // Marks the pixels an unpaired draw may change into dirtyClip_, and its
+    // bounds into dirtyRects_ (its rows' reach into dirtyRectRows_); the
+    // pixels that `hiders` set whatever they held are left out (each hides
+    // the draws before it in the frame the draw belongs to: `shownOrder`
+    // picks the shown frame's order over this frame's). `index` is the
+    // draw's place in its frame.
+    void MarkDirty(const DrawRecord& draw, size_t index, FrameShapes& shapes, bool shownOrder);
+    // This frame's unchanged draws that hide what is under them, in order:
+    // their place in this frame and in the shown one, and their solid pixels.
+    struct Hider
+    {
+        size_t frameIndex;
+        size_t shownIndex;
+        const CoverageRows* rows;
+    };
+    std::vector<Hider> dirtyHiders_;
+    std::vector<CoverageRows> dirtyRows_; // each unpaired draw's, once hidden parts are cut
+    size_t dirtyRowsUsed_ = 0;
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed.
     bool FlushDirty();
     void FlushDirtyGroups();
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
+    FrameShapes frameShapes_;
+    FrameShapes shownShapes_;
     // What the frame starts from: the clear's value, or kCoverBase for a draw
     // that covers the whole target.
     static constexpr uint64_t kCoverBase = uint64_t(1) << 32;
@@ -346,8 +425,10 @@ private:
     std::vector<bool> dirtyShownKept_;
     RowClip dirtyClip_;
     // The changed draws in groups whose bounds overlap no other group's, and
-    // the clip of each group's rows (see FlushDirty).
+    // the clip of each group's rows (see FlushDirty). A changed draw whose
+    // rows reach less than its bounds has them in dirtyRectRows_ (null: all).
     std::vector<IntRectLTRB> dirtyRects_;
+    std::vector<const CoverageRows*> dirtyRectRows_;
     std::vector<IntRectLTRB> dirtyGroups_;
     std::vector<RowClip> dirtyGroupClips_;
     IntRectLTRB dirtyBounds_{};

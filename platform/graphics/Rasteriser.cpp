@@ -1,6 +1,7 @@
 #include "platform/graphics/Rasteriser.h"
 
 #include "platform/graphics/ShaderAssembler.h"
+#include "platform/graphics/VectorPaths.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +16,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(TUMBLEROOT_AVX2_PATHS)
 #include <immintrin.h>
-#define TUMBLEROOT_AVX2_ROWS 1
 #endif
 
 namespace platform
@@ -216,10 +216,12 @@ struct StageSampler
     bool point = false;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
-    // The texture's clear blocks (DeviceSurface::ClearBlocks) where a rotated
-    // draw may skip them; null otherwise.
+    // The texture's clear blocks (DeviceSurface::ClearBlocks) and the visible
+    // span of each texel row (DeviceSurface::VisibleRows) where a rotated draw
+    // may skip what they show clear; null otherwise.
     const uint8_t* clear = nullptr;
     int clearColumns = 0;
+    const int32_t* visible = nullptr;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -750,7 +752,7 @@ void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
     }
 }
 
-#if defined(TUMBLEROOT_AVX2_ROWS)
+#if defined(TUMBLEROOT_AVX2_PATHS)
 // Eight pixels at a time where the processor has AVX2: the same products,
 // shifts and rounding as BlendAlpha4, lane for lane, so the same bytes.
 __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
@@ -819,9 +821,8 @@ void BlendRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size
 
 BlendRowsFn PickBlendRows()
 {
-#if defined(TUMBLEROOT_AVX2_ROWS)
-    __builtin_cpu_init(); // may run before the constructors that would do it
-    if (__builtin_cpu_supports("avx2"))
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (UseAvx2Paths())
         return BlendRowsAvx2;
 #endif
     return BlendRowsPortable;
@@ -829,6 +830,32 @@ BlendRowsFn PickBlendRows()
 
 // Chosen once for the processor the program runs on.
 const BlendRowsFn kBlendRows = PickBlendRows();
+
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// n texels tinted by a colour (16-bit channels b, g, r, a in `colour`), eight
+// a step: ModulatePixel's products and rounding, lane for lane. Returns how
+// many it did.
+__attribute__((target("avx2"))) int ModulateRowAvx2(const uint32_t* src, uint32_t* out, int n,
+                                                    uint64_t colour)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i c16 = _mm256_set1_epi64x(int64_t(colour));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i by257 = _mm256_set1_epi16(257);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        const __m256i lo = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, z), c16), half), by257);
+        const __m256i hi = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, z), c16), half), by257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    _mm256_zeroupper();
+    return k;
+}
+#endif
 
 // Rows of finished source pixels written over rows of an opaque target.
 void CopyRowsOpaque(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
@@ -880,66 +907,6 @@ bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int
     return true;
 }
 
-#if defined(__SSE2__)
-// The texel pair a bilinear sample reads from one row, as SampleBilinear
-// clamps it: the left texel in the low lane, the right one above it.
-inline __m128i TexelPair(const uint32_t* row, int x0, int x1)
-{
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
-}
-
-// Two bilinear samples with SampleBilinear's arithmetic: each texel column
-// across the rows by fy, then the two columns by fx, every channel through
-// the same products and shifts, so the bytes are the same.
-inline __m128i SampleBilinear2(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb,
-                               int64_t tb)
-{
-    const __m128i z = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
-    __m128i row0 = z;
-    __m128i row1 = z;
-    int16_t fx[2];
-    int16_t fy[2];
-    const int64_t ss[2] = {sa, sb};
-    const int64_t ts[2] = {ta, tb};
-    for (int j = 0; j < 2; ++j)
-    {
-        const int64_t s8 = (ss[j] + 128) >> 8;
-        const int64_t t8 = (ts[j] + 128) >> 8;
-        const int64_t xi = s8 >> 8;
-        const int64_t yi = t8 >> 8;
-        fx[j] = int16_t(s8 & 255);
-        fy[j] = int16_t(t8 & 255);
-        const int x0 = int(std::clamp<int64_t>(xi, 0, smp.w - 1));
-        const int x1 = int(std::clamp<int64_t>(xi + 1, 0, smp.w - 1));
-        const int y0 = int(std::clamp<int64_t>(yi, 0, smp.h - 1));
-        const int y1 = int(std::clamp<int64_t>(yi + 1, 0, smp.h - 1));
-        const __m128i p0 = TexelPair(smp.pixels + size_t(y0) * size_t(smp.w), x0, x1);
-        const __m128i p1 = TexelPair(smp.pixels + size_t(y1) * size_t(smp.w), x0, x1);
-        row0 = j == 0 ? p0 : _mm_unpacklo_epi64(row0, p0);
-        row1 = j == 0 ? p1 : _mm_unpacklo_epi64(row1, p1);
-    }
-    // Down the columns: lanes hold [left, right] of the first sample, then of
-    // the second.
-    const __m128i wyA = _mm_set1_epi16(fy[0]);
-    const __m128i wyB = _mm_set1_epi16(fy[1]);
-    const __m128i colA = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row0, z), _mm_sub_epi16(full, wyA)),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(row1, z), wyA)),
-        8);
-    const __m128i colB = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row0, z), _mm_sub_epi16(full, wyB)),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(row1, z), wyB)),
-        8);
-    // Across: the left columns of both samples against their right columns.
-    const __m128i left = _mm_unpacklo_epi64(colA, colB);
-    const __m128i right = _mm_unpackhi_epi64(colA, colB);
-    const __m128i wx = _mm_set_epi16(fx[1], fx[1], fx[1], fx[1], fx[0], fx[0], fx[0], fx[0]);
-    return _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, wx)), _mm_mullo_epi16(right, wx)),
-        8);
-}
-
 // True when every texel that bilinear samples from (sa, ta) to (sb, tb) on a
 // straight line read lies in a clear block: each sample then has alpha 0.
 inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t sb, int64_t tb)
@@ -964,14 +931,403 @@ inline bool TexelsClear(const StageSampler& smp, int64_t sa, int64_t ta, int64_t
     return true;
 }
 
-inline void SampleBilinear4(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx,
-                            uint32_t* out)
+// Bilinear samples along a span that steps (sdx, tdx) per pixel from (s, t),
+// as a rotated sprite reads them: out[k] is SampleBilinear at the k-th step.
+// The vector samplers below do the span in runs of their width, the last one
+// short, and return how many pixels they did: all, or none where the
+// coordinates do not fit their lanes (the caller then samples them one by
+// one). With `skipClear` a run whose texels all lie in clear blocks gives 0
+// (a sample of alpha 0, which the alpha blend leaves out like any other).
+using SampleSpanFn = int (*)(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx,
+                             int64_t tdx, int n, bool skipClear, uint32_t* out);
+
+// The vector samplers step the coordinates in 32-bit lanes: every value along
+// the span, with its rounding, and eight steps at once must fit. Sprites do
+// (16.16 texel coordinates of textures far smaller than 2^14 texels); wild
+// vertex data is left to the 64-bit arithmetic of the scalar sampler.
+inline bool SpanFitsLanes(int64_t s, int64_t t, int64_t sdx, int64_t tdx, int n)
 {
-    const __m128i lo = SampleBilinear2(smp, s, t, s + sdx, t + tdx);
-    const __m128i hi = SampleBilinear2(smp, s + 2 * sdx, t + 2 * tdx, s + 3 * sdx, t + 3 * tdx);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    constexpr int64_t kStep = int64_t(1) << 26;
+    auto fits = [n](int64_t v, int64_t d)
+    {
+        const int64_t end = v + d * (n - 1);
+        return v > -kLimit && v < kLimit && end > -kLimit && end < kLimit && d > -kStep &&
+               d < kStep;
+    };
+    return fits(s, sdx) && fits(t, tdx);
+}
+
+#if defined(__SSE2__)
+// Lanes of v clamped to [0, hi], with SSE2's compares.
+inline __m128i ClampLanes(__m128i v, __m128i hi)
+{
+    v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);
+    const __m128i above = _mm_cmpgt_epi32(v, hi);
+    return _mm_or_si128(_mm_and_si128(above, hi), _mm_andnot_si128(above, v));
+}
+
+// The texel pair a bilinear sample reads from one row, as SampleBilinear
+// clamps it: the left texel in the low lane, the right one above it.
+inline __m128i TexelPair(const uint32_t* row, int x0, int x1)
+{
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
+}
+
+// Two bilinear samples from their texel pairs (top0/bottom0 of the first,
+// top1/bottom1 of the second) and weights, with SampleBilinear's arithmetic:
+// each texel column across the rows by fy, then the two columns by fx,
+// every channel through the same products and shifts, so the bytes are the
+// same. The samples come back as 16-bit channels.
+inline __m128i Bilinear2(__m128i top0, __m128i bottom0, __m128i top1, __m128i bottom1, int fx0,
+                         int fy0, int fx1, int fy1)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i row0 = _mm_unpacklo_epi64(top0, top1);
+    const __m128i row1 = _mm_unpacklo_epi64(bottom0, bottom1);
+    // Down the columns: lanes hold [left, right] of the first sample, then of
+    // the second.
+    const __m128i wyA = _mm_set1_epi16(int16_t(fy0));
+    const __m128i wyB = _mm_set1_epi16(int16_t(fy1));
+    const __m128i colA = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row0, z), _mm_sub_epi16(full, wyA)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(row1, z), wyA)),
+        8);
+    const __m128i colB = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row0, z), _mm_sub_epi16(full, wyB)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(row1, z), wyB)),
+        8);
+    // Across: the left columns of both samples against their right columns.
+    const __m128i left = _mm_unpacklo_epi64(colA, colB);
+    const __m128i right = _mm_unpackhi_epi64(colA, colB);
+    const __m128i wx = _mm_set_epi16(int16_t(fx1), int16_t(fx1), int16_t(fx1), int16_t(fx1),
+                                     int16_t(fx0), int16_t(fx0), int16_t(fx0), int16_t(fx0));
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, wx)), _mm_mullo_epi16(right, wx)),
+        8);
+}
+
+// Four pixels a step: the coordinates, texel numbers and weights in vector
+// lanes, each sample's four texels fetched one by one.
+int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, int64_t tdx, int n,
+                   bool skipClear, uint32_t* out)
+{
+    // The last run may be short: its lanes past the span step on (their
+    // texels clamped like any other) and are left out of the result.
+    if (n < 1 || !SpanFitsLanes(s, t, sdx, tdx, (n + 3) & ~3))
+        return 0;
+    const int32_t sd = int32_t(sdx);
+    const int32_t td = int32_t(tdx);
+    __m128i sv = _mm_add_epi32(_mm_set1_epi32(int32_t(s)), _mm_set_epi32(3 * sd, 2 * sd, sd, 0));
+    __m128i tv = _mm_add_epi32(_mm_set1_epi32(int32_t(t)), _mm_set_epi32(3 * td, 2 * td, td, 0));
+    const __m128i sStep = _mm_set1_epi32(4 * sd);
+    const __m128i tStep = _mm_set1_epi32(4 * td);
+    const __m128i half = _mm_set1_epi32(128);
+    const __m128i low = _mm_set1_epi32(255);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i wMax = _mm_set1_epi32(smp.w - 1);
+    const __m128i hMax = _mm_set1_epi32(smp.h - 1);
+    const size_t pitch = size_t(smp.w);
+    alignas(16) uint32_t tail[4];
+    for (int k = 0; k < n; k += 4, sv = _mm_add_epi32(sv, sStep), tv = _mm_add_epi32(tv, tStep))
+    {
+        const int m = std::min(4, n - k);
+        uint32_t* dst = m == 4 ? out + k : tail;
+        if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
+                                     t + (k + m - 1) * tdx))
+        {
+            std::memset(out + k, 0, size_t(m) * 4);
+            continue;
+        }
+        const __m128i s8 = _mm_srai_epi32(_mm_add_epi32(sv, half), 8);
+        const __m128i t8 = _mm_srai_epi32(_mm_add_epi32(tv, half), 8);
+        const __m128i xi = _mm_srai_epi32(s8, 8);
+        const __m128i yi = _mm_srai_epi32(t8, 8);
+        alignas(16) int32_t fx[4];
+        alignas(16) int32_t fy[4];
+        alignas(16) int32_t x0[4];
+        alignas(16) int32_t x1[4];
+        alignas(16) int32_t y0[4];
+        alignas(16) int32_t y1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(fx), _mm_and_si128(s8, low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(fy), _mm_and_si128(t8, low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(x0), ClampLanes(xi, wMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(x1), ClampLanes(_mm_add_epi32(xi, one), wMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(y0), ClampLanes(yi, hMax));
+        _mm_store_si128(reinterpret_cast<__m128i*>(y1), ClampLanes(_mm_add_epi32(yi, one), hMax));
+        __m128i top[4];
+        __m128i bottom[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const uint32_t* row0 = smp.pixels + size_t(y0[j]) * pitch;
+            const uint32_t* row1 = smp.pixels + size_t(y1[j]) * pitch;
+            if (x1[j] == x0[j] + 1)
+            {
+                // Side by side: each row's pair in one load.
+                top[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + x0[j]));
+                bottom[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + x0[j]));
+            }
+            else
+            {
+                top[j] = TexelPair(row0, x0[j], x1[j]);
+                bottom[j] = TexelPair(row1, x0[j], x1[j]);
+            }
+        }
+        const __m128i lo =
+            Bilinear2(top[0], bottom[0], top[1], bottom[1], fx[0], fy[0], fx[1], fy[1]);
+        const __m128i hi =
+            Bilinear2(top[2], bottom[2], top[3], bottom[3], fx[2], fy[2], fx[3], fy[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+        if (m < 4)
+            std::memcpy(out + k, tail, size_t(m) * 4);
+    }
+    return n;
 }
 #endif
+
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// (a * (256 - w) + b * w) >> 8 per 16-bit channel: LerpPixel's sums.
+__attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i full = _mm256_set1_epi16(256);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(full, w)),
+                                              _mm256_mullo_epi16(b, w)),
+                             8);
+}
+
+// Eight pixels a step where the processor has AVX2: the coordinates, texel
+// numbers and weights in vector lanes, and the same products, shifts and
+// rounding as SampleBilinear, lane for lane. Each sample reads its two texels
+// of a row as one pair where they lie side by side (the processor's gathers
+// are slower than loads of the pairs).
+__attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int64_t s, int64_t t,
+                                                   int64_t sdx, int64_t tdx, int n, bool skipClear,
+                                                   uint32_t* out)
+{
+    // The last run may be short: its lanes past the span step on (their
+    // texels clamped like any other) and are left out of the result.
+    if (n < 1 || !SpanFitsLanes(s, t, sdx, tdx, (n + 7) & ~7))
+        return 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(s)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(sdx))));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(t)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(tdx))));
+    const __m256i sStep = _mm256_set1_epi32(int32_t(8 * sdx));
+    const __m256i tStep = _mm256_set1_epi32(int32_t(8 * tdx));
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i low = _mm256_set1_epi32(255);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wMax = _mm256_set1_epi32(smp.w - 1);
+    const __m256i hMax = _mm256_set1_epi32(smp.h - 1);
+    const __m256i pitch = _mm256_set1_epi32(smp.w);
+    // Which pixel's weight each 128-bit half takes, for the unpacked texel
+    // pairs (down) and the unpacked columns (across).
+    const __m256i down0 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i down1 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i down4 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6);
+    const __m256i down5 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
+    const __m256i across0 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i across4 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    // A pixel's weight (the low word of its 32-bit lane) into the four
+    // 16-bit channels it multiplies, for the low and the high unpacked halves
+    // of texels in pixel order.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                              0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                         8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low255 = low;
+    const uint32_t* texels = smp.pixels;
+    alignas(32) int32_t x0[8];
+    alignas(32) int32_t x1[8];
+    alignas(32) int32_t r0[8];
+    alignas(32) int32_t r1[8];
+    alignas(32) uint32_t tail[8];
+    for (int k = 0; k < n;
+         k += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep))
+    {
+        const int m = std::min(8, n - k);
+        uint32_t* dst = m == 8 ? out + k : tail;
+        const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
+        const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
+        const __m256i xi = _mm256_srai_epi32(s8, 8);
+        const __m256i yi = _mm256_srai_epi32(t8, 8);
+        // A sprite turned a little reads, eight pixels at a time, a short
+        // stretch of columns from two texel rows, or from three where the
+        // run crosses to the next pair: each row's stretch is loaded whole
+        // and every sample's texels picked from it.
+        {
+            const int firstRow = _mm256_cvtsi256_si32(yi);
+            const int lastRow = _mm256_extract_epi32(yi, 7);
+            const int row = std::min(firstRow, lastRow);
+            const int rows = std::max(firstRow, lastRow) - row + 2;
+            const int first = _mm256_cvtsi256_si32(xi);
+            const int last = _mm256_extract_epi32(xi, 7);
+            const int low = std::min(first, last);
+            if (row >= 0 && rows <= 3 && row + rows <= smp.h && low >= 0 &&
+                std::max(first, last) - low <= 7 && low + 9 <= smp.w)
+            {
+                // Texels low to high of the rows are all a run reads: clear
+                // outside each row's visible span.
+                const int high = std::max(first, last) + 1;
+                bool clear = skipClear;
+                for (int r = row; r < row + rows && clear; ++r)
+                    clear = smp.visible[2 * r] > high || smp.visible[2 * r + 1] < low;
+                if (clear)
+                {
+                    std::memset(out + k, 0, size_t(m) * 4);
+                    continue;
+                }
+                const uint32_t* top = texels + size_t(row) * size_t(smp.w) + size_t(low);
+                const uint32_t* bottom = top + smp.w;
+                const __m256i at = _mm256_sub_epi32(xi, _mm256_set1_epi32(low));
+                __m256i p00 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)), at);
+                __m256i p01 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 1)), at);
+                __m256i p10 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)), at);
+                __m256i p11 = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1)), at);
+                if (rows == 3)
+                {
+                    // The samples on the lower pair read its rows instead.
+                    const uint32_t* below = bottom + smp.w;
+                    const __m256i lower = _mm256_cmpgt_epi32(yi, _mm256_set1_epi32(row));
+                    const __m256i p20 = _mm256_permutevar8x32_epi32(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below)), at);
+                    const __m256i p21 = _mm256_permutevar8x32_epi32(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + 1)), at);
+                    p00 = _mm256_blendv_epi8(p00, p10, lower);
+                    p01 = _mm256_blendv_epi8(p01, p11, lower);
+                    p10 = _mm256_blendv_epi8(p10, p20, lower);
+                    p11 = _mm256_blendv_epi8(p11, p21, lower);
+                }
+                const __m256i fx = _mm256_and_si256(s8, low255);
+                const __m256i fy = _mm256_and_si256(t8, low255);
+                const __m256i fyLo = _mm256_shuffle_epi8(fy, spreadLo);
+                const __m256i fyHi = _mm256_shuffle_epi8(fy, spreadHi);
+                const __m256i fxLo = _mm256_shuffle_epi8(fx, spreadLo);
+                const __m256i fxHi = _mm256_shuffle_epi8(fx, spreadHi);
+                // Each texel column down the rows by fy, then across the two by fx.
+                const __m256i leftLo =
+                    Lerp16(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero), fyLo);
+                const __m256i leftHi =
+                    Lerp16(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero), fyHi);
+                const __m256i rightLo =
+                    Lerp16(_mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), fyLo);
+                const __m256i rightHi =
+                    Lerp16(_mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), fyHi);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                                    _mm256_packus_epi16(Lerp16(leftLo, rightLo, fxLo),
+                                                        Lerp16(leftHi, rightHi, fxHi)));
+                if (m < 8)
+                    std::memcpy(out + k, tail, size_t(m) * 4);
+                continue;
+            }
+        }
+        if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
+                                     t + (k + m - 1) * tdx))
+        {
+            std::memset(out + k, 0, size_t(m) * 4);
+            continue;
+        }
+        const __m256i left = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
+        const __m256i right =
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(xi, one), zero), wMax);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x0), left);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x1), right);
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(r0),
+            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(yi, zero), hMax), pitch));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(r1),
+            _mm256_mullo_epi32(
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(yi, one), zero), hMax), pitch));
+        // The texel pairs [left, right] of each sample's two rows.
+        const bool sideBySide =
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(left, one), right)) == -1;
+        long long top[8];
+        long long bottom[8];
+        if (sideBySide)
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                std::memcpy(&top[j], texels + r0[j] + x0[j], 8);
+                std::memcpy(&bottom[j], texels + r1[j] + x0[j], 8);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                top[j] = (long long)(uint64_t(texels[r0[j] + x0[j]]) |
+                                     (uint64_t(texels[r0[j] + x1[j]]) << 32));
+                bottom[j] = (long long)(uint64_t(texels[r1[j] + x0[j]]) |
+                                        (uint64_t(texels[r1[j] + x1[j]]) << 32));
+            }
+        }
+        // Halves hold samples 0 and 2, 1 and 3 (of the first four; 4 and 6, 5
+        // and 7 of the others) once unpacked.
+        const __m256i topA = _mm256_set_epi64x(top[3], top[2], top[1], top[0]);
+        const __m256i bottomA = _mm256_set_epi64x(bottom[3], bottom[2], bottom[1], bottom[0]);
+        const __m256i topB = _mm256_set_epi64x(top[7], top[6], top[5], top[4]);
+        const __m256i bottomB = _mm256_set_epi64x(bottom[7], bottom[6], bottom[5], bottom[4]);
+        const __m256i fx = _mm256_and_si256(s8, low);
+        const __m256i fy = _mm256_and_si256(t8, low);
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        // Down: each 16-bit group of a pixel is [left column, right column].
+        const __m256i colsA0 =
+            Lerp16(_mm256_unpacklo_epi8(topA, zero), _mm256_unpacklo_epi8(bottomA, zero),
+                   _mm256_permutevar8x32_epi32(wy, down0));
+        const __m256i colsA1 =
+            Lerp16(_mm256_unpackhi_epi8(topA, zero), _mm256_unpackhi_epi8(bottomA, zero),
+                   _mm256_permutevar8x32_epi32(wy, down1));
+        const __m256i colsB0 =
+            Lerp16(_mm256_unpacklo_epi8(topB, zero), _mm256_unpacklo_epi8(bottomB, zero),
+                   _mm256_permutevar8x32_epi32(wy, down4));
+        const __m256i colsB1 =
+            Lerp16(_mm256_unpackhi_epi8(topB, zero), _mm256_unpackhi_epi8(bottomB, zero),
+                   _mm256_permutevar8x32_epi32(wy, down5));
+        // Across: the halves then hold samples 0, 1 and 2, 3 (4, 5 and 6, 7).
+        const __m256i outA =
+            Lerp16(_mm256_unpacklo_epi64(colsA0, colsA1), _mm256_unpackhi_epi64(colsA0, colsA1),
+                   _mm256_permutevar8x32_epi32(wx, across0));
+        const __m256i outB =
+            Lerp16(_mm256_unpacklo_epi64(colsB0, colsB1), _mm256_unpackhi_epi64(colsB0, colsB1),
+                   _mm256_permutevar8x32_epi32(wx, across4));
+        // Packed, the quarters hold samples 0-1, 4-5, 2-3, 6-7.
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst),
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(outA, outB), _MM_SHUFFLE(3, 1, 2, 0)));
+        if (m < 8)
+            std::memcpy(out + k, tail, size_t(m) * 4);
+    }
+    _mm256_zeroupper();
+    return n;
+}
+#endif
+
+SampleSpanFn PickSampleSpan()
+{
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (UseAvx2Paths())
+        return SampleSpanAvx2;
+#endif
+#if defined(__SSE2__)
+    return SampleSpanSse2;
+#else
+    return nullptr;
+#endif
+}
+
+// Chosen once for the processor the program runs on; null where the
+// scalar sampler does it all.
+const SampleSpanFn kSampleSpan = PickSampleSpan();
 
 // The usual sprite: texture modulated by a constant colour. The texels of the
 // span are fetched first, then coloured and blended in one pass.
@@ -1119,23 +1475,16 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     else
     {
         int k = 0;
-#if defined(__SSE2__)
-        // A rotated sprite: four pixels at a time, their texels fetched one by
-        // one, the filter's two steps done in vector lanes.
-        if (Bilinear)
+        if (Bilinear && kSampleSpan != nullptr)
         {
+            // A rotated sprite: the vector sampler does the runs it can.
             // Blending a texel of alpha 0 leaves the target as it was, whatever
-            // its colour: four pixels that read only clear blocks are left at 0.
+            // its colour, so runs that read only clear blocks may give 0.
             const bool skipClear = BlendAlpha && smp.clear != nullptr && !ctx.state->alphaTest;
-            for (; k + 4 <= n; k += 4, s += 4 * sdx, t += 4 * tdx)
-            {
-                if (skipClear && TexelsClear(smp, s, t, s + 3 * sdx, t + 3 * tdx))
-                    std::memset(buf + k, 0, 4 * sizeof(uint32_t));
-                else
-                    SampleBilinear4(smp, s, t, sdx, tdx, buf + k);
-            }
+            k = kSampleSpan(smp, s, t, sdx, tdx, n, skipClear, buf);
+            s += k * sdx;
+            t += k * tdx;
         }
-#endif
         for (; k < n; ++k, s += sdx, t += tdx)
             buf[k] = Bilinear ? SampleBilinear(smp.pixels, smp.w, smp.h, s, t)
                               : SamplePoint(smp.pixels, smp.w, smp.h, s, t);
@@ -1151,6 +1500,23 @@ colour:
         kBlendRows(src, 0, dst, 0, n, 1); // the fast path draws into opaque targets only
         return;
     }
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (!White && BlendAlpha && !st.alphaTest && UseAvx2Paths())
+    {
+        // Tinted where the processor is wide, then blended by the row blender.
+        if (buf == nullptr)
+        {
+            fetched.resize(size_t(n) + 4);
+            buf = fetched.data();
+        }
+        const uint64_t colour =
+            uint64_t(c.b) | (uint64_t(c.g) << 16) | (uint64_t(c.r) << 32) | (uint64_t(c.a) << 48);
+        for (int k = ModulateRowAvx2(src, buf, n, colour); k < n; ++k)
+            buf[k] = ModulatePixel(src[k], c);
+        kBlendRows(buf, 0, dst, 0, n, 1);
+        return;
+    }
+#endif
     int k = 0;
     if (!st.alphaTest)
     {
@@ -1342,6 +1708,7 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     {
         out.clear = surf.ClearBlocks();
         out.clearColumns = surf.ClearBlockColumns();
+        out.visible = surf.VisibleRows();
     }
 }
 
@@ -1611,7 +1978,7 @@ int Rasteriser::Threads() const
 }
 
 // One queued draw: its own copy of the state and vertices, the textures and
-// shader it reads kept alive, and the triangles set up when it was queued.
+// shader it reads kept alive, and its triangles once they are set up.
 // Commands are reused from flush to flush, their vectors keeping their room.
 struct Rasteriser::Command
 {
@@ -1626,6 +1993,20 @@ struct Rasteriser::Command
     RasterState state;
     std::vector<std::shared_ptr<const void>> keepAlive;
     DrawContext ctx{};
+    // Triangles: the vertices and indices as queued. They are set up (the
+    // triangles, the fast path, the flat colour, the area) only when a flush
+    // draws them: a frame that is never drawn, or a draw that lies wholly
+    // outside a clipped flush, costs no set-up.
+    std::vector<RasterVertex> vertices;
+    std::vector<uint32_t> indices;
+    bool setUp = true;
+    // The pixels the vertices may reach (pixel centres lie on integers, one
+    // more on each side): rows top to bottom, columns left to right.
+    bool bounded = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
     std::vector<TriSetup> tris;
     bool fast = false;
     // Every pixel of the draw gets the same colour (no texture read, one flat
@@ -1653,10 +2034,20 @@ struct Rasteriser::Command
     void RunBand(int y0, int y1, const TriSetup* tri, const RowClip* clip) const;
     // Sets `flat` and its colour or table when the draw qualifies.
     void PrepareFlat();
+    // Sets up the queued triangles (once).
+    void SetUp();
+    // The draw may reach a pixel that bands bandFirst to bandLast let
+    // through, band b the columns bandLeft[b] to bandRight[b] (see Run).
+    bool Reaches(int bandFirst, int bandLast, const std::vector<int>& bandLeft,
+                 const std::vector<int>& bandRight) const;
     // Lets go of the textures and shader and empties the storage, keeping its room.
     void Release()
     {
         keepAlive.clear();
+        vertices.clear();
+        indices.clear();
+        setUp = true;
+        bounded = false;
         tris.clear();
         for (auto& band : linePixels)
             band.clear();
@@ -1929,15 +2320,54 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
     Command& cmd = NextCommand(int(Command::Kind::Triangles), target, keep);
     cmd.state = state;
     cmd.ctx = MakeContext(target, cmd.state);
-    const DrawContext& ctx = cmd.ctx;
-    cmd.tris.reserve(size_t(triangleCount));
+    const size_t indexCount = size_t(triangleCount) * 3;
+    cmd.indices.assign(indices, indices + indexCount);
+    uint32_t vertexCount = 0;
+    for (size_t i = 0; i < indexCount; ++i)
+        vertexCount = std::max(vertexCount, indices[i] + 1);
+    cmd.vertices.assign(vertices, vertices + vertexCount);
+    cmd.setUp = false;
+    float minX = cmd.vertices[0].x;
+    float maxX = minX;
+    float minY = cmd.vertices[0].y;
+    float maxY = minY;
+    bool finite = true;
+    for (const RasterVertex& v : cmd.vertices)
+    {
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    // Far outside the target the set-up clamps positions; such a draw is
+    // simply taken as reaching everywhere.
+    constexpr float kFar = 1.0e6f;
+    cmd.bounded = finite && minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar;
+    if (cmd.bounded)
+    {
+        cmd.left = int(std::floor(minX)) - 1;
+        cmd.right = int(std::ceil(maxX)) + 1;
+        cmd.top = int(std::floor(minY)) - 1;
+        cmd.bottom = int(std::ceil(maxY)) + 1;
+    }
+    Commit();
+}
+
+void Rasteriser::Command::SetUp()
+{
+    if (setUp)
+        return;
+    setUp = true;
+    const int triangleCount = int(indices.size() / 3);
+    tris.reserve(size_t(triangleCount));
     bool canFast = ctx.fast != FastKind::None;
     for (int i = 0; i < triangleCount; ++i)
     {
-        TriSetup& t = cmd.tris.emplace_back();
-        const uint32_t* tri = indices + 3 * i;
-        bool rect = i + 1 < triangleCount &&
-                    IsRectangle(vertices, tri, indices + 3 * (i + 1), ctx.state->cull);
+        TriSetup& t = tris.emplace_back();
+        const uint32_t* tri = indices.data() + 3 * i;
+        bool rect =
+            i + 1 < triangleCount && IsRectangle(vertices.data(), tri, tri + 3, ctx.state->cull);
         bool ok;
         if (rect)
         {
@@ -1956,22 +2386,29 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         }
         if (!ok)
         {
-            cmd.tris.pop_back();
+            tris.pop_back();
             continue;
         }
         if (canFast && !t.diffuseConst)
             canFast = false;
-        cmd.area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+        area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
     }
-    if (cmd.tris.empty())
-    {
-        cmd.Release();
-        return;
-    }
-    cmd.fast = canFast;
+    fast = canFast && !tris.empty();
     if (!canFast)
-        cmd.PrepareFlat();
-    Commit();
+        PrepareFlat();
+}
+
+bool Rasteriser::Command::Reaches(int bandFirst, int bandLast, const std::vector<int>& bandLeft,
+                                  const std::vector<int>& bandRight) const
+{
+    if (!bounded)
+        return true;
+    const int first = std::max(bandFirst, top < 0 ? 0 : top / kBandRows);
+    const int last = std::min(bandLast, bottom < 0 ? -1 : bottom / kBandRows);
+    for (int b = first; b <= last; ++b)
+        if (bandLeft[size_t(b)] <= right && left <= bandRight[size_t(b)])
+            return true;
+    return false;
 }
 
 void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
@@ -2040,14 +2477,20 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
     Commit();
 }
 
-bool Rasteriser::LastCoversTarget(const DeviceSurface& target) const
+bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 {
     if (queued_ == 0)
         return false;
-    const Command& cmd = *commands_[queued_ - 1];
+    Command& cmd = *commands_[queued_ - 1];
     if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.blendEnable ||
         cmd.state.alphaTest || cmd.state.shader || !cmd.ctx.opaqueTarget)
         return false;
+    // Only a draw over the whole target can cover it; only such a draw is
+    // set up here, ahead of its flush.
+    if (!cmd.bounded || cmd.left > 0 || cmd.top > 0 || cmd.right < target.Width() - 1 ||
+        cmd.bottom < target.Height() - 1)
+        return false;
+    cmd.SetUp();
     // A rectangle draws each of its rows whole; without blending or alpha test
     // each pixel's colour does not depend on what the pixel held.
     for (const TriSetup& t : cmd.tris)
@@ -2103,51 +2546,67 @@ void Rasteriser::LimitQueue()
 
 void Rasteriser::Flush()
 {
-    Run(nullptr);
+    Run({});
 }
 
 void Rasteriser::FlushClipped(const RowClip& clip)
 {
-    Run(&clip);
+    Run(std::span<const RowClip>(&clip, 1));
 }
 
 void Rasteriser::FlushClipped(std::span<const RowClip> clips)
 {
-    for (size_t i = 0; i < clips.size(); ++i)
-        Run(&clips[i], i + 1 == clips.size());
+    if (clips.empty())
+        Discard(); // nothing may change
+    else
+        Run(clips);
 }
 
-void Rasteriser::Run(const RowClip* clip, bool last)
+void Rasteriser::Run(std::span<const RowClip> clips)
 {
     if (queued_ == 0)
         return;
-    if (last)
-        ++flushes_;
+    ++flushes_;
+    const bool clipped = !clips.empty();
     int height = 0;
+    for (size_t i = 0; i < queued_; ++i)
+        height = std::max(height, commands_[i]->target->Height());
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    // Under clips a band whose rows all keep their pixels draws nothing, and
+    // the work is the clipped part of each draw. Each clip's widest interval
+    // of each band's rows, and of all clips together.
+    const size_t cells = size_t(bands) * clips.size();
+    clipLeft_.assign(cells, INT_MAX);
+    clipRight_.assign(cells, INT_MIN);
+    bandLeft_.assign(size_t(bands), INT_MAX);
+    bandRight_.assign(size_t(bands), INT_MIN);
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        const RowClip& clip = clips[c];
+        for (size_t y = 0; y < clip.left.size() && y < size_t(height); ++y)
+        {
+            if (clip.left[y] > clip.right[y])
+                continue;
+            const size_t b = y / kBandRows;
+            const size_t cell = c * size_t(bands) + b;
+            clipLeft_[cell] = std::min(clipLeft_[cell], clip.left[y]);
+            clipRight_[cell] = std::max(clipRight_[cell], clip.right[y]);
+            bandLeft_[b] = std::min(bandLeft_[b], clip.left[y]);
+            bandRight_[b] = std::max(bandRight_[b], clip.right[y]);
+        }
+    }
+    // Draws of triangles are set up now, those the clips leave out not at all.
     int64_t area = 0;
     for (size_t i = 0; i < queued_; ++i)
     {
-        height = std::max(height, commands_[i]->target->Height());
-        area += commands_[i]->area;
+        Command& cmd = *commands_[i];
+        if (cmd.kind == Command::Kind::Triangles && !cmd.setUp &&
+            (!clipped || cmd.Reaches(0, bands - 1, bandLeft_, bandRight_)))
+            cmd.SetUp();
+        if (!clipped)
+            area += cmd.area;
     }
-    const int bands = (height + kBandRows - 1) / kBandRows;
-    // Under a clip a band whose rows all keep their pixels draws nothing, and
-    // the work is the clipped part of each draw.
-    bandLeft_.assign(size_t(bands), INT_MAX);
-    bandRight_.assign(size_t(bands), INT_MIN);
-    if (clip)
-    {
-        for (size_t y = 0; y < clip->left.size() && y < size_t(height); ++y)
-        {
-            if (clip->left[y] > clip->right[y])
-                continue;
-            const size_t b = y / kBandRows;
-            bandLeft_[b] = std::min(bandLeft_[b], clip->left[y]);
-            bandRight_[b] = std::max(bandRight_[b], clip->right[y]);
-        }
-        area = 0;
-    }
-    auto bandKept = [&](int b) { return clip && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
+    auto bandKept = [&](int b) { return clipped && bandLeft_[size_t(b)] > bandRight_[size_t(b)]; };
     // Each band's share of the queue, in drawing order: a band then visits
     // only the triangles that reach it, however many the queue holds.
     if (bins_.size() < size_t(bands))
@@ -2165,7 +2624,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
                 if (bandKept(b))
                     continue;
                 bins_[size_t(b)].push_back({cmd, nullptr});
-                if (clip)
+                if (clipped)
                     area += int64_t(bandRight_[size_t(b)] - bandLeft_[size_t(b)] + 1) * kBandRows;
             }
             continue;
@@ -2177,7 +2636,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
             {
                 if (bandKept(b))
                     continue;
-                if (clip)
+                if (clipped)
                 {
                     const int x0 = std::max(tri.minX, bandLeft_[size_t(b)]);
                     const int x1 = std::min(tri.maxX, bandRight_[size_t(b)]);
@@ -2194,16 +2653,33 @@ void Rasteriser::Run(const RowClip* clip, bool last)
         const int y0 = index * kBandRows;
         const int y1 = y0 + kBandRows - 1;
         const std::vector<BandItem>& items = bins_[size_t(index)];
-        for (size_t i = 0; i < items.size(); ++i)
+        if (!clipped)
         {
+            for (size_t i = 0; i < items.size(); ++i)
+            {
 #if defined(__GNUC__)
-            if (i + 1 < items.size())
-                __builtin_prefetch(items[i + 1].tri);
+                if (i + 1 < items.size())
+                    __builtin_prefetch(items[i + 1].tri);
 #endif
-            items[i].command->RunBand(y0, y1, items[i].tri, clip);
+                items[i].command->RunBand(y0, y1, items[i].tri, nullptr);
+            }
+            return;
+        }
+        // The clips share no pixel: each runs the band's items in order over
+        // its own pixels, as a flush under that clip alone would.
+        for (size_t c = 0; c < clips.size(); ++c)
+        {
+            const size_t cell = c * size_t(bands) + size_t(index);
+            const int left = clipLeft_[cell];
+            const int right = clipRight_[cell];
+            if (left > right)
+                continue;
+            for (const BandItem& item : items)
+                if (!item.tri || (item.tri->minX <= right && left <= item.tri->maxX))
+                    item.command->RunBand(y0, y1, item.tri, &clips[c]);
         }
     };
-    if (area < (clip ? kParallelClippedArea : kParallelArea))
+    if (area < (clipped ? kParallelClippedArea : kParallelArea))
     {
         for (int i = 0; i < bands; ++i)
             band(i);
@@ -2212,8 +2688,7 @@ void Rasteriser::Run(const RowClip* clip, bool last)
     {
         pool_->Run(bands, band);
     }
-    if (last)
-        Discard();
+    Discard();
 }
 
 bool Rasteriser::Reads(const DeviceTexture& texture) const

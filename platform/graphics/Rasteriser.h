@@ -92,7 +92,7 @@ public:
     // The draw queued last sets every pixel of `target` to a colour of its own,
     // whatever the pixel held: an opaque rectangle over the whole target,
     // without blending, alpha test or shader.
-    bool LastCoversTarget(const DeviceSurface& target) const;
+    bool LastCoversTarget(const DeviceSurface& target);
     // Drops the queued commands on the last command's target that come before
     // it (when it covers the target, nothing they draw shows); commands on
     // other targets keep their order.
@@ -102,8 +102,8 @@ public:
     // is the very pixel a whole flush would give: the caller uses it to draw
     // again only the part of a picture that changed.
     void FlushClipped(const RowClip& clip);
-    // The same through the first `count` clips, which let through no pixel in
-    // common: one flush, the queue run once under each.
+    // The same through several clips, which let through no pixel in common:
+    // one flush, each band of rows drawn under each clip that reaches it.
     void FlushClipped(std::span<const RowClip> clips);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
@@ -128,8 +128,9 @@ private:
                          std::span<const std::shared_ptr<const void>> keepAlive);
     void Commit();
     void LimitQueue();
-    // Runs the queue under the clip; keeps it for another run unless `last`.
-    void Run(const RowClip* clip, bool last = true);
+    // Runs the queue, under the clips when there are any (they share no
+    // pixel), and empties it.
+    void Run(std::span<const RowClip> clips);
 
     struct BandItem;
 
@@ -141,9 +142,12 @@ private:
     // What each band of rows draws at a flush; kept, with its room, between flushes.
     std::vector<std::vector<BandItem>> bins_;
     uint64_t flushes_ = 0;
-    // Under a clip: the widest interval of each band's rows.
+    // Under clips: the widest interval of each band's rows, of all clips and
+    // of each clip (clip by clip, band by band).
     std::vector<int> bandLeft_;
     std::vector<int> bandRight_;
+    std::vector<int> clipLeft_;
+    std::vector<int> clipRight_;
 };
 
 } // namespace platform

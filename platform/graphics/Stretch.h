@@ -55,6 +55,13 @@ private:
     int sourceHeight_ = 0;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
+    // The columns' taps once more for the vector paths: each column's source
+    // index, and its two weights as 16-bit halves (256 - weight, weight).
+    std::vector<int32_t> columnAt_;
+    std::vector<uint32_t> columnWeights_;
+    // The target columns before this one read both their source pixels from
+    // within the source row (the last source column has no right neighbour).
+    int pairedColumns_ = 0;
     // One row of source columns blended between two source rows.
     std::vector<uint32_t> blended_;
 };

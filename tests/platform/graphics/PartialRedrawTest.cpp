@@ -4,6 +4,7 @@
 #include "DeviceFixture.h"
 #include "platform/Window.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace gfxtest;
@@ -160,6 +161,338 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", " << threads << " threads";
         }
     }
+}
+
+TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
+{
+    // A sprite blended by its texels' alpha changes nothing where its texture
+    // is clear: a moving sprite whose texture shows only part of its box is
+    // drawn again only about that part. Textures with visible texels inside,
+    // on the texture's edges (which clamped samples beyond it read too), at
+    // the corner of the clear blocks and in thin lines (whose filtered fringe
+    // a pixel beside them still shows), or none at all; sprites sliding by a
+    // fraction of a pixel, turned, scaled, mirrored, cut by the target's
+    // edges and jumping far. Each partial redraw must give the bytes of a
+    // whole redraw.
+    constexpr int tw = 40;
+    constexpr int th = 32;
+    struct Layout
+    {
+        const char* name;
+        std::function<bool(int, int)> visible;
+    };
+    const Layout layouts[] = {
+        {"a disc inside",
+         [](int x, int y) { return (x - 20) * (x - 20) * 49 + (y - 16) * (y - 16) * 100 <= 4900; }},
+        {"texels on the edges",
+         [](int x, int y)
+         {
+             return (x == 0 && y >= 10 && y <= 20) || (y == th - 1 && x >= 5 && x <= 15) ||
+                    (x == tw - 1 && y == 0);
+         }},
+        {"a texel at the corner of clear blocks", [](int x, int y) { return x == 23 && y == 15; }},
+        {"a line down", [](int x, int y) { return x == 20 && y >= 3; }},
+        {"a line across", [](int x, int y) { return y == 16 && x >= 5 && x < 35; }},
+        {"clear throughout", [](int, int) { return false; }},
+    };
+    struct Place
+    {
+        float cx, cy, degrees, scale;
+        bool mirrored = false;
+        float uvLow = 0.0f; // beyond 0 and 1 the edge texels are read
+        float uvHigh = 1.0f;
+    };
+    struct Move
+    {
+        const char* name;
+        Place from, to;
+    };
+    const Move moves[] = {
+        {"turns a little", {60.3f, 55.6f, 3.5f, 1.0f}, {61.1f, 55.2f, 4.7f, 1.0f}},
+        {"slides by a fraction", {60.3f, 55.6f, 0.0f, 1.0f}, {60.55f, 55.85f, 0.0f, 1.0f}},
+        {"slides back by a fraction", {60.3f, 55.6f, 0.0f, 1.0f}, {60.05f, 55.35f, 0.0f, 1.0f}},
+        {"larger, turned", {70.0f, 60.0f, 40.0f, 1.7f}, {70.4f, 59.1f, 42.0f, 1.7f}},
+        {"smaller, mirrored", {50.5f, 40.5f, 95.0f, 0.6f, true}, {51.0f, 40.0f, 97.0f, 0.6f, true}},
+        {"cut by the edges", {-5.0f, 10.0f, 10.0f, 1.0f}, {-4.0f, 12.5f, 11.0f, 1.0f}},
+        {"jumps far", {20.0f, 20.0f, 0.0f, 1.0f}, {120.0f, 90.0f, 180.0f, 1.0f}},
+        {"reads past the texture",
+         {60.3f, 55.6f, 2.0f, 1.0f, false, -0.3f, 1.2f},
+         {60.7f, 55.1f, 3.0f, 1.0f, false, -0.3f, 1.2f}},
+    };
+    auto quad = [](const Place& p)
+    {
+        const float r = p.degrees * 3.14159265f / 180.0f;
+        const float c = std::cos(r) * p.scale;
+        const float s = std::sin(r) * p.scale;
+        auto v = [&](float dx, float dy, float u, float w)
+        {
+            u = p.uvLow + u * (p.uvHigh - p.uvLow);
+            w = p.uvLow + w * (p.uvHigh - p.uvLow);
+            if (p.mirrored)
+                u = p.uvLow + p.uvHigh - u;
+            return Vertex{
+                p.cx + dx * c - dy * s, p.cy + dx * s + dy * c, 0, 1, 0xFFFFFFFFu, 0, u, w, u, w};
+        };
+        const float hx = tw / 2.0f;
+        const float hy = th / 2.0f;
+        return std::array<Vertex, 4>{v(-hx, -hy, 0, 0), v(-hx, hy, 0, 1), v(hx, hy, 1, 1),
+                                     v(hx, -hy, 1, 0)};
+    };
+    const auto groundTexels = Texels(kW, kH, 3);
+    const auto otherTexels = Texels(24, 18, 7);
+    for (const Layout& layout : layouts)
+    {
+        std::vector<uint32_t> texels(size_t(tw) * th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+            {
+                const uint32_t colour = (uint32_t(x * 37 + y * 91) * 2654435761u) & 0xFFFFFFu;
+                const uint32_t alpha = layout.visible(x, y) ? ((x + y) % 3 ? 255u : 128u) : 0u;
+                texels[size_t(y) * tw + x] = (alpha << 24) | colour;
+            }
+        for (const Move& move : moves)
+        {
+            // The sprite between an unchanged sprite and a veil over all.
+            struct Textures
+            {
+                std::shared_ptr<DeviceTexture> ground, other, sprite;
+            };
+            auto draw = [&](DeviceFixture& f, const Textures& t, const Place& place, float otherX)
+            {
+                f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+                f.UseTextureTimesDiffuse(t.ground, true);
+                f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+                f.BlendAlpha();
+                f.UseTextureTimesDiffuse(t.other, true);
+                f.DrawQuads({DeviceFixture::Rect(otherX, 45, otherX + 24, 63, 0xFFFFFFFFu)});
+                f.UseTextureTimesDiffuse(t.sprite, true);
+                f.DrawQuads({quad(place)});
+                f.UseDiffuseOnly();
+                f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0x40102030u)});
+            };
+            auto textures = [&](DeviceFixture& f)
+            {
+                return Textures{f.MakeTexture(kW, kH, groundTexels),
+                                f.MakeTexture(24, 18, otherTexels), f.MakeTexture(tw, th, texels)};
+            };
+            // The first frame starts from the device's initial states, which
+            // the frame's hash sees; from the second on every frame starts
+            // alike. The sprite moves, stays while the other sprite moves
+            // (what was found of it stays with it), and moves back.
+            struct Frame
+            {
+                Place place;
+                float otherX;
+            };
+            DeviceFixture again(kW, kH);
+            const Textures mine = textures(again);
+            int step = 0;
+            for (const Frame& frame :
+                 {Frame{move.from, 50}, Frame{move.from, 50}, Frame{move.to, 50},
+                  Frame{move.to, 80}, Frame{move.from, 80}})
+            {
+                draw(again, mine, frame.place, frame.otherX);
+                again.device->Present(nullptr);
+                if (++step < 3)
+                    continue;
+                DeviceFixture fresh(kW, kH);
+                draw(fresh, textures(fresh), frame.place, frame.otherX);
+                fresh.device->Present(nullptr);
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh))
+                    << layout.name << ", " << move.name << ", frame " << step;
+            }
+            EXPECT_EQ(again.device->PartialRedraws(), 4u) << layout.name << ", " << move.name;
+        }
+    }
+
+    // What goes to the window is the part about the disc, not the sprite's box.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    {
+        WindowDesc desc;
+        desc.width = kW;
+        desc.height = kH;
+        auto window = Window::Create(desc);
+        ASSERT_NE(window, nullptr) << Window::LastError();
+        DeviceFixture f(kW, kH);
+        PresentParameters pp = f.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        ASSERT_EQ(f.device->Reset(pp), Result::Ok);
+        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        std::vector<uint32_t> disc(size_t(tw) * th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                disc[size_t(y) * tw + x] = layouts[0].visible(x, y) ? 0xFF80C040u : 0x00FFFFFFu;
+        auto sprite = f.MakeTexture(tw, th, disc);
+        auto ground = f.MakeTexture(kW, kH, groundTexels);
+        // The first picture goes to the window whole, and so may the next
+        // (the window reports it was shown; the first frame also started
+        // from the device's initial states): only the third is measured.
+        uint64_t copied = 0;
+        for (const Place& place : {moves[0].from, moves[0].from, moves[0].to})
+        {
+            copied = f.device->WindowPixelsCopied();
+            f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+            f.UseTextureTimesDiffuse(ground, true);
+            f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+            f.BlendAlpha();
+            f.UseTextureTimesDiffuse(sprite, true);
+            f.DrawQuads({quad(place)});
+            f.device->Present(nullptr);
+        }
+        EXPECT_EQ(f.device->PartialRedraws(), 2u);
+        // The disc is 20 x 14 texels of the sprite's 40 x 32.
+        EXPECT_LE(f.device->WindowPixelsCopied() - copied, uint64_t(tw * th) / 2);
+    }
+    Window::UnregisterClass();
+}
+
+TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
+{
+    // A dialog drawn over a moving sprite hides it where the dialog's texels
+    // are solid: there the sprite's move changes nothing, and nothing of it
+    // goes to the window. Where the dialog's texels let the picture through
+    // (its clear corner and its half-clear border), where it is drawn before
+    // the sprite, tinted partly clear or itself changing, it hides nothing.
+    // Dialogs scaled and mirrored hide alike. Every partial redraw must give
+    // the bytes of a whole redraw, frame after frame.
+    constexpr int dw = 60;
+    constexpr int dh = 40;
+    std::vector<uint32_t> dialogTexels(size_t(dw) * dh);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+        {
+            // Solid inside, clear corners at the top and bottom left, a
+            // border of alpha 128 on the right.
+            const bool corner = x + y < 12 || x + (dh - 1 - y) < 12;
+            const uint32_t alpha = corner ? 0u : (x >= dw - 4 ? 128u : 255u);
+            dialogTexels[size_t(y) * dw + x] =
+                (alpha << 24) | (uint32_t(x * 7 + y * 13) & 0xFFFFFF);
+        }
+    struct Dialog
+    {
+        float x0, y0, x1, y1;
+        bool mirrored = false;
+        uint32_t colour = 0xFFFFFFFFu;
+    };
+    struct Case
+    {
+        const char* name;
+        Dialog dialog;
+        bool dialogFirst;     // drawn before the sprite
+        bool dialogMoves;     // the dialog changes with the sprite
+        int spriteX, spriteY; // where the sprite starts; it moves 2 right, 1 down
+        bool hidden;          // nothing of the move goes to the window
+    };
+    const Case cases[] = {
+        {"under the dialog", {40, 30, 100, 70}, false, false, 70, 45, true},
+        {"half under its edge", {40, 30, 100, 70}, false, false, 30, 45, false},
+        {"under its clear corner", {40, 30, 100, 70}, false, false, 36, 26, false},
+        {"under its lower clear corner", {40, 30, 100, 70}, false, false, 41, 58, false},
+        {"under its half clear border", {40, 30, 100, 70}, false, false, 95, 50, false},
+        {"over the dialog", {40, 30, 100, 70}, true, false, 70, 45, false},
+        {"under a dialog tinted partly clear",
+         {40, 30, 100, 70, false, 0xC0FFFFFFu},
+         false,
+         false,
+         70,
+         45,
+         false},
+        {"under a dialog that moves", {40, 30, 100, 70}, false, true, 70, 45, false},
+        {"under a larger dialog", {20, 10, 110, 70}, false, false, 60, 35, true},
+        {"under a larger dialog's lower clear corner",
+         {20, 10, 110, 70},
+         false,
+         false,
+         21,
+         56,
+         false},
+        {"under a mirrored dialog", {40, 30, 100, 70, true}, false, false, 70, 45, true},
+    };
+    const auto groundTexels = Texels(kW, kH, 3);
+    const auto spriteTexels = Texels(16, 12, 7);
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    for (const Case& c : cases)
+    {
+        struct Textures
+        {
+            std::shared_ptr<DeviceTexture> ground, sprite, dialog;
+        };
+        auto textures = [&](DeviceFixture& f)
+        {
+            return Textures{f.MakeTexture(kW, kH, groundTexels),
+                            f.MakeTexture(16, 12, spriteTexels),
+                            f.MakeTexture(dw, dh, dialogTexels)};
+        };
+        // A frame: the ground, the sprite and the dialog in the case's order,
+        // and a small mark that moves every frame after all of them.
+        auto draw = [&](DeviceFixture& f, const Textures& t, int step)
+        {
+            f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+            f.UseTextureTimesDiffuse(t.ground, true);
+            f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+            f.BlendAlpha();
+            auto dialog = [&]
+            {
+                Dialog d = c.dialog;
+                if (c.dialogMoves)
+                    d.x0 += float(step), d.x1 += float(step);
+                auto quad = DeviceFixture::Rect(d.x0, d.y0, d.x1, d.y1, d.colour);
+                if (d.mirrored)
+                    for (Vertex& v : quad)
+                        v.u = v.u2 = 1.0f - v.u;
+                f.UseTextureTimesDiffuse(t.dialog, true);
+                f.DrawQuads({quad});
+            };
+            if (c.dialogFirst)
+                dialog();
+            const float sx = float(c.spriteX + 2 * step);
+            const float sy = float(c.spriteY + step);
+            f.UseTextureTimesDiffuse(t.sprite, true);
+            f.DrawQuads({DeviceFixture::Rect(sx, sy, sx + 16, sy + 12, 0xFFFFFFFFu)});
+            if (!c.dialogFirst)
+                dialog();
+            f.UseDiffuseOnly();
+            f.DrawQuads(
+                {DeviceFixture::Rect(float(140 - step), 5, float(143 - step), 8, 0xFF20C020u)});
+        };
+        WindowDesc desc;
+        desc.width = kW;
+        desc.height = kH;
+        auto window = Window::Create(desc);
+        ASSERT_NE(window, nullptr) << Window::LastError();
+        DeviceFixture again(kW, kH);
+        PresentParameters pp = again.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        ASSERT_EQ(again.device->Reset(pp), Result::Ok);
+        again.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        const Textures mine = textures(again);
+        // The first frames go to the window whole (the device's initial
+        // states, the window shown). The mark's own part is its two places,
+        // 3 x 3 pixels a pixel apart, in the boxes of its draws with their
+        // margins: 8 x 7 pixels.
+        draw(again, mine, 0);
+        again.device->Present(nullptr);
+        draw(again, mine, 0);
+        again.device->Present(nullptr);
+        for (int step = 1; step <= 3; ++step)
+        {
+            const uint64_t copied = again.device->WindowPixelsCopied();
+            draw(again, mine, step);
+            again.device->Present(nullptr);
+            const uint64_t part = again.device->WindowPixelsCopied() - copied;
+            if (c.hidden)
+                EXPECT_EQ(part, 8u * 7) << c.name << ", frame " << step;
+            else
+                EXPECT_GT(part, 8u * 7) << c.name << ", frame " << step;
+            DeviceFixture fresh(kW, kH);
+            fresh.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+            draw(fresh, textures(fresh), step);
+            fresh.device->Present(nullptr);
+            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", frame " << step;
+        }
+        EXPECT_EQ(again.device->PartialRedraws(), 4u) << c.name;
+    }
+    Window::UnregisterClass();
 }
 
 TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)

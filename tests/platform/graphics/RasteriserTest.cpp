@@ -11,14 +11,17 @@ using namespace gfxtest;
 namespace
 {
 
-std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uint32_t color)
+// A square sprite turned about its centre, showing its texture from
+// coordinates uvLo to uvHi (beyond 0 and 1 it reads the clamped edge texels).
+std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uint32_t color,
+                              float uvLo = 0.0f, float uvHi = 1.0f)
 {
     float r = degrees * 3.14159265f / 180.0f;
     float c = std::cos(r) * half;
     float s = std::sin(r) * half;
     auto v = [&](float dx, float dy, float u, float w)
     { return Vertex{cx + dx * c - dy * s, cy + dx * s + dy * c, 0, 1, color, 0, u, w, u, w}; };
-    return {v(-1, -1, 0, 0), v(-1, 1, 0, 1), v(1, 1, 1, 1), v(1, -1, 1, 0)};
+    return {v(-1, -1, uvLo, uvLo), v(-1, 1, uvLo, uvHi), v(1, 1, uvHi, uvHi), v(1, -1, uvHi, uvLo)};
 }
 
 // Textured quads alpha-blended over a clear, through the sprite paths or,
@@ -153,30 +156,45 @@ TEST(Rasteriser, TexturedFastPathMatchesTheGeneralCascade)
 
 TEST(Rasteriser, RotatedSpritesGiveTheSameBytesAsTheGeneralPath)
 {
-    // Rotated sprites take the vector sampler four pixels at a time; the
+    // Rotated sprites take the vector samplers a run of pixels at a time (the
+    // baseline's four or the wider eight, the rest of a row one by one); the
     // general cascade samples one pixel at a time. Odd texture sizes, angles
     // that step texels up, down and backwards, sprites cut by the surface's
-    // edges and texels clamped at the texture's edges must all agree.
+    // edges and texels clamped at the texture's edges must all agree, as must
+    // sprites that read far past their texture: in runs where some samples
+    // read two texels side by side and others the one clamped edge texel
+    // twice, where every sample reads the clamped corner, and where the
+    // coordinates no longer fit the vector lanes.
     std::vector<uint32_t> texels(13 * 9);
     for (size_t i = 0; i < texels.size(); ++i)
         texels[i] = uint32_t(i * 0x9E3779B9u) ^ (i % 4 == 0 ? 0xFF000000u : 0u);
     struct Case
     {
         float cx, cy, half, degrees;
+        float uvLo = 0.0f;
+        float uvHi = 1.0f;
     };
     const Case cases[] = {
-        {20.3f, 17.6f, 15, 0.4f}, {31.7f, 22.2f, 19, 33},  {10.1f, 40.9f, 25, 91.5f},
-        {44.4f, 5.5f, 21, 181},   {25.0f, 25.0f, 30, 277}, {60.2f, 30.8f, 12, -12.5f},
+        {20.3f, 17.6f, 15, 0.4f},
+        {31.7f, 22.2f, 19, 33},
+        {10.1f, 40.9f, 25, 91.5f},
+        {44.4f, 5.5f, 21, 181},
+        {25.0f, 25.0f, 30, 277},
+        {60.2f, 30.8f, 12, -12.5f},
+        {32.4f, 24.3f, 28, 7.5f, -0.75f, 1.8f},
+        {30.0f, 20.0f, 20, 40, 900.0f, 901.0f},
+        {34.0f, 26.0f, 23, -25, -30000.0f, 30000.0f},
     };
     for (uint32_t color : {0xFFFFFFFFu, Argb(180, 255, 128, 40)})
-    {
-        std::vector<std::array<Vertex, 4>> quads;
         for (const Case& c : cases)
-            quads.push_back(Rotated(c.cx, c.cy, c.half, c.degrees, color));
-        EXPECT_EQ(DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, false),
-                  DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, true))
-            << std::hex << color;
-    }
+        {
+            const std::vector<std::array<Vertex, 4>> quads = {
+                Rotated(c.cx, c.cy, c.half, c.degrees, color, c.uvLo, c.uvHi)};
+            EXPECT_EQ(DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, false),
+                      DrawTexturedQuads(64, 48, 0xFF204060u, 13, 9, texels, quads, true))
+                << std::hex << color << std::dec << ", turned " << c.degrees << ", texture from "
+                << c.uvLo << " to " << c.uvHi;
+        }
 }
 
 TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
@@ -185,8 +203,10 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
     // clear. The clear texels here have colours (a skipped sample must give
     // what a blended clear sample gives), and the few visible texels sit on
     // the edges and corners of the skipped blocks and of the texture, where a
-    // box that misses a neighbour would drop a filtered pixel. After a write
-    // into a clear part the sprite must show it.
+    // box that misses a neighbour would drop a filtered pixel; sprites turned
+    // a little, forwards and backwards, read runs of pixels from one pair of
+    // texel rows, which end at every column. After a write into a clear part
+    // the sprite must show it.
     const int tw = 29;
     const int th = 21;
     std::vector<uint32_t> texels(size_t(tw) * th);
@@ -208,8 +228,10 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
         float cx, cy, half, degrees;
     };
     const Case cases[] = {
-        {30.3f, 24.6f, 22, 3.5f}, {31.7f, 22.2f, 40, 33}, {20.1f, 30.9f, 14, 91.5f},
-        {44.4f, 15.5f, 27, 181},  {32.0f, 24.0f, 8, 277}, {50.2f, 30.8f, 30, -12.5f},
+        {30.3f, 24.6f, 22, 3.5f},   {31.7f, 22.2f, 40, 33},      {20.1f, 30.9f, 14, 91.5f},
+        {44.4f, 15.5f, 27, 181},    {32.0f, 24.0f, 8, 277},      {50.2f, 30.8f, 30, -12.5f},
+        {30.9f, 24.2f, 22, 0.3f},   {31.4f, 23.6f, 21, -0.7f},   {29.6f, 25.1f, 23, 1.1f},
+        {30.2f, 23.9f, 20, 179.6f}, {30.5f, 24.5f, 14.5f, 0.6f}, {29.8f, 24.1f, 14.5f, -0.4f},
     };
     auto draw = [&](bool general, uint32_t color)
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +88,84 @@ TEST(Stretch, ASameSizeStretchCopiesAndAFlatPictureStaysFlat)
         EXPECT_EQ(out.pixels,
                   std::vector<uint32_t>(size_t(c.targetWidth) * c.targetHeight, 0xFF8033C7u))
             << c.targetWidth << "x" << c.targetHeight;
+    }
+}
+
+TEST(Stretch, EveryTargetPixelWeighsTheSourcePixelsAboutItsCentre)
+{
+    // The rule of the first test pixel by pixel over pictures whose rows the
+    // vector paths stretch many pixels at a time, with remainders and parts
+    // that start and end at odd columns: each target centre falls at
+    // ((d + 1/2) * source / target - 1/2) source pixels, rounded to 1/256 and
+    // clamped to the edges; the two rows about it are weighed first, then the
+    // two columns, each byte truncated.
+    struct Tap
+    {
+        int at;
+        uint32_t weight;
+    };
+    auto centre = [](int d, int source, int target)
+    {
+        const double p = ((d + 0.5) * source / target - 0.5) * 256.0;
+        const int64_t q = int64_t(std::floor(p + 0.5));
+        if (q <= 0)
+            return Tap{0, 0};
+        if ((q >> 8) >= source - 1)
+            return Tap{source - 1, 0};
+        return Tap{int(q >> 8), uint32_t(q & 255)};
+    };
+    auto mix = [](uint32_t a, uint32_t b, uint32_t w)
+    {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= ((((a >> shift) & 255) * (256 - w) + ((b >> shift) & 255) * w) >> 8) << shift;
+        return out;
+    };
+    struct Case
+    {
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+        IntRectLTRB part;
+    };
+    const Case cases[] = {
+        {1024, 768, 1280, 1024, {0, 0, 1280, 1024}},
+        {1024, 768, 1280, 1024, {3, 5, 1001, 9}},
+        {1024, 768, 1920, 1080, {1901, 1070, 1920, 1080}},
+        {160, 120, 100, 70, {0, 0, 100, 70}},
+        {37, 29, 83, 61, {0, 0, 83, 61}},
+        {37, 29, 83, 61, {9, 2, 74, 60}},
+    };
+    Stretch stretch;
+    for (const Case& c : cases)
+    {
+        const Picture source = Noise(c.sourceWidth, c.sourceHeight, 11);
+        std::vector<uint32_t> window(size_t(c.targetWidth) * c.targetHeight, 0xDEADBEEFu);
+        stretch.SetSizes(c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight);
+        stretch.Run(source.pixels.data(), size_t(c.sourceWidth) * 4,
+                    reinterpret_cast<uint8_t*>(window.data()), size_t(c.targetWidth) * 4, c.part);
+        int wrong = 0;
+        for (int y = 0; y < c.targetHeight; ++y)
+        {
+            const Tap ty = centre(y, c.sourceHeight, c.targetHeight);
+            const uint32_t* r0 = source.pixels.data() + size_t(ty.at) * c.sourceWidth;
+            const uint32_t* r1 = ty.weight != 0 ? r0 + c.sourceWidth : r0;
+            for (int x = 0; x < c.targetWidth; ++x)
+            {
+                const bool inPart =
+                    x >= c.part.left && x < c.part.right && y >= c.part.top && y < c.part.bottom;
+                uint32_t expected = 0xDEADBEEFu;
+                if (inPart)
+                {
+                    const Tap tx = centre(x, c.sourceWidth, c.targetWidth);
+                    const int next = tx.weight != 0 ? tx.at + 1 : tx.at;
+                    expected = mix(mix(r0[tx.at], r1[tx.at], ty.weight),
+                                   mix(r0[next], r1[next], ty.weight), tx.weight);
+                }
+                wrong += window[size_t(y) * c.targetWidth + x] != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.sourceWidth << "x" << c.sourceHeight << " over " << c.targetWidth
+                            << "x" << c.targetHeight << ", part from " << c.part.left << ","
+                            << c.part.top << " to " << c.part.right << "," << c.part.bottom;
     }
 }
 
