@@ -405,17 +405,21 @@ void GameAppBase::Tick()
     const uint32_t t0 = services.clock();
     runTimeMs = t0 - startTime;
     Update(frameTimeStep);
-    Draw();
-    holdFrame = calmShowMs != 0 && graphics != nullptr && !lowCpuMode &&
-                t0 - lastInputMs >= calmAfterMs && t0 - lastShownMs < calmShowMs &&
-                graphics->LastPresentSmall();
-    Present();
-    if (!holdFrame)
+    // Nothing reads a calm screen's pictures between the ones it shows, so
+    // those frames are neither drawn nor presented.
+    const bool skipFrame = calmShowMs != 0 && graphics != nullptr && !lowCpuMode &&
+                           t0 - lastInputMs >= calmAfterMs && t0 - lastShownMs < calmShowMs &&
+                           graphics->LastPresentSmall();
+    if (!skipFrame)
+    {
+        Draw();
+        Present();
         lastShownMs = t0;
-    if (graphics != nullptr && graphics->LastPresentUnchanged())
-        ++unchangedFrames;
-    else
-        unchangedFrames = 0;
+        if (graphics != nullptr && graphics->LastPresentUnchanged())
+            ++unchangedFrames;
+        else
+            unchangedFrames = 0;
+    }
 
     const uint32_t elapsed = services.clock() - t0;
     float dt = static_cast<float>(elapsed) * 0.001f;
@@ -568,10 +572,7 @@ void GameAppBase::Present()
 {
     if (graphics == nullptr)
         return;
-    if (holdFrame)
-        graphics->HoldFrame();
-    else
-        graphics->Present();
+    graphics->Present();
 }
 
 void GameAppBase::DrawAndCapture(const IntRect& source, const IntPoint& size, ImageData& out)

@@ -153,16 +153,14 @@ public:
     int32_t unchangedFrames = 0;
     // A calm screen: nobody has given input for `calmAfterMs` and the last
     // picture shown changed little (a palm swaying, a few walkers). Its frames
-    // are still updated and drawn at the usual rate, so the game runs as
-    // always, but a picture is shown only every `calmShowMs`; the frames in
-    // between are held by the device and never drawn. Any input, a window
-    // change or a large change on screen shows every frame again. 0: every
-    // frame is shown.
+    // are still updated at the usual rate, so the game runs as always, but a
+    // picture is drawn and shown only every `calmShowMs`; the window keeps the
+    // last one in between. Any input, a window change or a large change on
+    // screen shows every frame again. 0: every frame is shown.
     uint32_t calmAfterMs = 2000;
     uint32_t calmShowMs = 30;
     uint32_t lastInputMs = 0;
     uint32_t lastShownMs = 0;
-    bool holdFrame = false;
     bool lowCpuMode = false;
     uint32_t runTimeMs = 0;
     bool cursorVisible = true;

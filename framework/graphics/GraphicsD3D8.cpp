@@ -59,11 +59,6 @@ void GraphicsD3D8::Present()
     impl->Present();
 }
 
-void GraphicsD3D8::HoldFrame()
-{
-    impl->Present(true);
-}
-
 void GraphicsD3D8::Clear(Color color)
 {
     impl->Clear(color);

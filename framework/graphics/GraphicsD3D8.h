@@ -27,7 +27,6 @@ public:
     void Present() override;
     bool LastPresentUnchanged() const override;
     bool LastPresentSmall() const override;
-    void HoldFrame() override;
     void Clear(Color color) override;
     void SetAlphaTest(int function, uint8_t reference) override;
     void SetBlendMode(int mode) override;

@@ -391,17 +391,14 @@ void GraphicsD3D8Impl::EndFrame()
     TRACE_END("GraphicsD3D8Impl::EndFrame")
 }
 
-void GraphicsD3D8Impl::Present(bool hold)
+void GraphicsD3D8Impl::Present()
 {
     if (!device)
         return;
     platform::IntRectLTRB source{0, 0, usedWidth, usedHeight};
     const bool whole = int(presentParams.backBufferWidth) == usedWidth &&
                        int(presentParams.backBufferHeight) == usedHeight;
-    if (hold)
-        lastResult = device->HoldFrame(whole ? nullptr : &source);
-    else
-        lastResult = device->Present(whole ? nullptr : &source);
+    lastResult = device->Present(whole ? nullptr : &source);
     if (lastResult == Result::DeviceLost)
     {
         LogPrintf("Direct3D device lost.\n");

@@ -100,8 +100,7 @@ public:
     void GetDeviceDescription(GraphicsDeviceDescription& out);
     void BeginFrame();
     void EndFrame();
-    // hold: end the frame with the device's HoldFrame instead.
-    void Present(bool hold = false);
+    void Present();
     void Clear(Color color);
     void ResetDevice();
     void ReleaseDeviceResources();

@@ -91,9 +91,6 @@ public:
     virtual bool LastPresentUnchanged() const { return false; }
     // The last present changed a little of the picture on screen.
     virtual bool LastPresentSmall() const { return false; }
-    // Ends the frame without showing it where the device can: its picture is
-    // made only if something reads it; the window keeps the last one shown.
-    virtual void HoldFrame() { Present(); }
     virtual void Clear(Color) {}
     virtual void SetAlphaTest(int /*function*/, uint8_t /*reference*/) {}
     virtual void SetBlendMode(int /*mode*/) {}

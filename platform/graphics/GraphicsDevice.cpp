@@ -502,9 +502,6 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     shownPixels_.clear();
     frameCleared_ = false;
     shownDrawsValid_ = false;
-    heldFrame_ = false;
-    afterHold_ = false;
-    previousValid_ = false;
     frameDraws_.clear();
     frameShapes_.Clear();
     shownShapes_.Clear();
@@ -591,7 +588,6 @@ Result GraphicsDevice::Clear(uint32_t argb)
     if (lost_)
         return Result::Ok;
     uint32_t v = backBuffer_->Opaque() ? (argb | 0xFF000000u) : argb;
-    SettleHeldFrame(true);
     rasteriser_->QueueClear(*backBuffer_, v);
     // Nothing drawn before a clear shows: the frame's picture starts here.
     frameHash_ = 0;
@@ -620,7 +616,6 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     }
     if (lost_)
         return Result::DeviceLost;
-    SettleHeldFrame(false);
     IntRectLTRB r{0, 0, backBuffer_->Width(), backBuffer_->Height()};
     if (source)
     {
@@ -671,16 +666,8 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         presenter_->Show(*backBuffer_, r, !unchanged,
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
                                  : std::span<const IntRectLTRB>());
-    // After a held frame the window's picture is older than the frame before
-    // this one; whether the frame repeats its predecessor is told as if that
-    // one had been shown, so that what follows from it does not change.
-    lastPresentUnchanged_ = afterHold_ ? SameAsPrevious(frameHash_, r) : unchanged;
+    lastPresentUnchanged_ = unchanged;
     lastPresentSmall_ = !unchanged && partial && dirtyArea_ * 4 < int64_t(count);
-    afterHold_ = false;
-    previousHash_ = frameHash_;
-    previousRect_ = r;
-    previousCleared_ = frameCleared_;
-    previousValid_ = frameComparable_;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
     shownDrawsValid_ = frameCleared_ && frameComparable_;
@@ -701,60 +688,6 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         WriteBackBufferPng(shared_->config.presentDumpPath, &r);
     shownVersion_ = backBuffer_->Version();
     return Result::Ok;
-}
-
-Result GraphicsDevice::HoldFrame(const IntRectLTRB* source)
-{
-    // Only a frame that starts from a clear can be dropped whole; one that
-    // draws over the last picture, a lost device and a device that writes each
-    // present to a file present at once.
-    if (lost_ || heldFrame_ || !frameCleared_ || !frameComparable_ || !shownValid_ ||
-        !shared_->config.presentDumpPath.empty())
-        return Present(source);
-    IntRectLTRB r{0, 0, backBuffer_->Width(), backBuffer_->Height()};
-    if (source)
-        r = *source;
-    const uint64_t version = backBuffer_->Version();
-    const uint64_t hash = HashBytes(frameHash_, &version, sizeof version);
-    // A frame that repeats the picture on screen costs nothing to present.
-    if (shownCleared_ && hash == shownHash_ && r.left == shownRect_.left &&
-        r.top == shownRect_.top && r.right == shownRect_.right && r.bottom == shownRect_.bottom)
-        return Present(source);
-    Log("HoldFrame");
-    heldFrame_ = true;
-    ++heldFrames_;
-    lastPresentUnchanged_ = SameAsPrevious(hash, r);
-    afterHold_ = true;
-    previousHash_ = hash;
-    previousRect_ = r;
-    previousCleared_ = true;
-    previousValid_ = true;
-    frameDraws_.clear();
-    frameShapes_.Clear();
-    frameHash_ = 0;
-    frameCleared_ = false;
-    frameComparable_ = true;
-    return Result::Ok;
-}
-
-bool GraphicsDevice::SameAsPrevious(uint64_t hash, const IntRectLTRB& r) const
-{
-    return previousValid_ && frameComparable_ && frameCleared_ && previousCleared_ &&
-           hash == previousHash_ && r.left == previousRect_.left && r.top == previousRect_.top &&
-           r.right == previousRect_.right && r.bottom == previousRect_.bottom;
-}
-
-void GraphicsDevice::SettleHeldFrame(bool frameStarts)
-{
-    if (!heldFrame_)
-        return;
-    heldFrame_ = false;
-    if (frameStarts && rasteriser_->FlushCount() == flushesAtPresent_)
-        return;
-    shownValid_ = false;
-    shownDrawsValid_ = false;
-    shownSteady_ = false;
-    shownPixels_.clear();
 }
 
 uint64_t GraphicsDevice::WindowPresents() const
@@ -1381,7 +1314,6 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         // Every pixel gets this draw's colour whatever it held: like a clear,
         // nothing drawn before shows, and the frame's picture starts here.
         rasteriser_->DropHiddenByLast();
-        SettleHeldFrame(true);
         frameHash_ = 0;
         frameBase_ = kCoverBase;
         frameDraws_.clear();

@@ -193,11 +193,6 @@ public:
     Result Clear(uint32_t argb);
     // Presents the whole back buffer, or the source rectangle stretched over the window.
     Result Present(const IntRectLTRB* source);
-    // Ends a frame without showing it: a frame that began with a clear keeps
-    // its draws queued, to be drawn only if something reads the back buffer
-    // before the next clear drops them; the window keeps the picture shown
-    // last. Any other frame is presented as Present does.
-    Result HoldFrame(const IntRectLTRB* source);
 
     Result SetRenderState(RenderState state, uint32_t value);
     Result SetTextureStageState(uint32_t stage, StageState state, uint32_t value);
@@ -237,8 +232,6 @@ public:
     // The last Present showed a picture that differs from the one before it
     // in under a quarter of its pixels (a frame drawn again only in part).
     bool LastPresentSmall() const { return lastPresentSmall_; }
-    // Frames ended with HoldFrame and not shown.
-    uint64_t HeldFrames() const { return heldFrames_; }
     // Presents whose frame was drawn again only where it differs from the
     // frame shown before it.
     uint64_t PartialRedraws() const { return dirtyFlushes_; }
@@ -313,24 +306,6 @@ private:
     std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
     bool lastPresentUnchanged_ = false;
     bool lastPresentSmall_ = false;
-    // A held frame's draws are queued (or were drawn for a reader) while the
-    // window shows the frame presented before it.
-    bool heldFrame_ = false;
-    uint64_t heldFrames_ = 0;
-    // The frame before the current one, shown or held: LastPresentUnchanged
-    // compares with it, as it would had every frame been shown.
-    bool afterHold_ = false;
-    bool previousValid_ = false;
-    bool previousCleared_ = false;
-    uint64_t previousHash_ = 0;
-    IntRectLTRB previousRect_{};
-    bool SameAsPrevious(uint64_t hash, const IntRectLTRB& r) const;
-    // When the next frame starts (a clear, a draw over the whole target) or
-    // is presented: a held frame that nobody read has left the back buffer as
-    // shown, and the start has dropped its queued draws. One that was drawn for
-    // a reader, or whose draws are still queued under the next frame's, leaves
-    // the back buffer unlike the picture shown: the next present draws all.
-    void SettleHeldFrame(bool frameStarts);
 
     // Each draw of the frame since its clear, and of the frame shown last: its
     // hash (as in the frame's hash) and the pixels it may reach. A frame that

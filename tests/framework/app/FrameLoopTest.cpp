@@ -444,9 +444,9 @@ TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
 TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
 {
     // Frames of 10 ms. With no input for calmAfterMs (50) and a last picture
-    // that changed little, a picture is shown only every calmShowMs (30) and
-    // the frames between are held; every frame is still updated and drawn.
-    // 'P' a frame presented, 'H' a frame held.
+    // that changed little, a picture is drawn and shown only every calmShowMs
+    // (30); the frames between are only updated. 'P' a frame drawn and
+    // presented, '-' a frame only updated.
     struct Case
     {
         const char* name;
@@ -457,8 +457,8 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
         std::string frames;
     };
     const Case cases[] = {
-        {"calm after 50 ms", true, -1, false, 30, "PPPPPHHPHHPHHPH"},
-        {"input shows every frame again", true, 7, false, 30, "PPPPPHHPPPPPHHP"},
+        {"calm after 50 ms", true, -1, false, 30, "PPPPP--P--P--P-"},
+        {"input shows every frame again", true, 7, false, 30, "PPPPP--PPPPP--P"},
         {"large changes are all shown", false, -1, false, 30, "PPPPPPPPPPPPPPP"},
         {"while loading every frame is shown", true, -1, true, 100, "PPPPPPPPPPPPPPP"},
         {"no calm rate", true, -1, false, 0, "PPPPPPPPPPPPPPP"},
@@ -467,13 +467,13 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
     {
         using RecordingGraphics::RecordingGraphics;
         bool LastPresentSmall() const override { return small; }
-        void HoldFrame() override { calls.push_back("Hold"); }
         bool small = true;
     };
     struct CountingApp : GameAppBase
     {
-        CountingApp(AppServices services, FakeMachine& machine, const Case& c)
-            : GameAppBase(std::move(services)), machine(machine), c(c)
+        CountingApp(AppServices services, FakeMachine& machine, const Case& c,
+                    std::vector<std::string>& calls)
+            : GameAppBase(std::move(services)), machine(machine), c(c), calls(calls)
         {
         }
         void Update(float dt) override
@@ -486,6 +486,7 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
                 move.y = 4;
                 machine.events.Push(move);
             }
+            calls.push_back("Update");
             GameAppBase::Update(dt);
             machine.now += 10;
             if (++frame == int(c.frames.size()))
@@ -493,6 +494,7 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
         }
         FakeMachine& machine;
         const Case& c;
+        std::vector<std::string>& calls;
         int frame = 0;
     };
     for (const Case& c : cases)
@@ -506,19 +508,36 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
             g->small = c.small;
             return g;
         };
-        CountingApp app(std::move(services), machine, c);
+        CountingApp app(std::move(services), machine, c, calls);
         app.calmAfterMs = 50;
         app.calmShowMs = c.calmShowMs;
         app.lowCpuMode = c.lowCpu;
         app.Run();
+        // Each frame's calls from its update to the next one's: a frame
+        // shown is drawn and presented, any other neither.
         std::string frames;
+        int begun = 0;
+        int presented = 0;
         for (const std::string& call : calls)
-            if (call == "Present" || call == "Hold")
-                frames += call[0];
+        {
+            if (call == "Update")
+            {
+                if (!frames.empty())
+                {
+                    EXPECT_EQ(begun, presented) << c.name << ", frame " << frames.size();
+                }
+                frames += '-';
+                begun = presented = 0;
+            }
+            else if (call == "BeginFrame" && !frames.empty())
+                ++begun;
+            else if (call == "Present" && !frames.empty())
+            {
+                ++presented;
+                frames.back() = 'P';
+            }
+        }
         EXPECT_EQ(frames, c.frames) << c.name;
         EXPECT_EQ(app.frame, int(c.frames.size())) << c.name;
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"),
-                  std::ptrdiff_t(c.frames.size()))
-            << c.name << ": every frame is drawn";
     }
 }

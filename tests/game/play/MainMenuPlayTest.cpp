@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace play;
 
@@ -45,6 +46,52 @@ TEST(MainMenuPlay, ANewPlayerSeesTheLoadingScreenTheMenuAndGivesTheirName)
     EXPECT_EQ(0, game.RunToEnd(1000));
     const std::string profiles = game.ReadUserFile("profiles.xml");
     EXPECT_NE(profiles.find("Ann"), std::string::npos) << profiles;
+}
+
+// The menu's picture after each of `frames` frames, one letter a frame: 'N'
+// a new picture, '=' the one before it again.
+std::string PicturesOfFrames(PlayDriver& game, int frames)
+{
+    std::string shown;
+    ImageData last = game.Capture();
+    for (int i = 0; i < frames; ++i)
+    {
+        game.Frames(1);
+        ImageData now = game.Capture();
+        const bool same = now.pixels.GetCount() == last.pixels.GetCount() &&
+                          std::equal(now.pixels.begin(), now.pixels.end(), last.pixels.begin());
+        shown += same ? '=' : 'N';
+        last = std::move(now);
+    }
+    return shown;
+}
+
+TEST(MainMenuPlay, AnUntouchedMenuShowsANewPictureOnlyEveryThirdFrame)
+{
+    // The palms sway and the villagers walk under the name question: every
+    // frame differs a little. Two seconds after the last input the game goes
+    // on at its full rate but shows (and draws) only every third frame's
+    // picture; a move of the mouse shows every frame again.
+    PlayDriver game;
+    game.ShowCalmScreensAsTheGameDoes();
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
+    game.MoveMouse(500, 80);
+    game.Frames(2);
+    const std::string touched = PicturesOfFrames(game, 12);
+    EXPECT_EQ(touched, std::string(12, 'N')) << "every frame shown while the player is there";
+
+    game.Frames(200);
+    const std::string calm = PicturesOfFrames(game, 30);
+    EXPECT_EQ(calm.find("NN"), std::string::npos) << calm;
+    EXPECT_GE(std::count(calm.begin(), calm.end(), 'N'), 9) << calm;
+    const int framesBefore = game.FramesRun();
+
+    game.MoveMouse(510, 90);
+    game.Frames(2);
+    EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N'));
+    EXPECT_GT(game.FramesRun(), framesBefore) << "the game ran on all along";
 }
 
 } // namespace

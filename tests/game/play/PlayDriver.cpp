@@ -155,6 +155,11 @@ PlayDriver::~PlayDriver()
     app.reset();
 }
 
+void PlayDriver::ShowCalmScreensAsTheGameDoes()
+{
+    calmScreens = true;
+}
+
 void PlayDriver::HoldLoadingBeforeMainMenu()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -274,6 +279,8 @@ void PlayDriver::Start()
     };
     app = std::make_unique<PlayedGame>(
         std::move(machine), [this] { OnFrameStart(); }, &hooks->logCopy);
+    if (!calmScreens)
+        app->calmShowMs = 0;
     thread = std::thread([this] { GameThread(); });
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return atFrameStart || ended; });

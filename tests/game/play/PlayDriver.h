@@ -54,6 +54,10 @@ public:
     // band.
     void HoldLoadingBeforeInGame();
     void ReleaseLoading();
+    // An untouched, calm screen shows a picture only every few frames, as in
+    // the program (call before Start). Without this every frame is drawn, so
+    // that a capture shows the frame the script has just run.
+    void ShowCalmScreensAsTheGameDoes();
     // The loading thread waits at the gate.
     bool LoadingHeld() const;
     // Waits in real time, with the game held at a frame's start, until the
@@ -140,6 +144,7 @@ private:
     std::vector<std::string> sounds;
     std::vector<std::pair<std::string, std::string>> userFiles;
     bool holdLoading = false;
+    bool calmScreens = false;
     enum class Gate
     {
         BeforeMainMenu,

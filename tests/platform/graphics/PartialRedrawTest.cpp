@@ -499,51 +499,32 @@ TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
 {
     // A frame's draws wait in the queue; a texture none of them reads (the
     // first showing of an animation's next picture) is made and loaded before
-    // the present. The frame is still drawn again only where it changed, and
-    // held frames are still dropped unread.
-    struct Case
-    {
-        const char* name;
-        std::string steps; // 'P' presented, 'H' held; a texture is loaded in each
-        uint64_t partial;
-        uint64_t held;
-    };
-    const Case cases[] = {
-        {"presented frames", "PPP", 3, 0},
-        {"held frames, then one presented", "PHHP", 2, 2},
-    };
+    // the present. The frame is still drawn again only where it changed.
     const auto spriteTexels = Texels(24, 18, 7);
     const auto groundTexels = Texels(kW, kH, 3);
-    for (const Case& c : cases)
+    DeviceFixture f(kW, kH);
+    auto sprite = f.MakeTexture(24, 18, spriteTexels);
+    auto ground = f.MakeTexture(kW, kH, groundTexels);
+    // The device's first frame starts from its initial states.
+    Scene s;
+    DrawScene(f, s, sprite, ground);
+    f.device->Present(nullptr);
+    std::vector<std::shared_ptr<DeviceTexture>> loaded;
+    for (uint32_t i = 0; i < 3; ++i)
     {
-        DeviceFixture f(kW, kH);
-        auto sprite = f.MakeTexture(24, 18, spriteTexels);
-        auto ground = f.MakeTexture(kW, kH, groundTexels);
-        // The device's first frame starts from its initial states.
-        Scene s;
+        s.sprites[0][0] += 2;
         DrawScene(f, s, sprite, ground);
-        f.device->Present(nullptr);
-        std::vector<std::shared_ptr<DeviceTexture>> loaded;
-        for (size_t i = 0; i < c.steps.size(); ++i)
-        {
-            s.sprites[0][0] += 2;
-            DrawScene(f, s, sprite, ground);
-            loaded.push_back(f.MakeTexture(8, 8, Texels(8, 8, uint32_t(i + 11))));
-            if (c.steps[i] == 'P')
-                EXPECT_EQ(f.device->Present(nullptr), Result::Ok);
-            else
-                EXPECT_EQ(f.device->HoldFrame(nullptr), Result::Ok);
-        }
-        EXPECT_EQ(f.device->PartialRedraws(), c.partial) << c.name;
-        EXPECT_EQ(f.device->HeldFrames(), c.held) << c.name;
-
-        DeviceFixture fresh(kW, kH);
-        auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
-        auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
-        DrawScene(fresh, s, sprite2, ground2);
-        fresh.device->Present(nullptr);
-        EXPECT_TRUE(Pixels(f) == Pixels(fresh)) << c.name;
+        loaded.push_back(f.MakeTexture(8, 8, Texels(8, 8, i + 11)));
+        EXPECT_EQ(f.device->Present(nullptr), Result::Ok);
     }
+    EXPECT_EQ(f.device->PartialRedraws(), 3u);
+
+    DeviceFixture fresh(kW, kH);
+    auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
+    auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
+    DrawScene(fresh, s, sprite2, ground2);
+    fresh.device->Present(nullptr);
+    EXPECT_TRUE(Pixels(f) == Pixels(fresh));
 }
 
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
@@ -700,94 +681,4 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_LE(two, 2 * width * height) << c.windowWidth;
     }
     Window::UnregisterClass();
-}
-
-TEST(HeldFrame, ThePictureIsTheOneAWholeRedrawGives)
-{
-    // Frames in order, each drawn, then presented ('P'), held ('H') or held
-    // and then read from the back buffer ('R': a screenshot of a held frame);
-    // 'F' presents the first frame's picture again. Each frame moves a sprite; a frame not
-    // presented also moves another one far away, which the next frame takes back. A frame marked
-    // without a start draws one sprite over the last picture, without a clear. Whatever was held,
-    // read or dropped, the back buffer ends with the pixels of the last frame drawn whole over the
-    // frames it stands on.
-    struct Case
-    {
-        const char* name;
-        bool coverStart;
-        std::string steps;
-        bool lastStartless; // the last frame draws over the one before it
-        uint64_t held;      // frames the device really held
-        uint64_t partial;   // presents drawn again only in part
-    };
-    const Case cases[] = {
-        {"held frames are dropped, the next is drawn in part", false, "PHHP", false, 2, 1},
-        {"the same over a cover", true, "PHHP", false, 2, 1},
-        {"a held frame read for a screenshot", false, "PHRP", false, 2, 0},
-        {"after held frames, the picture on screen again", false, "PHHF", false, 2, 0},
-        {"after a held frame was read, the picture on screen again", false, "PHRF", false, 2, 0},
-        {"a frame without a start after a held one", false, "PHP", true, 1, 0},
-        {"a frame without a start is never held", false, "PPH", true, 0, 1},
-        {"the first frame is never held", false, "HP", false, 0, 1},
-    };
-    const auto spriteTexels = Texels(24, 18, 7);
-    const auto groundTexels = Texels(kW, kH, 3);
-    for (const Case& c : cases)
-    {
-        DeviceFixture f(kW, kH, 3);
-        auto sprite = f.MakeTexture(24, 18, spriteTexels);
-        auto ground = f.MakeTexture(kW, kH, groundTexels);
-        DeviceFixture fresh(kW, kH, 3);
-        auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
-        auto ground2 = fresh.MakeTexture(kW, kH, groundTexels);
-        Scene s;
-        s.coverStart = c.coverStart;
-        Scene drawn; // the last frame drawn with a start
-        Scene first;
-        const uint64_t partialBefore = f.device->PartialRedraws();
-        for (size_t i = 0; i < c.steps.size(); ++i)
-        {
-            s.sprites[0][0] += 2;
-            const bool startless = c.lastStartless && i + 1 == c.steps.size();
-            if (startless)
-            {
-                f.UseTextureTimesDiffuse(sprite, true);
-                f.BlendAlpha();
-                f.DrawQuads({DeviceFixture::Rect(50, 40, 74, 58, 0xFFFFFFFFu)});
-            }
-            else
-            {
-                drawn = c.steps[i] == 'F' ? first : s;
-                if (c.steps[i] == 'H' || c.steps[i] == 'R')
-                    drawn.sprites[3][0] -= 60;
-                if (i == 0)
-                    first = drawn;
-                DrawScene(f, drawn, sprite, ground);
-            }
-            if (c.steps[i] == 'P' || c.steps[i] == 'F')
-            {
-                EXPECT_EQ(f.device->Present(nullptr), Result::Ok);
-                continue;
-            }
-            EXPECT_EQ(f.device->HoldFrame(nullptr), Result::Ok);
-            if (c.steps[i] == 'R')
-            {
-                DrawScene(fresh, drawn, sprite2, ground2);
-                EXPECT_TRUE(Pixels(f) == Pixels(fresh)) << c.name << ": the held frame as read";
-            }
-        }
-        EXPECT_EQ(f.device->HeldFrames(), c.held) << c.name;
-        EXPECT_EQ(f.device->PartialRedraws() - partialBefore, c.partial) << c.name;
-
-        // The whole redraw: the last frame with a start, and the sprite of a
-        // frame without one over it.
-        DrawScene(fresh, drawn, sprite2, ground2);
-        if (c.lastStartless)
-        {
-            fresh.UseTextureTimesDiffuse(sprite2, true);
-            fresh.BlendAlpha();
-            fresh.DrawQuads({DeviceFixture::Rect(50, 40, 74, 58, 0xFFFFFFFFu)});
-        }
-        EXPECT_TRUE(Pixels(f) == Pixels(fresh)) << c.name;
-    }
 }
