@@ -2477,13 +2477,79 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
     Commit();
 }
 
+namespace
+{
+
+// Every texel the draw can read has alpha 255.
+bool SolidTexture(const RasterStage& stage)
+{
+    const DeviceTexture* texture = stage.texture;
+    if (texture == nullptr ||
+        (texture->GetLevelCount() > 1 && stage.mipFilter != TextureFilter::None))
+        return false;
+    const DeviceSurface& level = texture->Level(0);
+    if (level.Opaque())
+        return true;
+    const int32_t* solid = level.SolidRows();
+    if (solid == nullptr)
+        return false;
+    for (int y = 0; y < level.Height(); ++y)
+        if (solid[2 * y] != 0 || solid[2 * y + 1] != level.Width() - 1)
+            return false;
+    return true;
+}
+
+// An alpha-blended draw whose every pixel comes out of the stages with alpha
+// 255 (a solid picture, drawn with its texture's alpha, or that times a
+// colour of alpha 255) keeps nothing of what lies under it.
+bool BlendKeepsNothing(const RasterState& state, const std::vector<RasterVertex>& vertices)
+{
+    if (state.blendOp != BlendOp::Add || state.srcBlend != BlendFactor::SrcAlpha ||
+        state.destBlend != BlendFactor::InvSrcAlpha)
+        return false;
+    const RasterStage& s0 = state.stages[0];
+    if (s0.colorOp == StageOp::Disable || state.stages[1].colorOp != StageOp::Disable)
+        return false;
+    auto solidDiffuse = [&vertices]
+    {
+        for (const RasterVertex& v : vertices)
+            if ((v.diffuse >> 24) != 255)
+                return false;
+        return true;
+    };
+    // Stage 0's "current" is the diffuse colour.
+    auto solidArg = [&](StageArg arg)
+    {
+        if (arg == StageArg::Texture)
+            return SolidTexture(s0);
+        if (arg == StageArg::Diffuse || arg == StageArg::Current)
+            return solidDiffuse();
+        return false;
+    };
+    switch (s0.alphaOp)
+    {
+    case StageOp::SelectArg1:
+        return solidArg(s0.alphaArg1);
+    case StageOp::SelectArg2:
+        return solidArg(s0.alphaArg2);
+    case StageOp::Modulate:
+        return solidArg(s0.alphaArg1) && solidArg(s0.alphaArg2);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 {
     if (queued_ == 0)
         return false;
     Command& cmd = *commands_[queued_ - 1];
-    if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.blendEnable ||
-        cmd.state.alphaTest || cmd.state.shader || !cmd.ctx.opaqueTarget)
+    if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.alphaTest ||
+        cmd.state.shader || !cmd.ctx.opaqueTarget)
+        return false;
+    if (cmd.state.blendEnable && !BlendKeepsNothing(cmd.state, cmd.vertices))
         return false;
     // Only a draw over the whole target can cover it; only such a draw is
     // set up here, ahead of its flush.
@@ -2491,8 +2557,9 @@ bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
         cmd.bottom < target.Height() - 1)
         return false;
     cmd.SetUp();
-    // A rectangle draws each of its rows whole; without blending or alpha test
-    // each pixel's colour does not depend on what the pixel held.
+    // A rectangle draws each of its rows whole; without blending (or with one
+    // that keeps nothing) and without alpha test each pixel's colour does not
+    // depend on what the pixel held.
     for (const TriSetup& t : cmd.tris)
         if (t.rect && t.minX <= 0 && t.minY <= 0 && t.maxX >= target.Width() - 1 &&
             t.maxY >= target.Height() - 1)

@@ -91,7 +91,8 @@ public:
     void QueueClear(DeviceSurface& target, uint32_t value);
     // The draw queued last sets every pixel of `target` to a colour of its own,
     // whatever the pixel held: an opaque rectangle over the whole target,
-    // without blending, alpha test or shader.
+    // without alpha test or shader, and without blending or alpha-blended
+    // with alpha 255 everywhere (a solid picture).
     bool LastCoversTarget(const DeviceSurface& target);
     // Drops the queued commands on the last command's target that come before
     // it (when it covers the target, nothing they draw shows); commands on

@@ -163,6 +163,74 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
     }
 }
 
+TEST(PartialRedraw, ASolidPictureBlendedOverTheWholeTargetStartsTheFrame)
+{
+    // A frame that starts with a full-screen picture drawn alpha-blended (a
+    // scene's backdrop) and no clear: when every pixel of it comes out with
+    // alpha 255 nothing under it shows, so what was drawn before is dropped,
+    // the next frame is drawn again only where a sprite moved, and a frame
+    // that repeats the last is known to show nothing new. A texel short of
+    // solid, or a colour of alpha under 255, keeps every frame whole.
+    struct Case
+    {
+        const char* name;
+        uint32_t clearTexelAlpha; // of one texel of the picture
+        uint32_t colour;          // the picture is drawn times this
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a solid picture", 255, 0xFFFFFFFFu, true},
+        {"a solid picture, tinted", 255, 0xFFC08040u, true},
+        {"one texel not quite solid", 254, 0xFFFFFFFFu, false},
+        {"a colour not quite solid", 255, 0xFEFFFFFFu, false},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    for (const Case& c : cases)
+    {
+        auto backdrop = Texels(kW, kH, 3);
+        for (uint32_t& t : backdrop)
+            t |= 0xFF000000u;
+        uint32_t& odd = backdrop[size_t(40) * kW + 70];
+        odd = (odd & 0xFFFFFFu) | (c.clearTexelAlpha << 24);
+        auto frame = [&](DeviceFixture& f, const std::shared_ptr<DeviceTexture>& picture,
+                         const std::shared_ptr<DeviceTexture>& sprite, int x)
+        {
+            f.UseTextureTimesDiffuse(picture, true);
+            f.BlendAlpha();
+            f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, c.colour)});
+            f.UseTextureTimesDiffuse(sprite, true);
+            f.DrawQuads({DeviceFixture::Rect(float(x), 30, float(x + 24), 48, 0xFFFFFFFFu)});
+        };
+        DeviceFixture again(kW, kH);
+        auto picture = again.MakeTexture(kW, kH, backdrop);
+        auto sprite = again.MakeTexture(24, 18, spriteTexels);
+        again.device->Clear(0xFF102030u);
+        again.device->Present(nullptr);
+        frame(again, picture, sprite, 20);
+        again.device->Present(nullptr);
+        frame(again, picture, sprite, 26);
+        again.device->Present(nullptr);
+        EXPECT_EQ(again.device->PartialRedraws(), c.covers ? 1u : 0u) << c.name;
+
+        DeviceFixture fresh(kW, kH);
+        auto picture2 = fresh.MakeTexture(kW, kH, backdrop);
+        auto sprite2 = fresh.MakeTexture(24, 18, spriteTexels);
+        fresh.device->Clear(0xFF102030u);
+        frame(fresh, picture2, sprite2, 26);
+        fresh.device->Present(nullptr);
+        // A picture that is not solid shows what was under it, which differs
+        // between the two devices: only a cover gives the same pixels.
+        if (c.covers)
+        {
+            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name;
+        }
+
+        frame(again, picture, sprite, 26);
+        again.device->Present(nullptr);
+        EXPECT_EQ(again.device->LastPresentUnchanged(), c.covers) << c.name;
+    }
+}
+
 TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
 {
     // A sprite blended by its texels' alpha changes nothing where its texture
