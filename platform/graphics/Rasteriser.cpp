@@ -2549,12 +2549,12 @@ bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
     if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.alphaTest ||
         cmd.state.shader || !cmd.ctx.opaqueTarget)
         return false;
-    if (cmd.state.blendEnable && !BlendKeepsNothing(cmd.state, cmd.vertices))
-        return false;
     // Only a draw over the whole target can cover it; only such a draw is
-    // set up here, ahead of its flush.
+    // set up here, ahead of its flush (and has its texels looked at).
     if (!cmd.bounded || cmd.left > 0 || cmd.top > 0 || cmd.right < target.Width() - 1 ||
         cmd.bottom < target.Height() - 1)
+        return false;
+    if (cmd.state.blendEnable && !BlendKeepsNothing(cmd.state, cmd.vertices))
         return false;
     cmd.SetUp();
     // A rectangle draws each of its rows whole; without blending (or with one
