@@ -405,21 +405,14 @@ void GameAppBase::Tick()
     const uint32_t t0 = services.clock();
     runTimeMs = t0 - startTime;
     Update(frameTimeStep);
-    // Nothing reads a calm screen's pictures between the ones it shows, so
-    // those frames are neither drawn nor presented.
-    const bool skipFrame = calmShowMs != 0 && graphics != nullptr && !lowCpuMode &&
-                           t0 - lastInputMs >= calmAfterMs && t0 - lastShownMs < calmShowMs &&
-                           graphics->LastPresentSmall();
-    if (!skipFrame)
-    {
-        Draw();
-        Present();
-        lastShownMs = t0;
-        if (graphics != nullptr && graphics->LastPresentUnchanged())
-            ++unchangedFrames;
-        else
-            unchangedFrames = 0;
-    }
+    Draw();
+    Present();
+    if (graphics != nullptr && graphics->LastPresentUnchanged())
+        ++unchangedFrames;
+    else
+        unchangedFrames = 0;
+    const bool calm = calmPacing && graphics != nullptr && t0 - lastInputMs >= calmAfterMs &&
+                      (graphics->LastPresentSmall() || graphics->LastPresentUnchanged());
 
     const uint32_t elapsed = services.clock() - t0;
     float dt = static_cast<float>(elapsed) * 0.001f;
@@ -444,6 +437,8 @@ void GameAppBase::Tick()
     {
         const bool idle = unchangedFrames >= idleAfterFrames;
         float frame = inactive ? inactiveFrameTime : (idle ? idleFrameTime : activeFrameTime);
+        if (calm && frame < calmFrameTime)
+            frame = calmFrameTime;
         if (frame < displayFrameTime)
             frame = displayFrameTime;
         if (frame > dt)

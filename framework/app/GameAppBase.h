@@ -153,14 +153,14 @@ public:
     int32_t unchangedFrames = 0;
     // A calm screen: nobody has given input for `calmAfterMs` and the last
     // picture shown changed little (a palm swaying, a few walkers). Its frames
-    // are still updated at the usual rate, so the game runs as always, but a
-    // picture is drawn and shown only every `calmShowMs`; the window keeps the
-    // last one in between. Any input, a window change or a large change on
-    // screen shows every frame again. 0: every frame is shown.
+    // come at `calmFrameTime` at the shortest, like an inactive window's: each
+    // one updated once, drawn and shown. Any input, a window change or a large
+    // change on screen brings the usual frames back. `calmPacing` false: a
+    // calm screen keeps the usual frames.
+    bool calmPacing = true;
     uint32_t calmAfterMs = 2000;
-    uint32_t calmShowMs = 30;
+    float calmFrameTime = 1.0f / 30.0f;
     uint32_t lastInputMs = 0;
-    uint32_t lastShownMs = 0;
     bool lowCpuMode = false;
     uint32_t runTimeMs = 0;
     bool cursorVisible = true;

@@ -441,33 +441,39 @@ TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
     app.Uninitialize();
 }
 
-TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
+TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
 {
-    // Frames of 10 ms. With no input for calmAfterMs (50) and a last picture
-    // that changed little, a picture is drawn and shown only every calmShowMs
-    // (30); the frames between are only updated. 'P' a frame drawn and
-    // presented, '-' a frame only updated.
+    // Each frame's own work takes 2 ms. With no input for calmAfterMs (50)
+    // and a last picture that changed little or not at all, frames come
+    // calmFrameTime (50 ms) apart, each updated once, drawn and presented.
+    // One letter a frame, by its length: 'F' 9 ms (a usual frame of 10 ms
+    // whose sleep is truncated), 'C' 50 ms, 'L' 6 ms (while loading the main
+    // thread sleeps twice its work).
     struct Case
     {
         const char* name;
-        bool small;          // the device reports small changes
-        int inputAt;         // a mouse move in this frame (-1: none)
-        bool lowCpu;         // background loading: frames of 30 ms
-        uint32_t calmShowMs; // 0: every picture shown
+        bool small;     // the device reports a small change
+        bool unchanged; // the device reports an unchanged picture
+        int inputAt;    // a mouse move in this frame (-1: none)
+        bool lowCpu;
+        bool pacing;
         std::string frames;
     };
     const Case cases[] = {
-        {"calm after 50 ms", true, -1, false, 30, "PPPPP--P--P--P-"},
-        {"input shows every frame again", true, 7, false, 30, "PPPPP--PPPPP--P"},
-        {"large changes are all shown", false, -1, false, 30, "PPPPPPPPPPPPPPP"},
-        {"while loading every frame is shown", true, -1, true, 100, "PPPPPPPPPPPPPPP"},
-        {"no calm rate", true, -1, false, 0, "PPPPPPPPPPPPPPP"},
+        {"calm after 50 ms", true, false, -1, false, true, "FFFFFFCCCC"},
+        {"an unchanged screen is calm too", false, true, -1, false, true, "FFFFFFCCCC"},
+        {"input brings the short frames back", true, false, 7, false, true, "FFFFFFCFFFFFFCC"},
+        {"large changes keep the short frames", false, false, -1, false, true, "FFFFFFFFFF"},
+        {"while loading the loading pace holds", true, false, -1, true, true, "LLLLLLLLLLLLLL"},
+        {"no calm pacing", true, false, -1, false, false, "FFFFFFFFFF"},
     };
     struct CalmGraphics : RecordingGraphics
     {
         using RecordingGraphics::RecordingGraphics;
         bool LastPresentSmall() const override { return small; }
+        bool LastPresentUnchanged() const override { return unchanged; }
         bool small = true;
+        bool unchanged = false;
     };
     struct CountingApp : GameAppBase
     {
@@ -486,15 +492,17 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
                 move.y = 4;
                 machine.events.Push(move);
             }
+            starts.push_back(machine.now);
             calls.push_back("Update");
             GameAppBase::Update(dt);
-            machine.now += 10;
-            if (++frame == int(c.frames.size()))
+            machine.now += 2;
+            if (++frame == int(c.frames.size()) + 1)
                 Quit();
         }
         FakeMachine& machine;
         const Case& c;
         std::vector<std::string>& calls;
+        std::vector<uint32_t> starts;
         int frame = 0;
     };
     for (const Case& c : cases)
@@ -506,38 +514,25 @@ TEST(FrameLoop, ACalmScreenShowsFewerPicturesButRunsEveryFrame)
         {
             auto* g = new CalmGraphics(calls);
             g->small = c.small;
+            g->unchanged = c.unchanged;
             return g;
         };
         CountingApp app(std::move(services), machine, c, calls);
         app.calmAfterMs = 50;
-        app.calmShowMs = c.calmShowMs;
+        app.calmFrameTime = 0.05f;
+        app.calmPacing = c.pacing;
         app.lowCpuMode = c.lowCpu;
         app.Run();
-        // Each frame's calls from its update to the next one's: a frame
-        // shown is drawn and presented, any other neither.
         std::string frames;
-        int begun = 0;
-        int presented = 0;
-        for (const std::string& call : calls)
+        for (size_t i = 1; i < app.starts.size(); ++i)
         {
-            if (call == "Update")
-            {
-                if (!frames.empty())
-                {
-                    EXPECT_EQ(begun, presented) << c.name << ", frame " << frames.size();
-                }
-                frames += '-';
-                begun = presented = 0;
-            }
-            else if (call == "BeginFrame" && !frames.empty())
-                ++begun;
-            else if (call == "Present" && !frames.empty())
-            {
-                ++presented;
-                frames.back() = 'P';
-            }
+            const uint32_t length = app.starts[i] - app.starts[i - 1];
+            frames += length == 9 ? 'F' : length == 50 ? 'C' : length == 6 ? 'L' : '?';
         }
         EXPECT_EQ(frames, c.frames) << c.name;
-        EXPECT_EQ(app.frame, int(c.frames.size())) << c.name;
+        // Every frame is drawn and presented.
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present"),
+                  std::count(calls.begin(), calls.end(), "Update"))
+            << c.name;
     }
 }

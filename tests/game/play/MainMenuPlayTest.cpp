@@ -66,12 +66,20 @@ std::string PicturesOfFrames(PlayDriver& game, int frames)
     return shown;
 }
 
-TEST(MainMenuPlay, AnUntouchedMenuShowsANewPictureOnlyEveryThirdFrame)
+// The game time that `frames` frames take.
+uint32_t TimeOfFrames(PlayDriver& game, int frames)
 {
-    // The palms sway and the villagers walk under the name question: every
-    // frame differs a little. Two seconds after the last input the game goes
-    // on at its full rate but shows (and draws) only every third frame's
-    // picture; a move of the mouse shows every frame again.
+    const uint32_t before = game.GameTimeMs();
+    game.Frames(frames);
+    return game.GameTimeMs() - before;
+}
+
+TEST(MainMenuPlay, AnUntouchedMenuShowsTenPicturesASecond)
+{
+    // The palm sways and the villagers walk under the name question: every
+    // frame is a new picture. Two seconds after the last input the frames
+    // come 100 ms apart, each updated once and shown; a move of the mouse
+    // brings the 10 ms frames back.
     PlayDriver game;
     game.ShowCalmScreensAsTheGameDoes();
     game.Start();
@@ -79,19 +87,34 @@ TEST(MainMenuPlay, AnUntouchedMenuShowsANewPictureOnlyEveryThirdFrame)
     ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
     game.MoveMouse(500, 80);
     game.Frames(2);
-    const std::string touched = PicturesOfFrames(game, 12);
-    EXPECT_EQ(touched, std::string(12, 'N')) << "every frame shown while the player is there";
+    EXPECT_EQ(TimeOfFrames(game, 10), 100u) << "10 ms frames while the player is there";
+    EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N'));
 
     game.Frames(200);
-    const std::string calm = PicturesOfFrames(game, 30);
-    EXPECT_EQ(calm.find("NN"), std::string::npos) << calm;
-    EXPECT_GE(std::count(calm.begin(), calm.end(), 'N'), 9) << calm;
-    const int framesBefore = game.FramesRun();
+    EXPECT_EQ(TimeOfFrames(game, 10), 1000u) << "an untouched menu";
+    EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N')) << "every frame shown";
 
     game.MoveMouse(510, 90);
     game.Frames(2);
+    EXPECT_EQ(TimeOfFrames(game, 10), 100u);
     EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N'));
-    EXPECT_GT(game.FramesRun(), framesBefore) << "the game ran on all along";
+}
+
+TEST(MainMenuPlay, AnUntouchedLevelKeepsThirtyPicturesASecond)
+{
+    // The player watches the village work without touching the mouse: the
+    // level's calm frames stay a thirtieth of a second apart.
+    PlayDriver game("-level FirstCamp");
+    game.ShowCalmScreensAsTheGameDoes();
+    ASSERT_NE(StartLevel(game), nullptr);
+    game.MoveMouse(500, 400);
+    game.Frames(2);
+    EXPECT_EQ(TimeOfFrames(game, 10), 100u);
+
+    game.Frames(300);
+    const uint32_t calm = TimeOfFrames(game, 30);
+    EXPECT_GE(calm, 30u * 33u);
+    EXPECT_LE(calm, 30u * 34u);
 }
 
 } // namespace

@@ -280,7 +280,7 @@ void PlayDriver::Start()
     app = std::make_unique<PlayedGame>(
         std::move(machine), [this] { OnFrameStart(); }, &hooks->logCopy);
     if (!calmScreens)
-        app->calmShowMs = 0;
+        app->calmPacing = false;
     thread = std::thread([this] { GameThread(); });
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return atFrameStart || ended; });
@@ -325,6 +325,11 @@ int PlayDriver::FramesRun() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return framesRun;
+}
+
+uint32_t PlayDriver::GameTimeMs() const
+{
+    return hooks->clock.load();
 }
 
 bool PlayDriver::RunUntil(const std::function<bool()>& condition, int frameLimit)

@@ -54,9 +54,9 @@ public:
     // band.
     void HoldLoadingBeforeInGame();
     void ReleaseLoading();
-    // An untouched, calm screen shows a picture only every few frames, as in
-    // the program (call before Start). Without this every frame is drawn, so
-    // that a capture shows the frame the script has just run.
+    // An untouched, calm screen's frames come farther apart, as in the
+    // program (call before Start). Without this every frame of an untouched
+    // screen keeps its 10 ms, so that scripts count time in frames.
     void ShowCalmScreensAsTheGameDoes();
     // The loading thread waits at the gate.
     bool LoadingHeld() const;
@@ -70,6 +70,8 @@ public:
     bool Frames(int count);
     // The frames the game has started so far: how long a scenario played.
     int FramesRun() const;
+    // The game's clock, in milliseconds: it moves by each frame's length.
+    uint32_t GameTimeMs() const;
     // Runs frames until the condition holds at a frame's start; false when it
     // did not within the limit or the game ended.
     bool RunUntil(const std::function<bool()>& condition, int frameLimit);
