@@ -3,7 +3,9 @@
 #include "platform/KeyCodes.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace platform
@@ -138,6 +140,19 @@ SdlEventSource::SdlEventSource()
     // Typed characters come only while text input is on.
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_StartTextInput();
+}
+
+bool SdlEventSource::WaitForEvent(uint32_t milliseconds)
+{
+    // SDL waits on the display connection where the video driver lets it (X11,
+    // Wayland); elsewhere, the dummy driver among them, it would look at the
+    // queue every millisecond, and a plain sleep costs less.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr ||
+        (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
+        return false;
+    SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(milliseconds, INT32_MAX)));
+    return true;
 }
 
 bool SdlEventSource::PollEvent(Event& event)

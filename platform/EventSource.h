@@ -25,6 +25,10 @@ public:
     virtual void SetMouseCapture(bool capture) = 0;
     // The cursor's position in screen pixels.
     virtual void GetCursorScreenPosition(int32_t& x, int32_t& y) = 0;
+    // Waits until an event is waiting or `milliseconds` have passed; true
+    // when it waited. False at once where the source cannot wait without
+    // polling: the caller then sleeps the time itself.
+    virtual bool WaitForEvent(uint32_t milliseconds) = 0;
 };
 
 // Reads SDL's event queue. Needs the video subsystem (Window::RegisterClass).
@@ -36,6 +40,7 @@ public:
     void GetKeyboardState(uint8_t (&state)[256]) override;
     void SetMouseCapture(bool capture) override;
     void GetCursorScreenPosition(int32_t& x, int32_t& y) override;
+    bool WaitForEvent(uint32_t milliseconds) override;
 };
 
 // Hands out the events pushed into it, and records what was asked of it.
@@ -48,6 +53,8 @@ public:
     void GetKeyboardState(uint8_t (&state)[256]) override;
     void SetMouseCapture(bool capture) override;
     void GetCursorScreenPosition(int32_t& x, int32_t& y) override;
+    // Time is the caller's clock here: nothing to wait on.
+    bool WaitForEvent(uint32_t) override { return false; }
 
     std::deque<Event> events;
     uint8_t keyboard[256] = {};

@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -445,9 +446,19 @@ void GameAppBase::Tick()
         {
             // Computed in single precision and truncated: a 4 ms frame sleeps
             // 5 ms, since 0.01f - 0.004f is 0.0059999996.
-            const float rest = (frame - dt) * 1000.0f;
-            services.sleep(static_cast<uint32_t>(rest));
-            dt = frame;
+            const uint32_t rest = static_cast<uint32_t>((frame - dt) * 1000.0f);
+            // A calm frame is long: input that comes meanwhile ends the wait,
+            // so that the first move or click after a quiet spell is answered
+            // at once, and the frame is as long as it lasted.
+            if (calm && events != nullptr && events->WaitForEvent(rest))
+            {
+                dt = std::min(frame, static_cast<float>(services.clock() - t0) * 0.001f);
+            }
+            else
+            {
+                services.sleep(rest);
+                dt = frame;
+            }
         }
     }
     frameTimeStep = dt;

@@ -186,7 +186,13 @@ void Creature::OnUpdate(float dt)
             {
                 *empty = CreatureTrace{mapPosition, lastDrawnFrame, initialOpacity};
                 traceTimer = lifetime / TraceCount;
-                std::sort(traces.begin(), traces.end(), CreatureTrace::Compare);
+                // The insertion sort std::sort does on so short a list, by
+                // hand: GCC 12 warns falsely (stringop-overflow) on std::sort
+                // over this array in optimised builds.
+                for (size_t i = 1; i < traces.size(); ++i)
+                    for (size_t j = i; j > 0 && CreatureTrace::Compare(traces[j], traces[j - 1]);
+                         --j)
+                        std::swap(traces[j], traces[j - 1]);
             }
         }
     }

@@ -536,3 +536,88 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
             << c.name;
     }
 }
+
+TEST(FrameLoop, InputEndsACalmFramesWait)
+{
+    // Where the machine can wait for input, a calm frame waits for it instead
+    // of sleeping: a mouse move that comes 20 ms into a calm frame's wait ends
+    // that frame there, and the next update is given the time it really took.
+    struct WaitingEvents : platform::EventSource
+    {
+        explicit WaitingEvents(FakeMachine& machine) : machine(machine) {}
+        bool PollEvent(platform::Event& event) override { return machine.events.PollEvent(event); }
+        void GetKeyboardState(uint8_t (&state)[256]) override
+        {
+            machine.events.GetKeyboardState(state);
+        }
+        void SetMouseCapture(bool) override {}
+        void GetCursorScreenPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+        bool WaitForEvent(uint32_t milliseconds) override
+        {
+            waits.push_back(milliseconds);
+            if (inputAt != 0 && machine.now + milliseconds >= inputAt)
+            {
+                machine.now = inputAt;
+                inputAt = 0;
+                platform::Event move;
+                move.type = platform::EventType::MouseMotion;
+                machine.events.Push(move);
+                return true;
+            }
+            machine.now += milliseconds;
+            return true;
+        }
+        FakeMachine& machine;
+        uint32_t inputAt = 0;
+        std::vector<uint32_t> waits;
+    };
+    struct CalmGraphics : RecordingGraphics
+    {
+        using RecordingGraphics::RecordingGraphics;
+        bool LastPresentSmall() const override { return true; }
+    };
+    struct TimedApp : GameAppBase
+    {
+        TimedApp(AppServices services, FakeMachine& machine)
+            : GameAppBase(std::move(services)), machine(machine)
+        {
+        }
+        void Update(float dt) override
+        {
+            starts.push_back(machine.now);
+            steps.push_back(dt);
+            GameAppBase::Update(dt);
+            machine.now += 2;
+            if (starts.size() == 12)
+                Quit();
+        }
+        FakeMachine& machine;
+        std::vector<uint32_t> starts;
+        std::vector<float> steps;
+    };
+    std::vector<std::string> calls;
+    FakeMachine machine;
+    WaitingEvents events(machine);
+    AppServices services = machine.Services();
+    services.events = &events;
+    services.createGraphics = [&calls](GameAppBase&) { return new CalmGraphics(calls); };
+    TimedApp app(std::move(services), machine);
+    app.calmAfterMs = 50;
+    app.calmFrameTime = 0.05f;
+    // Six 9 ms frames, then calm frames of 50 ms; the third of those is cut
+    // short by the mouse.
+    events.inputAt = machine.now + 6 * 9 + 2 * 50 + 20;
+    app.Run();
+
+    std::string frames;
+    for (size_t i = 1; i < app.starts.size(); ++i)
+    {
+        const uint32_t length = app.starts[i] - app.starts[i - 1];
+        frames += length == 9 ? 'F' : length == 50 ? 'C' : length == 20 ? 'S' : '?';
+    }
+    EXPECT_EQ(frames, "FFFFFFCCSFF");
+    EXPECT_FLOAT_EQ(app.steps[9], 0.02f) << "the short frame's own length";
+    EXPECT_EQ(events.waits, (std::vector<uint32_t>{48, 48, 48}));
+    EXPECT_EQ(std::count(machine.sleeps.begin(), machine.sleeps.end(), 48u), 0)
+        << "calm frames wait for input instead of sleeping";
+}

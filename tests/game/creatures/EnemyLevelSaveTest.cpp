@@ -10,6 +10,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
+#include "tests/support/SaveBytes.h"
 
 #include <cstring>
 #include <memory>
@@ -18,20 +19,6 @@
 
 namespace
 {
-
-std::vector<uint8_t> Bytes(const GameStateDump& dump)
-{
-    const Array<uint8_t>& bytes = dump.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
-}
-
-// The save file: the version word, then the dump.
-std::vector<uint8_t> FileBytes(const std::vector<uint8_t>& dump)
-{
-    std::vector<uint8_t> file{21, 0};
-    file.insert(file.end(), dump.begin(), dump.end());
-    return file;
-}
 
 // The first place at or after `from` where the int32 value stands.
 size_t Find(const std::vector<uint8_t>& bytes, int32_t value, size_t from = 0)
@@ -64,7 +51,7 @@ struct EnemyLevelSaveTest : RaidFixture
         LevelStart start;
         start.name = "Camp";
         std::unique_ptr<LevelScreen> back = CreateLevelFromDump(
-            services, nullptr, nullptr, start, folder.Write("Camp.sav", FileBytes(dump)));
+            services, nullptr, nullptr, start, folder.Write("Camp.sav", SaveFileBytes(dump)));
         if (back == nullptr)
             return nullptr;
         restored.push_back(std::move(back));
@@ -74,7 +61,7 @@ struct EnemyLevelSaveTest : RaidFixture
     static std::vector<uint8_t> Saved(LevelScreen& from)
     {
         from.SaveLevelToDump();
-        return Bytes(from.GetDump());
+        return DumpBytes(from.GetDump());
     }
 
     static Building* SameBuilding(const LevelScreen& back, const Building* was)

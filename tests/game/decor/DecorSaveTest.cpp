@@ -10,6 +10,7 @@
 #include "game/decor/Wave.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
+#include "tests/support/SaveBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,12 +18,6 @@
 
 namespace
 {
-
-std::vector<uint8_t> Bytes(const GameStateDump& dump)
-{
-    const Array<uint8_t>& bytes = dump.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
-}
 
 size_t Find(const std::vector<uint8_t>& bytes, int32_t value)
 {
@@ -35,14 +30,6 @@ size_t Find(const std::vector<uint8_t>& bytes, int32_t value)
 void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 {
     std::memcpy(bytes.data() + at, &value, 4);
-}
-
-// The save file: the version word, then the dump.
-std::vector<uint8_t> FileBytes(const std::vector<uint8_t>& dump)
-{
-    std::vector<uint8_t> file{21, 0};
-    file.insert(file.end(), dump.begin(), dump.end());
-    return file;
 }
 
 struct DecorSaveTest : DecorFixture
@@ -62,7 +49,7 @@ struct DecorSaveTest : DecorFixture
 
     LevelScreen* Restore(const std::vector<uint8_t>& dump)
     {
-        const String path = folder.Write("Camp.sav", FileBytes(dump));
+        const String path = folder.Write("Camp.sav", SaveFileBytes(dump));
         LevelStart start;
         start.name = "Camp";
         std::unique_ptr<LevelScreen> back =
@@ -75,7 +62,7 @@ struct DecorSaveTest : DecorFixture
     std::vector<uint8_t> Save(LevelScreen& from)
     {
         from.SaveLevelToDump();
-        return Bytes(from.GetDump());
+        return DumpBytes(from.GetDump());
     }
     template <class T>
     static std::vector<T*> In(const LevelScreen& on)

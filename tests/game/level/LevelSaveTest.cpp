@@ -19,6 +19,7 @@
 #include "game/level/goals/Goal.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SaveBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,6 @@ LevelElement Element(const char* name, std::vector<std::pair<const char*, const 
     return element;
 }
 
-std::vector<uint8_t> Bytes(const GameStateDump& dump)
-{
-    const Array<uint8_t>& bytes = dump.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
-}
-
 // The first place at or after `from` where the int32 value stands.
 size_t Find(const std::vector<uint8_t>& bytes, int32_t value, size_t from = 0)
 {
@@ -78,14 +73,6 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 {
     std::memcpy(bytes.data() + at, &value, 4);
-}
-
-// The save file: the version word, then the dump.
-std::vector<uint8_t> FileBytes(const std::vector<uint8_t>& dump)
-{
-    std::vector<uint8_t> file{21, 0};
-    file.insert(file.end(), dump.begin(), dump.end());
-    return file;
 }
 
 } // namespace
@@ -171,7 +158,7 @@ struct LevelSaveTest : testing::Test
     {
         level.SaveLevelToDump();
         if (saved != nullptr)
-            *saved = Bytes(level.GetDump());
+            *saved = DumpBytes(level.GetDump());
         const String path = folder.Path("Camp.sav");
         EXPECT_TRUE(level.GetDump().WriteToFile(path));
         return Restore(path);
@@ -266,7 +253,7 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
 
     // The restored level writes exactly what it read.
     back->SaveLevelToDump();
-    const std::vector<uint8_t> second = Bytes(back->GetDump());
+    const std::vector<uint8_t> second = DumpBytes(back->GetDump());
     EXPECT_EQ(second.size(), first.size());
     EXPECT_EQ(FirstDifference(second, first), first.size())
         << "records at " << Find(first, levelsave::kSquaresMarker) + 4 << ", states at "
@@ -283,7 +270,7 @@ TEST_F(LevelSaveTest, AnEmptyLevelWritesSeventeenEmptyListsAndComesBackWithItsSe
     level.SetRainProbability(40);
     level.SetWaterAlpha(0.25f);
     level.SaveLevelToDump();
-    const std::vector<uint8_t> bytes = Bytes(level.GetDump());
+    const std::vector<uint8_t> bytes = DumpBytes(level.GetDump());
     const size_t records = Find(bytes, levelsave::kSquaresMarker) + 4;
     ASSERT_EQ(Find(bytes, levelsave::kRecordsMarker, records), records + 17 * 4);
     for (int list = 0; list < 17; ++list)
@@ -308,7 +295,7 @@ TEST_F(LevelSaveTest, DamagedSavesAreRefusedWithALogLine)
 {
     LevelScreen& level = PlayedLevel();
     level.SaveLevelToDump();
-    const std::vector<uint8_t> good = Bytes(level.GetDump());
+    const std::vector<uint8_t> good = DumpBytes(level.GetDump());
     const size_t stateMarker = Find(good, levelsave::kStateMarker);
     const size_t squaresMarker = Find(good, levelsave::kSquaresMarker, stateMarker);
     const size_t recordsMarker = Find(good, levelsave::kRecordsMarker, squaresMarker);
@@ -361,7 +348,7 @@ TEST_F(LevelSaveTest, DamagedSavesAreRefusedWithALogLine)
     };
     for (const Case& c : cases)
     {
-        const String path = folder.Write("Bad.sav", FileBytes(c.bytes));
+        const String path = folder.Write("Bad.sav", SaveFileBytes(c.bytes));
         logs.lines.clear();
         EXPECT_EQ(Restore(path), nullptr) << c.name;
         EXPECT_GE(logs.Count(c.logged), 1) << c.name << "\n" << logs.All();
@@ -405,7 +392,7 @@ TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommand
     EXPECT_EQ(ada->GetMapPosition().x, talker->GetMapPosition().x);
 
     back->SaveLevelToDump();
-    EXPECT_EQ(Bytes(back->GetDump()), saved);
+    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }
 
 TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
@@ -414,7 +401,7 @@ TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
     auto* villager = new Stovik(WString(u"Ada"), 1, nullptr);
     level.AddEntity(villager);
     level.SaveLevelToDump();
-    const std::vector<uint8_t> good = Bytes(level.GetDump());
+    const std::vector<uint8_t> good = DumpBytes(level.GetDump());
     // The records: no buildings, no spare ones, one villager.
     const size_t records = Find(good, levelsave::kSquaresMarker) + 4;
     const size_t gender = records + 12;
@@ -447,12 +434,12 @@ TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
     };
     for (const Case& c : cases)
     {
-        const String path = folder.Write("Bad.sav", FileBytes(c.bytes));
+        const String path = folder.Write("Bad.sav", SaveFileBytes(c.bytes));
         logs.lines.clear();
         EXPECT_EQ(Restore(path), nullptr) << c.name;
         EXPECT_GE(logs.Count(c.logged), 1) << c.name << "\n" << logs.All();
     }
-    LevelScreen* back = Restore(folder.Write("Good.sav", FileBytes(good)));
+    LevelScreen* back = Restore(folder.Write("Good.sav", SaveFileBytes(good)));
     ASSERT_NE(back, nullptr) << logs.All();
     EXPECT_EQ(back->GetVillagers().size(), 1u);
 }
@@ -461,7 +448,7 @@ TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)
 {
     LevelScreen& level = PlayedLevel();
     level.SaveLevelToDump();
-    std::vector<uint8_t> file = FileBytes(Bytes(level.GetDump()));
+    std::vector<uint8_t> file = SaveFileBytes(DumpBytes(level.GetDump()));
     file[0] = 20;
     EXPECT_EQ(Restore(folder.Write("Old.sav", file)), nullptr);
     EXPECT_TRUE(logs.HasLine("Error: Incorrect save file version.\n"));
@@ -509,7 +496,7 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
     EXPECT_EQ(names(again->GetVisitors()), "Bo Cy ");
     EXPECT_EQ(names(again->GetMembers()), "Bo Ada ");
     back->SaveLevelToDump();
-    EXPECT_EQ(Bytes(back->GetDump()), saved);
+    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }
 
 // A pig farm's keeper is saved with the farm and comes back as its keeper.
@@ -535,5 +522,5 @@ TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
     EXPECT_EQ(again->GetKeeper()->GetTypeName(), WString(u"Bo"));
     EXPECT_EQ(again->GetKeeper()->GetLevel(), back);
     back->SaveLevelToDump();
-    EXPECT_EQ(Bytes(back->GetDump()), saved);
+    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace platform;
 
 TEST(KeyCodes, SdlKeysMapToWindowsVirtualKeys)
@@ -124,4 +126,13 @@ TEST_F(SdlEvents, QuitAndWindowEvents)
     while (source.PollEvent(event))
         sawQuit = sawQuit || event.type == EventType::Quit;
     EXPECT_TRUE(sawQuit);
+}
+
+TEST_F(SdlEvents, WithoutADisplayToWaitOnTheWaitIsLeftToTheCaller)
+{
+    // SDL's dummy video driver can only look at the queue again and again:
+    // the source does not wait, and the caller sleeps instead.
+    if (std::string(SDL_GetCurrentVideoDriver()) != "dummy")
+        GTEST_SKIP() << "runs on SDL's dummy video driver";
+    EXPECT_FALSE(source.WaitForEvent(200));
 }

@@ -22,7 +22,7 @@ void WriteSettings(Context& context)
                           {"title", "Tumbleroot (demo data)"},
                           {"lang", "english"},
                           {"numCommonResoures", "639"},
-                          {"numTotalResources", "1138"},
+                          {"numTotalResources", "1136"},
                           {"cheatsEnabled", "true"},
                           {"memoryEfficientLoading", "false"},
                           {"writeLogToGameFolder", "true"},
