@@ -87,9 +87,10 @@ TEST(DemoDataFullRun, LoadsEveryFileAndTheCountsVersionXmlDeclares)
     EXPECT_EQ(Count(log, "common"), Attribute(version, "numCommonResoures"))
         << "set numCommonResoures in the generator's Version.xml to the measured count";
     // The menu level starts behind the main menu while the loading thread is
-    // still at work: its background and roads pictures count too when they
-    // are made before the loader's last count.
-    constexpr int kMenuLevelPictures = 2;
+    // still at work: the four pictures it makes of its own (its background
+    // and roads among them) count too when they are made before the loader's
+    // last count, which a loaded machine's timing decides.
+    constexpr int kMenuLevelPictures = 4;
     const int all = std::stoi(Count(log, "all"));
     const int declared = std::stoi(Attribute(version, "numTotalResources"));
     EXPECT_GE(all, declared) << "set numTotalResources in the generator's Version.xml to the "
