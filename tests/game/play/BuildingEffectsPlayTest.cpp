@@ -48,8 +48,9 @@ int GainOfTheNextPayDay(PlayDriver& game, const LevelScreen& level, int resource
 
 // Both farms are worked by a swineherd and produce alike while the
 // windmill is a site; the player has it built, and from then on the farm in
-// its reach produces half as much again, the far one as before: the
-// village's stock grows by that much more on every pay day. The pointer
+// its reach produces half as much again, the far one as before, however
+// often the village's links are made anew: the village's stock grows by
+// that much more on every pay day. The pointer
 // resting on the standing windmill shows its reach over the near farm.
 TEST(BuildingEffectsPlay, AStandingWindmillMakesTheFarmInItsReachProduceMore)
 {
@@ -89,6 +90,17 @@ TEST(BuildingEffectsPlay, AStandingWindmillMakesTheFarmInItsReachProduceMore)
     EXPECT_EQ(farFarm->GetProductionBonus(), 0.0f);
     ASSERT_EQ(mill->GetLinkedBuildings().GetCount(), 1);
     EXPECT_EQ(mill->GetLinkedBuildings()[0], nearFarm);
+    // The village goes on changing: the hut's upgrade, once done, links the
+    // buildings anew, and the farm keeps the one bonus it had.
+    Building* hut = Required(*level, "firstHut");
+    ASSERT_NE(hut, nullptr);
+    ASSERT_TRUE(career::ClickAroundUntil(
+        game, *hut, [&] { return hut->GetState() == BuildingAction::Upgrade; }));
+    ASSERT_TRUE(game.RunUntil([&] { return hut->GetUpgradeLevel() == 1; }, 3000))
+        << "hut state " << hut->GetState();
+    game.Frames(5);
+    EXPECT_FLOAT_EQ(nearFarm->GetProductionBonus(), 0.5f);
+    EXPECT_EQ(farFarm->GetProductionBonus(), 0.0f);
     // Still worked by the same swineherds, the near farm now yields half as
     // much again, and each pay day brings that much more.
     ASSERT_EQ(nearFarm->CountWorkers(true), 1);
