@@ -157,6 +157,10 @@ constexpr KindExtra kKindExtras[] = {
     {"Statue", "happiness", "3"},
     {"Idol", "range", "3"},
     {"Idol", "happiness", "4"},
+    // ---- Building effects: a windmill makes the pig farms within its reach half as
+    // productive again.
+    {"Windmill", "range", "3"},
+    {"Windmill", "givenBonus", "0.5"},
     {"Hut", "happinessThreshold", "3,6"},
     {"ModernHut", "happinessThreshold", "3,6"},
     {"House", "happinessThreshold", "4,8"},

@@ -212,6 +212,9 @@ constexpr LevelDesign kLevels[] = {
     // ---- Hidden-object building: a camp beside a fairground, whose scene the
     // player buys and explores.
     {"Fairground", "Spring", {125, 168, 85, 255}, {85, 122, 62, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Building effects: a windmill to build with one pig farm in its reach and one out of
+    // it, both waiting for their swineherds.
+    {"Millstream", "Spring", {128, 170, 82, 255}, {88, 124, 60, 255}, 14, 9, -1, 16, 9, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -546,6 +549,11 @@ void WriteGoals(XmlText& xml, const std::string& level)
         xml.Empty("OwnBuilding",
                   {{"id", "house"}, {"kind", "House"}, {"how", "construct"}, {"count", "1"}});
     }
+    // ---- Building effects: a stock the farms take long to fill, so that the level runs on.
+    else if (level == "Millstream")
+    {
+        xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
+    }
     else
     {
         throw std::runtime_error("level layout: no goals for " + level);
@@ -717,6 +725,16 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("TreeForest1", "", c0 - 9, r0 + 1);
         place("BridgePendant", "bridge", c0, r0 - 9);
         buildings.back().attributes.push_back(site);
+    }
+    // ---- Building effects: the windmill's site, whose reach is three squares round it once
+    // it stands; the near farm stands inside that reach, the far one below the road, well out
+    // of it.
+    if (std::string(design.name) == "Millstream")
+    {
+        place("Windmill", "mill", c0 + 2, r0 - 9);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+        place("PigFarm", "nearFarm", c0 + 5, r0 - 9);
+        place("PigFarm", "farFarm", c0 + 6, r0 + 1);
     }
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
