@@ -4,6 +4,7 @@
 
 #include "framework/core/Exception.h"
 #include "game/level/GameStateDump.h"
+#include "tests/support/SaveBytes.h"
 
 namespace
 {
@@ -30,12 +31,6 @@ const std::vector<std::pair<std::string, Attributes>> kEveryKind = {
      {{"id", "group"}, {"goals", "own income people"}, {"hideWhenCompleted", "true"}}},
     {"KickAway", {{"id", "kick"}, {"kind", "Hut"}, {"count", "1"}, {"dontAutoStart", "true"}}},
 };
-
-std::vector<uint8_t> Bytes(const GameStateDump& dump)
-{
-    const Array<uint8_t>& bytes = dump.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetCount());
-}
 
 } // namespace
 
@@ -65,7 +60,7 @@ struct GoalDumpFixture : GoalsFixture
     {
         GameStateDump dump;
         WriteGoalList(dump, from);
-        return Bytes(dump);
+        return DumpBytes(dump);
     }
 };
 
