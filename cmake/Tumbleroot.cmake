@@ -5,6 +5,38 @@ if(TUMBLEROOT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The standard headers that most sources include, parsed once per target
+# instead of once per source: they are most of what the compiler reads. Off by
+# default, since a compiler cache would not keep such objects; the test
+# command, which starts from nothing, turns it on.
+option(TUMBLEROOT_PCH "Precompile the common standard headers" OFF)
+function(tumbleroot_precompile target)
+  if(TUMBLEROOT_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+      <fstream> <functional> <map> <memory> <set> <string> <utility> <vector> ${ARGN})
+  endif()
+endfunction()
+
+# A source compiled with options of its own (an optimised inner loop in a debug
+# build) cannot use headers precompiled with the target's: clang refuses them.
+function(tumbleroot_precompile_only_alike)
+  if(NOT TUMBLEROOT_PCH)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_source_file_property(options ${source} DIRECTORY ${folder} COMPILE_OPTIONS)
+      if(options)
+        set_source_files_properties(${source} DIRECTORY ${folder} PROPERTIES
+                                    SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 function(tumbleroot_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # GCC 12 reports -Wrestrict inside libstdc++'s own std::basic_string::insert
@@ -33,6 +65,7 @@ function(tumbleroot_layer target folder)
   target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR})
   if(sources)
     tumbleroot_warnings(${target})
+    tumbleroot_precompile(${target})
   endif()
   set(TUMBLEROOT_LAYER_SCOPE ${scope} PARENT_SCOPE)
 endfunction()

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them headless. Where clang is installed it
-# first runs every libFuzzer harness for a bounded time under the same
-# sanitizers (FUZZ_SECONDS each, 30 by default, 15 under CI; 0 skips them), as
-# many at once as there are cores.
-# Then every test program runs whole and (except those that start the built
-# game) shuffled, through ctest.
+# Installs what is missing, builds every test and runs them headless, in one
+# ctest run. The suite is built in two trees, each kind of test where it earns
+# its cost:
+#  - build/test, with AddressSanitizer and UndefinedBehaviorSanitizer: the unit
+#    tests, the runs of the built game and the soak, and (where clang is
+#    installed; deps.sh installs it) every libFuzzer harness, from the same
+#    clang tree; each fuzzer fuzzes for FUZZ_SECONDS (30 by default, 15 under
+#    CI; 0 leaves them out), as a test of that run;
+#  - build/play, without the sanitizers but with the assertions: the play
+#    scenarios, which spend most of their time drawing and would pay the
+#    sanitizers on every pixel. build/test runs its program in place of its
+#    own.
+# Both build at -O0 with line tables only (a sanitizer report still names file
+# and line, and the compiler writes far less) and parse the common standard
+# headers once per target.
+# Every test program then runs whole and (except those that start the built
+# game) shuffled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,27 +25,37 @@ scripts/check-class-names.py
 scripts/check-format.sh
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_WERROR=$werror
-cmake --build build/test
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+        -DTUMBLEROOT_WERROR=$werror -DTUMBLEROOT_PCH=ON)
+
 # CI runs on a small machine with a time limit: each fuzzer gets 15 seconds
 # there unless FUZZ_SECONDS says otherwise.
 default_fuzz_seconds=30
 [ "${CI:-}" = true ] && default_fuzz_seconds=15
 fuzz_seconds=${FUZZ_SECONDS:-$default_fuzz_seconds}
-if [ "$fuzz_seconds" = 0 ]; then
-  echo "fuzzers skipped (FUZZ_SECONDS=0)"
-elif command -v clang++ >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_TESTS=OFF -DTUMBLEROOT_FUZZ=ON -DTUMBLEROOT_FUZZ_SECONDS="$fuzz_seconds"
-  cmake --build build/fuzz
-  (cd build/fuzz && ctest --output-on-failure -L fuzz -j "$(nproc)")
+sanitized=(-DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_PLAY_TESTS_FROM="$PWD/build/play")
+if command -v clang++ >/dev/null 2>&1; then
+  # The compilers are named, so that a tree configured earlier with another
+  # one is configured afresh.
+  sanitized+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  if [ "$fuzz_seconds" = 0 ]; then
+    echo "fuzzers skipped (FUZZ_SECONDS=0)"
+    sanitized+=(-DTUMBLEROOT_FUZZ=OFF)
+  else
+    sanitized+=(-DTUMBLEROOT_FUZZ=ON -DTUMBLEROOT_FUZZ_SECONDS="$fuzz_seconds")
+  fi
 else
   echo "clang++ not found: fuzzers skipped"
+  sanitized+=(-DTUMBLEROOT_FUZZ=OFF)
 fi
 
+cmake -S . -B build/play "${common[@]}" -DTUMBLEROOT_TESTS_ONLY=test_game_play
+cmake --build build/play --target test_game_play demo-data
+cmake -S . -B build/test "${common[@]}" "${sanitized[@]}"
+cmake --build build/test
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 # Every test program runs whole, in one process, and once more with its tests
 # in a random order: a test that passes only on its own or only after another
 # one fails here, and the seed of a failing shuffled run heads its output.
@@ -43,6 +63,6 @@ fi
 # run whole only: each of their scenarios starts a game of its own.
 # These two runs are the tests labelled "program"; the single tests, labelled
 # "gtest/<folder>", are what a developer runs one by one, and are not run a
-# third time here. Anything else the suite holds runs too, and the summary
-# closes the output.
+# third time here. The fuzzers (label "fuzz") and anything else the suite
+# holds run too, and the summary closes the output.
 (cd build/test && ctest --output-on-failure -j "$(nproc)" -LE '^gtest/')
