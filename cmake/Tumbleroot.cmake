@@ -6,9 +6,11 @@ if(TUMBLEROOT_SANITIZE)
 endif()
 
 # The standard headers that most sources include, parsed once per target
-# instead of once per source: they are most of what the compiler reads. Off by
-# default, since a compiler cache would not keep such objects; the test
-# command, which starts from nothing, turns it on.
+# instead of once per source: they are most of what the compiler reads, and
+# clang then takes a third less time (GCC gains nothing). Off by default: a
+# compiler cache would not keep such objects, and a source that forgets an
+# include would still build. The test command, which starts from nothing,
+# turns it on for its clang tree.
 option(TUMBLEROOT_PCH "Precompile the common standard headers" OFF)
 function(tumbleroot_precompile target)
   if(TUMBLEROOT_PCH)

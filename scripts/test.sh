@@ -11,9 +11,8 @@
 #    scenarios, which spend most of their time drawing and would pay the
 #    sanitizers on every pixel. build/test runs its program in place of its
 #    own.
-# Both build at -O0 with line tables only (a sanitizer report still names file
-# and line, and the compiler writes far less) and parse the common standard
-# headers once per target.
+# Both build at -O0 with line tables only: a sanitizer report still names file
+# and line, and the compiler writes far less.
 # Every test program then runs whole and (except those that start the built
 # game) shuffled.
 set -euo pipefail
@@ -26,7 +25,7 @@ scripts/check-format.sh
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
-        -DTUMBLEROOT_WERROR=$werror -DTUMBLEROOT_PCH=ON)
+        -DTUMBLEROOT_WERROR=$werror)
 
 # CI runs on a small machine with a time limit: each fuzzer gets 15 seconds
 # there unless FUZZ_SECONDS says otherwise.
@@ -37,7 +36,9 @@ sanitized=(-DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_PLAY_TESTS_FROM="$PWD/build/pla
 if command -v clang++ >/dev/null 2>&1; then
   # The compilers are named, so that a tree configured earlier with another
   # one is configured afresh.
-  sanitized+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  # The common standard headers are parsed once per target: it saves clang a
+  # third of its time (GCC gains nothing from it).
+  sanitized+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTUMBLEROOT_PCH=ON)
   if [ "$fuzz_seconds" = 0 ]; then
     echo "fuzzers skipped (FUZZ_SECONDS=0)"
     sanitized+=(-DTUMBLEROOT_FUZZ=OFF)
