@@ -17,6 +17,8 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -266,8 +268,14 @@ void Building::MakeButterflies(int radiusY)
 
 void Building::RemoveButterflies()
 {
-    if (butterflies != nullptr && butterflies->GetLevel() != nullptr)
-        butterflies->GetLevel()->RemoveEntity(butterflies, true);
+    // The level may have taken the swarm already (it deletes its entities
+    // one by one when it closes): only a swarm still on it is removed.
+    if (butterflies != nullptr && level != nullptr)
+    {
+        const auto& entities = level->GetEntities();
+        if (std::find(entities.begin(), entities.end(), butterflies) != entities.end())
+            level->RemoveEntity(butterflies, true);
+    }
     butterflies = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
