@@ -166,6 +166,15 @@ void Building::StartFireworks()
         ParticleEmitter* emitter = fireworks[static_cast<size_t>(i)].get();
         if (emitter == nullptr)
             continue;
+        // The rockets burst over everything on the level, in its interface
+        // layer (the level itself draws only its entities).
+        Widget* sky = level->GetHud();
+        if (sky != nullptr && emitter->GetParent() != sky)
+        {
+            if (emitter->GetParent() != nullptr)
+                emitter->GetParent()->RemoveChild(emitter);
+            sky->AddChild(emitter);
+        }
         emitter->SetPosition(static_cast<float>(100 + RandomInt(width > 0 ? width : 1)),
                              static_cast<float>(100 + RandomInt(height > 0 ? height : 1)));
         emitter->Start();
