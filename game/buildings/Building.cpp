@@ -99,6 +99,8 @@ Building::~Building()
     if (fireEffect != nullptr && fireEffect->GetLevel() != nullptr)
         fireEffect->GetLevel()->RemoveEntity(fireEffect, false);
     delete fireEffect;
+    RemoveSiteEffects();
+    DetachEmitters();
 }
 
 // ---- level-file element
@@ -269,8 +271,12 @@ void Building::FinishPlacement()
     if (type == BuildingType::MainBuilding)
         level->SetMainBuilding(this);
     level->UpdateReachableAreas();
+    MakeSiteEffects();
     UpdateSprites();
     PlaceIcon();
+    if (type == BuildingType::Idol && !isConstructionRequired && !isRuin)
+        MakeButterflies(70);
+    MakeEmitters();
     // ---- icon button
     MakeIconButton();
     // Links, bonuses and happiness follow the new neighbourhood.
@@ -352,8 +358,10 @@ void Building::RemoveFromMap(bool removeEntity)
         if (auto* other = dynamic_cast<Building*>(standing))
             other->linkedBuildings.Remove(this);
     RecomputeLinks();
+    EndWishesForLastOfKind();
     Deselect();
     level->UpdateReachableAreas();
+    RemoveSiteEffects();
     if (removeEntity)
         level->RemoveEntity(this, true);
 }

@@ -29,6 +29,7 @@ class SoundChannel;
 class Stovik;
 struct ImageData;
 class BuildingEffect;
+class ButterflySwarm;
 class Collectable;
 class BuildingActionButton;
 class BuildingIconButton;
@@ -118,6 +119,8 @@ public:
     // A villager's voice when work at the building ends, chosen among the
     // idle men and women who worked there.
     void PlayWorkFinishVoice(int idleMen, int idleWomen);
+    // The voice of the idle villagers among the building's members.
+    void PlayWorkFinishVoice();
     void DrawOverlay(Canvas* canvas) override;
     void DrawTopPass(Canvas* canvas) override;
     // Advances the clocks the pictures read (click bounce, pops, the icon's
@@ -322,6 +325,19 @@ public:
     // The flames over the footprint, made by the first fire and kept; null
     // before it.
     BuildingEffect* GetFireEffect() const { return fireEffect; }
+    // The smoke of a brand or a repaired mine, the cauldron's steam; null
+    // for none. A mine's second chimney smokes in the second.
+    BuildingEffect* GetSiteEffect() const { return siteEffect; }
+    BuildingEffect* GetSecondSmoke() const { return secondSmoke; }
+    ButterflySwarm* GetButterflies() const { return butterflies; }
+    // The sparkles of a rising smile, of an upgrade, of a nest revealed and
+    // the cauldron's bubbles; null until made.
+    ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }
+    ParticleEmitter* GetUpgradeEmitter() const { return upgradeEmitter.get(); }
+    ParticleEmitter* GetRevealEmitter() const { return revealEmitter.get(); }
+    ParticleEmitter* GetCauldronEmitter() const { return cauldronEmitter.get(); }
+    // The cauldron has guests again: its steam rises.
+    void RestartSteam();
 
     // The save block: the entity's identity alone, or its whole state.
     void WriteDump(GameStateDump& dump, bool identityOnly) const override;
@@ -524,6 +540,7 @@ private:
         AmbientCocktail,
         AmbientTheatre,
         AmbientMining,
+        AmbientCauldron,
         AmbientRuleCount
     };
     void AdvanceAction(float dt, int present, bool& ended);
@@ -532,8 +549,53 @@ private:
     void UpdateAnimationTimers(float dt);
     // True when the frame ends here.
     bool UpdateAmbientHolds();
+    // The eating sound and the bubbles of a cauldron with guests.
+    void UpdateCauldronAmbient();
     void SetAmbientHold(AmbientRule rule, int ambient, bool hold);
     void DismissStaff();
+    // ---- what finished actions leave behind (BuildingActionEffects.cpp)
+    void StopPulse();
+    // The crop of a harvest: dropped beside the building, or (returned with
+    // its carrier) taken to the store by the first worker.
+    AmountList TakeHarvest(Stovik*& carrier);
+    void SpawnFeeBonus();
+    // Idle villagers standing near come over to admire the new building.
+    void CheerNearbyIdlers();
+    // The theatre's actor or the nest's dragon, when there is exactly one.
+    void GiveLoneAnimalTask(int task);
+    void EndWorkersFright();
+    void StartFireworks();
+    void StopFireworks();
+    void MakeSiteEffects();
+    void ShowSiteEffect();
+    void MakeMineSmoke();
+    void RemoveSiteEffects();
+    void StopSteam();
+    void MakeButterflies(int radiusY);
+    void RemoveButterflies();
+    void MakeEmitters();
+    void DetachEmitters();
+    void StartUpgradeSparkle();
+    void StartRevealEmitter();
+    // The building was hidden or shown: a brand's smoke follows it, and a
+    // nest still to be built glows as it appears.
+    void ShowSiteEffects(bool shown);
+    void StartSmileSparkles();
+    void UpdateCauldronBubbles(bool cooking);
+    void UpdateSoundDelay(float dt);
+    // Smoke over a brand or the cauldron's steam; after a repair a mine
+    // smokes from two chimneys, the second being secondSmoke. Owned, and an
+    // entity of the level while shown.
+    BuildingEffect* siteEffect = nullptr;
+    BuildingEffect* secondSmoke = nullptr;
+    // The Idol's swarm, an entity (owned by) the level.
+    ButterflySwarm* butterflies = nullptr;
+    std::unique_ptr<ParticleEmitter> smileEmitter;
+    std::unique_ptr<ParticleEmitter> upgradeEmitter;
+    std::unique_ptr<ParticleEmitter> revealEmitter;
+    std::unique_ptr<ParticleEmitter> cauldronEmitter;
+    // Counts up to the delayed start of the work sound; 0 when none waits.
+    float soundDelay = 0.0f;
     // Gives the paid cost back (only while a paid action runs).
     void Refund();
     int buildersInside = 0;
@@ -759,6 +821,9 @@ private:
     // The building leaves the map: its residents lose their home, the people
     // at work or inside leave, and no villager keeps a plan that names it.
     void ReleaseVillagers();
+    // The last building of a leisure type leaves: every villager's wish for
+    // it ends.
+    void EndWishesForLastOfKind();
     // The level food stock covers one meal.
     bool HasFoodForMeal() const;
     // This building's waiting spots from the roads or free squares around it.

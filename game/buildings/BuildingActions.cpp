@@ -3,6 +3,8 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
 
@@ -17,6 +19,11 @@ bool IsLeisure(int type)
 bool IsDecor(int type)
 {
     return type >= BuildingType::Well && type <= BuildingType::Bush;
+}
+
+bool IsHouseType(int type)
+{
+    return type >= BuildingType::Hut && type <= BuildingType::SavageHut;
 }
 
 // The actions that are paid for and may be cancelled or rolled back while
@@ -139,19 +146,19 @@ bool Building::StartAction(int action, bool callWorkers)
 
     if (action == BuildingAction::Cancel)
     {
+        StopPulse();
         if (services != nullptr)
             services->PlaySound("Sounds/BreakWork");
         Refund();
-        // The people at work on the action leave with it.
-        if (state == BuildingAction::ServeVisitors)
-            DismissWorkers(true, false);
-        else
-            EvictResidents(true);
         const int was = state;
         ResetState();
         progress = 0.0f;
-        if (was == BuildingAction::Construct)
+        StartDust(-1);
+        // The people at work on the action leave with it.
+        switch (was)
         {
+        case BuildingAction::Construct:
+            EvictResidents(true);
             // A site the player ordered goes away; a site the level file
             // gave stays, waiting for builders.
             if (!isConstructionRequired && !isRuin)
@@ -160,6 +167,20 @@ bool Building::StartAction(int action, bool callWorkers)
                 return true;
             }
             state = BuildingAction::Idle;
+            break;
+        case BuildingAction::Repair:
+        case BuildingAction::Upgrade:
+        case BuildingAction::Demolish:
+        case BuildingAction::OpenCave:
+        case BuildingAction::PutOutFire:
+        case BuildingAction::Harvest:
+            EvictResidents(true);
+            break;
+        case BuildingAction::ServeVisitors:
+            DismissWorkers(true, false);
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -197,6 +218,9 @@ bool Building::StartAction(int action, bool callWorkers)
             selfRunning = true;
         break;
     case BuildingAction::Upgrade:
+        // The family steps out while the builders are at work.
+        if (IsHouseType(type))
+            EvictResidents(false);
         actionTime = CostTime(kindType, upgradeLevel + 1);
         break;
     case BuildingAction::UpgradeByOwnWorkers:
@@ -234,8 +258,7 @@ bool Building::StartAction(int action, bool callWorkers)
         selfRunning = true;
         break;
     case BuildingAction::Fireworks:
-        if (level != nullptr)
-            level->SetFireworksOn(true);
+        StartFireworks();
         actionTime = Balance::FireworkBoostTime;
         selfRunning = true;
         break;
@@ -289,10 +312,18 @@ void Building::DismissStaff()
     DismissWorkers(true, false);
 }
 
+void Building::StopPulse()
+{
+    pulsing = false;
+    pulseValue = 0.2f;
+    pulseTime = 0.0f;
+}
+
 void Building::OnEvent(int action)
 {
     progress = 0.0f;
     actionRequested = false;
+    StopPulse();
     if (action != BuildingAction::ServeVisitors && action != BuildingAction::RollBack)
     {
         lastEventTime = level != nullptr ? level->GetLevelTime() : 0.0f;
@@ -324,16 +355,26 @@ void Building::OnEvent(int action)
             if (IsDecor(type) && !onLevel->IsMenuLevel())
                 services->AddTrophyProgress(7, 1);
         }
+        // The bath and the lounge start their sound a moment after the
+        // builders' fanfare.
+        if (type == BuildingType::BathHouse || type == BuildingType::CocktailLounge)
+            soundDelay = 0.001f;
+        else
+            PlayWorkSound(false);
         isRuin = false;
         wasConstructed = true;
         lastDropTime = onLevel != nullptr ? onLevel->GetLevelTime() : 0.0f;
         if (isConstructionRequired)
             noTint = false;
         isConstructionRequired = false;
+        if (type == BuildingType::Idol)
+            MakeButterflies(50);
         if (type == BuildingType::Bridge || type == BuildingType::BridgePendant ||
             type == BuildingType::BridgePendantWithoutShadow)
             SetBlocking(false);
         StartDust(0);
+        SpawnFeeBonus();
+        ShowSiteEffect();
         break;
     case BuildingAction::Upgrade:
         ++upgradeLevel;
@@ -341,8 +382,10 @@ void Building::OnEvent(int action)
         {
             upgradeEffectTime = 0.001f;
             upgradeEffectScale = 0.2f;
+            StartUpgradeSparkle();
         }
         StartDust(0);
+        SpawnFeeBonus();
         break;
     case BuildingAction::UpgradeByOwnWorkers:
         ++upgradeLevel;
@@ -351,6 +394,7 @@ void Building::OnEvent(int action)
         fire(ConstructionEvent::Destroyed);
         fadeOutTime = 0.0f;
         state = BuildingAction::BeingRemoved;
+        PlayWorkFinishVoice();
         if (ambientHolds[AmbientGarbage])
         {
             ambientHolds[AmbientGarbage] = false;
@@ -362,13 +406,23 @@ void Building::OnEvent(int action)
         // this call.
         RemoveFromMap(IsDecor(type));
         return;
+    case BuildingAction::Explore:
+        PlayWorkFinishVoice();
+        break;
     case BuildingAction::OpenCave:
+        PlayWorkFinishVoice();
         if (onLevel != nullptr)
             onLevel->GetEventListeners().FireLevelEvent(0);
         break;
     case BuildingAction::PutOutFire:
         // The alarm and the flames went with the fire at the start of this
         // event.
+        if (happinessLevel > 0)
+            happyGlow = true;
+        if (type == BuildingType::Theatre)
+            GiveLoneAnimalTask(40);
+        EndWorkersFright();
+        PlayWorkFinishVoice();
         if (services != nullptr && !onLevel->IsMenuLevel())
             services->AddTrophyProgress(9, 1);
         break;
@@ -376,20 +430,31 @@ void Building::OnEvent(int action)
         EndServingRound();
         return;
     case BuildingAction::Repair:
+        if (type == BuildingType::DragonNest || type == BuildingType::Theatre)
+            GiveLoneAnimalTask(40);
         UpdateHappinessLevel(false);
         StartDust(0);
+        if (type == BuildingType::Mine)
+            MakeMineSmoke();
         break;
     case BuildingAction::BuySavageHut:
     case BuildingAction::HutSecondAction:
         StartDust(0);
         break;
     case BuildingAction::Harvest:
-        resourceDeposit = 0;
-        OnExhausted();
-        if (type == BuildingType::AppleTree)
-            StartAction(BuildingAction::Regrow, false);
+    {
+        Stovik* carrier = nullptr;
+        const AmountList pile = TakeHarvest(carrier);
         fire(ConstructionEvent::Exhausted);
+        // The worker who brought the crop in takes it to the store himself.
+        if (carrier != nullptr && !pile.IsZero())
+        {
+            carrier->SetCarried(pile);
+            carrier->SetTask(StovikTask::Fetch, nullptr);
+        }
+        PlayWorkFinishVoice();
         break;
+    }
     case BuildingAction::Regrow:
         if (const BuildingLevelParams* record = NearestLevelRecord(kindType, 0))
             resourceDeposit = record->resourceDeposit;
@@ -397,9 +462,7 @@ void Building::OnEvent(int action)
         UpdateSprites();
         break;
     case BuildingAction::Fireworks:
-        fireworksCooldown = Balance::FireworkBoostReloadTime;
-        if (onLevel != nullptr)
-            onLevel->SetFireworksOn(false);
+        StopFireworks();
         break;
     case BuildingAction::RollBack:
         ResetState();
@@ -413,6 +476,26 @@ void Building::OnEvent(int action)
     }
 
     OnActionEndedForVillagers(action);
+    switch (action)
+    {
+    case BuildingAction::Construct:
+        if (!IsDecor(type))
+            PlayWorkFinishVoice();
+        CheerNearbyIdlers();
+        break;
+    case BuildingAction::Repair:
+        PlayWorkFinishVoice();
+        break;
+    case BuildingAction::Upgrade:
+        if (onLevel != nullptr && onLevel->GetRunTime() > 1.0f)
+            PlayWorkFinishVoice();
+        CheerNearbyIdlers();
+        break;
+    default:
+        break;
+    }
+    // The builders (and anybody idle inside) go about their business.
+    EvictResidents(true);
     if (const BuildingLevelParams* record = NearestLevelRecord(kindType, upgradeLevel))
     {
         range = record->range;

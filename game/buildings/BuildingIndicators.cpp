@@ -235,6 +235,7 @@ void Building::UpdateSmile(float dt)
         // The smile has risen: the building glows happy from now on.
         happyGlow = true;
         happyGlowValue = 0.2f;
+        StartSmileSparkles();
         if (level != nullptr)
             level->GetServices().PlaySound("Sounds/SmileAppeared");
     }

@@ -299,9 +299,46 @@ void Building::EndServingRound()
             villager->SetTask(villager->IsIdle() ? StovikTask::NextJob : StovikTask::Resume,
                               nullptr);
         }
-        return;
     }
-    if (!visitorQueue.IsEmpty())
+    else if (!visitorQueue.IsEmpty())
         // None go in at the nest: its dragon fetches its riders.
         MoveQueueUp(*this, type == BuildingType::DragonNest ? 0 : 1);
+    // Nobody left to cook for: the fire under the pot dies down.
+    if (cauldron && members.IsEmpty() && visitorQueue.IsEmpty())
+        StopSteam();
+}
+
+void Building::EndWishesForLastOfKind()
+{
+    int wish = 0;
+    switch (type)
+    {
+    case BuildingType::Theatre:
+        wish = EffectTheatreWish;
+        break;
+    case BuildingType::BathHouse:
+        wish = EffectBathWish;
+        break;
+    case BuildingType::CocktailLounge:
+        wish = EffectCocktailWish;
+        break;
+    case BuildingType::DragonNest:
+        wish = EffectDinoWish;
+        break;
+    default:
+        return;
+    }
+    if (level == nullptr)
+        return;
+    for (GridBuilding* standing : level->GetBuildings())
+    {
+        const auto* other = dynamic_cast<const Building*>(standing);
+        if (other != nullptr && other != this && other->type == type)
+            return;
+    }
+    // Nothing on the level can grant the wish any more.
+    const std::vector<Stovik*> villagers = level->GetVillagers();
+    for (Stovik* villager : villagers)
+        if (villager->HasTimedEffect(wish))
+            villager->StopTimer(wish, 1, true);
 }

@@ -353,4 +353,5 @@ void Building::SetHidden(bool hidden)
         frameIndex = 0;
         UpdateSprites();
     }
+    ShowSiteEffects(!hidden);
 }

@@ -122,9 +122,6 @@ void Building::OnActionEndedForVillagers(int action)
     default:
         break;
     }
-    // The builders (and anybody idle inside) go about their business.
-    if (action != BuildingAction::ServeVisitors)
-        EvictResidents(true);
 }
 
 void Building::ReleaseVillagers()

@@ -187,12 +187,17 @@ void Building::OnRemovedFromLevel()
     for (auto& emitter : fireworks)
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter.get());
+    DetachEmitters();
+    RemoveButterflies();
     ReleaseDroppedPiles();
     if (level != nullptr)
     {
-        // The flames stay the building's, off the level.
+        // The flames and the smoke stay the building's, off the level.
         if (fireEffect != nullptr)
             level->RemoveEntity(fireEffect, false);
+        for (BuildingEffect* smoke : {siteEffect, secondSmoke})
+            if (smoke != nullptr && smoke->GetLevel() == level)
+                level->RemoveEntity(smoke, false);
         if (range > 0)
             HideInfluenceArea();
         if (alarmRaised)

@@ -4,6 +4,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ void Building::OnUpdate(float dt)
 {
     LevelEntity::OnUpdate(dt);
     UpdatePresentation(dt);
+    UpdateSoundDelay(dt);
     if (level == nullptr)
         return;
 
@@ -197,6 +199,26 @@ void Building::SetAmbientHold(AmbientRule rule, int ambient, bool hold)
     level->ChangeAmbientSound(ambient, hold);
 }
 
+void Building::UpdateCauldronAmbient()
+{
+    const bool guests = !members.IsEmpty() || !visitorQueue.IsEmpty();
+    if (!guests)
+    {
+        // Only a raised hold is lowered: the level's count never goes below
+        // what the buildings have raised.
+        SetAmbientHold(AmbientCauldron, 1, false);
+        UpdateCauldronBubbles(false);
+        return;
+    }
+    int request = BuildingRequest::None;
+    GetNeededTask(request, nullptr);
+    if (request == BuildingRequest::Food && !ambientHolds[AmbientCauldron])
+    {
+        SetAmbientHold(AmbientCauldron, 1, true);
+        UpdateCauldronBubbles(true);
+    }
+}
+
 bool Building::UpdateAmbientHolds()
 {
     const int inside = CountCreaturesInside(true);
@@ -229,6 +251,9 @@ bool Building::UpdateAmbientHolds()
         rule(AmbientCocktail, 6, serving, working == 0);
     if (type == BuildingType::Theatre)
         rule(AmbientTheatre, 7, serving, working == 0);
+
+    if (type == BuildingType::Cauldron)
+        UpdateCauldronAmbient();
 
     if (type == BuildingType::GoldField || type == BuildingType::GemVein)
     {

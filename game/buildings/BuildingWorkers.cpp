@@ -400,6 +400,8 @@ void Building::OnCreatureEvent(int request, Stovik* villager)
                                          (!members.IsEmpty() || !visitorQueue.IsEmpty()))))
                 services->PlaySound("Sounds/ShowProgressBar");
         }
+        if (!members.IsEmpty() || !visitorQueue.IsEmpty())
+            RestartSteam();
         break;
     case BuildingRequest::Harvest:
         act(BuildingAction::Harvest);

@@ -184,6 +184,8 @@ public:
     void SetHome(Building* building) { home = building; }
     float GetProductivity() const { return productivity; }
     const AmountList& GetCarried() const { return carried; }
+    // Goods a building hands over to be taken to the store.
+    void SetCarried(const AmountList& goods) { carried = goods; }
     Building* GetReturnBuilding() const { return returnBuilding; }
     void SetReturnBuilding(Building* building) { returnBuilding = building; }
     Collectable* GetFetchTarget() const { return fetchTarget; }

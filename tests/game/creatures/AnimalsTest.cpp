@@ -147,6 +147,26 @@ TEST_F(RaidFixture, TheActorFadesWithItsTheatre)
     EXPECT_TRUE(level.GetTheatreActors().empty());
 }
 
+TEST_F(RaidFixture, TheActorComesBackOnceTheFireIsPutOut)
+{
+    Building* theatre = Place(BuildingType::Theatre, 4, 4);
+    theatre->SpawnResidents(true);
+    ASSERT_EQ(theatre->GetAnimals().GetCount(), 1);
+    Creature* actor = theatre->GetAnimals()[0];
+    theatre->SetOnFire();
+    Run(actor, 1.2f);
+    ASSERT_FALSE(actor->IsVisible());
+
+    ASSERT_TRUE(theatre->StartAction(BuildingAction::PutOutFire, false));
+    theatre->SetBuildersInside(1);
+    for (int frame = 0; frame < 2000 && theatre->GetState() == BuildingAction::PutOutFire; ++frame)
+        theatre->OnUpdate(0.1f);
+    ASSERT_FALSE(theatre->IsBurning());
+    EXPECT_TRUE(actor->IsVisible());
+    Run(actor, 1.2f);
+    EXPECT_FLOAT_EQ(actor->GetOpacity(), 1.0f);
+}
+
 TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
 {
     Place(BuildingType::MainBuilding, 4, 4);

@@ -7,6 +7,8 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
+#include "game/creatures/Stovik.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +82,13 @@ TEST(BuildingHoverPlay,
     game.Frames(2);
     EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
     EXPECT_TRUE(level->IsFireworksOn());
+    // Five rockets go up over the village, one after the other, and every
+    // villager is glad of them.
+    for (int i = 0; i < Building::FireworkCount; ++i)
+        EXPECT_TRUE(main->GetFirework(i)->IsActive()) << i;
+    ASSERT_FALSE(level->GetVillagers().empty());
+    for (const Stovik* villager : level->GetVillagers())
+        EXPECT_TRUE(villager->HasTimedEffect(EffectHappy));
+    game.Frames(60);
+    EXPECT_TRUE(game.MatchesPicture("building_fireworks"));
 }

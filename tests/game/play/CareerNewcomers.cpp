@@ -36,11 +36,11 @@ testing::AssertionResult career::WinNewcomers(PlayDriver& game, LevelScreen& lev
     ClickOn(game, *hut);
     if (!game.RunUntil([&] { return hut->GetState() == BuildingAction::BuySavageHut; }, 50))
         return testing::AssertionFailure() << "the click on the hut for sale bought nothing";
-    // Each oak calls its woodcutters when it is clicked.
+    // Each oak calls its woodcutters when it is clicked (again, should every
+    // villager be busy at the first click, or stand in front of the oak).
     for (Building* oak : oaks)
     {
-        ClickOn(game, *oak);
-        if (!game.RunUntil([&] { return oak->GetState() == BuildingAction::Harvest; }, 50))
+        if (!ClickUntil(game, *oak, [&] { return oak->GetState() == BuildingAction::Harvest; }))
             return testing::AssertionFailure()
                    << "the click on " << oak->GetName().c_str() << " called nobody";
     }

@@ -10,10 +10,12 @@
 #include "game/buildings/CauldronBuilding.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/buildings/WheatFieldBuilding.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
+#include "game/decor/ItemType.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
@@ -93,7 +95,8 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     // it, and they pull it cell by cell.
     ASSERT_TRUE(game.RunUntil([&] { return big->GetState() == BuildingAction::Idle; }, 2000));
     EXPECT_EQ(CountStage(big, 4), 9);
-    EXPECT_GT(big->GetResourceDeposit(), 0);
+    const int crop = big->GetResourceDeposit();
+    EXPECT_GT(crop, 0);
     const Rect field = big->GetScreenInterfaceRect();
     game.Click(static_cast<int>(field.x + field.w / 2), static_cast<int>(field.y + field.h / 2));
     game.Frames(2);
@@ -105,6 +108,16 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     ASSERT_TRUE(
         game.RunUntil([&] { return big->GetState() == BuildingAction::WheatFieldIdle; }, 2000));
     EXPECT_EQ(CountStage(big, 0), 9);
+    // The sheaves lie beside the field; the player's click on them sends a
+    // villager to carry them to the store.
+    Collectable* sheaves = big->GetDroppedPile();
+    ASSERT_NE(sheaves, nullptr);
+    EXPECT_EQ(sheaves->GetContents().GetAmount(ItemType::Food), crop);
+    const int food = level->GetResourceAmount(ItemType::Food);
+    const Rect pile = sheaves->GetRect();
+    game.Click(static_cast<int>(pile.x + pile.w / 2), static_cast<int>(pile.y + pile.h / 2));
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return level->GetResourceAmount(ItemType::Food) >= food + crop; }, 2000));
     EXPECT_FALSE(bridge->IsConstructionRequired());
     EXPECT_NE(bridge->GetRailing(), nullptr);
 

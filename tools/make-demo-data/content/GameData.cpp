@@ -178,6 +178,9 @@ struct KindDeposit
 constexpr KindDeposit kDeposits[] = {
     {"BerryBush", 20}, {"AppleTree", 20}, {"GoldField", 30}, {"TreeForest2", 10}};
 
+// ---- Fees: what a finished upgrade leaves in a pile beside the building.
+constexpr KindExtra kUpgradeFees[] = {{"Hut", "feeBonus", "Gold:5"}};
+
 void WriteBalance(Context& context)
 {
     XmlText xml;
@@ -265,8 +268,12 @@ void WriteBalance(Context& context)
         else
         {
             xml.Open(k.kind, attributes);
-            xml.Empty("Upgrade",
-                      {{"cost", k.upgradeCost}, {"costTime", std::to_string(k.costTime * 2)}});
+            XmlAttributes upgrade = {{"cost", k.upgradeCost},
+                                     {"costTime", std::to_string(k.costTime * 2)}};
+            for (const KindExtra& fee : kUpgradeFees)
+                if (std::string(fee.kind) == k.kind)
+                    upgrade.push_back({fee.name, fee.value});
+            xml.Empty("Upgrade", upgrade);
             xml.Close();
         }
     }

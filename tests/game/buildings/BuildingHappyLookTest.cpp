@@ -1,0 +1,72 @@
+// A happy home shows it: the smile that rises when decor cheers it up
+// sparkles over its corner with its sound, and a home saved from a fire
+// glows happy again at once.
+#include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEntity.h"
+#include "tests/game/buildings/PlacedBuildingsFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+struct BuildingHappyLook : PlacedBuildingsFixture
+{
+    // A home somebody lives in, with a statue in reach: happiness level 1.
+    Building* HappyHouse()
+    {
+        Building* house = Place(BuildingType::House, 10, 10);
+        auto* resident = new LevelEntity(EntityVillager);
+        level.AddEntity(resident);
+        house->AddResident(resident);
+        Place(BuildingType::Statue, 12, 10);
+        EXPECT_EQ(house->GetHappinessLevel(), 1);
+        return house;
+    }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(services.log.begin(), services.log.end(), line));
+    }
+};
+
+TEST_F(BuildingHappyLook, TheRisenSmileSparklesOverTheHomesFrontCorner)
+{
+    Building* house = HappyHouse();
+    ParticleEmitter* sparkles = house->GetSmileEmitter();
+    ASSERT_NE(sparkles, nullptr);
+    EXPECT_EQ(sparkles->GetParent(), level.GetHud());
+    // The centre of the square in the footprint's last column and row.
+    const LevelSquare* corner = level.GetGrid().GetSquare(11, 11);
+    const Vector2 box = level.GetGrid().GetSquareBox();
+    EXPECT_EQ(sparkles->GetPosition(),
+              Vector2(std::trunc(corner->x + box.x / 2.0f), std::trunc(corner->y + box.y / 2.0f)));
+    for (int frame = 0; frame < 4; ++frame)
+        house->OnUpdate(0.1f);
+    EXPECT_FALSE(sparkles->IsActive()) << "the smile is still rising";
+    for (int frame = 0; frame < 3; ++frame)
+        house->OnUpdate(0.1f);
+    EXPECT_TRUE(sparkles->IsActive());
+    EXPECT_EQ(Count("sound Sounds/SmileAppeared"), 1);
+}
+
+TEST_F(BuildingHappyLook, AHappyHomeSavedFromAFireGlowsAgain)
+{
+    Building* house = HappyHouse();
+    // The smile has come and gone.
+    for (int frame = 0; frame < 30; ++frame)
+        house->OnUpdate(0.1f);
+    ASSERT_EQ(house->GetSmileTime(), 0.0f);
+    house->SetOnFire();
+    house->OnUpdate(0.1f);
+    ASSERT_FALSE(house->IsHappyGlow());
+    ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, false));
+    house->SetBuildersInside(1);
+    for (int frame = 0; frame < 2000 && house->GetState() == BuildingAction::PutOutFire; ++frame)
+        house->OnUpdate(0.1f);
+    ASSERT_FALSE(house->IsBurning());
+    EXPECT_TRUE(house->IsHappyGlow());
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// What finished building work gives the village, carried by real villagers:
+// the crop of a harvest and the fee of a new or upgraded building reach the
+// stock, idle neighbours come over to admire a new home, and the builders'
+// voice and the building's own sound are heard.
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
+#include "game/decor/ParticleEmitter.h"
+#include "tests/game/creatures/StovikTaskFixture.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char* const kRewardBalance =
+    "<?xml version=\"1.0\"?>\n"
+    "<Balance><Constructions>\n"
+    "  <MainBuilding squaresOccupied=\"3 3\" maxTenants=\"4\"/>\n"
+    "  <Hut squaresOccupied=\"2 2\" maxConstructors=\"1\" cost=\"Wood:5\" costTime=\"4\" "
+    "feeBonus=\"Gold:11\"><Upgrade cost=\"Wood:5\" costTime=\"4\" feeBonus=\"Food:7\"/></Hut>\n"
+    "  <GoldField squaresOccupied=\"2 2\" resourceDeposit=\"30\" maxConstructors=\"1\" "
+    "incomeTime=\"4\"/>\n"
+    "  <TreeForest2 squaresOccupied=\"1 1\" resourceDeposit=\"10\" maxConstructors=\"1\" "
+    "incomeTime=\"2\"/>\n"
+    "  <BerryBush squaresOccupied=\"1 1\" resourceDeposit=\"20\" maxConstructors=\"1\" "
+    "incomeTime=\"2\"/>\n"
+    "</Constructions></Balance>\n";
+
+bool HoldsOnly(const AmountList& list, int id, int amount)
+{
+    return list.GetCount() == 1 && list[0].id == id && list[0].amount == amount;
+}
+
+struct ActionRewards : VillageFixture
+{
+    ActionRewards()
+    {
+        Balance::Load(folder.Write("RewardBalance.xml", kRewardBalance));
+        Balance::JoblessIdle2Chance = 0.0f;
+        Balance::JoblessIdle3Chance = 0.0f;
+        Place(BuildingType::MainBuilding, 4, 4);
+        level.ChangeResources(AmountList(ItemType::Wood, 20), nullptr, false);
+    }
+
+    ActionRewards(const ActionRewards&) = delete;
+    ActionRewards& operator=(const ActionRewards&) = delete;
+
+    // Runs the frames of the building and of the villagers it called until
+    // its action is over.
+    void WorkUntilDone(Building& building, int action)
+    {
+        for (int frame = 0; frame < 2000 && building.GetState() == action; ++frame)
+        {
+            for (Stovik* villager : level.GetVillagers())
+                villager->MoveStep(0.05f);
+            building.OnUpdate(0.05f);
+        }
+        ASSERT_NE(building.GetState(), action);
+    }
+    TestVillager* IdleVillager(float column, float row)
+    {
+        TestVillager* villager = Villager(column, row);
+        villager->SetTask(StovikTask::Idle, nullptr);
+        return villager;
+    }
+    // The player marks the pile; the nearest free villager takes it home.
+    static void FetchPile(Collectable& pile)
+    {
+        pile.Update(0.01f);
+        pile.OnClick(0.0f, 0.0f, 1);
+        auto* carrier = dynamic_cast<TestVillager*>(pile.GetCarrier());
+        ASSERT_NE(carrier, nullptr);
+        DeliverAll(*carrier);
+    }
+    static bool Admires(const Stovik& villager)
+    {
+        for (const CreatureCommand& command : villager.GetCommands())
+            if (command.action == StovikAction::Admire)
+                return true;
+        return false;
+    }
+    static void DeliverAll(TestVillager& villager)
+    {
+        for (int frame = 0; frame < 4000 && villager.GetCurrentTask() == StovikTask::Fetch; ++frame)
+            villager.MoveStep(0.05f);
+        EXPECT_NE(villager.GetCurrentTask(), StovikTask::Fetch);
+    }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(services.log.begin(), services.log.end(), line));
+    }
+    int CountVoices() const
+    {
+        int voices = 0;
+        for (const std::string& line : services.log)
+            voices += line.rfind("sound Sounds/WorkFinish", 0) == 0 ? 1 : 0;
+        return voices;
+    }
+};
+
+struct HarvestCase
+{
+    const char* what;
+    int type;
+    int resource;
+    int amount;
+};
+
+const HarvestCase kHarvests[] = {
+    {"gold field", BuildingType::GoldField, ItemType::Gold, 30},
+    {"felled oak", BuildingType::TreeForest2, ItemType::Wood, 10},
+};
+
+TEST_F(ActionRewards, AHarvestLeavesItsCropBesideTheBuildingForAVillagerToFetch)
+{
+    int column = 12;
+    for (const HarvestCase& c : kHarvests)
+    {
+        SCOPED_TRACE(c.what);
+        Building* deposit = Place(c.type, column, 12);
+        column += 4;
+        ASSERT_TRUE(deposit->StartAction(BuildingAction::Harvest, false));
+        deposit->SetBuildersInside(1);
+        WorkUntilDone(*deposit, BuildingAction::Harvest);
+        deposit->SetBuildersInside(0);
+        EXPECT_EQ(deposit->GetResourceDeposit(), 0);
+
+        Collectable* pile = deposit->GetDroppedPile();
+        ASSERT_NE(pile, nullptr);
+        EXPECT_TRUE(HoldsOnly(pile->GetContents(), c.resource, c.amount));
+        EXPECT_TRUE(pile->IsVisible());
+        const int before = level.GetResourceAmount(c.resource);
+        IdleVillager(static_cast<float>(column) - 2.5f, 16.5f);
+        FetchPile(*pile);
+        EXPECT_EQ(level.GetResourceAmount(c.resource), before + c.amount);
+    }
+}
+
+TEST_F(ActionRewards, WithTakeAtOnceTheHarvesterCarriesTheCropToTheStoreHimself)
+{
+    Balance::humanTakeProductAtOnce = true;
+    Building* field = Place(BuildingType::GoldField, 12, 12);
+    // The building calls the nearest idle villager to its harvest.
+    TestVillager* miner = IdleVillager(13.0f, 15.5f);
+    ASSERT_TRUE(field->StartAction(BuildingAction::Harvest, true));
+    ASSERT_EQ(miner->GetCurrentTask(), StovikTask::Build);
+    WorkUntilDone(*field, BuildingAction::Harvest);
+
+    EXPECT_EQ(field->GetDroppedPile(), nullptr) << "nothing is dropped";
+    EXPECT_EQ(miner->GetCurrentTask(), StovikTask::Fetch);
+    EXPECT_TRUE(HoldsOnly(miner->GetCarried(), ItemType::Gold, 30));
+    DeliverAll(*miner);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 30);
+    EXPECT_TRUE(miner->GetCarried().IsEmpty());
+}
+
+TEST_F(ActionRewards, BerriesArePickedAndEatenOnTheSpot)
+{
+    for (bool atOnce : {false, true})
+    {
+        Balance::humanTakeProductAtOnce = atOnce;
+        Building* bush = Place(BuildingType::BerryBush, atOnce ? 16 : 12, 12);
+        TestVillager* picker = IdleVillager(atOnce ? 16.5f : 12.5f, 14.5f);
+        ASSERT_TRUE(bush->StartAction(BuildingAction::Harvest, true));
+        WorkUntilDone(*bush, BuildingAction::Harvest);
+        EXPECT_EQ(bush->GetDroppedPile(), nullptr) << atOnce;
+        EXPECT_TRUE(picker->GetCarried().IsEmpty()) << atOnce;
+        EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0) << atOnce;
+    }
+}
+
+TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachUpgrade)
+{
+    Building* hut = Site(BuildingType::Hut, 12, 12);
+    hut->SetBuildersInside(1);
+    WorkUntilDone(*hut, BuildingAction::Construct);
+    ASSERT_TRUE(hut->WasConstructed());
+    Collectable* fee = hut->GetDroppedPile();
+    ASSERT_NE(fee, nullptr);
+    EXPECT_TRUE(HoldsOnly(fee->GetContents(), ItemType::Gold, 11));
+    IdleVillager(16.5f, 16.5f);
+    FetchPile(*fee);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 11);
+
+    // The level has only just started: no flash, but the fee all the same.
+    IdleVillager(16.5f, 17.5f);
+    ASSERT_TRUE(hut->StartAction(BuildingAction::Upgrade, false));
+    hut->SetBuildersInside(1);
+    WorkUntilDone(*hut, BuildingAction::Upgrade);
+    EXPECT_EQ(hut->GetUpgradeLevel(), 1);
+    fee = hut->GetDroppedPile();
+    ASSERT_NE(fee, nullptr);
+    EXPECT_TRUE(HoldsOnly(fee->GetContents(), ItemType::Food, 7));
+    EXPECT_FALSE(hut->GetUpgradeEmitter()->IsActive());
+    FetchPile(*fee);
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 7);
+}
+
+TEST_F(ActionRewards, AFeeDroppedOnTheBuildingIsHiddenThere)
+{
+    Balance::bonusDropWay = 0;
+    Building* hut = Site(BuildingType::Hut, 12, 12);
+    hut->SetBuildersInside(1);
+    WorkUntilDone(*hut, BuildingAction::Construct);
+    ASSERT_NE(hut->GetDroppedPile(), nullptr);
+    EXPECT_FALSE(hut->GetDroppedPile()->IsVisible());
+}
+
+TEST_F(ActionRewards, IdleNeighboursComeToAdmireAFinishedHomeAndTheBuildersCheer)
+{
+    Building* hut = Site(BuildingType::Hut, 12, 12);
+    // Three squares off the footprint, well outside the reach of 4, and busy.
+    TestVillager* near = IdleVillager(17.5f, 12.5f);
+    TestVillager* far = IdleVillager(22.5f, 12.5f);
+    TestVillager* builder = Villager(11.5f, 12.5f, 1);
+    builder->SetTask(StovikTask::Idle, nullptr);
+    hut->AssignWorkers();
+    ASSERT_EQ(builder->GetCurrentTask(), StovikTask::Build);
+    services.log.clear();
+    WorkUntilDone(*hut, BuildingAction::Construct);
+
+    // The neighbour walks over to a spot on the ring round the home and
+    // admires it.
+    EXPECT_TRUE(Admires(*near)) << Plan(*near);
+    EXPECT_FALSE(Admires(*far)) << Plan(*far);
+    EXPECT_FALSE(Admires(*builder)) << Plan(*builder);
+    EXPECT_EQ(Count("sound Sounds/ConstructionFinish"), 1);
+    // The builder is a woman: one of the two women's voices.
+    EXPECT_EQ(CountVoices(), 1);
+    EXPECT_EQ(Count("sound Sounds/WorkFinishWoman01") + Count("sound Sounds/WorkFinishWoman02"), 1);
+    EXPECT_EQ(Count("channel Sounds/BLD_House"), 1) << "the new home's own sound starts";
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// What the start, the cancel and the end of a building's work do to the
+// villagers and the level around it: the fireworks over the village and the
+// celebration under them, who is sent away by a cancel or an upgrade, the
+// wishes that end with the last leisure building of their kind, the smoke,
+// steam, butterflies and sparkles over the sites, and the delayed sound.
+#include "VillagerWorkFixture.h"
+
+#include "game/buildings/BuildingRequest.h"
+#include "game/decor/BuildingEffect.h"
+#include "game/decor/ButterflySwarm.h"
+#include "game/decor/ItemType.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelHintOverlay.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+const char* const kEffectsBalance =
+    "<?xml version=\"1.0\"?>\n"
+    "<Balance>\n"
+    "<Constructions>\n"
+    "  <MainBuilding squaresOccupied=\"3 3\" maxTenants=\"0\"/>\n"
+    "  <House squaresOccupied=\"2 2\" cost=\"Wood:5\" costTime=\"4\" maxConstructors=\"2\" "
+    "maxTenants=\"2\"><Upgrade cost=\"Wood:5\" costTime=\"4\" maxTenants=\"3\"/></House>\n"
+    "  <ForesterHut squaresOccupied=\"2 2\" maxWorkers=\"2\" costTime=\"4\" maxConstructors=\"2\">"
+    "<Upgrade costTime=\"4\"/></ForesterHut>\n"
+    "  <Cauldron squaresOccupied=\"2 2\" maxWorkers=\"2\" incomeTime=\"2\"/>\n"
+    "  <Theatre squaresOccupied=\"3 2\" maxWorkers=\"2\"/>\n"
+    "  <BathHouse squaresOccupied=\"2 2\" maxWorkers=\"2\" costTime=\"4\" "
+    "maxConstructors=\"2\"/>\n"
+    "  <Brand squaresOccupied=\"1 1\" costTime=\"2\" maxConstructors=\"1\"/>\n"
+    "  <Idol squaresOccupied=\"2 2\" costTime=\"2\" maxConstructors=\"1\"/>\n"
+    "  <Mine squaresOccupied=\"2 2\" costTime=\"2\" maxConstructors=\"1\"/>\n"
+    "  <DragonNest squaresOccupied=\"2 2\" maxWorkers=\"1\" costTime=\"2\" "
+    "maxConstructors=\"1\"/>\n"
+    "</Constructions>\n"
+    "</Balance>\n";
+
+struct ActionEffects : VillagerWorkFixture
+{
+    ActionEffects()
+    {
+        Balance::Load(folder.Write("EffectsBalance.xml", kEffectsBalance));
+        level.ChangeResources(AmountList(ItemType::Wood, 100), nullptr, false);
+    }
+    static void WorkUntilDone(Building& building, int action)
+    {
+        building.SetBuildersInside(1);
+        for (int frame = 0; frame < 2000 && building.GetState() == action; ++frame)
+            building.OnUpdate(0.1f);
+        building.SetBuildersInside(0);
+        ASSERT_NE(building.GetState(), action);
+    }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(services.log.begin(), services.log.end(), line));
+    }
+    static bool OnLevelAndEmitting(const BuildingEffect* effect)
+    {
+        return effect != nullptr && effect->GetLevel() != nullptr && effect->IsEmitting();
+    }
+};
+
+TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyEnd)
+{
+    RecordingVillager* idle = AddVillagerAt(5, 5);
+    Building* house = Place(BuildingType::House, 4, 8);
+    RecordingVillager* busy = AddVillagerAt(6, 6);
+    busy->Put(StovikTask::Work, house);
+
+    main->OnCreatureEvent(BuildingRequest::Fireworks, nullptr);
+    ASSERT_EQ(main->GetState(), BuildingAction::Fireworks);
+    EXPECT_TRUE(level.IsFireworksOn());
+    EXPECT_EQ(idle->LastTask(), StovikTask::ShortCelebration);
+    EXPECT_EQ(busy->LastTask(), -1) << "the worker keeps at it";
+    EXPECT_TRUE(idle->HasTimedEffect(EffectHappy));
+    EXPECT_TRUE(busy->HasTimedEffect(EffectHappy));
+    for (int i = 0; i < Building::FireworkCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ParticleEmitter* rocket = main->GetFirework(i);
+        ASSERT_NE(rocket, nullptr);
+        EXPECT_TRUE(rocket->IsActive());
+        EXPECT_GE(rocket->GetRepeatCount(), ParticleEmitter::kRepeatForever);
+        const Vector2 at = rocket->GetPosition();
+        EXPECT_TRUE(at.x >= 100.0f && at.x < 924.0f && at.y >= 100.0f && at.y < 668.0f);
+        // The first goes up at once, the others wait their turn.
+        if (i == 0)
+            EXPECT_GE(rocket->GetSystem().clock, 0.0f);
+        else
+            EXPECT_LT(rocket->GetSystem().clock, 0.0f);
+        const Color colour = rocket->GetSystem().color;
+        EXPECT_TRUE(colour.red == 0 || colour.green == 0 || colour.blue == 0);
+        EXPECT_EQ(colour.alpha, 255);
+    }
+
+    for (int frame = 0; frame < 1000 && main->GetState() == BuildingAction::Fireworks; ++frame)
+        main->OnUpdate(0.1f);
+    EXPECT_EQ(main->GetState(), BuildingAction::Idle);
+    EXPECT_FALSE(level.IsFireworksOn());
+    EXPECT_FALSE(idle->HasTimedEffect(EffectHappy));
+    EXPECT_FALSE(busy->HasTimedEffect(EffectHappy));
+    for (int i = 0; i < Building::FireworkCount; ++i)
+        EXPECT_EQ(main->GetFirework(i)->GetRepeatCount(), 0) << i;
+    EXPECT_FLOAT_EQ(main->GetFireworksCooldown(), Balance::FireworkBoostReloadTime);
+}
+
+struct CancelCase
+{
+    const char* what;
+    int type;
+    int action;
+    bool evicts;
+};
+
+const CancelCase kCancels[] = {
+    {"upgrade", BuildingType::ForesterHut, BuildingAction::Upgrade, true},
+    {"demolition", BuildingType::House, BuildingAction::Demolish, true},
+    {"putting out a fire", BuildingType::House, BuildingAction::PutOutFire, true},
+    {"upgrade by its own workers", BuildingType::ForesterHut, BuildingAction::UpgradeByOwnWorkers,
+     false},
+    {"exploring", BuildingType::House, BuildingAction::Explore, false},
+};
+
+TEST_F(ActionEffects, ACancelStopsTheDustAndSendsTheBuildersOffOnlyFromBuildingWork)
+{
+    int column = 2;
+    for (const CancelCase& c : kCancels)
+    {
+        SCOPED_TRACE(c.what);
+        Building* building = Place(c.type, column, 4);
+        column += 3;
+        ASSERT_TRUE(building->StartAction(c.action, false));
+        RecordingVillager* builder = AddVillagerAt(column - 3, 7);
+        builder->Put(StovikTask::Build, building);
+        building->StartDust(1);
+        ASSERT_TRUE(building->StartAction(BuildingAction::Cancel, false));
+        EXPECT_FALSE(building->IsDustRunning());
+        EXPECT_EQ(builder->LastTask(), c.evicts ? StovikTask::NextJob : -1);
+    }
+}
+
+TEST_F(ActionEffects, AHomeSendsItsIdleFamilyOutBeforeTheUpgradeStarts)
+{
+    Building* house = Place(BuildingType::House, 4, 4);
+    RecordingVillager* resident = AddVillagerAt(4, 7);
+    resident->Put(StovikTask::GoHome, house);
+    Building* hut = Place(BuildingType::ForesterHut, 8, 4);
+    RecordingVillager* worker = AddVillagerAt(8, 7);
+    worker->Put(StovikTask::Work, hut);
+
+    ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, false));
+    EXPECT_EQ(resident->LastTask(), StovikTask::Idle);
+    EXPECT_EQ(resident->LastTarget(), house);
+    ASSERT_TRUE(hut->StartAction(BuildingAction::Upgrade, false));
+    EXPECT_EQ(worker->LastTask(), -1);
+}
+
+TEST_F(ActionEffects, TheLastTheatreTakenAwayEndsEveryTheatreWish)
+{
+    Building* first = Place(BuildingType::Theatre, 4, 4);
+    Building* second = Place(BuildingType::Theatre, 4, 8);
+    Place(BuildingType::BathHouse, 8, 4);
+    RecordingVillager* fan = AddVillagerAt(9, 9);
+    fan->SetWish(WishTheatre);
+    RecordingVillager* bather = AddVillagerAt(10, 9);
+    bather->SetWish(WishBath);
+    ASSERT_TRUE(fan->HasTimedEffect(EffectTheatreWish));
+
+    // Demolished in the usual way: the update ends the demolition.
+    ASSERT_TRUE(first->StartAction(BuildingAction::Demolish, false));
+    first->OnUpdate(0.1f);
+    EXPECT_TRUE(fan->HasTimedEffect(EffectTheatreWish)) << "another theatre still stands";
+    ASSERT_TRUE(second->StartAction(BuildingAction::Demolish, false));
+    second->OnUpdate(0.1f);
+    EXPECT_FALSE(fan->HasTimedEffect(EffectTheatreWish));
+    EXPECT_TRUE(bather->HasTimedEffect(EffectBathWish));
+}
+
+TEST_F(ActionEffects, AFirePutOutEndsTheFrightOfTheFirefighters)
+{
+    Building* house = Place(BuildingType::House, 4, 4);
+    house->SetOnFire();
+    ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, false));
+    RecordingVillager* firefighter = AddVillagerAt(4, 7);
+    firefighter->Put(StovikTask::Build, house);
+    firefighter->AddEffect(EffectFirePanic, 30.0f);
+    WorkUntilDone(*house, BuildingAction::PutOutFire);
+    EXPECT_FALSE(house->IsBurning());
+    EXPECT_FALSE(firefighter->HasTimedEffect(EffectFirePanic));
+}
+
+TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSound)
+{
+    level.ChangeResources(AmountList(ItemType::Food, 50), nullptr, false);
+    Building* cauldron = Place(BuildingType::Cauldron, 4, 4);
+    BuildingEffect* steam = cauldron->GetSiteEffect();
+    ASSERT_NE(steam, nullptr);
+    EXPECT_EQ(steam->GetEffectKind(), BuildingEffect::CauldronFire);
+    EXPECT_TRUE(OnLevelAndEmitting(steam));
+    ASSERT_NE(cauldron->GetCauldronEmitter(), nullptr);
+
+    RecordingVillager* guest = AddVillagerAt(4, 7);
+    guest->AddEffect(EffectFoodWish, 60.0f);
+    cauldron->OnCreatureEvent(BuildingRequest::Food, guest);
+    ASSERT_EQ(cauldron->GetMembers().GetCount(), 1);
+    cauldron->OnUpdate(0.1f);
+    EXPECT_EQ(level.GetAmbientRefCount(1), 1);
+    EXPECT_TRUE(cauldron->GetCauldronEmitter()->IsActive());
+    EXPECT_GE(cauldron->GetCauldronEmitter()->GetRepeatCount(), ParticleEmitter::kRepeatForever);
+
+    // The meal is over and nobody waits: the fire dies down, the pot falls
+    // silent.
+    for (int frame = 0; frame < 100 && !cauldron->GetMembers().IsEmpty(); ++frame)
+        cauldron->OnUpdate(0.1f);
+    ASSERT_TRUE(cauldron->GetMembers().IsEmpty());
+    EXPECT_FALSE(steam->IsEmitting());
+    cauldron->OnUpdate(0.1f);
+    EXPECT_EQ(level.GetAmbientRefCount(1), 0);
+    EXPECT_EQ(cauldron->GetCauldronEmitter()->GetRepeatCount(), 0);
+
+    // A new guest lights it again.
+    RecordingVillager* next = AddVillagerAt(5, 7);
+    next->AddEffect(EffectFoodWish, 60.0f);
+    cauldron->OnCreatureEvent(BuildingRequest::Food, next);
+    EXPECT_TRUE(OnLevelAndEmitting(cauldron->GetSiteEffect()));
+}
+
+TEST_F(ActionEffects, ABrandSmokesOnceBuiltAndARepairedMineFromTwoChimneys)
+{
+    Building* lit = Place(BuildingType::Brand, 4, 4);
+    ASSERT_NE(lit->GetSiteEffect(), nullptr);
+    EXPECT_EQ(lit->GetSiteEffect()->GetEffectKind(), BuildingEffect::Brand);
+    EXPECT_TRUE(lit->GetSiteEffect()->IsVisible());
+
+    Building* site = PlaceSite(BuildingType::Brand, 6, 4);
+    ASSERT_NE(site->GetSiteEffect(), nullptr);
+    EXPECT_FALSE(site->GetSiteEffect()->IsVisible());
+    ASSERT_TRUE(site->StartAction(BuildingAction::Construct, false));
+    WorkUntilDone(*site, BuildingAction::Construct);
+    EXPECT_TRUE(site->GetSiteEffect()->IsVisible());
+
+    Building* mine = Place(BuildingType::Mine, 8, 8);
+    EXPECT_EQ(mine->GetSiteEffect(), nullptr);
+    mine->SetBurnOut(true);
+    ASSERT_TRUE(mine->StartAction(BuildingAction::Repair, false));
+    WorkUntilDone(*mine, BuildingAction::Repair);
+    const Vector2 at = mine->GetPosition();
+    ASSERT_TRUE(OnLevelAndEmitting(mine->GetSiteEffect()));
+    ASSERT_TRUE(OnLevelAndEmitting(mine->GetSecondSmoke()));
+    EXPECT_EQ(mine->GetSiteEffect()->GetMapPosition(), Vector2(at.x + 102.0f, at.y + 170.0f));
+    EXPECT_EQ(mine->GetSecondSmoke()->GetMapPosition(), Vector2(at.x + 200.0f, at.y + 154.0f));
+
+    // Taken off the map, the smoke goes with it.
+    lit->RemoveFromMap(false);
+    EXPECT_EQ(lit->GetSiteEffect(), nullptr);
+}
+
+TEST_F(ActionEffects, AnIdolBringsButterfliesWhenBuiltOrPlacedBuilt)
+{
+    Building* standing = Place(BuildingType::Idol, 4, 4);
+    ASSERT_NE(standing->GetButterflies(), nullptr);
+    EXPECT_EQ(standing->GetButterflies()->GetLevel(), &level);
+    EXPECT_EQ(standing->GetButterflies()->GetCount(), 3);
+    EXPECT_EQ(standing->GetButterflies()->GetHalfHeight(), 35);
+    EXPECT_FALSE(standing->GetButterflies()->IsSaved());
+
+    Building* site = PlaceSite(BuildingType::Idol, 8, 4);
+    EXPECT_EQ(site->GetButterflies(), nullptr);
+    ASSERT_TRUE(site->StartAction(BuildingAction::Construct, false));
+    WorkUntilDone(*site, BuildingAction::Construct);
+    ASSERT_NE(site->GetButterflies(), nullptr);
+    EXPECT_EQ(site->GetButterflies()->GetHalfHeight(), 25);
+}
+
+TEST_F(ActionEffects, TheBathHouseStartsItsSoundAMomentAfterItIsBuilt)
+{
+    Building* bath = PlaceSite(BuildingType::BathHouse, 4, 4);
+    ASSERT_TRUE(bath->StartAction(BuildingAction::Construct, false));
+    services.log.clear();
+    WorkUntilDone(*bath, BuildingAction::Construct);
+    EXPECT_EQ(Count("channel Sounds/BLD_Bath"), 0);
+    for (int frame = 0; frame < 6; ++frame)
+        bath->OnUpdate(0.1f);
+    EXPECT_EQ(Count("channel Sounds/BLD_Bath"), 0) << "0.6 s";
+    for (int frame = 0; frame < 3; ++frame)
+        bath->OnUpdate(0.1f);
+    EXPECT_EQ(Count("channel Sounds/BLD_Bath"), 1);
+}
+
+TEST_F(ActionEffects, AnUpgradeDuringPlaySparklesOnItsNewStar)
+{
+    Building* house = Place(BuildingType::House, 4, 4);
+    level.OnUpdate(2.0f);
+    ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, false));
+    WorkUntilDone(*house, BuildingAction::Upgrade);
+    ParticleEmitter* sparkle = house->GetUpgradeEmitter();
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_TRUE(sparkle->IsActive());
+    EXPECT_EQ(sparkle->GetParent(), level.GetHud());
+    EXPECT_EQ(sparkle->GetKind(), PlacementSparkle);
+}
+
+TEST_F(ActionEffects, ANestStillToBeBuiltGlowsAsItIsRevealed)
+{
+    Building* nest = PlaceSite(BuildingType::DragonNest, 4, 4);
+    nest->SetHidden(true);
+    EXPECT_EQ(nest->GetRevealEmitter(), nullptr);
+    nest->SetHidden(false);
+    ParticleEmitter* glow = nest->GetRevealEmitter();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->IsActive());
+    EXPECT_EQ(glow->GetKind(), BuildingRing);
+    EXPECT_EQ(glow->GetParent(), level.GetHintOverlay());
+}
+
+} // namespace
