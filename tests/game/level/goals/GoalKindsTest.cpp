@@ -1,6 +1,7 @@
 // The goal factory and what each goal kind counts.
 #include "GoalsTestSupport.h"
 
+#include "game/buildings/BuildingType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/decor/ItemType.h"
@@ -429,4 +430,31 @@ TEST_F(GoalsFixture, AStockGoalMakesTheReachablePilesItAsksForBlink)
     Frame();
     ASSERT_TRUE(stock->IsMetNow());
     EXPECT_EQ(blinking(false), "food;cut off;");
+}
+
+// A deposit of an asked-for resource that has nothing to gather yet blinks
+// only while the pointer is over the goal's entry, and not once it is met.
+TEST_F(GoalsFixture, AStockGoalShowsItsDepositsUnderThePointer)
+{
+    auto* stock = Add<CollectResourcesGoal>("CollectResources", {{"count", "Food:50"}});
+    Building* field = Place(BuildingType::WheatField, 10, 10);
+    ASSERT_TRUE(field->IsDeposit());
+    ASSERT_EQ(field->GetProducedResource(), ItemType::Food);
+    auto state = [&] {
+        return std::string(field->IsBlinking() ? (field->IsBlinkSynced() ? "step" : "own")
+                                               : "dark");
+    };
+    Frame();
+    EXPECT_EQ(state(), "dark") << "nothing to harvest yet";
+    stock->SetHovered(true);
+    Frame();
+    EXPECT_EQ(state(), "step");
+    stock->SetHovered(false);
+    Frame();
+    EXPECT_EQ(state(), "dark");
+    stock->SetHovered(true);
+    level.SetResourceAmount(ItemType::Food, 50);
+    Frame();
+    ASSERT_TRUE(stock->IsMetNow());
+    EXPECT_EQ(state(), "dark");
 }
