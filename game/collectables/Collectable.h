@@ -63,8 +63,8 @@ public:
     // chest shudders and opens, the egg item is taken at once.
     void SetMarked(bool marked);
     bool IsMarked() const { return isMarked; }
-    // Chooses the villager that fetches a marked pile. Villagers are not
-    // part of this build: the pile waits in the level's pick-up list.
+    // Chooses the villager that fetches a marked pile; with none free the
+    // pile waits in the level's pick-up list.
     void ChooseCollector();
     // The collectable has been taken: it leaves the lists and the square's
     // chain; a chest or the egg stays visible for a moment and fades out.

@@ -27,29 +27,6 @@ const GridBuilding* BuildingOn(const LevelSquare* square)
     return square != nullptr ? square->building : nullptr;
 }
 
-// The screen box round a building's footprint.
-bool FootprintScreenRect(const LevelScreen& level, const Building& building, Rect& rect)
-{
-    const LevelSquare* anchor = building.GetAnchorSquare();
-    if (anchor == nullptr)
-        return false;
-    const float c = static_cast<float>(anchor->column);
-    const float r = static_cast<float>(anchor->row);
-    const float w = static_cast<float>(building.GetFootprintWidth());
-    const float h = static_cast<float>(building.GetFootprintHeight());
-    const Vector2 corners[4] = {level.GridToScreen(c, r), level.GridToScreen(c + w, r),
-                                level.GridToScreen(c, r + h), level.GridToScreen(c + w, r + h)};
-    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (const Vector2& p : corners)
-    {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    rect = Rect(left, top, right - left, bottom - top);
-    return true;
-}
 } // namespace
 
 // ---- commands
@@ -369,7 +346,7 @@ Building* Creature::FindDropBuilding(float x, float y) const
             auto* building = dynamic_cast<Building*>(listed);
             Rect rect;
             if (building == nullptr || building->IsHidden() ||
-                !FootprintScreenRect(*level, *building, rect))
+                !level->GetBuildingFootprintRect(building, &rect))
                 continue;
             if (x < rect.x - 5.0f || x > rect.x + rect.w + 5.0f || y < rect.y - 5.0f ||
                 y > rect.y + rect.h + 5.0f)

@@ -2,6 +2,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/creatures/Stovik.h"
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
@@ -74,9 +75,14 @@ void ResourceFlyListener::OnConstructionEvent(int32_t code, Building* building)
 
 void ResourceFlyListener::OnHumanEvent(int32_t code, Stovik* villager)
 {
-    // Which wish was met and where is the villager's to tell; it calls
-    // OnWishMet with them.
-    (void)code, (void)villager;
+    // Only a met wish is a reward; a finished walk sends nothing.
+    if (code != HumanEvent::WishWasMet || villager == nullptr)
+        return;
+    // The villager is still at the place that served it: the target of its
+    // current command.
+    const Array<CreatureCommand>& commands = villager->GetCommands();
+    LevelEntity* serving = commands.GetCount() > 0 ? commands.Last().target : nullptr;
+    OnWishMet(code, villager, villager->GetLastWishMet(), serving);
 }
 
 void ResourceFlyListener::OnWishMet(int32_t code, Stovik* villager, int wish, LevelEntity* serving)

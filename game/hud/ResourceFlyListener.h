@@ -21,8 +21,8 @@ public:
     ResourceFlyListener& operator=(const ResourceFlyListener&) = delete;
 
     void OnConstructionEvent(int32_t code, Building* building) override;
-    // The villager tells its met wish and where it was served through
-    // OnWishMet; the event alone does not carry them.
+    // A met wish: the villager's last met wish and the target of its current
+    // command go to OnWishMet.
     void OnHumanEvent(int32_t code, Stovik* villager) override;
     // A villager's wish of this kind (WishKind 0..4) was met; `serving` is
     // the target of its current command (null when it has none).

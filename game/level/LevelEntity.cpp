@@ -6,6 +6,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -100,9 +101,15 @@ bool LevelEntity::IsSelected() const
 
 void LevelEntity::SetVisible(bool visible)
 {
-    // The hint overlay that would drop its arrows and rings at this entity
-    // is not part of this build; hiding is the widget's.
     Widget::SetVisible(visible);
+    // A hint must not point at what the player cannot see.
+    if (visible || level == nullptr)
+        return;
+    if (LevelHintOverlay* hints = level->GetHintOverlay())
+    {
+        hints->ReleaseArrowOf(this);
+        hints->ReleaseHighlightOf(this);
+    }
 }
 
 void LevelEntity::OnMouseDown(float x, float y, int button)

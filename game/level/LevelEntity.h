@@ -131,6 +131,8 @@ public:
     // ones begin at the next period boundary; switching off lets a running
     // flash finish.
     void SetBlinking(bool on, bool synced);
+    bool IsBlinking() const { return shining; }
+    bool IsBlinkSynced() const { return shineSynced; }
 
     int GetKind() const { return kind; }
     int GetId() const { return id; }

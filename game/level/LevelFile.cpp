@@ -137,6 +137,7 @@ private:
         {
             if (reader.nodeType != XmlNodeStartElement)
                 continue;
+            data.settings.anyElement = true;
             // The root's name is the one name of the file matched exactly.
             if (reader.name != u"Map")
             {

@@ -48,6 +48,9 @@ struct LevelSettings
     static constexpr int StockSlots = 7; // resource ids 0..6 (4 names nothing)
 
     bool rootFound = false; // false: the settings below are all defaults
+    // The file holds an element at all (a root of another name is read on,
+    // without its settings).
+    bool anyElement = false;
     String backgroundImage; // a resource name; empty: no background
     int decorSetting = 1;   // Fall 0, Forest 1, Snow 2, Spring 3, Tropic 4
     int roadsSetting = 1;

@@ -91,10 +91,12 @@ std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHos
         return nullptr;
     }
     const LevelFileData data = ReadLevelFile(path);
-    if (!data.settings.rootFound)
+    // A root of another name was logged by the reader; what it holds is
+    // still the level. A file without any element is none.
+    if (!data.settings.anyElement)
     {
-        LogPrintf("error: level '%s' cannot start: '%s' holds no level (no \"Map\" element)\n",
-                  start.name, path);
+        LogPrintf("error: level '%s' cannot start: '%s' holds no level (no element)\n", start.name,
+                  path);
         return nullptr;
     }
     std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);

@@ -10,6 +10,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/CollectableSave.h"
 #include "game/creatures/EnemySave.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
@@ -76,32 +77,13 @@ void ExpectMarker(GameStateDump& in, int32_t marker, bool& ok)
     }
 }
 
-const char* const kListNames[levelsave::kListCount + 1] = {"",
-                                                           "buildings",
-                                                           "spare buildings",
-                                                           "villagers",
-                                                           "scripted characters",
-                                                           "dragons",
-                                                           "theatre actors",
-                                                           "livestock",
-                                                           "enemies",
-                                                           "enemy emitters",
-                                                           "collectables",
-                                                           "collectable emitters",
-                                                           "decor",
-                                                           "flying decor",
-                                                           "moving decor",
-                                                           "lightfly swarms",
-                                                           "butterfly swarms",
-                                                           "waves"};
-
-// A list whose entities this build does not make yet must be empty.
-void ExpectEmptyList(GameStateDump& in, int list)
+// Nothing on a running level keeps spare buildings: a save that holds any
+// was not written by a level.
+void ExpectNoSpareBuildings(GameStateDump& in)
 {
     const int32_t count = in.ReadCount(1);
     if (count != 0)
-        Damaged(FormatString("it holds %i %s, which this build cannot restore.", count,
-                             kListNames[list]));
+        Damaged(FormatString("it holds %i spare buildings, which no level keeps.", count));
 }
 
 } // namespace
@@ -292,11 +274,9 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         restoredEntities.push_back(building.get());
         madeBuildings.push_back(std::move(building));
     }
-    // ---- 2 to 17: the spare buildings, creatures, collectables, emitters and
-    // decor. Until their entities are part of the level a save must hold
-    // none; each list's records are read here, in order, once they are
-    // (made, then ReadDump(in, true), then kept in restoredEntities).
-    ExpectEmptyList(in, 2);
+    // ---- 2 to 17: each list's records in order (made, then
+    // ReadDump(in, true), then kept in restoredEntities).
+    ExpectNoSpareBuildings(in);
     // ---- 3. villagers: their homes are found once the buildings stand.
     struct MadeVillager
     {
@@ -315,26 +295,15 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         restoredEntities.push_back(villager.get());
         madeVillagers.push_back({std::move(villager), homeId});
     }
-    std::vector<std::unique_ptr<Npc>> madeNpcs;
+    // ---- 4. scripted characters
+    std::vector<std::unique_ptr<Npc>> madeNpcs = ReadNpcRecords(in);
     // ---- Enemies: lists 5 to 9 (game/creatures/EnemySave.cpp)
     enemysave::Restore madeCreatures(*this);
-    for (int list = 4; list < decorsave::FirstList; ++list)
-    {
-        // ---- 4. scripted characters
-        if (list == levelsave::kNpcList)
-        {
-            madeNpcs = ReadNpcRecords(in);
-            continue;
-        }
-        // ---- Enemies
-        if (list == enemysave::FirstList)
-        {
-            madeCreatures.ReadRecords(in, restoredEntities);
-            list += enemysave::ListCount - 1;
-            continue;
-        }
-        ExpectEmptyList(in, list);
-    }
+    madeCreatures.ReadRecords(in, restoredEntities);
+    // ---- 10 and 11. Piles, chests and pile emitters
+    // (game/collectables/CollectableSave.cpp)
+    collectablesave::Restore madeCollectables(*this);
+    madeCollectables.ReadRecords(in, restoredEntities);
     // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
     decorsave::Restore decor(*this, GetPropsLibrary());
     decor.ReadRecords(in, restoredEntities);
@@ -379,8 +348,10 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // with AddEntity and then ReadDump(in, false)).
     // ---- 4. scripted characters (after the villagers)
     ReadNpcStates(in, madeNpcs);
-    // ---- Enemies: after the characters, before the decor
+    // ---- Enemies: after the characters
     madeCreatures.ReadStates(in);
+    // ---- Piles, chests and pile emitters: before the decor
+    madeCollectables.ReadStates(in);
     // ---- Decor
     decor.ReadStates(in);
     ambientRefCounts = savedRefCounts;

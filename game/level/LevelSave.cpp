@@ -19,6 +19,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/CollectableSave.h"
 #include "game/creatures/EnemySave.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
@@ -158,9 +159,8 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     }
     // 2. spare buildings: nothing on a level keeps any.
     out.WriteInt(int32_t(0));
-    // The lists below are empty until their entities are part of the level.
-    // Each writes its count and, per entity, the record fields named here,
-    // then the entity's identity block (WriteDump(out, true)).
+    // Each list below writes its count and, per entity, the record fields
+    // named here, then the entity's identity block (WriteDump(out, true)).
     // ---- 3. villagers: int32 gender, int32 id of the home building
     out.WriteInt(static_cast<int32_t>(villagers.size()));
     for (const Stovik* villager : villagers)
@@ -174,10 +174,9 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     // ---- Enemies: lists 5 to 9, the dragons, theatre actors, livestock,
     // enemies and enemy emitters (game/creatures/EnemySave.cpp)
     enemysave::WriteRecords(*this, out);
-    // ---- 10. collectables: int32 column, int32 row, int32 id of the owner
-    out.WriteInt(int32_t(0));
-    // ---- 11. collectable emitters: no fields
-    out.WriteInt(int32_t(0));
+    // ---- 10 and 11. Piles, chests and pile emitters
+    // (game/collectables/CollectableSave.cpp)
+    collectablesave::WriteRecords(*this, out);
     // ---- 12 to 17. Decor: still, flying and moving decor, firefly and
     // butterfly swarms, waves (game/decor/DecorSave.cpp)
     decorsave::WriteRecords(*this, out);
@@ -194,8 +193,8 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
     WriteNpcStates(out);
     // ---- Enemies: lists 5 to 9
     enemysave::WriteStates(*this, out);
-    // ---- 3 to 17: each entity of the lists above, in the order of its
-    // record, writes WriteDump(out, false) here (no counts).
+    // ---- Piles, chests and pile emitters: lists 10 and 11
+    collectablesave::WriteStates(*this, out);
     // ---- Decor
     decorsave::WriteStates(*this, out);
 }

@@ -26,8 +26,6 @@ constexpr int kStatesMarker = 62935;
 // then the creatures, collectables, emitters and decor (LevelSave.cpp names
 // each).
 constexpr int kListCount = 17;
-// The list of the scripted characters.
-constexpr int kNpcList = 4;
 
 } // namespace levelsave
 

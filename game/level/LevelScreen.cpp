@@ -14,6 +14,8 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/Enemy.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/DraggableEntity.h"
@@ -48,10 +50,14 @@ struct LevelScreen::DialogRelay : GameEventListener
 
     void OnConstructionEvent(int32_t code, Building* building) override
     {
-        // No building type names exist in this build; a wait by type name
-        // then matches by entity name only.
-        const String& name = building != nullptr ? level.GetBuildingName(building) : EmptyName();
-        manager->OnConstructionEvent(code, name, EmptyName());
+        if (building == nullptr)
+        {
+            manager->OnConstructionEvent(code, EmptyName(), EmptyName());
+            return;
+        }
+        // A wait names a building by its entity name or its type name.
+        manager->OnConstructionEvent(code, level.GetBuildingName(building),
+                                     String(BuildingTypeName(building->GetBuildingType())));
     }
     void OnGoalEvent(int32_t code, Goal* goal) override
     {
@@ -501,9 +507,30 @@ void LevelScreen::RemoveHighlight(SparkleRing* ring)
 
 bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
 {
-    // No building entity exists in this build.
-    (void)widget, (void)rect;
-    return false;
+    const auto* building = dynamic_cast<const Building*>(widget);
+    if (building == nullptr || rect == nullptr ||
+        std::find(buildings.begin(), buildings.end(), static_cast<const GridBuilding*>(building)) ==
+            buildings.end())
+        return false;
+    const LevelSquare* anchor = building->GetAnchorSquare();
+    if (anchor == nullptr)
+        return false;
+    const float c = static_cast<float>(anchor->column);
+    const float r = static_cast<float>(anchor->row);
+    const float w = static_cast<float>(building->GetFootprintWidth());
+    const float h = static_cast<float>(building->GetFootprintHeight());
+    const Vector2 corners[4] = {GridToScreen(c, r), GridToScreen(c + w, r), GridToScreen(c, r + h),
+                                GridToScreen(c + w, r + h)};
+    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (const Vector2& p : corners)
+    {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    *rect = Rect(left, top, right - left, bottom - top);
+    return true;
 }
 
 // ---- dialogs
@@ -555,24 +582,19 @@ const String& LevelScreen::GetEntityName(const LevelEntity* entity) const
     return entity != nullptr ? entity->GetName() : EmptyName();
 }
 
-// Buildings, villagers, enemies and collectables are not part of this
-// build; their events carry no name until they are.
 const String& LevelScreen::GetBuildingName(const Building* building) const
 {
-    (void)building;
-    return EmptyName();
+    return building != nullptr ? building->GetName() : EmptyName();
 }
 
 const String& LevelScreen::GetVillagerName(const Stovik* villager) const
 {
-    (void)villager;
-    return EmptyName();
+    return villager != nullptr ? villager->GetName() : EmptyName();
 }
 
 const String& LevelScreen::GetEnemyName(const Enemy* enemy) const
 {
-    (void)enemy;
-    return EmptyName();
+    return enemy != nullptr ? enemy->GetName() : EmptyName();
 }
 
 const String& LevelScreen::GetItemName(const Collectable* item) const

@@ -805,10 +805,10 @@ private:
     bool inputFilterSaved = false;
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};
-    // Settings of the save whose features are not in this build yet (the
-    // random fires, villagers' wishes, cancelling a construction, dropping
-    // creatures, the script's pause value, a level that never completes):
-    // kept as read so that a restored level saves them again unchanged.
+    // The level's switches that its script sets and its save keeps: the
+    // villagers' wishes, the next random fire, cancelling a construction,
+    // where creatures may be dropped, the script's pause value and a level
+    // that never completes.
     struct KeptSaveValues
     {
         bool villagersCanWish = true;

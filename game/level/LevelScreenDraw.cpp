@@ -379,8 +379,11 @@ void LevelScreen::DrawGridOverlays(Canvas* canvas)
             continue;
         if (construction)
         {
+            // A level may allow building on part of its buildable ground only.
+            const bool inArea =
+                constructionArea.w <= 0 || constructionArea.Contains(square.column, square.row);
             Bitmap* marker = yellow;
-            if (square.buildable)
+            if (square.buildable && inArea)
                 marker = green;
             else if (square.forbidden || square.area > 0)
                 marker = red;

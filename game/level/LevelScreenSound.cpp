@@ -112,7 +112,7 @@ void LevelScreen::UpdateAmbientSounds(float dt)
         {
             // The level-complete jingle is chosen once, when its loop starts.
             String name = kAmbientSounds[i];
-            if (completeLoop && expertTime >= playedTime)
+            if (completeLoop && expertTime > playedTime)
                 name = "Sounds/LevelCompleteExpert";
             channel.reset(services.CreateSoundChannel(name));
         }

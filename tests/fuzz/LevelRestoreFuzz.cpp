@@ -6,6 +6,8 @@
 #include "FuzzSupport.h"
 #include "framework/core/Exception.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
+#include "game/collectables/CollectableEmitter.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
@@ -151,13 +153,53 @@ std::string SavedEnemyLevel()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// ---- Collectables: a pile dropped by a building, a marked pile, a chest and
+// a pile emitter.
+std::string SavedCollectableLevel()
+{
+    FakeGameServices services;
+    LevelScreen level(services, nullptr, nullptr);
+    Building* farm = Place(level, BuildingType::PigFarm, 10, 4, "farm");
+    struct
+    {
+        int column, row, resource;
+        Building* owner;
+        bool chest, marked;
+    } const piles[] = {{12, 8, 0, farm, false, false},
+                       {14, 9, 2, nullptr, false, true},
+                       {6, 14, 1, nullptr, true, false}};
+    for (const auto& p : piles)
+    {
+        auto* pile = new Collectable(level.GetSquare(p.column, p.row), p.owner);
+        pile->SetContents(AmountList(p.resource, 20));
+        if (p.chest)
+            pile->MakeChest();
+        pile->SetMapPosition(level.GridToScreen(p.column + 0.5f, p.row + 0.5f));
+        level.AddEntity(pile);
+        if (p.marked)
+            pile->SetMarked(true);
+    }
+    auto* emitter = new CollectableEmitter();
+    emitter->SetResourceType(1);
+    emitter->SetCount(IntRange(5, 10));
+    emitter->SetPeriod(IntRange(2, 3));
+    emitter->SetMapPosition(level.GridToScreen(3.5f, 20.5f));
+    level.AddEntity(emitter);
+    for (int i = 0; i < 5; ++i)
+        level.Update(0.1f);
+    level.SaveLevelToDump();
+    const Array<uint8_t>& bytes = level.GetDump().GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzzsupport::InstallDiscardLog();
-    fuzzsupport::WriteSeeds(
-        *argc, *argv, {SavedLevel(false), SavedLevel(true), SavedDecorLevel(), SavedEnemyLevel()});
+    fuzzsupport::WriteSeeds(*argc, *argv,
+                            {SavedLevel(false), SavedLevel(true), SavedDecorLevel(),
+                             SavedEnemyLevel(), SavedCollectableLevel()});
     return 0;
 }
 

@@ -213,9 +213,12 @@ public:
         : AmountsGoal(GoalKind::CollectResources, level)
     {
     }
+    // Piles of the main area and deposits of an asked-for resource blink.
+    void HighlightTargets(bool hovered) override;
 
 private:
     int GetCurrentAmount(int id) const override;
+    bool AsksFor(int resource) const;
 };
 
 class PopulationGoal final : public Goal
@@ -274,6 +277,8 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override { return killed >= count; }
     void OnEnemyEvent(int32_t code, Enemy* enemy) override;
+    // Every enemy that does not flee blinks.
+    void HighlightTargets(bool hovered) override;
     // The class and type filters (-1 any).
     bool CountsEnemy(int enemyClassOf, int enemyTypeOf) const;
     // An enemy of this class and type was beaten (what the enemy event brings).

@@ -5,6 +5,10 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/common/ValueParsers.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
+#include "game/buildings/BuildingType.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ItemType.h"
@@ -54,6 +58,17 @@ WString AmountsDescription(const WString& shortTitle, const AmountList& amounts)
         return WString();
     return FormatWide(u"%ls %ls", FormatMoney(amounts[0].amount, true),
                       ItemDisplayName(amounts[0].id));
+}
+
+// The blink of one candidate of a goal's targets: a wanted one blinks (in
+// step with the others while the goal's HUD entry is hovered), one that is
+// no longer wanted stops.
+void Blink(LevelEntity& entity, bool wanted, bool hovered)
+{
+    if (wanted && (!entity.IsBlinking() || entity.IsBlinkSynced() != hovered))
+        entity.SetBlinking(true, hovered);
+    else if (!wanted && entity.IsBlinking())
+        entity.SetBlinking(false, false);
 }
 
 } // namespace
@@ -110,6 +125,39 @@ int IncomeGoal::GetCurrentAmount(int id) const
 int CollectResourcesGoal::GetCurrentAmount(int id) const
 {
     return level.GetGoalResourceCount(id);
+}
+
+bool CollectResourcesGoal::AsksFor(int resource) const
+{
+    return GetAmounts().GetAmount(resource) > 0;
+}
+
+void CollectResourcesGoal::HighlightTargets(bool hovered)
+{
+    const bool open = !IsMetNow();
+    // Piles of one resource that a villager can reach from the main
+    // building; one marked for collection is on its way already.
+    for (Collectable* item : level.GetCollectables())
+    {
+        const AmountList& contents = item->GetContents();
+        const LevelSquare* square = item->GetSquare();
+        if (contents.GetCount() != 1 || square == nullptr || square->area != 0 ||
+            !AsksFor(contents[0].id))
+            continue;
+        Blink(*item, open && !item->IsMarked(), hovered);
+    }
+    // Deposits of the resource that ask for gatherers.
+    for (GridBuilding* standing : level.GetBuildings())
+    {
+        auto* deposit = dynamic_cast<Building*>(standing);
+        if (deposit == nullptr || !deposit->IsDeposit() ||
+            deposit->GetBuildingType() == BuildingType::TreeBase ||
+            !AsksFor(deposit->GetProducedResource()))
+            continue;
+        int task = BuildingRequest::None;
+        const bool needed = deposit->GetNeededTask(task, nullptr);
+        Blink(*deposit, open && (needed || hovered) && task == BuildingRequest::Harvest, hovered);
+    }
 }
 
 // ---- Population
@@ -288,6 +336,14 @@ void KillEnemiesGoal::OnEnemyEvent(int32_t code, Enemy* enemy)
 {
     if (code == kEnemyKilledEvent && enemy != nullptr)
         OnEnemyKilled(enemy->GetEnemyClass(), enemy->GetEnemyType());
+}
+
+void KillEnemiesGoal::HighlightTargets(bool hovered)
+{
+    // Every raider still attacking, whatever the goal counts.
+    const bool open = !IsMetNow();
+    for (Enemy* enemy : level.GetEnemies())
+        Blink(*enemy, open && !enemy->IsFleeing(), hovered);
 }
 
 WString KillEnemiesGoal::GetProgressText() const

@@ -8,10 +8,15 @@
 #include "game/collectables/Collectable.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ItemType.h"
+#include "game/level/goals/GoalKinds.h"
+#include "game/ui/DialogEventCondition.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -447,4 +452,65 @@ TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
     ASSERT_NE(fireTorch, nullptr);
     level.RemoveEntity(raiders[3], true);
     EXPECT_FALSE(onLevel(fireTorch));
+}
+
+// ---- Named conditions: the level names an enemy by its entity name, so a
+// script can wait for one raider to be beaten.
+TEST_F(RaidFixture, ABeatenEnemyEndsTheConditionsThatNameItOnly)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    Enemy* wolf = Raider(EnemyType::Bear, 20, 20);
+    wolf->SetName("wolf");
+    Raider(EnemyType::Bear, 22, 20)->SetName("bear");
+    struct Case
+    {
+        const char* name;
+        bool fired;
+    };
+    const Case cases[] = {{"Enemy.Killed.Wolf", true},
+                          {"Enemy.Killed.bear", false},
+                          {"Enemy.Killed", true},
+                          {"Human.MoveFinished.wolf", false}};
+    std::vector<DialogEventCondition*> conditions;
+    for (const Case& c : cases)
+        conditions.push_back(level.CreateEventCondition(String(c.name)));
+    wolf->TakeDamage(10.0f);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(conditions[i]->HasFired(), cases[i].fired) << cases[i].name;
+}
+
+// ---- Highlighting: the raiders a kill goal wants blink until they flee, and
+// every one stops once the goal is met.
+TEST_F(RaidFixture, AKillGoalMakesTheRaidersThatStillAttackBlink)
+{
+    Place(BuildingType::MainBuilding, 4, 4);
+    auto made = std::make_unique<KillEnemiesGoal>(level);
+    KillEnemiesGoal* goal = made.get();
+    goal->ParseAttribute(u"count", u"2");
+    goal->Start();
+    level.AddGoal(std::move(made));
+    const std::vector<Enemy*> raiders = {Raider(EnemyType::Bear, 20, 20),
+                                         Raider(EnemyType::Bear, 22, 20),
+                                         Raider(EnemyType::Bear, 24, 20)};
+    auto blinking = [&](bool synced)
+    {
+        std::string out;
+        for (size_t i = 0; i < raiders.size(); ++i)
+            if (raiders[i]->IsBlinking() && raiders[i]->IsBlinkSynced() == synced)
+                out += std::to_string(i);
+        return out;
+    };
+    EXPECT_EQ(blinking(false) + blinking(true), "") << "no raider blinks before a goal wants it";
+    level.UpdateGoals(0.0f);
+    EXPECT_EQ(blinking(false), "012");
+    goal->SetHovered(true);
+    level.UpdateGoals(0.0f);
+    EXPECT_EQ(blinking(true), "012");
+    raiders[0]->TakeDamage(10.0f);
+    level.UpdateGoals(0.0f);
+    EXPECT_EQ(blinking(true), "12") << "a fleeing raider stops";
+    raiders[1]->TakeDamage(10.0f);
+    level.UpdateGoals(0.0f);
+    ASSERT_TRUE(goal->IsMetNow());
+    EXPECT_EQ(blinking(true) + blinking(false), "") << "the goal is met";
 }

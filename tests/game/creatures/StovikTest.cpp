@@ -7,8 +7,11 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
+#include "game/ui/DialogEventCondition.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -374,4 +377,31 @@ TEST_F(StovikFixture, PoseOutsideItsTableIsRefused)
     damaged.Rewind();
     Stovik* restored = Make();
     EXPECT_EQ(ReadBlock(*restored, damaged), "Error reading game state dump.");
+}
+
+// ---- Named conditions: the level names a villager by its entity name, so
+// a script can wait for one villager's walk.
+TEST_F(StovikFixture, AScriptedWalkEndsTheConditionsThatNameTheVillagerOnly)
+{
+    Stovik* ada = Make();
+    ada->SetName("Ada");
+    Make()->SetName("Bo");
+    struct Case
+    {
+        const char* name;
+        bool fired;
+    };
+    const Case cases[] = {{"Human.MoveFinished.ada", true},
+                          {"Human.MoveFinished.Bo", false},
+                          {"Human.MoveFinished", true},
+                          {"Human.WishWasMet.Ada", false}};
+    std::vector<DialogEventCondition*> conditions;
+    for (const Case& c : cases)
+        conditions.push_back(level.CreateEventCondition(String(c.name)));
+    ada->SetVariable(String("WalkTo"), String("9,9"));
+    ASSERT_GT(ada->GetCommands().GetCount(), 0);
+    for (int i = 0; i < 2000 && !conditions[2]->HasFired(); ++i)
+        ada->OnUpdate(0.05f);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(conditions[i]->HasFired(), cases[i].fired) << cases[i].name;
 }

@@ -139,4 +139,70 @@ TEST(LevelDrawGolden, GroundRoadsTintAndLayersMatchTheReviewedPicture)
                                    { return rig.R().device->WriteBackBufferPng(path); }));
 }
 
+// The developer's construction overlay: green only where the level lets the
+// player build, which may be a part of the buildable ground.
+TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea)
+{
+    CacheRig rig(RigCaps{}, kWidth, kHeight);
+    FakeGameServices services;
+    // The switch of the construction overlay, wherever the developer keys
+    // put it.
+    services.developerSwitches[0] = services.developerSwitches[5] = true;
+    const uint32_t green = Argb(255, 0, 255, 0), red = Argb(255, 255, 0, 0),
+                   yellow = Argb(255, 255, 255, 0);
+    std::unique_ptr<Bitmap> greenMark = MakeResource(SolidImage(6, 6, green));
+    std::unique_ptr<Bitmap> redMark = MakeResource(SolidImage(6, 6, red));
+    std::unique_ptr<Bitmap> yellowMark = MakeResource(SolidImage(6, 6, yellow));
+    services.images["Images/Grid/DebugGridGreen"] = greenMark.get();
+    services.images["Images/Grid/DebugGridRed"] = redMark.get();
+    services.images["Images/Grid/DebugGridYellow"] = yellowMark.get();
+
+    LevelScreen level(services, nullptr, nullptr);
+    level.SetSize(kWidth, kHeight);
+    level.SetConstructionArea(IntRect(8, 8, 6, 6));
+    struct Case
+    {
+        int column, row;
+        bool buildable, forbidden;
+        uint32_t marker;
+    };
+    const Case cases[] = {
+        {9, 9, true, false, green},    // buildable, in the area
+        {13, 13, true, false, green},  // the area's last square
+        {14, 13, true, false, yellow}, // buildable, just outside
+        {5, 16, true, false, yellow},  // buildable, far outside
+        {10, 10, false, true, red},    // forbidden, in the area
+        {11, 9, false, false, yellow}, // neither, in the area
+    };
+    for (const Case& c : cases)
+    {
+        LevelSquare* square = level.GetSquare(c.column, c.row);
+        square->buildable = c.buildable;
+        square->forbidden = c.forbidden;
+        square->area = 0;
+    }
+    // The marker drawn on a square, read from a fresh frame.
+    auto markerOn = [&](int column, int row)
+    {
+        Canvas canvas(rig.gfx.get(), kWidth, kHeight);
+        rig.gfx->BeginFrame();
+        rig.gfx->Clear(Color(0, 0, 0));
+        level.Draw(&canvas);
+        canvas.Finish();
+        rig.gfx->EndFrame();
+        const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
+        const LevelSquare* square = level.GetSquare(column, row);
+        const int x = static_cast<int>(square->x) + 3, y = static_cast<int>(square->y) + 3;
+        return bb.Pixels()[y * bb.Width() + x] | 0xFF000000u;
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(level.GetSquare(c.column, c.row)->onScreen) << c.column << "," << c.row;
+        EXPECT_EQ(markerOn(c.column, c.row), c.marker) << c.column << "," << c.row;
+    }
+    // Without an area every buildable square is green.
+    level.SetConstructionArea(IntRect(0, 0, 0, 0));
+    EXPECT_EQ(markerOn(5, 16), green);
+}
+
 } // namespace

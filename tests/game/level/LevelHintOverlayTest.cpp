@@ -3,6 +3,10 @@
 // release of an entity's hints when it goes, the ripples of ground clicks and
 // the overlay that swallows clicks at the level's start.
 #include "game/level/LevelHintOverlay.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingType.h"
+#include "game/collectables/Collectable.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/LevelEntity.h"
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace
@@ -222,4 +228,66 @@ TEST_F(HintFixture, HidingTheLevelDropsTheRingsAndTheSparkles)
     EXPECT_EQ(hints.GetArrows()[0].sparkles, nullptr);
     services.widgets.AddChild(&level);
     Run(0.1f);
+}
+
+// What the script hides loses its hints: a villager told "IsHidden", an
+// item deactivated, a building hidden. The hints of others stay.
+TEST_F(HintFixture, HidingAnEntityDropsTheArrowAndTheRingThatPointAtIt)
+{
+    auto* villager = new Stovik(WString(u"Ada"), 1, nullptr);
+    villager->SetName("ada");
+    level.AddEntity(villager);
+    villager->SetMapPosition(300, 400);
+    auto* pile = new Collectable(nullptr, nullptr);
+    pile->SetName("berries");
+    pile->SetContents(AmountList(0, 20));
+    level.AddEntity(pile);
+    pile->SetMapPosition(500, 420);
+    Building* well = CreateBuilding(BuildingType::Well).release();
+    well->SetName("well");
+    level.AddEntity(well);
+    well->SetMapPosition(600, 300);
+
+    struct Case
+    {
+        const char* name;
+        LevelEntity* entity;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"ada", villager,
+         [&] { level.SetEntityVar(String("ada"), String("IsHidden"), WString(u"true")); }},
+        {"berries", pile, [&] { level.DeactivateItem(String("berries")); }},
+        {"well", well, [&] { well->SetHidden(true); }},
+    };
+    hints.AddArrow("Entity.home");
+    hints.AddHighlight("Entity.home");
+    for (const Case& c : cases)
+    {
+        hints.AddArrow(String("Entity.") + c.name);
+        hints.AddHighlight(String("Entity.") + c.name);
+    }
+    Run(0.3f);
+    ASSERT_EQ(hints.GetArrows().size(), 4u);
+    ASSERT_EQ(hints.GetHighlights().size(), 4u);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const LevelHintOverlay::Arrow& arrow = hints.GetArrows()[i + 1];
+        const SparkleRing* ring = hints.GetHighlights()[i + 1];
+        ASSERT_EQ(arrow.entity, c.entity) << c.name;
+        ASSERT_TRUE(arrow.shown) << c.name;
+        ASSERT_EQ(ring->GetTarget(), c.entity) << c.name;
+        c.hide();
+        EXPECT_FALSE(c.entity->IsVisible()) << c.name;
+        EXPECT_EQ(arrow.entity, nullptr) << c.name;
+        EXPECT_FALSE(arrow.shown) << c.name;
+        EXPECT_EQ(ring->GetTarget(), nullptr) << c.name;
+        EXPECT_FALSE(ring->IsShown()) << c.name;
+    }
+    // The home is still shown: its hints stay.
+    EXPECT_EQ(hints.GetArrows()[0].entity, home);
+    EXPECT_TRUE(hints.GetArrows()[0].shown);
+    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), home);
+    EXPECT_TRUE(hints.GetHighlights()[0]->IsShown());
 }

@@ -4,6 +4,7 @@
 #include "game/level/LevelScreen.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/buildings/LevelBuildings.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "tests/support/FakeGameServices.h"
@@ -123,15 +124,15 @@ TEST_F(LevelFileFixture, TheLevelsListDecidesWhetherFiresBurnBuildingsOut)
 
 TEST_F(LevelFileFixture, AFileThatHoldsNoLevelGivesALogLineAndNoLevel)
 {
-    folder.Write("Data/Levels/Broken.xml", "<Mab decorSetting='Snow'/>");
     folder.Write("Data/Levels/Empty.xml", "");
+    folder.Write("Data/Levels/Comment.xml", "<?xml version='1.0'?><!-- nothing -->");
     const struct
     {
         const char* name;
         const char* logged;
     } cases[] = {
         {"Missing", "its file 'Data/Levels/Missing.xml' is missing"},
-        {"Broken", "holds no level"},
+        {"Comment", "holds no level"},
         {"Empty", "holds no level"},
         {"../Levels/Camp", "is no file name of the levels folder"},
     };
@@ -143,6 +144,27 @@ TEST_F(LevelFileFixture, AFileThatHoldsNoLevelGivesALogLineAndNoLevel)
         EXPECT_NE(log.All().find(c.logged), std::string::npos) << c.name << ": " << log.All();
         EXPECT_TRUE(services.widgets.GetChildren().empty()) << c.name;
     }
+}
+
+// A root of another name is logged; the level still stands with the
+// buildings the file holds, on the default settings.
+TEST_F(LevelFileFixture, ARootNotNamedMapIsLoggedAndItsBuildingsStillStand)
+{
+    folder.Write("Data/Levels/Broken.xml",
+                 "<Mab decorSetting='Snow'><Building type='Hut' square='10 10' id='first'/>"
+                 "<Building type='Well' square='14 14'/></Mab>");
+    LevelStart start;
+    start.name = "Broken";
+    LogCapture log;
+    level = CreateLevelFromXml(services, nullptr, nullptr, start,
+                               [](const LevelFileData& data, LevelScreen& made)
+                               { AddBuildingsFromRecords(made, data); });
+    ASSERT_NE(level, nullptr) << log.All();
+    EXPECT_TRUE(log.HasLine("error: 'Data/Levels/Broken.xml': Missing root element 'Map'.\n"))
+        << log.All();
+    EXPECT_EQ(level->GetDecorSetting(), 1) << "the wrong root's settings are not applied";
+    ASSERT_EQ(level->GetBuildings().size(), 2u);
+    EXPECT_NE(level->FindEntityByName("first"), nullptr);
 }
 
 namespace

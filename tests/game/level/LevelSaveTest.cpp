@@ -7,6 +7,8 @@
 #include "framework/core/TextConversion.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
+#include "game/collectables/CollectableEmitter.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ParticleEmitter.h"
@@ -523,4 +525,167 @@ TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
     EXPECT_EQ(again->GetKeeper()->GetLevel(), back);
     back->SaveLevelToDump();
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
+}
+
+// ---- Collectables: piles, chests and pile emitters come back where they
+// lay, with their contents, owner, mark and timers.
+namespace
+{
+
+struct SavedPile
+{
+    const char* name;
+    int column, row;
+    int resource, amount;
+    bool chest, marked, inactive;
+    const char* owner;
+};
+
+} // namespace
+
+TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwners)
+{
+    LevelScreen& level = PlayedLevel();
+    const std::vector<SavedPile> piles = {
+        {"food", 10, 18, 0, 30, false, false, false, "farm"},
+        {"wood", 11, 19, 2, 45, false, true, false, nullptr},
+        {"chest", 14, 20, 1, 80, true, false, false, nullptr},
+        {"hidden", 3, 22, 1, 5, false, false, true, nullptr},
+    };
+    std::vector<Collectable*> made;
+    for (const SavedPile& p : piles)
+    {
+        auto* pile = new Collectable(level.GetSquare(p.column, p.row),
+                                     p.owner != nullptr ? Named(level, p.owner) : nullptr);
+        pile->SetName(p.name);
+        pile->SetContents(AmountList(p.resource, p.amount));
+        if (p.chest)
+            pile->MakeChest();
+        pile->SetMapPosition(level.GridToScreen(p.column + 0.5f, p.row + 0.5f));
+        level.AddEntity(pile);
+        if (p.inactive)
+            pile->SetInactive(true);
+        made.push_back(pile);
+    }
+    auto* emitter = new CollectableEmitter();
+    emitter->SetName("spring");
+    emitter->SetResourceType(2);
+    emitter->SetCount(IntRange(10, 20));
+    emitter->SetPeriod(IntRange(30, 40));
+    emitter->SetDelay(25);
+    emitter->SetMapPosition(level.GridToScreen(6.5f, 20.5f));
+    level.AddEntity(emitter);
+    level.FireEntityEvent(EntityEvent::Clicked, nullptr); // emitters wait for the first click
+    for (int i = 0; i < 10; ++i)
+        level.Update(0.1f);
+    // The player marks a pile once it is known to be reachable.
+    for (size_t i = 0; i < piles.size(); ++i)
+        if (piles[i].marked)
+            made[i]->SetMarked(true);
+    ASSERT_EQ(level.GetCollectables().size(), piles.size());
+    ASSERT_EQ(level.GetPickUpList().size(), 1u);
+
+    std::vector<uint8_t> saved;
+    LevelScreen* back = SaveAndRestore(level, &saved);
+    ASSERT_NE(back, nullptr) << logs.All();
+    ASSERT_EQ(back->GetCollectables().size(), piles.size());
+    for (size_t i = 0; i < piles.size(); ++i)
+    {
+        const SavedPile& p = piles[i];
+        const Collectable* pile = back->GetCollectables()[i];
+        EXPECT_EQ(pile->GetName(), String(p.name));
+        EXPECT_EQ(pile->GetId(), level.GetCollectables()[i]->GetId()) << p.name;
+        ASSERT_NE(pile->GetSquare(), nullptr) << p.name;
+        EXPECT_EQ(pile->GetSquare(), back->GetSquare(p.column, p.row)) << p.name;
+        EXPECT_EQ(Collectable::FirstOnSquare(pile->GetSquare()), pile) << p.name;
+        ASSERT_EQ(pile->GetContents().GetCount(), 1) << p.name;
+        EXPECT_EQ(pile->GetContents()[0].id, p.resource) << p.name;
+        EXPECT_EQ(pile->GetContents()[0].amount, p.amount) << p.name;
+        EXPECT_EQ(pile->IsChest(), p.chest) << p.name;
+        EXPECT_EQ(pile->IsMarked(), p.marked) << p.name;
+        EXPECT_EQ(pile->IsInactive(), p.inactive) << p.name;
+        EXPECT_EQ(pile->IsVisible(), !p.inactive) << p.name;
+        EXPECT_EQ(pile->GetOwner(), p.owner != nullptr ? Named(*back, p.owner) : nullptr) << p.name;
+        EXPECT_EQ(pile->GetMapPosition().x, level.GetCollectables()[i]->GetMapPosition().x);
+    }
+    // The marked pile still waits for a villager to fetch it.
+    ASSERT_EQ(back->GetPickUpList().size(), 1u);
+    EXPECT_EQ(back->GetPickUpList()[0]->GetName(), String("wood"));
+
+    ASSERT_EQ(back->GetCollectableEmitters().size(), 1u);
+    const CollectableEmitter* spring = back->GetCollectableEmitters()[0];
+    EXPECT_EQ(spring->GetName(), String("spring"));
+    EXPECT_EQ(spring->GetResourceType(), 2);
+    EXPECT_EQ(spring->GetSquare(),
+              emitter->GetSquare() != nullptr
+                  ? back->GetSquare(emitter->GetSquare()->column, emitter->GetSquare()->row)
+                  : nullptr);
+    EXPECT_FLOAT_EQ(spring->GetCountdown(), emitter->GetCountdown());
+    EXPECT_LT(spring->GetCountdown(), 25.0f);
+
+    back->SaveLevelToDump();
+    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
+    // The restored emitter drops its pile when its time has come.
+    for (int i = 0; i < 250 && back->GetCollectables().size() == piles.size(); ++i)
+        back->Update(0.1f);
+    ASSERT_EQ(back->GetCollectables().size(), piles.size() + 1);
+    const Collectable* dropped = back->GetCollectables().back();
+    EXPECT_EQ(dropped->GetSquare(), spring->GetSquare());
+    EXPECT_EQ(dropped->GetContents()[0].id, 2);
+}
+
+TEST_F(LevelSaveTest, DamagedCollectableRecordsAreRefused)
+{
+    LevelScreen& level = NewLevel();
+    auto* pile = new Collectable(level.GetSquare(4, 5), nullptr);
+    pile->SetContents(AmountList(0, 10));
+    pile->SetMapPosition(level.GridToScreen(4.5f, 5.5f));
+    level.AddEntity(pile);
+    auto* emitter = new CollectableEmitter();
+    emitter->SetMapPosition(level.GridToScreen(7.5f, 8.5f));
+    level.AddEntity(emitter);
+    level.SaveLevelToDump();
+    const std::vector<uint8_t> good = DumpBytes(level.GetDump());
+    // The records: nine empty lists before the collectables' count.
+    const size_t records = Find(good, levelsave::kSquaresMarker) + 4;
+    const size_t count = records + 9 * 4;
+    ASSERT_EQ(Find(good, 1, count), count);
+    ASSERT_EQ(Find(good, 4, count + 4), count + 4); // its column
+    const size_t emitters = Find(good, levelsave::kRecordsMarker, records) - 6 * 4 - 19 - 4;
+    ASSERT_EQ(Find(good, 1, emitters), emitters);
+    const size_t statesMarker = Find(good, levelsave::kStatesMarker, records);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    auto put = [&](size_t at, int32_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        PutInt(bytes, at, value);
+        return bytes;
+    };
+    auto cut = [&](size_t size)
+    { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
+    const std::vector<Case> cases = {
+        {"a million piles", put(count, 1000000)},
+        {"a negative count of piles", put(count, -3)},
+        {"a million emitters", put(emitters, 1000000)},
+        {"cut in the pile's record", cut(count + 10)},
+        {"cut in the emitter's state", cut(statesMarker - 9)},
+    };
+    for (const Case& c : cases)
+    {
+        const String path = folder.Write("Bad.sav", SaveFileBytes(c.bytes));
+        logs.lines.clear();
+        EXPECT_EQ(Restore(path), nullptr) << c.name;
+        EXPECT_GE(logs.Count("Error reading game state dump"), 1) << c.name << "\n" << logs.All();
+        EXPECT_GE(logs.Count("is not restored"), 1) << c.name;
+    }
+    // A pile whose square lies outside the grid takes the square under it.
+    LevelScreen* moved = Restore(folder.Write("Far.sav", SaveFileBytes(put(count + 4, 500))));
+    ASSERT_NE(moved, nullptr) << logs.All();
+    ASSERT_EQ(moved->GetCollectables().size(), 1u);
+    EXPECT_EQ(moved->GetCollectables()[0]->GetSquare(), moved->GetSquare(4, 5));
 }

@@ -345,6 +345,46 @@ TEST_F(LevelFixture, AmbientLoopCountsStopAtZeroAndTheLoopFadesOut)
     EXPECT_NE(logs.All().find("ambient sound 16"), std::string::npos);
 }
 
+// The level-complete loop plays the expert jingle only for a level won in
+// less than its expert time.
+TEST_F(LevelFixture, TheCompleteLoopPlaysTheExpertJingleOnlyBeforeTheExpertTime)
+{
+    struct Case
+    {
+        float expertTime;
+        float played;
+        const char* jingle;
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f, "channel Sounds/LevelCompleteExpert"},
+        {1.0f, 1.0f, "channel Sounds/LevelComplete"},
+        {0.5f, 1.0f, "channel Sounds/LevelComplete"},
+        {0.0f, 0.0f, "channel Sounds/LevelComplete"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeGameServices own;
+        LevelScreen won(own, nullptr, nullptr);
+        own.widgets.AddChild(&won);
+        if (c.played > 0.0f)
+        {
+            won.FireEntityEvent(EntityEvent::Clicked, nullptr);
+            for (int i = 0; i < 4; ++i)
+                won.Update(0.25f);
+        }
+        ASSERT_FLOAT_EQ(won.GetPlayedTime(), c.played);
+        won.SetExpertTime(c.expertTime);
+        won.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
+        own.log.clear();
+        won.Update(0.0f);
+        won.Update(0.1f);
+        const std::vector<std::string> made = own.Only("channel Sounds/LevelComplete");
+        ASSERT_FALSE(made.empty()) << c.expertTime;
+        EXPECT_EQ(made.front(), c.jingle) << c.expertTime << " " << c.played;
+        own.widgets.RemoveChild(&won);
+    }
+}
+
 struct DayCase
 {
     const char* name;

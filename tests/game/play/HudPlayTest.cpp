@@ -1,15 +1,23 @@
 // The HUD in the program a player starts: a played level shows it with its
 // goals, and its speed buttons set how fast the level runs.
+#include "CareerLevels.h"
 #include "PlayScript.h"
 
 #include "game/app/widgets/ImageButton.h"
+#include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
+#include "game/decor/SparkleBurst.h"
+#include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
+#include "game/hud/ResourceFlyListener.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -72,4 +80,70 @@ TEST(HudPlay, TheMenuLevelHasNoHud)
         },
         kLoadingFrameLimit));
     EXPECT_EQ(game.App().GetRunningLevel()->GetHeadsUpDisplay(), nullptr);
+}
+
+// ---- Wish icons: a villager served at the lounge sends the drink goal's
+// icon from the lounge to that goal's badge in the panel.
+namespace
+{
+
+SparkleBurst* IconFor(LevelScreen& level, const Goal* goal)
+{
+    for (Widget* child : level.GetHeadsUpDisplay()->GetChildren())
+        if (auto* icon = dynamic_cast<SparkleBurst*>(child);
+            icon != nullptr && icon->target == goal)
+            return icon;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HudPlay, ADrinkServedAtTheLoungeFliesItsIconToTheDrinkGoal)
+{
+    PlayDriver game("-level DragonCoast");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    Goal* drink = level->FindGoalById("drink");
+    auto* lounge = dynamic_cast<Building*>(level->FindEntityByName("lounge"));
+    ASSERT_NE(drink, nullptr);
+    ASSERT_NE(lounge, nullptr);
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+    ASSERT_TRUE(ClickIconButton(game, *lounge, 3000)) << "the lounge never called its drinker";
+    const auto* drinker = dynamic_cast<const Stovik*>(level->FindEntityByName("drinker"));
+    ASSERT_NE(drinker, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return level->HasFlyingIcons(drink); }, 3000))
+        << "no icon flew for the drink; the drinker's last met wish is "
+        << drinker->GetLastWishMet() << ", the goal's status "
+        << static_cast<int>(drink->GetStatus());
+    // The glints set out from the lounge, not from where the drinker stands.
+    const SparkleBurst* icon = IconFor(*level, drink);
+    ASSERT_NE(icon, nullptr);
+    for (const BurstParticle& p : icon->GetParticles())
+    {
+        EXPECT_NEAR(p.startX, lounge->GetMapPosition().x, 20.0f);
+        EXPECT_NEAR(p.startY, lounge->GetMapPosition().y, 20.0f);
+    }
+    // Until it lands, the glints still flying close in on the goal's badge.
+    const GoalIndicator* badge = level->GetHeadsUpDisplay()->GetGoalsPanel()->FindIndicator(drink);
+    ASSERT_NE(badge, nullptr);
+    std::vector<Vector2> last;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            if (const SparkleBurst* flying = IconFor(*level, drink))
+            {
+                last.clear();
+                for (const BurstParticle& p : flying->GetParticles())
+                    if (p.age < p.life)
+                        last.push_back(Vector2(p.x, p.y));
+            }
+            return !level->HasFlyingIcons(drink);
+        },
+        600));
+    ASSERT_FALSE(last.empty());
+    for (const Vector2& p : last)
+    {
+        EXPECT_NEAR(p.x, ResourceFlyListener::FlyTargetX(badge->slot), 60.0f);
+        EXPECT_NEAR(p.y, ResourceFlyListener::FlyTargetY, 60.0f);
+    }
 }

@@ -3,12 +3,15 @@
 // appears in the player's folder, and starting the level again from the map
 // continues it with the building as it stood and the stock as it was. A save
 // that cannot be restored is deleted and the level starts afresh.
+#include "CareerLevels.h"
 #include "PlayScript.h"
 
 #include "framework/core/TextConversion.h"
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
+#include "game/collectables/CollectableEmitter.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
@@ -17,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -125,6 +130,79 @@ TEST(LevelSavePlay, LeavingForTheMapSavesTheLevelAndPlayingItAgainContinuesIt)
     game.Frames(150);
     ExpectContinued(PlayFromTheMap(game), played);
     EXPECT_FALSE(game.LogHas("could not be restored"));
+}
+
+// ---- Collectables: the first camp's piles, its chest and its gold vein lie
+// where they lay when the player comes back.
+namespace
+{
+
+struct LyingPile
+{
+    std::string name;
+    int column = 0;
+    int row = 0;
+    int resource = -1;
+    int amount = 0;
+    bool chest = false;
+
+    bool operator==(const LyingPile&) const = default;
+};
+
+std::vector<LyingPile> Piles(const LevelScreen* level)
+{
+    std::vector<LyingPile> out;
+    for (const Collectable* item : level->GetCollectables())
+    {
+        LyingPile pile;
+        pile.name = item->GetName().c_str();
+        if (const LevelSquare* square = item->GetSquare())
+            pile.column = square->column, pile.row = square->row;
+        if (item->GetContents().GetCount() > 0)
+        {
+            pile.resource = item->GetContents()[0].id;
+            pile.amount = item->GetContents()[0].amount;
+        }
+        pile.chest = item->IsChest();
+        out.push_back(pile);
+    }
+    return out;
+}
+
+std::vector<std::string> Emitters(const LevelScreen* level)
+{
+    std::vector<std::string> out;
+    for (const CollectableEmitter* emitter : level->GetCollectableEmitters())
+        out.push_back(emitter->GetName().c_str());
+    return out;
+}
+
+} // namespace
+
+TEST(LevelSavePlay, TheFirstCampKeepsItsPilesChestAndGoldVeinWhenContinued)
+{
+    PlayDriver game;
+    ASSERT_TRUE(career::StartNewCareer(game));
+    LevelScreen* level = career::PlayNextLevelFromMap(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_STREQ(level->GetLevelName().c_str(), "FirstCamp");
+    const std::vector<LyingPile> piles = Piles(level);
+    ASSERT_EQ(piles.size(), 4u);
+    EXPECT_EQ(std::count_if(piles.begin(), piles.end(), [](const LyingPile& p) { return p.chest; }),
+              1);
+    ASSERT_EQ(Emitters(level), std::vector<std::string>{"goldVein"});
+
+    const float leftAt = level->GetLevelTime();
+    ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
+    ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
+    LevelScreen* continued = career::PlayNextLevelFromMap(game);
+    ASSERT_NE(continued, nullptr);
+    ASSERT_STREQ(continued->GetLevelName().c_str(), "FirstCamp");
+    EXPECT_FALSE(game.LogHas("could not be restored"));
+    // Continued, not started afresh: its clock goes on from where it was left.
+    EXPECT_GE(continued->GetLevelTime(), leftAt);
+    EXPECT_EQ(Piles(continued), piles);
+    EXPECT_EQ(Emitters(continued), std::vector<std::string>{"goldVein"});
 }
 
 TEST(LevelSavePlay, ClosingTheGameSavesTheLevelThatTheNextRunContinues)

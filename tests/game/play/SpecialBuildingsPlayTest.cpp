@@ -6,6 +6,7 @@
 // who passes it, and nothing the level asks for is missing from the data.
 #include "PlayScript.h"
 
+#include "framework/gui/WidgetManager.h"
 #include "game/buildings/AttachedEntity.h"
 #include "game/buildings/CauldronBuilding.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
@@ -126,10 +127,20 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     Stovik* hungry = level->GetVillagers().back();
     hungry->StartTimer(EffectHunger);
     game.Frames(50);
+    // The player takes it where nothing lies before it (a pile may have
+    // been dropped at its feet).
     const Vector2 feet = hungry->GetMapPosition();
+    int grab = 25;
+    while (grab < 80 && game.App().GetWidgets()->WidgetAt(feet.x, feet.y - float(grab)) != hungry)
+        grab += 10;
+    ASSERT_LT(grab, 80) << "the hungry villager is covered";
     const Rect pot = cauldron->GetScreenInterfaceRect();
-    game.Drag(static_cast<int>(feet.x), static_cast<int>(feet.y) - 25,
-              static_cast<int>(pot.x + pot.w / 2), static_cast<int>(pot.y + pot.h * 0.7f), 20);
+    // Held higher up, it is let go as much higher: its feet come down where
+    // they would have.
+    game.Drag(static_cast<int>(feet.x), static_cast<int>(feet.y) - grab,
+              static_cast<int>(pot.x + pot.w / 2),
+              static_cast<int>(pot.y + pot.h * 0.7f) - (grab - 25), 20);
+    game.MoveMouse(static_cast<int>(pot.x + pot.w / 2), static_cast<int>(pot.y + pot.h * 0.7f));
     auto eating = [&]
     {
         return hungry->GetCurrentAction() == StovikAction::Eat &&

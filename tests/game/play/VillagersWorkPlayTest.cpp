@@ -9,6 +9,7 @@
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/DialogEventCondition.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,18 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
     int request = -1;
     ASSERT_TRUE(site->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, BuildingRequest::Construct);
+    // A script may wait for this very site by its name.
+    struct Wait
+    {
+        const char* name;
+        bool ends;
+        DialogEventCondition* condition = nullptr;
+    };
+    Wait waits[] = {{"Construction.Constructing.houseSite", true},
+                    {"Construction.Constructed.houseSite", true},
+                    {"Construction.Constructed.mill", false}};
+    for (Wait& wait : waits)
+        wait.condition = level->CreateEventCondition(String(wait.name));
     // The player clicks the site (above the HUD's bar, which covers its
     // lower part) once the hint overlay lets the pointer through.
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
@@ -85,4 +98,6 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
     game.Frames(60);
     EXPECT_EQ(BuildersOf(level, site), 0);
     EXPECT_TRUE(game.MatchesPicture("villagers_built"));
+    for (const Wait& wait : waits)
+        EXPECT_EQ(wait.condition->HasFired(), wait.ends) << wait.name;
 }

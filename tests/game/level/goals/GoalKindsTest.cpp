@@ -1,7 +1,10 @@
 // The goal factory and what each goal kind counts.
 #include "GoalsTestSupport.h"
 
+#include "game/buildings/BuildingType.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
+#include "game/decor/ItemType.h"
 
 #include <cctype>
 
@@ -368,4 +371,90 @@ TEST_F(GoalsFixture, ResourceGoalsNeedEveryAmount)
     EXPECT_TRUE(income->IsMetNow());
     EXPECT_TRUE(stock->IsMetNow());
     EXPECT_FALSE(item->IsMetNow()) << "items are not in the stock";
+}
+
+// ---- Highlighting: the piles a stock goal asks for blink; all together
+// while the pointer is over the goal's entry; a marked one and all of them
+// once the goal is met stop.
+TEST_F(GoalsFixture, AStockGoalMakesTheReachablePilesItAsksForBlink)
+{
+    struct Pile
+    {
+        const char* name;
+        int resource;
+        int area;
+        bool marked;
+        bool asked; // qualifies: one asked-for resource in the main area
+    };
+    const Pile piles[] = {
+        {"wood", ItemType::Wood, 0, false, true},     {"gold", ItemType::Gold, 0, false, true},
+        {"marked", ItemType::Wood, 0, true, true},    {"food", ItemType::Food, 0, false, false},
+        {"cut off", ItemType::Wood, 1, false, false},
+    };
+    auto* stock = Add<CollectResourcesGoal>("CollectResources", {{"count", "Wood:50,Gold:10"}});
+    std::vector<Collectable*> made;
+    int column = 3;
+    for (const Pile& p : piles)
+    {
+        LevelSquare* square = level.GetSquare(column, 20);
+        column += 3;
+        square->area = p.area;
+        auto* pile = new Collectable(square, nullptr);
+        pile->SetName(p.name);
+        pile->SetContents(AmountList(p.resource, 5));
+        level.AddEntity(pile);
+        if (p.marked)
+            pile->SetMarked(true);
+        made.push_back(pile);
+    }
+    auto blinking = [&](bool synced)
+    {
+        std::string out;
+        for (size_t i = 0; i < made.size(); ++i)
+            if (made[i]->IsBlinking() && made[i]->IsBlinkSynced() == synced)
+                out += std::string(piles[i].name) + ";";
+        return out;
+    };
+    // Every pile shines on its own, until the goal takes the ones it asks for.
+    Frame();
+    EXPECT_EQ(blinking(false), "wood;gold;food;cut off;");
+    stock->SetHovered(true);
+    Frame();
+    EXPECT_EQ(blinking(true), "wood;gold;");
+    EXPECT_EQ(blinking(false), "food;cut off;");
+    stock->SetHovered(false);
+    Frame();
+    EXPECT_EQ(blinking(false), "wood;gold;food;cut off;");
+    level.SetResourceAmount(ItemType::Wood, 50);
+    level.SetResourceAmount(ItemType::Gold, 10);
+    Frame();
+    ASSERT_TRUE(stock->IsMetNow());
+    EXPECT_EQ(blinking(false), "food;cut off;");
+}
+
+// A deposit of an asked-for resource that has nothing to gather yet blinks
+// only while the pointer is over the goal's entry, and not once it is met.
+TEST_F(GoalsFixture, AStockGoalShowsItsDepositsUnderThePointer)
+{
+    auto* stock = Add<CollectResourcesGoal>("CollectResources", {{"count", "Food:50"}});
+    Building* field = Place(BuildingType::WheatField, 10, 10);
+    ASSERT_TRUE(field->IsDeposit());
+    ASSERT_EQ(field->GetProducedResource(), ItemType::Food);
+    auto state = [&] {
+        return std::string(field->IsBlinking() ? (field->IsBlinkSynced() ? "step" : "own")
+                                               : "dark");
+    };
+    Frame();
+    EXPECT_EQ(state(), "dark") << "nothing to harvest yet";
+    stock->SetHovered(true);
+    Frame();
+    EXPECT_EQ(state(), "step");
+    stock->SetHovered(false);
+    Frame();
+    EXPECT_EQ(state(), "dark");
+    stock->SetHovered(true);
+    level.SetResourceAmount(ItemType::Food, 50);
+    Frame();
+    ASSERT_TRUE(stock->IsMetNow());
+    EXPECT_EQ(state(), "dark");
 }

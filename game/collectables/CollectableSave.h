@@ -1,0 +1,52 @@
+#pragma once
+// The collectables' part of the level save: the creation records of the
+// piles and chests and of the pile emitters, then their states, each list in
+// the same order.
+//   collectable: int32 column, int32 row of its square, int32 id of the
+//                building that dropped it (-1 for none)
+//   emitter:     nothing
+// The identity block of the entity follows each record.
+#include <memory>
+#include <vector>
+
+class Collectable;
+class CollectableEmitter;
+class GameStateDump;
+class LevelEntity;
+class LevelScreen;
+
+namespace collectablesave
+{
+
+// The first entity list of the save that holds collectables, and the number
+// of them.
+inline constexpr int FirstList = 10;
+inline constexpr int ListCount = 2;
+
+void WriteRecords(const LevelScreen& level, GameStateDump& out);
+void WriteStates(const LevelScreen& level, GameStateDump& out);
+
+// Makes the saved piles, chests and emitters again. They are owned here
+// until they join the level, so that a damaged save leaves none behind.
+class Restore
+{
+public:
+    explicit Restore(LevelScreen& level);
+    ~Restore();
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+    // Reads both lists' records; every entity made is appended to `made`
+    // (the restore's list of entities that links may name). A count the
+    // rest of the save cannot hold is the dump's read error.
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    // Adds them to the level and lets each read its state.
+    void ReadStates(GameStateDump& in);
+
+private:
+    LevelScreen& level;
+    std::vector<std::unique_ptr<Collectable>> collectables;
+    std::vector<std::unique_ptr<CollectableEmitter>> emitters;
+};
+
+} // namespace collectablesave
