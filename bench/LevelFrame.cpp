@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -163,9 +164,10 @@ double Milliseconds(Clock::duration d)
 
 } // namespace
 
-int main()
+// With a number, that many walkers instead of 500.
+int main(int argc, char** argv)
 {
-    constexpr int kEntities = 500;
+    const int kEntities = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     constexpr int kFrames = 200;
 
     bench::HeadlessGraphicsHost host;

@@ -563,6 +563,84 @@ TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
     Window::UnregisterClass();
 }
 
+TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
+{
+    // Sprites in rows over the target, each its own draw. Past a share of
+    // the target changed, drawing the changes costs more than drawing the
+    // frame: such a frame is drawn whole, a calm one still in part, and the
+    // bytes are a whole redraw's either way, frame after frame, calm and busy
+    // frames mixed.
+    struct Case
+    {
+        const char* name;
+        std::function<bool(int row, int column)> moves;
+        bool partial;
+    };
+    const Case cases[] = {
+        {"one sprite moves", [](int row, int column) { return row == 2 && column == 3; }, true},
+        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true},
+        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false},
+        {"every sprite moves", [](int, int) { return true; }, false},
+    };
+    constexpr int kRows = 6;
+    constexpr int kColumns = 6;
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    struct Textures
+    {
+        std::shared_ptr<DeviceTexture> ground, sprite;
+    };
+    auto textures = [&](DeviceFixture& f) {
+        return Textures{f.MakeTexture(kW, kH, groundTexels), f.MakeTexture(24, 18, spriteTexels)};
+    };
+    auto draw = [&](DeviceFixture& f, const Textures& t, const Case* moving, int step)
+    {
+        f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        f.UseTextureTimesDiffuse(t.ground, true);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+        f.BlendAlpha();
+        f.UseTextureTimesDiffuse(t.sprite, true);
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+            {
+                const float x =
+                    float(column * 26 + (moving && moving->moves(row, column) ? step : 0));
+                const float y = float(row * 20 + 1);
+                f.DrawQuads({DeviceFixture::Rect(x, y, x + 24, y + 18, 0xFFFFFFFFu)});
+            }
+    };
+    for (int threads : {1, 3})
+    {
+        DeviceFixture again(kW, kH, threads);
+        const Textures mine = textures(again);
+        // The first frame starts from the device's initial states; from the
+        // second on every frame starts alike.
+        for (int i = 0; i < 2; ++i)
+        {
+            draw(again, mine, nullptr, 0);
+            again.device->Present(nullptr);
+        }
+        int step = 0;
+        for (const Case& c : cases)
+            for (int repeat = 0; repeat < 2; ++repeat)
+            {
+                const uint64_t partial = again.device->PartialRedraws();
+                ++step;
+                draw(again, mine, &c, step % 2 == 0 ? 0 : 2);
+                again.device->Present(nullptr);
+                EXPECT_EQ(again.device->PartialRedraws(), partial + (c.partial ? 1u : 0u))
+                    << c.name << ", " << threads << " threads";
+                EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
+
+                DeviceFixture fresh(kW, kH, threads);
+                draw(fresh, textures(fresh), &c, step % 2 == 0 ? 0 : 2);
+                fresh.device->Present(nullptr);
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh))
+                    << c.name << ", " << threads << " threads";
+            }
+    }
+}
+
 TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
 {
     // A frame's draws wait in the queue; a texture none of them reads (the
