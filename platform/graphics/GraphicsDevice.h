@@ -414,8 +414,9 @@ private:
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
     // The share of the target (in percent) at which changed pixels are drawn
-    // by drawing the whole frame again instead (see bench/PartialRedraw).
-    static constexpr int64_t kWholeRedrawPercent = 101;
+    // by drawing the whole frame again instead: bench/PartialRedraw finds a
+    // partial redraw of about half the target as dear as a whole one.
+    static constexpr int64_t kWholeRedrawPercent = 45;
     uint64_t dirtyFlushes_ = 0;
 };
 
