@@ -126,7 +126,9 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
          },
          true},
         {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
-        {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, true},
+        // The tint covers the whole target: a frame that changes all of it
+        // is drawn whole.
+        {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, false},
         {"the clear colour changes", false, [](Scene& s) { s.clear = 0xFF000000u; }, false},
         {"over a cover, a sprite moves", true, [](Scene& s) { s.sprites[4][0] += 5; }, true},
         {"from a clear to a cover", false, [](Scene& s) { s.coverStart = true; }, false},
@@ -142,11 +144,18 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             Scene second = first;
             c.change(second);
 
+            // The first frame starts from the device's initial states, which
+            // the frame's hash sees (over a cover, the second then changes
+            // the whole target); from the second on every frame starts alike.
             DeviceFixture again(kW, kH, threads);
             auto sprite = again.MakeTexture(24, 18, spriteTexels);
             auto ground = again.MakeTexture(kW, kH, groundTexels);
-            DrawScene(again, first, sprite, ground);
-            again.device->Present(nullptr);
+            for (int i = 0; i < 2; ++i)
+            {
+                DrawScene(again, first, sprite, ground);
+                again.device->Present(nullptr);
+            }
+            const uint64_t partial = again.device->PartialRedraws();
             DrawScene(again, second, sprite, ground);
             again.device->Present(nullptr);
 
@@ -156,7 +165,7 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             DrawScene(fresh, second, sprite2, ground2);
             fresh.device->Present(nullptr);
 
-            EXPECT_EQ(again.device->PartialRedraws(), c.partial ? 1u : 0u) << c.name;
+            EXPECT_EQ(again.device->PartialRedraws(), partial + (c.partial ? 1u : 0u)) << c.name;
             EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", " << threads << " threads";
         }
@@ -344,9 +353,11 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                                 f.MakeTexture(24, 18, otherTexels), f.MakeTexture(tw, th, texels)};
             };
             // The first frame starts from the device's initial states, which
-            // the frame's hash sees; from the second on every frame starts
-            // alike. The sprite moves, stays while the other sprite moves
-            // (what was found of it stays with it), and moves back.
+            // the frame's hash sees: the second changes the whole target and
+            // is drawn whole. From the second on every frame starts alike and
+            // is drawn in part. The sprite moves, stays while the other
+            // sprite moves (what was found of it stays with it), and moves
+            // back.
             struct Frame
             {
                 Place place;
@@ -369,7 +380,7 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                 EXPECT_TRUE(Pixels(again) == Pixels(fresh))
                     << layout.name << ", " << move.name << ", frame " << step;
             }
-            EXPECT_EQ(again.device->PartialRedraws(), 4u) << layout.name << ", " << move.name;
+            EXPECT_EQ(again.device->PartialRedraws(), 3u) << layout.name << ", " << move.name;
         }
     }
 
@@ -392,9 +403,10 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                 disc[size_t(y) * tw + x] = layouts[0].visible(x, y) ? 0xFF80C040u : 0x00FFFFFFu;
         auto sprite = f.MakeTexture(tw, th, disc);
         auto ground = f.MakeTexture(kW, kH, groundTexels);
-        // The first picture goes to the window whole, and so may the next
+        // The first picture goes to the window whole, and so does the next
         // (the window reports it was shown; the first frame also started
-        // from the device's initial states): only the third is measured.
+        // from the device's initial states, so the second changes the whole
+        // target and is drawn whole): only the third is measured.
         uint64_t copied = 0;
         for (const Place& place : {moves[0].from, moves[0].from, moves[0].to})
         {
@@ -407,7 +419,7 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
             f.DrawQuads({quad(place)});
             f.device->Present(nullptr);
         }
-        EXPECT_EQ(f.device->PartialRedraws(), 2u);
+        EXPECT_EQ(f.device->PartialRedraws(), 1u);
         // The disc is 20 x 14 texels of the sprite's 40 x 32.
         EXPECT_LE(f.device->WindowPixelsCopied() - copied, uint64_t(tw * th) / 2);
     }
@@ -535,9 +547,10 @@ TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
         again.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
         const Textures mine = textures(again);
         // The first frames go to the window whole (the device's initial
-        // states, the window shown). The mark's own part is its two places,
-        // 3 x 3 pixels a pixel apart, in the boxes of its draws with their
-        // margins: 8 x 7 pixels.
+        // states, the window shown) and are drawn whole (the second changes
+        // the whole target); the three steps after them are drawn in part. The mark's own part is
+        // its two places, 3 x 3 pixels a pixel apart, in the boxes of its draws with their margins:
+        // 8 x 7 pixels.
         draw(again, mine, 0);
         again.device->Present(nullptr);
         draw(again, mine, 0);
@@ -558,7 +571,7 @@ TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
             fresh.device->Present(nullptr);
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", frame " << step;
         }
-        EXPECT_EQ(again.device->PartialRedraws(), 4u) << c.name;
+        EXPECT_EQ(again.device->PartialRedraws(), 3u) << c.name;
     }
     Window::UnregisterClass();
 }
