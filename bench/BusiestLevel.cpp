@@ -5,7 +5,10 @@
 // the most entities is the busiest; its figures are the ones the goal (100
 // frames per second on all cores) is about. The frames run back to back (the
 // game's frame pacing is given a clock that never waits), so a figure is the
-// cost of a frame: update, drawing and presenting.
+// cost of a frame: update, drawing and presenting. A level is waited for as
+// long as it loads (up to a generous limit) and measured however slow its
+// frames are; one that does not open, leaves its level or ends the game
+// before its frames are measured is reported with what was measured.
 // Usage: SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bench_BusiestLevel [level ...]
 // (default: every demo level). Figures only.
 #include "framework/graphics/GraphicsD3D8.h"
@@ -30,14 +33,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmFrames = 100;
 constexpr int kMeasuredFrames = 300;
-// A level that has not opened after this many frames is reported and skipped.
-constexpr int kFrameLimit = 20000;
+// A level that has not opened after this long is reported as such.
+constexpr double kOpenSeconds = 600.0;
 
 struct Figures
 {
     bool ran = false;
     size_t entities = 0;
     double framesPerSecond = 0.0;
+    int framesMeasured = 0;
+    std::string problem; // why the level was not measured in full
 };
 
 // The game with a look at every frame's start.
@@ -92,36 +97,64 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
     };
 
     Figures figures;
-    int frames = 0;
     int measured = -kWarmFrames;
+    bool opened = false;
     Clock::time_point start;
+    auto finish = [&](const LevelScreen* running)
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        figures.framesMeasured = std::max(measured, 0);
+        figures.entities = running != nullptr ? running->GetEntities().size() : 0;
+        figures.framesPerSecond =
+            seconds > 0.0 && measured > 0 ? figures.framesMeasured / seconds : 0.0;
+    };
     auto onFrame = [&](MyGameApp& game)
     {
-        ++frames;
+        if (figures.ran || !figures.problem.empty())
+            return; // quitting
         const LevelScreen* running = game.GetRunningLevel();
-        const bool ready =
-            running != nullptr && !running->IsMenuLevel() && !running->IsFadeRunning();
-        if (!ready)
+        const bool inLevel = running != nullptr && !running->IsMenuLevel();
+        if (!opened)
         {
-            if (frames > kFrameLimit)
+            if (inLevel && !running->IsFadeRunning())
+            {
+                opened = true;
+                measuring = true;
+            }
+            else if (std::chrono::duration<double>(Clock::now() - origin).count() > kOpenSeconds)
+            {
+                figures.problem = "did not open within " + std::to_string(int(kOpenSeconds)) + " s";
                 game.QuitWithCode(1);
+                return;
+            }
+            else
+                return;
+        }
+        if (!inLevel)
+        {
+            // Won, lost or left: what was measured is reported, not dropped.
+            finish(nullptr);
+            figures.problem = "left the level after " + std::to_string(figures.framesMeasured) +
+                              " of " + std::to_string(kMeasuredFrames) + " measured frames";
+            game.QuitWithCode(1);
             return;
         }
-        measuring = true;
         if (measured == 0)
             start = Clock::now();
         if (measured == kMeasuredFrames)
         {
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            finish(running);
             figures.ran = true;
-            figures.entities = running->GetEntities().size();
-            figures.framesPerSecond = seconds > 0.0 ? kMeasuredFrames / seconds : 0.0;
             game.QuitWithCode(0);
         }
         ++measured;
     };
     MeasuredGame game(std::move(machine), onFrame);
     game.Run();
+    if (!figures.ran && figures.problem.empty())
+        figures.problem = opened ? "the game ended after " + std::to_string(std::max(measured, 0)) +
+                                       " of " + std::to_string(kMeasuredFrames) + " measured frames"
+                                 : "the game ended before the level opened";
     return figures;
 }
 
@@ -157,13 +190,21 @@ int main(int argc, char** argv)
     std::string busiest;
     size_t most = 0;
     Figures busiestFigures[2];
+    std::vector<std::string> unmeasured;
     for (const std::string& level : levels)
     {
         const Figures one = MeasureLevel(level, 1, userFolder);
         const Figures all = MeasureLevel(level, cores, userFolder);
         if (!one.ran || !all.ran)
         {
-            std::printf("  %-14s did not open\n", level.c_str());
+            // Reported with what was measured, and left out of the busiest.
+            for (const Figures* f : {&one, &all})
+                if (!f->ran)
+                    std::printf("  %-14s NOT MEASURED with %d thread(s): %s (%.1f fps over %d "
+                                "frames)\n",
+                                level.c_str(), f == &one ? 1 : cores, f->problem.c_str(),
+                                f->framesPerSecond, f->framesMeasured);
+            unmeasured.push_back(level);
             continue;
         }
         std::printf("  %-14s %9zu %14.1f %14.1f\n", level.c_str(), one.entities,
@@ -178,6 +219,13 @@ int main(int argc, char** argv)
     }
     std::error_code ignored;
     fs::remove_all(userFolder, ignored);
+    if (!unmeasured.empty())
+    {
+        std::printf("levels not measured in full (%zu):", unmeasured.size());
+        for (const std::string& level : unmeasured)
+            std::printf(" %s", level.c_str());
+        std::printf("\n");
+    }
     if (busiest.empty())
         return 1;
     std::printf("busiest level: %s, %zu entities: %.1f frames per second on one thread, %.1f on "

@@ -1,13 +1,14 @@
-// One level frame with 500 entities at 1024 x 768 on the software device:
-// frames per second and the shares of the update, the depth sort and the
-// drawing; then the same with 100 buildings of mixed kinds and states added
+// One level frame with 500 entities at 1024 x 768 on the software device,
+// each frame presented (the device draws what a frame queued when it is
+// presented): frames per second and the shares of the update, the depth sort
+// and the drawing; then the same with 100 buildings of mixed kinds and states added
 // (standing, sites, being built with their pies, burnt out); then with 200 villagers walking
 // between the buildings and working at them, with the path searches they make per frame and
 // their share of the frame. The depth sort is compared with a plain ordering of the same entities
 // by screen y (std::stable_sort), the simplest peer that gives point entities the same order, and
 // with the same sort run over the draw lists themselves (a twin level with the same entities,
-// updated alike, frames interleaved); the orders of the two are checked equal every frame.
-// Figures only.
+// villagers included, updated alike, frames interleaved; the twin's work is left out of the
+// level's figures); the orders of the two are checked equal every frame. Figures only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -94,16 +96,21 @@ private:
 class BenchVillager : public Stovik
 {
 public:
-    BenchVillager(std::vector<Building*>& workplaces)
-        : Stovik(WString(u"Mister X"), RandomInt(2), nullptr), workplaces(workplaces)
+    // Only the measured level's villagers (`counted`) count their searches.
+    BenchVillager(std::vector<Building*>& workplaces, bool counted)
+        : Stovik(WString(u"Mister X"), RandomInt(2), nullptr), workplaces(workplaces),
+          counted(counted)
     {
     }
     bool FindPath(Array<Vector2>& path, float x, float y, const Building* target) override
     {
         const Clock::time_point t0 = Clock::now();
         const bool found = Stovik::FindPath(path, x, y, target);
-        searchTime += Clock::now() - t0;
-        ++searches;
+        if (counted)
+        {
+            searchTime += Clock::now() - t0;
+            ++searches;
+        }
         return found;
     }
     void MoveStep(float dt) override
@@ -147,6 +154,7 @@ public:
 
 private:
     std::vector<Building*>& workplaces;
+    bool counted;
 };
 
 double Milliseconds(Clock::duration d)
@@ -156,9 +164,10 @@ double Milliseconds(Clock::duration d)
 
 } // namespace
 
-int main()
+// With a number, that many walkers instead of 500.
+int main(int argc, char** argv)
 {
-    constexpr int kEntities = 500;
+    const int kEntities = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     constexpr int kFrames = 200;
 
     bench::HeadlessGraphicsHost host;
@@ -222,13 +231,16 @@ int main()
         Clock::duration peer{};
         Clock::duration listSort{};
         Clock::duration twinAgain{};
+        Clock::duration twinUpdate{};
         int differing = 0;
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame)
         {
             // The twin first, from the same random numbers as the level.
             SeedRandom(uint32_t(frame) * 7919u + 1u);
+            const Clock::time_point u0 = Clock::now();
             twin.Update(1.0f / 60.0f);
+            twinUpdate += Clock::now() - u0;
             const Clock::time_point l0 = Clock::now();
             for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
                 twin.SortDrawLayer(list);
@@ -246,6 +258,7 @@ int main()
             level.Draw(&canvas);
             canvas.Finish();
             gfx.EndFrame();
+            gfx.Present();
             Clock::time_point t3 = Clock::now();
             update += t1 - t0;
             sort += t2 - t1;
@@ -281,7 +294,8 @@ int main()
             }
         }
         const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer) -
-                             Milliseconds(listSort) - Milliseconds(twinAgain);
+                             Milliseconds(listSort) - Milliseconds(twinAgain) -
+                             Milliseconds(twinUpdate);
         // The level's drawing sorts every list once more, on lists that are
         // already in order: one pass each, about the cost measured for `sort`.
         const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
@@ -305,6 +319,7 @@ int main()
         std::printf("  depth sort over arrays / over the lists: %.3f\n",
                     Milliseconds(listSort) > 0.0 ? Milliseconds(sort) / Milliseconds(listSort)
                                                  : 0.0);
+        return total;
     };
     run("");
 
@@ -351,29 +366,35 @@ int main()
     run(" and 100 buildings");
 
     // 200 villagers walking between the standing buildings and working at
-    // them; the walkers stay.
-    std::vector<Building*> workplaces;
-    for (GridBuilding* listed : level.GetBuildings())
-        if (auto* building = dynamic_cast<Building*>(listed))
-            if (!building->IsOffMap())
-                workplaces.push_back(building);
-    if (workplaces.empty())
-        return 0;
-    for (int i = 0; i < 200; ++i)
+    // them; the walkers stay. The twin gets the same villagers from the same
+    // random numbers, so that its lists stay the level's.
+    std::vector<Building*> workplaces[2];
+    for (int k = 0; k < 2; ++k)
     {
-        auto* villager = new BenchVillager(workplaces);
-        level.AddEntity(villager);
-        const Vector2 at = villager->FindNearestFreePoint(RandomFloat(100.0f, 900.0f),
-                                                          RandomFloat(150.0f, 650.0f));
-        villager->SetMapPosition(at.x, at.y);
-        villager->SetMoveSpeed(40.0f);
-        villager->PlanNext();
+        for (GridBuilding* listed : levels[k]->GetBuildings())
+            if (auto* building = dynamic_cast<Building*>(listed))
+                if (!building->IsOffMap())
+                    workplaces[k].push_back(building);
+        if (workplaces[k].empty())
+            return 0;
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        SeedRandom(23);
+        for (int i = 0; i < 200; ++i)
+        {
+            auto* villager = new BenchVillager(workplaces[k], k == 0);
+            levels[k]->AddEntity(villager);
+            const Vector2 at = villager->FindNearestFreePoint(RandomFloat(100.0f, 900.0f),
+                                                              RandomFloat(150.0f, 650.0f));
+            villager->SetMapPosition(at.x, at.y);
+            villager->SetMoveSpeed(40.0f);
+            villager->PlanNext();
+        }
     }
     BenchVillager::searches = 0;
     BenchVillager::searchTime = Clock::duration{};
-    const Clock::time_point villagersStart = Clock::now();
-    run(", 100 buildings and 200 villagers");
-    const double villagersTotal = Milliseconds(Clock::now() - villagersStart);
+    const double villagersTotal = run(", 100 buildings and 200 villagers");
     std::printf("  path searches: %.2f per frame, %.3f ms per frame (%.1f%% of the frame)\n",
                 double(BenchVillager::searches) / kFrames,
                 Milliseconds(BenchVillager::searchTime) / kFrames,

@@ -54,9 +54,12 @@ void DepthSort::MoveInFront(size_t from, size_t to)
 
 void DepthSort::SummariseBlocks(size_t first, size_t last)
 {
+    if (levels.empty())
+        return;
     constexpr float lowest = -std::numeric_limits<float>::infinity();
     constexpr float highest = std::numeric_limits<float>::infinity();
     auto least = [](float now, float v) { return std::isnan(v) ? lowest : std::min(now, v); };
+    std::vector<Block>& blocks = levels[0];
     for (size_t b = first / BlockSize; b <= last / BlockSize && b < blocks.size(); ++b)
     {
         Block block{highest, highest, highest, highest};
@@ -74,15 +77,33 @@ void DepthSort::SummariseBlocks(size_t first, size_t last)
         }
         blocks[b] = block;
     }
+    size_t span = BlockSize;
+    for (size_t level = 1; level < levels.size(); ++level)
+    {
+        const std::vector<Block>& below = levels[level - 1];
+        span *= Fan;
+        for (size_t g = first / span; g <= last / span && g < levels[level].size(); ++g)
+        {
+            Block group{highest, highest, highest, highest};
+            const size_t end = std::min(below.size(), (g + 1) * Fan);
+            for (size_t k = g * Fan; k < end; ++k)
+            {
+                group.xMin = std::min(group.xMin, below[k].xMin);
+                group.yMin = std::min(group.yMin, below[k].yMin);
+                group.sumMin = std::min(group.sumMin, below[k].sumMin);
+                group.pointKeyMin = std::min(group.pointKeyMin, below[k].pointKeyMin);
+            }
+            levels[level][g] = group;
+        }
+    }
 }
 
 // The rules can move r against p only if r.x < p.x + p.width and r.y <
 // p.y + p.height with r.x < p.x or r.y < p.y, or if both are points and r's
 // depth key is the lower. Then also r.x + r.y <= p.x + p.width + p.y +
 // p.height once rounded, since rounding keeps the order of sums.
-bool DepthSort::BlockOutOfReach(const Item& p, bool pPoint, size_t b) const
+bool DepthSort::OutOfReach(const Item& p, bool pPoint, const Block& block)
 {
-    const Block& block = blocks[b];
     const float right = p.x + p.width;
     const float bottom = p.y + p.height;
     const bool noOverlap = block.xMin >= right || block.yMin >= bottom ||
@@ -91,6 +112,21 @@ bool DepthSort::BlockOutOfReach(const Item& p, bool pPoint, size_t b) const
     if (!pPoint)
         return noOverlap;
     return noOverlap && block.pointKeyMin >= p.depthKey;
+}
+
+size_t DepthSort::Passable(const Item& p, bool pPoint, size_t j) const
+{
+    if (j % BlockSize != 0)
+        return 0;
+    // The widest summary starting at j that no item of can meet the rules.
+    size_t span = BlockSize;
+    size_t widest = 0;
+    for (size_t level = 0; level < levels.size() && j % span == 0; ++level, span *= Fan)
+        if (OutOfReach(p, pPoint, levels[level][j / span]))
+            widest = span;
+        else
+            break;
+    return widest;
 }
 
 bool DepthSort::Pass()
@@ -107,10 +143,13 @@ bool DepthSort::Pass()
         size_t j = i + 1;
         while (j < n)
         {
-            // Whole blocks that no item of can meet the rules are passed
-            // over, as the item-by-item scan would pass each of their items.
-            while (j % BlockSize == 0 && j < n && BlockOutOfReach(p, pPoint, j / BlockSize))
-                j += BlockSize;
+            // Whole blocks and groups of blocks that no item of can meet the
+            // rules are passed over, as the item-by-item scan would pass each
+            // of their items: in an order that is nearly right, an item meets
+            // only the few near it in depth, and the scan costs about log n.
+            for (size_t skip = Passable(p, pPoint, j); skip != 0 && j < n;
+                 skip = j < n ? Passable(p, pPoint, j) : 0)
+                j += skip;
             if (j >= n)
                 break;
             const int32_t ri = order[j];
@@ -206,7 +245,9 @@ void DepthSort::Run(int maxPasses, bool shortcut)
 {
     for (Item& e : items)
         e.afterOverlap = e.afterKey = e.beforeOverlap = None;
-    blocks.resize((order.size() + BlockSize - 1) / BlockSize);
+    levels.clear();
+    for (size_t span = BlockSize; span < order.size() * Fan; span *= Fan)
+        levels.emplace_back((order.size() + span - 1) / span);
     if (!order.empty())
         SummariseBlocks(0, order.size() - 1);
     history.clear();

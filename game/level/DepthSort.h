@@ -2,7 +2,8 @@
 // and repeat shortcut as the linked-list form in LevelScreen, step for step,
 // so it leaves the same order, depth indexes and guards. It reads each
 // entity's box once into a compact record instead of following the list's
-// pointers through large entity objects for every pair it compares.
+// pointers through large entity objects for every pair it compares, and
+// passes over whole stretches of the order that no rule can reach.
 #pragma once
 
 #include <cstddef>
@@ -57,9 +58,16 @@ private:
         float pointKeyMin;
     };
     static constexpr size_t BlockSize = 16;
+    // Blocks are summed up again in groups of Fan, those groups in groups of
+    // Fan, and so on: an item far from the rest of the order in depth passes
+    // over most of it a few groups at a time.
+    static constexpr size_t Fan = 16;
     void SummariseBlocks(size_t first, size_t last);
-    // True when no item of block b can meet any rule against p.
-    bool BlockOutOfReach(const Item& p, bool pPoint, size_t b) const;
+    // True when no item summed up in `block` can meet any rule against p.
+    static bool OutOfReach(const Item& p, bool pPoint, const Block& block);
+    // How far the scan for p may pass over from place j on (a multiple of
+    // BlockSize, 0 for none).
+    size_t Passable(const Item& p, bool pPoint, size_t j) const;
 
     bool Pass();
     void MoveBehind(size_t from, size_t to);
@@ -69,7 +77,9 @@ private:
 
     std::vector<Item> items;
     std::vector<int32_t> order;
-    std::vector<Block> blocks;
+    // levels[0] sums up each block of BlockSize places, levels[k] each group
+    // of Fan summaries of levels[k - 1].
+    std::vector<std::vector<Block>> levels;
     // The state after every pass of the running sort, pass 1 first, with
     // the first pass that left each state's hash; and the latest state.
     static constexpr size_t MaxKeptValues = size_t(1) << 22;

@@ -112,6 +112,12 @@ int AudioDevice::GetSampleRate() const
     return mixer->sampleRate;
 }
 
+uint64_t AudioDevice::GetSilentMixCount() const
+{
+    std::lock_guard guard(mixer->lock);
+    return mixer->silentMixes;
+}
+
 void AudioDevice::Mix(int16_t* out, int frameCount)
 {
     mixer->Mix(out, frameCount);

@@ -59,6 +59,10 @@ public:
     size_t GetQueuedStopEventCount() const;
 
     int GetSampleRate() const;
+    // How often the device was asked for frames while no stream could be
+    // heard (none playing, or all at no volume) and wrote silence without
+    // mixing.
+    uint64_t GetSilentMixCount() const;
 
 protected:
     explicit AudioDevice(int sampleRate);

@@ -26,6 +26,13 @@ public:
     std::vector<StopEvent> events;
     StopListener* listener = nullptr;
     std::vector<float> accumulator;
+    // Calls of Mix that found no stream to hear and wrote silence unmixed.
+    uint64_t silentMixes = 0;
+
+private:
+    // Moves every playing stream on by frameCount frames, adding the audible
+    // ones into the accumulator when there is one.
+    void StepStreams(float* into, int frameCount);
 };
 
 } // namespace platform

@@ -173,9 +173,12 @@ bool OutputStream::MixInto(float* accumulator, int frameCount, int deviceRate)
     const float gain = volume;
     for (int i = 0; i < frameCount; ++i)
     {
-        const float t = static_cast<float>(fraction) * fractionScale;
-        accumulator[2 * i] += (a[0] + (b[0] - a[0]) * t) * gain;
-        accumulator[2 * i + 1] += (a[1] + (b[1] - a[1]) * t) * gain;
+        if (accumulator != nullptr)
+        {
+            const float t = static_cast<float>(fraction) * fractionScale;
+            accumulator[2 * i] += (a[0] + (b[0] - a[0]) * t) * gain;
+            accumulator[2 * i + 1] += (a[1] + (b[1] - a[1]) * t) * gain;
+        }
         fraction += step;
         while (fraction >= one)
         {
@@ -205,22 +208,17 @@ void AudioMixer::QueueStopEvent(OutputStream& stream, StopReason reason)
     }
 }
 
-void AudioMixer::Mix(int16_t* out, int frameCount)
+void AudioMixer::StepStreams(float* into, int frameCount)
 {
-    std::lock_guard guard(lock);
-    const size_t sampleCount = static_cast<size_t>(frameCount) * 2;
-    if (accumulator.size() < sampleCount)
-    {
-        accumulator.resize(sampleCount);
-    }
-    std::fill_n(accumulator.begin(), sampleCount, 0.0f);
     for (OutputStream* stream : streams)
     {
         if (!stream->playing)
         {
             continue;
         }
-        if (!stream->MixInto(accumulator.data(), frameCount, sampleRate))
+        // A stream at no volume adds nothing, but its time passes all the same.
+        float* accumulator = stream->volume > 0.0f ? into : nullptr;
+        if (!stream->MixInto(accumulator, frameCount, sampleRate))
         {
             // An ended stream starts over when it is played again.
             stream->playing = false;
@@ -228,6 +226,29 @@ void AudioMixer::Mix(int16_t* out, int frameCount)
             QueueStopEvent(*stream, StopReason::EndedByItself);
         }
     }
+}
+
+void AudioMixer::Mix(int16_t* out, int frameCount)
+{
+    std::lock_guard guard(lock);
+    const size_t sampleCount = static_cast<size_t>(frameCount) * 2;
+    const bool audible =
+        std::any_of(streams.begin(), streams.end(),
+                    [](const OutputStream* s) { return s->playing && s->volume > 0.0f; });
+    if (!audible)
+    {
+        // Nothing to hear: silence costs no mixing, and no pass over a sum.
+        ++silentMixes;
+        std::fill_n(out, sampleCount, int16_t{0});
+        StepStreams(nullptr, frameCount);
+        return;
+    }
+    if (accumulator.size() < sampleCount)
+    {
+        accumulator.resize(sampleCount);
+    }
+    std::fill_n(accumulator.begin(), sampleCount, 0.0f);
+    StepStreams(accumulator.data(), frameCount);
     for (size_t i = 0; i < sampleCount; ++i)
     {
         // Clipping happens once, on the sum, so quiet voices add up exactly.

@@ -53,8 +53,8 @@ private:
     bool FetchFrame(float* frame);
     bool Refill();
     void Rewind();
-    // Adds up to frameCount frames to a stereo accumulator; false when the
-    // stream ended by itself within them.
+    // Adds up to frameCount frames to a stereo accumulator (with none, only
+    // moves on); false when the stream ended by itself within them.
     bool MixInto(float* accumulator, int frameCount, int deviceRate);
 
     std::shared_ptr<AudioMixer> mixer;

@@ -643,9 +643,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
-    else if (redrawDirty)
-        partial = FlushDirty();
-    else
+    else if (!(partial = redrawDirty && FlushDirty()))
         Flush();
     const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
     if (!unchanged && sameDraws)
@@ -820,19 +818,28 @@ bool GraphicsDevice::FlushDirty()
         unpaired += !dirtyShownKept_[i];
     dirtyRows_.resize(std::max(dirtyRows_.size(), unpaired));
     dirtyRowsUsed_ = 0;
-    for (size_t i = 0; i < frameDraws_.size(); ++i)
-        if (!dirtyFrameKept_[i])
-            MarkDirty(frameDraws_[i], i, frameShapes_, false);
-    for (size_t i = 0; i < shownCount; ++i)
-        if (!dirtyShownKept_[i])
-            MarkDirty(shownDraws_[i], i, shownShapes_, true);
-    dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
+    // Past a share of the target, drawing only the changed pixels costs more
+    // than drawing them all (every draw is clipped row by row, and finding
+    // the changes has its own cost): such a frame is drawn whole, as soon as
+    // the changes found reach that share.
     dirtyArea_ = 0;
+    const int64_t wholeArea = int64_t(backBuffer_->Width()) * height * kWholeRedrawPercent / 100;
+    auto tooMuch = [&](const DrawRecord& d, size_t index, FrameShapes& shapes, bool shownOrder)
+    {
+        MarkDirty(d, index, shapes, shownOrder);
+        return dirtyArea_ >= wholeArea;
+    };
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        if (!dirtyFrameKept_[i] && tooMuch(frameDraws_[i], i, frameShapes_, false))
+            return false;
+    for (size_t i = 0; i < shownCount; ++i)
+        if (!dirtyShownKept_[i] && tooMuch(shownDraws_[i], i, shownShapes_, true))
+            return false;
+    dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     for (int y = 0; y < height; ++y)
     {
         if (dirtyClip_.left[size_t(y)] > dirtyClip_.right[size_t(y)])
             continue;
-        dirtyArea_ += dirtyClip_.right[size_t(y)] - dirtyClip_.left[size_t(y)] + 1;
         dirtyBounds_.left = std::min(dirtyBounds_.left, dirtyClip_.left[size_t(y)]);
         dirtyBounds_.right = std::max(dirtyBounds_.right, dirtyClip_.right[size_t(y)] + 1);
         dirtyBounds_.top = std::min(dirtyBounds_.top, y);
@@ -922,8 +929,12 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
         if (rows.left[r] > rows.right[r])
             continue;
         const size_t y = size_t(rows.top) + r;
-        dirtyClip_.left[y] = std::min(dirtyClip_.left[y], rows.left[r]);
-        dirtyClip_.right[y] = std::max(dirtyClip_.right[y], rows.right[r]);
+        int& left = dirtyClip_.left[y];
+        int& right = dirtyClip_.right[y];
+        const int64_t before = left <= right ? right - left + 1 : 0;
+        left = std::min(left, rows.left[r]);
+        right = std::max(right, rows.right[r]);
+        dirtyArea_ += right - left + 1 - before;
         rows.bounds.left = std::min(rows.bounds.left, rows.left[r]);
         rows.bounds.right = std::max(rows.bounds.right, rows.right[r]);
         rows.bounds.top = std::min(rows.bounds.top, int(y));

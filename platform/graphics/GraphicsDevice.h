@@ -376,7 +376,8 @@ private:
     std::vector<CoverageRows> dirtyRows_; // each unpaired draw's, once hidden parts are cut
     size_t dirtyRowsUsed_ = 0;
     // Draws the queue where this frame's draws differ from the shown frame's;
-    // dirtyBounds_ then bounds the pixels that may have changed.
+    // dirtyBounds_ then bounds the pixels that may have changed. False, with
+    // nothing drawn, when so much changed that the frame is better drawn whole.
     bool FlushDirty();
     void FlushDirtyGroups();
     std::vector<DrawRecord> frameDraws_;
@@ -412,6 +413,10 @@ private:
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
+    // The share of the target (in percent) at which changed pixels are drawn
+    // by drawing the whole frame again instead: bench/PartialRedraw finds a
+    // partial redraw of about half the target as dear as a whole one.
+    static constexpr int64_t kWholeRedrawPercent = 45;
     uint64_t dirtyFlushes_ = 0;
 };
 

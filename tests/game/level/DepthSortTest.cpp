@@ -159,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DepthSortScenes,
                                          SceneCase{"FewCrowded", 8, 3.0f, true, 40},
                                          SceneCase{"ManyCrowded", 40, 5.0f, true, 12},
                                          SceneCase{"ManySpread", 120, 24.0f, true, 4},
-                                         SceneCase{"EveryPassCrowded", 12, 3.0f, false, 6}),
+                                         SceneCase{"EveryPassCrowded", 12, 3.0f, false, 6},
+                                         SceneCase{"AThousandScenes", 12, 5.0f, true, 1000},
+                                         SceneCase{"LargeAndSpread", 400, 40.0f, true, 1}),
                          [](const testing::TestParamInfo<SceneCase>& info)
                          { return std::string(info.param.name); });
 

@@ -189,6 +189,94 @@ TEST(AudioMixerTest, StreamedMusicLoopsAcrossTheEndOfItsSource)
     }
 }
 
+TEST(AudioMixerTest, NothingToHearIsSilenceUnmixedAndSoundGoesOnWhereItShould)
+{
+    // A device whose streams are all paused or at no volume writes silence
+    // without mixing. A paused stream then resumes where it stopped; one at
+    // no volume moves on meanwhile and, turned up, sounds as if it had been
+    // heard all along. Each case compares with a device that plays the same
+    // sound without a break; the sound is resampled (11025 to 44100 Hz).
+    struct Case
+    {
+        const char* name;
+        bool pause;       // else turned down to no volume
+        bool otherVoice;  // a second stream plays through the break
+        bool silentBreak; // nothing can be heard during the break
+    };
+    const Case cases[] = {
+        {"paused", true, false, true},
+        {"at no volume", false, false, true},
+        {"paused while another voice plays", true, true, false},
+        {"at no volume while another voice plays", false, true, false},
+    };
+    auto sound = Ramp(3000, 11025);
+    auto voice = Constant(20000, 2, 11025, {700, -900});
+    constexpr int before = 1001;
+    constexpr int gap = 2500;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VirtualAudioDevice device(44100), steady(44100);
+        EXPECT_EQ(device.Advance(64), std::vector<int16_t>(128, 0)) << "no stream at all";
+        EXPECT_EQ(device.GetSilentMixCount(), 1u);
+        auto stream = device.OpenBuffer(sound);
+        auto reference = steady.OpenBuffer(sound);
+        // The other voice is constant, so it sounds alike whenever it plays.
+        std::shared_ptr<OutputStream> other, otherSteady;
+        if (c.otherVoice)
+        {
+            other = device.OpenBuffer(voice);
+            otherSteady = steady.OpenBuffer(voice);
+            other->Play();
+            otherSteady->Play();
+        }
+        stream->Play();
+        reference->Play();
+        const uint64_t silentBefore = device.GetSilentMixCount();
+        ASSERT_EQ(device.Advance(before), steady.Advance(before));
+
+        if (c.pause)
+            stream->Stop();
+        else
+            stream->SetVolume(0.0f);
+        std::vector<int16_t> during;
+        for (int block : {7, gap - 7})
+        {
+            const auto part = device.Advance(block);
+            during.insert(during.end(), part.begin(), part.end());
+        }
+        const std::vector<int16_t> quiet(size_t(gap) * 2, 0);
+        const std::vector<int16_t> otherOnly = [&]
+        {
+            std::vector<int16_t> v(size_t(gap) * 2);
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = i % 2 == 0 ? 700 : -900;
+            return v;
+        }();
+        EXPECT_EQ(during, c.otherVoice ? otherOnly : quiet);
+        EXPECT_EQ(device.GetSilentMixCount(), silentBefore + (c.silentBreak ? 2u : 0u));
+        const auto skipped = steady.Advance(gap);
+
+        if (c.pause)
+            stream->Play();
+        else
+            stream->SetVolume(1.0f);
+        const auto resumed = device.Advance(3000);
+        // Resumed where it stopped, the sound is still where the steady one
+        // was at the break; at no volume, it went on as the steady one did.
+        auto wanted =
+            c.pause ? std::vector<int16_t>(skipped.begin(), skipped.end()) : steady.Advance(3000);
+        if (c.pause)
+        {
+            const auto rest = steady.Advance(3000 - gap);
+            wanted.insert(wanted.end(), rest.begin(), rest.end());
+        }
+        EXPECT_EQ(resumed, wanted);
+        EXPECT_EQ(device.GetSilentMixCount(), silentBefore + (c.silentBreak ? 2u : 0u));
+        EXPECT_EQ(stream->IsPlaying(), reference->IsPlaying());
+    }
+}
+
 TEST(AudioMixerTest, StopEventsAreQueuedAndDeliveredOnlyThroughUpdate)
 {
     VirtualAudioDevice device(8000);

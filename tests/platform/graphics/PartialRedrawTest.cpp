@@ -126,7 +126,9 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
          },
          true},
         {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
-        {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, true},
+        // The tint covers the whole target: a frame that changes all of it
+        // is drawn whole.
+        {"the tint changes", false, [](Scene& s) { s.tint = 0xFF808080u; }, false},
         {"the clear colour changes", false, [](Scene& s) { s.clear = 0xFF000000u; }, false},
         {"over a cover, a sprite moves", true, [](Scene& s) { s.sprites[4][0] += 5; }, true},
         {"from a clear to a cover", false, [](Scene& s) { s.coverStart = true; }, false},
@@ -142,11 +144,18 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             Scene second = first;
             c.change(second);
 
+            // The first frame starts from the device's initial states, which
+            // the frame's hash sees (over a cover, the second then changes
+            // the whole target); from the second on every frame starts alike.
             DeviceFixture again(kW, kH, threads);
             auto sprite = again.MakeTexture(24, 18, spriteTexels);
             auto ground = again.MakeTexture(kW, kH, groundTexels);
-            DrawScene(again, first, sprite, ground);
-            again.device->Present(nullptr);
+            for (int i = 0; i < 2; ++i)
+            {
+                DrawScene(again, first, sprite, ground);
+                again.device->Present(nullptr);
+            }
+            const uint64_t partial = again.device->PartialRedraws();
             DrawScene(again, second, sprite, ground);
             again.device->Present(nullptr);
 
@@ -156,7 +165,7 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             DrawScene(fresh, second, sprite2, ground2);
             fresh.device->Present(nullptr);
 
-            EXPECT_EQ(again.device->PartialRedraws(), c.partial ? 1u : 0u) << c.name;
+            EXPECT_EQ(again.device->PartialRedraws(), partial + (c.partial ? 1u : 0u)) << c.name;
             EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", " << threads << " threads";
         }
@@ -344,9 +353,11 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                                 f.MakeTexture(24, 18, otherTexels), f.MakeTexture(tw, th, texels)};
             };
             // The first frame starts from the device's initial states, which
-            // the frame's hash sees; from the second on every frame starts
-            // alike. The sprite moves, stays while the other sprite moves
-            // (what was found of it stays with it), and moves back.
+            // the frame's hash sees: the second changes the whole target and
+            // is drawn whole. From the second on every frame starts alike and
+            // is drawn in part. The sprite moves, stays while the other
+            // sprite moves (what was found of it stays with it), and moves
+            // back.
             struct Frame
             {
                 Place place;
@@ -369,7 +380,7 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                 EXPECT_TRUE(Pixels(again) == Pixels(fresh))
                     << layout.name << ", " << move.name << ", frame " << step;
             }
-            EXPECT_EQ(again.device->PartialRedraws(), 4u) << layout.name << ", " << move.name;
+            EXPECT_EQ(again.device->PartialRedraws(), 3u) << layout.name << ", " << move.name;
         }
     }
 
@@ -392,9 +403,10 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
                 disc[size_t(y) * tw + x] = layouts[0].visible(x, y) ? 0xFF80C040u : 0x00FFFFFFu;
         auto sprite = f.MakeTexture(tw, th, disc);
         auto ground = f.MakeTexture(kW, kH, groundTexels);
-        // The first picture goes to the window whole, and so may the next
+        // The first picture goes to the window whole, and so does the next
         // (the window reports it was shown; the first frame also started
-        // from the device's initial states): only the third is measured.
+        // from the device's initial states, so the second changes the whole
+        // target and is drawn whole): only the third is measured.
         uint64_t copied = 0;
         for (const Place& place : {moves[0].from, moves[0].from, moves[0].to})
         {
@@ -407,7 +419,7 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
             f.DrawQuads({quad(place)});
             f.device->Present(nullptr);
         }
-        EXPECT_EQ(f.device->PartialRedraws(), 2u);
+        EXPECT_EQ(f.device->PartialRedraws(), 1u);
         // The disc is 20 x 14 texels of the sprite's 40 x 32.
         EXPECT_LE(f.device->WindowPixelsCopied() - copied, uint64_t(tw * th) / 2);
     }
@@ -535,9 +547,10 @@ TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
         again.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
         const Textures mine = textures(again);
         // The first frames go to the window whole (the device's initial
-        // states, the window shown). The mark's own part is its two places,
-        // 3 x 3 pixels a pixel apart, in the boxes of its draws with their
-        // margins: 8 x 7 pixels.
+        // states, the window shown) and are drawn whole (the second changes
+        // the whole target); the three steps after them are drawn in part. The mark's own part is
+        // its two places, 3 x 3 pixels a pixel apart, in the boxes of its draws with their margins:
+        // 8 x 7 pixels.
         draw(again, mine, 0);
         again.device->Present(nullptr);
         draw(again, mine, 0);
@@ -558,9 +571,87 @@ TEST(PartialRedraw, WhatAnUnchangedSpriteHidesIsNotDrawnAgain)
             fresh.device->Present(nullptr);
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", frame " << step;
         }
-        EXPECT_EQ(again.device->PartialRedraws(), 4u) << c.name;
+        EXPECT_EQ(again.device->PartialRedraws(), 3u) << c.name;
     }
     Window::UnregisterClass();
+}
+
+TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
+{
+    // Sprites in rows over the target, each its own draw. Past a share of
+    // the target changed, drawing the changes costs more than drawing the
+    // frame: such a frame is drawn whole, a calm one still in part, and the
+    // bytes are a whole redraw's either way, frame after frame, calm and busy
+    // frames mixed.
+    struct Case
+    {
+        const char* name;
+        std::function<bool(int row, int column)> moves;
+        bool partial;
+    };
+    const Case cases[] = {
+        {"one sprite moves", [](int row, int column) { return row == 2 && column == 3; }, true},
+        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true},
+        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false},
+        {"every sprite moves", [](int, int) { return true; }, false},
+    };
+    constexpr int kRows = 6;
+    constexpr int kColumns = 6;
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    struct Textures
+    {
+        std::shared_ptr<DeviceTexture> ground, sprite;
+    };
+    auto textures = [&](DeviceFixture& f) {
+        return Textures{f.MakeTexture(kW, kH, groundTexels), f.MakeTexture(24, 18, spriteTexels)};
+    };
+    auto draw = [&](DeviceFixture& f, const Textures& t, const Case* moving, int step)
+    {
+        f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        f.UseTextureTimesDiffuse(t.ground, true);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+        f.BlendAlpha();
+        f.UseTextureTimesDiffuse(t.sprite, true);
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+            {
+                const float x =
+                    float(column * 26 + (moving && moving->moves(row, column) ? step : 0));
+                const float y = float(row * 20 + 1);
+                f.DrawQuads({DeviceFixture::Rect(x, y, x + 24, y + 18, 0xFFFFFFFFu)});
+            }
+    };
+    for (int threads : {1, 3})
+    {
+        DeviceFixture again(kW, kH, threads);
+        const Textures mine = textures(again);
+        // The first frame starts from the device's initial states; from the
+        // second on every frame starts alike.
+        for (int i = 0; i < 2; ++i)
+        {
+            draw(again, mine, nullptr, 0);
+            again.device->Present(nullptr);
+        }
+        int step = 0;
+        for (const Case& c : cases)
+            for (int repeat = 0; repeat < 2; ++repeat)
+            {
+                const uint64_t partial = again.device->PartialRedraws();
+                ++step;
+                draw(again, mine, &c, step % 2 == 0 ? 0 : 2);
+                again.device->Present(nullptr);
+                EXPECT_EQ(again.device->PartialRedraws(), partial + (c.partial ? 1u : 0u))
+                    << c.name << ", " << threads << " threads";
+                EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
+
+                DeviceFixture fresh(kW, kH, threads);
+                draw(fresh, textures(fresh), &c, step % 2 == 0 ? 0 : 2);
+                fresh.device->Present(nullptr);
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh))
+                    << c.name << ", " << threads << " threads";
+            }
+    }
 }
 
 TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
