@@ -79,8 +79,9 @@ void Building::DrivePeopleOut()
     }
     if (level == nullptr)
         return;
-    // The village never loses its last two free hands to panic: they merely
-    // stop, so that somebody is left to fetch water.
+    // Panic never takes the village's last free hand: once fewer than two
+    // villagers are free, the others merely stop, so that somebody is left
+    // to fetch water.
     int free = 0;
     for (const Stovik* villager : level->GetVillagers())
         if (!villager->HasBlockingEffect())
