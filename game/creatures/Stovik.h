@@ -435,8 +435,6 @@ protected:
 private:
     // An axe stroke shakes the tree it falls on.
     void ShakeChoppedTree(const CreatureCommand& stroke);
-    // The stars over the head that tell a wish came.
-    void StartWishEmitter();
     // ---- wishes and timed effects: the running wishes end silently; the
     // happy effects wait while a blocking effect or hunger runs, and come
     // back when none does.

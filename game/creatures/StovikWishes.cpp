@@ -9,7 +9,6 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
-#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
 
@@ -287,28 +286,10 @@ void Stovik::StartTimer(int32_t kind)
         time = -1.0f;
     if (GetCurrentTask() == StovikTask::GoHome)
         SetTask(StovikTask::Idle, nullptr);
-    const int32_t task = GetCurrentTask();
-    if (task != StovikTask::Fetch && task != StovikTask::Flee && bubble == StovikIcon::None)
-        StartWishEmitter();
     timedEffects.Add(TimedEffect(kind, time, kFree));
     wishDuration = time;
     if (level != nullptr)
         level->GetServices().PlaySound("Sounds/ShowWant");
-}
-
-void Stovik::StartWishEmitter()
-{
-    if (level == nullptr)
-        return;
-    // Stars burst over the head where the wish's bubble will show.
-    if (wishEmitter == nullptr)
-        wishEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level,
-                                                        ParticlePreset::StarPopup);
-    if (wishEmitter->GetParent() == nullptr)
-        AddChild(wishEmitter.get());
-    const Vector2 head(hotspot.x, hotspot.y - Balance::HumanScale * 50.0f - 12.0f);
-    wishEmitter->SetPosition(head.x, head.y);
-    wishEmitter->Start();
 }
 
 void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)

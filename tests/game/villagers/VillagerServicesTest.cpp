@@ -4,7 +4,6 @@
 
 #include "game/collectables/Collectable.h"
 #include "game/decor/ItemType.h"
-#include "game/decor/ParticleEmitter.h"
 #include "game/level/GameEventListener.h"
 
 #include <algorithm>
@@ -284,44 +283,6 @@ TEST_F(ServicesTest, EffectsHoldEachOtherBack)
         const bool pending =
             !v->GetPendingEffects().IsEmpty() && v->GetPendingEffects().Last().kind == c.started;
         EXPECT_EQ(pending, c.deferred);
-    }
-}
-
-TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadUnlessTheVillagerIsBusyOrTalking)
-{
-    struct Case
-    {
-        const char* what;
-        int32_t task;
-        bool stars;
-    };
-    const Case cases[] = {
-        {"idle", StovikTask::Idle, true},
-        {"fetching a pile", StovikTask::Fetch, false},
-        {"fleeing", StovikTask::Flee, false},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        RecordingVillager* v = AddVillagerAt(8, 8);
-        v->Put(c.task, nullptr, false, CreatureAction::Run);
-        EXPECT_EQ(v->GetWishEmitter(), nullptr);
-        v->StartTimer(EffectTheatreWish);
-        ASSERT_TRUE(v->HasTimedEffect(EffectTheatreWish));
-        ParticleEmitter* stars = v->GetWishEmitter();
-        ASSERT_EQ(stars != nullptr, c.stars);
-        if (stars == nullptr)
-            continue;
-        EXPECT_TRUE(stars->IsActive());
-        EXPECT_EQ(stars->GetParent(), v);
-        const Vector2 head = v->GetHotspot() - Vector2(0.0f, Balance::HumanScale * 50.0f + 12.0f);
-        EXPECT_FLOAT_EQ(stars->GetPosition().x, head.x);
-        EXPECT_FLOAT_EQ(stars->GetPosition().y, head.y);
-        // The next wish bursts with the same emitter.
-        v->StopTimer(EffectTheatreWish, 0, true);
-        v->StartTimer(EffectBathWish);
-        EXPECT_EQ(v->GetWishEmitter(), stars);
-        EXPECT_TRUE(stars->IsActive());
     }
 }
 
