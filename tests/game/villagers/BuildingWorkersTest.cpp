@@ -305,8 +305,12 @@ TEST_P(StealFromSites, TheBuilderOfTheHighestPriorityIsTaken)
     EXPECT_EQ(taken->LastTask(), StovikTask::Work);
     EXPECT_EQ(taken->LastTarget(), hut);
     for (RecordingVillager* builder : builders)
+    {
         if (builder != taken)
+        {
             EXPECT_TRUE(builder->tasks.empty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -99,7 +99,9 @@ TEST_F(FirePeopleTest, AWorkplaceOnFireFrightensItsPeopleButKeepsOneFreeHand)
                       c.frightened[i] ? StovikTask::FirePanic : StovikTask::Idle);
         }
         if (bystander != nullptr)
+        {
             EXPECT_TRUE(bystander->tasks.empty());
+        }
 
         // The next case starts on an empty level again.
         const std::vector<Stovik*> everybody = level.GetVillagers();
