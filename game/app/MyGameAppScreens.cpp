@@ -152,6 +152,8 @@ void MyGameApp::WriteLevelStats(const char* event)
     stats.loadingTime = level->GetLoadSeconds();
     stats.averageFps = fps;
     stats.gameplayTime = level->GetPlayedTime();
+    stats.villagersDragged = level->GetVillagerDropCount();
+    stats.buildingClicks = level->GetBuildingClickCount();
     stats.hiddenObjectSessions = level->GetHiddenObjectSessions();
     statistics->WriteLevelStats(NarrowToWide(reason), stats);
 }

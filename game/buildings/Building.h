@@ -634,6 +634,11 @@ private:
     // Makes the fire effect when there is none and hands it to the level,
     // emitting and already a second old.
     void LightFireEffect();
+    // A fire starts: the people of a home run out, a workplace's workers
+    // panic or stop.
+    void DrivePeopleOut();
+    // The burn time ran out: the home is lost and everybody leaves.
+    void BurnOut();
 
     AnimationSequence* hourglassRotate = nullptr;
     AnimationSequence* hourglassStatic = nullptr;

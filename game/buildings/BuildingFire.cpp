@@ -3,6 +3,8 @@
 #include "game/buildings/Building.h"
 
 #include "game/app/common/Balance.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
@@ -30,8 +32,9 @@ bool Building::CanCatchFire() const
     if (!WorksInState(state) || isBurning || isBurnOut || isOffMap || isConstructionRequired ||
         isFireproof)
         return false;
-    // A building whose workers are busy in a running action is guarded by
-    // them; that test joins here once buildings have workers.
+    // Workers busy in a running action guard the building.
+    if (state != BuildingAction::Idle && CountWorkers(false) > 0)
+        return false;
     return IsHouse(type) || type == BuildingType::ForesterHut || type == BuildingType::PigFarm ||
            type == BuildingType::Theatre || type == BuildingType::CocktailLounge;
 }
@@ -42,7 +45,9 @@ bool Building::CanBeRobbed() const
         isFireproof || nearWell)
         return false;
     // A ForesterHut or PigFarm has something to steal only while a worker is
-    // active there; no building has workers yet.
+    // active there.
+    if (type == BuildingType::ForesterHut || type == BuildingType::PigFarm)
+        return CountWorkers(true) > 0;
     return IsHouse(type) || type == BuildingType::Theatre || type == BuildingType::CocktailLounge;
 }
 
@@ -58,11 +63,47 @@ void Building::SetOnFire()
     }
     burnTimeLeft = Balance::BuildingBurnTime;
     progress = 0.0f;
-    // The people inside flee or stop, and the animals run, once buildings
-    // have people and animals.
+    DrivePeopleOut();
     LightFireEffect();
     // ---- Enemies and animals
     TellAnimalsOnFire();
+}
+
+void Building::DrivePeopleOut()
+{
+    if (IsHouse(type))
+    {
+        DismissWorkers(true, false);
+        EvictResidents(true);
+        return;
+    }
+    if (level == nullptr)
+        return;
+    // Panic never takes the village's last free hand: once fewer than two
+    // villagers are free, the others merely stop, so that somebody is left
+    // to fetch water.
+    int free = 0;
+    for (const Stovik* villager : level->GetVillagers())
+        if (!villager->HasBlockingEffect())
+            ++free;
+    auto scare = [&free](Stovik* villager)
+    {
+        if (villager->HasBlockingEffect())
+            return;
+        if (free < 2)
+        {
+            villager->SetTask(StovikTask::Idle, nullptr);
+            return;
+        }
+        villager->StartTimer(EffectFirePanic);
+        --free;
+    };
+    const Array<Stovik*> workers = members;
+    for (Stovik* worker : workers)
+        scare(worker);
+    const Array<Stovik*> queue = visitorQueue;
+    for (int i = queue.GetCount() - 1; i >= 0; --i)
+        scare(queue[i]);
 }
 
 void Building::LightFireEffect()
@@ -106,6 +147,13 @@ void Building::UpdateBurning(float dt)
     if (burnTimeLeft > 0.0f)
         return;
 
+    BurnOut();
+}
+
+void Building::BurnOut()
+{
+    if (GetCapacity() > 0 && level != nullptr)
+        level->EvictResidents(*this);
     isBurning = false;
     isBurnOut = true;
     if (fireEffect != nullptr)
@@ -113,8 +161,13 @@ void Building::UpdateBurning(float dt)
     if (level != nullptr && alarmRaised)
         level->ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
+    const Array<Stovik*> workers = members;
+    for (Stovik* worker : workers)
+        worker->StopTimer(EffectFirePanic, 1, false);
     // ---- Enemies and animals
     TellAnimalsBurntOut();
+    DismissWorkers(true, false);
+    EvictResidents(true);
     if (level != nullptr)
         level->GetEventListeners().FireConstructionEvent(ConstructionEvent::Broken, this);
 }

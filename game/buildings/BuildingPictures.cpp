@@ -13,6 +13,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -323,13 +324,26 @@ void Building::OnRelease(float x, float y, int button)
     int task = 0;
     if (asking)
         GetNeededTask(task, nullptr);
+    // A right click sends the people inside out.
+    int residentTask = 0;
+    if (button == 2 && rightPressed && !actionRequested && level != nullptr &&
+        GetResidentTask(residentTask))
+    {
+        level->CountBuildingClick();
+        OnCreatureEvent(residentTask, nullptr);
+    }
     if (asking && task != 0)
+    {
+        level->CountBuildingClick();
         OnCreatureEvent(task, nullptr);
+    }
     else if (asking)
     {
         // No request: the click is refused, the building bounces and
         // explains itself.
         level->GetServices().PlaySound("Sounds/invalidAction");
+        if (LevelHintOverlay* hints = level->GetHintOverlay())
+            hints->AddRipple(rect.x + x, rect.y + y);
         if (infoTime < Balance::InfoAppearTime && iconCode == 0)
             infoTime = Balance::InfoAppearTime;
         if (!bouncing)

@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -323,14 +324,28 @@ void Building::OnExhausted()
         pictureOverride = usedUp;
         UpdateSprites();
     }
-    // Its workers are dismissed once buildings have workers.
+    DismissWorkers(true, false);
 }
 
 void Building::Unlink(Building* building)
 {
     linkedBuildings.Remove(building);
-    // With sources left, the workers aimed at the gone one pick another;
-    // with none left they are dismissed (once buildings have workers).
+    if (linkedBuildings.IsEmpty())
+    {
+        DismissWorkers(true, false);
+        return;
+    }
+    // The workers aimed at the gone source pick another.
+    const Array<Stovik*> copy = members;
+    for (Stovik* member : copy)
+    {
+        const Array<CreatureCommand>& plan = member->GetCommands();
+        if (plan.IsEmpty() || member->HasBlockingEffect())
+            continue;
+        const CreatureCommand& top = plan.Last();
+        if (top.target == this && top.other == building)
+            member->SetTask(StovikTask::Work, this);
+    }
 }
 
 void Building::SetHidden(bool hidden)

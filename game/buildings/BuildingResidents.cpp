@@ -126,17 +126,8 @@ void Building::OnActionEndedForVillagers(int action)
 
 void Building::ReleaseVillagers()
 {
-    if (GetCapacity() > 0)
-    {
-        const Array<LevelEntity*> living = residents;
-        for (LevelEntity* entity : living)
-            if (auto* villager = dynamic_cast<Stovik*>(entity))
-            {
-                villager->SetHome(nullptr);
-                RemoveResident(villager);
-                villager->StartTimer(EffectHomeless);
-            }
-    }
+    if (GetCapacity() > 0 && level != nullptr)
+        level->EvictResidents(*this);
     DismissWorkers(true, false);
     EvictResidents(true);
     if (level == nullptr)

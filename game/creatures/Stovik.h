@@ -435,6 +435,8 @@ protected:
     StovikAnimations animations;
 
 private:
+    // An axe stroke shakes the tree it falls on.
+    void ShakeChoppedTree(const CreatureCommand& stroke);
     // ---- wishes and timed effects: the running wishes end silently; the
     // happy effects wait while a blocking effect or hunger runs, and come
     // back when none does.

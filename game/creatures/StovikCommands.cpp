@@ -11,6 +11,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/ItemType.h"
@@ -800,6 +801,16 @@ void Stovik::UpdateBuildingWish(float dt)
     ProcessCommand();
 }
 
+void Stovik::ShakeChoppedTree(const CreatureCommand& stroke)
+{
+    // The tree felled is the target, or the source the work draws from.
+    auto* tree = dynamic_cast<TreeBuilding*>(stroke.target);
+    if (tree == nullptr || tree->GetBuildingType() != BuildingType::TreeBase)
+        tree = dynamic_cast<TreeBuilding*>(stroke.other);
+    if (tree != nullptr)
+        tree->StartSway();
+}
+
 void Stovik::OnStep(int frame)
 {
     if (level == nullptr || commands.IsEmpty())
@@ -812,6 +823,8 @@ void Stovik::OnStep(int frame)
     {
         if (outfit == OutfitWoodcutter && frame == 1)
             services.PlaySound("Sounds/Hache");
+        else if (outfit == OutfitWoodcutter && frame == 4)
+            ShakeChoppedTree(top);
         else if (outfit == OutfitBuilder && frame == (gender == 1 ? 2 : 10))
             services.PlaySound(RandomInt(2) == 0 ? "Sounds/Hammer1" : "Sounds/Hammer2");
         else if (outfit == OutfitFireman && frame == 9)

@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/WheatFieldBuilding.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
@@ -314,16 +315,83 @@ float Stovik::GetSpeedFactor()
 
 // ---- work search
 
+namespace
+{
+
+// One job the work search weighs: a building to work on or a pile to fetch.
+struct WorkCandidate
+{
+    Building* building;
+    Collectable* pile;
+    float weight;
+};
+
+float BuildingWorkWeight(const Building& building, int inside)
+{
+    float weight = 100.0f;
+    switch (building.GetState())
+    {
+    case BuildingAction::PutOutFire:
+        weight = 700.0f;
+        break;
+    case BuildingAction::Repair:
+        weight = 400.0f;
+        break;
+    case BuildingAction::Demolish:
+        weight = 300.0f;
+        break;
+    case BuildingAction::Construct:
+        weight = building.GetBuildingType() == BuildingType::PigFarm ? 200.0f : 100.0f;
+        break;
+    default:
+        break;
+    }
+    return weight - static_cast<float>(inside);
+}
+
+// The walk from the villager to the pile (at least 1); -1 when there is no
+// way. The walk may leave the building the villager stands on.
+float WalkLength(LevelScreen& level, Stovik& walker, const LevelEntity& goal)
+{
+    const LevelSquare* under = walker.GetSquare();
+    Array<Vector2> path;
+    const Vector2 from = walker.GetMapPosition();
+    if (!level.FindCreaturePath(path, from, goal.GetMapPosition(),
+                                under != nullptr ? under->building : nullptr, nullptr))
+        return -1.0f;
+    return std::max(PathSearch::GetPathLengthTo(path, from), 1.0f);
+}
+
+// The piles the player marked: loose piles nobody fetches come before any
+// repair; a pile is taken from its carrier only by a villager nearer to it,
+// and only when there is nothing else to do.
+void CollectPileWork(LevelScreen& level, Stovik& seeker, std::vector<WorkCandidate>& candidates)
+{
+    for (Collectable* pile : level.GetPickUpList())
+    {
+        auto* carrier = dynamic_cast<Stovik*>(pile->GetCarrier());
+        if (carrier == &seeker)
+            continue;
+        const float length = WalkLength(level, seeker, *pile);
+        if (length < 0.0f)
+            continue;
+        if (carrier == nullptr)
+        {
+            candidates.push_back({nullptr, pile, 600.0f + 1.0f / length});
+            continue;
+        }
+        if (WalkLength(level, *carrier, *pile) > length)
+            candidates.push_back({nullptr, pile, 50.0f + 1.0f / length});
+    }
+}
+
+} // namespace
+
 bool Stovik::FindWork()
 {
     if (level == nullptr)
         return false;
-    struct Candidate
-    {
-        Building* building;
-        float weight;
-    };
-    std::vector<Candidate> candidates;
+    std::vector<WorkCandidate> candidates;
     for (GridBuilding* listed : level->GetBuildings())
     {
         auto* building = dynamic_cast<Building*>(listed);
@@ -332,32 +400,21 @@ bool Stovik::FindWork()
         const int n = building->CountCreaturesInside(false);
         if (n >= building->GetConstructorsNeeded())
             continue;
-        float weight = 100.0f;
-        switch (building->GetState())
-        {
-        case BuildingAction::PutOutFire:
-            weight = 700.0f;
-            break;
-        case BuildingAction::Repair:
-            weight = 400.0f;
-            break;
-        case BuildingAction::Demolish:
-            weight = 300.0f;
-            break;
-        case BuildingAction::Construct:
-            weight = building->GetBuildingType() == BuildingType::PigFarm ? 200.0f : 100.0f;
-            break;
-        default:
-            break;
-        }
-        candidates.push_back({building, weight - static_cast<float>(n)});
+        candidates.push_back({building, nullptr, BuildingWorkWeight(*building, n)});
     }
-    // The piles the player marked join this list once collectables exist.
+    CollectPileWork(*level, *this, candidates);
     // Equal weights keep the level's order.
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
-    for (const Candidate& candidate : candidates)
+                     [](const WorkCandidate& a, const WorkCandidate& b)
+                     { return a.weight > b.weight; });
+    for (const WorkCandidate& candidate : candidates)
     {
+        if (candidate.pile != nullptr)
+        {
+            // The task takes the pile from its former carrier.
+            SetTask(StovikTask::Fetch, candidate.pile);
+            return true;
+        }
         const LevelSquare* anchor = candidate.building->GetAnchorSquare();
         if (anchor == nullptr)
             continue;

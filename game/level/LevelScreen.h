@@ -470,6 +470,9 @@ public:
     // a caller that adds them one at a time still gets the main building's
     // man and woman as its first two.
     void AddResidents(int count, Building* home, bool appearAtHome, int firstPlace);
+    // The home is lost: its residents become homeless, first in line for the
+    // next home.
+    void EvictResidents(Building& home);
     // ---- Arrivals: the one who moves into a new home before anybody new
     // is made: a homeless villager, or the villager a scripted character
     // waiting for a house turns into (converted), or null.
@@ -501,6 +504,9 @@ public:
     void SetTheatreSeat(int index, Stovik* villager);
     void CountVillagerDrop() { ++villagerDropCount; }
     int GetVillagerDropCount() const { return villagerDropCount; }
+    // A click on a building the building answered with a request.
+    void CountBuildingClick() { ++buildingClickCount; }
+    int GetBuildingClickCount() const { return buildingClickCount; }
     // In grid units: column, row, width, height.
     void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
     void FireHumanEvent(int32_t code, Stovik* villager);
@@ -692,6 +698,7 @@ private:
     // ---- villager tasks (the places and seats they take are the saved
     // cauldronPlaces and theatrePlaces, which the cauldron reads too)
     int villagerDropCount = 0;
+    int buildingClickCount = 0;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;

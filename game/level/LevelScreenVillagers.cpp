@@ -11,6 +11,8 @@
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelScript.h"
 
+#include <vector>
+
 namespace
 {
 constexpr int kPeopleSlot = 6;
@@ -92,6 +94,20 @@ Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
 void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
 {
     AddResidents(count, home, appearAtHome, 0);
+}
+
+void LevelScreen::EvictResidents(Building& home)
+{
+    std::vector<Stovik*> living;
+    for (int i = 0; i < home.GetResidentCount(); ++i)
+        if (auto* villager = dynamic_cast<Stovik*>(home.GetResident(i)))
+            living.push_back(villager);
+    for (Stovik* villager : living)
+    {
+        villager->SetHome(nullptr);
+        home.RemoveResident(villager);
+        villager->StartTimer(EffectHomeless);
+    }
 }
 
 void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int firstPlace)

@@ -97,6 +97,26 @@ TEST_F(CollectorChoice, WithOneVillagerKeptAtWorkThePileWaitsInTheList)
     Balance::oneHumanShouldNotWork = false;
 }
 
+TEST_F(CollectorChoice, APileNobodyWasFreeForIsFetchedByTheNextVillagerLookingForWork)
+{
+    Balance::oneHumanShouldNotWork = true;
+    TestVillager* worker = Villager(12.5f, 12.5f);
+    worker->SetTask(StovikTask::Work, forester);
+    Collectable* pile = MarkedPile(13, 13, ItemType::Gold, 5);
+    ASSERT_EQ(pile->GetCarrier(), nullptr);
+    Balance::oneHumanShouldNotWork = false;
+
+    // Its work done, the villager looks for the next job: the pile.
+    worker->SetTask(StovikTask::NextJob, nullptr);
+    EXPECT_TRUE(Fetches(*worker, pile));
+    EXPECT_EQ(pile->GetCarrier(), worker);
+    const int before = level.GetResourceAmount(ItemType::Gold);
+    for (int frame = 0; frame < 4000 && worker->GetCurrentTask() == StovikTask::Fetch; ++frame)
+        worker->MoveStep(0.05f);
+    EXPECT_TRUE(pile->IsCollected());
+    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), before + 5);
+}
+
 TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeepsTheItem)
 {
     auto* chest = new Collectable(level.GetSquare(14, 14), nullptr);

@@ -250,6 +250,19 @@ TEST_F(CreatureLevelFixture, NearestFreePointIsTheCentreOfAFreeSquare)
     EXPECT_EQ(creature->FindNearestFreePoint(300.0f, 400.0f), Vector2(512.0f, 384.0f));
 }
 
+TEST_F(CreatureLevelFixture, TheFreePointSearchGoesOutInRingsFourTenthsOfASquareApart)
+{
+    // From near the top edge of a closed square, the first ring (0.4 out,
+    // six samples from straight down clockwise) leaves it through the edge
+    // above; rings half a square apart would leave it to the side first.
+    TestCreature* creature = Add(300.0f, 400.0f);
+    LevelGrid& grid = level.GetGrid();
+    grid.GetSquare(10, 10)->forbidden = true;
+    const Vector2 from = grid.GridToScreen(10.5f, 10.05f);
+    const Vector2 above = grid.GridToScreen(10.5f, 9.5f);
+    EXPECT_EQ(creature->FindNearestFreePoint(from.x, from.y), above.Rounded());
+}
+
 TEST_F(CreatureLevelFixture, DroppedGoodsTakeTheFreeNeighboursInTurn)
 {
     TestCreature* creature = Add(300.0f, 400.0f);

@@ -308,6 +308,40 @@ TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
     EXPECT_EQ(level.GetCollectables()[0]->GetContents().GetAmount(ItemType::Gold), taken);
 }
 
+TEST_F(RaidFixture, AFireRaiserSetsAlightOnItsWayTheBuildingsItsKindReachesThatCanBurn)
+{
+    // Houses are set alight from 150 pixels; huts have no such reach.
+    std::string balance = kRaidBalance;
+    balance.replace(balance.find("</Constructions>"), 0,
+                    "  <House squaresOccupied=\"2 2\" maxTenants=\"2\" "
+                    "radiusForFireraiser=\"150\"/>\n"
+                    "  <Hut squaresOccupied=\"2 2\" maxTenants=\"2\"/>\n");
+    Balance::Load(folder.Write("BalanceSettings.xml", balance));
+    Place(BuildingType::MainBuilding, 4, 4);
+    Building* house = Place(BuildingType::House, 10, 7);
+    Building* hut = Place(BuildingType::Hut, 13, 7);
+    Building* fireproof = CreateBuilding(BuildingType::House).release();
+    level.AddEntity(fireproof);
+    LevelElement element;
+    element.attributes.push_back({u"isFireproof", u"true"});
+    fireproof->ReadXml(element);
+    ASSERT_TRUE(fireproof->PlaceAt(10, 2));
+    fireproof->FinishPlacement();
+
+    // A bear walking the same way sets nothing alight.
+    Enemy* bear = Raider(EnemyType::Bear, 16.5f, 5.5f);
+    Run(bear, 10.0f);
+    EXPECT_FALSE(house->IsBurning());
+
+    Enemy* raiser = Raider(EnemyType::Fireraiser, 16.5f, 5.5f);
+    for (int frame = 0; frame < 400 && !house->IsBurning(); ++frame)
+        raiser->OnUpdate(0.05f);
+    EXPECT_TRUE(house->IsBurning());
+    Run(raiser, 10.0f);
+    EXPECT_FALSE(hut->IsBurning());
+    EXPECT_FALSE(fireproof->IsBurning());
+}
+
 TEST_F(RaidFixture, WoundsSlowWalkingOnlyDownToAFloor)
 {
     Place(BuildingType::MainBuilding, 4, 4);

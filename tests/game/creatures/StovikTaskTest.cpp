@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/decor/ItemType.h"
 
+#include <array>
 #include <functional>
 
 namespace
@@ -222,6 +223,39 @@ TEST_F(VillageFixture, ACarrierCalledToLeisureDeliversFirstAndGoesThereAfter)
         villager->MoveStep(0.05f);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
     EXPECT_EQ(villager->GetCurrentTask(), StovikTask::Build);
+}
+
+TEST_F(VillageFixture, TheThreeEatersWalkToTheirOwnPlacesRoundTheCauldron)
+{
+    Village village(*this);
+    level.SetResourceAmount(ItemType::Food, 10);
+    const LevelSquare* anchor = village.cauldron->GetAnchorSquare();
+    ASSERT_NE(anchor, nullptr);
+    const float c = static_cast<float>(anchor->column);
+    const float r = static_cast<float>(anchor->row);
+    // Left of the pot, right of it, and in front on the left.
+    const Vector2 places[3] = {level.GridToScreen(c - 0.7f, r - 0.85f),
+                               level.GridToScreen(c + 0.7f, r - 0.9f),
+                               level.GridToScreen(c - 0.7f, r + 0.5f)};
+    std::array<bool, 3> taken{};
+    for (const Vector2& from :
+         {Vector2(11.5f, 12.5f), Vector2(12.5f, 11.5f), Vector2(11.5f, 11.5f)})
+    {
+        TestVillager* eater = Villager(from.x, from.y);
+        eater->SetTask(StovikTask::Visit, village.cauldron);
+        const int place = eater->GetPose();
+        ASSERT_GE(place, 0);
+        ASSERT_LT(place, 3);
+        EXPECT_FALSE(taken[static_cast<size_t>(place)]);
+        taken[static_cast<size_t>(place)] = true;
+        // The walk's goal, just above the meal, is the place.
+        const Array<CreatureCommand>& plan = eater->GetCommands();
+        ASSERT_GE(plan.GetCount(), 3);
+        ASSERT_TRUE(plan[2].isMove);
+        EXPECT_NEAR(plan[2].point.x, places[place].x, 0.5f) << place;
+        EXPECT_NEAR(plan[2].point.y, places[place].y, 0.5f) << place;
+    }
+    EXPECT_EQ(taken, (std::array<bool, 3>{true, true, true}));
 }
 
 TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlaceZero)

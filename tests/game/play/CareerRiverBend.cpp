@@ -1,6 +1,6 @@
-// The career's second level: the village by the river wants two woodcutters
-// in its forester hut, the big house built for the families coming down the
-// river, and its wood stock back at 40 once the house has been paid for.
+// The career's second level: the village by the river has its burning hut
+// put out, wants two woodcutters in its forester hut, the big house built for the families coming
+// down the river, and its wood stock back at 40 once the house has been paid for.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
@@ -34,8 +34,16 @@ testing::AssertionResult WinRiverBend(PlayDriver& game, LevelScreen& level)
         return fast;
     Building* foresters = FirstOfType(level, BuildingType::ForesterHut);
     Building* site = NamedBuilding(level, "houseSite");
-    if (foresters == nullptr || site == nullptr)
-        return testing::AssertionFailure() << "the village has no forester hut or no house site";
+    Building* fire = NamedBuilding(level, "burningHut");
+    if (foresters == nullptr || site == nullptr || fire == nullptr)
+        return testing::AssertionFailure()
+               << "the village has no forester hut, no house site or no fire";
+
+    // The fire first: a hut that burns down leaves its people homeless, and
+    // the new house would take them in instead of the families it is for.
+    if (!ClickAroundUntil(game, *fire,
+                          [&] { return fire->GetState() == BuildingAction::PutOutFire; }))
+        return testing::AssertionFailure() << "nobody came to put the fire out";
 
     // Each click on the forester hut calls one more woodcutter.
     for (int wanted = 1; wanted <= 2; ++wanted)

@@ -3,9 +3,11 @@
 #include "VillagerWorkFixture.h"
 
 #include "game/buildings/BuildingRequest.h"
+#include "game/level/LevelHintOverlay.h"
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -264,6 +266,73 @@ TEST_F(WorkersTest, StealingNeverRobsASiteOfItsOnlyVillagerAndTiesGoToTheFirst)
     EXPECT_TRUE(second->tasks.empty());
 }
 
+// Two sites with two builders each; a workshop that steals takes a builder
+// from the site whose work matters least, by its state, and a builder still
+// on its way weighs half a step more.
+struct StealCase
+{
+    const char* what;
+    int firstState;
+    bool firstArrived;
+    int secondState;
+    bool secondArrived;
+    bool fromFirst;
+};
+
+struct StealFromSites : VillagerWorkFixture, testing::WithParamInterface<StealCase>
+{
+};
+
+TEST_P(StealFromSites, TheBuilderOfTheHighestPriorityIsTaken)
+{
+    const StealCase& c = GetParam();
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    Building* first = Place(BuildingType::House, 8, 6);
+    Building* second = Place(BuildingType::House, 14, 6);
+    first->SetDrawState(c.firstState, BuildingAction::Idle, 0.1f, 10.0f);
+    second->SetDrawState(c.secondState, BuildingAction::Idle, 0.1f, 10.0f);
+    std::vector<RecordingVillager*> builders;
+    for (auto [site, arrived, column] :
+         {std::tuple{first, c.firstArrived, 8}, std::tuple{second, c.secondArrived, 14}})
+        for (int i = 0; i < 2; ++i)
+        {
+            RecordingVillager* builder = AddVillagerAt(column + i, 9);
+            builder->Put(StovikTask::Build, site, arrived);
+            builders.push_back(builder);
+        }
+    hut->RequestWorker(true, false);
+    RecordingVillager* taken = builders[c.fromFirst ? 0 : 2];
+    EXPECT_EQ(taken->LastTask(), StovikTask::Work);
+    EXPECT_EQ(taken->LastTarget(), hut);
+    for (RecordingVillager* builder : builders)
+    {
+        if (builder != taken)
+        {
+            EXPECT_TRUE(builder->tasks.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Priorities, StealFromSites,
+    testing::Values(StealCase{"RepairBeforeConstruction", BuildingAction::Construct, true,
+                              BuildingAction::Repair, true, false},
+                    StealCase{"ConstructionBeforeFire", BuildingAction::PutOutFire, true,
+                              BuildingAction::Construct, true, false},
+                    StealCase{"UpgradeBeforeRepair", BuildingAction::Repair, true,
+                              BuildingAction::Upgrade, true, false},
+                    StealCase{"DemolitionBeforeUpgrade", BuildingAction::Upgrade, true,
+                              BuildingAction::Demolish, true, false},
+                    StealCase{"OpeningACaveBeforeDemolition", BuildingAction::Demolish, true,
+                              BuildingAction::OpenCave, true, false},
+                    StealCase{"OnTheWayHalfAStepMore", BuildingAction::Construct, true,
+                              BuildingAction::Construct, false, false},
+                    StealCase{"OnTheWayNotAWholeStep", BuildingAction::Repair, true,
+                              BuildingAction::Construct, false, true},
+                    StealCase{"TiesGoToTheFirst", BuildingAction::Repair, true,
+                              BuildingAction::Repair, true, true}),
+    [](const testing::TestParamInfo<StealCase>& info) { return std::string(info.param.what); });
+
 TEST_F(WorkersTest, AnIdleVillagerJoinsAnEmptyWorkshopButTheLastIdleOneStaysFree)
 {
     Building* hut = Place(BuildingType::ForesterHut, 5, 12);
@@ -289,6 +358,24 @@ TEST_F(WorkersTest, DismissingSendsTheBusyMembersAwayAndLeavesTheBuildersAlone)
     EXPECT_EQ(worker->LastTask(), StovikTask::NextJob);
     EXPECT_TRUE(builder->tasks.empty());
     EXPECT_EQ(hut->CountWorkers(false), 0);
+}
+
+TEST_F(WorkersTest, AHarvestThatEmptiesADepositSendsItsWorkersAway)
+{
+    Building* field = Place(BuildingType::GoldField, 5, 12);
+    RecordingVillager* worker = AddVillagerAt(5, 15);
+    worker->Put(StovikTask::Work, field);
+    ASSERT_TRUE(field->StartAction(BuildingAction::Harvest, false));
+    RecordingVillager* builder = AddVillagerAt(6, 15);
+    builder->Put(StovikTask::Build, field);
+    worker->tasks.clear();
+    for (int i = 0; i < 4000 && field->GetResourceDeposit() > 0; ++i)
+        level.Update(0.05f);
+    ASSERT_EQ(field->GetResourceDeposit(), 0);
+    ASSERT_FALSE(worker->tasks.empty());
+    EXPECT_EQ(worker->tasks.front().first, StovikTask::NextJob);
+    EXPECT_EQ(worker->tasks.front().second, field);
+    EXPECT_EQ(field->CountWorkers(false), 0);
 }
 
 TEST_F(WorkersTest, AVillagerLeavingTheLevelLeavesEveryList)
@@ -386,6 +473,48 @@ TEST_F(WorkersTest, TheRightClickRequestDependsOnTheMembers)
     EXPECT_EQ(request, BuildingRequest::DismissOne);
     EXPECT_TRUE(house->GetResidentTask(request));
     EXPECT_EQ(request, BuildingRequest::EvictAll);
+}
+
+TEST_F(WorkersTest, ARightClickSendsThePeopleOutAndARefusedClickRipplesWhereItFell)
+{
+    Building* hut = Place(BuildingType::ForesterHut, 5, 12);
+    Building* house = Place(BuildingType::House, 10, 12);
+    Building* statue = Place(BuildingType::Statue, 14, 12);
+    RecordingVillager* first = AddVillagerAt(5, 14);
+    RecordingVillager* second = AddVillagerAt(6, 14);
+    first->Put(StovikTask::Work, hut);
+    second->Put(StovikTask::Work, hut);
+    RecordingVillager* resident = AddVillagerAt(10, 14);
+    resident->Put(StovikTask::GoHome, house);
+    auto rightClick = [](Building* building)
+    {
+        building->OnMouseDown(5, 5, 2);
+        building->OnMouseUp(5, 5, 2);
+    };
+
+    rightClick(house);
+    EXPECT_EQ(resident->LastTask(), StovikTask::NextJob);
+    EXPECT_EQ(level.GetBuildingClickCount(), 1);
+    // A workshop lets one worker go at a time.
+    rightClick(hut);
+    EXPECT_EQ(first->LastTask(), StovikTask::NextJob);
+    EXPECT_TRUE(second->tasks.empty());
+    EXPECT_EQ(hut->CountWorkers(false), 1);
+    EXPECT_EQ(level.GetBuildingClickCount(), 2);
+    // Nobody inside: the click does nothing and counts nothing.
+    rightClick(statue);
+    EXPECT_EQ(level.GetBuildingClickCount(), 2);
+
+    // A left click on a building that wants nothing is refused: a ripple
+    // where it fell, no click counted.
+    const size_t ripples = level.GetHintOverlay()->GetRipples().size();
+    const Vector2 at = statue->GetPosition();
+    statue->OnMouseDown(3, 4, 1);
+    statue->OnMouseUp(3, 4, 1);
+    ASSERT_EQ(level.GetHintOverlay()->GetRipples().size(), ripples + 1);
+    EXPECT_FLOAT_EQ(level.GetHintOverlay()->GetRipples().back().x, at.x + 3.0f);
+    EXPECT_FLOAT_EQ(level.GetHintOverlay()->GetRipples().back().y, at.y + 4.0f);
+    EXPECT_EQ(level.GetBuildingClickCount(), 2);
 }
 
 // ---- leisure

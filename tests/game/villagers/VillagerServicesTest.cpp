@@ -2,9 +2,13 @@
 // effects and wishes.
 #include "VillagerWorkFixture.h"
 
+#include "game/collectables/Collectable.h"
+#include "game/decor/ItemType.h"
 #include "game/level/GameEventListener.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 
 namespace
@@ -107,6 +111,107 @@ TEST_F(ServicesTest, TheWorkSearchPutsOutAFireBeforeItRepairs)
     EXPECT_EQ(v->LastTask(), StovikTask::Build);
     EXPECT_EQ(v->LastTarget(), burning);
 }
+
+// ---- the work search among the piles the player marked
+
+struct PileWorkCase
+{
+    const char* what;
+    bool fire;          // a burning hut being put out
+    bool repair;        // a burnt-out house being repaired
+    bool construction;  // a hut being built
+    int carrier;        // the pile's carrier: 0 none, 1 farther, 2 nearer
+    bool secondPile;    // a farther loose pile besides
+    int expectedTask;   // -1: no job
+    const char* target; // "pile", "fire", "repair", "site"
+};
+
+struct WorkSearch : VillagerWorkFixture, testing::WithParamInterface<PileWorkCase>
+{
+    // A pile on the square the player marked for fetching.
+    Collectable* MarkedPile(int column, int row, Stovik* carrier)
+    {
+        auto* pile = new Collectable(level.GetSquare(column, row), nullptr);
+        pile->SetContents(AmountList(ItemType::Wood, 5));
+        pile->SetMapPosition(
+            level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f));
+        level.AddEntity(pile);
+        pile->Update(0.01f);
+        level.AddToPickUpList(pile);
+        pile->SetCarrier(carrier);
+        return pile;
+    }
+};
+
+TEST_P(WorkSearch, LoosePilesComeAfterAFireAndBeforeAnyRepair)
+{
+    const PileWorkCase& c = GetParam();
+    level.SetResourceAmount(2, 100);
+    std::map<std::string, LevelEntity*> targets;
+    if (c.fire)
+    {
+        Building* burning = Place(BuildingType::Hut, 14, 6);
+        burning->SetOnFire();
+        burning->StartAction(BuildingAction::PutOutFire, false);
+        targets["fire"] = burning;
+    }
+    if (c.repair)
+    {
+        Building* burnt = Place(BuildingType::House, 4, 6);
+        burnt->SetBurnOut(true);
+        burnt->StartAction(BuildingAction::Repair, false);
+        targets["repair"] = burnt;
+    }
+    if (c.construction)
+    {
+        Building* site = PlaceSite(BuildingType::Hut, 4, 9);
+        site->StartAction(BuildingAction::Construct, false);
+        targets["site"] = site;
+    }
+    RecordingVillager* seeker = AddVillagerAt(8, 12);
+    seeker->Put(StovikTask::Idle, nullptr);
+    RecordingVillager* carrier = nullptr;
+    if (c.carrier != 0)
+    {
+        carrier = c.carrier == 1 ? AddVillagerAt(16, 14) : AddVillagerAt(9, 13);
+        carrier->Put(StovikTask::Fetch, nullptr, false, CreatureAction::Run);
+    }
+    targets["pile"] = MarkedPile(10, 13, carrier);
+    if (c.secondPile)
+        MarkedPile(14, 14, nullptr);
+    seeker->tasks.clear();
+
+    EXPECT_EQ(seeker->FindWork(), c.expectedTask >= 0);
+    if (c.expectedTask < 0)
+    {
+        EXPECT_TRUE(seeker->tasks.empty());
+        return;
+    }
+    EXPECT_EQ(seeker->LastTask(), c.expectedTask);
+    EXPECT_EQ(seeker->LastTarget(), targets[c.target]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weights, WorkSearch,
+    testing::Values(PileWorkCase{"a loose pile before a repair", false, true, false, 0, false,
+                                 StovikTask::Fetch, "pile"},
+                    PileWorkCase{"a fire before a loose pile", true, false, false, 0, false,
+                                 StovikTask::Build, "fire"},
+                    PileWorkCase{"the nearer of two loose piles", false, false, false, 0, true,
+                                 StovikTask::Fetch, "pile"},
+                    PileWorkCase{"a site before a pile a farther villager fetches", false, false,
+                                 true, 1, false, StovikTask::Build, "site"},
+                    PileWorkCase{"with nothing else, a pile a farther villager fetches", false,
+                                 false, false, 1, false, StovikTask::Fetch, "pile"},
+                    PileWorkCase{"a pile a nearer villager fetches is left to it", false, false,
+                                 false, 2, false, -1, ""}),
+    [](const testing::TestParamInfo<PileWorkCase>& info)
+    {
+        std::string name = info.param.what;
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        return name;
+    });
 
 TEST_F(ServicesTest, TheWorkSearchWithNothingToDoChangesNothing)
 {

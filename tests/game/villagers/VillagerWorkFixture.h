@@ -55,6 +55,14 @@ public:
     void SetTask(int32_t task, LevelEntity* target) override
     {
         tasks.emplace_back(task, target);
+        // The panic goes above the plan, marked: the villager stays on the
+        // lists of the building it worked at.
+        if (task == StovikTask::FirePanic)
+        {
+            PushCommand(CreatureCommand(task, nullptr, false, StovikAction::Panic, -1.0f,
+                                        StovikTag::FirePanic, false, 0.0f, 0.0f));
+            return;
+        }
         ClearCommands();
         CreatureCommand command(task, target, arrive, CreatureAction::Wait, -1.0f, 0, false, 0.0f,
                                 0.0f);

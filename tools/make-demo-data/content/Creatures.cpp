@@ -128,18 +128,23 @@ class SequenceSet
 public:
     explicit SequenceSet(const Figure& f) : figure(f) {}
 
-    // One sequence facing one way: strides alternate, or stand still.
-    void Add(const std::string& name, int direction, bool moving = true, int fps = 8)
+    // One sequence facing one way, of `frames` frames: strides alternate, or
+    // stand still.
+    void Add(const std::string& name, int direction, bool moving = true, int fps = 8,
+             int frames = 4)
     {
         const int a = 2 * direction, b = moving ? a + 1 : a;
-        sequences.push_back(WholeFrames(name, fps, {a, b, a, b}, figure.width, figure.height,
+        std::vector<int> textures;
+        for (int i = 0; i < frames; ++i)
+            textures.push_back(i % 2 == 0 ? a : b);
+        sequences.push_back(WholeFrames(name, fps, textures, figure.width, figure.height,
                                         figure.width / 2.0f, figure.height - 4.0f));
     }
     // The four directions "name/0" to "name/3".
-    void Directions(const std::string& name, bool moving = true)
+    void Directions(const std::string& name, bool moving = true, int frames = 4)
     {
         for (int d = 0; d < 4; ++d)
-            Add(name + "/" + std::to_string(d), d, moving);
+            Add(name + "/" + std::to_string(d), d, moving, 8, frames);
     }
     void Write(Context& context, const std::string& resource) const
     {
@@ -196,7 +201,8 @@ void OutfitSequences(SequenceSet& set, const std::string& folder)
         set.Add("FoodCollect/Idle", 4, false);
         return;
     }
-    set.Directions("Work");
+    // The woodcutter's stroke shakes the tree on the swing's fifth frame.
+    set.Directions("Work", true, folder == "Woodcutter" ? 8 : 4);
     if (folder == "Builder")
         set.Directions("Clean");
     if (folder == "Fireman")

@@ -164,6 +164,8 @@ constexpr KindExtra kKindExtras[] = {
     {"Hut", "happinessThreshold", "3,6"},
     {"ModernHut", "happinessThreshold", "3,6"},
     {"House", "happinessThreshold", "4,8"},
+    // ---- Fire: a fire-raiser passing within this many pixels sets a house alight.
+    {"House", "radiusForFireraiser", "160"},
     {"BigHouse", "happinessThreshold", "5,10"},
 };
 

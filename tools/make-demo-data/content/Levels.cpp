@@ -215,6 +215,9 @@ constexpr LevelDesign kLevels[] = {
     // ---- Building effects: a windmill to build with one pig farm in its reach and one out of
     // it, both waiting for their swineherds.
     {"Millstream", "Spring", {128, 170, 82, 255}, {88, 124, 60, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Fire: a fire-raiser walks in along the road and sets the house beside it alight; its
+    // people run out.
+    {"Emberfield", "Fall", {165, 150, 80, 255}, {118, 102, 58, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -554,6 +557,11 @@ void WriteGoals(XmlText& xml, const std::string& level)
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
+    // ---- Fire: a stock out of reach, so that the level runs on.
+    else if (level == "Emberfield")
+    {
+        xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
+    }
     else
     {
         throw std::runtime_error("level layout: no goals for " + level);
@@ -736,6 +744,9 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("PigFarm", "nearFarm", c0 + 5, r0 - 9);
         place("PigFarm", "farFarm", c0 + 6, r0 + 1);
     }
+    // ---- Fire: the house beside the road's far end, where the fire-raiser comes in.
+    if (std::string(design.name) == "Emberfield")
+        place("House", "house", c0 + 6, r0 - 4);
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
     {
@@ -888,6 +899,17 @@ void WriteLevel(Context& context, const LevelDesign& design)
                                    {"delay", "3"},
                                    {"wayPoints", "towerFoot,square"}});
     }
+    // ---- Fire: a fire-raiser comes in at the far end of the road, soon after the start, and
+    // walks to the village square.
+    if (std::string(design.name) == "Emberfield")
+        xml.Empty("EnemyEmitter", {{"id", "fireraisers"},
+                                   {"position", Centre(lastC, lastR)},
+                                   {"type", "Fireraiser"},
+                                   {"class", "Incendiary"},
+                                   {"enemyId", "fireraiser"},
+                                   {"period", "600 900"},
+                                   {"delay", "3"},
+                                   {"wayPoints", "square"}});
     if (extra == "sea")
     {
         xml.Empty("SeaWave", {{"rotation", "20"}, {"position", "900 650"}});
