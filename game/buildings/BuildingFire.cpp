@@ -42,7 +42,9 @@ bool Building::CanBeRobbed() const
         isFireproof || nearWell)
         return false;
     // A ForesterHut or PigFarm has something to steal only while a worker is
-    // active there; no building has workers yet.
+    // active there.
+    if (type == BuildingType::ForesterHut || type == BuildingType::PigFarm)
+        return CountWorkers(true) > 0;
     return IsHouse(type) || type == BuildingType::Theatre || type == BuildingType::CocktailLounge;
 }
 

@@ -184,6 +184,12 @@ public:
     // Fires may burn buildings out on this level (the levels list says).
     void SetFireAvailable(bool available) { fireAvailable = available; }
     bool IsFireAvailable() const { return fireAvailable; }
+    // Seconds of played time until a random fire breaks out (0 until the
+    // clocks first run).
+    float GetNextRandomFire() const { return nextRandomFire; }
+    // The mean of the frame rates sampled every 5 s of level time, 0 before
+    // the first sample.
+    float GetAverageFps() const;
     // The rectangle (column, row, width, height) new buildings must stand
     // in; a width of 0 or less allows the whole grid.
     void SetConstructionArea(const IntRect& area) { constructionArea = area; }
@@ -501,6 +507,10 @@ public:
     void SetTheatreSeat(int index, Stovik* villager);
     void CountVillagerDrop() { ++villagerDropCount; }
     int GetVillagerDropCount() const { return villagerDropCount; }
+    // Clicks the player made on buildings, set against the drops for the
+    // play statistics.
+    void CountBuildingClick() { ++buildingClickCount; }
+    int GetBuildingClickCount() const { return buildingClickCount; }
     // In grid units: column, row, width, height.
     void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
     void FireHumanEvent(int32_t code, Stovik* villager);
@@ -555,6 +565,10 @@ private:
     friend class DraggableEntity;
 
     void UpdateDayCycle(float dt);
+    void SampleFrameRate();
+    // ---- random fires (LevelScreenFires.cpp)
+    void UpdateRandomFires(float dt);
+    std::vector<Building*> CollectRandomFireCandidates() const;
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
@@ -616,6 +630,11 @@ private:
     String levelName;
     bool menuLevel = false;
     bool fireAvailable = true;
+    float nextRandomFire = 0.0f;
+    // The first timer is drawn when the clocks first run on a level with
+    // fires, so that a level without them draws nothing for it.
+    bool randomFireTimerDrawn = false;
+    std::vector<float> fpsSamples;
     IntRect constructionArea{0, 0, 0, 0};
     bool canDemolishBuildings = true;
     float levelTime = 0.0f;
@@ -692,6 +711,7 @@ private:
     // ---- villager tasks (the places and seats they take are the saved
     // cauldronPlaces and theatrePlaces, which the cauldron reads too)
     int villagerDropCount = 0;
+    int buildingClickCount = 0;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;
@@ -805,14 +825,13 @@ private:
     bool inputFilterSaved = false;
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};
-    // Settings of the save whose features are not in this build yet (the
-    // random fires, villagers' wishes, cancelling a construction, dropping
+    // Settings of the save whose features are not in this build yet
+    // (villagers' wishes, cancelling a construction, dropping
     // creatures, the script's pause value, a level that never completes):
     // kept as read so that a restored level saves them again unchanged.
     struct KeptSaveValues
     {
         bool villagersCanWish = true;
-        float nextRandomFire = 0.0f;
         bool canCancelConstruction = true;
         WString allowDropCreaturesTo;
         bool doNotCompleteLevel = false;

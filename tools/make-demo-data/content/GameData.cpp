@@ -161,6 +161,8 @@ constexpr KindExtra kKindExtras[] = {
     // productive again.
     {"Windmill", "range", "3"},
     {"Windmill", "givenBonus", "0.5"},
+    // ---- Random fires: a well keeps the buildings within its reach from catching fire.
+    {"Well", "range", "2"},
     {"Hut", "happinessThreshold", "3,6"},
     {"ModernHut", "happinessThreshold", "3,6"},
     {"House", "happinessThreshold", "4,8"},
