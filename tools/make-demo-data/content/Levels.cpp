@@ -215,6 +215,14 @@ constexpr LevelDesign kLevels[] = {
     // ---- Building effects: a windmill to build with one pig farm in its reach and one out of
     // it, both waiting for their swineherds.
     {"Millstream", "Spring", {128, 170, 82, 255}, {88, 124, 60, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Random fires: a house beside the well, which the well keeps from catching fire,
+    // and the camp's hut, which nothing protects.
+    {"Firebreak", "Fall", {165, 150, 80, 255}, {118, 100, 58, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Building kinds: the kinds no other level shows, side by side.
+    {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Water: the level named "9", whose water shows through its background and whose
+    // waterfall runs down in strips.
+    {"9", "Tropic", {190, 185, 130, 255}, {140, 135, 95, 255}, 10, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -263,6 +271,12 @@ constexpr Footprint kSpecialFootprints[] = {
     {"TreePalm1", 1, 1},     {"TreeSpruce1", 1, 1}, {"BridgePendant", 2, 2},
 };
 
+// ---- Building kinds: kinds the balance gives no footprint, which stand on 2 x 2 squares.
+constexpr const char* kWonderKinds[] = {
+    "Stonehenge", "Sphinx", "MengirHouse", "BrokenIdol", "GemVein",  "GarbageVeryBig", "Raft",
+    "Bridge",     "Brand",  "BrandDecor",  "Wheat",      "RiverJam", "SavageHutEnemy",
+};
+
 Footprint FootprintOf(const std::string& type)
 {
     for (const Footprint& f : kFootprints)
@@ -275,6 +289,9 @@ Footprint FootprintOf(const std::string& type)
     for (const Footprint& f : kCareerFootprints)
         if (type == f.type)
             return f;
+    for (const char* kind : kWonderKinds)
+        if (type == kind)
+            return {kind, 2, 2};
     throw std::runtime_error("level layout: no footprint for " + type);
 }
 
@@ -320,6 +337,19 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
         }
     image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
     WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
+    // ---- Water: on level "9" the lake and the waterfall's foot are holes in the background,
+    // through which the water shows, and the waterfall's rocks stand over its strips.
+    if (std::string(design.name) == "9")
+    {
+        Image mask(1024, 768, {255, 255, 255, 255});
+        mask.FillEllipse(430, 640, 200, 100, {0, 0, 0, 255});
+        mask.FillRect(322, 494, 215, 274, {0, 0, 0, 255});
+        WriteJpeg(context.data, "Levels/9/Background_", mask);
+        Image rocks(215, 275);
+        rocks.FillRect(0, 0, 28, 275, {120, 115, 105, 255});
+        rocks.FillRect(187, 0, 28, 275, {120, 115, 105, 255});
+        WritePng(context.data, "Levels/9/Background_waterfall", rocks);
+    }
 }
 
 // ---- Scripts: the storyteller of the demo level "Storyteller". He asks to be clicked, tells
@@ -554,6 +584,12 @@ void WriteGoals(XmlText& xml, const std::string& level)
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
+    // ---- Random fires and building kinds: a stock nothing here fills, so that the level
+    // runs on.
+    else if (level == "Firebreak" || level == "Wonders" || level == "9")
+    {
+        xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
+    }
     else
     {
         throw std::runtime_error("level layout: no goals for " + level);
@@ -736,6 +772,21 @@ void WriteLevel(Context& context, const LevelDesign& design)
         place("PigFarm", "nearFarm", c0 + 5, r0 - 9);
         place("PigFarm", "farFarm", c0 + 6, r0 + 1);
     }
+    // ---- Random fires: the house in the well's reach (two squares round it).
+    if (std::string(design.name) == "Firebreak")
+        place("House", "guardedHouse", c0 + 5, r0 + 5);
+    // ---- Building kinds: every kind no other level shows, round the camp.
+    if (std::string(design.name) == "Wonders")
+    {
+        const int spots[][2] = {{-8, -6}, {-4, -7}, {0, -8}, {4, -8}, {8, -7}, {-9, -2}, {9, -3},
+                                {-9, 3},  {9, 2},   {-6, 6}, {-2, 8}, {2, 9},  {5, -4}};
+        int i = 0;
+        for (const char* kind : kWonderKinds)
+        {
+            place(kind, "", c0 + spots[i][0], r0 + spots[i][1]);
+            ++i;
+        }
+    }
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
     {
@@ -796,6 +847,12 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
     if (extra == "rain")
         root.push_back({"rainProbability", "100"});
+    // ---- Water: the lake seen through level "9"'s background, and its waterfall's sound.
+    if (std::string(design.name) == "9")
+    {
+        root.push_back({"waterAlpha", "90"});
+        root.push_back({"soundWaterfall", "Yes"});
+    }
     // ---- Decor: snow on the snowy level.
     if (std::string(design.name) == "StoneCircle")
         root.push_back({"rainProbability", "60"});
