@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace play;
 
 // The camp's hut, which nothing protects, catches fire on its own within the
 // longest period between random fires of the played time, and the fire
-// alarm sounds; the house beside the well stands untouched all the while.
+// alarm is raised; the house beside the well stands untouched all the while.
 TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNever)
 {
     PlayDriver game("-level Firebreak");
@@ -41,9 +39,9 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     EXPECT_TRUE(hut->IsBurning());
     EXPECT_FALSE(guarded->IsBurning());
     EXPECT_LE(level->GetPlayedTime() - started, 85.5f);
+    // The fire alarm's loop is raised.
+    EXPECT_EQ(level->GetAmbientRefCount(Building::FireAlarmAmbient), 1);
     game.Frames(20);
-    const auto sounds = game.SoundsPlayed();
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sounds/Fire"), sounds.end());
     EXPECT_TRUE(game.MatchesPicture("firebreak_hut_on_fire"));
     // The developer read-out ('0') tells the seconds to the next fire (its
     // frame-rate and memory lines differ between runs and are left out).

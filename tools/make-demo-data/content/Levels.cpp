@@ -220,9 +220,6 @@ constexpr LevelDesign kLevels[] = {
     {"Firebreak", "Fall", {165, 150, 80, 255}, {118, 100, 58, 255}, 14, 9, -1, 16, 9, ""},
     // ---- Building kinds: the kinds no other level shows, side by side.
     {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
-    // ---- Water: the level named "9", whose water shows through its background and whose
-    // waterfall runs down in strips.
-    {"9", "Tropic", {190, 185, 130, 255}, {140, 135, 95, 255}, 10, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -337,19 +334,6 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
         }
     image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
     WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
-    // ---- Water: on level "9" the lake and the waterfall's foot are holes in the background,
-    // through which the water shows, and the waterfall's rocks stand over its strips.
-    if (std::string(design.name) == "9")
-    {
-        Image mask(1024, 768, {255, 255, 255, 255});
-        mask.FillEllipse(430, 640, 200, 100, {0, 0, 0, 255});
-        mask.FillRect(322, 494, 215, 274, {0, 0, 0, 255});
-        WriteJpeg(context.data, "Levels/9/Background_", mask);
-        Image rocks(215, 275);
-        rocks.FillRect(0, 0, 28, 275, {120, 115, 105, 255});
-        rocks.FillRect(187, 0, 28, 275, {120, 115, 105, 255});
-        WritePng(context.data, "Levels/9/Background_waterfall", rocks);
-    }
 }
 
 // ---- Scripts: the storyteller of the demo level "Storyteller". He asks to be clicked, tells
@@ -586,7 +570,7 @@ void WriteGoals(XmlText& xml, const std::string& level)
     }
     // ---- Random fires and building kinds: a stock nothing here fills, so that the level
     // runs on.
-    else if (level == "Firebreak" || level == "Wonders" || level == "9")
+    else if (level == "Firebreak" || level == "Wonders")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
     }
@@ -847,12 +831,6 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
     if (extra == "rain")
         root.push_back({"rainProbability", "100"});
-    // ---- Water: the lake seen through level "9"'s background, and its waterfall's sound.
-    if (std::string(design.name) == "9")
-    {
-        root.push_back({"waterAlpha", "90"});
-        root.push_back({"soundWaterfall", "Yes"});
-    }
     // ---- Decor: snow on the snowy level.
     if (std::string(design.name) == "StoneCircle")
         root.push_back({"rainProbability", "60"});
