@@ -2,6 +2,7 @@
 // catches fire by itself, but never one that a well has in its reach.
 #include "CareerLevels.h"
 
+#include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/level/LevelScreen.h"
 
@@ -33,12 +34,14 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     career::ClickOn(game, *guarded);
     ASSERT_TRUE(game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 50));
     const float started = level->GetPlayedTime();
-    ASSERT_TRUE(game.RunUntil([&] { return hut->IsBurning() || guarded->IsBurning(); }, 4000))
+    // At top speed a frame is 0.04 s of the level's time.
+    const int frames = static_cast<int>(Balance::RandomFireAppearPeriod.max / 0.04f) + 200;
+    ASSERT_TRUE(game.RunUntil([&] { return hut->IsBurning() || guarded->IsBurning(); }, frames))
         << "played " << level->GetPlayedTime() << " s, next fire in " << level->GetNextRandomFire()
         << " s";
     EXPECT_TRUE(hut->IsBurning());
     EXPECT_FALSE(guarded->IsBurning());
-    EXPECT_LE(level->GetPlayedTime() - started, 85.5f);
+    EXPECT_LE(level->GetPlayedTime() - started, Balance::RandomFireAppearPeriod.max + 0.5f);
     // The fire alarm's loop is raised.
     EXPECT_EQ(level->GetAmbientRefCount(Building::FireAlarmAmbient), 1);
     game.Frames(20);
@@ -51,7 +54,7 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     game.PressKey('0');
 
     // Whatever the next timers bring, the house by the well never burns.
-    game.Frames(3000);
+    game.Frames(frames);
     EXPECT_FALSE(guarded->IsBurning());
     EXPECT_FALSE(guarded->IsBurnOut());
     EXPECT_TRUE(career::LogIsClean(game));
