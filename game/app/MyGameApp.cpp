@@ -198,7 +198,22 @@ void MyGameApp::Initialize()
     StartResourceLoading();
 
     userDataFolder = ::GetUserDataFolder();
-    statistics = std::make_unique<PlayStatistics>(submitStats, userDataFolder);
+    PlayStatistics::Services statsServices;
+    // Asked when the session starts, once the device exists.
+    statsServices.deviceInfo = [this]
+    {
+        StatsDeviceInfo info;
+        if (GraphicsInterface* device = GetGraphics())
+        {
+            GraphicsDeviceDescription description;
+            device->GetDeviceDescription(description);
+            info.adapterName = NarrowToWide(description.adapterName);
+            info.textureMemoryMb = description.textureMemoryMB;
+        }
+        return info;
+    };
+    statistics =
+        std::make_unique<PlayStatistics>(submitStats, userDataFolder, std::move(statsServices));
     LoadPlayerProfiles();
     if (!HasCurrentProfile())
     {

@@ -16,6 +16,7 @@
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/buildings/Building.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
@@ -150,10 +151,12 @@ void MyGameApp::WriteLevelStats(const char* event)
         stats.playerName = profile->name;
     stats.levelName = level->GetLevelName();
     stats.loadingTime = level->GetLoadSeconds();
-    stats.averageFps = fps;
+    stats.averageFps = level->GetAverageFps();
     stats.gameplayTime = level->GetPlayedTime();
     stats.villagersDragged = level->GetVillagerDropCount();
     stats.buildingClicks = level->GetBuildingClickCount();
+    stats.strikes = level->GetStrikerCount();
+    stats.totalStrikeTime = level->GetTotalStrikeTime();
     stats.hiddenObjectSessions = level->GetHiddenObjectSessions();
     statistics->WriteLevelStats(NarrowToWide(reason), stats);
 }
@@ -172,24 +175,39 @@ void MyGameApp::ClickHudButton(int index)
 
 void MyGameApp::AddVillagers(int count)
 {
-    (void)count;
-    LogNoLevel("no villagers added");
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    // Room for them first, so that they live in the main building.
+    level->SetExtraMainBuildingCapacity(level->GetExtraMainBuildingCapacity() + count);
+    level->AddStoviks(count, dynamic_cast<Building*>(level->GetMainBuilding()), false);
 }
 
 void MyGameApp::ChangeResources(const AmountList& amounts)
 {
-    (void)amounts;
-    LogNoLevel("no resources changed");
+    if (LevelScreen* level = GetRunningLevel())
+        level->ChangeResources(amounts);
 }
 
 void MyGameApp::SetLevelWon()
 {
-    LogNoLevel("no level to win");
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level->IsLevelCompleted())
+        return;
+    LogPrintf("Level '%s' is won by the developer key\n", level->GetLevelName());
+    // Won as when its last goal is met: the level-end screen follows.
+    level->SetLevelCompleted(true);
+    level->ShowLevelEndScreen();
 }
 
 void MyGameApp::SkipToLevelEnd()
 {
-    LogNoLevel("no level to end");
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr)
+        return;
+    // Won without the level-end screen: the way back to the map at once.
+    level->SetLevelCompleted(true);
+    level->StartTransition(LevelScreen::TransitionBackToMap);
 }
 
 bool MyGameApp::IsGlobalMapShown()

@@ -313,6 +313,8 @@ public:
     // Fire and robbery: what an enemy or the level's random fires may choose.
     bool CanCatchFire() const;
     virtual bool CanBeRobbed() const;
+    // The level time at which the building's last action finished.
+    float GetLastEventTime() const { return lastEventTime; }
     // Starts (or restarts) burning; nothing is tested first.
     void SetOnFire();
     // One frame of the fire, run by the building update while the level is

@@ -231,7 +231,9 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     rainProbability = ReadInRange(in, 0, 100, "the rain probability");
     dayFraction = ReadFinite(in, "the day fraction");
     in.ReadInt(dayCount);
-    kept.nextRandomFire = ReadFinite(in, "the next random fire");
+    nextRandomFire = ReadFinite(in, "the next random fire");
+    // A level saved before its clocks first ran has no timer yet.
+    randomFireTimerDrawn = nextRandomFire > 0.0f;
     extraMainBuildingCapacity = ReadInRange(in, 0, 1 << 20, "the main building's extra places");
     String background;
     in.ReadString(background);

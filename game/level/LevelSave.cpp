@@ -131,7 +131,7 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteInt(int32_t(rainProbability))
         .WriteInt(dayFraction)
         .WriteInt(int32_t(dayCount))
-        .WriteInt(kept.nextRandomFire)
+        .WriteInt(nextRandomFire)
         .WriteInt(int32_t(extraMainBuildingCapacity))
         .WriteString(backgroundName)
         .WriteRect(constructionArea)

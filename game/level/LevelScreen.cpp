@@ -392,6 +392,7 @@ void LevelScreen::OnUpdate(float dt)
 {
     levelTime += dt;
     runTime += dt;
+    SampleFrameRate();
     PlayBackgroundCalls(dt);
     if (expertTime > 0.0f && playedTime > expertTime && !expertNoticePlayed)
     {
@@ -408,6 +409,7 @@ void LevelScreen::OnUpdate(float dt)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)
         {
+            UpdateRandomFires(dt);
             PayDayIfDue(dt);
             playedTime += dt;
         }
@@ -417,6 +419,24 @@ void LevelScreen::OnUpdate(float dt)
     }
     UpdateVillagerFlags();
     AgeGroundTraces(dt);
+}
+
+void LevelScreen::SampleFrameRate()
+{
+    // One sample per whole 5 s of level time, none at 0 s.
+    const int seconds = static_cast<int>(levelTime);
+    if (seconds % 5 == 0 && fpsSamples.size() < static_cast<size_t>(seconds / 5))
+        fpsSamples.push_back(services.GetFps());
+}
+
+float LevelScreen::GetAverageFps() const
+{
+    if (fpsSamples.empty())
+        return 0.0f;
+    float sum = 0.0f;
+    for (float sample : fpsSamples)
+        sum += sample;
+    return sum / static_cast<float>(fpsSamples.size());
 }
 
 void LevelScreen::UpdateDayCycle(float dt)

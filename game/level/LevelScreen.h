@@ -184,6 +184,12 @@ public:
     // Fires may burn buildings out on this level (the levels list says).
     void SetFireAvailable(bool available) { fireAvailable = available; }
     bool IsFireAvailable() const { return fireAvailable; }
+    // Seconds of played time until a random fire breaks out (0 until the
+    // clocks first run).
+    float GetNextRandomFire() const { return nextRandomFire; }
+    // The mean of the frame rates sampled every 5 s of level time, 0 before
+    // the first sample.
+    float GetAverageFps() const;
     // The rectangle (column, row, width, height) new buildings must stand
     // in; a width of 0 or less allows the whole grid.
     void SetConstructionArea(const IntRect& area) { constructionArea = area; }
@@ -561,6 +567,10 @@ private:
     friend class DraggableEntity;
 
     void UpdateDayCycle(float dt);
+    void SampleFrameRate();
+    // ---- random fires (LevelScreenFires.cpp)
+    void UpdateRandomFires(float dt);
+    std::vector<Building*> CollectRandomFireCandidates() const;
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
@@ -622,6 +632,11 @@ private:
     String levelName;
     bool menuLevel = false;
     bool fireAvailable = true;
+    float nextRandomFire = 0.0f;
+    // The first timer is drawn when the clocks first run on a level with
+    // fires, so that a level without them draws nothing for it.
+    bool randomFireTimerDrawn = false;
+    std::vector<float> fpsSamples;
     IntRect constructionArea{0, 0, 0, 0};
     bool canDemolishBuildings = true;
     float levelTime = 0.0f;
@@ -819,7 +834,6 @@ private:
     struct KeptSaveValues
     {
         bool villagersCanWish = true;
-        float nextRandomFire = 0.0f;
         bool canCancelConstruction = true;
         WString allowDropCreaturesTo;
         bool doNotCompleteLevel = false;

@@ -27,8 +27,8 @@ const char* const kFootprintNames[5] = {
 };
 
 // The developer switches of the two grid overlays.
-constexpr int kConstructionGridSwitch = 0;
-constexpr int kAreaGridSwitch = 1;
+constexpr int kConstructionGridSwitch = 5;
+constexpr int kAreaGridSwitch = 6;
 
 } // namespace
 

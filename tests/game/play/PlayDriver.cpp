@@ -455,22 +455,34 @@ ImageData PlayDriver::Capture()
 
 testing::AssertionResult PlayDriver::MatchesPicture(const std::string& name)
 {
+    return MatchesPicturePart(name, 0, 0, 1024, 768);
+}
+
+testing::AssertionResult PlayDriver::MatchesPicturePart(const std::string& name, int x, int y,
+                                                        int width, int height)
+{
     const ImageData image = Capture();
     if (image.width != 1024 || image.height != 768 || image.format != PixelFormatA8R8G8B8)
         return testing::AssertionFailure() << "no picture was captured";
-    std::vector<uint32_t> pixels(size_t(image.width) * size_t(image.height));
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > image.width ||
+        y + height > image.height)
+        return testing::AssertionFailure() << "the part lies outside the picture";
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height));
     fixtures::PngSpec png;
-    png.width = image.width;
-    png.height = image.height;
+    png.width = width;
+    png.height = height;
     png.colorType = 2; // RGB
-    for (size_t i = 0; i < pixels.size(); ++i)
-    {
-        const uint8_t* bgra = &image.pixels[int(i * 4)];
-        pixels[i] = 0xff000000u | uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
-        png.samples.insert(png.samples.end(), {bgra[2], bgra[1], bgra[0]});
-    }
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+        {
+            const uint8_t* bgra = &image.pixels[(row * image.width + column) * 4];
+            pixels.push_back(0xff000000u | uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 |
+                             bgra[0]);
+            png.samples.insert(png.samples.end(), {bgra[2], bgra[1], bgra[0]});
+        }
     const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/" + name + ".png";
-    return MatchesGoldenImage(golden, image.width, image.height, pixels,
+    return MatchesGoldenImage(golden, width, height, pixels,
                               [&png](const std::string& path)
                               {
                                   const fixtures::Bytes bytes = fixtures::WritePng(png);

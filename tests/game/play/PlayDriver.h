@@ -100,6 +100,10 @@ public:
     // The last frame drawn against the reviewed picture "golden/<name>.png"
     // of this test folder.
     testing::AssertionResult MatchesPicture(const std::string& name);
+    // The part (x, y, width, height) of the last frame drawn against its
+    // reviewed picture: for a screen whose other parts differ between runs.
+    testing::AssertionResult MatchesPicturePart(const std::string& name, int x, int y, int width,
+                                                int height);
 
     MyGameApp& App();
     bool Ended() const;

@@ -161,6 +161,8 @@ constexpr KindExtra kKindExtras[] = {
     // productive again.
     {"Windmill", "range", "3"},
     {"Windmill", "givenBonus", "0.5"},
+    // ---- Random fires: a well keeps the buildings within its reach from catching fire.
+    {"Well", "range", "2"},
     {"Hut", "happinessThreshold", "3,6"},
     {"ModernHut", "happinessThreshold", "3,6"},
     {"House", "happinessThreshold", "4,8"},
@@ -200,6 +202,9 @@ void WriteBalance(Context& context)
     value("DayColors", "255,204,153,255,255,255,255,160,122,119,119,204");
     value("DayTimesLength", "30,120,30,60");
     value("DayTimesChangeTime", "5,5,5,5");
+    // ---- Random fires: a house catches fire by itself every five to six minutes of play, so
+    // that the short plays of the demo levels see a fire only where they wait for one.
+    value("RandomFireAppearPeriod", "300 360");
     value("TradeFoodSellGive", "10,20,50");
     value("TradeFoodSellGet", "5,11,30");
     value("TradeWoodSellGive", "10,20,50");

@@ -218,6 +218,11 @@ constexpr LevelDesign kLevels[] = {
     // ---- Fire: a fire-raiser walks in along the road and sets the house beside it alight; its
     // people run out.
     {"Emberfield", "Fall", {165, 150, 80, 255}, {118, 102, 58, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Random fires: a house beside the well, which the well keeps from catching fire,
+    // and the camp's hut, which nothing protects.
+    {"Firebreak", "Fall", {165, 150, 80, 255}, {118, 100, 58, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Building kinds: the kinds no other level shows, side by side.
+    {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -266,6 +271,12 @@ constexpr Footprint kSpecialFootprints[] = {
     {"TreePalm1", 1, 1},     {"TreeSpruce1", 1, 1}, {"BridgePendant", 2, 2},
 };
 
+// ---- Building kinds: kinds the balance gives no footprint, which stand on 2 x 2 squares.
+constexpr const char* kWonderKinds[] = {
+    "Stonehenge", "Sphinx", "MengirHouse", "BrokenIdol", "GemVein",  "GarbageVeryBig", "Raft",
+    "Bridge",     "Brand",  "BrandDecor",  "Wheat",      "RiverJam", "SavageHutEnemy",
+};
+
 Footprint FootprintOf(const std::string& type)
 {
     for (const Footprint& f : kFootprints)
@@ -278,6 +289,9 @@ Footprint FootprintOf(const std::string& type)
     for (const Footprint& f : kCareerFootprints)
         if (type == f.type)
             return f;
+    for (const char* kind : kWonderKinds)
+        if (type == kind)
+            return {kind, 2, 2};
     throw std::runtime_error("level layout: no footprint for " + type);
 }
 
@@ -561,6 +575,11 @@ void WriteGoals(XmlText& xml, const std::string& level)
     else if (level == "Emberfield")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
+    // ---- Random fires and building kinds: a stock nothing here fills, so that the level
+    // runs on.
+    else if (level == "Firebreak" || level == "Wonders")
+    {
+        xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
     }
     else
     {
@@ -747,6 +766,21 @@ void WriteLevel(Context& context, const LevelDesign& design)
     // ---- Fire: the house beside the road's far end, where the fire-raiser comes in.
     if (std::string(design.name) == "Emberfield")
         place("House", "house", c0 + 6, r0 - 4);
+    // ---- Random fires: the house in the well's reach (two squares round it).
+    if (std::string(design.name) == "Firebreak")
+        place("House", "guardedHouse", c0 + 5, r0 + 5);
+    // ---- Building kinds: every kind no other level shows, round the camp.
+    if (std::string(design.name) == "Wonders")
+    {
+        const int spots[][2] = {{-8, -6}, {-4, -7}, {0, -8}, {4, -8}, {8, -7}, {-9, -2}, {9, -3},
+                                {-9, 3},  {9, 2},   {-6, 6}, {-2, 8}, {2, 9},  {5, -4}};
+        int i = 0;
+        for (const char* kind : kWonderKinds)
+        {
+            place(kind, "", c0 + spots[i][0], r0 + spots[i][1]);
+            ++i;
+        }
+    }
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
     {

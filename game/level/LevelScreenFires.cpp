@@ -1,0 +1,70 @@
+// Random fires: on a level that allows fires, now and then a house or a
+// worked farm that no well protects catches fire by itself.
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/level/LevelScreen.h"
+
+#include "framework/core/Random.h"
+
+#include <cmath>
+#include <utility>
+
+void LevelScreen::UpdateRandomFires(float dt)
+{
+    if (!fireAvailable)
+        return;
+    if (!randomFireTimerDrawn)
+    {
+        nextRandomFire = Balance::RandomFireAppearPeriod.GetRandom();
+        randomFireTimerDrawn = true;
+    }
+    nextRandomFire -= dt;
+    if (nextRandomFire > 0.0f)
+        return;
+    nextRandomFire = Balance::RandomFireAppearPeriod.GetRandom();
+    std::vector<Building*> candidates = CollectRandomFireCandidates();
+    const int n = static_cast<int>(candidates.size());
+    // A fire never breaks out under a line of talk; the timer is drawn anew
+    // all the same.
+    if (n == 0 || dialogManager->IsActive())
+        return;
+    // Oldest last finished action first (a plain exchange sort, so that equal
+    // times keep the order it gives them).
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (candidates[j]->GetLastEventTime() < candidates[i]->GetLastEventTime())
+                std::swap(candidates[i], candidates[j]);
+    int index = 0;
+    if (levelTime <= Balance::RandomFireAppearPeriod.max)
+    {
+        index = RandomInt(n);
+    }
+    else
+    {
+        // Leans towards the front of the list: the buildings left alone the
+        // longest burn most often.
+        const float r = Random01();
+        index = static_cast<int>(static_cast<float>(n) * (1.0f - std::sin(4.0f / (r + 1.28f))));
+    }
+    if (index >= n)
+        index = n - 1;
+    candidates[static_cast<size_t>(index)]->SetOnFire();
+}
+
+std::vector<Building*> LevelScreen::CollectRandomFireCandidates() const
+{
+    // A building that finished an action within the last longest period is
+    // spared: its people have just been at work there.
+    const float spared = Balance::RandomFireAppearPeriod.max;
+    std::vector<Building*> candidates;
+    for (GridBuilding* listed : buildings)
+    {
+        auto* building = dynamic_cast<Building*>(listed);
+        if (building == nullptr || !building->CanBeRobbed())
+            continue;
+        const float last = building->GetLastEventTime();
+        if (last <= 0.0f || levelTime - last > spared)
+            candidates.push_back(building);
+    }
+    return candidates;
+}

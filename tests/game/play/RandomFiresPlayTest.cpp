@@ -1,0 +1,61 @@
+// What a player meets on a level that allows fires: now and then a house
+// catches fire by itself, but never one that a well has in its reach.
+#include "CareerLevels.h"
+
+#include "game/app/common/Balance.h"
+#include "game/buildings/Building.h"
+#include "game/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace play;
+
+// The camp's hut, which nothing protects, catches fire on its own within the
+// longest period between random fires of the played time, and the fire
+// alarm is raised; the house beside the well stands untouched all the while.
+TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNever)
+{
+    PlayDriver game("-level Firebreak");
+    // The third career level, whose entry in the levels list allows fires.
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(2));
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->IsFireAvailable());
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+    Building* hut = career::NamedBuilding(*level, "firstHut");
+    Building* guarded = career::NamedBuilding(*level, "guardedHouse");
+    ASSERT_TRUE(hut != nullptr && guarded != nullptr);
+    EXPECT_TRUE(guarded->IsNearWell());
+    EXPECT_FALSE(hut->IsNearWell());
+
+    // The player's first click starts the play clocks, and with them the
+    // timer of the fires.
+    career::ClickOn(game, *guarded);
+    ASSERT_TRUE(game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 50));
+    const float started = level->GetPlayedTime();
+    // At top speed a frame is 0.04 s of the level's time.
+    const int frames = static_cast<int>(Balance::RandomFireAppearPeriod.max / 0.04f) + 200;
+    ASSERT_TRUE(game.RunUntil([&] { return hut->IsBurning() || guarded->IsBurning(); }, frames))
+        << "played " << level->GetPlayedTime() << " s, next fire in " << level->GetNextRandomFire()
+        << " s";
+    EXPECT_TRUE(hut->IsBurning());
+    EXPECT_FALSE(guarded->IsBurning());
+    EXPECT_LE(level->GetPlayedTime() - started, Balance::RandomFireAppearPeriod.max + 0.5f);
+    // The fire alarm's loop is raised.
+    EXPECT_EQ(level->GetAmbientRefCount(Building::FireAlarmAmbient), 1);
+    game.Frames(20);
+    EXPECT_TRUE(game.MatchesPicture("firebreak_hut_on_fire"));
+    // The developer read-out ('0') tells the seconds to the next fire (its
+    // frame-rate and memory lines differ between runs and are left out).
+    game.PressKey('0');
+    game.Frames(2);
+    EXPECT_TRUE(game.MatchesPicturePart("firebreak_next_fire_readout", 30, 86, 300, 50));
+    game.PressKey('0');
+
+    // Whatever the next timers bring, the house by the well never burns.
+    game.Frames(frames);
+    EXPECT_FALSE(guarded->IsBurning());
+    EXPECT_FALSE(guarded->IsBurnOut());
+    EXPECT_TRUE(career::LogIsClean(game));
+}
