@@ -70,15 +70,16 @@ const char* const kMarksBalance =
     "<Constructions>\n"
     "  <House squaresOccupied=\"2 2\" cost=\"Gold:30\" costTime=\"10\" maxConstructors=\"2\">"
     "<Upgrade cost=\"Wood:20\" costTime=\"6\"/></House>\n"
+    "  <BigHouse squaresOccupied=\"2 2\" happinessThreshold=\"2,5\"/>\n"
     "  <PigFarm squaresOccupied=\"2 2\" maxWorkers=\"2\" maxTenants=\"2\"/>\n"
-    "  <Statue squaresOccupied=\"1 1\"/>\n"
+    "  <Statue squaresOccupied=\"1 1\" range=\"2\" happiness=\"3\"/>\n"
     "</Constructions>\n"
     "</Balance>\n";
 
 struct MarksFixture : testing::Test
 {
     static constexpr int kKinds[] = {BuildingType::House, BuildingType::PigFarm,
-                                     BuildingType::Statue};
+                                     BuildingType::Statue, BuildingType::BigHouse};
 
     MarksFixture()
     {
@@ -369,6 +370,40 @@ TEST_F(MarksFixture, APileTheBuildingDroppedCallsAttentionAndItsCheckMarkShowsWh
         farm->RemoveFromMap(true);
         Frames(1);
     }
+}
+
+TEST_F(MarksFixture, AHomeThatGrowsHappierSendsUpHeartsThatFadeAway)
+{
+    Bitmap* heart = services.AddImage("Images/Constructions/HappinessFlying1", 24, 24);
+    Building* home = Place(BuildingType::BigHouse, 10, 10);
+    // Somebody lives there (the mood of a resident that is no villager is
+    // left alone).
+    Building* resident = Place(BuildingType::Statue, 20, 20);
+    home->AddResident(resident);
+    DrawOverlay(home);
+    EXPECT_EQ(Count(heart), 0);
+    // A statue comes to stand near it: the home rises to happiness level 1.
+    Place(BuildingType::Statue, 13, 10);
+    home->RecomputeLinks();
+    ASSERT_EQ(home->GetHappinessLevel(), 1);
+    ASSERT_GT(home->GetSmileTime(), 0.0f);
+    // Every heart is below the line at first and rises over it.
+    DrawOverlay(home);
+    EXPECT_EQ(Count(heart), 0);
+    home->UpdatePresentation(1.9f);
+    DrawOverlay(home);
+    ASSERT_GT(Count(heart), 0);
+    const float middle = home->GetInterfaceRect().h / 2.0f;
+    for (const RecordingDevice::Quad& q : device.With(heart))
+        EXPECT_LT(q.Top(), middle);
+    // Past two seconds they fade; at 2.5 s the smile is over.
+    home->UpdatePresentation(0.35f);
+    DrawOverlay(home);
+    for (const RecordingDevice::Quad& q : device.With(heart))
+        EXPECT_LE(q.GetColor().alpha, 128);
+    home->UpdatePresentation(0.3f);
+    DrawOverlay(home);
+    EXPECT_EQ(Count(heart), 0);
 }
 
 TEST_F(MarksFixture, AFinishedActionFlashesThePictureWhileItsDustBursts)
