@@ -1,8 +1,10 @@
 // The marks over the buildings in the program a player starts: the valley's
 // pig farm, with nobody at work in it, shows that its work has stopped; a
-// home whose resident went to sleep in it shows the sleep icon.
+// home whose resident went to sleep in it shows the sleep icon; a site that
+// rocks wall in warns under the pointer that villagers cannot get there.
 #include "PlayScript.h"
 
+#include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
@@ -61,4 +63,27 @@ TEST(BuildingMarksPlay, AFarmWithNobodyAtWorkShowsItHasStoppedAndASleeperShowsAt
     ASSERT_EQ(HomeWithASleeper(level), home);
     EXPECT_EQ(home->GetBuildingType(), BuildingType::House);
     EXPECT_TRUE(game.MatchesPicture("building_marks_stopped_and_asleep"));
+}
+
+TEST(BuildingMarksPlay, ASiteNoVillagerCanReachWarnsOfItUnderThePointer)
+{
+    PlayDriver game("-level Islet");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    auto* site = dynamic_cast<Building*>(level->FindEntityByName("walledSite"));
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(site->IsConstructionRequired());
+    EXPECT_FALSE(site->BordersArea(0));
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 3000));
+
+    const Rect r = site->GetScreenInterfaceRect();
+    game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.7f));
+    // Its build cannot be had: the reason shows at once, and the warning
+    // fades in over a quarter second.
+    ASSERT_TRUE(game.RunUntil([&] { return site->IsHoverArmed(); }, 200));
+    EXPECT_FALSE(site->IsIconEnabled());
+    ASSERT_TRUE(
+        game.RunUntil([&] { return site->GetInfoTime() >= Balance::InfoAppearTime + 0.25f; }, 100));
+    game.Frames(2);
+    EXPECT_TRUE(game.MatchesPicture("building_unreachable_site"));
 }

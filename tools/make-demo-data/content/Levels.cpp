@@ -215,6 +215,8 @@ constexpr LevelDesign kLevels[] = {
     // ---- Building effects: a windmill to build with one pig farm in its reach and one out of
     // it, both waiting for their swineherds.
     {"Millstream", "Spring", {128, 170, 82, 255}, {88, 124, 60, 255}, 14, 9, -1, 16, 9, ""},
+    // ---- Building overlay: a hut's site that rocks wall in, which no villager can reach.
+    {"Islet", "Spring", {126, 168, 84, 255}, {86, 123, 61, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -550,7 +552,7 @@ void WriteGoals(XmlText& xml, const std::string& level)
                   {{"id", "house"}, {"kind", "House"}, {"how", "construct"}, {"count", "1"}});
     }
     // ---- Building effects: a stock the farms take long to fill, so that the level runs on.
-    else if (level == "Millstream")
+    else if (level == "Millstream" || level == "Islet")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
@@ -735,6 +737,17 @@ void WriteLevel(Context& context, const LevelDesign& design)
         buildings.back().attributes.push_back({"isConstructionRequired", "true"});
         place("PigFarm", "nearFarm", c0 + 5, r0 - 9);
         place("PigFarm", "farFarm", c0 + 6, r0 + 1);
+    }
+    // ---- Building overlay: the walled-in site; its ring of rocks leaves it no walkable
+    // neighbour.
+    if (std::string(design.name) == "Islet")
+    {
+        place("Hut", "walledSite", c0 + 6, r0 - 7);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+        const Placed& site = buildings.back();
+        for (int r = site.row - 1; r <= site.row + 2; ++r)
+            for (int c = site.column - 1; c <= site.column + 2; ++c)
+                layout.Mark(c, r, Blocked, layout.blocked);
     }
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
