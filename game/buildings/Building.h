@@ -368,6 +368,18 @@ public:
     float GetIconHoldTime() const { return iconHoldTime; }
     float GetIconOverFade() const { return iconOverFade; }
     int GetAttentionMarker() const { return attentionMarker; }
+    // A dragged animal is over the building: the drop marker shows, bobbing
+    // where it may be put down and grey where it may not.
+    void SetDropMark(bool shown, bool refused)
+    {
+        dropMarkShown = shown;
+        dropRefused = refused;
+    }
+    bool IsDropMarkShown() const { return dropMarkShown; }
+    // A villager is being dragged over the building (null: none): the
+    // building asks what that villager would do there and shows it.
+    void SetDraggedOver(Stovik* villager) { draggedOver = villager; }
+    Stovik* GetDraggedOver() const { return draggedOver; }
     float GetHoverTime() const { return hoverTime; }
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
@@ -425,6 +437,9 @@ private:
     bool isRuin = false;
     bool isOffMap = true;
     bool placementBlocked = false;
+    bool dropMarkShown = false;
+    bool dropRefused = false;
+    Stovik* draggedOver = nullptr;
     bool placeAccepted = false; // PlaceAt has put the anchor inside the grid
     float productionBonus = 0.0f;
 
@@ -482,11 +497,24 @@ private:
     void DrawDarkenedLook(Canvas* canvas, Color colour);
     void DrawUpgradeCrossFade(Canvas* canvas, Color colour);
     void DrawNormalLook(Canvas* canvas, Color colour);
+    void DrawUpgradeOffer(Canvas* canvas, Color colour);
     void DrawFrontMarks(Canvas* canvas);
     void DrawCentred(Canvas* canvas, Bitmap* shown, Color colour);
     void CrossFadeCentred(Canvas* canvas, Bitmap* from, Bitmap* to, Color colour, float alpha);
     Vector2 ProgressCentre(const Vector2& percent, const IntPoint& pixel, float shift) const;
     void DrawActionIcon(Canvas* canvas, bool pieShown);
+    // The marks of the overlay pass besides the pie and the action icon
+    // (BuildingOverlayMarks.cpp), each drawn only under its own condition.
+    void DrawHappinessHearts(Canvas* canvas);
+    void DrawSleepIcon(Canvas* canvas);
+    void DrawStoppedMark(Canvas* canvas);
+    void DrawUnreachableWarning(Canvas* canvas);
+    void DrawDropMarker(Canvas* canvas);
+    void DrawHourglass(Canvas* canvas);
+    void DrawBonusCheckMark(Canvas* canvas);
+    void DrawResidentTips(Canvas* canvas);
+    // The centre of the interface rectangle, in whole pixels.
+    Vector2 InterfaceCentre() const;
     float BlinkAlpha() const;
     // Whether the building is busy with something other than its usual work.
     bool ShowsProgress() const;
@@ -945,6 +973,13 @@ private:
 // Draws the square picture as a clockwise pie from twelve o'clock, centred on
 // the canvas origin, covering `fraction` (clamped to 0..1) of the circle.
 void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float fraction);
+// The top-left corner of the 60 x 60 cell of "Images/Constructions/ActionIcons"
+// that shows a BuildingRequest code over a building of that type, producing
+// that ItemType (-1 none), of one square (small) or larger; false for codes
+// without an icon.
+bool GetActionIconCell(int code, bool small, int producedItem, int type, float& x, float& y);
+// The selection picture (1 to 4) under a building being placed or pointed at.
+int GetSelectionPictureNumber(int type, int footprintWidth, int footprintHeight);
 // The cost of level `level` of a building type; empty for a level (or a
 // type) the balance has no record of.
 void GetBuildingCost(AmountList& out, int type, int level);

@@ -13,6 +13,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace
 
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kShudderLength = 0.4f;
+// The flash of a finished action lasts as long as its dust burst.
+constexpr float kDustFlashTime = 2.0f;
 
 uint8_t AlphaByte(float value)
 {
@@ -438,9 +441,38 @@ void Building::DrawUpgradeCrossFade(Canvas* canvas, Color colour)
 
 void Building::DrawNormalLook(Canvas* canvas, Color colour)
 {
-    // The dust flash, the reveal whitening and the upgrade offer's blink
-    // follow the building's effects and requests once those exist.
+    // A finished action flashes the building bright and swells it a little
+    // while its dust bursts; a bridge lies in the river and stays as it is.
+    const bool bridge = type == BuildingType::Bridge || type == BuildingType::BridgePendant ||
+                        type == BuildingType::BridgePendantWithoutShadow;
+    const bool flash = dustRunning && !bridge;
+    if (flash)
+    {
+        canvas->PushState();
+        const float r = dustElapsed / kDustFlashTime;
+        const uint8_t b = AlphaByte((1.0f - r) * 70.0f);
+        if (r < 0.3f)
+        {
+            const float s = 1.0f + 0.02f * (1.0f - r / 0.3f);
+            canvas->ScaleAround(s, s, rect.w / 2.0f, rect.h);
+        }
+        canvas->SetSecondaryColor(Color(b, b, b, 255));
+        canvas->SetColorMode(ColorModeAddSecondary);
+    }
+    // A place revealed by the script comes out of a white glare.
+    if (revealRunning)
+    {
+        canvas->PushState();
+        const float ratio = revealDuration > 0.0f ? revealClock / revealDuration : 1.0f;
+        const uint8_t b = AlphaByte(std::trunc((1.0f - std::clamp(ratio, 0.0f, 1.0f)) * 255.0f));
+        canvas->SetSecondaryColor(Color(b, b, b, 255));
+        canvas->SetColorMode(ColorModeAddSecondary);
+        colour = Color(colour, static_cast<uint8_t>(255 - b));
+    }
     DrawCentred(canvas, picture, colour);
+    if (revealRunning)
+        canvas->PopState();
+    DrawUpgradeOffer(canvas, colour);
     if (type == BuildingType::Bridge && isRuin)
         if (Bitmap* railing =
                 level->GetServices().GetImage("Images/Constructions/BridgePendant/Railing"))
@@ -449,7 +481,23 @@ void Building::DrawNormalLook(Canvas* canvas, Color colour)
             const float y = std::trunc((rect.h - static_cast<float>(picture->GetHeight())) / 2.0f);
             canvas->DrawImageColored(railing, colour, x + 84.0f, y + 42.0f);
         }
+    if (flash)
+        canvas->PopState();
     DrawCentred(canvas, framePicture, colour);
+}
+
+void Building::DrawUpgradeOffer(Canvas* canvas, Color colour)
+{
+    // The next look pulses over the current one while the pointer offers
+    // the upgrade.
+    if (!Balance::ShowPossibleUpgrading || blinkTime <= 0.0f)
+        return;
+    int request = 0;
+    GetNeededTask(request, nullptr);
+    if (request != BuildingRequest::Upgrade)
+        return;
+    const float pulse = (1.0f - (std::cos(kTwoPi * blinkTime) + 1.0f) / 2.0f) * 150.0f;
+    CrossFadeCentred(canvas, picture, nextLevelPicture, colour, pulse / 255.0f);
 }
 
 void Building::DrawFrontMarks(Canvas* canvas)

@@ -105,6 +105,8 @@ int HarvestIcon(int producedItem)
 }
 
 constexpr float kRevealTurnSpeed = 0.5f;
+// The balance's drop way that puts a building's piles on the grass only.
+constexpr int kBonusOnGrass = 1;
 
 } // namespace
 
@@ -274,7 +276,7 @@ void Building::SetIconButtonHovered(bool over)
 void Building::ChooseWantedIcon(bool over)
 {
     int code = 0;
-    const bool can = GetNeededTask(code, nullptr);
+    const bool can = GetNeededTask(code, draggedOver);
     if (code == 0)
         return;
     iconCode = code;
@@ -343,16 +345,16 @@ void Building::UpdateHover(float dt)
         lastPointer = IntPoint(-100, -100);
     }
 
-    // A carried-out request keeps its icon away until the pointer leaves.
-    // (A dropped pile on the building clears it too, once piles exist.)
-    if (!over)
+    // A carried-out request keeps its icon away until the pointer leaves or
+    // the building drops a pile.
+    if (!over || droppedPile != nullptr)
         actionRequested = false;
     iconShown = false;
     activityIconChosen = false;
 
-    // (A villager dragged over the building asks with itself as the
-    // candidate; that comes with the villagers.)
-    const bool asking = hoverArmed && !actionRequested && CanInteract();
+    // A villager dragged over the building asks with itself as the candidate.
+    const bool asking =
+        ((hoverArmed && !actionRequested) || draggedOver != nullptr) && CanInteract();
     if (asking)
         ChooseWantedIcon(over);
     const bool wantedShown = iconShown;
@@ -372,7 +374,8 @@ void Building::UpdateHover(float dt)
     const float appear = Balance::InfoAppearTime;
     if (asking)
     {
-        hoverTime = std::min(appear + 0.25f, hoverTime + dt);
+        if (draggedOver == nullptr)
+            hoverTime = std::min(appear + 0.25f, hoverTime + dt);
         infoTime = std::min(appear + 0.25f, infoTime + dt);
         if (hoverTime >= appear && !influenceShown)
             ShowInfluenceArea(isConstructionRequired ? GetAffectedBuildings(true)
@@ -431,14 +434,14 @@ void Building::UpdateHover(float dt)
 
 void Building::UpdateAttention(float dt)
 {
-    // (A dropped pile on the building (2) joins the marker with the
-    // collectables.) A villager's wish for the building calls for attention
-    // until the player has the building selected.
+    // A pile the building dropped on itself, or a villager's wish for the
+    // building until the player has it selected, calls for attention.
     int marker = 0;
-    if (wantedByWisher && !IsSelected())
-        marker = 1;
-    if (type == BuildingType::MainBuilding && level->GetItemBonuses().fireworksOwned &&
-        fireworksCooldown < 0.0f)
+    if (droppedPile != nullptr && Balance::bonusDropWay != kBonusOnGrass)
+        marker = 2;
+    else if ((wantedByWisher && !IsSelected()) ||
+             (type == BuildingType::MainBuilding && level->GetItemBonuses().fireworksOwned &&
+              fireworksCooldown < 0.0f))
         marker = 1;
     attentionMarker = marker;
     if (marker != 0)

@@ -23,9 +23,9 @@ constexpr float kPi = 3.14159265358979f;
 // The developer switch that outlines every building's rectangles.
 constexpr int kBuildingRectSwitch = 3;
 
-// The cell of "Images/Constructions/ActionIcons" for a request code; false
-// for codes that have no icon.
-bool IconCell(int code, bool small, int producedItem, int type, float& x, float& y)
+} // namespace
+
+bool GetActionIconCell(int code, bool small, int producedItem, int type, float& x, float& y)
 {
     struct Cell
     {
@@ -122,7 +122,20 @@ bool IconCell(int code, bool small, int producedItem, int type, float& x, float&
     return true;
 }
 
-} // namespace
+int GetSelectionPictureNumber(int type, int footprintWidth, int footprintHeight)
+{
+    // The cave and the bridges lie wider than their footprint.
+    if (type == BuildingType::Cave || type == BuildingType::Bridge ||
+        type == BuildingType::BridgePendant || type == BuildingType::BridgePendantWithoutShadow)
+        return 3;
+    if (footprintWidth == 2 && footprintHeight == 2)
+        return 2;
+    if (footprintWidth == 3 && (footprintHeight == 2 || footprintHeight == 3))
+        return 3;
+    if (footprintWidth == 4 && footprintHeight == 4)
+        return 4;
+    return 1;
+}
 
 using building_glow::AlphaByte;
 using building_glow::PopAlpha;
@@ -182,13 +195,10 @@ void DrawRadialProgress(Canvas* canvas, Material* picture, Color colour, float f
 
 bool Building::ShowsProgress() const
 {
-    // Busy with something other than its usual work (the production logic's
-    // IsOperational answers the same once it exists), or part way through.
-    const bool operational =
-        state == BuildingAction::Idle || state == BuildingAction::UpgradeByOwnWorkers ||
-        state == BuildingAction::ServeVisitors || state == BuildingAction::WheatFieldIdle ||
-        state == BuildingAction::Regrow;
-    return !operational || progress > 0.0f;
+    // Busy with something other than its usual work, part way through, or
+    // with people at work in a running action.
+    return !IsOperational() || progress > 0.0f ||
+           (state != BuildingAction::Idle && CountWorkers(false) > 0);
 }
 
 // ---- overlay
@@ -212,13 +222,14 @@ void Building::DrawOverlay(Canvas* canvas)
     if (attentionMarker == 2)
         if (Bitmap* mark = services.GetImage("Images/Constructions/Happiness1"))
             canvas->DrawImageColored(mark, base, 100.0f, 100.0f);
+    DrawHappinessHearts(canvas);
     // ---- dust
     DrawDust(canvas, base);
     if (state == BuildingAction::BeingRemoved)
         return;
+    DrawSleepIcon(canvas);
 
     bool pieShown = false;
-    // (Workers at work in a running action show it too, once they exist.)
     const bool pieWanted =
         ShowsProgress() && state != BuildingAction::UpgradeByOwnWorkers &&
         state != BuildingAction::Regrow &&
@@ -255,18 +266,24 @@ void Building::DrawOverlay(Canvas* canvas)
         pieShown = true;
     }
 
+    DrawStoppedMark(canvas);
     DrawActionIcon(canvas, pieShown);
 
     if (isOffMap && placementBlocked)
         if (Bitmap* icon = services.GetImage("Images/Constructions/IconCannotConstruct"))
             canvas->DrawImage(icon, std::trunc((rect.w - icon->GetWidth()) / 2.0f),
                               std::trunc((rect.h - icon->GetHeight()) / 2.0f));
+    DrawUnreachableWarning(canvas);
+    DrawDropMarker(canvas);
+    DrawHourglass(canvas);
 
     if (services.IsDeveloperSwitchOn(kBuildingRectSwitch))
     {
         canvas->DrawRect(Rect(0.0f, 0.0f, rect.w, rect.h), Color(255, 0, 0));
         canvas->DrawRect(interfaceRect, Color(0, 255, 0));
     }
+    DrawBonusCheckMark(canvas);
+    DrawResidentTips(canvas);
 }
 
 void Building::DrawActionIcon(Canvas* canvas, bool pieShown)
@@ -278,7 +295,7 @@ void Building::DrawActionIcon(Canvas* canvas, bool pieShown)
         return;
     float cx = 0.0f, cy = 0.0f;
     const bool small = footprintWidth == 1 && footprintHeight == 1;
-    if (!IconCell(iconCode, small, -1, type, cx, cy))
+    if (!GetActionIconCell(iconCode, small, GetProducedResource(), type, cx, cy))
         return;
     if (!iconEnabled)
         cy += 60.0f;
@@ -290,7 +307,7 @@ void Building::DrawActionIcon(Canvas* canvas, bool pieShown)
                                                Balance::ConstrProgressBarPixelOffset, 1.0f)
                               : ProgressCentre(Balance::ConstrAloneIconPercentOffset,
                                                Balance::ConstrAloneIconPixelOffset, 1.0f);
-    if (iconCode == 9 && !ShowsProgress())
+    if (iconCode == 9 && IsOperational())
         centre.y += 45.0f;
     uint8_t a = 255;
     float s = 1.0f;
@@ -317,17 +334,7 @@ void Building::DrawTopPass(Canvas* canvas)
     GameServices& services = level->GetServices();
     if (iconOverFade > 0.0f && fadeOutTime <= 0.0f)
     {
-        int number = 1;
-        if (footprintWidth == 2 && footprintHeight == 2)
-            number = 2;
-        else if ((footprintWidth == 3 && footprintHeight == 2) ||
-                 (footprintWidth == 3 && footprintHeight == 3))
-            number = 3;
-        else if (footprintWidth == 4 && footprintHeight == 4)
-            number = 4;
-        if (type == BuildingType::Lunapark || type == BuildingType::Bridge ||
-            type == BuildingType::BridgePendant || type == BuildingType::BridgePendantWithoutShadow)
-            number = 3;
+        const int number = GetSelectionPictureNumber(type, footprintWidth, footprintHeight);
         const bool refused = !iconEnabled && !iconEnabledCopy;
         const std::string name = std::string("Images/Constructions/Selection") +
                                  (refused ? "Red" : "Green") + std::to_string(number);

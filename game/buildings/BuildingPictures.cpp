@@ -286,9 +286,10 @@ void Building::OnMouseEnter()
         services.PlaySound("Sounds/BLD_Well");
     else if (standing && type == BuildingType::Windmill)
         services.PlaySound("Sounds/BLD_Windmill");
-    // A request would show the drag cursor; requests are asked for by the
-    // worker logic (GetNeededTask), which answers none until it exists.
-    services.SetCursor(kCursorOver);
+    // A request the building can have now shows the drag cursor.
+    int request = 0;
+    const bool can = GetNeededTask(request, nullptr);
+    services.SetCursor(can && IsInteractive() ? kCursorDrag : kCursorOver);
 }
 
 void Building::OnMouseLeave()

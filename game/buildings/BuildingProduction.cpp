@@ -120,6 +120,9 @@ bool Building::IsOperational() const
 void Building::SetActive(bool active)
 {
     isActive = active;
+    // An inactive building takes neither the hover tint nor the selection
+    // pulse: it does not look as if it answered the mouse.
+    noTint = !active;
     animTime = 0.0f;
     frameIndex = 0;
 }

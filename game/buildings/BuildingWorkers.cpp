@@ -144,6 +144,8 @@ void Building::ForgetVillager(LevelScreen& onLevel, Stovik* villager)
             building->RemoveFromQueue(villager);
             building->RemoveVisitor(villager);
             building->RemoveResident(villager);
+            if (building->GetDraggedOver() == villager)
+                building->SetDraggedOver(nullptr);
         }
 }
 

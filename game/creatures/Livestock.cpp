@@ -491,6 +491,7 @@ void Livestock::DragTo(float x, float y)
     {
         dropTarget->highlighted = false;
         dropTarget->marked = false;
+        dropTarget->SetDropMark(false, false);
     }
     dropTarget = nullptr;
     Creature::DragTo(x, y);
@@ -501,6 +502,8 @@ void Livestock::DragTo(float x, float y)
     {
         dropTarget->highlighted = true;
         dropTarget->marked = dropTarget == farm;
+        // Its own farm shows where the animal may be put back.
+        dropTarget->SetDropMark(dropTarget == farm, false);
     }
 }
 
@@ -510,6 +513,7 @@ bool Livestock::CanDropHere()
     {
         dropTarget->highlighted = false;
         dropTarget->marked = false;
+        dropTarget->SetDropMark(false, false);
         dropTarget = nullptr;
     }
     if (!Creature::CanDropHere())

@@ -1102,7 +1102,10 @@ bool Stovik::CanBeDragged()
 void Stovik::ClearDropHints()
 {
     if (dropHintBuilding != nullptr)
+    {
         dropHintBuilding->highlighted = false;
+        dropHintBuilding->SetDraggedOver(nullptr);
+    }
     dropHintBuilding = nullptr;
     dropHintCollectable = nullptr;
     dropHintCreature = nullptr;
@@ -1119,6 +1122,7 @@ void Stovik::DragTo(float x, float y)
     {
         dropHintBuilding = building;
         building->highlighted = true;
+        building->SetDraggedOver(this);
         int32_t task = 0;
         dropAllowed = building->GetNeededTask(task, this);
         return;

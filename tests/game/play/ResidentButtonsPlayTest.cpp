@@ -1,9 +1,10 @@
 // The resident buttons in the program a player starts: the forester hut of
 // the grown demo village, once the player has called a forester to it,
 // shows a button over it for each forester inside, and a click on one
-// sends that forester away.
+// sends that forester away; resting on one brings its tip.
 #include "PlayScript.h"
 
+#include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingActionButton.h"
 #include "game/creatures/Stovik.h"
@@ -56,6 +57,12 @@ TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
     const int y = static_cast<int>(-corner.y) + 20;
     game.MoveMouse(x, y);
     ASSERT_TRUE(game.RunUntil([&] { return forester.marked; }, 20));
+    // Resting on the button, the pointer brings its tip: a click sends the
+    // villager away.
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return button->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
+    game.Frames(2);
+    EXPECT_TRUE(game.MatchesPicture("resident_button_tip"));
     game.Click(x, y);
     game.Frames(2);
     EXPECT_FALSE(hut->GetMembers().Contains(&forester));

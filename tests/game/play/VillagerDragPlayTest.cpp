@@ -6,6 +6,7 @@
 #include "PlayScript.h"
 
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
@@ -81,9 +82,11 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     }
     game.Frames(10);
     // Carried over the site, the villager hangs under the hand and the site
-    // lights up.
+    // lights up and shows what the villager would do there: build it.
     EXPECT_TRUE(chief->IsCarrying());
     EXPECT_TRUE(site->highlighted);
+    EXPECT_EQ(site->GetIconCode(), BuildingRequest::Construct);
+    EXPECT_TRUE(site->IsIconEnabled());
     EXPECT_TRUE(game.MatchesPicture("villager_carried"));
 
     const int drops = level->GetVillagerDropCount();

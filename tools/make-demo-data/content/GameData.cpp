@@ -245,6 +245,8 @@ void WriteBalance(Context& context)
     // ---- Career: BerryHills. Firemen who come in time put a fire out in a few seconds of
     // the level, before the building has burnt down.
     value("PutOutFireCostTime", "12");
+    // A building that can be upgraded shows its next look pulsing under the pointer.
+    value("ShowPossibleUpgrading", "true");
 
     xml.Open("Constructions");
     for (const KindBalance& k : kKinds)

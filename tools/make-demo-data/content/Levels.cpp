@@ -223,6 +223,8 @@ constexpr LevelDesign kLevels[] = {
     {"Firebreak", "Fall", {165, 150, 80, 255}, {118, 100, 58, 255}, 14, 9, -1, 16, 9, ""},
     // ---- Building kinds: the kinds no other level shows, side by side.
     {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Building overlay: a hut's site that rocks wall in, which no villager can reach.
+    {"Islet", "Spring", {126, 168, 84, 255}, {86, 123, 61, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -567,7 +569,7 @@ void WriteGoals(XmlText& xml, const std::string& level)
                   {{"id", "house"}, {"kind", "House"}, {"how", "construct"}, {"count", "1"}});
     }
     // ---- Building effects: a stock the farms take long to fill, so that the level runs on.
-    else if (level == "Millstream")
+    else if (level == "Millstream" || level == "Islet")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
@@ -575,6 +577,7 @@ void WriteGoals(XmlText& xml, const std::string& level)
     else if (level == "Emberfield")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
+    }
     // ---- Random fires and building kinds: a stock nothing here fills, so that the level
     // runs on.
     else if (level == "Firebreak" || level == "Wonders")
@@ -780,6 +783,17 @@ void WriteLevel(Context& context, const LevelDesign& design)
             place(kind, "", c0 + spots[i][0], r0 + spots[i][1]);
             ++i;
         }
+    }
+    // ---- Building overlay: the walled-in site; its ring of rocks leaves it no walkable
+    // neighbour.
+    if (std::string(design.name) == "Islet")
+    {
+        place("Hut", "walledSite", c0 + 6, r0 - 7);
+        buildings.back().attributes.push_back({"isConstructionRequired", "true"});
+        const Placed& site = buildings.back();
+        for (int r = site.row - 1; r <= site.row + 2; ++r)
+            for (int c = site.column - 1; c <= site.column + 2; ++c)
+                layout.Mark(c, r, Blocked, layout.blocked);
     }
     // ---- Career: Storyteller: the site of the second hut.
     if (storyteller)
