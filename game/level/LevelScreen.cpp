@@ -14,6 +14,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/DraggableEntity.h"
@@ -398,6 +399,7 @@ void LevelScreen::OnUpdate(float dt)
     income = ComputeIncome();
     UpdateDayCycle(dt);
     UpdateGoals(dt);
+    UpdateLevelEnd();
     if (!scriptPaused)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)
