@@ -101,10 +101,10 @@ TEST(HiddenObjectPlay, EscapePAndPauseOpenTheGameMenuOverAnOpenScene)
         ASSERT_TRUE(game.RunUntil(
             [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; },
             300));
-        // Continue gives the scene back, still open.
+        // Continue gives the scene back, still open, once the menu has
+        // faded away.
         game.Click(kGameMenuContinue.x, kGameMenuContinue.y);
-        ASSERT_TRUE(game.RunUntil([&] { return !menu->IsShown(); }, 300));
+        ASSERT_TRUE(game.RunUntil([&] { return menu->GetParent() == nullptr; }, 300));
         EXPECT_EQ(game.App().GetActiveHiddenObjectScreen(), screen);
-        game.Frames(5);
     }
 }
