@@ -204,6 +204,7 @@ public:
     void PlaySound(Sound* sound) override;
     void PlayMusic(Music* music) override { PlayMusic(music, 1.0f); }
     void PlayMusic(Music* music, float fadeSeconds);
+    void FadeOutMusic(float seconds) override { PlayMusic(nullptr, seconds); }
     SoundChannel* CreateSoundChannel(const String& name) override;
     int GetMusicVolume() override { return musicVolume; }
     void SetMusicVolume(int volume) override;
@@ -324,8 +325,11 @@ public:
     uint32_t GetTextureBytes() override;
     // The award popup's and the trophies dialog's view of the application
     // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
-    // profile's items. The item bonuses are the running level's; the award
-    // host's pause keeps its default (nothing to pause).
+    // profile's items. The item bonuses are the running level's, and so is
+    // the pause an award holds while it is up (a hidden-object screen pauses
+    // itself while its level's popup is shown).
+    void PauseGame() override;
+    void ReleaseGame() override;
     void SetItemAcquired(int item) override;
     void ApplyItemBonuses() override;
     Animation* GetTrophiesAnimation() override;
@@ -480,14 +484,20 @@ private:
     int32_t ResolveLevelIndex(int32_t index, bool career);
     void SetLevelLoadTime();
     // The running level itself: made from its file (null, logged, when the
-    // file holds no level), restored from a save (not built yet: null, and
-    // the save is kept), saved, its load time and its figures.
+    // file holds no level), restored from a save (null when it cannot be:
+    // the save is then deleted), saved, its load time and its figures.
     std::unique_ptr<Widget> MakeLevelFromFile(const String& name);
+    // A game level is about to be made: the current profile's trophies are
+    // re-graded and the level's own trophy progress starts from 0.
+    void StartLevelTrophies();
     std::unique_ptr<Widget> RestoreLevelFromSave(const String& path);
     void WriteLevelSave(const String& path);
     void SetLevelLoadSeconds(float seconds);
     CompletedLevel GetCompletedLevel();
 
+    // The level an award popup blocked: only that one is given its updates
+    // back, never a level started while the popup was up.
+    LevelScreen* awardBlockedLevel = nullptr;
     String gameDataProblem; // what was wrong with the version settings
     bool gameDataRequired = false;
     void ReadVersionXml();

@@ -14,6 +14,7 @@
 #include "game/app/MyGameApp.h"
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/common/Balance.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
@@ -248,6 +249,8 @@ void MyGameApp::ReleaseLevel()
 {
     if (levelScreen == nullptr)
         return;
+    // A popup still up goes with its level and releases nothing later.
+    awardBlockedLevel = nullptr;
     if (globalMapScreen == nullptr || globalMapScreen->GetParent() == nullptr)
         FlushCaches();
     const bool wasMenuLevel = isMenuLevel;
@@ -398,9 +401,17 @@ void AddLevelInterface(LevelScreen& level)
 
 } // namespace
 
+void MyGameApp::StartLevelTrophies()
+{
+    PlayerProfile* profile = GetCurrentProfile();
+    if (profile != nullptr && !isMenuLevel)
+        profile->StartLevelTrophies(TrophyNeedTable);
+}
+
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
     const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
+    StartLevelTrophies();
     std::unique_ptr<LevelScreen> level;
     try
     {
@@ -439,6 +450,7 @@ std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
     const LevelStart start = MakeLevelStart(isMenuLevel ? GetLevelsDescription().menuLevel.name
                                                         : GetCurrentLevelDescription().name,
                                             isMenuLevel, GetCurrentLevelDescription());
+    StartLevelTrophies();
     std::unique_ptr<LevelScreen> level;
     try
     {
@@ -496,6 +508,29 @@ void MyGameApp::FinishRunningLevel()
     }
     WriteLevelStats("QUITGAME");
     SaveAndReleaseLevel();
+}
+
+void MyGameApp::PauseGame()
+{
+    // A second award while one is up keeps the one block.
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level == awardBlockedLevel)
+        return;
+    awardBlockedLevel = level;
+    level->BlockUpdates();
+}
+
+void MyGameApp::ReleaseGame()
+{
+    LevelScreen* level = awardBlockedLevel;
+    awardBlockedLevel = nullptr;
+    if (level == nullptr || level != GetRunningLevel())
+        return;
+    level->UnblockUpdates();
+    // The popup took the keys while it was up; the level's game-menu keys
+    // must work again once it goes.
+    if (!level->IsMenuLevel() && !level->IsGameMenuShown())
+        level->SetFocus();
 }
 
 void MyGameApp::ApplyItemBonuses()
@@ -559,6 +594,8 @@ void MyGameApp::OnLevelTransitionEnded(int32_t kind, bool completed)
     {
     case LevelScreen::TransitionRestart:
     {
+        if (PlayerProfile* profile = GetCurrentProfile())
+            profile->UndoLevelTrophyProgress();
         WriteLevelStats("RESTART");
         if (completed)
             OnLevelCompleted(true, false);

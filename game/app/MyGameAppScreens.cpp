@@ -1,8 +1,5 @@
 // The application's side of the loading, waiting and main-menu screens, of the
-// developer hotkeys and of the player profiles. What only parts of a level
-// that are not built yet could do (its heads-up display, villagers, goals,
-// statistics) is reported plainly (false, nothing, or a logged warning), never
-// pretended.
+// developer hotkeys and of the player profiles.
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
@@ -20,6 +17,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/AwardPopup.h"
 #include "game/ui/MessageDialog.h"
 
 #include <cerrno>
@@ -35,7 +33,7 @@ void LogNoLevel(const char* action)
 
 void LogNoWorldMap(const char* action)
 {
-    LogPrintf("warning: %s: the world map is not part of this build yet\n", action);
+    LogPrintf("warning: %s: the world map has not been made\n", action);
 }
 
 } // namespace
@@ -252,8 +250,14 @@ bool MyGameApp::IsLevelWon()
 
 void MyGameApp::ShowTrophyAward(int type, bool gold)
 {
-    LogPrintf("warning: trophy %i (%s) not shown: levels are not part of this build yet\n", type,
-              gold ? "gold" : "silver");
+    LevelScreen* level = GetRunningLevel();
+    if (level == nullptr || level->GetAwardPopup() == nullptr)
+    {
+        LogPrintf("warning: trophy %i (%s) not shown: no level runs\n", type,
+                  gold ? "gold" : "silver");
+        return;
+    }
+    level->GetAwardPopup()->ShowTrophy(type, gold);
 }
 
 void MyGameApp::ShowExpertTrophyOnMap()

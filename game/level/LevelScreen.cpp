@@ -16,6 +16,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/DraggableEntity.h"
@@ -405,6 +406,7 @@ void LevelScreen::OnUpdate(float dt)
     income = ComputeIncome();
     UpdateDayCycle(dt);
     UpdateGoals(dt);
+    UpdateLevelEnd();
     if (!scriptPaused)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)

@@ -60,6 +60,7 @@ class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
 class Npc;
+class ParticleEmitter;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -539,6 +540,13 @@ public:
     // The goals are all met: raises the level-end loop and shows the
     // level-end screen, with the credits on the career's ending level.
     void ShowLevelEndScreen();
+    // The won level's show has begun: the play stopped, the villagers
+    // celebrate, the flowers fall and the fireworks burst until the level
+    // screen closes.
+    bool IsLevelEndStarted() const { return levelEndStarted; }
+    Widget* GetFallingSprites() const { return fallingSprites.get(); }
+    static constexpr int LevelEndFireworkCount = 5;
+    ParticleEmitter* GetLevelEndFirework(int i) const;
     Widget* GetGameMenu() const { return gameMenu.get(); }
     Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
 
@@ -1032,4 +1040,18 @@ private:
     void FinishZoomIn();
     HiddenObjectBuilding* zoomBuilding = nullptr;
     bool zooming = false;
+
+    // ---- Level won (game/level/LevelScreenFlow.cpp): once every goal is met,
+    // each frame until it has begun, the level's end: the play stops so
+    // that the score the profile records is the one the end screen shows.
+    void UpdateLevelEnd();
+    bool IsLevelEndDue() const;
+    void FinishBuildingsForLevelEnd();
+    void StartLevelEndShow();
+    void DetachLevelEndShow();
+    bool levelEndStarted = false;
+    // Declared last, so gone first: the fireworks leave the tick list and
+    // the overlay the border drawers while the level is still whole.
+    std::unique_ptr<Widget> fallingSprites;
+    std::array<std::unique_ptr<ParticleEmitter>, LevelEndFireworkCount> levelEndFireworks;
 };

@@ -2,9 +2,16 @@
 // showing and hiding its widgets, the screen transitions and what happens
 // when their fades end, the keys the level answers and the ground clicks.
 #include "framework/core/Log.h"
+#include "framework/core/Random.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/buildings/Building.h"
+#include "game/buildings/BuildingAction.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/FallingSpritesOverlay.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
@@ -126,6 +133,7 @@ void LevelScreen::OnShow()
 
 void LevelScreen::OnHide()
 {
+    DetachLevelEndShow();
     Detach(backgroundLayer.get());
     Detach(hintOverlay.get());
     Detach(proxyLayer.get());
@@ -224,7 +232,10 @@ void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
 
 void LevelScreen::OnKeyDown(int key)
 {
-    if (menuLevel || IsFadeRunning() || AreUpdatesBlocked())
+    // A hidden-object scene blocks the level, yet its player may still open
+    // the game menu from the keyboard.
+    const bool sceneOpen = services.GetActiveHiddenObjectScreen() != nullptr;
+    if ((menuLevel || IsFadeRunning() || AreUpdatesBlocked()) && !sceneOpen)
         return;
     if (key != KeyPause && key != KeyEscape && key != KeyP)
         return;
@@ -319,4 +330,107 @@ void LevelScreen::ShowLevelEndScreen()
         creditsDialog = std::make_unique<CreditsDialog>(services, *creditsHost);
     screen->SetCreditsDialog(static_cast<CreditsDialog*>(creditsDialog.get()));
     screen->Show(creditsDialog != nullptr);
+}
+
+// ---- Level won
+
+ParticleEmitter* LevelScreen::GetLevelEndFirework(int i) const
+{
+    if (i < 0 || i >= LevelEndFireworkCount)
+        return nullptr;
+    return levelEndFireworks[static_cast<size_t>(i)].get();
+}
+
+bool LevelScreen::IsLevelEndDue() const
+{
+    if (!levelCompleted || levelEndStarted)
+        return false;
+    // The ending's credits come once; an ordinary level's end waits for a
+    // level-end screen that is not up yet.
+    if (IsGameEndLevel())
+        return creditsDialog == nullptr;
+    return levelEndScreen != nullptr && levelEndScreen->GetParent() == nullptr;
+}
+
+void LevelScreen::UpdateLevelEnd()
+{
+    if (!IsLevelEndDue())
+        return;
+    levelEndStarted = true;
+    FinishBuildingsForLevelEnd();
+    // The clocks, pay days, random fires and the day cycle stop here, so
+    // the score the profile records on leaving is the one the box shows.
+    PauseGame(false);
+    for (Stovik* villager : std::vector<Stovik*>(villagers))
+        villager->SetTask(StovikTask::Celebrate, nullptr);
+    ShowLevelEndScreen();
+    constexpr float kMusicFadeSeconds = 3.0f;
+    services.FadeOutMusic(kMusicFadeSeconds);
+    constexpr int kExpertTrophy = 11;
+    if (expertTime >= playedTime)
+        services.AddTrophyProgress(kExpertTrophy, 1);
+    StartLevelEndShow();
+}
+
+void LevelScreen::FinishBuildingsForLevelEnd()
+{
+    // Finishing an action may add or take away buildings: the walk is over
+    // the list as it stood.
+    for (GridBuilding* gridBuilding : std::vector<GridBuilding*>(buildings))
+    {
+        auto* building = dynamic_cast<Building*>(gridBuilding);
+        if (building == nullptr)
+            continue;
+        building->HideInfo();
+        // What runs ends at once, and every fire is put out.
+        if (!building->IsOperational())
+            building->OnEvent(building->GetState());
+        // A fire the stock cannot pay to put out is left as it is: finishing
+        // an action that never started would apply another one's result.
+        if (building->IsBurning() && building->StartAction(BuildingAction::PutOutFire, false))
+            building->OnEvent(building->GetState());
+    }
+}
+
+void LevelScreen::StartLevelEndShow()
+{
+    if (proxyLayer == nullptr)
+        return;
+    const int w = services.GetScreenWidth();
+    const int h = services.GetScreenHeight();
+    // Past the expert time the screen only dims: the flowers are the
+    // expert's reward.
+    auto overlay = std::make_unique<FallingSpritesOverlay>(services, expertTime < playedTime);
+    overlay->SetRect(Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
+    fallingSprites = std::move(overlay);
+    proxyLayer->AddChild(fallingSprites.get());
+    constexpr int kFireworkPreset = 4;
+    for (int i = 0; i < LevelEndFireworkCount; ++i)
+    {
+        std::unique_ptr<ParticleEmitter>& firework = levelEndFireworks[static_cast<size_t>(i)];
+        if (firework != nullptr)
+            continue;
+        firework = std::make_unique<ParticleEmitter>(services, *this, kFireworkPreset);
+        proxyLayer->AddChild(firework.get());
+        firework->SetPosition(
+            static_cast<float>(static_cast<int>(RandomFloat(100.0f, static_cast<float>(w - 100)))),
+            static_cast<float>(static_cast<int>(RandomFloat(100.0f, static_cast<float>(h - 100)))));
+        firework->Start();
+        // The bursts begin one after another.
+        firework->SetElapsed(-RandomFloat(0.2f, 1.5f) * static_cast<float>(i));
+        int rgb[3] = {100 + RandomInt(150), 100 + RandomInt(150), 100 + RandomInt(150)};
+        rgb[RandomInt(3)] = 0;
+        if (RandomInt(3) == 0)
+            rgb[RandomInt(3)] = 0;
+        firework->SetColor(Color(rgb[0], rgb[1], rgb[2], 255));
+        // Bursts for ever, 0.05 to 0.1 s apart.
+        firework->SetRepeat(100, 0.1f);
+    }
+}
+
+void LevelScreen::DetachLevelEndShow()
+{
+    Detach(fallingSprites.get());
+    for (std::unique_ptr<ParticleEmitter>& firework : levelEndFireworks)
+        Detach(firework.get());
 }

@@ -117,6 +117,11 @@ public:
         Add(std::string("music ") + (music != nullptr ? "on" : "(none)"));
         playingMusic = music;
     }
+    void FadeOutMusic(float seconds) override
+    {
+        Add("music (none) fade " + std::to_string(seconds));
+        playingMusic = nullptr;
+    }
     SoundChannel* CreateSoundChannel(const String& name) override
     {
         Add(std::string("channel ") + name.c_str());

@@ -413,6 +413,39 @@ void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& tr
         listener.ShowTrophyAward(type, grade > 1);
 }
 
+void PlayerProfile::RegradeTrophies(const Array<int32_t>& counters, Array<int32_t>& grades,
+                                    const Array<int>& trophyNeedTable)
+{
+    const int types = std::min({counters.GetCount(), grades.GetCount(), TrophyTypeCount});
+    for (int t = 0; t < types; ++t)
+    {
+        if (t + TrophyTypeCount < trophyNeedTable.GetCount() &&
+            counters[t] >= trophyNeedTable[t + TrophyTypeCount])
+            grades[t] = 2;
+        else if (t < trophyNeedTable.GetCount() && counters[t] >= trophyNeedTable[t])
+            grades[t] = 1;
+    }
+    if (types > AlwaysReportedTrophyType)
+        grades[AlwaysReportedTrophyType] = std::min(counters[AlwaysReportedTrophyType], 2);
+}
+
+void PlayerProfile::StartLevelTrophies(const Array<int>& trophyNeedTable)
+{
+    if (trophyGrades.GetCount() < TrophyTypeCount)
+        trophyGrades.SetSize(TrophyTypeCount);
+    RegradeTrophies(trophies, trophyGrades, trophyNeedTable);
+    levelTrophyCounters.SetSize(TrophyTypeCount);
+    for (int t = 0; t < TrophyTypeCount; ++t)
+        levelTrophyCounters[t] = 0;
+}
+
+void PlayerProfile::UndoLevelTrophyProgress()
+{
+    const int types = std::min(trophies.GetCount(), levelTrophyCounters.GetCount());
+    for (int t = 0; t < types; ++t)
+        trophies[t] -= levelTrophyCounters[t];
+}
+
 ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels)
 {
     ProfileLevelNames names;

@@ -28,10 +28,8 @@ struct ProfileLevelNames
 // The names of the levels list as the profiles see them.
 ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels);
 
-// The running level's side of trophy progress: whether it has been won and
-// where its awards are shown. Only asked while a level runs
-// (GameServices::IsLevelRunning); the defaults are what the application gives
-// while levels are not part of the build.
+// Where the awards of trophy progress are shown. Only told while a level runs
+// (GameServices::IsLevelRunning); the defaults show nothing.
 class TrophyAwardListener
 {
 public:
@@ -85,6 +83,16 @@ public:
     // `type` + 12) is reached and, while a level runs, tells the listener.
     void AddTrophyProgress(int type, int amount, const Array<int>& trophyNeedTable,
                            bool levelRunning, bool levelWon, TrophyAwardListener& listener);
+    // The grades the counters have earned by the table: gold, else silver,
+    // and never lowered; the people trophy's grade is its counter, at most 2.
+    static void RegradeTrophies(const Array<int32_t>& counters, Array<int32_t>& grades,
+                                const Array<int>& trophyNeedTable);
+    // A game level is made: the grades follow the counters and the level's
+    // own progress starts from 0.
+    void StartLevelTrophies(const Array<int>& trophyNeedTable);
+    // A restarted level takes back the progress it made, so that playing a
+    // level again cannot count it twice.
+    void UndoLevelTrophyProgress();
 
     WString name;
     uint32_t uid = 0;

@@ -95,6 +95,8 @@ public:
     virtual void PlaySound(Sound* sound) = 0;
     // Switches to the music with the usual fade.
     virtual void PlayMusic(Music* music) = 0;
+    // The music fades out to silence over the seconds given.
+    virtual void FadeOutMusic(float seconds) = 0;
     // A new channel of a common sound, owned by the caller; null without audio.
     virtual SoundChannel* CreateSoundChannel(const String& name) = 0;
 

@@ -10,6 +10,7 @@
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/career/PlayerProfile.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
@@ -318,16 +319,7 @@ void GlobalMapScreen::HidePinRing()
 void GlobalMapScreen::RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
                                             const Array<int>& needTable)
 {
-    const int types = std::min(counters.GetCount(), grades.GetCount());
-    for (int t = 0; t < 12 && t < types; ++t)
-    {
-        if (t + 12 < needTable.GetCount() && counters[t] >= needTable[t + 12])
-            grades[t] = 2;
-        else if (t < needTable.GetCount() && counters[t] >= needTable[t])
-            grades[t] = 1;
-    }
-    if (types > 5)
-        grades[5] = counters[5] < 2 ? counters[5] : 2;
+    PlayerProfile::RegradeTrophies(counters, grades, needTable);
 }
 
 void GlobalMapScreen::OnShow()

@@ -47,8 +47,6 @@ void LevelScreen::UpdateGoals(float dt)
     {
         levelCompleted = true;
         LogPrintf("Level '%s' is complete: every goal is met\n", levelName);
-        // ---- Game menu and level end
-        ShowLevelEndScreen();
     }
 }
 

@@ -1,7 +1,8 @@
 // The career's third level, in the rainy hills: a hut is on fire and its
 // firemen must come before it burns down, two gatherers pick the berry
-// bushes, the chest is opened and the wood by the road fetched, and the
-// wreck of the airship that came down in the hills is searched.
+// bushes, the chest is opened (the player's first: its trophy is awarded)
+// and the wood by the road fetched, and the wreck of the airship that came
+// down in the hills is searched.
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
@@ -39,6 +40,10 @@ testing::AssertionResult WinBerryHills(PlayDriver& game, LevelScreen& level)
             return testing::AssertionFailure() << "a berry bush was not picked";
     ClickOn(game, *chest);
     game.RunUntil([&] { return chest->GetChestState() != ChestState::Idle; }, 40);
+    // The first chest earns the chest trophy: its award stops the level
+    // until the player clicks it away.
+    if (testing::AssertionResult award = AcceptTrophyInLevel(game, level); !award)
+        return award;
     ClickOn(game, *wood);
     // While the villagers are at work the player searches the wreck; the
     // level waits while its scene is shown.

@@ -25,6 +25,8 @@ class Collectable;
 class HiddenObjectBuilding;
 class LevelScreen;
 
+class AwardPopup;
+
 namespace career
 {
 
@@ -76,11 +78,23 @@ bool WaitForTheMap(PlayDriver& game);
 // and its story lines are clicked away; when a career level is already on
 // its way (after the intro) it is only waited for. The level once the map's
 // zoom into it is over and it takes the pointer, or null.
-LevelScreen* PlayNextLevelFromMap(PlayDriver& game);
+// A trophy the map awards on its way (the expert trophy) is clicked away
+// first and counted in `awardsSeen` when one is given.
+LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen = nullptr);
+
+// An award popup that is up: waited for until a click takes it, clicked
+// away and waited for until it has left; false when it never goes.
+bool AcceptAward(PlayDriver& game, AwardPopup& popup);
+
+// The level's own award popup has come up with a trophy and was clicked
+// away; a failure when none came within `frames`.
+testing::AssertionResult AcceptTrophyInLevel(PlayDriver& game, LevelScreen& level, int frames = 60);
 
 // A completed level's end: waits for the level-end screen to take clicks
 // and presses its Next. True once the next thing is up: the world map, or
-// another level (the ending after the last career level).
+// another level (the ending after the last career level). False too when
+// the won level's show is not on: the play still running behind the box,
+// or the flowers' overlay or a firework not over the level.
 bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level);
 
 // ---- What the plays of the levels share.

@@ -6,6 +6,7 @@
 // Play, to the ending, its credits and the map with every level completed.
 #include "CareerLevels.h"
 
+#include "game/app/career/PlayerProfile.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
@@ -21,6 +22,9 @@ using career::kCareerLevels;
 
 namespace
 {
+
+constexpr int kChestTrophy = 10;
+constexpr int kExpertTrophy = 11;
 
 // The credits' Ok button, in the middle of its caption.
 constexpr Spot kCreditsOk{440 + 72, 602 + 20};
@@ -90,10 +94,11 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     PlayDriver game;
     ASSERT_TRUE(career::StartNewCareer(game));
 
+    int mapAwards = 0;
     for (const career::CareerLevel& step : kCareerLevels)
     {
         SCOPED_TRACE(step.name);
-        LevelScreen* level = career::PlayNextLevelFromMap(game);
+        LevelScreen* level = career::PlayNextLevelFromMap(game, &mapAwards);
         ASSERT_NE(level, nullptr) << "the map did not start " << step.name;
         ASSERT_STREQ(level->GetLevelName().c_str(), step.name);
         ASSERT_TRUE(step.win(game, *level));
@@ -130,5 +135,15 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
         << profiles;
     for (const career::CareerLevel& step : kCareerLevels)
         EXPECT_GT(career::RecordedScore(profiles, step.name), 0) << step.name << "\n" << profiles;
+    // Every level was won within its expert time: the map awarded the
+    // expert trophy in silver, then in gold. The one chest opened on the way
+    // earned the chest trophy's silver.
+    EXPECT_EQ(mapAwards, 2);
+    const PlayerProfile* ann = game.App().GetCurrentProfile();
+    ASSERT_NE(ann, nullptr);
+    EXPECT_GE(ann->trophies[kExpertTrophy], career::kCareerLevelCount);
+    EXPECT_EQ(ann->trophyGrades[kExpertTrophy], 2);
+    EXPECT_EQ(ann->trophies[kChestTrophy], 1);
+    EXPECT_EQ(ann->trophyGrades[kChestTrophy], 1);
     EXPECT_TRUE(career::LogIsClean(game));
 }

@@ -6,6 +6,7 @@
 
 #include "framework/core/TextConversion.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
@@ -13,10 +14,12 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/ui/AwardPopup.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -127,15 +130,62 @@ bool WaitForTheMap(PlayDriver& game)
     return game.RunUntil([&] { return MapSpeaks(game) || MapSettled(game); }, 2000);
 }
 
-LevelScreen* PlayNextLevelFromMap(PlayDriver& game)
+bool AcceptAward(PlayDriver& game, AwardPopup& popup)
+{
+    if (!popup.IsShown())
+        return false;
+    // A click takes the popup once it has hung for the shortest time.
+    const float clickable = Balance::DialogNewItemMaxHangTime - Balance::DialogNewItemMinHangTime;
+    if (!game.RunUntil([&] { return popup.GetFade() == 1.0f && popup.GetHang() <= clickable; },
+                       300))
+        return false;
+    const Rect box = popup.GetBox();
+    game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    return game.RunUntil([&] { return !popup.IsShown(); }, 120);
+}
+
+testing::AssertionResult AcceptTrophyInLevel(PlayDriver& game, LevelScreen& level, int frames)
+{
+    AwardPopup* popup = level.GetAwardPopup();
+    if (popup == nullptr || !game.RunUntil([&] { return popup->IsShown(); }, frames))
+        return testing::AssertionFailure()
+               << "no award came up in " << level.GetLevelName().c_str();
+    if (!popup->IsTrophy())
+        return testing::AssertionFailure() << "the award is no trophy";
+    if (!AcceptAward(game, *popup))
+        return testing::AssertionFailure() << "the trophy award was not clicked away";
+    return testing::AssertionSuccess();
+}
+
+namespace
+{
+
+// The map's award, when it has one up: clicked away and counted.
+bool AcceptMapAward(PlayDriver& game, int* awardsSeen)
+{
+    GlobalMapScreen* map = ShownMap(game);
+    if (map == nullptr || !map->GetAwardPopup().IsShown())
+        return true;
+    if (awardsSeen != nullptr)
+        ++*awardsSeen;
+    return AcceptAward(game, map->GetAwardPopup());
+}
+
+} // namespace
+
+LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen)
 {
     if (!PlayedLevelAsked(game))
     {
         // The map's story lines are read and clicked away as a player does;
-        // the next pin opens after them.
+        // the next pin opens after them. An award the map gives comes over
+        // them and is clicked away first.
         for (int line = 0; line < 20; ++line)
         {
             if (!WaitForTheMap(game))
+                return nullptr;
+            game.Frames(2);
+            if (!AcceptMapAward(game, awardsSeen))
                 return nullptr;
             if (!MapSpeaks(game))
                 break;
@@ -144,6 +194,9 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game)
             game.Frames(30);
         }
         if (!game.RunUntil([&] { return MapSettled(game) && !MapSpeaks(game); }, 2000))
+            return nullptr;
+        game.Frames(2);
+        if (!AcceptMapAward(game, awardsSeen))
             return nullptr;
         // A Play that comes while the map still answers something else is
         // given again.
@@ -171,6 +224,14 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
     if (!game.RunUntil(
             [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
         return false;
+    // The won level's show runs over the stopped play until the level goes.
+    if (!level.IsLevelEndStarted() || !level.IsGamePaused() ||
+        level.GetFallingSprites() == nullptr || level.GetFallingSprites()->GetParent() == nullptr)
+        return false;
+    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+        if (level.GetLevelEndFirework(i) == nullptr || !level.GetLevelEndFirework(i)->IsActive() ||
+            level.GetLevelEndFirework(i)->GetParent() == nullptr)
+            return false;
     // The level is gone once Next has been taken: only its name is kept.
     const String left = level.GetLevelName();
     game.Click(play::kLevelEndNext.x, play::kLevelEndNext.y);
@@ -333,9 +394,9 @@ bool MapShown(PlayDriver& game)
 
 std::vector<std::string> TroubleLines(const PlayDriver& game)
 {
-    static const char* const kPieces[] = {"error",     "missing", "not found", "failed",
-                                          "can't",     "cannot",  "could not", "unknown localized",
-                                          "no picture"};
+    static const char* const kPieces[] = {
+        "error",  "missing",   "not found",         "failed",     "can't",
+        "cannot", "could not", "unknown localized", "no picture", "not shown"};
     const auto lower = [](std::string text)
     {
         std::transform(text.begin(), text.end(), text.begin(),

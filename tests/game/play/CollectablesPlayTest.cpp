@@ -1,13 +1,15 @@
 // The collectables of a career level in the program a player starts: the
 // first camp shows its piles and its chest; the gold vein drops nothing until
 // the player's first click on something in the level, then drops its gold;
-// the clicked chest opens and spills its gold beside it.
+// the clicked chest earns the chest trophy, opens and spills its gold beside it.
 #include "PlayScript.h"
 
+#include "game/app/common/Balance.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/AwardPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,14 @@ TEST(CollectablesPlay, TheCampShowsItsPilesAndChestAndTheVeinDropsAfterTheFirstC
     EXPECT_EQ(chest->GetChestState(), ChestState::Idle);
     const Rect box = chest->GetRect();
     game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    // The player's first chest earns the chest trophy: its award holds the
+    // level until it is clicked away.
+    AwardPopup* award = level->GetAwardPopup();
+    ASSERT_TRUE(game.RunUntil([&] { return award->IsShown(); }, 5));
+    const float clickable = Balance::DialogNewItemMaxHangTime - Balance::DialogNewItemMinHangTime;
+    ASSERT_TRUE(game.RunUntil([&] { return award->GetHang() <= clickable; }, 200));
+    game.Click(512, 400);
+    ASSERT_TRUE(game.RunUntil([&] { return !award->IsShown(); }, 60));
     EXPECT_TRUE(game.RunUntil([&] { return GoldOn(vein->GetSquare()) == 10; }, 300));
     // The chest spilled its 15 gold on a square beside it and fades away.
     EXPECT_TRUE(game.RunUntil([&] { return chest->IsCollected(); }, 100));

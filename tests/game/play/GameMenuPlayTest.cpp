@@ -5,6 +5,9 @@
 #include "PlayScript.h"
 
 #include "game/app/widgets/ImageButton.h"
+#include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -27,6 +31,15 @@ GameMenuDialog* MenuOf(LevelScreen* level)
 LevelEndScreen* LevelEndOf(LevelScreen* level)
 {
     return dynamic_cast<LevelEndScreen*>(level->GetLevelEndScreen());
+}
+
+// The level's stock of every resource.
+std::vector<int> Stock(const LevelScreen& level)
+{
+    std::vector<int> stock;
+    for (int id = 0; id < LevelScreen::ResourceSlotCount; ++id)
+        stock.push_back(level.GetResourceAmount(id));
+    return stock;
 }
 
 } // namespace
@@ -73,10 +86,27 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     EXPECT_TRUE(level->IsLevelCompleted());
     EXPECT_EQ(level->GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 1);
     EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());
+    // The play stops behind the box: the villagers celebrate, and neither
+    // the clocks nor the pay days nor the stock move any more.
+    EXPECT_TRUE(level->IsGamePaused());
+    ASSERT_FALSE(level->GetVillagers().empty());
+    for (const Stovik* villager : level->GetVillagers())
+        EXPECT_EQ(villager->GetTopCommand().task, StovikTask::Celebrate);
+    const float played = level->GetPlayedTime();
+    const int days = level->GetDayCount();
+    const std::vector<int> stock = Stock(*level);
     ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 1500));
-    // The score lines count up and the expert star lands.
+    // The score lines count up and the expert star lands; the flowers fall
+    // and the fireworks burst over the level.
     game.Frames(450);
+    EXPECT_EQ(level->GetPlayedTime(), played);
+    EXPECT_EQ(level->GetDayCount(), days);
+    EXPECT_EQ(Stock(*level), stock);
+    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+        EXPECT_TRUE(level->GetLevelEndFirework(i)->IsActive()) << i;
+    EXPECT_TRUE(Shown(level->GetFallingSprites()));
     EXPECT_TRUE(game.MatchesPicture("level_end"));
+    const int shownScore = screen->GetScore(LevelEndScreen::PartTotal);
 
     game.Click(kLevelEndNext.x, kLevelEndNext.y);
     game.Frames(1);
@@ -89,7 +119,12 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
         500));
     // Completed in its expert time, in the first career level's place: its
     // record is Ann's first level's now, with the new score.
+    // The score recorded is the one the box showed.
     const std::string profiles = game.ReadUserFile("profiles.xml");
+    EXPECT_NE(
+        profiles.find("scores=\"" + std::to_string(shownScore) + "\" isExpertResult=\"true\""),
+        std::string::npos)
+        << profiles;
     EXPECT_NE(profiles.find("scores=\"6070\" isExpertResult=\"true\""), std::string::npos)
         << profiles;
     for (const std::string& line : game.LogLines())

@@ -1,7 +1,8 @@
 // A hidden-object scene in the program a player starts: a developer's
 // "-scene" opens one over the "-level" level; clicking the listed objects
 // finds them, the hint points at one, finding all wins, and the next click
-// returns to the level with the rewards in its stock.
+// returns to the level with the rewards in its stock. The game menu's keys
+// work in a scene as in the level.
 #include "HiddenObjectSteps.h"
 #include "PlayScript.h"
 
@@ -10,6 +11,8 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/GameMenuDialog.h"
+#include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +75,36 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
     EXPECT_GT(level->GetResourceAmount(ItemType::Gold), gold);
     EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+}
+
+TEST(HiddenObjectPlay, EscapePAndPauseOpenTheGameMenuOverAnOpenScene)
+{
+    PlayDriver game("-level FirstCamp -scene Lunapark");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    HiddenObjectScreen* screen = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            screen = game.App().GetActiveHiddenObjectScreen();
+            return screen != nullptr;
+        },
+        500));
+    ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
+    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetGameMenu());
+    ASSERT_NE(menu, nullptr);
+    for (int key : {platform::Key::Escape, platform::Key::P, platform::Key::Pause})
+    {
+        SCOPED_TRACE(key);
+        ASSERT_FALSE(menu->IsShown());
+        game.PressKey(key);
+        ASSERT_TRUE(game.RunUntil(
+            [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; },
+            300));
+        // Continue gives the scene back, still open, once the menu has
+        // faded away.
+        game.Click(kGameMenuContinue.x, kGameMenuContinue.y);
+        ASSERT_TRUE(game.RunUntil([&] { return menu->GetParent() == nullptr; }, 300));
+        EXPECT_EQ(game.App().GetActiveHiddenObjectScreen(), screen);
+    }
 }

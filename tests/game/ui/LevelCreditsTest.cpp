@@ -1,8 +1,12 @@
 // The credits at the end of the career: the ending level makes its credits
 // dialog when it is won, the level-end caption hands over to it instead of
-// the box, and its Ok ends the level through the application.
+// the box, and its Ok ends the level through the application. And the show
+// every won level puts on over itself.
 #include "DialogsTestSupport.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/decor/FallingSpritesOverlay.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
@@ -90,3 +94,66 @@ TEST_F(WonLevelFixture, TheCreditsLeaveTheTreeWithTheLevel)
 }
 
 } // namespace
+
+// Within the expert time the player earns the expert trophy; past it the
+// show only dims the screen. Either way the play stops at once (the score
+// must not move behind the box), the music fades out over three seconds and
+// five fireworks burst over the level until it leaves the screen.
+struct WonShowCase
+{
+    const char* name;
+    float expertTime;
+    int expertTrophies;
+};
+
+class WonLevelShow : public WonLevelFixture, public testing::WithParamInterface<WonShowCase>
+{
+};
+
+TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLeaves)
+{
+    level.SetExpertTime(GetParam().expertTime);
+    Start(false);
+    ASSERT_TRUE(level.IsLevelEndStarted());
+    EXPECT_TRUE(level.IsGamePaused());
+    EXPECT_EQ(Only(rig.log, "music").size(), 1u);
+    EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
+    EXPECT_EQ(static_cast<int>(Only(rig.log, "trophy 11 1").size()), GetParam().expertTrophies);
+
+    auto* overlay = dynamic_cast<FallingSpritesOverlay*>(level.GetFallingSprites());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetParent(), level.GetProxyLayer());
+    const float playedAtTheEnd = level.GetPlayedTime();
+    rig.Run(2.0f);
+    EXPECT_EQ(overlay->GetDim(), 1.0f);
+    EXPECT_EQ(level.GetPlayedTime(), playedAtTheEnd);
+    int bursting = 0;
+    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+    {
+        ParticleEmitter* firework = level.GetLevelEndFirework(i);
+        ASSERT_NE(firework, nullptr);
+        EXPECT_EQ(firework->GetParent(), level.GetProxyLayer());
+        EXPECT_TRUE(firework->IsActive());
+        EXPECT_TRUE(firework->IsRegistered());
+        EXPECT_EQ(firework->GetKind(), 4);
+        if (firework->GetSystem().clock > 0.0f)
+            ++bursting;
+    }
+    EXPECT_GE(bursting, 1);
+    // The show runs once: later frames start no second one.
+    EXPECT_EQ(Only(rig.log, "music (none)").size(), 1u);
+
+    rig.Manager().RemoveChild(&level);
+    EXPECT_EQ(overlay->GetParent(), nullptr);
+    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+    {
+        EXPECT_EQ(level.GetLevelEndFirework(i)->GetParent(), nullptr);
+        EXPECT_FALSE(level.GetLevelEndFirework(i)->IsRegistered());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Expert, WonLevelShow,
+                         testing::Values(WonShowCase{"WithinTheExpertTime", 600.0f, 1},
+                                         WonShowCase{"PastTheExpertTime", -1.0f, 0}),
+                         [](const testing::TestParamInfo<WonShowCase>& info)
+                         { return std::string(info.param.name); });

@@ -225,7 +225,7 @@ void WriteBalance(Context& context)
         {"TrophAxeNeed", "50,150"},      {"TrophyStovikNeed", "20,60"},
         {"TrophyEnemyNeed", "10,40"},    {"TrophyDecorNeed", "15,45"},
         {"TrophyFoodNeed", "500,2000"},  {"TrophyBucketNeed", "10,30"},
-        {"TrophyChestNeed", "5,20"},     {"TrophyExpertNeed", "3,6"},
+        {"TrophyChestNeed", "1,3"},      {"TrophyExpertNeed", "3,6"},
     };
     for (const auto& trophy : trophies)
         value(trophy[0], trophy[1]);

@@ -366,14 +366,17 @@ void Hud(PictureList& p)
 void Screens(PictureList& p)
 {
     const char* levelEnd[] = {
-        "Dialog",        "Expert",        "ExpertTapes", "Flowers",           "Stripe",
-        "IconResources", "IconHappiness", "IconStar",    "IconHiddenObjects", "IconConstruction"};
+        "Dialog",        "Expert",   "ExpertTapes",       "Stripe",          "IconResources",
+        "IconHappiness", "IconStar", "IconHiddenObjects", "IconConstruction"};
     for (const char* name : levelEnd)
     {
         bool icon = std::string(name).rfind("Icon", 0) == 0;
         p.Add(std::string("Images/Interface/LevelEnd/") + name, icon ? 48 : 300, icon ? 48 : 120,
               icon ? Look::Icon : Look::Panel, icon ? kGold : kWood);
     }
+    // The won level's falling flowers: eight cells of 60 x 60, four across and two down.
+    p.Add("Images/Interface/LevelEnd/Flowers", 240, 120, Look::Particles, {255, 150, 200, 255}, 4,
+          2);
     p.Add("Images/Interface/LevelEnd/Dialog", 560, 480, Look::Panel, kWood);
     p.Add("Local/Images/Interface/LevelEnd/WellDoneSmall", 260, 70, Look::Panel, kGold);
     const char* ho[] = {"ObjectPanel",       "TimePoint",          "MouseDownEmpty",

@@ -329,6 +329,39 @@ TEST(PlayerProfile, AddTrophyProgress)
     }
 }
 
+// A level starts with the grades its counters earned and its own progress
+// at 0; a restart takes back only what that level added.
+TEST(PlayerProfile, ALevelStartGradesTheCountersAndARestartTakesBackItsProgress)
+{
+    Array<int> table;
+    for (int i = 0; i < 24; ++i)
+        table.Add(i < 12 ? 10 : 20);
+    PlayerProfile profile;
+    profile.trophies[0] = 12;    // silver
+    profile.trophies[1] = 25;    // gold
+    profile.trophies[2] = 3;     // none
+    profile.trophies[5] = 1;     // the people trophy's grade is its counter
+    profile.trophyGrades[3] = 2; // never lowered
+    profile.levelTrophyCounters[0] = 7;
+    profile.StartLevelTrophies(table);
+    EXPECT_EQ(profile.trophyGrades[0], 1);
+    EXPECT_EQ(profile.trophyGrades[1], 2);
+    EXPECT_EQ(profile.trophyGrades[2], 0);
+    EXPECT_EQ(profile.trophyGrades[3], 2);
+    EXPECT_EQ(profile.trophyGrades[5], 1);
+    for (int t = 0; t < PlayerProfile::TrophyTypeCount; ++t)
+        EXPECT_EQ(profile.levelTrophyCounters[t], 0) << t;
+
+    RecordingHost host;
+    profile.AddTrophyProgress(2, 4, table, true, false, host);
+    profile.AddTrophyProgress(11, 1, table, true, false, host);
+    profile.UndoLevelTrophyProgress();
+    EXPECT_EQ(profile.trophies[0], 12);
+    EXPECT_EQ(profile.trophies[1], 25);
+    EXPECT_EQ(profile.trophies[2], 3);
+    EXPECT_EQ(profile.trophies[11], 0);
+}
+
 TEST(PlayerProfile, TrophyTableShorterThanTheTypesNeverGrades)
 {
     Array<int> table;
