@@ -193,9 +193,9 @@ void MyGameApp::SetLevelWon()
     if (level == nullptr || level->IsLevelCompleted())
         return;
     LogPrintf("Level '%s' is won by the developer key\n", level->GetLevelName());
-    // Won as when its last goal is met: the level-end screen follows.
+    // Won as when its last goal is met: the level's next update runs the
+    // won-level show and its end screen.
     level->SetLevelCompleted(true);
-    level->ShowLevelEndScreen();
 }
 
 void MyGameApp::SkipToLevelEnd()

@@ -308,8 +308,6 @@ void Building::OnClick(float x, float y, int button)
         return;
     LevelEntity::OnClick(x, y, button);
     clicked = true;
-    if (level != nullptr)
-        level->CountBuildingClick();
     int task = 0;
     GetNeededTask(task, nullptr);
     if (Balance::ShudderEffectAfterClickForBuild && task != 0)

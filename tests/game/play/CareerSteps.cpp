@@ -160,16 +160,38 @@ testing::AssertionResult AcceptTrophyInLevel(PlayDriver& game, LevelScreen& leve
 namespace
 {
 
-// The map's award, when it has one up: clicked away and counted.
-bool AcceptMapAward(PlayDriver& game, int* awardsSeen)
+// The map's award, when it has one up: clicked away.
+bool AcceptMapAward(PlayDriver& game)
 {
     GlobalMapScreen* map = ShownMap(game);
     if (map == nullptr || !map->GetAwardPopup().IsShown())
         return true;
-    if (awardsSeen != nullptr)
-        ++*awardsSeen;
     return AcceptAward(game, map->GetAwardPopup());
 }
+
+// Counts the map's awards as they come up. The map gives an award as soon as
+// it is idle, which can be while the pin still walks to the next level; one
+// nobody clicks goes by itself once it has hung its time, before the map
+// settles, so it is counted when it shows rather than when it is clicked.
+class MapAwardWatch
+{
+public:
+    MapAwardWatch(PlayDriver& game, int* seen) : game(game), seen(seen) {}
+
+    void Look()
+    {
+        GlobalMapScreen* map = ShownMap(game);
+        const bool up = map != nullptr && map->GetAwardPopup().IsShown();
+        if (up && !wasUp && seen != nullptr)
+            ++*seen;
+        wasUp = up;
+    }
+
+private:
+    PlayDriver& game;
+    int* seen;
+    bool wasUp = false;
+};
 
 } // namespace
 
@@ -177,15 +199,23 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen)
 {
     if (!PlayedLevelAsked(game))
     {
+        MapAwardWatch awards(game, awardsSeen);
         // The map's story lines are read and clicked away as a player does;
         // the next pin opens after them. An award the map gives comes over
         // them and is clicked away first.
         for (int line = 0; line < 20; ++line)
         {
-            if (!WaitForTheMap(game))
+            if (!game.RunUntil(
+                    [&]
+                    {
+                        awards.Look();
+                        return MapSpeaks(game) || MapSettled(game);
+                    },
+                    2000))
                 return nullptr;
             game.Frames(2);
-            if (!AcceptMapAward(game, awardsSeen))
+            awards.Look();
+            if (!AcceptMapAward(game))
                 return nullptr;
             if (!MapSpeaks(game))
                 break;
@@ -193,10 +223,17 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen)
             game.Click(kMapStoryContinue.x, kMapStoryContinue.y);
             game.Frames(30);
         }
-        if (!game.RunUntil([&] { return MapSettled(game) && !MapSpeaks(game); }, 2000))
+        if (!game.RunUntil(
+                [&]
+                {
+                    awards.Look();
+                    return MapSettled(game) && !MapSpeaks(game);
+                },
+                2000))
             return nullptr;
         game.Frames(2);
-        if (!AcceptMapAward(game, awardsSeen))
+        awards.Look();
+        if (!AcceptMapAward(game))
             return nullptr;
         // A Play that comes while the map still answers something else is
         // given again.

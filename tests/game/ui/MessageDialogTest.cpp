@@ -10,7 +10,7 @@ using namespace dialogs_test;
 namespace
 {
 // Centres of the buttons: the strip is 144 x 164, so each is 144 x 41.
-constexpr int kYesX = 311 + 44 + 72, kNoX = 311 + 212 + 72, kOkX = 311 + 129 + 72;
+constexpr int kYesX = 311 + 44 + 72, kNoX = 311 + 212 + 72;
 constexpr int kButtonY = 287 + 71 + 20;
 
 struct MessageFixture : ::testing::Test
