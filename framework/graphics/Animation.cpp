@@ -212,16 +212,22 @@ AnimationFrame* AnimationSequence::GetFrame(float t, bool loop)
     // Kept in floating point until it is known to lie inside the frame range,
     // so a huge or infinite time cannot overflow the conversion to int.
     const double index = std::floor(double(float(fps) * t));
+    // An infinite time wraps to no frame in particular (its remainder is not
+    // a number): it shows the first, as a time that is not a number does.
+    const auto wrap = [count](double at)
+    {
+        const double wrapped = std::fmod(at, double(count));
+        if (wrapped != wrapped)
+            return 0;
+        return wrapped < 0.0 ? int(wrapped) + count : int(wrapped);
+    };
     int i = 0;
     if (index >= double(count))
-        i = loop ? int(std::fmod(index, double(count))) : count - 1;
+        i = loop ? wrap(index) : count - 1;
     else if (index < 0.0)
     {
         if (loop)
-        {
-            const double wrapped = std::fmod(index, double(count));
-            i = wrapped < 0.0 ? int(wrapped) + count : int(wrapped);
-        }
+            i = wrap(index);
     }
     else if (index == index)
         i = int(index);

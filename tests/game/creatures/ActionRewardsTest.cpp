@@ -2,6 +2,7 @@
 // the crop of a harvest and the fee of a new or upgraded building reach the
 // stock, idle neighbours come over to admire a new home, and the builders'
 // voice and the building's own sound are heard.
+#include "framework/core/Random.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
@@ -35,6 +36,9 @@ struct ActionRewards : VillageFixture
 {
     ActionRewards()
     {
+        // Where idle villagers stroll depends on the random numbers: every
+        // test starts from the same ones, whatever ran before it.
+        SeedRandom(1);
         Balance::Load(folder.Write("RewardBalance.xml", kRewardBalance));
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
