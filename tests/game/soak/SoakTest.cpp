@@ -60,8 +60,10 @@ bool RestlessStep(PlayDriver& game, std::mt19937& random, int& frames)
         game.MoveMouse(x(random), y(random));
     else
     {
+        // '0' is a developer key that only switches a display: '1' would add
+        // two villagers a press, growth the memory check must not count.
         static constexpr int kKeys[] = {platform::Key::Escape, platform::Key::Space,
-                                        platform::Key::Return, platform::Key::Digit0 + 1,
+                                        platform::Key::Return, platform::Key::Digit0,
                                         platform::Key::Tab};
         std::uniform_int_distribution<int> key(0, int(std::size(kKeys)) - 1);
         game.PressKey(kKeys[key(random)]);
@@ -81,8 +83,10 @@ TEST_P(Soak, ALevelSurvivesARestlessPlayerAndItsMemoryStopsGrowing)
 {
     PlayDriver game("-level " + GetParam());
     ASSERT_NE(StartLevel(game), nullptr);
-    // The first frames bring in what a level draws only once it runs.
-    game.Frames(100);
+    // The first frames bring in what a level draws only once it runs, and
+    // let the show of a level that is won at once (its fireworks, falling
+    // flowers and fires) come to its full size.
+    game.Frames(500);
     const uint64_t afterLoading = platform::GetHeapBytesInUse();
 
     std::mt19937 random(uint32_t(std::hash<std::string>()(GetParam())));
