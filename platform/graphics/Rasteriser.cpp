@@ -125,10 +125,11 @@ private:
 namespace
 {
 
-constexpr int kSub = 256;           // sub-pixel steps of vertex positions
-constexpr double kFix = 65536.0;    // attribute planes are 16.16 fixed point
-constexpr int kBandRows = 8;        // rows per unit of parallel work
-constexpr size_t kMaxQueued = 8192; // draws held before a flush is forced
+constexpr int kSub = 256;            // sub-pixel steps of vertex positions
+constexpr double kFix = 65536.0;     // attribute planes are 16.16 fixed point
+constexpr int kBandRows = 8;         // rows per unit of parallel work
+constexpr size_t kMaxQueued = 8192;  // draws held before a flush is forced
+constexpr size_t kKeptTriSetups = 2; // see Command::Release
 // Below this many pixels a flush stays on the calling thread: waking the
 // workers costs more than they save.
 constexpr int64_t kParallelArea = 131072;
@@ -2041,6 +2042,10 @@ struct Rasteriser::Command
     bool Reaches(int bandFirst, int bandLast, const std::vector<int>& bandLeft,
                  const std::vector<int>& bandRight) const;
     // Lets go of the textures and shader and empties the storage, keeping its room.
+    // A set-up triangle is large (a kilobyte), and the queue reuses its
+    // commands in drawing order, so a slot that once held a big batch would
+    // keep that room for whatever small draw comes there next: the room for
+    // set-ups is kept only up to a quad's, a big batch finds its own each time.
     void Release()
     {
         keepAlive.clear();
@@ -2048,7 +2053,10 @@ struct Rasteriser::Command
         indices.clear();
         setUp = true;
         bounded = false;
-        tris.clear();
+        if (tris.capacity() > kKeptTriSetups)
+            std::vector<TriSetup>().swap(tris);
+        else
+            tris.clear();
         for (auto& band : linePixels)
             band.clear();
         target = nullptr;
