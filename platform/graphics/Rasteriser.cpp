@@ -309,13 +309,24 @@ bool UsesTexture(const RasterStage& st)
 }
 
 // How the pixels of a draw are made: the fast path handles the usual sprite
-// (texture x constant colour, blended by alpha or not); everything else goes
-// through the general cascade or the shader interpreter.
+// (texture x constant colour, written as it is, blended by alpha or added),
+// also with a constant specular colour added by a second stage (a sprite lit
+// up); everything else goes through the general cascade or the shader
+// interpreter.
 enum class FastKind
 {
     None,
     TextureWhite,
     TextureColor,
+    TextureColorSpecular,
+};
+
+// How the fast path writes a pixel into its (opaque) target.
+enum class FastBlend
+{
+    None,  // the pixel as it is
+    Alpha, // source alpha, inverse source alpha
+    Add,   // one, one: the glows and lights laid over a level
 };
 
 struct DrawContext
@@ -326,7 +337,7 @@ struct DrawContext
     bool stageSamples[8] = {}; // stage samples its texture
     bool opaqueTarget = true;
     FastKind fast = FastKind::None;
-    bool fastBlendAlpha = false;
+    FastBlend fastBlend = FastBlend::None;
 };
 
 bool AlphaPasses(const RasterState& s, int a)
@@ -669,6 +680,17 @@ inline uint32_t BlendAlphaPixel(uint32_t s, uint32_t d)
     return rb | (g << 8);
 }
 
+// The blend one, one: Blend rounds (s * 255 + d * 255) / 255, which is s + d
+// exactly, and saturates it at 255, channel by channel. The alpha byte is left
+// to the caller (the target is opaque).
+inline uint32_t AddPixel(uint32_t s, uint32_t d)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= std::min<uint32_t>(255, ((s >> shift) & 255) + ((d >> shift) & 255)) << shift;
+    return out;
+}
+
 #if defined(__SSE2__)
 // Four pixels at a time, with exactly the arithmetic of the scalar helpers
 // above: every channel goes through the same products, shifts and rounding,
@@ -833,29 +855,174 @@ BlendRowsFn PickBlendRows()
 const BlendRowsFn kBlendRows = PickBlendRows();
 
 #if defined(TUMBLEROOT_AVX2_PATHS)
+// Eight texels tinted by a colour (16-bit channels b, g, r, a in each pixel's
+// lanes of c16): ModulatePixel's products and rounding, lane for lane.
+__attribute__((target("avx2"))) inline __m256i Modulate8(__m256i t, __m256i c16)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i by257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, z), c16), half), by257);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, z), c16), half), by257);
+    return _mm256_packus_epi16(lo, hi);
+}
+
 // n texels tinted by a colour (16-bit channels b, g, r, a in `colour`), eight
-// a step: ModulatePixel's products and rounding, lane for lane. Returns how
-// many it did.
+// a step. Returns how many it did.
 __attribute__((target("avx2"))) int ModulateRowAvx2(const uint32_t* src, uint32_t* out, int n,
                                                     uint64_t colour)
 {
-    const __m256i z = _mm256_setzero_si256();
     const __m256i c16 = _mm256_set1_epi64x(int64_t(colour));
-    const __m256i half = _mm256_set1_epi16(128);
-    const __m256i by257 = _mm256_set1_epi16(257);
     int k = 0;
     for (; k + 8 <= n; k += 8)
     {
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
-        const __m256i lo = _mm256_mulhi_epu16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, z), c16), half), by257);
-        const __m256i hi = _mm256_mulhi_epu16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, z), c16), half), by257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), Modulate8(t, c16));
     }
     _mm256_zeroupper();
     return k;
 }
+#endif
+
+// A row of n source pixels added (the blend one, one) to a row of an opaque
+// target, with `Tint` tinted by a colour first (ModulatePixel): the
+// processor's saturating byte sums are AddPixel's, lane for lane. A glow is
+// mostly black around its light, and black (tinted or not) adds nothing: such
+// runs leave the target as it is (its alpha is 255 already).
+template <bool Tint>
+void AddRowBaseline(const uint32_t* src, uint32_t* dst, int n, uint32_t colour)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    const __m128i op = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    // The colour's channels b, g, r, a as 16-bit lanes, twice: Modulate4's order.
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), z);
+    for (; k + 4 <= n; k += 4)
+    {
+        __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), rgb);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, z)) == 0xFFFF)
+            continue;
+        if (Tint)
+            p = Modulate4(p, c16);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + k);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_adds_epu8(p, _mm_loadu_si128(out)), op));
+    }
+#endif
+    const Color4 c = Unpack(colour);
+    for (; k < n; ++k)
+        if (src[k] & 0x00FFFFFFu)
+            dst[k] = AddPixel(Tint ? ModulatePixel(src[k], c) : src[k], dst[k]) | 0xFF000000u;
+}
+
+// Rows of untinted ones, a BlendRowsFn (pitches in pixels).
+void AddRowsPortable(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                     int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        AddRowBaseline<false>(src, dst, n, 0xFFFFFFFFu);
+}
+
+// n texels tinted by a colour and added to an opaque target.
+using TintAddRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, uint32_t colour);
+
+// n texels tinted by a colour (ModulatePixel), then the red, green and blue of
+// a specular colour added to them, saturated (the stage operation Add), their
+// alpha kept: finished source pixels into `out`, which may be `src`.
+using TintSpecularRowFn = void (*)(const uint32_t* src, uint32_t* out, int n, uint32_t colour,
+                                   uint32_t specular);
+
+void TintSpecularRowBaseline(const uint32_t* src, uint32_t* out, int n, uint32_t colour,
+                             uint32_t specular)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), _mm_setzero_si128());
+    const __m128i spec = _mm_set1_epi32(int32_t(specular & 0x00FFFFFFu));
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_adds_epu8(Modulate4(t, c16), spec));
+    }
+#endif
+    const Color4 c = Unpack(colour);
+    for (; k < n; ++k)
+    {
+        const uint32_t p = ModulatePixel(src[k], c);
+        out[k] = AddPixel(p, specular) | (p & 0xFF000000u);
+    }
+}
+
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// Eight pixels a step where the processor has AVX2, with the same sums, and
+// the same products and rounding for the tint, as the baseline, lane for lane.
+template <bool Tint>
+__attribute__((target("avx2"))) void AddRowAvx2(const uint32_t* src, uint32_t* dst, int n,
+                                                uint32_t colour)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), z);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        __m256i p =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)), rgb);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, z)) == -1)
+            continue;
+        if (Tint)
+            p = Modulate8(p, c16);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + k);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_adds_epu8(p, _mm256_loadu_si256(out)), op));
+    }
+    // Code without AVX (the tail, and whatever runs next) slows down badly
+    // while the upper halves of the registers hold data.
+    _mm256_zeroupper();
+    if (k < n)
+        AddRowBaseline<Tint>(src + k, dst + k, n - k, colour);
+}
+
+void AddRowsAvx2(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
+                 int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
+        AddRowAvx2<false>(src, dst, n, 0xFFFFFFFFu);
+}
+
+__attribute__((target("avx2"))) void TintSpecularRowAvx2(const uint32_t* src, uint32_t* out, int n,
+                                                         uint32_t colour, uint32_t specular)
+{
+    const __m256i c16 =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), _mm256_setzero_si256());
+    const __m256i spec = _mm256_set1_epi32(int32_t(specular & 0x00FFFFFFu));
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_adds_epu8(Modulate8(t, c16), spec));
+    }
+    _mm256_zeroupper();
+    if (k < n)
+        TintSpecularRowBaseline(src + k, out + k, n - k, colour, specular);
+}
+#endif
+
+// Chosen once for the processor the program runs on.
+#if defined(TUMBLEROOT_AVX2_PATHS)
+const BlendRowsFn kAddRows = UseAvx2Paths() ? AddRowsAvx2 : AddRowsPortable;
+const TintAddRowFn kTintAddRow = UseAvx2Paths() ? AddRowAvx2<true> : AddRowBaseline<true>;
+const TintSpecularRowFn kTintSpecularRow =
+    UseAvx2Paths() ? TintSpecularRowAvx2 : TintSpecularRowBaseline;
+#else
+const BlendRowsFn kAddRows = AddRowsPortable;
+const TintAddRowFn kTintAddRow = AddRowBaseline<true>;
+const TintSpecularRowFn kTintSpecularRow = TintSpecularRowBaseline;
 #endif
 
 // Rows of finished source pixels written over rows of an opaque target.
@@ -1330,11 +1497,16 @@ SampleSpanFn PickSampleSpan()
 // scalar sampler does it all.
 const SampleSpanFn kSampleSpan = PickSampleSpan();
 
-// The usual sprite: texture modulated by a constant colour. The texels of the
-// span are fetched first, then coloured and blended in one pass.
-template <bool Bilinear, bool White, bool BlendAlpha>
+// The usual sprite: texture modulated by a constant colour, and with
+// `Specular` a constant specular colour added. The texels of the span are
+// fetched first, then coloured and blended in one pass.
+template <bool Bilinear, bool White, FastBlend Blend, bool Specular>
 void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
 {
+    constexpr bool BlendAlpha = Blend == FastBlend::Alpha;
+    // The texels still to be tinted below: with a specular colour they are
+    // finished first, and then written as white-tinted texels are.
+    constexpr bool Tint = !White && !Specular;
     static thread_local std::vector<uint32_t> fetched;
     static thread_local std::vector<uint32_t> columns;
     const StageSampler& smp = tri.stage[0];
@@ -1492,17 +1664,35 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     }
 
 colour:
+    if constexpr (Specular)
+    {
+        if (buf == nullptr)
+        {
+            fetched.resize(size_t(n) + 4);
+            buf = fetched.data();
+        }
+        kTintSpecularRow(src, buf, n, tri.diffuse, tri.specular);
+        src = buf;
+    }
     const Color4 c = Unpack(tri.diffuse);
     const RasterState& st = *ctx.state;
     const uint32_t opaque = ctx.opaqueTarget ? 0xFF000000u : 0;
     uint32_t* dst = row + x0;
-    if (White && BlendAlpha && !st.alphaTest)
+    if (!Tint && BlendAlpha && !st.alphaTest)
     {
         kBlendRows(src, 0, dst, 0, n, 1); // the fast path draws into opaque targets only
         return;
     }
+    if (Blend == FastBlend::Add && !st.alphaTest)
+    {
+        if (!Tint)
+            kAddRows(src, 0, dst, 0, n, 1);
+        else
+            kTintAddRow(src, dst, n, tri.diffuse);
+        return;
+    }
 #if defined(TUMBLEROOT_AVX2_PATHS)
-    if (!White && BlendAlpha && !st.alphaTest && UseAvx2Paths())
+    if (Tint && BlendAlpha && !st.alphaTest && UseAvx2Paths())
     {
         // Tinted where the processor is wide, then blended by the row blender.
         if (buf == nullptr)
@@ -1519,7 +1709,7 @@ colour:
     }
 #endif
     int k = 0;
-    if (!st.alphaTest)
+    if (!st.alphaTest && Blend != FastBlend::Add)
     {
 #if defined(__SSE2__)
         const __m128i c16 = _mm_set_epi16(int16_t(c.a), int16_t(c.r), int16_t(c.g), int16_t(c.b),
@@ -1528,7 +1718,7 @@ colour:
         for (; k + 4 <= n; k += 4)
         {
             __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-            if (!White)
+            if (Tint)
                 p = Modulate4(p, c16);
             __m128i* out = reinterpret_cast<__m128i*>(dst + k);
             if (BlendAlpha)
@@ -1554,11 +1744,15 @@ colour:
     for (; k < n; ++k)
     {
         uint32_t p = src[k];
-        if (!White)
+        if (Tint)
             p = ModulatePixel(p, c);
         if (st.alphaTest && !AlphaPasses(st, int(p >> 24)))
             continue;
-        if (BlendAlpha)
+        if (Blend == FastBlend::Add)
+        {
+            dst[k] = AddPixel(p, dst[k]) | opaque;
+        }
+        else if (BlendAlpha)
         {
             uint32_t a = p >> 24;
             if (a == 0)
@@ -1574,14 +1768,28 @@ colour:
 
 using SpanFn = void (*)(const DrawContext&, const TriSetup&, uint32_t*, int, int, int);
 
-SpanFn PickFast(bool bilinear, bool white, bool blend)
+SpanFn PickFast(bool bilinear, bool white, FastBlend blend, bool specular)
 {
-    static const SpanFn table[8] = {
-        FastSpan<false, false, false>, FastSpan<false, false, true>, FastSpan<false, true, false>,
-        FastSpan<false, true, true>,   FastSpan<true, false, false>, FastSpan<true, false, true>,
-        FastSpan<true, true, false>,   FastSpan<true, true, true>,
+    constexpr FastBlend kNone = FastBlend::None;
+    constexpr FastBlend kAlpha = FastBlend::Alpha;
+    constexpr FastBlend kAdd = FastBlend::Add;
+    static const SpanFn table[12] = {
+        FastSpan<false, false, kNone, false>, FastSpan<false, false, kAlpha, false>,
+        FastSpan<false, false, kAdd, false>,  FastSpan<false, true, kNone, false>,
+        FastSpan<false, true, kAlpha, false>, FastSpan<false, true, kAdd, false>,
+        FastSpan<true, false, kNone, false>,  FastSpan<true, false, kAlpha, false>,
+        FastSpan<true, false, kAdd, false>,   FastSpan<true, true, kNone, false>,
+        FastSpan<true, true, kAlpha, false>,  FastSpan<true, true, kAdd, false>,
     };
-    return table[(bilinear ? 4 : 0) | (white ? 2 : 0) | (blend ? 1 : 0)];
+    // With a specular colour the texels are tinted whatever the colour.
+    static const SpanFn lit[6] = {
+        FastSpan<false, false, kNone, true>, FastSpan<false, false, kAlpha, true>,
+        FastSpan<false, false, kAdd, true>,  FastSpan<true, false, kNone, true>,
+        FastSpan<true, false, kAlpha, true>, FastSpan<true, false, kAdd, true>,
+    };
+    if (specular)
+        return lit[(bilinear ? 3 : 0) + int(blend)];
+    return table[(bilinear ? 6 : 0) + (white ? 3 : 0) + int(blend)];
 }
 
 void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
@@ -1648,14 +1856,34 @@ DrawContext MakeContext(DeviceSurface& target, const RasterState& state)
                      (s0.colorArg1 == StageArg::Diffuse && s0.colorArg2 == StageArg::Texture)) &&
                     ((s0.alphaArg1 == StageArg::Texture && s0.alphaArg2 == StageArg::Diffuse) ||
                      (s0.alphaArg1 == StageArg::Diffuse && s0.alphaArg2 == StageArg::Texture));
-    bool blendOk = !state.blendEnable ||
-                   (state.blendOp == BlendOp::Add && state.srcBlend == BlendFactor::SrcAlpha &&
-                    state.destBlend == BlendFactor::InvSrcAlpha);
-    if (!state.shader && ctx.stageCount == 1 && modulate && s0.texture && blendOk &&
-        ctx.opaqueTarget)
+    FastBlend blend = FastBlend::None;
+    bool blendOk = true;
+    if (state.blendEnable)
     {
-        ctx.fast = FastKind::TextureColor;
-        ctx.fastBlendAlpha = state.blendEnable;
+        const bool add = state.blendOp == BlendOp::Add;
+        if (add && state.srcBlend == BlendFactor::SrcAlpha &&
+            state.destBlend == BlendFactor::InvSrcAlpha)
+            blend = FastBlend::Alpha;
+        else if (add && state.srcBlend == BlendFactor::One && state.destBlend == BlendFactor::One)
+            blend = FastBlend::Add;
+        else
+            blendOk = false;
+    }
+    // A second stage that adds the specular colour to the first one's and
+    // keeps its alpha.
+    const RasterStage& s1 = state.stages[1];
+    const bool addsSpecular =
+        ctx.stageCount == 2 && s1.colorOp == StageOp::Add &&
+        ((s1.colorArg1 == StageArg::Specular && s1.colorArg2 == StageArg::Current) ||
+         (s1.colorArg1 == StageArg::Current && s1.colorArg2 == StageArg::Specular)) &&
+        (s1.alphaOp == StageOp::Disable ||
+         (s1.alphaOp == StageOp::SelectArg1 && s1.alphaArg1 == StageArg::Current) ||
+         (s1.alphaOp == StageOp::SelectArg2 && s1.alphaArg2 == StageArg::Current));
+    if (!state.shader && (ctx.stageCount == 1 || addsSpecular) && modulate && s0.texture &&
+        blendOk && ctx.opaqueTarget)
+    {
+        ctx.fast = addsSpecular ? FastKind::TextureColorSpecular : FastKind::TextureColor;
+        ctx.fastBlend = blend;
     }
     return ctx;
 }
@@ -2260,11 +2488,14 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
             }
             return;
         }
-        if (fast && t.blit && t.diffuse == 0xFFFFFFFFu && !state.alphaTest)
+        if (fast && ctx.fast == FastKind::TextureColor && t.blit && t.diffuse == 0xFFFFFFFFu &&
+            !state.alphaTest)
         {
             // Texels as they stand: whole rows handed to the row blender.
             const size_t pitch = size_t(t.blitPitch);
-            const BlendRowsFn rows = ctx.fastBlendAlpha ? kBlendRows : CopyRowsOpaque;
+            const BlendRowsFn rows = ctx.fastBlend == FastBlend::Alpha ? kBlendRows
+                                     : ctx.fastBlend == FastBlend::Add ? kAddRows
+                                                                       : CopyRowsOpaque;
             if (!clip)
             {
                 const int n = t.maxX - t.minX + 1;
@@ -2285,7 +2516,8 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
         }
         SpanFn span = GeneralSpan;
         if (fast)
-            span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlendAlpha);
+            span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlend,
+                            ctx.fast == FastKind::TextureColorSpecular);
         for (int y = ya; y <= yb; ++y)
         {
             int x0;
@@ -2397,7 +2629,8 @@ void Rasteriser::Command::SetUp()
             tris.pop_back();
             continue;
         }
-        if (canFast && !t.diffuseConst)
+        if (canFast &&
+            (!t.diffuseConst || (ctx.fast == FastKind::TextureColorSpecular && !t.specularConst)))
             canFast = false;
         area += int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
     }

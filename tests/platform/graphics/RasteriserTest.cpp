@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 using namespace gfxtest;
 
@@ -409,6 +410,150 @@ TEST(Rasteriser, WholeTexelSpritesGiveTheSameBytesAsTheGeneralPath)
             EXPECT_EQ(fast, draw(false, true, blend, linear, 1));
             EXPECT_EQ(fast, draw(false, false, blend, linear, 4));
         }
+}
+
+TEST(Rasteriser, SpriteBlendsGiveTheSameBytesAsTheGeneralPathOnRandomPictures)
+{
+    // Sprites of texture times colour, written as they are, blended by alpha
+    // or added (the blend one, one of glows and lights), and lit sprites (a
+    // second stage adds the specular colour), take the row paths: whole rows
+    // of texels, one-texel steps at fractional places, scaled, mirrored and
+    // rotated rows, each coloured and written a run of pixels at a time. The
+    // general cascade (forced by a harmless last stage) must give the same
+    // bytes over a random picture, for random texels that mix runs of black,
+    // of clear texels that still have a colour, of solid and of bright texels
+    // that saturate the sums, and for white, tinted and partly clear colours
+    // and random specular colours, with and without an alpha test, under both
+    // filters. (The suite runs again on the baseline vector paths.)
+    enum class Write
+    {
+        AsItIs,
+        Alpha,
+        Add,
+    };
+    // The second stage: none, or the specular colour added (either argument
+    // order), the alpha kept by selecting the first stage's or by none.
+    struct Light
+    {
+        StageOp colorOp;
+        StageArg arg1;
+        StageArg arg2;
+        StageOp alphaOp;
+    };
+    const Light lights[] = {
+        {StageOp::Disable, StageArg::Current, StageArg::Current, StageOp::Disable},
+        {StageOp::Add, StageArg::Specular, StageArg::Current, StageOp::SelectArg1},
+        {StageOp::Add, StageArg::Current, StageArg::Specular, StageOp::Disable},
+    };
+    const int w = 96;
+    const int h = 64;
+    const int tw = 23;
+    const int th = 17;
+    auto draw = [&](uint32_t seed, Write write, const Light& light, bool linear, bool alphaTest,
+                    bool general)
+    {
+        std::mt19937 random(seed);
+        auto byte = [&random] { return uint32_t(random() & 255); };
+        std::vector<uint32_t> texels(size_t(tw) * th);
+        for (size_t i = 0; i < texels.size();)
+        {
+            const uint32_t kind = random() % 6;
+            for (size_t run = 1 + random() % 12; run > 0 && i < texels.size(); --run, ++i)
+            {
+                const uint32_t rgb = uint32_t(random()) & 0x00FFFFFFu;
+                const uint32_t values[6] = {0u,
+                                            byte() << 24,
+                                            rgb,
+                                            0xFF000000u | rgb,
+                                            0xFFE0E0E0u | rgb,
+                                            (byte() << 24) | rgb};
+                texels[i] = values[kind];
+            }
+        }
+        std::vector<uint32_t> picture(size_t(w) * h);
+        for (uint32_t& p : picture)
+            p = 0xFF000000u | uint32_t(random());
+        auto colour = [&]
+        {
+            switch (random() % 3)
+            {
+            case 0:
+                return 0xFFFFFFFFu;
+            case 1:
+                return 0xFF000000u | uint32_t(random());
+            default:
+                return uint32_t(random());
+            }
+        };
+        std::vector<std::array<Vertex, 4>> quads;
+        for (auto [x, y] :
+             {std::pair{3.0f, 4.0f}, {-7.0f, 30.0f}, {80.0f, 50.0f}, {10.37f, 20.81f}})
+            quads.push_back(DeviceFixture::Rect(x, y, x + tw, y + th, colour()));
+        quads.push_back(DeviceFixture::Rect(40.2f, 2.6f, 40.2f + tw * 1.7f, 2.6f + th * 1.3f,
+                                            colour())); // scaled up
+        quads.push_back(DeviceFixture::Rect(5.1f, 40.3f, 5.1f + tw * 0.6f, 40.3f + th * 0.7f,
+                                            colour())); // scaled down
+        quads.push_back(
+            DeviceFixture::Rect(-2.3f, 1.7f, 100.4f, 60.1f, colour())); // wider than the target
+        auto mirrored = DeviceFixture::Rect(50.6f, 30.2f, 50.6f + tw * 1.2f, 30.2f + th, colour());
+        for (Vertex& v : mirrored)
+            v.u = v.u2 = 1.0f - v.u;
+        quads.push_back(mirrored);
+        quads.push_back(Rotated(60.3f, 20.6f, 14, 33, colour()));
+        quads.push_back(Rotated(30.8f, 35.1f, 16, -2.5f, colour()));
+        for (auto& quad : quads)
+        {
+            const uint32_t specular = uint32_t(random());
+            for (Vertex& v : quad)
+                v.specular = specular;
+        }
+
+        DeviceFixture f(w, h);
+        auto background = f.MakeTexture(w, h, picture);
+        f.UseTextureTimesDiffuse(background, false);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+        auto tex = f.MakeTexture(tw, th, texels);
+        f.UseTextureTimesDiffuse(tex, linear);
+        f.Stage(1, light.colorOp, light.arg1, light.arg2, light.alphaOp, StageArg::Current,
+                StageArg::Current);
+        if (general)
+            f.Stage(light.colorOp == StageOp::Disable ? 1 : 2, StageOp::SelectArg1,
+                    StageArg::Current, StageArg::Current, StageOp::SelectArg1, StageArg::Current,
+                    StageArg::Current);
+        if (write == Write::Alpha)
+            f.BlendAlpha();
+        else if (write == Write::Add)
+            f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+        if (alphaTest)
+        {
+            f.device->SetRenderState(RenderState::AlphaTestEnable, 1);
+            f.device->SetRenderState(RenderState::AlphaFunc, uint32_t(CompareFunc::Greater));
+            f.device->SetRenderState(RenderState::AlphaRef, byte());
+        }
+        f.DrawQuads(quads);
+        std::vector<uint32_t> drawn(f.device->BackBuffer().Pixels(),
+                                    f.device->BackBuffer().Pixels() + size_t(w) * h);
+        size_t changed = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            changed += drawn[i] != picture[i];
+        EXPECT_GT(changed, drawn.size() / 5); // the sprites show
+        return drawn;
+    };
+    for (Write write : {Write::AsItIs, Write::Alpha, Write::Add})
+        for (size_t light = 0; light < std::size(lights); ++light)
+            for (bool linear : {true, false})
+                for (bool alphaTest : {false, true})
+                    for (uint32_t seed : {1u, 2u, 3u})
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << "write " << int(write) << ", light " << light << ", linear "
+                                     << linear << ", alpha test " << alphaTest << ", seed "
+                                     << seed);
+                        const Light& l = lights[light];
+                        const std::vector<uint32_t> fast =
+                            draw(seed, write, l, linear, alphaTest, false);
+                        EXPECT_EQ(fast, draw(seed, write, l, linear, alphaTest, true));
+                    }
 }
 
 TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
