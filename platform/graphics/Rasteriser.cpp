@@ -941,12 +941,12 @@ void TintSpecularRowBaseline(const uint32_t* src, uint32_t* out, int n, uint32_t
     int k = 0;
 #if defined(__SSE2__)
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), _mm_setzero_si128());
-    const __m128i spec = _mm_set1_epi32(int32_t(specular & 0x00FFFFFFu));
+    const __m128i specularAdd = _mm_set1_epi32(int32_t(specular & 0x00FFFFFFu));
     for (; k + 4 <= n; k += 4)
     {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_adds_epu8(Modulate4(t, c16), spec));
+                         _mm_adds_epu8(Modulate4(t, c16), specularAdd));
     }
 #endif
     const Color4 c = Unpack(colour);
@@ -999,13 +999,13 @@ __attribute__((target("avx2"))) void TintSpecularRowAvx2(const uint32_t* src, ui
 {
     const __m256i c16 =
         _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), _mm256_setzero_si256());
-    const __m256i spec = _mm256_set1_epi32(int32_t(specular & 0x00FFFFFFu));
+    const __m256i specularAdd = _mm256_set1_epi32(int32_t(specular & 0x00FFFFFFu));
     int k = 0;
     for (; k + 8 <= n; k += 8)
     {
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_adds_epu8(Modulate8(t, c16), spec));
+                            _mm256_adds_epu8(Modulate8(t, c16), specularAdd));
     }
     _mm256_zeroupper();
     if (k < n)
