@@ -1,5 +1,6 @@
 #include "game/app/DeveloperHotkeys.h"
 
+#include "framework/app/KeyCodes.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
 
@@ -7,25 +8,6 @@
 
 namespace
 {
-
-// Windows virtual-key codes the hotkeys use.
-enum Key : int
-{
-    kBackspace = 8,
-    kEnter = 13,
-    kLeft = 37,
-    kUp = 38,
-    kRight = 39,
-    kDown = 40,
-    kNumpadMultiply = 106,
-    kNumpadAdd = 107,
-    kNumpadSubtract = 109,
-    kNumpadDivide = 111,
-    kF5 = 116,
-    kF8 = 119,
-    kF9 = 120,
-    kBackslash = 220,
-};
 
 constexpr int kFood = 0;
 constexpr int kGold = 1;
@@ -102,28 +84,28 @@ void DeveloperHotkeys::OnLevelKey(int key)
     const int current = GetCurrentCareerLevel();
     switch (key)
     {
-    case kBackspace:
+    case platform::Key::Back:
         if (host.IsCareerLevel() && current > 0)
         {
             host.ReleaseLevel();
             services.StartLevel(current - 1, true, false, false);
         }
         break;
-    case kEnter:
+    case platform::Key::Return:
         if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
         {
             host.ReleaseLevel();
             services.StartLevel(current + 1, true, false, false);
         }
         break;
-    case kLeft:
+    case platform::Key::Left:
         host.ClickHudButton(0);
         break;
-    case kUp:
-    case kDown:
+    case platform::Key::Up:
+    case platform::Key::Down:
         host.ClickHudButton(1);
         break;
-    case kRight:
+    case platform::Key::Right:
         host.ClickHudButton(3);
         break;
     case '1':
@@ -171,26 +153,26 @@ void DeveloperHotkeys::OnLevelKey(int key)
     case 'W':
         host.SetLevelWon();
         break;
-    case kNumpadMultiply:
+    case platform::Key::Multiply:
         services.SetMusicVolume(std::max(services.GetMusicVolume() - 5, 0));
         break;
-    case kNumpadAdd:
+    case platform::Key::Add:
         services.SetSoundVolume(std::min(services.GetSoundVolume() + 5, 100));
         break;
-    case kNumpadSubtract:
+    case platform::Key::Subtract:
         services.SetSoundVolume(std::max(services.GetSoundVolume() - 5, 0));
         break;
-    case kNumpadDivide:
+    case platform::Key::Divide:
         services.SetMusicVolume(std::min(services.GetMusicVolume() + 5, 100));
         break;
-    case kF5:
+    case platform::Key::F5:
         host.SaveCurrentLevel();
         break;
-    case kF8:
+    case platform::Key::F8:
         host.ReleaseLevel();
         services.StartLevelFromSave(current, true, false);
         break;
-    case kBackslash:
+    case platform::Key::Backslash:
         host.SkipToLevelEnd();
         break;
     default:
@@ -208,7 +190,7 @@ void DeveloperHotkeys::OnGlobalMapKey(int key)
     case 'F':
         Toggle(8);
         break;
-    case kF8:
+    case platform::Key::F8:
     {
         PlayerProfile* profile = profiles.GetCurrentProfile();
         if (profile == nullptr)
@@ -218,7 +200,7 @@ void DeveloperHotkeys::OnGlobalMapKey(int key)
         host.ReshowGlobalMap();
         break;
     }
-    case kF9:
+    case platform::Key::F9:
     {
         PlayerProfile* profile = profiles.GetCurrentProfile();
         if (profile == nullptr)

@@ -184,7 +184,7 @@ void MyGameApp::Initialize()
     gameApp = this;
     initializeTime = GetServices().clock();
     GetResources()->rootFolder = "Data/";
-    SetCursor(CursorStandard);
+    SetCursor(kCursorStandard);
 
     const String levelsName = FindOptionValue(arguments, "-levelspack", "Levels");
     LevelsDescription& levels = GetLevelsDescription();
@@ -894,6 +894,6 @@ void MyGameApp::SetCursor(int kind)
         LoadCursors();
     if (!cursors[0])
         return;
-    const int index = kind >= CursorDrag && kind <= CursorWait ? kind - 1 : 0;
+    const int index = kind >= kCursorDrag && kind <= kCursorWait ? kind - 1 : 0;
     SetCursorHandle(cursors[index].get());
 }

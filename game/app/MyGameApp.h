@@ -78,13 +78,7 @@ class MyGameApp : public GameAppBase,
 {
 public:
     // The cursor kinds of SetCursor.
-    static constexpr int CursorStandard = 1;
-    static constexpr int CursorDrag = 2;
-    static constexpr int CursorOver = 3;
-    static constexpr int CursorDisable = 4;
-    static constexpr int CursorTalk = 5;
-    static constexpr int CursorWait = 6;
-    static constexpr int CursorKindCount = 6;
+    static constexpr int CursorKindCount = kCursorWait;
 
     // A window with its frame must fit on the desktop: the frame of a dialog
     // window on each side and a caption above. Windows asks the system for

@@ -28,10 +28,6 @@ namespace
 constexpr int32_t kItemPickingUp = 0;
 // The profile's trophy for opened chests.
 constexpr int kChestTrophy = 10;
-// The cursors over a collectable: fetchable, not fetchable, and the plain one.
-constexpr int kCursorNormal = 1;
-constexpr int kCursorTake = 2;
-constexpr int kCursorRefused = 3;
 // The sparkle preset of a fresh pile.
 constexpr int kPileSparkles = 0;
 const char kDumpReadError[] = "Error reading game state dump.";
@@ -538,14 +534,16 @@ void Collectable::OnMouseEnter()
     if (level == nullptr)
         return;
     const bool open = isChest || (square != nullptr && square->area <= 0 && !square->forbidden);
-    level->GetServices().SetCursor(reachable && IsInteractive() && open ? kCursorTake
-                                                                        : kCursorRefused);
+    // The drag cursor for a pile a villager can fetch, the pointing one for
+    // one out of reach.
+    level->GetServices().SetCursor(reachable && IsInteractive() && open ? kCursorDrag
+                                                                        : kCursorOver);
 }
 
 void Collectable::OnMouseLeave()
 {
     if (level != nullptr)
-        level->GetServices().SetCursor(kCursorNormal);
+        level->GetServices().SetCursor(kCursorStandard);
 }
 
 // ---- update

@@ -22,9 +22,6 @@ namespace
 constexpr int kFishDiveFrame = 24;
 constexpr int kFindTries = 49;
 constexpr int kPathTries = 100;
-// The cursor kinds over a clickable animal and elsewhere.
-constexpr int kCursorHand = 3;
-constexpr int kCursorArrow = 1;
 // Squares on each side beyond which a roam area is cut: no level is larger,
 // and the search over it stays bounded.
 constexpr int kMaxRoamRadius = 256;
@@ -300,13 +297,13 @@ void MovingDecor::OnClick(float x, float y, int button)
 void MovingDecor::OnMouseEnter()
 {
     if (level != nullptr && (animal == Rabbit || animal == Lizard || animal == Frog))
-        level->GetServices().SetCursor(kCursorHand);
+        level->GetServices().SetCursor(kCursorOver);
 }
 
 void MovingDecor::OnMouseLeave()
 {
     if (level != nullptr && (animal == Rabbit || animal == Lizard || animal == Frog))
-        level->GetServices().SetCursor(kCursorArrow);
+        level->GetServices().SetCursor(kCursorStandard);
 }
 
 float MovingDecor::GetSpeedFactor()

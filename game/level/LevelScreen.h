@@ -322,10 +322,6 @@ public:
     // The invisible fade that only times the hand-over to the world map.
     static constexpr float MapHandOverSeconds = 1.2f;
     static constexpr float HiddenObjectZoomSeconds = 1.0f;
-    // Keys that open the game menu.
-    static constexpr int KeyPause = 19;
-    static constexpr int KeyEscape = 27;
-    static constexpr int KeyP = 80;
 
     void OnShow() override;
     void OnHide() override;

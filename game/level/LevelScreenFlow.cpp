@@ -1,6 +1,7 @@
 // The level's way onto and off the screen: the set-up once it is attached,
 // showing and hiding its widgets, the screen transitions and what happens
 // when their fades end, the keys the level answers and the ground clicks.
+#include "framework/app/KeyCodes.h"
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
 #include "framework/gui/WidgetManager.h"
@@ -237,7 +238,7 @@ void LevelScreen::OnKeyDown(int key)
     const bool sceneOpen = services.GetActiveHiddenObjectScreen() != nullptr;
     if ((menuLevel || IsFadeRunning() || AreUpdatesBlocked()) && !sceneOpen)
         return;
-    if (key != KeyPause && key != KeyEscape && key != KeyP)
+    if (key != platform::Key::Pause && key != platform::Key::Escape && key != platform::Key::P)
         return;
     if (gameMenu == nullptr && gameMenuAllowed)
     {

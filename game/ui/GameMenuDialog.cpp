@@ -1,5 +1,6 @@
 #include "game/ui/GameMenuDialog.h"
 
+#include "framework/app/KeyCodes.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
@@ -177,7 +178,7 @@ void GameMenuDialog::DrawBorders(Canvas* canvas, const IntRect& leftBar, const I
 
 void GameMenuDialog::OnKeyDown(int key)
 {
-    if (shown && fade >= kRestingFade && key == kKeyEscape)
+    if (shown && fade >= kRestingFade && key == platform::Key::Escape)
         PressButton(buttons[0].get());
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/LevelEndScreen.h"
 
+#include "framework/app/KeyCodes.h"
 #include "framework/core/Log.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/Random.h"
@@ -408,7 +409,7 @@ void LevelEndScreen::OnMouseDown(float x, float y, int button)
 
 void LevelEndScreen::OnKeyDown(int key)
 {
-    if (!shown || (key != kKeyEnter && key != kKeyEscape))
+    if (!shown || (key != platform::Key::Return && key != platform::Key::Escape))
         return;
     if (nextButton->IsHitTestable())
         nextButton->OnClick();

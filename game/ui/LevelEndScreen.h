@@ -34,8 +34,6 @@ class LevelEndScreen : public Widget, public ButtonListener
 {
 public:
     static constexpr int32_t kNextId = 0;
-    static constexpr int kKeyEnter = 13;
-    static constexpr int kKeyEscape = 27;
     static constexpr const char* kLettersFile =
         "Data/Local/Images/Interface/LevelEnd/Letters/Letters.xml";
     // The score parts in the order the box lists them.

@@ -1,5 +1,6 @@
 #include "game/ui/ModalDialog.h"
 
+#include "framework/app/KeyCodes.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
@@ -147,9 +148,9 @@ void ModalDialog::OnKeyDown(int key)
 {
     if (!shown)
         return;
-    if (key == kKeyEnter)
+    if (key == platform::Key::Return)
         OnEnterKey();
-    else if (key == kKeyEscape)
+    else if (key == platform::Key::Escape)
         OnEscapeKey();
 }
 

@@ -39,8 +39,6 @@ class ModalDialog : public Widget, public BorderDrawer
 public:
     static constexpr float kFadeTarget = 1.1f;
     static constexpr float kFadeSpeed = 1.6f;
-    static constexpr int kKeyEnter = 13;
-    static constexpr int kKeyEscape = 27;
 
     // Leaves the tree and the letterbox drawers.
     ~ModalDialog() override;

@@ -1,5 +1,6 @@
 #include "game/app/video/VideoScenePlayer.h"
 
+#include "framework/app/KeyCodes.h"
 #include "framework/core/Color.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/graphics/Canvas.h"
@@ -230,7 +231,7 @@ void VideoScenePlayer::OnHide()
 
 void VideoScenePlayer::OnKeyDown(int key)
 {
-    if (key == kEscapeKey)
+    if (key == platform::Key::Escape)
         Skip();
 }
 

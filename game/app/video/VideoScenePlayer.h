@@ -35,7 +35,6 @@ class VideoScenePlayer : public Widget, public FadeListener, public ButtonListen
 public:
     static constexpr int kIntroEndScene = 6;
     static constexpr int kTrailerScene = 8;
-    static constexpr int kEscapeKey = 27;
     static constexpr float kFadeSeconds = 0.5f;
     // Common text 32, "Video.ClickToSkip".
     static constexpr int kSkipCaptionText = 32;

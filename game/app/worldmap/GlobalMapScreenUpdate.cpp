@@ -1,5 +1,6 @@
 // The world map's frame: the travelling pin, the appear animation, scrolling,
 // the pins under the mouse, the keys and the drawing of the map's layers.
+#include "framework/app/KeyCodes.h"
 #include "framework/core/IntRect.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
@@ -22,12 +23,6 @@
 namespace
 {
 constexpr float Pi = 3.14159265f;
-constexpr int KeyEscape = 27;
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
-constexpr int CursorStandard = 1;
-constexpr int CursorDrag = 2;
-constexpr int CursorOver = 3;
 
 enum PinSequence
 {
@@ -170,7 +165,7 @@ void GlobalMapScreen::UpdateScrollInput(float dt)
     if (mx > screenWidth || mx < 0)
     {
         dragging = false;
-        services.SetCursor(CursorStandard);
+        services.SetCursor(kCursorStandard);
     }
 }
 
@@ -328,7 +323,7 @@ void GlobalMapScreen::UpdateHover(float x, float y)
         hoveredLevel = -1;
         selectedLevel = -1;
         if (!dragging)
-            services.SetCursor(CursorStandard);
+            services.SetCursor(kCursorStandard);
     }
     if (hoveredLevel >= 0)
         return;
@@ -340,7 +335,7 @@ void GlobalMapScreen::UpdateHover(float x, float y)
         services.PlaySound("Sounds/MouseEnter");
         hoveredLevel = i;
         if (!dragging)
-            services.SetCursor(CursorOver);
+            services.SetCursor(kCursorOver);
         break;
     }
 }
@@ -357,7 +352,7 @@ void GlobalMapScreen::OnMouseDown(float x, float y, int button)
         dragPosition = IntPoint(static_cast<int>(x), static_cast<int>(y));
         dragging = true;
         scrollVelocity = 0;
-        services.SetCursor(CursorDrag);
+        services.SetCursor(kCursorDrag);
     }
 }
 
@@ -373,7 +368,7 @@ void GlobalMapScreen::OnMouseUp(float x, float y, int button)
         return;
     UpdateHover(x, y);
     dragging = false;
-    services.SetCursor(CursorStandard);
+    services.SetCursor(kCursorStandard);
     if (selectedLevel >= 0 && selectedLevel == hoveredLevel)
     {
         ResetFadeForZoom(false);
@@ -388,19 +383,19 @@ void GlobalMapScreen::OnKeyDown(int key)
 {
     if (state != GlobalMapState::Idle || firstFrame || panel->IsLeaving())
         return;
-    if (key == KeyLeft && !rightKeyHeld)
+    if (key == platform::Key::Left && !rightKeyHeld)
         leftKeyHeld = true;
-    else if (key == KeyRight && !leftKeyHeld)
+    else if (key == platform::Key::Right && !leftKeyHeld)
         rightKeyHeld = true;
-    else if (key == KeyEscape)
+    else if (key == platform::Key::Escape)
         SetState(GlobalMapState::BackToMenu);
 }
 
 void GlobalMapScreen::OnKeyUp(int key)
 {
-    if (key == KeyLeft)
+    if (key == platform::Key::Left)
         leftKeyHeld = false;
-    else if (key == KeyRight)
+    else if (key == platform::Key::Right)
         rightKeyHeld = false;
 }
 

@@ -650,7 +650,7 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     TestGameApp app(std::move(services), test.calls);
     test.steps->app = &app;
     app.Initialize();
-    EXPECT_EQ(app.GetCurrentCursor(), MyGameApp::CursorStandard);
+    EXPECT_EQ(app.GetCurrentCursor(), kCursorStandard);
     EXPECT_EQ(files.asked.size(), 6u) << "all six are loaded on first use";
     EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + "Standard.cur"]);
 

@@ -1,6 +1,7 @@
 // A level made from its file, and the level's way on and off the screen: its
 // fades, the keys it answers, its ground clicks and the user-action filter.
 #include "game/level/LevelLoading.h"
+#include "framework/app/KeyCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include "framework/gui/WidgetManager.h"
@@ -216,27 +217,27 @@ TEST_F(ShownLevel, KeysOpenTheMenusPlaceOnlyWhenTheLevelTakesThem)
         Log expected;
     } cases[] = {
         {"Escape",
-         LevelScreen::KeyEscape,
+         platform::Key::Escape,
          false,
          true,
          false,
          {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
         {"Pause",
-         LevelScreen::KeyPause,
+         platform::Key::Pause,
          false,
          true,
          false,
          {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
         {"P",
-         LevelScreen::KeyP,
+         platform::Key::P,
          false,
          true,
          false,
          {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
         {"another key", 'A', false, true, false, {}},
-        {"Escape while the level fades in", LevelScreen::KeyEscape, false, false, false, {}},
-        {"Escape on the menu level", LevelScreen::KeyEscape, true, true, false, {}},
-        {"Escape while updates are blocked", LevelScreen::KeyEscape, false, true, true, {}},
+        {"Escape while the level fades in", platform::Key::Escape, false, false, false, {}},
+        {"Escape on the menu level", platform::Key::Escape, true, true, false, {}},
+        {"Escape while updates are blocked", platform::Key::Escape, false, true, true, {}},
     };
     for (const auto& c : cases)
     {
@@ -262,11 +263,11 @@ TEST_F(ShownLevel, EscapeOpensTheGameMenuWhenTheLevelHasOne)
     level->SetGameMenu(std::move(menu));
     Show();
     RunFades();
-    level->OnKeyDown(LevelScreen::KeyEscape);
+    level->OnKeyDown(platform::Key::Escape);
     EXPECT_EQ(menuWidget->GetParent(), &services.widgets);
     EXPECT_TRUE(level->IsGameMenuShown());
     // A second press with the menu open only drops what is dragged.
-    level->OnKeyDown(LevelScreen::KeyEscape);
+    level->OnKeyDown(platform::Key::Escape);
     RunFades();
     EXPECT_TRUE(Leaving().empty());
 }

@@ -3,6 +3,7 @@
 // the box, and its Ok ends the level through the application. And the show
 // every won level puts on over itself.
 #include "DialogsTestSupport.h"
+#include "framework/app/KeyCodes.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/FallingSpritesOverlay.h"
 #include "game/decor/ParticleEmitter.h"
@@ -82,7 +83,7 @@ TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLe
     EXPECT_EQ(calls[0], "StartLevelTransition 6 0");
     EXPECT_FALSE(Credits()->IsShown());
     // A second Ok (the key) ends nothing more.
-    Credits()->OnKeyDown(ModalDialog::kKeyEnter);
+    Credits()->OnKeyDown(platform::Key::Return);
     EXPECT_EQ(Only(rig.Since(before), "Transition").size(), 1u);
 }
 

@@ -1,4 +1,5 @@
 #include "game/ui/LevelEndScreen.h"
+#include "framework/app/KeyCodes.h"
 
 #include "DialogsTestSupport.h"
 #include "game/app/widgets/ImageButton.h"
@@ -184,10 +185,10 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
     // Next: the level-end loop is lowered, the box fades out, leaves and the
     // level ends.
     const size_t from = rig.log.size();
-    rig.Manager().OnKeyDown(LevelEndScreen::kKeyEnter);
+    rig.Manager().OnKeyDown(platform::Key::Return);
     EXPECT_FALSE(screen.IsShown());
     EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
-    rig.Manager().OnKeyDown(LevelEndScreen::kKeyEnter);
+    rig.Manager().OnKeyDown(platform::Key::Return);
     EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
     rig.Run(0.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
@@ -235,7 +236,7 @@ TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
     // The box never comes: Next stays out of reach, also for the keys.
     EXPECT_EQ(screen.GetFade(), 0.0f);
     EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
-    screen.OnKeyDown(LevelEndScreen::kKeyEnter);
+    screen.OnKeyDown(platform::Key::Return);
     EXPECT_TRUE(screen.IsShown());
     rig.Manager().RemoveChild(&credits);
 }
