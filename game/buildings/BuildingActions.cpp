@@ -1,6 +1,7 @@
 // A building's timed actions: what each costs, how it starts, how it is
 // cancelled or rolled back, and what its end does to the building.
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
@@ -353,7 +354,7 @@ void Building::OnEvent(int action)
         {
             services->PlaySound("Sounds/ConstructionFinish");
             if (IsDecor(type) && !onLevel->IsMenuLevel())
-                services->AddTrophyProgress(7, 1);
+                services->AddTrophyProgress(TrophyType::Decor, 1);
         }
         // The bath and the lounge start their sound a moment after the
         // builders' fanfare.
@@ -424,7 +425,7 @@ void Building::OnEvent(int action)
         EndWorkersFright();
         PlayWorkFinishVoice();
         if (services != nullptr && !onLevel->IsMenuLevel())
-            services->AddTrophyProgress(9, 1);
+            services->AddTrophyProgress(TrophyType::Bucket, 1);
         break;
     case BuildingAction::ServeVisitors:
         EndServingRound();

@@ -7,6 +7,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -20,8 +21,6 @@ constexpr float kDegreesPerRadian = 57.2957f;
 // A palm's crown is light: it shakes with this share of the amplitude.
 constexpr float kPalmShake = 0.3f;
 constexpr float kBounceTime = 0.4f;
-// The trophy counter of trees felled.
-constexpr int kFelledTreesTrophy = 4;
 
 float CosineOfRadians(float radians)
 {
@@ -136,5 +135,5 @@ void TreeBuilding::OnExhausted()
     noTint = true;
     SetHitTestable(false);
     if (level != nullptr && !level->IsMenuLevel())
-        level->GetServices().AddTrophyProgress(kFelledTreesTrophy, 1);
+        level->GetServices().AddTrophyProgress(TrophyType::Axe, 1);
 }

@@ -9,6 +9,7 @@
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/decor/ItemType.h"
@@ -26,8 +27,6 @@ namespace
 
 // The item event a chest click announces.
 constexpr int32_t kItemPickingUp = 0;
-// The profile's trophy for opened chests.
-constexpr int kChestTrophy = 10;
 // The sparkle preset of a fresh pile.
 constexpr int kPileSparkles = 0;
 const char kDumpReadError[] = "Error reading game state dump.";
@@ -256,7 +255,7 @@ void Collectable::SetMarked(bool flag)
     {
         shudderClock = 0.1f;
         if (!level->IsMenuLevel() && (contents.GetCount() == 0 || !IsQuestItem(contents[0].id)))
-            services.AddTrophyProgress(kChestTrophy, 1);
+            services.AddTrophyProgress(TrophyType::Chest, 1);
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
@@ -255,7 +256,7 @@ void Enemy::SetTask(int32_t task, LevelEntity* target)
         if (!trophyCounted && !level->IsMenuLevel())
         {
             trophyCounted = true;
-            level->GetServices().AddTrophyProgress(EnemyTrophy, 1);
+            level->GetServices().AddTrophyProgress(TrophyType::Enemy, 1);
         }
         commands.RemoveAll();
         if (task == EnemyTask::Flee)

@@ -58,7 +58,6 @@ class Enemy : public Creature
 public:
     static constexpr int HitEmitterCount = 3;
     // The Enemy trophy of the player's profile.
-    static constexpr int EnemyTrophy = 6;
     // How close an animal outside its farm must be to tempt the enemy, and
     // how close it must come to take it.
     static constexpr float LivestockSightDistance = 80.0f;

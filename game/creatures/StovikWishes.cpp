@@ -5,6 +5,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
@@ -92,13 +93,13 @@ int TrophyOfWish(int32_t kind)
     switch (kind)
     {
     case EffectCocktailWish:
-        return 0;
+        return TrophyType::Bar;
     case EffectBathWish:
-        return 1;
+        return TrophyType::Bath;
     case EffectTheatreWish:
-        return 2;
+        return TrophyType::Theatre;
     case EffectDinoWish:
-        return 3;
+        return TrophyType::Dino;
     default:
         return -1;
     }

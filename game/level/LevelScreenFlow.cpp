@@ -7,6 +7,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingAction.h"
 #include "game/creatures/Stovik.h"
@@ -360,9 +361,8 @@ void LevelScreen::UpdateLevelEnd()
     ShowLevelEndScreen();
     constexpr float kMusicFadeSeconds = 3.0f;
     services.FadeOutMusic(kMusicFadeSeconds);
-    constexpr int kExpertTrophy = 11;
     if (expertTime >= playedTime)
-        services.AddTrophyProgress(kExpertTrophy, 1);
+        services.AddTrophyProgress(TrophyType::Expert, 1);
     StartLevelEndShow();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/Log.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/level/LevelScreen.h"
 
@@ -19,7 +20,6 @@ bool HasSlot(int id)
 }
 
 constexpr int kPeople = 6;
-constexpr int kFoodTrophy = 8;
 // A new label waits until the one before it has shown this long.
 constexpr float kLabelSpacing = 0.4f;
 
@@ -122,7 +122,7 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
         const size_t slot = static_cast<size_t>(entry.id);
         resources[slot] += entry.amount;
         if (entry.id == ItemType::Food && !menuLevel)
-            services.AddTrophyProgress(kFoodTrophy, entry.amount);
+            services.AddTrophyProgress(TrophyType::Food, entry.amount);
         if (entry.amount > 0)
         {
             resourcePulse[slot] = 0.45f;

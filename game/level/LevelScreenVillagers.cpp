@@ -4,6 +4,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
@@ -150,21 +151,20 @@ void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int
 // and then gold, once each, in the player's own levels.
 void LevelScreen::AwardPeopleTrophy(int villagerCount)
 {
-    constexpr int kPeopleTrophy = 5;
     Array<int32_t>* grades = services.GetTrophyGrades();
-    if (IsMenuLevel() || grades == nullptr || kPeopleTrophy >= grades->GetCount() ||
-        TrophyTypeCount + kPeopleTrophy >= TrophyNeedTable.GetCount())
+    if (IsMenuLevel() || grades == nullptr || TrophyType::Stovik >= grades->GetCount() ||
+        TrophyTypeCount + TrophyType::Stovik >= TrophyNeedTable.GetCount())
         return;
-    int32_t& grade = (*grades)[kPeopleTrophy];
-    if (villagerCount >= TrophyNeedTable[TrophyTypeCount + kPeopleTrophy] && grade < 2)
+    int32_t& grade = (*grades)[TrophyType::Stovik];
+    if (villagerCount >= TrophyNeedTable[TrophyTypeCount + TrophyType::Stovik] && grade < 2)
     {
         grade = 2;
-        services.AddTrophyProgress(kPeopleTrophy, 1);
+        services.AddTrophyProgress(TrophyType::Stovik, 1);
     }
-    else if (villagerCount >= TrophyNeedTable[kPeopleTrophy] && grade < 1)
+    else if (villagerCount >= TrophyNeedTable[TrophyType::Stovik] && grade < 1)
     {
         grade = 1;
-        services.AddTrophyProgress(kPeopleTrophy, 1);
+        services.AddTrophyProgress(TrophyType::Stovik, 1);
     }
 }
 

@@ -380,7 +380,7 @@ void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& tr
     // widen the accepted range.
     if (type < 0 || type >= TrophyTypeCount || type >= trophies.GetCount())
         return;
-    if (levelRunning && levelWon && type != ExpertTrophyType)
+    if (levelRunning && levelWon && type != TrophyType::Expert)
         return;
     if (levelTrophyCounters.GetCount() < TrophyTypeCount)
         levelTrophyCounters.SetSize(TrophyTypeCount);
@@ -403,11 +403,13 @@ void PlayerProfile::AddTrophyProgress(int type, int amount, const Array<int>& tr
         grade = 1;
         changed = true;
     }
-    if (!changed && type != AlwaysReportedTrophyType)
+    // The people trophy reports every bit of progress to the award popup,
+    // even when its grade does not change.
+    if (!changed && type != TrophyType::Stovik)
         return;
     if (!levelRunning)
         return;
-    if (type == ExpertTrophyType)
+    if (type == TrophyType::Expert)
         listener.ShowExpertTrophyOnMap();
     else
         listener.ShowTrophyAward(type, grade > 1);
@@ -425,8 +427,8 @@ void PlayerProfile::RegradeTrophies(const Array<int32_t>& counters, Array<int32_
         else if (t < trophyNeedTable.GetCount() && counters[t] >= trophyNeedTable[t])
             grades[t] = 1;
     }
-    if (types > AlwaysReportedTrophyType)
-        grades[AlwaysReportedTrophyType] = std::min(counters[AlwaysReportedTrophyType], 2);
+    if (types > TrophyType::Stovik)
+        grades[TrophyType::Stovik] = std::min(counters[TrophyType::Stovik], 2);
 }
 
 void PlayerProfile::StartLevelTrophies(const Array<int>& trophyNeedTable)

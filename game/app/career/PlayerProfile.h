@@ -7,6 +7,7 @@
 #include "framework/core/String.h"
 #include "framework/core/WString.h"
 #include "game/app/career/LevelRecord.h"
+#include "game/app/common/TrophyTypes.h"
 
 #include <cstdint>
 
@@ -43,11 +44,7 @@ public:
 class PlayerProfile
 {
 public:
-    static constexpr int TrophyTypeCount = 12;
-    static constexpr int ExpertTrophyType = 11;
-    // Trophy type 5 reports every bit of progress to the award popup, even
-    // when its grade does not change.
-    static constexpr int AlwaysReportedTrophyType = 5;
+    static constexpr int TrophyTypeCount = TrophyType::Count;
     static constexpr int32_t TrophyCounterLimit = 36000;
     static constexpr int ProfileVersion = 2;
 

@@ -15,6 +15,7 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "game/app/common/BalanceKeys.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/decor/ItemType.h"
 
 #include <cstdint>
@@ -68,7 +69,7 @@ struct EnemyKindBalance
     float fireRadius = 0.0f;
 };
 
-constexpr int TrophyTypeCount = 12;
+constexpr int TrophyTypeCount = TrophyType::Count;
 constexpr int ItemValueCount = LastQuestItem - FirstQuestItem + 1; // 22
 
 // The value of each quest item (codes 8 to 29 at indexes 0 to 21); 0 by default.

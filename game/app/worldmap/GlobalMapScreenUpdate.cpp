@@ -12,6 +12,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/TrophyTypes.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/app/worldmap/GlobalMapStory.h"
@@ -206,7 +207,7 @@ void GlobalMapScreen::OnUpdate(float dt)
         expertAwardPending = false;
         Array<int32_t>* grades = host.GetTrophyGrades();
         const bool gold = grades && grades->GetCount() > 11 && (*grades)[11] == 2;
-        awardPopup->ShowTrophy(11, gold);
+        awardPopup->ShowTrophy(TrophyType::Expert, gold);
     }
 
     UpdateWalk(dt);
