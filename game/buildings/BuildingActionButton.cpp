@@ -8,18 +8,11 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-
-// The villager's task that makes it leave the building it is in.
-constexpr int32_t kLeaveBuildingTask = 6;
-
-} // namespace
 
 BuildingActionButton::BuildingActionButton(GameServices& services, Stovik& creature,
                                            Building& building)
@@ -83,7 +76,8 @@ void BuildingActionButton::OnMouseLeave()
 void BuildingActionButton::OnButtonClicked(int32_t id)
 {
     (void)id;
-    creature.SetTask(kLeaveBuildingTask, nullptr);
+    // The next job takes the villager out of the building it is in.
+    creature.SetTask(StovikTask::NextJob, nullptr);
     building.RemoveResidentButton(this);
 }
 

@@ -241,17 +241,6 @@ void LevelScreen::OnKeyDown(int key)
         return;
     if (key != platform::Key::Pause && key != platform::Key::Escape && key != platform::Key::P)
         return;
-    if (gameMenu == nullptr && gameMenuAllowed)
-    {
-        // The game menu's place. Until the menu exists, its "back to the
-        // map" is what the player's key gives, so that no level traps them.
-        LogPrintf("The game menu of level '%s' opens; with no menu, the level is left for the "
-                  "world map\n",
-                  levelName);
-        DropDraggedEntity();
-        StartTransition(TransitionBackToMap);
-        return;
-    }
     ShowGameMenu();
 }
 

@@ -11,6 +11,7 @@
 #include "game/buildings/BuildingType.h"
 #include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelHintOverlay.h"
@@ -32,10 +33,6 @@ bool SameWide(const WString& a, const char16_t* b)
     return a.CompareNoCase(b) == 0;
 }
 
-// The villager's task of leaving the script's rectangle, and the one of
-// carrying goods, which is not interrupted.
-constexpr int32_t kLeaveAreaTask = 27;
-constexpr int32_t kCarryGoodsTask = 9;
 // A site's cancel action.
 constexpr int kCancelAction = 16;
 
@@ -158,12 +155,12 @@ void LevelScreen::KickAwayVillagers(const Rect& area)
             building->GetConstructorsNeeded() > 0)
             building->StartAction(kCancelAction, false);
     }
-    // The villagers' leave-the-area task: villagers ignore it until their
-    // task logic knows it.
+    // Every villager in the area walks out of it, except one carrying goods,
+    // which is not interrupted.
     for (Stovik* villager : std::vector<Stovik*>(villagers))
     {
         if (!villager->IsVisible() || villager->GetCommands().IsEmpty() ||
-            villager->GetTopCommand().task == kCarryGoodsTask)
+            villager->GetTopCommand().task == StovikTask::Fetch)
             continue;
         const LevelSquare* square = villager->GetSquare();
         if (square == nullptr)
@@ -172,7 +169,7 @@ void LevelScreen::KickAwayVillagers(const Rect& area)
         const float row = static_cast<float>(square->row);
         if (column >= area.x && column <= area.x + area.w && row >= area.y &&
             row <= area.y + area.h)
-            villager->SetTask(kLeaveAreaTask, nullptr);
+            villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
     }
 }
 

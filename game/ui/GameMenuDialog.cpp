@@ -77,8 +77,8 @@ void GameMenuDialog::Show()
     if (!shown)
     {
         level.BlockUpdates();
-        // The hidden-object screen joins here when it exists: it pauses with
-        // the menu and resumes when the menu closes.
+        // An open hidden-object screen stands still by itself while the menu
+        // shows (it asks the level), and goes on when the menu closes.
         if (WidgetManager* widgets = services.GetWidgets())
         {
             filterWasOn = widgets->IsInputFilterOn();

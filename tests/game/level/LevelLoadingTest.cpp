@@ -204,9 +204,8 @@ struct ShownLevel : testing::Test
 
 } // namespace
 
-TEST_F(ShownLevel, KeysOpenTheMenusPlaceOnlyWhenTheLevelTakesThem)
+TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
 {
-    using Log = FakeGameServices::Log;
     const struct
     {
         const char* what;
@@ -214,36 +213,34 @@ TEST_F(ShownLevel, KeysOpenTheMenusPlaceOnlyWhenTheLevelTakesThem)
         bool menuLevel;
         bool waitForFade;
         bool blocked;
-        Log expected;
+        bool withMenu;
+        bool opens;
     } cases[] = {
-        {"Escape",
-         platform::Key::Escape,
-         false,
-         true,
-         false,
-         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
-        {"Pause",
-         platform::Key::Pause,
-         false,
-         true,
-         false,
-         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
-        {"P",
-         platform::Key::P,
-         false,
-         true,
-         false,
-         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
-        {"another key", 'A', false, true, false, {}},
-        {"Escape while the level fades in", platform::Key::Escape, false, false, false, {}},
-        {"Escape on the menu level", platform::Key::Escape, true, true, false, {}},
-        {"Escape while updates are blocked", platform::Key::Escape, false, true, true, {}},
+        {"Escape", platform::Key::Escape, false, true, false, true, true},
+        {"Pause", platform::Key::Pause, false, true, false, true, true},
+        {"P", platform::Key::P, false, true, false, true, true},
+        {"another key", 'A', false, true, false, true, false},
+        {"Escape while the level fades in", platform::Key::Escape, false, false, false, true,
+         false},
+        {"Escape on the menu level", platform::Key::Escape, true, true, false, true, false},
+        {"Escape while updates are blocked", platform::Key::Escape, false, true, true, true, false},
+        // A level made without its menu keeps the player on it: the key
+        // neither opens anything nor leaves.
+        {"Escape on a level without a menu", platform::Key::Escape, false, true, false, false,
+         false},
     };
     for (const auto& c : cases)
     {
         level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
         services.log.clear();
         level->SetMenuLevel(c.menuLevel);
+        Widget* menuWidget = nullptr;
+        if (c.withMenu)
+        {
+            auto menu = std::make_unique<Widget>();
+            menuWidget = menu.get();
+            level->SetGameMenu(std::move(menu));
+        }
         Show();
         if (c.waitForFade)
             RunFades();
@@ -251,7 +248,14 @@ TEST_F(ShownLevel, KeysOpenTheMenusPlaceOnlyWhenTheLevelTakesThem)
             level->BlockUpdates();
         level->OnKeyDown(c.key);
         RunFades();
-        EXPECT_EQ(Leaving(), c.expected) << c.what;
+        EXPECT_EQ(level->IsGameMenuShown(), c.opens) << c.what;
+        if (menuWidget != nullptr)
+        {
+            EXPECT_EQ(menuWidget->GetParent() == &services.widgets, c.opens) << c.what;
+        }
+        EXPECT_TRUE(Leaving().empty()) << c.what;
+        if (menuWidget != nullptr && menuWidget->GetParent() != nullptr)
+            menuWidget->GetParent()->RemoveChild(menuWidget);
         services.widgets.RemoveChild(level.get());
     }
 }
