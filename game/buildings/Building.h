@@ -327,17 +327,6 @@ public:
     // The flames over the footprint, made by the first fire and kept; null
     // before it.
     BuildingEffect* GetFireEffect() const { return fireEffect; }
-    // The smoke of a brand or a repaired mine, the cauldron's steam; null
-    // for none. A mine's second chimney smokes in the second.
-    BuildingEffect* GetSiteEffect() const { return siteEffect; }
-    BuildingEffect* GetSecondSmoke() const { return secondSmoke; }
-    ButterflySwarm* GetButterflies() const { return butterflies; }
-    // The sparkles of a rising smile, of an upgrade, of a nest revealed and
-    // the cauldron's bubbles; null until made.
-    ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }
-    ParticleEmitter* GetUpgradeEmitter() const { return upgradeEmitter.get(); }
-    ParticleEmitter* GetRevealEmitter() const { return revealEmitter.get(); }
-    ParticleEmitter* GetCauldronEmitter() const { return cauldronEmitter.get(); }
     // The cauldron has guests again: its steam rises.
     void RestartSteam();
 
@@ -620,6 +609,9 @@ private:
     BuildingEffect* secondSmoke = nullptr;
     // The Idol's swarm, an entity (owned by) the level.
     ButterflySwarm* butterflies = nullptr;
+    // The sparkles of a rising smile, of an upgrade, of a nest revealed and
+    // the cauldron's bubbles, in the level's interface layer (the reveal's in
+    // its hint overlay); null until made.
     std::unique_ptr<ParticleEmitter> smileEmitter;
     std::unique_ptr<ParticleEmitter> upgradeEmitter;
     std::unique_ptr<ParticleEmitter> revealEmitter;

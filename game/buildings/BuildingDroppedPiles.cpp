@@ -3,6 +3,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>
@@ -71,8 +72,14 @@ void Building::SpawnCollectables(const AmountList& contents, bool hidden)
         return grid.IsRectCoveredByBuilding(square->column + 0.5f, square->row + 0.5f, 25.0f, 37.0f,
                                             50.0f, 50.0f, 0.3f);
     };
-    // Villagers standing on a square are not part of this build; the first
-    // pass keeps its other rules.
+    // The first pass also keeps the pile from under a villager's feet.
+    auto villagerOn = [&](const LevelSquare* square)
+    {
+        for (const Stovik* villager : level->GetVillagers())
+            if (villager->GetSquare() == square)
+                return true;
+        return false;
+    };
     auto passes = [&](const LevelSquare* square, int pass)
     {
         if (Collectable::FirstOnSquare(square) != nullptr)
@@ -85,7 +92,9 @@ void Building::SpawnCollectables(const AmountList& contents, bool hidden)
             return true;
         if (covered(square) || square->building != nullptr)
             return false;
-        return pass == 2 || (square->column >= c && square->row >= r);
+        if (pass == 2)
+            return true;
+        return square->column >= c && square->row >= r && !villagerOn(square);
     };
     for (int pass = 1; pass <= 4; ++pass)
         for (LevelSquare* square : ring)

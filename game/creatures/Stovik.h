@@ -437,6 +437,8 @@ protected:
 private:
     // An axe stroke shakes the tree it falls on.
     void ShakeChoppedTree(const CreatureCommand& stroke);
+    // The burst of stars over the head that tells a wish came.
+    void StartWishEmitter();
     // ---- wishes and timed effects: the running wishes end silently; the
     // happy effects wait while a blocking effect or hunger runs, and come
     // back when none does.

@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
 
@@ -286,10 +287,38 @@ void Stovik::StartTimer(int32_t kind)
         time = -1.0f;
     if (GetCurrentTask() == StovikTask::GoHome)
         SetTask(StovikTask::Idle, nullptr);
+    // A villager carrying a pile or fleeing, or one whose head already holds
+    // a bubble, gets its wish without the stars.
+    const int32_t task = GetCurrentTask();
+    if (task != StovikTask::Fetch && task != StovikTask::Flee && bubble == StovikIcon::None)
+        StartWishEmitter();
     timedEffects.Add(TimedEffect(kind, time, kFree));
     wishDuration = time;
     if (level != nullptr)
         level->GetServices().PlaySound("Sounds/ShowWant");
+}
+
+void Stovik::StartWishEmitter()
+{
+    if (level == nullptr)
+        return;
+    // The stars live with the level's effects over the HUD, as the
+    // buildings' and the raiders' do, not in the villager: they burst where
+    // the head was and stay there while the villager walks on, and they draw
+    // over the buildings in front of it. One emitter serves every wish; its
+    // burst of half a second ends by itself. On a level without a HUD (the
+    // menu's village) the burst is started all the same, unseen: a wish
+    // takes the same share of the game's one random sequence everywhere.
+    if (wishEmitter == nullptr)
+        wishEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level,
+                                                        ParticlePreset::StarPopup);
+    Widget* layer = level->GetHud();
+    if (layer != nullptr && wishEmitter->GetParent() == nullptr)
+        layer->AddChild(wishEmitter.get());
+    const Rect& box = GetRect();
+    wishEmitter->SetPosition(box.x + hotspot.x,
+                             box.y + hotspot.y - Balance::HumanScale * 50.0f - 12.0f);
+    wishEmitter->Start();
 }
 
 void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)

@@ -64,9 +64,9 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
         level.AddHumanRecord(point.name, point.point);
     for (const IntPoint& point : data.arrivalPoints)
         level.AddArrivalPoint(point);
-    // The entities (buildings today; piles, chests, waves, decor, characters
-    // and enemy spawners once their classes exist) are made by the maker
-    // CreateLevelFromXml is given.
+    // The entities (buildings, piles, chests, waves, decor, characters and
+    // enemy spawners) are made by the maker CreateLevelFromXml is given, which
+    // knows their classes.
 
     for (const LevelElement& element : data.goals)
     {

@@ -540,13 +540,10 @@ public:
     // The goals are all met: raises the level-end loop and shows the
     // level-end screen, with the credits on the career's ending level.
     void ShowLevelEndScreen();
-    // The won level's show has begun: the play stopped, the villagers
-    // celebrate, the flowers fall and the fireworks burst until the level
-    // screen closes.
-    bool IsLevelEndStarted() const { return levelEndStarted; }
-    Widget* GetFallingSprites() const { return fallingSprites.get(); }
+    // The won level's show: the play stops, the villagers celebrate, the
+    // flowers fall and this many fireworks burst over the level until the
+    // level screen closes.
     static constexpr int LevelEndFireworkCount = 5;
-    ParticleEmitter* GetLevelEndFirework(int i) const;
     Widget* GetGameMenu() const { return gameMenu.get(); }
     Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
 

@@ -334,13 +334,6 @@ void LevelScreen::ShowLevelEndScreen()
 
 // ---- Level won
 
-ParticleEmitter* LevelScreen::GetLevelEndFirework(int i) const
-{
-    if (i < 0 || i >= LevelEndFireworkCount)
-        return nullptr;
-    return levelEndFireworks[static_cast<size_t>(i)].get();
-}
-
 bool LevelScreen::IsLevelEndDue() const
 {
     if (!levelCompleted || levelEndStarted)

@@ -4,10 +4,12 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEntity.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,14 +36,16 @@ struct BuildingHappyLook : PlacedBuildingsFixture
 TEST_F(BuildingHappyLook, TheRisenSmileSparklesOverTheHomesFrontCorner)
 {
     Building* house = HappyHouse();
-    ParticleEmitter* sparkles = house->GetSmileEmitter();
-    ASSERT_NE(sparkles, nullptr);
-    EXPECT_EQ(sparkles->GetParent(), level.GetHud());
     // The centre of the square in the footprint's last column and row.
     const LevelSquare* corner = level.GetGrid().GetSquare(11, 11);
     const Vector2 box = level.GetGrid().GetSquareBox();
-    EXPECT_EQ(sparkles->GetPosition(),
-              Vector2(std::trunc(corner->x + box.x / 2.0f), std::trunc(corner->y + box.y / 2.0f)));
+    const Vector2 front(std::trunc(corner->x + box.x / 2.0f), std::trunc(corner->y + box.y / 2.0f));
+    const std::vector<ParticleEmitter*> found = FindInTree<ParticleEmitter>(
+        level.GetHud(), [&](const ParticleEmitter& emitter)
+        { return emitter.GetKind() == PlacementSwirl && emitter.GetPosition() == front; });
+    ASSERT_EQ(found.size(), 1u);
+    ParticleEmitter* sparkles = found[0];
+    EXPECT_EQ(sparkles->GetParent(), level.GetHud());
     for (int frame = 0; frame < 4; ++frame)
         house->OnUpdate(0.1f);
     EXPECT_FALSE(sparkles->IsActive()) << "the smile is still rising";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 // Every kind not named keeps the default one-level record (a 0 x 0
 // footprint, which stands as 2 x 2, and no range).
@@ -38,6 +39,9 @@ struct PlacedBuildingsFixture : testing::Test
     PlacedBuildingsFixture()
     {
         Balance::Load(folder.Write("BalanceSettings.xml", kPlacedBuildingsBalance));
+        // An interface layer as the game's, put on the screen with the level:
+        // the buildings' sparkles hang in it, where a test finds them.
+        level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
     }
     ~PlacedBuildingsFixture() override

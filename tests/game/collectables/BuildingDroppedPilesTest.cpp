@@ -1,6 +1,7 @@
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include "game/collectables/Collectable.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ItemType.h"
 
 namespace
@@ -38,6 +39,21 @@ TEST_F(BuildingDroppedPilesTest, TakenSquaresPushThePileAlongTheRingAndHiddenPil
     ASSERT_NE(pile, nullptr);
     EXPECT_FALSE(pile->IsVisible());
     EXPECT_EQ(PileOn(level, 10, 12), nullptr);
+}
+
+TEST_F(BuildingDroppedPilesTest, APileDoesNotLandWhereAVillagerStands)
+{
+    Building* house = Place(BuildingType::House, 10, 10);
+    auto* villager = new Stovik(WString(u"Ann"), 0, nullptr);
+    level.AddEntity(villager);
+    const LevelSquare* first = level.GetSquare(11, 12);
+    const Vector2 box = level.GetGrid().GetSquareBox();
+    villager->SetMapPosition(first->x + box.x / 2.0f, first->y + box.y / 2.0f);
+    ASSERT_EQ(villager->GetSquare(), first);
+    house->SpawnCollectables(AmountList(ItemType::Wood, 5), false);
+    EXPECT_EQ(PileOn(level, 11, 12), nullptr);
+    // The next square of the lower side takes it.
+    EXPECT_NE(PileOn(level, 10, 12), nullptr);
 }
 
 TEST_F(BuildingDroppedPilesTest, ABuildingThatLeavesTheLevelLetsGoOfItsPiles)

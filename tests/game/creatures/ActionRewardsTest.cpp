@@ -7,8 +7,10 @@
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -195,7 +197,12 @@ TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachU
     fee = hut->GetDroppedPile();
     ASSERT_NE(fee, nullptr);
     EXPECT_TRUE(HoldsOnly(fee->GetContents(), ItemType::Food, 7));
-    EXPECT_FALSE(hut->GetUpgradeEmitter()->IsActive());
+    const std::vector<ParticleEmitter*> sparkles =
+        FindInTree<ParticleEmitter>(level.GetHud(), [](const ParticleEmitter& emitter)
+                                    { return emitter.GetKind() == PlacementSparkle; });
+    EXPECT_EQ(sparkles.size(), 2u) << "the main building's and the hut's, ready";
+    for (const ParticleEmitter* sparkle : sparkles)
+        EXPECT_FALSE(sparkle->IsActive());
     FetchPile(*fee);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 7);
 }

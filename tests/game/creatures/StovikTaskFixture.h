@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 inline const char* const kVillageBalance =
@@ -50,6 +51,9 @@ struct VillageFixture : testing::Test
         // The idle poses are chosen by chance; the tables want the stand.
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
+        // An interface layer as the game's, put on the screen with the level:
+        // the buildings' sparkles hang in it, where a test finds them.
+        level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
     }
     ~VillageFixture() override

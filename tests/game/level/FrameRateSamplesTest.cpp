@@ -35,7 +35,9 @@ TEST(FrameRateSamples, OneSampleEveryFiveSecondsOfLevelTimeAndTheirMean)
         services.rate = step <= 55 ? 20.0f : step <= 105 ? 40.0f : 60.0f;
         level.Update(0.1f);
         if (step == 49)
+        {
             EXPECT_EQ(level.GetAverageFps(), 0.0f) << "no sample before 5 s";
+        }
     }
     // Samples at 5 s (20) and 10 s (40); 12 s brings none.
     EXPECT_FLOAT_EQ(level.GetAverageFps(), 30.0f);

@@ -78,9 +78,10 @@ bool WaitForTheMap(PlayDriver& game);
 // and its story lines are clicked away; when a career level is already on
 // its way (after the intro) it is only waited for. The level once the map's
 // zoom into it is over and it takes the pointer, or null.
-// A trophy the map awards on its way (the expert trophy) is clicked away
-// first and counted in `awardsSeen` when one is given.
-LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen = nullptr);
+// A trophy the map awards on its way (the expert trophy) is counted in
+// `trophiesSeen` once it is fully shown, and clicked away when it is still
+// up where the map is looked at.
+LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* trophiesSeen = nullptr);
 
 // An award popup that is up: waited for until a click takes it, clicked
 // away and waited for until it has left; false when it never goes.

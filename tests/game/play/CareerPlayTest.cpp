@@ -94,10 +94,11 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     PlayDriver game;
     ASSERT_TRUE(career::StartNewCareer(game));
 
+    int mapAwards = 0;
     for (const career::CareerLevel& step : kCareerLevels)
     {
         SCOPED_TRACE(step.name);
-        LevelScreen* level = career::PlayNextLevelFromMap(game);
+        LevelScreen* level = career::PlayNextLevelFromMap(game, &mapAwards);
         ASSERT_NE(level, nullptr) << "the map did not start " << step.name;
         ASSERT_STREQ(level->GetLevelName().c_str(), step.name);
         ASSERT_TRUE(step.win(game, *level));
@@ -134,9 +135,11 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
         << profiles;
     for (const career::CareerLevel& step : kCareerLevels)
         EXPECT_GT(career::RecordedScore(profiles, step.name), 0) << step.name << "\n" << profiles;
-    // Every level was won within its expert time: the expert trophy reached
-    // its gold. The one chest opened on the way earned the chest trophy's
-    // silver.
+    // Every level was won within its expert time: the map awarded the
+    // expert trophy in silver, then in gold, each fully shown (the rank it
+    // announced on the way is no trophy). The one chest opened on the way
+    // earned the chest trophy's silver.
+    EXPECT_EQ(mapAwards, 2);
     const PlayerProfile* ann = game.App().GetCurrentProfile();
     ASSERT_NE(ann, nullptr);
     EXPECT_GE(ann->trophies[kExpertTrophy], career::kCareerLevelCount);

@@ -22,10 +22,12 @@
 #include "game/ui/AwardPopup.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"
+#include "tests/game/support/LevelEndShow.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace career
 {
@@ -169,10 +171,14 @@ bool AcceptMapAward(PlayDriver& game)
     return AcceptAward(game, map->GetAwardPopup());
 }
 
-// Counts the map's awards as they come up. The map gives an award as soon as
-// it is idle, which can be while the pin still walks to the next level; one
-// nobody clicks goes by itself once it has hung its time, before the map
-// settles, so it is counted when it shows rather than when it is clicked.
+// Counts the trophies the map awards as the player sees them: each showing
+// of the popup with a trophy in it once its dialog has zoomed fully in. The
+// map gives its award as soon as it is idle; the walk to the next pin, the
+// story lines and the rank bar wait for it. Where no story line is queued the
+// script waits for the map to settle, so nobody clicks the award and it goes
+// by itself once it has hung its time: it is counted while it is up rather
+// than when it is clicked. A rank change the map shows is no trophy, and an
+// award replaced before it is fully in was not seen.
 class MapAwardWatch
 {
 public:
@@ -181,25 +187,33 @@ public:
     void Look()
     {
         GlobalMapScreen* map = ShownMap(game);
-        const bool up = map != nullptr && map->GetAwardPopup().IsShown();
-        if (up && !wasUp && seen != nullptr)
-            ++*seen;
-        wasUp = up;
+        const AwardPopup* popup = map != nullptr ? &map->GetAwardPopup() : nullptr;
+        if (popup == nullptr || !popup->IsShown())
+        {
+            counted = false;
+            return;
+        }
+        if (!counted && popup->IsTrophy() && popup->GetFade() == 1.0f)
+        {
+            counted = true;
+            if (seen != nullptr)
+                ++*seen;
+        }
     }
 
 private:
     PlayDriver& game;
     int* seen;
-    bool wasUp = false;
+    bool counted = false;
 };
 
 } // namespace
 
-LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* awardsSeen)
+LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* trophiesSeen)
 {
     if (!PlayedLevelAsked(game))
     {
-        MapAwardWatch awards(game, awardsSeen);
+        MapAwardWatch awards(game, trophiesSeen);
         // The map's story lines are read and clicked away as a player does;
         // the next pin opens after them. An award the map gives comes over
         // them and is clicked away first.
@@ -262,12 +276,13 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
             [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
         return false;
     // The won level's show runs over the stopped play until the level goes.
-    if (!level.IsLevelEndStarted() || !level.IsGamePaused() ||
-        level.GetFallingSprites() == nullptr || level.GetFallingSprites()->GetParent() == nullptr)
+    if (!level.IsGamePaused() || ShownFallingSprites(level).size() != 1)
         return false;
-    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
-        if (level.GetLevelEndFirework(i) == nullptr || !level.GetLevelEndFirework(i)->IsActive() ||
-            level.GetLevelEndFirework(i)->GetParent() == nullptr)
+    const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
+    if (static_cast<int>(fireworks.size()) != LevelScreen::LevelEndFireworkCount)
+        return false;
+    for (const ParticleEmitter* firework : fireworks)
+        if (!firework->IsActive())
             return false;
     // The level is gone once Next has been taken: only its name is kept.
     const String left = level.GetLevelName();

@@ -10,9 +10,13 @@
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -44,6 +48,39 @@ bool Waiting(const LevelScreen& level, const Job& job)
     return job.action != BuildingAction::Construct || building->IsConstructionRequired();
 }
 
+// Where the play stands, for a failure's message: the goals not met yet, and
+// what the hungry villager is doing and the cauldron holds.
+std::string Standing(const LevelScreen& level)
+{
+    std::string text = "; goals open:";
+    for (const auto& goal : level.GetGoals())
+        if (goal && !goal->IsMetNow())
+            text += std::string(" ") + goal->GetId().c_str();
+    if (const auto* hungry = dynamic_cast<const Stovik*>(level.FindEntityByName("hungry")))
+    {
+        text += "; the hungry villager's commands (task/action/target):";
+        for (const CreatureCommand& command : hungry->GetCommands())
+            text += " " + std::to_string(command.task) + "/" + std::to_string(command.action) +
+                    "/" + (command.target ? command.target->GetName().c_str() : "-");
+        text += "; last wish met " + std::to_string(hungry->GetLastWishMet());
+    }
+    text += "; food " + std::to_string(level.GetResourceAmount(0));
+    return text;
+}
+
+// The hungry villager has not eaten and is not on its way to the cauldron: a
+// raider's fright, for one, makes it drop the walk there.
+bool StillHungry(const LevelScreen& level)
+{
+    const auto* hungry = dynamic_cast<const Stovik*>(level.FindEntityByName("hungry"));
+    if (hungry == nullptr || hungry->GetLastWishMet() == WishFood)
+        return false;
+    for (const CreatureCommand& command : hungry->GetCommands())
+        if (command.task == StovikTask::Visit)
+            return false;
+    return true;
+}
+
 } // namespace
 
 testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& level)
@@ -67,13 +104,21 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     {
         if (frames >= kWinFrameLimit)
             return testing::AssertionFailure()
-                   << "the goals were not met in " << frames << " frames";
+                   << "the goals were not met in " << frames << " frames" << Standing(level);
         for (const Job& job : kJobs)
             if (Waiting(level, job))
             {
                 ClickOn(game, *NamedBuilding(level, job.building), 0.5f);
                 frames += 4;
             }
+        // As a player would, the cauldron is called again while its icon shows
+        // and the hungry villager has not come.
+        if (StillHungry(level) && cauldron->GetIconButton() != nullptr &&
+            cauldron->GetIconButton()->IsShown() && cauldron->GetIconButton()->GetAppear() >= 1.0f)
+        {
+            play::ClickIconButton(game, *cauldron, 1);
+            frames += 4;
+        }
         if (!game.Frames(20))
             return testing::AssertionFailure() << "the game ended";
         frames += 20;
@@ -93,7 +138,8 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
         return testing::AssertionFailure() << "nobody sows the field";
     const auto* hungry = dynamic_cast<const Stovik*>(level.FindEntityByName("hungry"));
     if (hungry == nullptr || hungry->GetLastWishMet() != WishFood)
-        return testing::AssertionFailure() << "the hungry villager has not eaten";
+        return testing::AssertionFailure()
+               << "the hungry villager has not eaten" << Standing(level);
     if (tower->GetTarget() != nullptr && !tower->GetTarget()->IsBeaten())
         return testing::AssertionFailure() << "the tower's raider was not beaten";
     return testing::AssertionSuccess();

@@ -12,6 +12,7 @@
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"
+#include "tests/game/support/LevelEndShow.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,11 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     EXPECT_EQ(level->GetPlayedTime(), played);
     EXPECT_EQ(level->GetDayCount(), days);
     EXPECT_EQ(Stock(*level), stock);
-    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
-        EXPECT_TRUE(level->GetLevelEndFirework(i)->IsActive()) << i;
-    EXPECT_TRUE(Shown(level->GetFallingSprites()));
+    const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(*level);
+    EXPECT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);
+    for (const ParticleEmitter* firework : fireworks)
+        EXPECT_TRUE(firework->IsActive());
+    EXPECT_EQ(ShownFallingSprites(*level).size(), 1u);
     EXPECT_TRUE(game.MatchesPicture("level_end"));
     const int shownScore = screen->GetScore(LevelEndScreen::PartTotal);
 

@@ -1,7 +1,10 @@
 // A pile fetched in the program a player starts: a click on the berries of
 // the first camp sends a villager, who walks over, takes them, carries them
 // to the main building, and the stock the HUD shows rises by the pile's
-// amount at the moment of the delivery.
+// amount at the moment of the delivery. A pile clicked while every villager
+// is busy waits, marked, until the first villager whose job is done comes
+// for it.
+#include "CareerLevels.h"
 #include "PlayScript.h"
 
 #include "game/collectables/Collectable.h"
@@ -10,10 +13,80 @@
 #include "game/decor/ItemType.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/AwardPopup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace play;
+
+namespace
+{
+
+// Runs until the carrier has delivered its load of the resource; the stock's
+// rise in the frame the load went, or -1 when it never went.
+int StockRiseAtDelivery(PlayDriver& game, const LevelScreen& level, const Stovik& carrier,
+                        int resource, int frameLimit)
+{
+    for (int frame = 0; frame < frameLimit; ++frame)
+    {
+        const int before = level.GetResourceAmount(resource);
+        if (!game.Frames(1))
+            return -1;
+        if (carrier.GetCarried().GetAmount(resource) == 0)
+            return level.GetResourceAmount(resource) - before;
+    }
+    return -1;
+}
+
+// Clicks the pile until a villager is sent for it (a click can land on a
+// villager passing in front of it); false when none was after five clicks.
+bool SendForPile(PlayDriver& game, Collectable& pile)
+{
+    for (int attempt = 0; attempt < 5 && pile.GetCarrier() == nullptr; ++attempt)
+    {
+        career::ClickOn(game, pile);
+        game.RunUntil([&] { return pile.GetCarrier() != nullptr; }, 40);
+    }
+    return pile.GetCarrier() != nullptr;
+}
+
+// The villagers a pile the player marks can take at once: idle or chatting.
+int FreeVillagers(const LevelScreen& level)
+{
+    int count = 0;
+    for (const Stovik* villager : level.GetVillagers())
+    {
+        const int32_t task = villager->GetCurrentTask();
+        count += task == StovikTask::Idle || task == StovikTask::Talk ? 1 : 0;
+    }
+    return count;
+}
+
+// Every builder stands at its site: none is on its way, from where a pile
+// could still call it off.
+bool BuildersArrived(const LevelScreen& level)
+{
+    for (const Stovik* villager : level.GetVillagers())
+        if (villager->GetCurrentTask() == StovikTask::Build && !villager->GetTopCommand().atTarget)
+            return false;
+    return true;
+}
+
+// Each villager's task and action, for the message of a step that failed.
+std::string Tasks(const LevelScreen& level)
+{
+    std::string list;
+    for (const Stovik* villager : level.GetVillagers())
+        list += std::to_string(villager->GetCurrentTask()) + "/" +
+                std::to_string(villager->GetCurrentAction()) + " ";
+    return list;
+}
+
+} // namespace
 
 TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelivery)
 {
@@ -47,19 +120,90 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
 
     // The delivery: in the frame the load goes, the stock takes all of it
     // and the HUD's counter pulses.
-    int stockBefore = level->GetResourceAmount(ItemType::Food);
-    bool delivered = false;
-    for (int frame = 0; frame < 3000 && !delivered; ++frame)
-    {
-        stockBefore = level->GetResourceAmount(ItemType::Food);
-        ASSERT_TRUE(game.Frames(1));
-        delivered = carrier->GetCarried().GetAmount(ItemType::Food) == 0;
-    }
-    ASSERT_TRUE(delivered);
-    EXPECT_EQ(level->GetResourceAmount(ItemType::Food), stockBefore + amount);
+    const int rise = StockRiseAtDelivery(game, *level, *carrier, ItemType::Food, 3000);
+    ASSERT_GE(rise, 0) << "the load never went";
+    EXPECT_EQ(rise, amount);
     EXPECT_GE(level->GetResourceAmount(ItemType::Food), before + amount);
     EXPECT_GT(level->GetResourcePulse(ItemType::Food), 0.0f);
     EXPECT_NE(carrier->GetCurrentTask(), StovikTask::Fetch);
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("pile_delivered"));
+}
+
+TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillagerFree)
+{
+    PlayDriver game("-level FirstCamp");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    // The berries stay where they are: picking them up would win the camp,
+    // and the villagers would drop everything to celebrate.
+    Collectable* wood = career::PileOf(*level, ItemType::Wood);
+    Collectable* gold = career::PileOf(*level, ItemType::Gold);
+    Collectable* chest = career::Chest(*level);
+    Building* site = career::NamedBuilding(*level, "hutSite");
+    ASSERT_NE(wood, nullptr);
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(site, nullptr);
+    const int amount = gold->GetContents().GetAmount(ItemType::Gold);
+    ASSERT_GT(amount, 0);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+
+    // The chest, opened, spills its gold beside it (its trophy is clicked
+    // away first).
+    const int inChest = chest->GetContents().GetAmount(ItemType::Gold);
+    ASSERT_GT(inChest, 0);
+    career::ClickOn(game, *chest);
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetAwardPopup()->IsShown(); }, 20));
+    ASSERT_TRUE(career::AcceptAward(game, *level->GetAwardPopup()));
+    Collectable* spilled = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            for (Collectable* pile : level->GetCollectables())
+                if (!pile->IsChest() && pile->GetContents().GetAmount(ItemType::Gold) == inChest)
+                    spilled = pile;
+            return spilled != nullptr;
+        },
+        200));
+
+    // Everyone is put to work: the hut site calls its builders; once they
+    // stand at the site (a builder on its way could still be called off),
+    // the wood and the spilled gold get a carrier each.
+    ASSERT_TRUE(career::ClickUntil(game, *site,
+                                   [&] { return site->GetState() == BuildingAction::Construct; }));
+    ASSERT_TRUE(game.RunUntil([&] { return BuildersArrived(*level); }, 3000)) << Tasks(*level);
+    ASSERT_TRUE(SendForPile(game, *wood)) << "tasks " << Tasks(*level);
+    ASSERT_TRUE(SendForPile(game, *spilled)) << "tasks " << Tasks(*level);
+    ASSERT_EQ(site->GetState(), BuildingAction::Construct);
+    ASSERT_EQ(FreeVillagers(*level), 0) << "tasks " << Tasks(*level);
+
+    // The camp's gold clicked now finds nobody: it waits, marked, on the
+    // level's list of piles to fetch.
+    career::ClickOn(game, *gold);
+    game.Frames(2);
+    EXPECT_TRUE(gold->IsMarked());
+    EXPECT_EQ(gold->GetCarrier(), nullptr) << "tasks " << Tasks(*level);
+    const std::vector<Collectable*>& waiting = level->GetPickUpList();
+    EXPECT_NE(std::find(waiting.begin(), waiting.end(), gold), waiting.end());
+
+    // The first villager whose job is done goes for it.
+    ASSERT_TRUE(game.RunUntil([&] { return gold->GetCarrier() != nullptr; }, 3000))
+        << "tasks " << Tasks(*level);
+    auto* carrier = dynamic_cast<Stovik*>(gold->GetCarrier());
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->GetCurrentTask(), StovikTask::Fetch);
+    EXPECT_EQ(carrier->GetFetchTarget(), gold);
+
+    // It takes the gold: the pile leaves the level; at the delivery the
+    // stock rises by all of it.
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return carrier->GetCarried().GetAmount(ItemType::Gold) == amount; }, 3000));
+    const std::vector<Collectable*>& lying = level->GetCollectables();
+    EXPECT_EQ(std::find(lying.begin(), lying.end(), gold), lying.end());
+    EXPECT_EQ(std::find(waiting.begin(), waiting.end(), gold), waiting.end());
+    const int rise = StockRiseAtDelivery(game, *level, *carrier, ItemType::Gold, 3000);
+    ASSERT_GE(rise, 0) << "the load never went; tasks " << Tasks(*level);
+    EXPECT_EQ(rise, amount);
 }

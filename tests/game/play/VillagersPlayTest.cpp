@@ -1,11 +1,17 @@
 // The villagers of a career level in the program a player starts: the people
 // the level file names stand at their places in front of the main building,
 // a man and a woman, and then wander about the village. The homes hold
-// their residents.
+// their residents. Once the player has clicked, their wishes come, each
+// with a burst of stars over the wisher's head.
+#include "CareerLevels.h"
 #include "PlayScript.h"
 
+#include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/ItemType.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +78,55 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
             return walked[0] && walked[1];
         },
         3000));
+}
+
+// The stars of a villager's wish burst among the level's effects, over the
+// HUD, where the wisher's head is; half a second of level time later they
+// are over, while the wish goes on.
+TEST(VillagersPlay, AWishComesWithABurstOfStarsOverTheWishersHead)
+{
+    PlayDriver game("-level DragonCoast");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    // The villagers' wishes come once the player has clicked something of
+    // the village: here the wood by the main building.
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+    Collectable* wood = career::PileOf(*level, ItemType::Wood);
+    ASSERT_NE(wood, nullptr);
+    career::ClickOn(game, *wood);
+    game.Frames(2);
+    ASSERT_FALSE(level->IsBeforeFirstEntityEvent());
+    Stovik* wisher = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            for (Stovik* villager : level->GetVillagers())
+            {
+                const ParticleEmitter* stars = villager->GetWishEmitter();
+                if (stars != nullptr && stars->IsActive() && stars->GetSystem().clock < 0.05f &&
+                    villager->IsVisible())
+                    wisher = villager;
+            }
+            return wisher != nullptr;
+        },
+        8000));
+    ParticleEmitter* stars = wisher->GetWishEmitter();
+    EXPECT_EQ(stars->GetKind(), StarPopup);
+    EXPECT_EQ(stars->GetParent(), level->GetHud());
+    EXPECT_TRUE(stars->IsRegistered());
+    // Over the head: the wisher has walked on for a frame at most.
+    const Vector2 head = wisher->GetPosition() + wisher->GetHotspot() -
+                         Vector2(0.0f, Balance::HumanScale * 50.0f + 12.0f);
+    EXPECT_LT((stars->GetPosition() - head).Length(), 3.0f);
+    // A quarter of a second on, the stars have spread round the head.
+    game.Frames(5);
+    EXPECT_TRUE(game.MatchesPicture("villager_wish_stars"));
+
+    // The burst is over; the wish is not.
+    ASSERT_TRUE(game.RunUntil([&] { return !stars->IsActive(); }, 60));
+    bool wishing = false;
+    for (int kind = EffectTheatreWish; kind <= EffectFoodWish; ++kind)
+        wishing = wishing || wisher->HasTimedEffect(kind);
+    EXPECT_TRUE(wishing);
 }

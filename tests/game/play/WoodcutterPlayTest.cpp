@@ -1,6 +1,8 @@
 // A tree felled in the program a player starts: the player clicks an oak
 // by the newcomers' road, a woodcutter comes and swings the axe, and every
-// stroke shakes the oak's crown, which settles between the strokes.
+// stroke shakes the oak's crown, which settles between the strokes. When the
+// oak is down, nobody is left working at its stump: its woodcutter goes on
+// to its next job.
 #include "CareerLevels.h"
 
 #include "game/buildings/TreeBuilding.h"
@@ -61,4 +63,15 @@ TEST(WoodcutterPlay, EveryStrokeOfTheAxeShakesTheTreesCrown)
     for (const std::string& sound : game.SoundsPlayed())
         axes += sound == "Sounds/Hache" ? 1 : 0;
     EXPECT_GE(axes, 2u);
+
+    // The oak falls: the wood it held is used up and its woodcutter leaves
+    // the stump for the next job.
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+    ASSERT_TRUE(game.RunUntil([&] { return oak->GetResourceDeposit() == 0; }, 6000));
+    game.Frames(2);
+    EXPECT_TRUE(oak->GetMembers().IsEmpty());
+    for (const Stovik* villager : level->GetVillagers())
+        for (const CreatureCommand& command : villager->GetCommands())
+            EXPECT_NE(command.target, oak)
+                << "task " << command.task << " of " << villager->GetName().c_str();
 }

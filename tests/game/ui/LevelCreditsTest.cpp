@@ -10,8 +10,11 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
+#include "tests/game/support/LevelEndShow.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace dialogs_test;
 
@@ -114,41 +117,43 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
 {
     level.SetExpertTime(GetParam().expertTime);
     Start(false);
-    ASSERT_TRUE(level.IsLevelEndStarted());
+    const std::vector<FallingSpritesOverlay*> overlays = ShownFallingSprites(level);
+    ASSERT_EQ(overlays.size(), 1u);
+    FallingSpritesOverlay* overlay = overlays.front();
+    EXPECT_EQ(overlay->GetParent(), level.GetProxyLayer());
     EXPECT_TRUE(level.IsGamePaused());
     EXPECT_EQ(Only(rig.log, "music").size(), 1u);
     EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
     EXPECT_EQ(static_cast<int>(Only(rig.log, "trophy 11 1").size()), GetParam().expertTrophies);
 
-    auto* overlay = dynamic_cast<FallingSpritesOverlay*>(level.GetFallingSprites());
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->GetParent(), level.GetProxyLayer());
     const float playedAtTheEnd = level.GetPlayedTime();
     rig.Run(2.0f);
     EXPECT_EQ(overlay->GetDim(), 1.0f);
     EXPECT_EQ(level.GetPlayedTime(), playedAtTheEnd);
+    const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
+    ASSERT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);
     int bursting = 0;
-    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+    for (const ParticleEmitter* firework : fireworks)
     {
-        ParticleEmitter* firework = level.GetLevelEndFirework(i);
-        ASSERT_NE(firework, nullptr);
         EXPECT_EQ(firework->GetParent(), level.GetProxyLayer());
         EXPECT_TRUE(firework->IsActive());
         EXPECT_TRUE(firework->IsRegistered());
-        EXPECT_EQ(firework->GetKind(), 4);
         if (firework->GetSystem().clock > 0.0f)
             ++bursting;
     }
     EXPECT_GE(bursting, 1);
     // The show runs once: later frames start no second one.
     EXPECT_EQ(Only(rig.log, "music (none)").size(), 1u);
+    EXPECT_EQ(ShownFallingSprites(level).size(), 1u);
+    EXPECT_EQ(static_cast<int>(ShownLevelEndFireworks(level).size()),
+              LevelScreen::LevelEndFireworkCount);
 
     rig.Manager().RemoveChild(&level);
     EXPECT_EQ(overlay->GetParent(), nullptr);
-    for (int i = 0; i < LevelScreen::LevelEndFireworkCount; ++i)
+    for (const ParticleEmitter* firework : fireworks)
     {
-        EXPECT_EQ(level.GetLevelEndFirework(i)->GetParent(), nullptr);
-        EXPECT_FALSE(level.GetLevelEndFirework(i)->IsRegistered());
+        EXPECT_EQ(firework->GetParent(), nullptr);
+        EXPECT_FALSE(firework->IsRegistered());
     }
 }
 

@@ -11,9 +11,12 @@
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelHintOverlay.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -58,9 +61,40 @@ struct ActionEffects : VillagerWorkFixture
     {
         return static_cast<int>(std::count(services.log.begin(), services.log.end(), line));
     }
-    static bool OnLevelAndEmitting(const BuildingEffect* effect)
+    // The smoke or steam of the kind that the level draws at the map point.
+    std::vector<BuildingEffect*> EffectsAt(int kind, const Vector2& at)
     {
-        return effect != nullptr && effect->GetLevel() != nullptr && effect->IsEmitting();
+        return FindInTree<BuildingEffect>(
+            &level, [&](const BuildingEffect& effect)
+            { return effect.GetEffectKind() == kind && effect.GetMapPosition() == at; });
+    }
+    std::vector<BuildingEffect*> Effects(int kind)
+    {
+        return FindInTree<BuildingEffect>(&level, [kind](const BuildingEffect& effect)
+                                          { return effect.GetEffectKind() == kind; });
+    }
+    // The one effect of the kind at the point, emitting on the level; null
+    // (with a failure) for none or more than one.
+    BuildingEffect* EmittingAt(int kind, const Vector2& at)
+    {
+        const std::vector<BuildingEffect*> found = EffectsAt(kind, at);
+        EXPECT_EQ(found.size(), 1u);
+        if (found.size() != 1)
+            return nullptr;
+        EXPECT_TRUE(found[0]->IsEmitting());
+        return found[0];
+    }
+    // The sparkles of the preset that the given layer draws.
+    static std::vector<ParticleEmitter*> EmittersIn(const Widget* layer, int kind)
+    {
+        return FindInTree<ParticleEmitter>(layer, [kind](const ParticleEmitter& emitter)
+                                           { return emitter.GetKind() == kind; });
+    }
+    // The middle of a building's picture, where its swarm flies.
+    static Vector2 Middle(const Building& building)
+    {
+        const Rect& r = building.GetRect();
+        return Vector2(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
     }
 };
 
@@ -197,11 +231,18 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
 {
     level.ChangeResources(AmountList(ItemType::Food, 50), nullptr, false);
     Building* cauldron = Place(BuildingType::Cauldron, 4, 4);
-    BuildingEffect* steam = cauldron->GetSiteEffect();
+    // The steam rises over the pot, a little behind the footprint's middle.
+    const Vector2 pot = level.GridToScreen(4.0f + 2 * 0.5f, 4.0f + 2 * 0.4f);
+    BuildingEffect* steam = EmittingAt(BuildingEffect::CauldronFire, pot);
     ASSERT_NE(steam, nullptr);
-    EXPECT_EQ(steam->GetEffectKind(), BuildingEffect::CauldronFire);
-    EXPECT_TRUE(OnLevelAndEmitting(steam));
-    ASSERT_NE(cauldron->GetCauldronEmitter(), nullptr);
+    // The bubbles over the pot, drawn in the interface layer.
+    const std::vector<ParticleEmitter*> bubbles = EmittersIn(level.GetHud(), PlacementRise);
+    ASSERT_EQ(bubbles.size(), 1u);
+    ParticleEmitter* bubbling = bubbles[0];
+    EXPECT_EQ(bubbling->GetParent(), level.GetHud());
+    const Rect& box = cauldron->GetRect();
+    EXPECT_EQ(bubbling->GetPosition(), Vector2(box.x + box.w / 2.0f, box.y + 50.0f));
+    EXPECT_FALSE(bubbling->IsActive()) << "nobody eats yet";
 
     RecordingVillager* guest = AddVillagerAt(4, 7);
     guest->AddEffect(EffectFoodWish, 60.0f);
@@ -209,8 +250,8 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     ASSERT_EQ(cauldron->GetMembers().GetCount(), 1);
     cauldron->OnUpdate(0.1f);
     EXPECT_EQ(level.GetAmbientRefCount(1), 1);
-    EXPECT_TRUE(cauldron->GetCauldronEmitter()->IsActive());
-    EXPECT_GE(cauldron->GetCauldronEmitter()->GetRepeatCount(), ParticleEmitter::kRepeatForever);
+    EXPECT_TRUE(bubbling->IsActive());
+    EXPECT_GE(bubbling->GetRepeatCount(), ParticleEmitter::kRepeatForever);
 
     // The meal is over and nobody waits: the fire dies down, the pot falls
     // silent.
@@ -220,60 +261,69 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     EXPECT_FALSE(steam->IsEmitting());
     cauldron->OnUpdate(0.1f);
     EXPECT_EQ(level.GetAmbientRefCount(1), 0);
-    EXPECT_EQ(cauldron->GetCauldronEmitter()->GetRepeatCount(), 0);
+    EXPECT_EQ(bubbling->GetRepeatCount(), 0);
 
     // A new guest lights it again.
     RecordingVillager* next = AddVillagerAt(5, 7);
     next->AddEffect(EffectFoodWish, 60.0f);
     cauldron->OnCreatureEvent(BuildingRequest::Food, next);
-    EXPECT_TRUE(OnLevelAndEmitting(cauldron->GetSiteEffect()));
+    EXPECT_NE(EmittingAt(BuildingEffect::CauldronFire, pot), nullptr);
 }
 
 TEST_F(ActionEffects, ABrandSmokesOnceBuiltAndARepairedMineFromTwoChimneys)
 {
     Building* lit = Place(BuildingType::Brand, 4, 4);
-    ASSERT_NE(lit->GetSiteEffect(), nullptr);
-    EXPECT_EQ(lit->GetSiteEffect()->GetEffectKind(), BuildingEffect::Brand);
-    EXPECT_TRUE(lit->GetSiteEffect()->IsVisible());
+    const Vector2 litFire = level.GridToScreen(4.5f, 4.5f);
+    ASSERT_EQ(EffectsAt(BuildingEffect::Brand, litFire).size(), 1u);
+    EXPECT_TRUE(EffectsAt(BuildingEffect::Brand, litFire)[0]->IsVisible());
 
     Building* site = PlaceSite(BuildingType::Brand, 6, 4);
-    ASSERT_NE(site->GetSiteEffect(), nullptr);
-    EXPECT_FALSE(site->GetSiteEffect()->IsVisible());
+    const std::vector<BuildingEffect*> siteFire =
+        EffectsAt(BuildingEffect::Brand, level.GridToScreen(6.5f, 4.5f));
+    ASSERT_EQ(siteFire.size(), 1u);
+    EXPECT_FALSE(siteFire[0]->IsVisible());
     ASSERT_TRUE(site->StartAction(BuildingAction::Construct, false));
     WorkUntilDone(*site, BuildingAction::Construct);
-    EXPECT_TRUE(site->GetSiteEffect()->IsVisible());
+    EXPECT_TRUE(siteFire[0]->IsVisible());
 
+    // A mine smokes only once it has been repaired.
     Building* mine = Place(BuildingType::Mine, 8, 8);
-    EXPECT_EQ(mine->GetSiteEffect(), nullptr);
+    EXPECT_EQ(Effects(BuildingEffect::Brand).size(), 2u) << "the two brands' alone";
     mine->SetBurnOut(true);
     ASSERT_TRUE(mine->StartAction(BuildingAction::Repair, false));
     WorkUntilDone(*mine, BuildingAction::Repair);
     const Vector2 at = mine->GetPosition();
-    ASSERT_TRUE(OnLevelAndEmitting(mine->GetSiteEffect()));
-    ASSERT_TRUE(OnLevelAndEmitting(mine->GetSecondSmoke()));
-    EXPECT_EQ(mine->GetSiteEffect()->GetMapPosition(), Vector2(at.x + 102.0f, at.y + 170.0f));
-    EXPECT_EQ(mine->GetSecondSmoke()->GetMapPosition(), Vector2(at.x + 200.0f, at.y + 154.0f));
+    EXPECT_NE(EmittingAt(BuildingEffect::Brand, Vector2(at.x + 102.0f, at.y + 170.0f)), nullptr);
+    EXPECT_NE(EmittingAt(BuildingEffect::Brand, Vector2(at.x + 200.0f, at.y + 154.0f)), nullptr);
+    EXPECT_EQ(Effects(BuildingEffect::Brand).size(), 4u);
 
     // Taken off the map, the smoke goes with it.
     lit->RemoveFromMap(false);
-    EXPECT_EQ(lit->GetSiteEffect(), nullptr);
+    EXPECT_TRUE(EffectsAt(BuildingEffect::Brand, litFire).empty());
+    EXPECT_EQ(Effects(BuildingEffect::Brand).size(), 3u);
 }
 
 TEST_F(ActionEffects, AnIdolBringsButterfliesWhenBuiltOrPlacedBuilt)
 {
     Building* standing = Place(BuildingType::Idol, 4, 4);
-    ASSERT_NE(standing->GetButterflies(), nullptr);
-    EXPECT_EQ(standing->GetButterflies()->GetLevel(), &level);
-    EXPECT_EQ(standing->GetButterflies()->GetCount(), 3);
-    EXPECT_EQ(standing->GetButterflies()->GetHalfHeight(), 35);
-    EXPECT_FALSE(standing->GetButterflies()->IsSaved());
+    const std::vector<ButterflySwarm*> first = FindInTree<ButterflySwarm>(&level);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->GetLevel(), &level);
+    EXPECT_EQ(first[0]->GetMapPosition(), Middle(*standing));
+    EXPECT_EQ(first[0]->GetCount(), 3);
+    EXPECT_EQ(first[0]->GetHalfHeight(), 35);
+    EXPECT_FALSE(first[0]->IsSaved());
 
     Building* site = PlaceSite(BuildingType::Idol, 8, 4);
-    EXPECT_EQ(site->GetButterflies(), nullptr);
+    EXPECT_EQ(FindInTree<ButterflySwarm>(&level).size(), 1u) << "none over the site";
     ASSERT_TRUE(site->StartAction(BuildingAction::Construct, false));
     WorkUntilDone(*site, BuildingAction::Construct);
-    ASSERT_NE(site->GetButterflies(), nullptr);
-    EXPECT_EQ(site->GetButterflies()->GetHalfHeight(), 25);
+    const std::vector<ButterflySwarm*> built =
+        FindInTree<ButterflySwarm>(&level, [&](const ButterflySwarm& swarm)
+                                   { return swarm.GetMapPosition() == Middle(*site); });
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0]->GetHalfHeight(), 25);
+    EXPECT_EQ(FindInTree<ButterflySwarm>(&level).size(), 2u);
 }
 
 TEST_F(ActionEffects, TheBathHouseStartsItsSoundAMomentAfterItIsBuilt)
@@ -293,28 +343,41 @@ TEST_F(ActionEffects, TheBathHouseStartsItsSoundAMomentAfterItIsBuilt)
 
 TEST_F(ActionEffects, AnUpgradeDuringPlaySparklesOnItsNewStar)
 {
+    services.AddImage("Images/Constructions/Star", 20, 16);
     Building* house = Place(BuildingType::House, 4, 4);
     level.OnUpdate(2.0f);
+    EXPECT_EQ(EmittersIn(level.GetHud(), PlacementSparkle).size(), 2u)
+        << "the main building's and the house's, ready";
+    for (const ParticleEmitter* idle : EmittersIn(level.GetHud(), PlacementSparkle))
+        EXPECT_FALSE(idle->IsActive());
     ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, false));
     WorkUntilDone(*house, BuildingAction::Upgrade);
-    ParticleEmitter* sparkle = house->GetUpgradeEmitter();
-    ASSERT_NE(sparkle, nullptr);
-    EXPECT_TRUE(sparkle->IsActive());
-    EXPECT_EQ(sparkle->GetParent(), level.GetHud());
-    EXPECT_EQ(sparkle->GetKind(), PlacementSparkle);
+    const std::vector<ParticleEmitter*> sparkles = FindInTree<ParticleEmitter>(
+        level.GetHud(), [](const ParticleEmitter& emitter)
+        { return emitter.GetKind() == PlacementSparkle && emitter.IsActive(); });
+    ASSERT_EQ(sparkles.size(), 1u);
+    EXPECT_EQ(sparkles[0]->GetParent(), level.GetHud());
+    EXPECT_TRUE(level.GetHud()->IsAttached()) << "the interface layer is on the screen";
+    // On the first star, in the footprint's front-left square.
+    const LevelSquare* corner = level.GetGrid().GetSquare(4, 5);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(sparkles[0]->GetPosition(),
+              Vector2(std::trunc(corner->x + 10.0f + 10.0f), std::trunc(corner->y + 10.0f + 8.0f)));
 }
 
 TEST_F(ActionEffects, ANestStillToBeBuiltGlowsAsItIsRevealed)
 {
     Building* nest = PlaceSite(BuildingType::DragonNest, 4, 4);
     nest->SetHidden(true);
-    EXPECT_EQ(nest->GetRevealEmitter(), nullptr);
+    EXPECT_TRUE(EmittersIn(level.GetHintOverlay(), BuildingRing).empty());
     nest->SetHidden(false);
-    ParticleEmitter* glow = nest->GetRevealEmitter();
-    ASSERT_NE(glow, nullptr);
-    EXPECT_TRUE(glow->IsActive());
-    EXPECT_EQ(glow->GetKind(), BuildingRing);
-    EXPECT_EQ(glow->GetParent(), level.GetHintOverlay());
+    const std::vector<ParticleEmitter*> glows = EmittersIn(level.GetHintOverlay(), BuildingRing);
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_TRUE(glows[0]->IsActive());
+    EXPECT_EQ(glows[0]->GetParent(), level.GetHintOverlay());
+    const Rect& box = nest->GetRect();
+    EXPECT_EQ(glows[0]->GetPosition(),
+              Vector2(std::trunc(box.x + box.w / 2.0f), std::trunc(box.y + box.h / 2.0f)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "game/collectables/Collectable.h"
 #include "game/decor/ItemType.h"
+#include "game/decor/ParticleEmitter.h"
 #include "game/level/GameEventListener.h"
 
 #include <algorithm>
@@ -283,6 +284,86 @@ TEST_F(ServicesTest, EffectsHoldEachOtherBack)
         const bool pending =
             !v->GetPendingEffects().IsEmpty() && v->GetPendingEffects().Last().kind == c.started;
         EXPECT_EQ(pending, c.deferred);
+    }
+}
+
+// A wish comes with a burst of stars over the head, among the level's
+// effects over the HUD; a villager carrying a pile or fleeing gets its wish
+// without them. The burst stays where it began while the villager walks on
+// and is over long before the wish is met; the next wish bursts again.
+TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadAmongTheLevelsEffects)
+{
+    // The level as the game shows it, with its HUD in the widget tree.
+    services.widgets.RemoveChild(&level);
+    level.SetUpHud();
+    services.widgets.AddChild(&level);
+    Widget* effects = level.GetHud();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(effects->GetManager(), nullptr);
+    Building* theatre = Place(BuildingType::Theatre, 4, 4);
+    const float raise = Balance::HumanScale * 50.0f + 12.0f;
+
+    struct Case
+    {
+        const char* what;
+        int32_t task;
+        bool stars;
+    };
+    const Case cases[] = {
+        {"idle", StovikTask::Idle, true},
+        {"fetching a pile", StovikTask::Fetch, false},
+        {"fleeing", StovikTask::Flee, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingVillager* v = AddVillagerAt(8, 8);
+        v->Put(c.task, nullptr, false, CreatureAction::Run);
+        v->StartTimer(EffectTheatreWish);
+        ASSERT_TRUE(v->HasTimedEffect(EffectTheatreWish));
+        ParticleEmitter* stars = v->GetWishEmitter();
+        ASSERT_EQ(stars != nullptr, c.stars);
+        if (stars == nullptr)
+            continue;
+        EXPECT_EQ(stars->GetKind(), StarPopup);
+        EXPECT_TRUE(stars->IsActive());
+        EXPECT_EQ(stars->GetParent(), effects);
+        EXPECT_TRUE(stars->IsRegistered()) << "the level's clock drives it";
+        const Vector2 head = v->GetPosition() + v->GetHotspot() - Vector2(0.0f, raise);
+        EXPECT_EQ(stars->GetPosition(), head);
+        EXPECT_EQ(stars->GetParticles().GetCount(), 30);
+
+        // The villager walks to the theatre; the stars stay where they burst
+        // and are over after half a second of level time.
+        v->SetTask(StovikTask::Visit, theatre);
+        v->SetMapPosition(v->GetMapPosition().x + 40.0f, v->GetMapPosition().y);
+        for (int frame = 0; frame < 4; ++frame)
+            level.Update(0.1f);
+        EXPECT_EQ(stars->GetPosition(), head);
+        EXPECT_TRUE(stars->IsActive()) << "0.4 s";
+        for (int frame = 0; frame < 6; ++frame)
+            level.Update(0.1f);
+        EXPECT_FALSE(stars->IsActive()) << "1 s";
+
+        // The show meets the wish: no stars come back with it.
+        theatre->OnEvent(BuildingAction::ServeVisitors);
+        ASSERT_FALSE(v->HasTimedEffect(EffectTheatreWish));
+        EXPECT_EQ(v->GetLastWishMet(), WishTheatre);
+        EXPECT_FALSE(stars->IsActive());
+
+        // The next wish bursts from the same emitter over the head where it
+        // now is.
+        v->Put(StovikTask::Idle, nullptr);
+        v->StartTimer(EffectBathWish);
+        EXPECT_EQ(v->GetWishEmitter(), stars);
+        EXPECT_TRUE(stars->IsActive());
+        EXPECT_EQ(stars->GetPosition(), v->GetPosition() + v->GetHotspot() - Vector2(0.0f, raise));
+
+        // A villager that leaves the level takes its stars along.
+        level.RemoveEntity(v, false);
+        EXPECT_EQ(stars->GetParent(), nullptr);
+        EXPECT_FALSE(stars->IsRegistered());
+        delete v;
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ struct VillagerWorkFixture : testing::Test
     VillagerWorkFixture()
     {
         Balance::Load(folder.Write("BalanceSettings.xml", kVillagerWorkBalance));
+        // An interface layer as the game's, put on the screen with the level:
+        // the buildings' sparkles hang in it, where a test finds them.
+        level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
         main = Place(BuildingType::MainBuilding, 12, 17);
     }

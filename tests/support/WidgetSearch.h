@@ -1,0 +1,43 @@
+#pragma once
+// Finds widgets where the player sees them: in the widget tree. A test that
+// asks an object for its effect only learns that the object made one; a
+// search from the widget that draws it shows that the effect hangs where it
+// is drawn, which is what the player sees.
+#include "framework/gui/Widget.h"
+#include "framework/gui/WidgetContainer.h"
+
+#include <vector>
+
+namespace widget_search_detail
+{
+
+template <class T, class Accept>
+void Collect(const WidgetContainer& container, const Accept& accept, std::vector<T*>& found)
+{
+    for (Widget* child : container.GetChildren())
+    {
+        if (auto* match = dynamic_cast<T*>(child); match != nullptr && accept(*match))
+            found.push_back(match);
+        Collect<T>(*child, accept, found);
+    }
+}
+
+} // namespace widget_search_detail
+
+// Every widget of the dynamic type T below root (root itself left out) that
+// accept takes, depth first in drawing order; none for a null root.
+template <class T, class Accept>
+std::vector<T*> FindInTree(const WidgetContainer* root, const Accept& accept)
+{
+    std::vector<T*> found;
+    if (root != nullptr)
+        widget_search_detail::Collect<T>(*root, accept, found);
+    return found;
+}
+
+// Every widget of the dynamic type T below root, depth first in drawing order.
+template <class T>
+std::vector<T*> FindInTree(const WidgetContainer* root)
+{
+    return FindInTree<T>(root, [](const T&) { return true; });
+}
