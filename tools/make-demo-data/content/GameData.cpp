@@ -9,6 +9,7 @@
 #include "tools/make-demo-data/writer/Pictures.h"
 #include "tools/make-demo-data/writer/Xml.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -641,6 +642,17 @@ void WriteGlobalMap(Context& context)
     xml.Empty(
         "Object",
         {{"name", "Cloud"}, {"mapPos", "0 100"}, {"speed", "8 15"}, {"spawnRect", "3072 200"}});
+    // Waves rolling onto the shore, turned along it; a few of them in the first view of the map.
+    for (const int mapX : {260, 620, 1010, 1480, 1950, 2400, 2850})
+    {
+        const float x = static_cast<float>(mapX);
+        const float slope = (WorldMapShoreY(x + 1.0f) - WorldMapShoreY(x - 1.0f)) / 2.0f;
+        const int degrees = static_cast<int>(std::lround(std::atan(slope) * 180.0 / 3.14159265));
+        xml.Empty("Object",
+                  {{"name", "CoastWave"},
+                   {"mapPos", Join({mapX, static_cast<int>(std::lround(WorldMapShoreY(x))) + 4})},
+                   {"rotation", std::to_string(degrees)}});
+    }
     xml.Close();
     context.data.WriteText("GlobalMap.xml", xml.Text());
 }

@@ -595,6 +595,16 @@ void LevelInterface(PictureList& p)
     add("Fence3x3", 192, 112, Look::Shape, kWood);
 }
 
+} // namespace
+
+float WorldMapShoreY(float mapX)
+{
+    return 560.0f + 60.0f * std::sin(mapX / 170.0f) + 30.0f * std::sin(mapX / 53.0f);
+}
+
+namespace
+{
+
 // The world map: three pictures side by side (1024 x 768 each, 3072 wide in all), each with a
 // water mask (grey: 0 where the animated water shows through, 255 on land) and an overlay of
 // opened land with its regions mask (grey: region number x 5, so region k is drawn once k
@@ -609,10 +619,7 @@ void WorldMap(Context& context)
         // y of the shore at the picture's x; the shore runs on across the
         // pictures' seams.
         auto coast = [part](float x)
-        {
-            const float mapX = x + static_cast<float>((part - 1) * kW);
-            return 560.0f + 60.0f * std::sin(mapX / 170.0f) + 30.0f * std::sin(mapX / 53.0f);
-        };
+        { return WorldMapShoreY(x + static_cast<float>((part - 1) * kW)); };
         Image picture(kW, kH), water(kW, kH), overlay(kW, kH), regions(kW, kH);
         picture.VerticalGradient(0, 0, kW, kH, {150, 190, 110, 255}, {110, 160, 90, 255});
         picture.FillShape(0, 0, kW, kH, [&](float x, float y) { return y > coast(x); },
