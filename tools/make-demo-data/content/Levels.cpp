@@ -225,6 +225,11 @@ constexpr LevelDesign kLevels[] = {
     {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
     // ---- Building overlay: a hut's site that rocks wall in, which no villager can reach.
     {"Islet", "Spring", {126, 168, 84, 255}, {86, 123, 61, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Water: the level named "9", whose waterfall runs down its slope and its foot in
+    // strips that show through its background.
+    {"9", "Tropic", {190, 185, 130, 255}, {140, 135, 95, 255}, 10, 9, -1, -1, -1, ""},
+    // ---- Water: a camp by a lake that shows through its background.
+    {"Lakeside", "Spring", {150, 185, 100, 255}, {105, 140, 72, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -338,7 +343,37 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
             }
         }
     image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
-    WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
+    // The water levels, which each show one thing, keep their pictures smaller: the whole data
+    // is written at every build.
+    const std::string name = design.name;
+    const bool showcase = name == "9" || name == "Lakeside";
+    WriteJpeg(context.data, "Levels/" + name + "/Background", image, showcase ? 60 : 85);
+    // ---- Water: on level "9" the waterfall's long fall down the slope and its foot are holes
+    // in the background, through which its strips show; the waterfall's rocks stand over the
+    // foot's strips, and the water between them is dark.
+    if (std::string(design.name) == "9")
+    {
+        Image mask(1024, 768, {255, 255, 255, 255});
+        for (int i = 0; i <= 40; ++i)
+        {
+            const float t = static_cast<float>(i) / 40;
+            mask.FillEllipse(1060 - 640 * t, 200 + 320 * t, 46, 46, {0, 0, 0, 255});
+        }
+        mask.FillRect(322, 494, 215, 274, {0, 0, 0, 255});
+        WritePng(context.data, "Levels/9/Background_", mask, PngKind::Grey);
+        Image rocks(215, 275, {20, 50, 90, 90});
+        rocks.FillRect(0, 0, 28, 275, {120, 115, 105, 255});
+        rocks.FillRect(187, 0, 28, 275, {120, 115, 105, 255});
+        WritePng(context.data, "Levels/9/Background_waterfall", rocks);
+    }
+    // ---- Water: the lake of "Lakeside" is a hole in the background, through which the water
+    // animation shows.
+    if (std::string(design.name) == "Lakeside")
+    {
+        Image mask(1024, 768, {255, 255, 255, 255});
+        mask.FillEllipse(720, 590, 130, 55, {0, 0, 0, 255});
+        WritePng(context.data, "Levels/Lakeside/Background_", mask, PngKind::Grey);
+    }
 }
 
 // ---- Scripts: the storyteller of the demo level "Storyteller". He asks to be clicked, tells
@@ -578,9 +613,9 @@ void WriteGoals(XmlText& xml, const std::string& level)
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
-    // ---- Random fires and building kinds: a stock nothing here fills, so that the level
+    // ---- Random fires, building kinds and water: a stock nothing here fills, so that the level
     // runs on.
-    else if (level == "Firebreak" || level == "Wonders")
+    else if (level == "Firebreak" || level == "Wonders" || level == "9" || level == "Lakeside")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
     }
@@ -855,6 +890,12 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
     if (extra == "rain")
         root.push_back({"rainProbability", "100"});
+    // ---- Water: the lake seen through the background of "Lakeside"; the sound of level "9"'s
+    // waterfall.
+    if (std::string(design.name) == "Lakeside")
+        root.push_back({"waterAlpha", "90"});
+    if (std::string(design.name) == "9")
+        root.push_back({"soundWaterfall", "Yes"});
     // ---- Decor: snow on the snowy level.
     if (std::string(design.name) == "StoneCircle")
         root.push_back({"rainProbability", "60"});
