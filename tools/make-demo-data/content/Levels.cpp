@@ -230,6 +230,8 @@ constexpr LevelDesign kLevels[] = {
     {"9", "Tropic", {190, 185, 130, 255}, {140, 135, 95, 255}, 10, 9, -1, -1, -1, ""},
     // ---- Water: a camp by a lake that shows through its background.
     {"Lakeside", "Spring", {150, 185, 100, 255}, {105, 140, 72, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Input filter: a camp whose script lets the player do nothing but pick things up.
+    {"Pickers", "Spring", {130, 170, 86, 255}, {90, 125, 62, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -343,10 +345,10 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
             }
         }
     image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
-    // The water levels, which each show one thing, keep their pictures smaller: the whole data
-    // is written at every build.
+    // The water and input-filter levels, which each show one thing, keep their pictures
+    // smaller: the whole data is written at every build.
     const std::string name = design.name;
-    const bool showcase = name == "9" || name == "Lakeside";
+    const bool showcase = name == "9" || name == "Lakeside" || name == "Pickers";
     WriteJpeg(context.data, "Levels/" + name + "/Background", image, showcase ? 60 : 85);
     // ---- Water: on level "9" the waterfall's long fall down the slope and its foot are holes
     // in the background, through which its strips show; the waterfall's rocks stand over the
@@ -613,9 +615,10 @@ void WriteGoals(XmlText& xml, const std::string& level)
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
-    // ---- Random fires, building kinds and water: a stock nothing here fills, so that the level
-    // runs on.
-    else if (level == "Firebreak" || level == "Wonders" || level == "9" || level == "Lakeside")
+    // ---- Random fires, building kinds, water and the input filter: a stock nothing here fills,
+    // so that the level runs on.
+    else if (level == "Firebreak" || level == "Wonders" || level == "9" || level == "Lakeside" ||
+             level == "Pickers")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
     }
@@ -1112,6 +1115,16 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Open("Npc",
                  {{"id", "Cook"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 2)}});
         xml.Element("script", {}, "\nhide\nsetEntityVar hungry Wish Food\n");
+        xml.Close();
+    }
+
+    // ---- Input filter: the warden, out of sight, lets the player only pick things up; the
+    // camp's wood pile is there to pick.
+    if (std::string(design.name) == "Pickers")
+    {
+        xml.Open("Npc",
+                 {{"id", "Warden"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 2)}});
+        xml.Element("script", {}, "\nhide\nallowUserActions PickupItems\n");
         xml.Close();
     }
 
