@@ -186,6 +186,12 @@ constexpr KindDeposit kDeposits[] = {
 // ---- Fees: what a finished upgrade leaves in a pile beside the building.
 constexpr KindExtra kUpgradeFees[] = {{"Hut", "feeBonus", "Gold:5"}};
 
+// ---- Building kinds: the huts that stand only on the demo level "Wonders" keep the game's
+// footprint, cost and times; the balance gives them only the dwellers who move in once the
+// player has freed them.
+constexpr KindExtra kWonderTenants[] = {{"MengirHouse", "maxTenants", "3"},
+                                        {"SavageHutEnemy", "maxTenants", "2"}};
+
 void WriteBalance(Context& context)
 {
     XmlText xml;
@@ -287,6 +293,8 @@ void WriteBalance(Context& context)
             xml.Close();
         }
     }
+    for (const KindExtra& tenants : kWonderTenants)
+        xml.Empty(tenants.kind, {{tenants.name, tenants.value}});
     xml.Close();
 
     // Each quest item's value: the factor its bonus applies (a speed, a

@@ -815,10 +815,22 @@ void WriteLevel(Context& context, const LevelDesign& design)
     {
         const int spots[][2] = {{-8, -6}, {-4, -7}, {0, -8}, {4, -8}, {8, -7}, {-9, -2}, {9, -3},
                                 {-9, 3},  {9, 2},   {-6, 6}, {-2, 8}, {2, 9},  {5, -4}};
+        // The huts whose dwellers the player drives away, the heap with goods in it and the
+        // jam in the river carry names to be found by.
+        const std::pair<std::string, const char*> names[] = {{"MengirHouse", "mengirHouse"},
+                                                             {"SavageHutEnemy", "enemyHut"},
+                                                             {"GarbageVeryBig", "bigHeap"},
+                                                             {"RiverJam", "riverJam"}};
         int i = 0;
         for (const char* kind : kWonderKinds)
         {
-            place(kind, "", c0 + spots[i][0], r0 + spots[i][1]);
+            const char* id = "";
+            for (const auto& [named, name] : names)
+                if (named == kind)
+                    id = name;
+            place(kind, id, c0 + spots[i][0], r0 + spots[i][1]);
+            if (std::string(kind) == "GarbageVeryBig")
+                buildings.back().attributes.push_back({"resourcesCount", "Gold:8,Food:6"});
             ++i;
         }
     }
