@@ -5,6 +5,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -101,7 +102,11 @@ void LevelBackgroundLayer::DrawBackground(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    Animation* water = level.GetServices().GetAnimation("Animation/Effects/FX_Water");
+    // The water is an in-game animation, which the common lookup does not
+    // search.
+    Animation* water = ingameResources.Anim(IngameResources::WaterEffect);
+    if (water == nullptr)
+        water = level.GetServices().GetAnimation("Animation/Effects/FX_Water");
     if (level.HasBackgroundAlpha() && water != nullptr && water->sequences.GetCount() > 0)
     {
         AnimationFrame* frame = water->sequences[0]->GetFrame(level.GetBackgroundTime(), true);

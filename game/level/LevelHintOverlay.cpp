@@ -7,6 +7,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/resources/ResourceGroups.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
@@ -174,7 +175,12 @@ void LevelHintOverlay::DrawHints(Canvas* canvas)
                 canvas->DrawCircle(arrow.target, Color::Red(), 5.0f);
         }
     }
-    Bitmap* ripplePicture = services.GetImage("Images/HiddenObjects/MouseDownEmpty");
+    // The ripple is the hidden-object screen's miss mark, loaded with that
+    // screen's pictures, which the common lookup does not search.
+    Bitmap* ripplePicture =
+        hiddenObjectScreenResources.Image(HiddenObjectScreenResources::MouseDownEmpty);
+    if (ripplePicture == nullptr)
+        ripplePicture = services.GetImage("Images/HiddenObjects/MouseDownEmpty");
     if (ripplePicture == nullptr)
         return;
     for (const Ripple& ripple : ripples)

@@ -6,6 +6,7 @@
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/decor/WaveWidget.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -84,9 +85,19 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     auto* shownMap = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
     ASSERT_NE(shownMap, nullptr);
     int fog = 0;
+    int waves = 0;
     for (const GlobalMapObject* object : shownMap->GetObjects())
+    {
         fog += object->kind == GlobalMapFogWar ? 1 : 0;
+        // Each coast wave rolls onto the shore as a wave sprite of its own.
+        if (object->kind == GlobalMapCoastWave)
+            waves += object->wave != nullptr && object->wave->GetParent() == object &&
+                             object->wave->IsAttached()
+                         ? 1
+                         : 0;
+    }
     EXPECT_GT(fog, 0);
+    EXPECT_EQ(waves, 7);
 
     // The pin of the next level (map x 700, scrolled by 188) shows its tip.
     game.MoveMouse(512, 440);

@@ -24,4 +24,8 @@ void WriteHiddenObjectScenes(Context& context); // HiddenObjects/*.xml with thei
 // ---- Special buildings
 void WriteSpecialBuildings(Context& context); // wheat growth, tower bullets, bridge railing
 
+// The y of the world map's shore at map x (0..3072): the land above it, the sea below. The map
+// pictures draw it and the map's coast waves stand on it.
+float WorldMapShoreY(float mapX);
+
 } // namespace demodata

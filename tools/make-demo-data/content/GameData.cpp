@@ -9,6 +9,7 @@
 #include "tools/make-demo-data/writer/Pictures.h"
 #include "tools/make-demo-data/writer/Xml.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,12 @@ constexpr KindDeposit kDeposits[] = {
 // ---- Fees: what a finished upgrade leaves in a pile beside the building.
 constexpr KindExtra kUpgradeFees[] = {{"Hut", "feeBonus", "Gold:5"}};
 
+// ---- Building kinds: the huts that stand only on the demo level "Wonders" keep the game's
+// footprint, cost and times; the balance gives them only the dwellers who move in once the
+// player has freed them.
+constexpr KindExtra kWonderTenants[] = {{"MengirHouse", "maxTenants", "3"},
+                                        {"SavageHutEnemy", "maxTenants", "2"}};
+
 void WriteBalance(Context& context)
 {
     XmlText xml;
@@ -286,6 +293,8 @@ void WriteBalance(Context& context)
             xml.Close();
         }
     }
+    for (const KindExtra& tenants : kWonderTenants)
+        xml.Empty(tenants.kind, {{tenants.name, tenants.value}});
     xml.Close();
 
     // Each quest item's value: the factor its bonus applies (a speed, a
@@ -641,6 +650,17 @@ void WriteGlobalMap(Context& context)
     xml.Empty(
         "Object",
         {{"name", "Cloud"}, {"mapPos", "0 100"}, {"speed", "8 15"}, {"spawnRect", "3072 200"}});
+    // Waves rolling onto the shore, turned along it; a few of them in the first view of the map.
+    for (const int mapX : {260, 620, 1010, 1480, 1950, 2400, 2850})
+    {
+        const float x = static_cast<float>(mapX);
+        const float slope = (WorldMapShoreY(x + 1.0f) - WorldMapShoreY(x - 1.0f)) / 2.0f;
+        const int degrees = static_cast<int>(std::lround(std::atan(slope) * 180.0 / 3.14159265));
+        xml.Empty("Object",
+                  {{"name", "CoastWave"},
+                   {"mapPos", Join({mapX, static_cast<int>(std::lround(WorldMapShoreY(x))) + 4})},
+                   {"rotation", std::to_string(degrees)}});
+    }
     xml.Close();
     context.data.WriteText("GlobalMap.xml", xml.Text());
 }

@@ -525,8 +525,8 @@ void Particles(PictureList& p)
     // Drawn additively (the blend adds the colour and leaves out the alpha), so they fade to
     // black: the particle presets' stars, strikes and lights, the glints of gem veins and of
     // the sparkle rings and bursts, and the water strips of the waterfall levels.
-    for (const char* name : {"EnemyStrike", "HumanStarHappy", "LightCompleted2",
-                             "LightGoalComplete", "LightFireWork", "waterfall_water"})
+    for (const char* name :
+         {"EnemyStrike", "HumanStarHappy", "LightCompleted2", "LightGoalComplete", "LightFireWork"})
         p.Add(std::string("Images/Particles/") + name, 32, 32, Look::Glow, kWarm);
     p.Add("Images/Particles/FireLight", 64, 64, Look::Glow, {255, 160, 80, 255});
     // Sheets cut into frames: stars and rain drops are strips (4 and 5 frames), the cauldron's
@@ -595,6 +595,40 @@ void LevelInterface(PictureList& p)
     add("Fence3x3", 192, 112, Look::Shape, kWood);
 }
 
+} // namespace
+
+float WorldMapShoreY(float mapX)
+{
+    return 560.0f + 60.0f * std::sin(mapX / 170.0f) + 30.0f * std::sin(mapX / 53.0f);
+}
+
+namespace
+{
+
+// The water of the waterfall levels' strips, drawn additively as it scrolls down and wraps:
+// falling streaks of light that run on from the picture's bottom row to its top one; its
+// outer columns stay dark, so that a strip has soft edges.
+void WaterfallWater(Context& context)
+{
+    constexpr int kW = 256, kH = 288;
+    constexpr float kTwoPi = 6.28318f;
+    Image water(kW, kH, {0, 0, 0, 255});
+    for (int x = 4; x < kW - 4; ++x)
+    {
+        const float across = std::sin((x - 4) * 3.14159f / (kW - 8));
+        const float streak = 0.55f + 0.45f * std::sin(x * 0.37f) * std::sin(x * 0.11f + 1.0f);
+        for (int y = 0; y < kH; ++y)
+        {
+            const float fall = 0.6f + 0.4f * std::sin(y * kTwoPi * 2 / kH + x * 0.5f);
+            const float t = across * streak * fall;
+            water.Set(x, y,
+                      {static_cast<std::uint8_t>(150 * t), static_cast<std::uint8_t>(200 * t),
+                       static_cast<std::uint8_t>(240 * t), 255});
+        }
+    }
+    WritePng(context.data, "Images/Particles/waterfall_water", water);
+}
+
 // The world map: three pictures side by side (1024 x 768 each, 3072 wide in all), each with a
 // water mask (grey: 0 where the animated water shows through, 255 on land) and an overlay of
 // opened land with its regions mask (grey: region number x 5, so region k is drawn once k
@@ -609,10 +643,7 @@ void WorldMap(Context& context)
         // y of the shore at the picture's x; the shore runs on across the
         // pictures' seams.
         auto coast = [part](float x)
-        {
-            const float mapX = x + static_cast<float>((part - 1) * kW);
-            return 560.0f + 60.0f * std::sin(mapX / 170.0f) + 30.0f * std::sin(mapX / 53.0f);
-        };
+        { return WorldMapShoreY(x + static_cast<float>((part - 1) * kW)); };
         Image picture(kW, kH), water(kW, kH), overlay(kW, kH), regions(kW, kH);
         picture.VerticalGradient(0, 0, kW, kH, {150, 190, 110, 255}, {110, 160, 90, 255});
         picture.FillShape(0, 0, kW, kH, [&](float x, float y) { return y > coast(x); },
@@ -692,6 +723,7 @@ void WriteImages(Context& context)
     WritePng(context.data, "Images/Constructions/ProgressBarFull", ProgressPie(true));
     WritePng(context.data, "Images/Hud/Hud", HudSheet());
     WorldMap(context);
+    WaterfallWater(context);
     WriteLevelEndLetters(context, caption);
 }
 

@@ -225,6 +225,13 @@ constexpr LevelDesign kLevels[] = {
     {"Wonders", "Tropic", {200, 185, 125, 255}, {150, 135, 95, 255}, 14, 9, -1, -1, -1, ""},
     // ---- Building overlay: a hut's site that rocks wall in, which no villager can reach.
     {"Islet", "Spring", {126, 168, 84, 255}, {86, 123, 61, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Water: the level named "9", whose waterfall runs down its slope and its foot in
+    // strips that show through its background.
+    {"9", "Tropic", {190, 185, 130, 255}, {140, 135, 95, 255}, 10, 9, -1, -1, -1, ""},
+    // ---- Water: a camp by a lake that shows through its background.
+    {"Lakeside", "Spring", {150, 185, 100, 255}, {105, 140, 72, 255}, 14, 9, -1, -1, -1, ""},
+    // ---- Input filter: a camp whose script lets the player do nothing but pick things up.
+    {"Pickers", "Spring", {130, 170, 86, 255}, {90, 125, 62, 255}, 14, 9, -1, -1, -1, ""},
 };
 
 // The footprints of the kinds placed here, as the balance file gives them.
@@ -338,7 +345,37 @@ void WriteBackground(Context& context, const LevelDesign& design, const Layout& 
             }
         }
     image.DrawLabel(context.LabelFont(), design.name, 512, 40, {255, 255, 255, 230});
-    WriteJpeg(context.data, std::string("Levels/") + design.name + "/Background", image);
+    // The water and input-filter levels, which each show one thing, keep their pictures
+    // smaller: the whole data is written at every build.
+    const std::string name = design.name;
+    const bool showcase = name == "9" || name == "Lakeside" || name == "Pickers";
+    WriteJpeg(context.data, "Levels/" + name + "/Background", image, showcase ? 60 : 85);
+    // ---- Water: on level "9" the waterfall's long fall down the slope and its foot are holes
+    // in the background, through which its strips show; the waterfall's rocks stand over the
+    // foot's strips, and the water between them is dark.
+    if (std::string(design.name) == "9")
+    {
+        Image mask(1024, 768, {255, 255, 255, 255});
+        for (int i = 0; i <= 40; ++i)
+        {
+            const float t = static_cast<float>(i) / 40;
+            mask.FillEllipse(1060 - 640 * t, 200 + 320 * t, 46, 46, {0, 0, 0, 255});
+        }
+        mask.FillRect(322, 494, 215, 274, {0, 0, 0, 255});
+        WritePng(context.data, "Levels/9/Background_", mask, PngKind::Grey);
+        Image rocks(215, 275, {20, 50, 90, 90});
+        rocks.FillRect(0, 0, 28, 275, {120, 115, 105, 255});
+        rocks.FillRect(187, 0, 28, 275, {120, 115, 105, 255});
+        WritePng(context.data, "Levels/9/Background_waterfall", rocks);
+    }
+    // ---- Water: the lake of "Lakeside" is a hole in the background, through which the water
+    // animation shows.
+    if (std::string(design.name) == "Lakeside")
+    {
+        Image mask(1024, 768, {255, 255, 255, 255});
+        mask.FillEllipse(720, 590, 130, 55, {0, 0, 0, 255});
+        WritePng(context.data, "Levels/Lakeside/Background_", mask, PngKind::Grey);
+    }
 }
 
 // ---- Scripts: the storyteller of the demo level "Storyteller". He asks to be clicked, tells
@@ -578,9 +615,10 @@ void WriteGoals(XmlText& xml, const std::string& level)
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Food:5000"}});
     }
-    // ---- Random fires and building kinds: a stock nothing here fills, so that the level
-    // runs on.
-    else if (level == "Firebreak" || level == "Wonders")
+    // ---- Random fires, building kinds, water and the input filter: a stock nothing here fills,
+    // so that the level runs on.
+    else if (level == "Firebreak" || level == "Wonders" || level == "9" || level == "Lakeside" ||
+             level == "Pickers")
     {
         xml.Empty("CollectResources", {{"id", "stock"}, {"count", "Gold:5000"}});
     }
@@ -777,10 +815,22 @@ void WriteLevel(Context& context, const LevelDesign& design)
     {
         const int spots[][2] = {{-8, -6}, {-4, -7}, {0, -8}, {4, -8}, {8, -7}, {-9, -2}, {9, -3},
                                 {-9, 3},  {9, 2},   {-6, 6}, {-2, 8}, {2, 9},  {5, -4}};
+        // The huts whose dwellers the player drives away, the heap with goods in it and the
+        // jam in the river carry names to be found by.
+        const std::pair<std::string, const char*> names[] = {{"MengirHouse", "mengirHouse"},
+                                                             {"SavageHutEnemy", "enemyHut"},
+                                                             {"GarbageVeryBig", "bigHeap"},
+                                                             {"RiverJam", "riverJam"}};
         int i = 0;
         for (const char* kind : kWonderKinds)
         {
-            place(kind, "", c0 + spots[i][0], r0 + spots[i][1]);
+            const char* id = "";
+            for (const auto& [named, name] : names)
+                if (named == kind)
+                    id = name;
+            place(kind, id, c0 + spots[i][0], r0 + spots[i][1]);
+            if (std::string(kind) == "GarbageVeryBig")
+                buildings.back().attributes.push_back({"resourcesCount", "Gold:8,Food:6"});
             ++i;
         }
     }
@@ -855,6 +905,12 @@ void WriteLevel(Context& context, const LevelDesign& design)
     }
     if (extra == "rain")
         root.push_back({"rainProbability", "100"});
+    // ---- Water: the lake seen through the background of "Lakeside"; the sound of level "9"'s
+    // waterfall.
+    if (std::string(design.name) == "Lakeside")
+        root.push_back({"waterAlpha", "90"});
+    if (std::string(design.name) == "9")
+        root.push_back({"soundWaterfall", "Yes"});
     // ---- Decor: snow on the snowy level.
     if (std::string(design.name) == "StoneCircle")
         root.push_back({"rainProbability", "60"});
@@ -1071,6 +1127,16 @@ void WriteLevel(Context& context, const LevelDesign& design)
         xml.Open("Npc",
                  {{"id", "Cook"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 2)}});
         xml.Element("script", {}, "\nhide\nsetEntityVar hungry Wish Food\n");
+        xml.Close();
+    }
+
+    // ---- Input filter: the warden, out of sight, lets the player only pick things up; the
+    // camp's wood pile is there to pick.
+    if (std::string(design.name) == "Pickers")
+    {
+        xml.Open("Npc",
+                 {{"id", "Warden"}, {"class", "farmer"}, {"position", Centre(c0 + 2, r0 - 2)}});
+        xml.Element("script", {}, "\nhide\nallowUserActions PickupItems\n");
         xml.Close();
     }
 
