@@ -12,6 +12,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
@@ -86,7 +87,11 @@ void CauldronBuilding::FindSequences()
     if (sequencesLooked || level == nullptr)
         return;
     sequencesLooked = true;
-    Animation* pot = level->GetServices().GetAnimation("Animation/Items/Cauldron");
+    // The pot is loaded with the in-game pictures, which the common lookup
+    // does not search; a level made without them still finds it by name.
+    Animation* pot = ingameResources.Anim(IngameResources::Cauldron);
+    if (pot == nullptr)
+        pot = level->GetServices().GetAnimation("Animation/Items/Cauldron");
     if (pot == nullptr)
         return;
     fullSequence = pot->FindSequence("Full", true);
