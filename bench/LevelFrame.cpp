@@ -6,9 +6,10 @@
 // between the buildings and working at them, with the path searches they make per frame and
 // their share of the frame. The depth sort is compared with a plain ordering of the same entities
 // by screen y (std::stable_sort), the simplest peer that gives point entities the same order, and
-// with the same sort run over the draw lists themselves (a twin level with the same entities,
-// villagers included, updated alike, frames interleaved; the twin's work is left out of the
-// level's figures); the orders of the two are checked equal every frame. Figures only.
+// with the passes run over each whole list instead of its stretches (a twin level with the same
+// entities, villagers included, updated alike, frames interleaved; the twin's work is left out of
+// the level's figures); the orders of the two are checked equal every frame. The medians per frame
+// of both sorts, and of the frame with either, come last. Figures only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
@@ -162,12 +163,23 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 } // namespace
 
-// With a number, that many walkers instead of 500.
+// With a number, that many walkers instead of 500; with "walkers" after it,
+// the walkers' run alone.
 int main(int argc, char** argv)
 {
     const int kEntities = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+    const bool walkersOnly = argc > 2 && std::strcmp(argv[2], "walkers") == 0;
     constexpr int kFrames = 200;
 
     bench::HeadlessGraphicsHost host;
@@ -191,8 +203,8 @@ int main(int argc, char** argv)
     services.images["Levels/Bench"] = background.get();
     services.images["Images/Grid/RoadsForest"] = roads.get();
 
-    // The measured level and its twin, which sorts over its draw lists; both
-    // made and updated alike.
+    // The measured level and its twin, which runs the passes over each whole
+    // list; both made and updated alike.
     // Each from the same random numbers, from the making of the level on.
     std::unique_ptr<LevelScreen> levels[2];
     std::vector<Walker*> walkers;
@@ -221,7 +233,7 @@ int main(int argc, char** argv)
     }
     LevelScreen& level = *levels[0];
     LevelScreen& twin = *levels[1];
-    twin.SetSortOverArrays(false);
+    twin.SetSortInStretches(false);
 
     auto run = [&](const char* what)
     {
@@ -233,6 +245,10 @@ int main(int argc, char** argv)
         Clock::duration twinAgain{};
         Clock::duration twinUpdate{};
         int differing = 0;
+        std::vector<double> stretchSorts;
+        std::vector<double> wholeSorts;
+        std::vector<double> frames;
+        size_t stretchLongest = 0;
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame)
         {
@@ -244,13 +260,17 @@ int main(int argc, char** argv)
             const Clock::time_point l0 = Clock::now();
             for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
                 twin.SortDrawLayer(list);
-            listSort += Clock::now() - l0;
+            const Clock::duration twinSort = Clock::now() - l0;
+            listSort += twinSort;
             SeedRandom(uint32_t(frame) * 7919u + 1u);
             Clock::time_point t0 = Clock::now();
             level.Update(1.0f / 60.0f);
             Clock::time_point t1 = Clock::now();
             for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+            {
                 level.SortDrawLayer(list);
+                stretchLongest = std::max(stretchLongest, level.GetLastSortLongestStretch());
+            }
             Clock::time_point t2 = Clock::now();
             gfx.BeginFrame();
             gfx.Clear(Color(0, 0, 0));
@@ -263,6 +283,9 @@ int main(int argc, char** argv)
             update += t1 - t0;
             sort += t2 - t1;
             draw += t3 - t2;
+            stretchSorts.push_back(Milliseconds(t2 - t1));
+            wholeSorts.push_back(Milliseconds(twinSort));
+            frames.push_back(Milliseconds(t3 - t0));
 
             // The peer: the same entities ordered by screen y alone.
             std::vector<LevelEntity*> order(walkers.begin(), walkers.end());
@@ -313,15 +336,27 @@ int main(int argc, char** argv)
                     "(depth sort / peer: %.1f)\n",
                     Milliseconds(peer) / kFrames,
                     Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
-        std::printf("  the same sort over the draw lists: %.3f ms per frame; lists differing from "
-                    "it: %d\n",
+        std::printf("  the passes over each whole list: %.3f ms per frame; lists differing from "
+                    "them: %d\n",
                     Milliseconds(listSort) / kFrames, differing);
-        std::printf("  depth sort over arrays / over the lists: %.3f\n",
+        std::printf("  depth sort in stretches / over whole lists: %.3f (longest stretch %zu)\n",
                     Milliseconds(listSort) > 0.0 ? Milliseconds(sort) / Milliseconds(listSort)
-                                                 : 0.0);
+                                                 : 0.0,
+                    stretchLongest);
+        // The frame with the passes over whole lists: the same frame with that
+        // sort in place of the stretches (the drawing's sort of lists already
+        // in order is the stretches' in both).
+        std::vector<double> framesWhole;
+        for (size_t f = 0; f < frames.size(); ++f)
+            framesWhole.push_back(frames[f] - stretchSorts[f] + wholeSorts[f]);
+        std::printf("  medians per frame: sort in stretches %.3f ms, over whole lists %.3f ms; "
+                    "frame %.3f ms, with the sort over whole lists %.3f ms\n",
+                    Median(stretchSorts), Median(wholeSorts), Median(frames), Median(framesWhole));
         return total;
     };
     run("");
+    if (walkersOnly)
+        return 0;
 
     // 100 buildings on a lattice of 2 x 2 footprints, kinds and states mixed.
     const int kinds[] = {BuildingType::House,   BuildingType::Hut,         BuildingType::Windmill,

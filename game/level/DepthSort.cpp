@@ -18,276 +18,150 @@ void DepthSort::Add(const Item& item)
     items.push_back(item);
 }
 
-// The item at `from` goes to just behind the one at `to` (from < to): those
-// between move one place forward, with the depth index arithmetic of the list.
-void DepthSort::MoveBehind(size_t from, size_t to)
-{
-    Item& p = items[size_t(order[from])];
-    Item& r = items[size_t(order[to])];
-    for (size_t k = from + 1; k < to; ++k)
-        --items[size_t(order[k])].depthIndex;
-    p.depthIndex = r.depthIndex;
-    --r.depthIndex;
-    const int32_t moved = order[from];
-    std::copy(order.begin() + std::ptrdiff_t(from) + 1, order.begin() + std::ptrdiff_t(to) + 1,
-              order.begin() + std::ptrdiff_t(from));
-    order[to] = moved;
-    SummariseBlocks(from, to);
-}
-
-// The item at `from` goes to just in front of the one at `to` (to < from):
-// those between move one place back.
-void DepthSort::MoveInFront(size_t from, size_t to)
-{
-    Item& r = items[size_t(order[from])];
-    Item& p = items[size_t(order[to])];
-    for (size_t k = to + 1; k < from; ++k)
-        ++items[size_t(order[k])].depthIndex;
-    r.depthIndex = p.depthIndex;
-    ++p.depthIndex;
-    const int32_t moved = order[from];
-    std::copy_backward(order.begin() + std::ptrdiff_t(to), order.begin() + std::ptrdiff_t(from),
-                       order.begin() + std::ptrdiff_t(from) + 1);
-    order[to] = moved;
-    SummariseBlocks(to, from);
-}
-
-void DepthSort::SummariseBlocks(size_t first, size_t last)
-{
-    if (levels.empty())
-        return;
-    constexpr float lowest = -std::numeric_limits<float>::infinity();
-    constexpr float highest = std::numeric_limits<float>::infinity();
-    auto least = [](float now, float v) { return std::isnan(v) ? lowest : std::min(now, v); };
-    std::vector<Block>& blocks = levels[0];
-    for (size_t b = first / BlockSize; b <= last / BlockSize && b < blocks.size(); ++b)
-    {
-        Block block{highest, highest, highest, highest};
-        const size_t end = std::min(order.size(), (b + 1) * BlockSize);
-        for (size_t k = b * BlockSize; k < end; ++k)
-        {
-            const Item& e = items[size_t(order[k])];
-            if (!e.visible)
-                continue;
-            block.xMin = least(block.xMin, e.x);
-            block.yMin = least(block.yMin, e.y);
-            block.sumMin = least(block.sumMin, e.x + e.y);
-            if (e.width == 0.0f && e.height == 0.0f)
-                block.pointKeyMin = least(block.pointKeyMin, e.depthKey);
-        }
-        blocks[b] = block;
-    }
-    size_t span = BlockSize;
-    for (size_t level = 1; level < levels.size(); ++level)
-    {
-        const std::vector<Block>& below = levels[level - 1];
-        span *= Fan;
-        for (size_t g = first / span; g <= last / span && g < levels[level].size(); ++g)
-        {
-            Block group{highest, highest, highest, highest};
-            const size_t end = std::min(below.size(), (g + 1) * Fan);
-            for (size_t k = g * Fan; k < end; ++k)
-            {
-                group.xMin = std::min(group.xMin, below[k].xMin);
-                group.yMin = std::min(group.yMin, below[k].yMin);
-                group.sumMin = std::min(group.sumMin, below[k].sumMin);
-                group.pointKeyMin = std::min(group.pointKeyMin, below[k].pointKeyMin);
-            }
-            levels[level][g] = group;
-        }
-    }
-}
-
-// The rules can move r against p only if r.x < p.x + p.width and r.y <
-// p.y + p.height with r.x < p.x or r.y < p.y, or if both are points and r's
-// depth key is the lower. Then also r.x + r.y <= p.x + p.width + p.y +
-// p.height once rounded, since rounding keeps the order of sums.
-bool DepthSort::OutOfReach(const Item& p, bool pPoint, const Block& block)
-{
-    const float right = p.x + p.width;
-    const float bottom = p.y + p.height;
-    const bool noOverlap = block.xMin >= right || block.yMin >= bottom ||
-                           (block.xMin >= p.x && block.yMin >= p.y) ||
-                           block.sumMin > right + bottom;
-    if (!pPoint)
-        return noOverlap;
-    return noOverlap && block.pointKeyMin >= p.depthKey;
-}
-
-size_t DepthSort::Passable(const Item& p, bool pPoint, size_t j) const
-{
-    if (j % BlockSize != 0)
-        return 0;
-    // The widest summary starting at j that no item of can meet the rules.
-    size_t span = BlockSize;
-    size_t widest = 0;
-    for (size_t level = 0; level < levels.size() && j % span == 0; ++level, span *= Fan)
-        if (OutOfReach(p, pPoint, levels[level][j / span]))
-            widest = span;
-        else
-            break;
-    return widest;
-}
-
-bool DepthSort::Pass()
-{
-    bool changed = false;
-    const size_t n = order.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-    {
-        const int32_t pi = order[i];
-        Item& p = items[size_t(pi)];
-        if (!p.visible)
-            continue;
-        const bool pPoint = p.width == 0.0f && p.height == 0.0f;
-        size_t j = i + 1;
-        while (j < n)
-        {
-            // Whole blocks and groups of blocks that no item of can meet the
-            // rules are passed over, as the item-by-item scan would pass each
-            // of their items: in an order that is nearly right, an item meets
-            // only the few near it in depth, and the scan costs about log n.
-            for (size_t skip = Passable(p, pPoint, j); skip != 0 && j < n;
-                 skip = j < n ? Passable(p, pPoint, j) : 0)
-                j += skip;
-            if (j >= n)
-                break;
-            const int32_t ri = order[j];
-            Item& r = items[size_t(ri)];
-            if (!r.visible)
-            {
-                ++j;
-                continue;
-            }
-            const bool points = pPoint && r.width == 0.0f && r.height == 0.0f;
-            const bool rAbove = r.depthKey < p.depthKey;
-            if (r.x < p.x + p.width && r.y < p.y + p.height && (r.x < p.x || r.y < p.y))
-            {
-                MoveBehind(i, j);
-                p.afterOverlap = ri;
-                r.beforeOverlap = pi;
-                i = j;
-            }
-            else if (points && rAbove &&
-                     (p.beforeOverlap == None ||
-                      items[size_t(p.beforeOverlap)].depthIndex > r.depthIndex))
-            {
-                MoveBehind(i, j);
-                p.afterKey = ri;
-                i = j;
-            }
-            else if (points && rAbove &&
-                     (r.afterOverlap == None ||
-                      items[size_t(r.afterOverlap)].depthIndex < p.depthIndex) &&
-                     (r.afterKey == None || items[size_t(r.afterKey)].depthIndex < p.depthIndex))
-            {
-                MoveInFront(j, i);
-                ++i;
-            }
-            else
-            {
-                ++j;
-                continue;
-            }
-            changed = true;
-            j = i + 1;
-        }
-    }
-    return changed;
-}
-
-void DepthSort::TakeState(std::vector<int32_t>& state) const
-{
-    state.clear();
-    for (int32_t i : order)
-    {
-        const Item& e = items[size_t(i)];
-        state.push_back(i);
-        state.push_back(e.afterOverlap);
-        state.push_back(e.afterKey);
-        state.push_back(e.beforeOverlap);
-    }
-}
-
-void DepthSort::RestoreState(const std::vector<int32_t>& state)
-{
-    int32_t index = 0;
-    for (size_t k = 0; k < state.size(); k += 4)
-    {
-        Item& e = items[size_t(state[k])];
-        e.afterOverlap = state[k + 1];
-        e.afterKey = state[k + 2];
-        e.beforeOverlap = state[k + 3];
-        e.depthIndex = index;
-        order[size_t(index)] = state[k];
-        ++index;
-    }
-}
-
 namespace
 {
 
-uint64_t HashState(const std::vector<int32_t>& state)
+bool IsPoint(const DepthSort::Item& e)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ state.size();
-    for (int32_t v : state)
-    {
-        h ^= uint32_t(v);
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    return h;
+    return e.width == 0.0f && e.height == 0.0f;
 }
 
 } // namespace
 
-void DepthSort::Run(int maxPasses, bool shortcut)
+// A rule moves something only for a visible p before a visible r with
+//  - r.x < p.x + p.width and r.y < p.y + p.height and (r.x < p.x or r.y <
+//    p.y): the overlap rule; or
+//  - both points and r's depth key below p's: the two point rules (their
+//    guards are left out here, so this may hold where they would not fire).
+// An item never moves past another unless a rule fires between two items on
+// either side of it. So where no visible item before a place may meet a
+// visible item from that place on, the list is cut: every pass over the list
+// is then a pass over each stretch, and the stretches can be sorted alone.
+// For each item the farthest item after it that it may meet is looked for,
+// from the end of the list back; blocks and groups of blocks that none of
+// whose items it can meet are passed over whole, summed up as in
+// DepthSortPasses (a meeting needs what a rule needs there).
+bool DepthSort::MayMeet(const Item& p, const Item& r)
 {
+    if (!r.visible)
+        return false;
+    if (r.x < p.x + p.width && r.y < p.y + p.height && (r.x < p.x || r.y < p.y))
+        return true;
+    return IsPoint(p) && IsPoint(r) && r.depthKey < p.depthKey;
+}
+
+void DepthSort::Summarise()
+{
+    const size_t n = items.size();
+    levelCount = 0;
+    for (size_t span = BlockSize; span < n * Fan; span *= Fan, ++levelCount)
+    {
+        if (levels.size() == levelCount)
+            levels.emplace_back();
+        std::vector<Block>& blocks = levels[levelCount];
+        blocks.assign((n + span - 1) / span, Block{});
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            if (levelCount == 0)
+                for (size_t k = b * BlockSize; k < std::min(n, (b + 1) * BlockSize); ++k)
+                    blocks[b].Take(items[k]);
+            else
+                for (size_t k = b * Fan; k < std::min(levels[levelCount - 1].size(), (b + 1) * Fan);
+                     ++k)
+                    blocks[b].Take(levels[levelCount - 1][k]);
+        }
+    }
+}
+
+size_t DepthSort::LastMet(const Item& p, size_t from, size_t level, size_t group) const
+{
+    const size_t span = BlockSize * Power(Fan, level);
+    const size_t begin = group * span;
+    const size_t end = std::min(items.size(), begin + span);
+    if (end <= from || DepthSortPasses::OutOfReach(p, IsPoint(p), levels[level][group]))
+        return 0;
+    if (level == 0)
+    {
+        for (size_t k = end; k-- > std::max(begin, from);)
+            if (MayMeet(p, items[k]))
+                return k;
+        return 0;
+    }
+    const size_t children = std::min(levels[level - 1].size(), (group + 1) * Fan);
+    for (size_t child = children; child-- > group * Fan;)
+        if (const size_t met = LastMet(p, from, level - 1, child); met != 0)
+            return met;
+    return 0;
+}
+
+size_t DepthSort::Power(size_t base, size_t exponent)
+{
+    size_t value = 1;
+    while (exponent-- > 0)
+        value *= base;
+    return value;
+}
+
+void DepthSort::Run(int maxPasses, bool shortcut, bool inStretches)
+{
+    const size_t n = items.size();
     for (Item& e : items)
         e.afterOverlap = e.afterKey = e.beforeOverlap = None;
-    levels.clear();
-    for (size_t span = BlockSize; span < order.size() * Fan; span *= Fan)
-        levels.emplace_back((order.size() + span - 1) / span);
-    if (!order.empty())
-        SummariseBlocks(0, order.size() - 1);
-    history.clear();
-    seen.clear();
-    const size_t stateSize = order.size() * 4;
-    bool changed = true;
-    for (int pass = 1; changed && pass <= maxPasses; ++pass)
+    stretches = 0;
+    longest = 0;
+    if (!inStretches || n < 2)
     {
-        changed = Pass();
-        if (!changed || !shortcut)
-            continue;
-        // A pass depends only on the order and the guards. Once a pass leaves
-        // a state an earlier pass left, the passes since then repeat until
-        // the last: the state the last pass would leave is the one kept from
-        // the same place in the repeat. States are kept for every pass, so a
-        // repeat of any length is found (the list form keeps the latest few
-        // and finds the short ones; with longer ones it runs every pass and
-        // comes to the same state).
-        TakeState(now);
-        const uint64_t hash = HashState(now);
-        const auto found = seen.find(hash);
-        if (found != seen.end())
+        SortStretch(0, n, maxPasses, shortcut);
+        return;
+    }
+    Summarise();
+    const size_t top = levelCount - 1;
+    // The farthest place an item before the next cut may meet.
+    size_t reach = 0;
+    size_t first = 0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const Item& p = items[k];
+        // Only a meeting beyond the reach so far moves the next cut.
+        const size_t from = std::max(reach, k) + 1;
+        if (p.visible && from < n)
+            for (size_t group = levels[top].size(); group-- > 0;)
+                if (const size_t met = LastMet(p, from, top, group); met != 0)
+                {
+                    reach = met;
+                    break;
+                }
+        if (reach <= k)
         {
-            const int first = found->second;
-            const auto at = history.begin() + std::ptrdiff_t(size_t(first - 1) * stateSize);
-            if (std::equal(now.begin(), now.end(), at))
-            {
-                const int last = first + (maxPasses - first) % (pass - first);
-                const auto kept = history.begin() + std::ptrdiff_t(size_t(last - 1) * stateSize);
-                now.assign(kept, kept + std::ptrdiff_t(stateSize));
-                RestoreState(now);
-                return;
-            }
+            SortStretch(first, k + 1, maxPasses, shortcut);
+            first = k + 1;
         }
-        // Passes are kept in order; a full store stops keeping (the passes then
-        // simply run), and a hash already taken keeps its first pass.
-        if (history.size() + stateSize > MaxKeptValues ||
-            size_t(pass - 1) * stateSize != history.size())
-            continue;
-        history.insert(history.end(), now.begin(), now.end());
-        seen.emplace(hash, pass);
+    }
+}
+
+void DepthSort::SortStretch(size_t first, size_t last, int maxPasses, bool shortcut)
+{
+    ++stretches;
+    longest = std::max(longest, last - first);
+    // One item alone has nothing to meet: it stays, its guards cleared.
+    if (last - first < 2)
+        return;
+    passes.Begin(last - first);
+    for (size_t k = first; k < last; ++k)
+        passes.Add(items[k]);
+    passes.Run(maxPasses, shortcut);
+    const int32_t base = int32_t(first);
+    auto global = [base](int32_t local) { return local == None ? None : local + base; };
+    const std::vector<int32_t>& sorted = passes.Order();
+    for (size_t k = first; k < last; ++k)
+    {
+        const int32_t local = int32_t(k - first);
+        const Item& done = passes.GetItem(local);
+        Item& e = items[k];
+        e.depthIndex = done.depthIndex;
+        e.afterOverlap = global(done.afterOverlap);
+        e.afterKey = global(done.afterKey);
+        e.beforeOverlap = global(done.beforeOverlap);
+        order[k] = global(sorted[size_t(local)]);
     }
 }

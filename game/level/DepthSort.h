@@ -1,89 +1,64 @@
-// The depth sort of a draw layer over plain arrays: the same rules, passes
-// and repeat shortcut as the linked-list form in LevelScreen, step for step,
-// so it leaves the same order, depth indexes and guards. It reads each
-// entity's box once into a compact record instead of following the list's
-// pointers through large entity objects for every pair it compares, and
-// passes over whole stretches of the order that no rule can reach.
+// The depth sort of a draw layer, in stretches: the list is cut where no rule
+// of the sort can fire for an entity before the cut with one after it, and
+// each stretch between cuts runs the passes on its own (DepthSortPasses). No
+// entity then ever crosses a cut, so the list ends exactly as the passes over
+// the whole of it leave it: the same order, depth indexes and guards. A list
+// that was in order on the last frame, with a few entities moved, falls into
+// many short stretches, and its sort costs about a pass over it instead of
+// every pass comparing each entity with all behind it.
 #pragma once
+
+#include "game/level/DepthSortPasses.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class DepthSort
 {
 public:
-    // No guard: the entity's guard slot names nobody.
-    static constexpr int32_t None = -1;
-
-    struct Item
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float width = 0.0f;
-        float height = 0.0f;
-        float depthKey = 0.0f;
-        bool visible = true;
-        int32_t depthIndex = 0;
-        // The guards, as places in the order the items were added.
-        int32_t afterOverlap = None;
-        int32_t afterKey = None;
-        int32_t beforeOverlap = None;
-    };
+    using Item = DepthSortPasses::Item;
+    static constexpr int32_t None = DepthSortPasses::None;
 
     // Starts a sort of `count` items, added next in the list's order.
     void Begin(size_t count);
     void Add(const Item& item);
-    // Runs the passes; `shortcut` skips to the last pass's state once a
-    // state repeats, as the list form does.
-    void Run(int maxPasses, bool shortcut);
+    // Sorts each stretch with the passes; `shortcut` as DepthSortPasses::Run.
+    // With `inStretches` off the passes run over the whole list as one
+    // stretch: the reference the stretches are checked against.
+    void Run(int maxPasses, bool shortcut, bool inStretches = true);
 
     // The order after the sort, as places in the order the items were added,
     // and each item with its depth index and guards.
     const std::vector<int32_t>& Order() const { return order; }
     const Item& GetItem(int32_t i) const { return items[size_t(i)]; }
 
-private:
-    // What the visible items of a block of places in the order can offer a
-    // comparison: the least of their x, y and x + y, and the least depth key
-    // of the points among them. A value that compares with nothing (NaN)
-    // counts as the lowest, so a block is skipped only when no item of it
-    // can meet the rules.
-    struct Block
-    {
-        float xMin;
-        float yMin;
-        float sumMin;
-        float pointKeyMin;
-    };
-    static constexpr size_t BlockSize = 16;
-    // Blocks are summed up again in groups of Fan, those groups in groups of
-    // Fan, and so on: an item far from the rest of the order in depth passes
-    // over most of it a few groups at a time.
-    static constexpr size_t Fan = 16;
-    void SummariseBlocks(size_t first, size_t last);
-    // True when no item summed up in `block` can meet any rule against p.
-    static bool OutOfReach(const Item& p, bool pPoint, const Block& block);
-    // How far the scan for p may pass over from place j on (a multiple of
-    // BlockSize, 0 for none).
-    size_t Passable(const Item& p, bool pPoint, size_t j) const;
+    // How the last sort was cut: its number of stretches and the longest.
+    size_t StretchCount() const { return stretches; }
+    size_t LongestStretch() const { return longest; }
 
-    bool Pass();
-    void MoveBehind(size_t from, size_t to);
-    void MoveInFront(size_t from, size_t to);
-    void TakeState(std::vector<int32_t>& state) const;
-    void RestoreState(const std::vector<int32_t>& state);
+private:
+    // The items of places [first, last) in the added order.
+    void SortStretch(size_t first, size_t last, int maxPasses, bool shortcut);
+
+    using Block = DepthSortPasses::Block;
+    static constexpr size_t BlockSize = DepthSortPasses::BlockSize;
+    static constexpr size_t Fan = DepthSortPasses::Fan;
+    static size_t Power(size_t base, size_t exponent);
+    // True when a rule may fire for p before r.
+    static bool MayMeet(const Item& p, const Item& r);
+    void Summarise();
+    // The last place from `from` on in group `group` of `level` whose item p
+    // may meet; 0 for none (place 0 is never after p).
+    size_t LastMet(const Item& p, size_t from, size_t level, size_t group) const;
 
     std::vector<Item> items;
     std::vector<int32_t> order;
     // levels[0] sums up each block of BlockSize places, levels[k] each group
-    // of Fan summaries of levels[k - 1].
+    // of Fan summaries of levels[k - 1]; the first levelCount are in use.
     std::vector<std::vector<Block>> levels;
-    // The state after every pass of the running sort, pass 1 first, with
-    // the first pass that left each state's hash; and the latest state.
-    static constexpr size_t MaxKeptValues = size_t(1) << 22;
-    std::vector<int32_t> history;
-    std::unordered_map<uint64_t, int> seen;
-    std::vector<int32_t> now;
+    size_t levelCount = 0;
+    DepthSortPasses passes;
+    size_t stretches = 0;
+    size_t longest = 0;
 };

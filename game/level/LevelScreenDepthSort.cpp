@@ -1,5 +1,5 @@
 // The level's depth sort over arrays: the entities of a draw layer are read
-// into a DepthSort, sorted there and linked again in its order.
+// into a DepthSort, sorted there in stretches and linked again in its order.
 #include "game/level/DepthSort.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
@@ -12,6 +12,8 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
     for (LevelEntity* e = head->nextInLayer; e != nullptr; e = e->nextInLayer)
         entitiesInList.push_back(e);
     depthSort.Begin(entitiesInList.size());
+    if (sortChecked)
+        referenceSort.Begin(entitiesInList.size());
     for (LevelEntity* e : entitiesInList)
     {
         DepthSort::Item item;
@@ -23,8 +25,12 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
         item.visible = e->IsVisible();
         item.depthIndex = e->depthIndex;
         depthSort.Add(item);
+        if (sortChecked)
+            referenceSort.Add(item);
     }
-    depthSort.Run(MaxSortPasses, sortShortcut);
+    depthSort.Run(MaxSortPasses, sortShortcut, sortInStretches);
+    if (sortChecked)
+        CheckSort();
 
     auto entity = [&](int32_t i)
     { return i == DepthSort::None ? nullptr : entitiesInList[size_t(i)]; };
@@ -42,4 +48,26 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
         previous = e;
     }
     previous->nextInLayer = nullptr;
+}
+
+void LevelScreen::CheckSort()
+{
+    const std::vector<int32_t>& order = depthSort.Order();
+    if (order.size() < 2)
+        return;
+    referenceSort.Run(MaxSortPasses, sortShortcut, false);
+    ++sortCheck.sorts;
+    bool moved = false;
+    for (size_t k = 0; k < order.size(); ++k)
+        moved = moved || order[k] != int32_t(k);
+    sortCheck.moved += moved ? 1 : 0;
+    bool same = order == referenceSort.Order();
+    for (int32_t i = 0; same && i < int32_t(order.size()); ++i)
+    {
+        const DepthSort::Item& a = depthSort.GetItem(i);
+        const DepthSort::Item& b = referenceSort.GetItem(i);
+        same = a.depthIndex == b.depthIndex && a.afterOverlap == b.afterOverlap &&
+               a.afterKey == b.afterKey && a.beforeOverlap == b.beforeOverlap;
+    }
+    sortCheck.differing += same ? 0 : 1;
 }

@@ -5,11 +5,11 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/SystemInfo.h"
+#include "tests/game/support/DemoLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,20 +26,6 @@ constexpr int kSoakFrames = 600;
 // Memory may grow by this share over the level's own after loading: pictures
 // of dialogs opened for the first time, buildings placed, villagers born.
 constexpr double kGrowthAllowed = 0.10;
-
-std::vector<std::string> DemoLevels()
-{
-    std::vector<std::string> names;
-    const std::filesystem::path folder = std::filesystem::path(TUMBLEROOT_DATA_DIR) / "Levels";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    {
-        if (entry.path().extension() == ".xml" && entry.path().stem() != "menu")
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // One step of a player who clicks about: mostly clicks anywhere, some drags
 // and moves, now and then a key; then a few frames pass. False once the game
