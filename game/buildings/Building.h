@@ -716,6 +716,9 @@ private:
     // Every pile of the level that names this building as its owner forgets
     // it: the building is leaving and may be deleted.
     void ReleaseDroppedPiles();
+    // A restored building takes back the pile a save names as its last one
+    // (-1: none); the pile must be its own.
+    void RelinkDroppedPile(int32_t pileId);
     Collectable* droppedPile = nullptr;
 
     // ---- indicators, info labels and icon button
