@@ -411,6 +411,9 @@ private:
     // Clears this building from every square of its footprint that still
     // points at it; `restoreBuildable` also gives them back for building.
     void ReleaseSquares(bool restoreBuildable);
+    // Lays the level's decor again: after placement the decor on this
+    // building's squares, after removal the decor on squares left free.
+    void RelayDecor(bool placed);
     bool FootprintInsideGrid(int column, int row) const;
 
     int type;
