@@ -100,6 +100,13 @@ public:
     // Chooses the picture for the current level and season and sets the
     // widget size, the interface rectangle and the hotspot from it.
     void UpdateSprites();
+    // A finished construction lets the device copies of its kind's site
+    // pictures (construction stages, to-build and pit-sign pictures) go,
+    // unless another site or ruin of the kind on the level still shows them.
+    void ReleaseConstructionPictures();
+    // A building about to show its kind's site pictures (a site, a ruin, a
+    // construction or a demolition) has them loaded again once they went.
+    void TakeBackConstructionPictures();
 
     // ---- pictures, hit test, mouse, sounds and drawing
     // Whether the point, in the building's own coordinates, takes a click:

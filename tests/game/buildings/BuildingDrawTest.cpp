@@ -66,6 +66,15 @@ struct KindPictures
             .Add(picture);
         kinds.push_back(kind);
     }
+    // The pictures an unbuilt site of the kind shows.
+    void AddSite(int kind, const std::vector<Bitmap*>& stages, Bitmap* toBuild, Bitmap* pitSign)
+    {
+        for (Bitmap* stage : stages)
+            buildingKindResources[kind].constructionFrames.Add(stage);
+        buildingKindResources[kind].toBuild = toBuild;
+        buildingKindResources[kind].pitSign = pitSign;
+        kinds.push_back(kind);
+    }
     std::vector<int> kinds;
 };
 
@@ -216,6 +225,75 @@ TEST(BuildingDrawGolden, GroundDecorUnderABuildingHidesBehindItAndComesBackWhenI
     for (const DecorEntity* decor : {behind, under, beside})
         EXPECT_EQ(decor->GetDrawLayer(), 0);
     EXPECT_TRUE(drawn.Matches("decor_after_building.png"));
+}
+
+// A finished construction lets the device copies of its kind's site pictures
+// go once no other site of the kind shows them; drawn again, they come back.
+TEST(BuildingDraw, TheLastSiteOfAKindBuiltLetsTheKindsSitePicturesGoUntilTheyAreDrawnAgain)
+{
+    DrawnLevel drawn;
+    std::vector<std::unique_ptr<Bitmap>> made;
+    // They keep their pixels, as files read again would give them.
+    auto solid = [&](int w, int h, uint32_t colour)
+    {
+        made.push_back(MakeResource(SolidImage(w, h, colour), false));
+        return made.back().get();
+    };
+    Bitmap* house = solid(90, 80, Argb(255, 200, 120, 60));
+    Bitmap* well = solid(40, 50, Argb(255, 90, 90, 160));
+    const std::vector<Bitmap*> houseSite = {
+        solid(90, 80, Argb(255, 120, 90, 50)), solid(90, 80, Argb(255, 150, 100, 50)),
+        solid(90, 60, Argb(255, 90, 70, 40)), solid(20, 30, Argb(255, 230, 230, 200))};
+    Bitmap* wellStage = solid(40, 50, Argb(255, 60, 60, 90));
+    drawn.pictures.Add(BuildingType::House, house);
+    drawn.pictures.AddSite(BuildingType::House, {houseSite[0], houseSite[1]}, houseSite[2],
+                           houseSite[3]);
+    drawn.pictures.Add(BuildingType::Well, well);
+    drawn.pictures.AddSite(BuildingType::Well, {wellStage}, nullptr, nullptr);
+
+    LevelScreen& level = drawn.level;
+    Building* first = drawn.Place(BuildingType::House, 11, 12, true);
+    Building* second = drawn.Place(BuildingType::House, 14, 11, true);
+    drawn.Place(BuildingType::Well, 13, 14, true);
+    // The device holds a copy of every picture, as when the sites were shown.
+    auto held = [&](Bitmap* picture)
+    {
+        const CachedTexture* entry = drawn.rig.Entry(picture);
+        return entry != nullptr && entry->texture != nullptr;
+    };
+    for (const std::unique_ptr<Bitmap>& picture : made)
+        ASSERT_NE(drawn.rig.Cache().FindMaterial(picture.get()), nullptr);
+    // The player has a site built (its construction takes no time here).
+    auto build = [&](Building* building)
+    {
+        ASSERT_TRUE(building->StartAction(BuildingAction::Construct, false));
+        level.Update(0.1f);
+        EXPECT_FALSE(building->IsConstructionRequired());
+    };
+
+    // The other house still waits for its builders: its pictures stay.
+    build(first);
+    for (const std::unique_ptr<Bitmap>& picture : made)
+        EXPECT_TRUE(held(picture.get()));
+    // The last house site is built: they go; the well site's and the
+    // finished house's stay.
+    build(second);
+    for (Bitmap* picture : houseSite)
+        EXPECT_FALSE(held(picture));
+    EXPECT_TRUE(held(wellStage));
+    EXPECT_TRUE(held(house));
+    EXPECT_TRUE(held(well));
+    // A new house site shows its sign and its to-build picture again, and a
+    // house pulled down its stages: drawn, they are loaded again.
+    drawn.Place(BuildingType::House, 11, 9, true);
+    for (int i = 0; i < 20; ++i)
+        level.Update(0.1f);
+    Draw(drawn.rig, level);
+    EXPECT_TRUE(held(houseSite[2]));
+    EXPECT_TRUE(held(houseSite[3]));
+    first->SetDrawState(BuildingAction::Demolish, BuildingAction::Idle, 0.9f, 10.0f);
+    Draw(drawn.rig, level);
+    EXPECT_TRUE(held(houseSite[0]));
 }
 
 } // namespace
