@@ -11,6 +11,7 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/decor/BuildingEffect.h"
+#include "game/decor/DecorEntity.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
@@ -271,6 +272,7 @@ void Building::FinishPlacement()
     if (type == BuildingType::MainBuilding)
         level->SetMainBuilding(this);
     level->UpdateReachableAreas();
+    RelayDecor(true);
     MakeSiteEffects();
     UpdateSprites();
     PlaceIcon();
@@ -359,11 +361,25 @@ void Building::RemoveFromMap(bool removeEntity)
             other->linkedBuildings.Remove(this);
     RecomputeLinks();
     EndWishesForLastOfKind();
+    RelayDecor(false);
     Deselect();
     level->UpdateReachableAreas();
     RemoveSiteEffects();
     if (removeEntity)
         level->RemoveEntity(this, true);
+}
+
+void Building::RelayDecor(bool placed)
+{
+    // Ground decor is drawn behind the building that stands on its square
+    // and in the ground again once no building does (DecorEntity::OnMoved).
+    for (LevelEntity* entity : level->GetEntities())
+    {
+        auto* decor = dynamic_cast<DecorEntity*>(entity);
+        const LevelSquare* square = decor != nullptr ? decor->GetSquare() : nullptr;
+        if (square != nullptr && square->building == (placed ? this : nullptr))
+            decor->OnMoved();
+    }
 }
 
 void Building::SetBlocking(bool blocking)

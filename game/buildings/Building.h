@@ -100,6 +100,13 @@ public:
     // Chooses the picture for the current level and season and sets the
     // widget size, the interface rectangle and the hotspot from it.
     void UpdateSprites();
+    // A finished construction lets the device copies of its kind's site
+    // pictures (construction stages, to-build and pit-sign pictures) go,
+    // unless another site or ruin of the kind on the level still shows them.
+    void ReleaseConstructionPictures();
+    // A building about to show its kind's site pictures (a site, a ruin, a
+    // construction or a demolition) has them loaded again once they went.
+    void TakeBackConstructionPictures();
 
     // ---- pictures, hit test, mouse, sounds and drawing
     // Whether the point, in the building's own coordinates, takes a click:
@@ -411,6 +418,9 @@ private:
     // Clears this building from every square of its footprint that still
     // points at it; `restoreBuildable` also gives them back for building.
     void ReleaseSquares(bool restoreBuildable);
+    // Lays the level's decor again: after placement the decor on this
+    // building's squares, after removal the decor on squares left free.
+    void RelayDecor(bool placed);
     bool FootprintInsideGrid(int column, int row) const;
 
     int type;
@@ -716,6 +726,9 @@ private:
     // Every pile of the level that names this building as its owner forgets
     // it: the building is leaving and may be deleted.
     void ReleaseDroppedPiles();
+    // A restored building takes back the pile a save names as its last one
+    // (-1: none); the pile must be its own.
+    void RelinkDroppedPile(int32_t pileId);
     Collectable* droppedPile = nullptr;
 
     // ---- indicators, info labels and icon button

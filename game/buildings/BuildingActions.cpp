@@ -480,6 +480,7 @@ void Building::OnEvent(int action)
     switch (action)
     {
     case BuildingAction::Construct:
+        ReleaseConstructionPictures();
         if (!IsDecor(type))
             PlayWorkFinishVoice();
         CheerNearbyIdlers();

@@ -163,6 +163,7 @@ void Building::DrawEntity(Canvas* canvas)
 
 void Building::DrawPictureLook(Canvas* canvas, Color colour)
 {
+    TakeBackConstructionPictures();
     const bool site = isConstructionRequired && state == BuildingAction::Idle;
     if (state == BuildingAction::Construct && type == BuildingType::WheatFieldBase)
         DrawCentred(canvas, picture, colour);

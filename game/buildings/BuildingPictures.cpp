@@ -356,6 +356,66 @@ void Building::OnRelease(float x, float y, int button)
     LevelEntity::OnRelease(x, y, button);
 }
 
+// ---- site pictures
+
+namespace
+{
+
+// The unload notification lets the texture cache drop its copy; the reload
+// notification has it made again from the picture.
+void NotifySitePictures(const BuildingKindResources& record, bool reload)
+{
+    auto notify = [reload](Bitmap* picture)
+    {
+        if (picture == nullptr)
+            return;
+        if (reload)
+            picture->NotifyReloaded();
+        else
+            picture->NotifyUnloaded();
+    };
+    for (Bitmap* picture : record.constructionFrames)
+        notify(picture);
+    for (Bitmap* picture : {record.toBuild, record.toBuildGray, record.pitSign, record.pitSignGray})
+        notify(picture);
+}
+
+} // namespace
+
+void Building::ReleaseConstructionPictures()
+{
+    if (level == nullptr || kindType < 0 || kindType >= BuildingKindCount)
+        return;
+    for (GridBuilding* standing : level->GetBuildings())
+    {
+        const auto* other = dynamic_cast<const Building*>(standing);
+        if (other != nullptr && other != this && other->kindType == kindType &&
+            (other->isConstructionRequired || other->isRuin))
+            return;
+    }
+    BuildingKindResources& record = buildingKindResources[kindType];
+    NotifySitePictures(record, false);
+    record.sitePicturesReleased = true;
+}
+
+void Building::TakeBackConstructionPictures()
+{
+    if (kindType < 0 || kindType >= BuildingKindCount)
+        return;
+    BuildingKindResources& record = buildingKindResources[kindType];
+    if (!record.sitePicturesReleased)
+        return;
+    const bool showsThem = isConstructionRequired || isRuin || state == BuildingAction::Construct ||
+                           state == BuildingAction::Demolish || state == BuildingAction::RollBack ||
+                           state == BuildingAction::BeingRemoved;
+    if (!showsThem)
+        return;
+    // Until the cache loads a dropped copy again it would draw the picture
+    // with no texture at all.
+    NotifySitePictures(record, true);
+    record.sitePicturesReleased = false;
+}
+
 // ---- sounds
 
 void Building::PlayWorkSound(bool flag)

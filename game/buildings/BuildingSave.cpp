@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
@@ -139,7 +140,7 @@ void Building::WriteDump(GameStateDump& dump, bool identityOnly) const
     WriteVillagerIds(dump, visitorQueue);
     WriteIdList(dump); // animals
     dump.WriteInt(LevelScreen::GetEntityId(keeper));
-    dump.WriteInt(int32_t(-1)); // partner
+    dump.WriteInt(LevelScreen::GetEntityId(droppedPile));
     dump.WriteByte(GetParent() != nullptr);
 }
 
@@ -230,9 +231,12 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     SkipIdList(dump); // animals
     savedKeeperId = -1;
     dump.ReadInt(savedKeeperId);
-    dump.ReadInt(value); // partner
+    int32_t partnerId = -1;
+    dump.ReadInt(partnerId);
     bool onLevel = false;
     dump.ReadByte(onLevel);
+
+    RelinkDroppedPile(partnerId);
 
     // Placing may reset the state; the saved one is put back after it.
     state = savedState;
@@ -250,6 +254,24 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     // Its flames show at once.
     if (isBurning && fireEffect == nullptr)
         LightFireEffect();
+}
+
+void Building::RelinkDroppedPile(int32_t pileId)
+{
+    // The piles are made (with their owners) before any building reads its
+    // state, so the saved pile is found here though it joins the level later.
+    droppedPile = nullptr;
+    if (pileId < 0 || level == nullptr) // saves before the link was kept hold -1
+        return;
+    auto* pile = dynamic_cast<Collectable*>(level->FindEntityOfKindById(pileId, EntityCollectable));
+    if (pile == nullptr || pile->GetOwner() != this)
+    {
+        LogPrintf("warning: building %hs restores with pile %i, which is none of its own; "
+                  "it forgets it\n",
+                  BuildingTypeName(kindType), pileId);
+        return;
+    }
+    droppedPile = pile;
 }
 
 void Building::SetVariable(const String& variable, const String& value)

@@ -49,6 +49,8 @@ public:
     float GetAnimationClock() const { return animClock; }
     bool HasLightImage() const { return lightImage != nullptr; }
     BuildingEffect* GetCampfire() const { return campfire; }
+    // The square the decor stood on when it was last laid (OnMoved).
+    const LevelSquare* GetSquare() const { return square; }
     // Decor a building places for itself: the level's save skips it, and
     // the building places it again when it is restored.
     void SetNotSaved(bool value) { notSaved = value; }

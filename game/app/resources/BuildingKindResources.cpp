@@ -184,6 +184,7 @@ void BuildingKindResources::Reset()
     fallImages.RemoveAll();
     burnOut = toBuild = toBuildGray = pitSign = pitSignGray = mask = nullptr;
     loaded = false;
+    sitePicturesReleased = false;
 }
 
 const Array<Bitmap*>& BuildingKindResources::StillImages(int season) const

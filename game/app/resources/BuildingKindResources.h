@@ -39,6 +39,11 @@ struct BuildingKindResources
     // Loaded in the main-menu phase; set once and never cleared.
     bool preload = false;
     bool loaded = false;
+    // The device copies of the site pictures (the construction series and
+    // the to-build and pit-sign images) were let go when the level's last
+    // site of the kind was built; the next site, ruin or demolition of the
+    // kind has them loaded again.
+    bool sitePicturesReleased = false;
     Array<Bitmap*> images{32};
     Array<Bitmap*> animationFrames{32};
     Array<Bitmap*> constructionFrames{32};

@@ -21,13 +21,7 @@ struct BuildingRangeTest : PlacedBuildingsFixture
     }
     Building* PlaceSite(int type, int column, int row)
     {
-        Building* building = Make(type);
-        LevelElement element;
-        element.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
-        building->ReadXml(element);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row, true);
     }
     // A deposit with what is left of it set, the way a restore sets it.
     void SetDeposit(Building* building, int32_t left)

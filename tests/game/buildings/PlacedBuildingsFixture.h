@@ -3,6 +3,7 @@
 // happiness values the placement, range, fire and save tests rely on.
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -34,6 +35,23 @@ inline const char* const kPlacedBuildingsBalance =
     "  <ForesterHut squaresOccupied=\"2 2\" range=\"3\"/>\n"
     "</Constructions></Balance>\n";
 
+// A building of the type on the level, placed with its anchor at the square;
+// a site waits to be built.
+inline Building* PlaceOnLevel(LevelScreen& level, int type, int column, int row, bool site = false)
+{
+    Building* building = CreateBuilding(type).release();
+    level.AddEntity(building);
+    if (site)
+    {
+        LevelElement element;
+        element.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
+        building->ReadXml(element);
+    }
+    EXPECT_TRUE(building->PlaceAt(column, row));
+    building->FinishPlacement();
+    return building;
+}
+
 struct PlacedBuildingsFixture : testing::Test
 {
     PlacedBuildingsFixture()
@@ -53,10 +71,7 @@ struct PlacedBuildingsFixture : testing::Test
     // A building of the type on the level, placed with its anchor at the square.
     Building* Place(int type, int column, int row)
     {
-        Building* building = Make(type);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     // A building of the type on the level, not placed.
     Building* Make(int type)

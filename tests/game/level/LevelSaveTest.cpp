@@ -11,6 +11,7 @@
 #include "game/collectables/CollectableEmitter.h"
 #include "game/creatures/Stovik.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
@@ -632,6 +633,81 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     const Collectable* dropped = back->GetCollectables().back();
     EXPECT_EQ(dropped->GetSquare(), spring->GetSquare());
     EXPECT_EQ(dropped->GetContents()[0].id, 2);
+}
+
+// The pile a building dropped last is its own again after the restore: it
+// still calls for attention, the building's click has it fetched, and the
+// next drop joins it. Saves that name no pile of the building's load without
+// the link.
+TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
+{
+    Balance::BonusCanGrabByBuildingHit = true;
+    LevelScreen& level = NewLevel();
+    Building* house = Place(level, BuildingType::House, 8, 4, "home");
+    Building* farm = Place(level, BuildingType::PigFarm, 16, 6, "farm");
+    house->SpawnCollectables(AmountList(ItemType::Gold, 12), false);
+    farm->SpawnCollectables(AmountList(ItemType::Food, 4), false);
+    ASSERT_NE(house->GetDroppedPile(), nullptr);
+    ASSERT_NE(farm->GetDroppedPile(), nullptr);
+    const int32_t houseId = house->GetId();
+    const int32_t pileId = house->GetDroppedPile()->GetId();
+    const int32_t farmPileId = farm->GetDroppedPile()->GetId();
+
+    std::vector<uint8_t> saved;
+    LevelScreen* back = SaveAndRestore(level, &saved);
+    ASSERT_NE(back, nullptr) << logs.All();
+    Building* home = Named(*back, "home");
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->GetDroppedPile(), nullptr);
+    Collectable* pile = home->GetDroppedPile();
+    EXPECT_EQ(pile->GetId(), pileId);
+    EXPECT_EQ(pile->GetLevel(), back);
+    EXPECT_EQ(pile->GetOwner(), home);
+    EXPECT_EQ(pile->GetContents().GetAmount(ItemType::Gold), 12);
+    EXPECT_EQ(Named(*back, "farm")->GetDroppedPile()->GetId(), farmPileId);
+    // Saved again, it writes what it read.
+    back->SaveLevelToDump();
+    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
+
+    for (int i = 0; i < 10; ++i)
+        back->Update(0.1f);
+    EXPECT_EQ(home->GetAttentionMarker(), 2);
+    // The player's click on the building asks for its gold to be fetched.
+    home->OnClick(5.0f, 5.0f, 1);
+    home->OnRelease(5.0f, 5.0f, 1);
+    EXPECT_TRUE(pile->IsMarked());
+    ASSERT_EQ(back->GetPickUpList().size(), 1u);
+    EXPECT_EQ(back->GetPickUpList()[0], pile);
+    // The next drop joins the same pile.
+    home->SpawnCollectables(AmountList(ItemType::Gold, 7), false);
+    EXPECT_EQ(back->GetCollectables().size(), 2u);
+    EXPECT_EQ(pile->GetContents().GetAmount(ItemType::Gold), 19);
+
+    // The link sits between the keeper (none) and the on-level flag.
+    size_t partner = saved.size();
+    for (size_t at = Find(saved, -1); at < saved.size(); at = Find(saved, -1, at + 1))
+        if (Find(saved, pileId, at + 4) == at + 4 && at + 8 < saved.size() && saved[at + 8] == 1)
+            partner = at + 4;
+    ASSERT_LT(partner, saved.size());
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        bool warned;
+    };
+    for (const Case& c : {Case{"a save from before the link was kept", -1, false},
+                          Case{"another building's pile", farmPileId, true},
+                          Case{"the building itself", houseId, true}})
+    {
+        std::vector<uint8_t> bytes = saved;
+        PutInt(bytes, partner, c.id);
+        logs.lines.clear();
+        LevelScreen* loaded = Restore(folder.Write("Old.sav", SaveFileBytes(bytes)));
+        ASSERT_NE(loaded, nullptr) << c.name << "\n" << logs.All();
+        EXPECT_EQ(Named(*loaded, "home")->GetDroppedPile(), nullptr) << c.name;
+        EXPECT_EQ(loaded->GetCollectables().size(), 2u) << c.name;
+        EXPECT_EQ(logs.Count("which is none of its own"), c.warned ? 1 : 0) << c.name;
+    }
 }
 
 TEST_F(LevelSaveTest, DamagedCollectableRecordsAreRefused)

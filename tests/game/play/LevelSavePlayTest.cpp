@@ -249,6 +249,54 @@ TEST(LevelSavePlay, ADamagedSaveIsDeletedAndTheLevelStartsAfresh)
     EXPECT_TRUE(Site(level)->IsConstructionRequired());
 }
 
+// ---- A building's own pile: the fee the pig valley's hut leaves beside it
+// after its upgrade is still the hut's when the level is continued, so the
+// hut still calls for it to be fetched.
+TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
+{
+    PlayDriver game;
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(6));
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_STREQ(level->GetLevelName().c_str(), "PigValley");
+    ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
+    Building* hut = career::NamedBuilding(*level, "firstHut");
+    ASSERT_NE(hut, nullptr);
+    ASSERT_TRUE(career::ClickAroundUntil(
+        game, *hut, [&] { return hut->GetState() == BuildingAction::Upgrade; }));
+    ASSERT_TRUE(game.RunUntil([&] { return hut->GetDroppedPile() != nullptr; }, 3000));
+    const int32_t feeId = hut->GetDroppedPile()->GetId();
+    EXPECT_EQ(hut->GetDroppedPile()->GetContents().GetAmount(ItemType::Gold), 5);
+    game.Frames(5);
+    EXPECT_EQ(hut->GetAttentionMarker(), 2);
+
+    ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
+    ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
+    game.Frames(150);
+    LevelScreen* continued = PlayFromTheMap(game);
+    ASSERT_NE(continued, nullptr);
+    EXPECT_FALSE(game.LogHas("could not be restored"));
+    game.Frames(100);
+    Building* again = career::NamedBuilding(*continued, "firstHut");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetUpgradeLevel(), 1);
+    Collectable* fee = again->GetDroppedPile();
+    ASSERT_NE(fee, nullptr) << "the hut forgot its fee";
+    EXPECT_EQ(fee->GetId(), feeId);
+    EXPECT_EQ(fee->GetLevel(), continued);
+    EXPECT_EQ(again->GetAttentionMarker(), 2);
+    EXPECT_TRUE(game.MatchesPicture("level_save_fee_kept"));
+
+    // Fetched, the fee is in the stock and the hut asks for nothing more.
+    const int gold = continued->GetResourceAmount(ItemType::Gold);
+    career::ClickOn(game, *fee);
+    ASSERT_TRUE(game.RunUntil([&] { return again->GetDroppedPile() == nullptr; }, 2000));
+    game.Frames(5);
+    EXPECT_EQ(again->GetAttentionMarker(), 0);
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return continued->GetResourceAmount(ItemType::Gold) >= gold + 5; }, 2000));
+}
+
 // ---- Data safety
 namespace
 {
