@@ -12,6 +12,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
@@ -262,8 +263,17 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
     Building* hut = career::NamedBuilding(*level, "firstHut");
     ASSERT_NE(hut, nullptr);
-    ASSERT_TRUE(career::ClickAroundUntil(
-        game, *hut, [&] { return hut->GetState() == BuildingAction::Upgrade; }));
+    // The upgrade takes a free villager: while none is, the player clicks
+    // again a little later, as the career's player does.
+    bool ordered = false;
+    for (int attempt = 0; attempt < 10 && !ordered; ++attempt)
+    {
+        ordered = career::ClickAroundUntil(
+            game, *hut, [&] { return hut->GetState() == BuildingAction::Upgrade; });
+        if (!ordered)
+            game.Frames(30);
+    }
+    ASSERT_TRUE(ordered) << "the hut's upgrade was never ordered";
     ASSERT_TRUE(game.RunUntil([&] { return hut->GetDroppedPile() != nullptr; }, 3000));
     const int32_t feeId = hut->GetDroppedPile()->GetId();
     EXPECT_EQ(hut->GetDroppedPile()->GetContents().GetAmount(ItemType::Gold), 5);
@@ -289,7 +299,27 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
 
     // Fetched, the fee is in the stock and the hut asks for nothing more.
     const int gold = continued->GetResourceAmount(ItemType::Gold);
-    career::ClickOn(game, *fee);
+    // A villager standing on the pile takes a click meant for it: the player
+    // waits until the pile is clear, then clicks it.
+    const Rect box = fee->GetRect();
+    const float x = box.x + box.w / 2;
+    const float y = box.y + box.h / 2;
+    auto clear = [&]
+    {
+        for (const Stovik* villager : continued->GetVillagers())
+        {
+            const Rect& body = villager->GetRect();
+            if (x >= body.x && x < body.x + body.w && y >= body.y && y < body.y + body.h)
+                return false;
+        }
+        return true;
+    };
+    for (int attempt = 0; attempt < 20 && !fee->IsMarked(); ++attempt)
+    {
+        ASSERT_TRUE(game.RunUntil(clear, 3000)) << "a villager never left the fee";
+        career::ClickOn(game, *fee);
+    }
+    ASSERT_TRUE(fee->IsMarked());
     ASSERT_TRUE(game.RunUntil([&] { return again->GetDroppedPile() == nullptr; }, 2000));
     game.Frames(5);
     EXPECT_EQ(again->GetAttentionMarker(), 0);
