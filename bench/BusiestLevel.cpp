@@ -5,13 +5,17 @@
 // the most entities is the busiest; its figures are the ones the goal (100
 // frames per second on all cores) is about. The frames run back to back (the
 // game's frame pacing is given a clock that never waits), so a figure is the
-// cost of a frame: update, drawing and presenting. A level is waited for as
-// long as it loads (up to a generous limit) and measured however slow its
-// frames are; one that does not open, leaves its level or ends the game
-// before its frames are measured is reported with what was measured.
+// cost of a frame: update, drawing and presenting. A level is waited for until
+// it opens, however long a loaded machine takes to load it: what ends the wait
+// is the game's own word, never a budget of frames or seconds (the level
+// running with its fade-in done, or the game giving up: the main menu shown
+// in the level's place, or the game ending). A level that
+// does not open or is not measured in full is named as such, no busiest level
+// is named from the others, and the program exits with 1.
 // Usage: SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bench_BusiestLevel [level ...]
 // (default: every demo level). Figures only.
 #include "framework/graphics/GraphicsD3D8.h"
+#include "framework/gui/Widget.h"
 #include "game/app/MyGameApp.h"
 #include "game/level/LevelScreen.h"
 
@@ -33,8 +37,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmFrames = 100;
 constexpr int kMeasuredFrames = 300;
-// A level that has not opened after this long is reported as such.
-constexpr double kOpenSeconds = 600.0;
+constexpr double kGoalFramesPerSecond = 100.0;
+// While a level loads, a line on stderr every this many seconds tells that
+// the wait goes on (it has no end of its own).
+constexpr double kLoadingNoticeSeconds = 60.0;
 
 struct Figures
 {
@@ -62,6 +68,26 @@ public:
 private:
     std::function<void(MyGameApp&)> onFrame;
 };
+
+// Why the game will not open the level it was started with, or null while it
+// still may. The loading screen leaves when the game starts the level, and
+// that start is done within the frame once the in-game resources are loaded:
+// with the screen gone (`loadingScreenSeen`: it was shown before), those
+// resources loaded and still no level, the level's file could not be made
+// into a level. The main menu shown in the level's place is the other way
+// out. (A loader that fails without the menu's resources ends the game, which
+// ends the wait too.)
+const char* GaveUp(const MyGameApp& game, bool loadingScreenSeen)
+{
+    const Widget* menu = game.GetMainMenuScreenWidget();
+    if (menu != nullptr && menu->GetParent() != nullptr)
+        return "the game showed its main menu instead of the level";
+    const Widget* loading = game.GetLoadingScreenWidget();
+    if (loadingScreenSeen && (loading == nullptr || loading->GetParent() == nullptr) &&
+        game.IsInGameResourcesLoaded() && game.GetRunningLevel() == nullptr)
+        return "the game started it and has no level (the log tells why)";
+    return nullptr;
+}
 
 Figures MeasureLevel(const std::string& level, int threads, const fs::path& userFolder)
 {
@@ -99,6 +125,8 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
     Figures figures;
     int measured = -kWarmFrames;
     bool opened = false;
+    bool loadingScreenSeen = false;
+    double nextNotice = kLoadingNoticeSeconds;
     Clock::time_point start;
     auto finish = [&](const LevelScreen* running)
     {
@@ -116,19 +144,31 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
         const bool inLevel = running != nullptr && !running->IsMenuLevel();
         if (!opened)
         {
+            const Widget* loading = game.GetLoadingScreenWidget();
+            if (loading != nullptr && loading->GetParent() != nullptr)
+                loadingScreenSeen = true;
             if (inLevel && !running->IsFadeRunning())
             {
                 opened = true;
                 measuring = true;
             }
-            else if (std::chrono::duration<double>(Clock::now() - origin).count() > kOpenSeconds)
+            else if (const char* why = GaveUp(game, loadingScreenSeen))
             {
-                figures.problem = "did not open within " + std::to_string(int(kOpenSeconds)) + " s";
+                figures.problem = std::string("did not open: ") + why;
                 game.QuitWithCode(1);
                 return;
             }
             else
+            {
+                const double waited = std::chrono::duration<double>(Clock::now() - origin).count();
+                if (waited >= nextNotice)
+                {
+                    std::fprintf(stderr, "  (%s, %d thread(s): still loading after %.0f s)\n",
+                                 level.c_str(), threads, waited);
+                    nextNotice += kLoadingNoticeSeconds;
+                }
                 return;
+            }
         }
         if (!inLevel)
         {
@@ -183,10 +223,11 @@ int main(int argc, char** argv)
     const fs::path userFolder =
         fs::temp_directory_path() / ("tumbleroot-bench-" + std::to_string(std::random_device()()));
 
-    std::printf("demo levels in the game, %d frames each at 1024 x 768 (software device)\n",
+    std::printf("demo levels in the game, %d frames each at 1024 x 768 (software device); "
+                "each level waited for until it opens\n",
                 kMeasuredFrames);
-    std::printf("  %-14s %9s %14s %14s\n", "level", "entities", "fps, 1 thread",
-                ("fps, " + std::to_string(cores) + " threads").c_str());
+    std::printf("  %-14s %9s %14s %14s %16s\n", "level", "entities", "fps, 1 thread",
+                ("fps, " + std::to_string(cores) + " threads").c_str(), "all cores / 100");
     std::string busiest;
     size_t most = 0;
     Figures busiestFigures[2];
@@ -197,7 +238,6 @@ int main(int argc, char** argv)
         const Figures all = MeasureLevel(level, cores, userFolder);
         if (!one.ran || !all.ran)
         {
-            // Reported with what was measured, and left out of the busiest.
             for (const Figures* f : {&one, &all})
                 if (!f->ran)
                     std::printf("  %-14s NOT MEASURED with %d thread(s): %s (%.1f fps over %d "
@@ -207,8 +247,9 @@ int main(int argc, char** argv)
             unmeasured.push_back(level);
             continue;
         }
-        std::printf("  %-14s %9zu %14.1f %14.1f\n", level.c_str(), one.entities,
-                    one.framesPerSecond, all.framesPerSecond);
+        std::printf("  %-14s %9zu %14.1f %14.1f %16.2f\n", level.c_str(), one.entities,
+                    one.framesPerSecond, all.framesPerSecond,
+                    all.framesPerSecond / kGoalFramesPerSecond);
         if (one.entities > most)
         {
             most = one.entities;
@@ -221,16 +262,25 @@ int main(int argc, char** argv)
     fs::remove_all(userFolder, ignored);
     if (!unmeasured.empty())
     {
-        std::printf("levels not measured in full (%zu):", unmeasured.size());
+        // The busiest level may be among them: naming one of the others would
+        // report a lighter level's figures against the goal.
+        std::printf("FAILED: %zu level(s) not measured in full:", unmeasured.size());
         for (const std::string& level : unmeasured)
             std::printf(" %s", level.c_str());
-        std::printf("\n");
+        std::printf("; no busiest level is named\n");
+        std::fprintf(stderr, "bench_BusiestLevel: %zu level(s) not measured in full\n",
+                     unmeasured.size());
+        return 1;
     }
     if (busiest.empty())
+    {
+        std::printf("FAILED: no level measured\n");
         return 1;
+    }
     std::printf("busiest level: %s, %zu entities: %.1f frames per second on one thread, %.1f on "
-                "%d (goal: 100 on all cores)\n",
+                "%d; ratio to the goal of %.0f on all cores: %.2f\n",
                 busiest.c_str(), most, busiestFigures[0].framesPerSecond,
-                busiestFigures[1].framesPerSecond, cores);
+                busiestFigures[1].framesPerSecond, cores, kGoalFramesPerSecond,
+                busiestFigures[1].framesPerSecond / kGoalFramesPerSecond);
     return 0;
 }

@@ -1,11 +1,12 @@
 // One level frame with 500 entities at 1024 x 768 on the software device,
 // each frame presented (the device draws what a frame queued when it is
-// presented): frames per second and the shares of the update, the depth sort
-// and the drawing; then the same with 100 buildings of mixed kinds and states added
-// (standing, sites, being built with their pies, burnt out); then with 200 villagers walking
-// between the buildings and working at them, with the path searches they make per frame and
+// presented, so the drawing's figure includes the rasterising): frames per second and the shares of
+// the update, the depth sort and the drawing; then the same with 100 buildings of mixed kinds and
+// states added (standing, sites, being built with their pies, burnt out); then with 200 villagers
+// walking between the buildings and working at them, with the path searches they make per frame and
 // their share of the frame. The depth sort is compared with a plain ordering of the same entities
-// by screen y (std::stable_sort), the simplest peer that gives point entities the same order, and
+// by screen y (std::stable_sort, list by list, over every entity in the lists: walkers, buildings
+// and villagers), the simplest peer that gives point entities the same order, and
 // with the passes run over each whole list instead of its stretches (a twin level with the same
 // entities, villagers included, updated alike, frames interleaved; the twin's work is left out of
 // the level's figures); the orders of the two are checked equal every frame. The medians per frame
@@ -287,12 +288,19 @@ int main(int argc, char** argv)
             wholeSorts.push_back(Milliseconds(twinSort));
             frames.push_back(Milliseconds(t3 - t0));
 
-            // The peer: the same entities ordered by screen y alone.
-            std::vector<LevelEntity*> order(walkers.begin(), walkers.end());
+            // The peer: the same entities the depth sort ordered (every one in
+            // a draw list: walkers, buildings and villagers alike), each list
+            // ordered by screen y alone, taken in the level's order of entities.
+            std::vector<LevelEntity*> order[LevelScreen::DrawLayerCount];
+            for (LevelEntity* entity : level.GetEntities())
+                if (entity->IsInDrawLayer() && entity->GetDrawLayer() >= 0 &&
+                    entity->GetDrawLayer() < LevelScreen::DrawLayerCount)
+                    order[entity->GetDrawLayer()].push_back(entity);
             Clock::time_point p0 = Clock::now();
-            std::stable_sort(order.begin(), order.end(),
-                             [](const LevelEntity* a, const LevelEntity* b)
-                             { return a->GetDepthKey() < b->GetDepthKey(); });
+            for (std::vector<LevelEntity*>& list : order)
+                std::stable_sort(list.begin(), list.end(),
+                                 [](const LevelEntity* a, const LevelEntity* b)
+                                 { return a->GetDepthKey() < b->GetDepthKey(); });
             peer += Clock::now() - p0;
 
             // The level's drawing sorted its lists once more; so does the twin.
@@ -327,18 +335,18 @@ int main(int argc, char** argv)
                     kEntities, what, kFrames);
         std::printf("  %.1f frames per second (%.3f ms per frame)\n", 1000.0 * kFrames / total,
                     total / kFrames);
-        std::printf("  update %.3f ms (%.0f%%), depth sort %.3f ms x 2 (%.0f%%), drawing %.3f ms "
-                    "(%.0f%%)\n",
+        std::printf("  update %.3f ms (%.0f%%), depth sort %.3f ms x 2 (%.0f%%), drawing with "
+                    "its present (the rasterising) %.3f ms (%.0f%%)\n",
                     Milliseconds(update) / kFrames, 100.0 * Milliseconds(update) / total,
                     Milliseconds(sort) / kFrames, 200.0 * Milliseconds(sort) / total,
                     drawOnly / kFrames, 100.0 * drawOnly / total);
-        std::printf("  peer: std::stable_sort by screen y of the same entities %.3f ms per frame "
-                    "(depth sort / peer: %.1f)\n",
+        std::printf("  peer: std::stable_sort by screen y of the same entities, list by list, "
+                    "%.3f ms per frame (depth sort / peer: %.1f)\n",
                     Milliseconds(peer) / kFrames,
                     Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
-        std::printf("  the passes over each whole list: %.3f ms per frame; lists differing from "
-                    "them: %d\n",
-                    Milliseconds(listSort) / kFrames, differing);
+        std::printf("  the passes over each whole list (the twin level: the same %d entities%s, "
+                    "updated alike): %.3f ms per frame; lists differing from them: %d\n",
+                    kEntities, what, Milliseconds(listSort) / kFrames, differing);
         std::printf("  depth sort in stretches / over whole lists: %.3f (longest stretch %zu)\n",
                     Milliseconds(listSort) > 0.0 ? Milliseconds(sort) / Milliseconds(listSort)
                                                  : 0.0,
@@ -350,7 +358,8 @@ int main(int argc, char** argv)
         for (size_t f = 0; f < frames.size(); ++f)
             framesWhole.push_back(frames[f] - stretchSorts[f] + wholeSorts[f]);
         std::printf("  medians per frame: sort in stretches %.3f ms, over whole lists %.3f ms; "
-                    "frame %.3f ms, with the sort over whole lists %.3f ms\n",
+                    "frame (update, sort, drawing, present) %.3f ms, with the sort over whole "
+                    "lists %.3f ms\n",
                     Median(stretchSorts), Median(wholeSorts), Median(frames), Median(framesWhole));
         return total;
     };

@@ -2,9 +2,12 @@
 // and prints the frame rate reached against the movie's own (goal: fifteen times real time on
 // one core, so that a slow machine still plays the scenes at full rate). Then a 640 x 480
 // movie is decoded and converted to 32-bit BGRA by this program and by
-// `ffmpeg -threads 1 -pix_fmt bgra` (a benchmark-only tool), each as a whole process, in
-// interleaved rounds; the frame counts are checked equal and the median ratio printed last.
-
+// `ffmpeg -threads 1 -pix_fmt bgra` (a benchmark-only tool), each in its own process. So that
+// the ratio is of the decoding and not of page faults or a process's start-up, the movie is read
+// once before any timing, each side runs once untimed, and each side is timed playing the movie
+// once and `kPasses` times over in one process (ours with a count of passes, ffmpeg with
+// -stream_loop): the difference over `kPasses - 1` is one pass without start-up, on warm caches.
+// Rounds are interleaved; the frame counts are checked equal and the median ratio printed last.
 #include "framework/video/VideoDecoder.h"
 
 #include "TheoraWriter.h"
@@ -14,9 +17,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -157,24 +162,29 @@ bool Measure(const char* name, int grainAmplitude)
     return true;
 }
 
-// The child side of the process comparison: decode and convert every frame, print the count.
-int Play(const char* path)
+// The child side of the process comparison: decode and convert every frame `passes` times over,
+// print the count.
+int Play(const char* path, int passes)
 {
-    VideoDecoder decoder;
-    if (!decoder.Open(path))
-    {
-        return 1;
-    }
-    int width = 0;
-    int height = 0;
-    float fps = 0;
-    decoder.GetInfo(width, height, fps);
-    std::vector<std::uint32_t> texture(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint32_t> texture;
     int frames = 0;
-    while (decoder.DecodeNextFrame())
+    for (int pass = 0; pass < passes; ++pass)
     {
-        decoder.ConvertToRgb(texture.data(), width * 4, width, height);
-        ++frames;
+        VideoDecoder decoder;
+        if (!decoder.Open(path))
+        {
+            return 1;
+        }
+        int width = 0;
+        int height = 0;
+        float fps = 0;
+        decoder.GetInfo(width, height, fps);
+        texture.resize(static_cast<std::size_t>(width) * height);
+        while (decoder.DecodeNextFrame())
+        {
+            decoder.ConvertToRgb(texture.data(), width * 4, width, height);
+            ++frames;
+        }
     }
     std::printf("frame=%d\n", frames);
     return 0;
@@ -236,38 +246,69 @@ void CompareWithFfmpeg(const char* self)
         out.write(reinterpret_cast<const char*>(movie.data()),
                   static_cast<std::streamsize>(movie.size()));
     }
-    const std::string ours = std::string("'") + self + "' --play '" + path + "'";
-    const std::string peer = "ffmpeg -hide_banner -nostats -threads 1 -i '" + path +
-                             "' -pix_fmt bgra -f null - 2>&1 | tr '\\r' '\\n'";
-    std::vector<double> oursTimes;
-    std::vector<double> peerTimes;
+    // Read once, so that no timed run reads the movie from disk.
+    {
+        std::ifstream warm(path, std::ios::binary);
+        std::string ignored((std::istreambuf_iterator<char>(warm)),
+                            std::istreambuf_iterator<char>());
+    }
+    constexpr int kPasses = 5;
+    auto ours = [&](int passes)
+    { return std::string("'") + self + "' --play '" + path + "' " + std::to_string(passes); };
+    auto peer = [&](int passes)
+    {
+        return "ffmpeg -hide_banner -nostats -threads 1 -stream_loop " +
+               std::to_string(passes - 1) + " -i '" + path +
+               "' -pix_fmt bgra -f null - 2>&1 | tr '\\r' '\\n'";
+    };
+    int framesOne = 0;
+    int framesMany = 0;
+    RunProcess(ours(1), framesOne);
+    RunProcess(peer(1), framesOne);
+    // Per round and side: the process playing once, and one pass without start-up.
+    std::vector<double> oursWhole, oursPass, peerWhole, peerPass;
     int oursFrames = 0;
     int peerFrames = 0;
-    constexpr int kRounds = 7;
+    bool failed = false;
+    constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round)
     {
-        oursTimes.push_back(RunProcess(ours, oursFrames));
-        peerTimes.push_back(RunProcess(peer, peerFrames));
+        for (bool isOurs : {true, false})
+        {
+            const double one = RunProcess(isOurs ? ours(1) : peer(1), framesOne);
+            const double many = RunProcess(isOurs ? ours(kPasses) : peer(kPasses), framesMany);
+            failed = failed || one < 0.0 || many < 0.0;
+            (isOurs ? oursWhole : peerWhole).push_back(one);
+            (isOurs ? oursPass : peerPass).push_back((many - one) / (kPasses - 1));
+            (isOurs ? oursFrames : peerFrames) = (framesMany - framesOne) / (kPasses - 1);
+        }
     }
     std::filesystem::remove(path);
-    const double o = Median(oursTimes);
-    const double p = Median(peerTimes);
-    std::printf("\n640 x 480, %d frames, decode and convert to 32-bit BGRA, whole processes, "
-                "one thread, median of %d interleaved rounds:\n",
-                recipe.frameCount, kRounds);
-    std::printf("  ours                          : %7.1f ms (%d frames)\n", o * 1000, oursFrames);
-    std::printf("  ffmpeg -threads 1 -pix_fmt bgra: %7.1f ms (%d frames)\n", p * 1000, peerFrames);
-    std::printf("  same frame count: %s\n", oursFrames == peerFrames ? "yes" : "NO");
-    std::printf("  ratio ours/ffmpeg: %.3f\n", o / p);
+    const double o = Median(oursPass);
+    const double p = Median(peerPass);
+    std::printf("\n640 x 480, %d frames, decode and convert to 32-bit BGRA, one thread, median of "
+                "%d interleaved rounds;\n  a pass is (the process playing %d times - playing once) "
+                "/ %d: no start-up, the movie and both programs warm\n",
+                recipe.frameCount, kRounds, kPasses, kPasses - 1);
+    std::printf("  %-32s: whole process playing once %7.1f ms, one pass %7.1f ms (%d frames)\n",
+                "ours", Median(oursWhole) * 1000, o * 1000, oursFrames);
+    std::printf("  %-32s: whole process playing once %7.1f ms, one pass %7.1f ms (%d frames)\n",
+                "ffmpeg -threads 1 -pix_fmt bgra", Median(peerWhole) * 1000, p * 1000, peerFrames);
+    if (failed)
+    {
+        std::printf("  A RUN FAILED (exit status not 0): the figures above are not comparable\n");
+    }
+    std::printf("  same frame count per pass: %s\n", oursFrames == peerFrames ? "yes" : "NO");
+    std::printf("  ratio ours/ffmpeg, one pass each: %.3f\n", o / p);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--play") == 0)
+    if (argc >= 3 && std::strcmp(argv[1], "--play") == 0)
     {
-        return Play(argv[2]);
+        return Play(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
     }
     const bool typical = Measure("typical scene", 1);
     const bool grainy = Measure("grainy stress case", 8);

@@ -1,9 +1,15 @@
 // Parses generated XML files shaped like a level file (nested elements with
 // several attributes each, some entities, comments and white space), of about
 // 1 MB and 30 MB, with XmlReader and with pugixml (a benchmark-only library),
-// each reading the file from disk, in interleaved rounds. Both count the
-// elements, attributes and characters they see, which must agree; the median
-// times and their ratio (printed last) are the figures. Goal: 1.0 or less.
+// each reading the file through the file system, in interleaved rounds. Both
+// count the elements, attributes and characters they see, which must agree;
+// the median times and their ratio (printed last) are the figures. Goal: 1.0
+// or less. So that the ratio is of the reading and not of page faults, the
+// file is read once before any timing (it is in the page cache), each side
+// runs once untimed, and the allocator keeps freed memory for the next round
+// instead of handing it back to the system (mallopt), so that neither side
+// faults in fresh pages each round; the page faults per round of each side are
+// printed beside its time to show what is left.
 
 #include "framework/text/XmlReader.h"
 
@@ -14,7 +20,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <malloc.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -95,12 +104,24 @@ Counts ReadWithPugixml(const std::string& path)
     return c;
 }
 
-template <typename F>
-double Seconds(F&& run)
+long MinorFaults()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Times one run and adds the page faults it took to `faults`.
+template <typename F>
+double Seconds(F&& run, long& faults)
+{
+    const long faultsBefore = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    faults += MinorFaults() - faultsBefore;
+    return seconds;
 }
 
 double Median(std::vector<double> v)
@@ -117,23 +138,33 @@ void Compare(const char* label, int entities, int rounds)
     std::ofstream(path, std::ios::binary) << xml;
     Counts ours, theirs;
     std::vector<double> oursTimes, pugiTimes;
-    // A first round of each warms the page cache and the allocators.
+    // The file read once puts it in the page cache; a first round of each
+    // side warms the allocator, which keeps what they free from then on.
+    {
+        std::ifstream warm(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(warm)),
+                                std::istreambuf_iterator<char>());
+    }
     ReadWithXmlReader(path.string());
     ReadWithPugixml(path.string());
+    long oursFaults = 0;
+    long pugiFaults = 0;
     for (int i = 0; i < rounds; ++i)
     {
-        oursTimes.push_back(Seconds([&] { ours = ReadWithXmlReader(path.string()); }));
-        pugiTimes.push_back(Seconds([&] { theirs = ReadWithPugixml(path.string()); }));
+        oursTimes.push_back(Seconds([&] { ours = ReadWithXmlReader(path.string()); }, oursFaults));
+        pugiTimes.push_back(Seconds([&] { theirs = ReadWithPugixml(path.string()); }, pugiFaults));
     }
     std::filesystem::remove(path);
     const double o = Median(oursTimes);
     const double p = Median(pugiTimes);
-    std::printf("\n%s: %.1f MB, median of %d interleaved rounds\n", label,
+    std::printf("\n%s: %.1f MB, median of %d interleaved rounds (file and allocator warm)\n", label,
                 xml.size() / (1024.0 * 1024.0), rounds);
-    std::printf("  XmlReader: %8.2f ms (%zu elements, %zu attributes, %zu chars)\n", o * 1000.0,
-                ours.elements, ours.attributes, ours.chars);
-    std::printf("  pugixml:   %8.2f ms (%zu elements, %zu attributes, %zu chars)\n", p * 1000.0,
-                theirs.elements, theirs.attributes, theirs.chars);
+    std::printf("  XmlReader: %8.2f ms, %ld page faults a round (%zu elements, %zu attributes, "
+                "%zu chars)\n",
+                o * 1000.0, oursFaults / rounds, ours.elements, ours.attributes, ours.chars);
+    std::printf("  pugixml:   %8.2f ms, %ld page faults a round (%zu elements, %zu attributes, "
+                "%zu chars)\n",
+                p * 1000.0, pugiFaults / rounds, theirs.elements, theirs.attributes, theirs.chars);
     const bool same = ours.elements == theirs.elements && ours.attributes == theirs.attributes &&
                       ours.chars == theirs.chars;
     std::printf("  same counts: %s\n", same ? "yes" : "NO");
@@ -144,6 +175,10 @@ void Compare(const char* label, int entities, int rounds)
 
 int main()
 {
+    // Freed memory stays with the process, however large the block: each
+    // round reuses the pages the one before faulted in.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     Compare("level-shaped file of 1 MB", 4100, 15);
     Compare("level-shaped file of 30 MB", 120000, 5);
     return 0;
