@@ -361,6 +361,9 @@ void Building::RemoveFromMap(bool removeEntity)
             other->linkedBuildings.Remove(this);
     RecomputeLinks();
     EndWishesForLastOfKind();
+    // Its piles are nobody's from now on, though a demolished building still
+    // fades out on the level.
+    ReleaseDroppedPiles();
     RelayDecor(false);
     Deselect();
     level->UpdateReachableAreas();

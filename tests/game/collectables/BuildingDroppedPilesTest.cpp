@@ -56,16 +56,28 @@ TEST_F(BuildingDroppedPilesTest, APileDoesNotLandWhereAVillagerStands)
     EXPECT_NE(PileOn(level, 10, 12), nullptr);
 }
 
-TEST_F(BuildingDroppedPilesTest, ABuildingThatLeavesTheLevelLetsGoOfItsPiles)
+TEST_F(BuildingDroppedPilesTest, ABuildingThatLeavesTheMapOrTheLevelLetsGoOfItsPiles)
 {
-    Building* house = Place(BuildingType::House, 10, 10);
-    house->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
-    Collectable* pile = house->GetDroppedPile();
-    ASSERT_NE(pile, nullptr);
-    level.RemoveEntity(house, true);
-    EXPECT_EQ(pile->GetOwner(), nullptr);
-    // Taking the pile later touches no building.
-    EXPECT_TRUE(pile->OnCollected(nullptr));
+    // Taken off the map (a demolished building fading out stays on the
+    // level a while) or out of the level, the building lets go at once.
+    for (const bool leavesTheLevel : {false, true})
+    {
+        Building* house = Place(BuildingType::House, 10, 10);
+        house->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
+        Collectable* pile = house->GetDroppedPile();
+        ASSERT_NE(pile, nullptr);
+        if (leavesTheLevel)
+            level.RemoveEntity(house, true);
+        else
+            house->RemoveFromMap(false);
+        EXPECT_EQ(pile->GetOwner(), nullptr) << leavesTheLevel;
+        if (!leavesTheLevel)
+        {
+            EXPECT_EQ(house->GetDroppedPile(), nullptr);
+        }
+        // Taking the pile later touches no building.
+        EXPECT_TRUE(pile->OnCollected(nullptr)) << leavesTheLevel;
+    }
 }
 
 } // namespace
