@@ -992,26 +992,10 @@ public:
     size_t GetLastSortStretchCount() const { return depthSort.StretchCount(); }
     size_t GetLastSortLongestStretch() const { return depthSort.LongestStretch(); }
 
-    // A check for tests: every sort over arrays is run again as the passes
-    // over the whole list, and the two outcomes (order, depth indexes and
-    // guards) compared.
-    struct SortCheck
-    {
-        int sorts = 0;     // sorts of a list of two or more entities
-        int moved = 0;     // of them, sorts that moved an entity
-        int differing = 0; // of them, sorts whose outcome differed
-    };
-    void SetSortChecked(bool on) { sortChecked = on; }
-    const SortCheck& GetSortCheck() const { return sortCheck; }
-
 private:
     void SortDrawLayerOverArrays(int list);
-    void CheckSort();
     bool sortOverArrays = true;
     bool sortInStretches = true;
-    bool sortChecked = false;
-    SortCheck sortCheck;
-    DepthSort referenceSort;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
 

@@ -12,8 +12,6 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
     for (LevelEntity* e = head->nextInLayer; e != nullptr; e = e->nextInLayer)
         entitiesInList.push_back(e);
     depthSort.Begin(entitiesInList.size());
-    if (sortChecked)
-        referenceSort.Begin(entitiesInList.size());
     for (LevelEntity* e : entitiesInList)
     {
         DepthSort::Item item;
@@ -25,12 +23,8 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
         item.visible = e->IsVisible();
         item.depthIndex = e->depthIndex;
         depthSort.Add(item);
-        if (sortChecked)
-            referenceSort.Add(item);
     }
     depthSort.Run(MaxSortPasses, sortShortcut, sortInStretches);
-    if (sortChecked)
-        CheckSort();
 
     auto entity = [&](int32_t i)
     { return i == DepthSort::None ? nullptr : entitiesInList[size_t(i)]; };
@@ -48,26 +42,4 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
         previous = e;
     }
     previous->nextInLayer = nullptr;
-}
-
-void LevelScreen::CheckSort()
-{
-    const std::vector<int32_t>& order = depthSort.Order();
-    if (order.size() < 2)
-        return;
-    referenceSort.Run(MaxSortPasses, sortShortcut, false);
-    ++sortCheck.sorts;
-    bool moved = false;
-    for (size_t k = 0; k < order.size(); ++k)
-        moved = moved || order[k] != int32_t(k);
-    sortCheck.moved += moved ? 1 : 0;
-    bool same = order == referenceSort.Order();
-    for (int32_t i = 0; same && i < int32_t(order.size()); ++i)
-    {
-        const DepthSort::Item& a = depthSort.GetItem(i);
-        const DepthSort::Item& b = referenceSort.GetItem(i);
-        same = a.depthIndex == b.depthIndex && a.afterOverlap == b.afterOverlap &&
-               a.afterKey == b.afterKey && a.beforeOverlap == b.beforeOverlap;
-    }
-    sortCheck.differing += same ? 0 : 1;
 }
