@@ -278,7 +278,22 @@ void Building::TickProduction(float factor)
     {
         resourceDeposit -= amount;
         if (resourceDeposit == 0)
+        {
             OnExhausted();
+            // A building that still names this source first draws on it
+            // no more: its workers look for another source.
+            if (level != nullptr)
+            {
+                const std::vector<GridBuilding*> standing = level->GetBuildings();
+                for (GridBuilding* entry : standing)
+                {
+                    auto* other = dynamic_cast<Building*>(entry);
+                    if (other != nullptr && !other->linkedBuildings.IsEmpty() &&
+                        other->linkedBuildings[0] == this)
+                        other->Unlink(this);
+                }
+            }
+        }
         const BuildingLevelParams* first = NearestLevelRecord(kindType, 0);
         const int full = first != nullptr ? first->resourceDeposit : 0;
         // The picture shows how much of the deposit is left; a deposit the
