@@ -567,7 +567,7 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
         messageDialog = MakeMessageDialog();
     if (messageDialog == nullptr)
     {
-        // No dialog can be made in this build: the player still gets the text.
+        // No dialog could be made: the player still gets the text.
         services.messageBox(text, NarrowToWide(productName), error);
         return;
     }

@@ -26,11 +26,6 @@
 namespace
 {
 
-void LogNoLevel(const char* action)
-{
-    LogPrintf("warning: %s: levels have no such part in this build yet\n", action);
-}
-
 void LogNoWorldMap(const char* action)
 {
     LogPrintf("warning: %s: the world map has not been made\n", action);
@@ -165,7 +160,8 @@ void MyGameApp::ClickHudButton(int index)
     LevelScreen* level = GetRunningLevel();
     if (level == nullptr || level->GetHeadsUpDisplay() == nullptr)
     {
-        LogNoLevel("no heads-up display to click");
+        LogPrintf("warning: HUD button %i not clicked: no level with a heads-up display runs\n",
+                  index);
         return;
     }
     level->GetHeadsUpDisplay()->ClickButton(index);

@@ -1,6 +1,6 @@
 // The application's side of the world map: the current profile's progress,
 // the pictures of the world-map and in-game groups, the loading of the
-// world-map group and the level flow as far as this build has one.
+// world-map group and the map's zoom into the level it starts.
 #include "game/app/MyGameApp.h"
 #include "game/app/screens/MainMenuScreen.h"
 

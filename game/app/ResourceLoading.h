@@ -11,9 +11,7 @@ class MyGameApp;
 class ResourceManager;
 
 // The readers and group loaders the loading phases call. The defaults are the
-// game's real ones; a reader whose subsystem is not part of the build yet
-// (the hidden-object catalogue, the distortion presets) is an empty step.
-// Tests replace the object to watch the order.
+// game's real ones; tests replace the object to watch the order.
 class ResourceLoadingSteps
 {
 public:

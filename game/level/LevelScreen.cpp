@@ -418,8 +418,10 @@ void LevelScreen::OnUpdate(float dt)
         for (float& cooldown : wishCooldowns)
             if (cooldown > 0.0f)
                 cooldown -= dt;
+        // While a script pauses the game the buildings keep asking for
+        // workers as they did before the pause.
+        UpdateVillagerFlags();
     }
-    UpdateVillagerFlags();
     AgeGroundTraces(dt);
 }
 

@@ -22,10 +22,10 @@ class Bitmap;
 class DialogManager;
 class TextLabel;
 
-// What the manager needs of the running level; the level implements it. No
-// level exists in this build: the world map (and every manager made without
-// a level) passes none, and the manager then keeps its own clock, turns event
-// lines into click lines and asks nothing of a level.
+// What the manager needs of the running level; the level implements it. The
+// world map's manager (and every manager made without a level) has none: it
+// then keeps its own clock, turns event lines into click lines and asks
+// nothing of a level.
 class DialogLevel
 {
 public:

@@ -4,6 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/career/LevelsDescription.h"
 #include "platform/FileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
@@ -586,6 +587,25 @@ TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"play no music fade 1.000000",
                                         "play no music fade 0.000000", "play no sound"}));
+    app->Uninitialize();
+}
+
+// The developer's game-speed keys click a HUD button; with no level running
+// there is none, and the log says so in the game's own terms.
+TEST(MyGameApp, AHudButtonClickedWithoutALevelIsLoggedAndChangesNothing)
+{
+    GameTestMachine test;
+    auto app = test.MakeApp();
+    app->Initialize();
+    FinishLoading(*app);
+    LogCapture log;
+    app->ClickHudButton(3);
+    EXPECT_EQ(app->GetRunningLevel(), nullptr);
+    EXPECT_NE(log.All().find("warning: HUD button 3 not clicked: no level with a heads-up "
+                             "display runs"),
+              std::string::npos)
+        << log.All();
+    EXPECT_EQ(log.All().find("this build"), std::string::npos) << log.All();
     app->Uninitialize();
 }
 

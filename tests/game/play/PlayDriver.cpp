@@ -380,16 +380,24 @@ void PlayDriver::Click(int x, int y)
     // presses, as a player's hand would.
     MoveMouse(x, y);
     Frames(1);
-    PushButton(x, y, true);
-    PushButton(x, y, false);
+    PushButton(x, y, true, platform::EventButton::Left);
+    PushButton(x, y, false, platform::EventButton::Left);
 }
 
-void PlayDriver::PushButton(int x, int y, bool down)
+void PlayDriver::RightClick(int x, int y)
+{
+    MoveMouse(x, y);
+    Frames(1);
+    PushButton(x, y, true, platform::EventButton::Right);
+    PushButton(x, y, false, platform::EventButton::Right);
+}
+
+void PlayDriver::PushButton(int x, int y, bool down, int button)
 {
     platform::Event event;
     event.x = x;
     event.y = y;
-    event.button = platform::EventButton::Left;
+    event.button = button;
     event.type = down ? platform::EventType::MouseButtonDown : platform::EventType::MouseButtonUp;
     events->Push(event);
 }
@@ -398,13 +406,13 @@ void PlayDriver::PressMouse(int x, int y)
 {
     MoveMouse(x, y);
     Frames(1);
-    PushButton(x, y, true);
+    PushButton(x, y, true, platform::EventButton::Left);
     Frames(1);
 }
 
 void PlayDriver::ReleaseMouse(int x, int y)
 {
-    PushButton(x, y, false);
+    PushButton(x, y, false, platform::EventButton::Left);
     Frames(1);
 }
 

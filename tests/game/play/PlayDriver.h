@@ -84,6 +84,8 @@ public:
     // window shows it 1:1).
     void MoveMouse(int x, int y);
     void Click(int x, int y);
+    // The same with the right button.
+    void RightClick(int x, int y);
     // The left button pressed where the mouse is moved to (one frame to
     // arrive, one to press), and let go; each runs its frames.
     void PressMouse(int x, int y);
@@ -123,8 +125,9 @@ public:
 
 private:
     void GameThread();
-    // Queues the left button's press or release at the point.
-    void PushButton(int x, int y, bool down);
+    // Queues the press or release of the button (platform::EventButton) at
+    // the point.
+    void PushButton(int x, int y, bool down, int button);
     void OnFrameStart();
 
     std::string commandLine;

@@ -47,10 +47,12 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     game.Frames(20);
     EXPECT_TRUE(game.MatchesPicture("firebreak_hut_on_fire"));
     // The developer read-out ('0') tells the seconds to the next fire (its
-    // frame-rate and memory lines differ between runs and are left out).
+    // frame-rate and memory figures differ between runs and are left out;
+    // of the bitmap memory's line its name is compared, in its place).
     game.PressKey('0');
     game.Frames(2);
     EXPECT_TRUE(game.MatchesPicturePart("firebreak_next_fire_readout", 30, 86, 300, 50));
+    EXPECT_TRUE(game.MatchesPicturePart("firebreak_readout_bitmap_memory", 30, 192, 130, 18));
     game.PressKey('0');
 
     // Whatever the next timers bring, the house by the well never burns.

@@ -1,18 +1,22 @@
 // The resident buttons in the program a player starts: the forester hut of
 // the grown demo village, once the player has called a forester to it,
 // shows a button over it for each forester inside, and a click on one
-// sends that forester away; resting on one brings its tip.
+// sends that forester away; resting on one brings its tip. A right click on
+// the hut itself lets one of its foresters go as well.
 #include "PlayScript.h"
 
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingActionButton.h"
 #include "game/creatures/Stovik.h"
+#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace play;
 
@@ -28,25 +32,42 @@ Building* FirstOfType(const LevelScreen* level, int type)
     return nullptr;
 }
 
+// The river bend's forester hut once a click on it has called a forester,
+// who has walked over and gone in, with a button for each forester inside;
+// null when that did not happen.
+Building* HutWithAForester(PlayDriver& game)
+{
+    LevelScreen* level = StartLevel(game);
+    if (level == nullptr)
+        return nullptr;
+    Building* hut = FirstOfType(level, BuildingType::ForesterHut);
+    if (hut == nullptr)
+        return nullptr;
+    // The level's hint layer lets the pointer go after its first second.
+    game.Frames(120);
+    const Rect r = hut->GetScreenInterfaceRect();
+    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    if (!game.RunUntil([&] { return hut->GetResidentButtonCount() > 0; }, 3000))
+        return nullptr;
+    game.MoveMouse(1000, 740);
+    game.Frames(30);
+    return hut->GetResidentButtonCount() == hut->GetMembers().GetCount() ? hut : nullptr;
+}
+
+bool Played(const PlayDriver& game, const char* sound)
+{
+    const std::vector<std::string> sounds = game.SoundsPlayed();
+    return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
+}
+
 } // namespace
 
 TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
 {
     PlayDriver game("-level RiverBend");
-    LevelScreen* level = StartLevel(game);
-    ASSERT_NE(level, nullptr);
-    Building* hut = FirstOfType(level, BuildingType::ForesterHut);
-    ASSERT_NE(hut, nullptr);
-    // The level's hint layer lets the pointer go after its first second;
-    // then a click on the hut calls a forester, who walks over and goes in.
-    game.Frames(120);
-    const Rect r = hut->GetScreenInterfaceRect();
-    game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-    ASSERT_TRUE(game.RunUntil([&] { return hut->GetResidentButtonCount() > 0; }, 3000));
-    game.MoveMouse(1000, 740);
-    game.Frames(30);
+    Building* hut = HutWithAForester(game);
+    ASSERT_NE(hut, nullptr) << "no forester went into the hut";
     const int count = hut->GetResidentButtonCount();
-    ASSERT_EQ(count, hut->GetMembers().GetCount());
     EXPECT_TRUE(game.MatchesPicture("resident_buttons"));
 
     BuildingActionButton* button = hut->GetResidentButton(0);
@@ -68,6 +89,31 @@ TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
     EXPECT_FALSE(hut->GetMembers().Contains(&forester));
     EXPECT_FALSE(forester.marked);
     EXPECT_EQ(hut->GetResidentButtonCount(), count - 1);
-    const std::vector<std::string> sounds = game.SoundsPlayed();
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sounds/ForesterHutOut"), sounds.end());
+    EXPECT_TRUE(Played(game, "Sounds/ForesterHutOut"));
+}
+
+// The right click on the hut: one forester comes out and takes the next
+// job, and the hut's buttons show one fewer.
+TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
+{
+    PlayDriver game("-level RiverBend");
+    Building* hut = HutWithAForester(game);
+    ASSERT_NE(hut, nullptr) << "no forester went into the hut";
+    const int count = hut->GetResidentButtonCount();
+    const std::vector<Stovik*> inside(hut->GetMembers().begin(), hut->GetMembers().end());
+    const int clicks = hut->GetLevel()->GetBuildingClickCount();
+
+    // Below the row of buttons over the hut's top.
+    const Rect r = hut->GetScreenInterfaceRect();
+    game.RightClick(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
+    game.Frames(2);
+    EXPECT_EQ(hut->GetMembers().GetCount(), count - 1);
+    EXPECT_EQ(hut->GetResidentButtonCount(), count - 1);
+    const auto gone =
+        std::find_if(inside.begin(), inside.end(),
+                     [&](Stovik* forester) { return !hut->GetMembers().Contains(forester); });
+    ASSERT_NE(gone, inside.end());
+    EXPECT_NE((*gone)->GetCurrentTask(), StovikTask::Work);
+    EXPECT_EQ(hut->GetLevel()->GetBuildingClickCount(), clicks + 1);
+    EXPECT_TRUE(Played(game, "Sounds/ForesterHutOut"));
 }

@@ -173,6 +173,47 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
     }
 }
 
+// Whether someone is free for a forester hut is the level's reading of its
+// villagers, taken only while the level script lets the game run: while it
+// pauses, the hut asks as it did before the pause.
+TEST_F(WorkersTest, WhileAScriptPausesTheGameAForesterHutAsksAsBeforeThePause)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t before;
+        int32_t during;
+    };
+    const Case cases[] = {{"freed during the pause", StovikTask::GoHome, StovikTask::Idle},
+                          {"taken up during the pause", StovikTask::Idle, StovikTask::GoHome}};
+    Building* hut = Place(BuildingType::ForesterHut, 10, 9);
+    RecordingVillager* villager = AddVillagerAt(10, 13);
+    auto asks = [&]
+    {
+        int request = -1;
+        return hut->GetNeededTask(request, nullptr) && request == BuildingRequest::Workers;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto put = [&](int32_t task)
+        { villager->Put(task, task == StovikTask::GoHome ? main : nullptr); };
+        put(c.before);
+        level.OnUpdate(0.1f);
+        const bool asked = asks();
+        EXPECT_EQ(asked, c.before == StovikTask::Idle);
+
+        level.SetScriptPaused(true);
+        put(c.during);
+        level.OnUpdate(0.1f);
+        EXPECT_EQ(asks(), asked);
+
+        level.SetScriptPaused(false);
+        level.OnUpdate(0.1f);
+        EXPECT_EQ(asks(), !asked);
+    }
+}
+
 TEST_F(WorkersTest, ASiteTheLevelGaveAsksToBeBuiltAndAnUnreachableOneCannotBe)
 {
     Building* site = PlaceSite(BuildingType::House, 6, 6);
