@@ -731,6 +731,14 @@ private:
     void RelinkDroppedPile(int32_t pileId);
     Collectable* droppedPile = nullptr;
 
+    // ---- the save block (BuildingSave.cpp)
+    // What the block holds beyond the building's own fields.
+    struct SavedPlace;
+    // The block's fields in save order, for the writer and the reader alike
+    // (Self is a const Building when writing).
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io, SavedPlace& place);
+
     // ---- indicators, info labels and icon button
     struct IconButtonDelete
     {

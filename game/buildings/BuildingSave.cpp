@@ -9,48 +9,19 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
 namespace
 {
 
-// The animals of a building are saved as entity ids. The building does not
-// keep them by id (the animals rejoin it themselves), so their list is saved
-// empty and the ids of a save are read past.
-void WriteIdList(GameStateDump& dump)
-{
-    dump.WriteInt(int32_t(0));
-}
-
-void SkipIdList(GameStateDump& dump)
-{
-    const int32_t count = dump.ReadCount(4);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int32_t id = 0;
-        dump.ReadInt(id);
-    }
-}
-
-// A villager list: its length, then each villager's entity id in order.
-void WriteVillagerIds(GameStateDump& dump, const Array<Stovik*>& list)
-{
-    dump.WriteInt(int32_t(list.GetCount()));
-    for (const Stovik* villager : list)
-        dump.WriteInt(LevelScreen::GetEntityId(villager));
-}
-
-std::vector<int32_t> ReadVillagerIds(GameStateDump& dump)
+// A villager list's entity ids in order.
+std::vector<int32_t> VillagerIds(const Array<Stovik*>& list)
 {
     std::vector<int32_t> ids;
-    const int32_t count = dump.ReadCount(4);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int32_t id = -1;
-        dump.ReadInt(id);
-        ids.push_back(id);
-    }
+    for (const Stovik* villager : list)
+        ids.push_back(LevelScreen::GetEntityId(villager));
     return ids;
 }
 
@@ -86,62 +57,110 @@ int ClampToState(int value, const char* what, int type)
 
 } // namespace
 
+// The building's state is put back after placing, which may reset it; its
+// square, its last pile and whether it was on the screen are used to place it.
+struct Building::SavedPlace
+{
+    int32_t state = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t pileId = -1;
+    bool onLevel = false;
+};
+
+template <typename Self, typename Io>
+void Building::DumpFields(Self& self, Io& io, SavedPlace& place)
+{
+    constexpr bool reading = Io::kReading;
+    io.Int(self.upgradeLevel);
+    if constexpr (reading)
+    {
+        // A level the kind does not have would index past its balance records.
+        const int levels = Balance::GetBuildingKind(self.kindType).levels.GetCount();
+        const int value = self.upgradeLevel;
+        if (value < 0 || (levels > 0 && value >= levels))
+        {
+            const int clamped = value < 0 || levels == 0 ? 0 : levels - 1;
+            LogPrintf("warning: building %hs restores at level %i, which it has not; using %i\n",
+                      BuildingTypeName(self.kindType), value, clamped);
+            self.upgradeLevel = clamped;
+        }
+    }
+    io.Int(place.state);
+    if constexpr (reading)
+        place.state = ClampToState(place.state, "state", self.kindType);
+    io.Int(self.previousState);
+    if constexpr (reading)
+        self.previousState = ClampToState(self.previousState, "previous state", self.kindType);
+    io.Int(self.progress).Int(self.actionTime);
+    io.Byte(self.selfRunning).Byte(self.isUndemolishable).Byte(self.isBurning);
+    io.Byte(self.isBurnOut);
+    io.Int(self.burnTimeLeft).Int(self.lastEventTime);
+    io.Byte(self.isWalkable);
+    io.Int(self.extraBuilders).Int(self.resourceDeposit).Int(self.range);
+    // A range is added to square numbers; one no grid could use would only
+    // overflow them.
+    if constexpr (reading)
+        if (self.range < 0 || self.range > kMaxRange)
+        {
+            LogPrintf("warning: building %hs restores with range %i; using 0\n",
+                      BuildingTypeName(self.kindType), self.range);
+            self.range = 0;
+        }
+    io.Int(self.damage).Int(self.pictureOverride);
+    io.Byte(self.isConstructionRequired).Byte(self.waitsForNeighbour).Byte(self.hiddenByScript);
+    io.Byte(self.isHidden).Byte(self.isActive);
+    io.Int(self.lastDropTime).Int(self.givenBonus).Int(self.happiness).Int(self.happinessLevel);
+    io.Byte(self.happyGlow);
+    io.Int(self.happyGlowValue);
+    io.Byte(self.isRuin).Byte(self.startsAsRuin).Byte(self.wasConstructed).Byte(self.subclassFlag);
+    io.Int(self.fadeOutTime);
+    io.Text(self.productId);
+    io.Int(self.animTime).Int(self.frameIndex).Int(self.highlightValue);
+    for (auto& hold : self.ambientHolds)
+        io.Byte(hold);
+    io.Amounts(self.paidCost);
+    io.Byte(self.isFireproof);
+    io.Int(self.keeperState);
+    io.Int(place.column).Int(place.row);
+    // The members, visitors and queue as entity ids: read back as numbers, put
+    // in order once every villager is back (RestoreSavedListOrder).
+    const Array<Stovik*>* lists[] = {&self.members, &self.visitors, &self.visitorQueue};
+    for (size_t i = 0; i < self.savedListIds.size(); ++i)
+    {
+        if constexpr (reading)
+            io.Ids(self.savedListIds[i]);
+        else
+            io.Ids(VillagerIds(*lists[i]));
+    }
+    // The animals rejoin the building themselves: their list is saved empty
+    // and the ids of a save are read past.
+    std::vector<int32_t> animals;
+    io.Ids(animals);
+    if constexpr (reading)
+        io.Int(self.savedKeeperId);
+    else
+        io.Int(LevelScreen::GetEntityId(self.keeper));
+    io.Int(place.pileId);
+    io.Byte(place.onLevel);
+}
+
 void Building::WriteDump(GameStateDump& dump, bool identityOnly) const
 {
     LevelEntity::WriteDump(dump, identityOnly);
     if (identityOnly)
         return;
-    dump.WriteInt(int32_t(upgradeLevel));
-    dump.WriteInt(int32_t(state));
-    dump.WriteInt(int32_t(previousState));
-    dump.WriteInt(progress);
-    dump.WriteInt(actionTime);
-    dump.WriteByte(selfRunning);
-    dump.WriteByte(isUndemolishable);
-    dump.WriteByte(isBurning);
-    dump.WriteByte(isBurnOut);
-    dump.WriteInt(burnTimeLeft);
-    dump.WriteInt(lastEventTime);
-    dump.WriteByte(isWalkable);
-    dump.WriteInt(int32_t(extraBuilders));
-    dump.WriteInt(int32_t(resourceDeposit));
-    dump.WriteInt(int32_t(range));
-    dump.WriteInt(damage);
-    dump.WriteInt(int32_t(pictureOverride));
-    dump.WriteByte(isConstructionRequired);
-    dump.WriteByte(waitsForNeighbour);
-    dump.WriteByte(hiddenByScript);
-    dump.WriteByte(isHidden);
-    dump.WriteByte(isActive);
-    dump.WriteInt(lastDropTime);
-    dump.WriteInt(givenBonus);
-    dump.WriteInt(int32_t(happiness));
-    dump.WriteInt(int32_t(happinessLevel));
-    dump.WriteByte(happyGlow);
-    dump.WriteInt(happyGlowValue);
-    dump.WriteByte(isRuin);
-    dump.WriteByte(startsAsRuin);
-    dump.WriteByte(wasConstructed);
-    dump.WriteByte(subclassFlag);
-    dump.WriteInt(fadeOutTime);
-    dump.WriteString(productId);
-    dump.WriteInt(animTime);
-    dump.WriteInt(int32_t(frameIndex));
-    dump.WriteInt(highlightValue);
-    for (bool hold : ambientHolds)
-        dump.WriteByte(hold);
-    WriteAmountList(dump, paidCost);
-    dump.WriteByte(isFireproof);
-    dump.WriteInt(int32_t(keeperState));
-    dump.WriteInt(int32_t(anchorSquare != nullptr ? anchorSquare->column : 0));
-    dump.WriteInt(int32_t(anchorSquare != nullptr ? anchorSquare->row : 0));
-    WriteVillagerIds(dump, members);
-    WriteVillagerIds(dump, visitors);
-    WriteVillagerIds(dump, visitorQueue);
-    WriteIdList(dump); // animals
-    dump.WriteInt(LevelScreen::GetEntityId(keeper));
-    dump.WriteInt(LevelScreen::GetEntityId(droppedPile));
-    dump.WriteByte(GetParent() != nullptr);
+    SavedPlace place;
+    place.state = state;
+    if (anchorSquare != nullptr)
+    {
+        place.column = anchorSquare->column;
+        place.row = anchorSquare->row;
+    }
+    place.pileId = LevelScreen::GetEntityId(droppedPile);
+    place.onLevel = GetParent() != nullptr;
+    DumpWriter writer(dump);
+    DumpFields(*this, writer, place);
 }
 
 void Building::ReadDump(GameStateDump& dump, bool identityOnly)
@@ -149,100 +168,18 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     LevelEntity::ReadDump(dump, identityOnly);
     if (identityOnly)
         return;
-    int32_t value = 0;
-    dump.ReadInt(value);
-    // A level the kind does not have would index past its balance records.
-    const int levels = Balance::GetBuildingKind(kindType).levels.GetCount();
-    if (value < 0 || (levels > 0 && value >= levels))
-    {
-        const int clamped = value < 0 || levels == 0 ? 0 : levels - 1;
-        LogPrintf("warning: building %hs restores at level %i, which it has not; using %i\n",
-                  BuildingTypeName(kindType), value, clamped);
-        value = clamped;
-    }
-    upgradeLevel = value;
-    dump.ReadInt(value);
-    const int savedState = ClampToState(value, "state", kindType);
-    dump.ReadInt(value);
-    previousState = ClampToState(value, "previous state", kindType);
-    dump.ReadInt(progress);
-    dump.ReadInt(actionTime);
-    dump.ReadByte(selfRunning);
-    dump.ReadByte(isUndemolishable);
-    dump.ReadByte(isBurning);
-    dump.ReadByte(isBurnOut);
-    dump.ReadInt(burnTimeLeft);
-    dump.ReadInt(lastEventTime);
-    dump.ReadByte(isWalkable);
-    dump.ReadInt(value);
-    extraBuilders = value;
-    dump.ReadInt(value);
-    resourceDeposit = value;
-    dump.ReadInt(value);
-    // A range is added to square numbers; one no grid could use would only
-    // overflow them.
-    if (value < 0 || value > kMaxRange)
-    {
-        LogPrintf("warning: building %hs restores with range %i; using 0\n",
-                  BuildingTypeName(kindType), value);
-        value = 0;
-    }
-    range = value;
-    dump.ReadInt(damage);
-    dump.ReadInt(value);
-    pictureOverride = value;
-    dump.ReadByte(isConstructionRequired);
-    dump.ReadByte(waitsForNeighbour);
-    dump.ReadByte(hiddenByScript);
-    dump.ReadByte(isHidden);
-    dump.ReadByte(isActive);
-    dump.ReadInt(lastDropTime);
-    dump.ReadInt(givenBonus);
-    dump.ReadInt(value);
-    happiness = value;
-    dump.ReadInt(value);
-    happinessLevel = value;
-    dump.ReadByte(happyGlow);
-    dump.ReadInt(happyGlowValue);
-    dump.ReadByte(isRuin);
-    dump.ReadByte(startsAsRuin);
-    dump.ReadByte(wasConstructed);
-    dump.ReadByte(subclassFlag);
-    dump.ReadInt(fadeOutTime);
-    dump.ReadString(productId);
-    dump.ReadInt(animTime);
-    dump.ReadInt(value);
-    frameIndex = value;
-    dump.ReadInt(highlightValue);
-    for (bool& hold : ambientHolds)
-        dump.ReadByte(hold);
-    paidCost.RemoveAll();
-    ReadAmountList(dump, paidCost);
-    dump.ReadByte(isFireproof);
-    dump.ReadInt(value);
-    keeperState = value;
-    int32_t column = 0;
-    int32_t row = 0;
-    dump.ReadInt(column);
-    dump.ReadInt(row);
-    savedListIds[0] = ReadVillagerIds(dump);
-    savedListIds[1] = ReadVillagerIds(dump);
-    savedListIds[2] = ReadVillagerIds(dump);
-    SkipIdList(dump); // animals
     savedKeeperId = -1;
-    dump.ReadInt(savedKeeperId);
-    int32_t partnerId = -1;
-    dump.ReadInt(partnerId);
-    bool onLevel = false;
-    dump.ReadByte(onLevel);
+    SavedPlace place;
+    DumpReader reader(dump);
+    DumpFields(*this, reader, place);
 
-    RelinkDroppedPile(partnerId);
+    RelinkDroppedPile(place.pileId);
 
     // Placing may reset the state; the saved one is put back after it.
-    state = savedState;
-    if (level != nullptr && PlaceAt(column, row) && onLevel)
+    state = place.state;
+    if (level != nullptr && PlaceAt(place.column, place.row) && place.onLevel)
         FinishPlacement();
-    state = savedState;
+    state = place.state;
     UpdateSprites();
     // The level's alarm counts are not saved: a burning building raises its
     // alarm again.

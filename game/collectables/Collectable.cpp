@@ -14,6 +14,7 @@
 #include "game/buildings/Building.h"
 #include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -731,27 +732,47 @@ void Collectable::PlaceNextTwinkle()
 
 // ---- save block
 
+struct Collectable::SavedState
+{
+    bool inactive = false;
+    AmountList contents;
+    bool marked = false;
+    bool chest = false;
+    int32_t markPhase = 0;
+    int32_t chestState = 0;
+    int32_t carrierId = -1;
+    int32_t prevId = -1;
+    int32_t nextId = -1;
+};
+
+template <typename Self, typename Io>
+void Collectable::DumpFields(Self& self, Io& io, SavedState& saved)
+{
+    io.Byte(saved.inactive).Amounts(saved.contents);
+    io.Byte(self.collected).Int(self.alpha).Int(self.collectedClock);
+    io.Byte(saved.marked).Byte(saved.chest);
+    io.Int(self.popScale).Byte(self.popGrowing).Int(self.shudderClock);
+    io.Int(saved.markPhase).Byte(self.showPicture).Int(saved.chestState);
+    io.Int(saved.carrierId).Int(saved.prevId).Int(saved.nextId);
+}
+
 void Collectable::WriteDump(GameStateDump& dump, bool identityOnly) const
 {
     LevelEntity::WriteDump(dump, identityOnly);
     if (identityOnly)
         return;
-    dump.WriteByte(inactive);
-    WriteAmountList(dump, contents);
-    dump.WriteByte(collected);
-    dump.WriteInt(alpha);
-    dump.WriteInt(collectedClock);
-    dump.WriteByte(isMarked);
-    dump.WriteByte(isChest);
-    dump.WriteInt(popScale);
-    dump.WriteByte(popGrowing);
-    dump.WriteInt(shudderClock);
-    dump.WriteInt(int32_t(markPhase));
-    dump.WriteByte(showPicture);
-    dump.WriteInt(int32_t(chestState));
-    dump.WriteInt(int32_t(carrier != nullptr ? carrier->GetId() : -1));
-    dump.WriteInt(int32_t(prevOnSquare != nullptr ? prevOnSquare->GetId() : -1));
-    dump.WriteInt(int32_t(nextOnSquare != nullptr ? nextOnSquare->GetId() : -1));
+    SavedState saved;
+    saved.inactive = inactive;
+    saved.contents = contents;
+    saved.marked = isMarked;
+    saved.chest = isChest;
+    saved.markPhase = markPhase;
+    saved.chestState = static_cast<int32_t>(chestState);
+    saved.carrierId = carrier != nullptr ? carrier->GetId() : -1;
+    saved.prevId = prevOnSquare != nullptr ? prevOnSquare->GetId() : -1;
+    saved.nextId = nextOnSquare != nullptr ? nextOnSquare->GetId() : -1;
+    DumpWriter writer(dump);
+    DumpFields(*this, writer, saved);
 }
 
 void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
@@ -759,31 +780,9 @@ void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
     LevelEntity::ReadDump(dump, identityOnly);
     if (identityOnly)
         return;
-    bool savedInactive = false;
-    dump.ReadByte(savedInactive);
-    AmountList savedContents;
-    ReadAmountList(dump, savedContents);
-    dump.ReadByte(collected);
-    dump.ReadInt(alpha);
-    dump.ReadInt(collectedClock);
-    bool savedMarked = false;
-    dump.ReadByte(savedMarked);
-    bool savedChest = false;
-    dump.ReadByte(savedChest);
-    dump.ReadInt(popScale);
-    dump.ReadByte(popGrowing);
-    dump.ReadInt(shudderClock);
-    int32_t savedMarkPhase = 0;
-    dump.ReadInt(savedMarkPhase);
-    dump.ReadByte(showPicture);
-    int32_t savedChestState = 0;
-    dump.ReadInt(savedChestState);
-    int32_t carrierId = -1;
-    int32_t prevId = -1;
-    int32_t nextId = -1;
-    dump.ReadInt(carrierId);
-    dump.ReadInt(prevId);
-    dump.ReadInt(nextId);
+    SavedState saved;
+    DumpReader reader(dump);
+    DumpFields(*this, reader, saved);
 
     // Values from a damaged save are brought into range rather than trusted:
     // they index pictures and steer the state machine.
@@ -793,21 +792,21 @@ void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
     finite(collectedClock, 0.0f, 1.0e6f);
     finite(popScale, 0.2f, 2.0f);
     finite(shudderClock, 0.0f, 1.0f);
-    if (savedChestState < int32_t(ChestState::Opening) ||
-        savedChestState > int32_t(ChestState::Emptied))
+    if (saved.chestState < int32_t(ChestState::Opening) ||
+        saved.chestState > int32_t(ChestState::Emptied))
         throw Exception(kDumpReadError);
-    if (savedMarkPhase < 0 || savedMarkPhase > 2)
+    if (saved.markPhase < 0 || saved.markPhase > 2)
         throw Exception(kDumpReadError);
-    chestState = static_cast<ChestState>(savedChestState);
+    chestState = static_cast<ChestState>(saved.chestState);
 
-    SetInactive(savedInactive);
-    SetContents(savedContents);
-    if (savedChest)
+    SetInactive(saved.inactive);
+    SetContents(saved.contents);
+    if (saved.chest)
         MakeChest();
     // The mark comes back without its effects: the pick-up list and the
     // chest's shudder are part of the saved state already.
-    isMarked = savedMarked;
-    markPhase = savedMarkPhase;
+    isMarked = saved.marked;
+    markPhase = saved.markPhase;
     markScale = markPhase == 1 ? 1.1f : 0.2f;
     if (isMarked && !isChest && !collected && level != nullptr)
     {
@@ -816,11 +815,12 @@ void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
     }
     // Only a villager can be a carrier: an id that names anything else is
     // not taken for one.
-    LevelEntity* sent = level != nullptr ? level->FindCollectableLinkById(carrierId) : nullptr;
+    LevelEntity* sent =
+        level != nullptr ? level->FindCollectableLinkById(saved.carrierId) : nullptr;
     carrier = sent != nullptr && sent->GetKind() == EntityVillager ? sent : nullptr;
     // The square's chain is rebuilt as the collectables join the level in
-    // their saved order; the saved neighbours are not needed for it.
-    (void)prevId, (void)nextId;
+    // their saved order; the saved neighbours (saved.prevId, saved.nextId) are
+    // not needed for it.
     if (collected)
     {
         // A taken chest is only fading out: it lies in no list and no chain.

@@ -151,6 +151,13 @@ private:
     void DrawPile(Canvas* canvas, Color colour);
     void DrawTwinkle(Canvas* canvas);
     void DrawMarks(Canvas* canvas);
+    // What the save block holds that is taken through the setters, and the
+    // links as entity ids.
+    struct SavedState;
+    // The block's fields in save order, for the writer and the reader alike
+    // (Self is a const Collectable when writing).
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io, SavedState& saved);
 
     bool inactive = false;
     AmountList contents;

@@ -376,8 +376,13 @@ public:
     void RunWishCheck();
 
 protected:
+    // The villager's block fields in save order, for the writer and the reader
+    // alike (Self is a const Stovik when writing); StovikSave.cpp.
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     // ---- the villager's fields; adding one that is saved means adding it to
-    // WriteDump and ReadDump too.
+    // DumpFields too.
     int32_t gender;
     int32_t outfit = OutfitIdler;
     // Idle variant 0-6, eating place 0-2 or theatre seat 0-2.

@@ -7,6 +7,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/StovikCodes.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -24,40 +25,68 @@ int32_t CheckedIndex(int32_t value, int32_t low, int32_t high)
 }
 } // namespace
 
+template <typename Self, typename Io>
+void Stovik::DumpFields(Self& self, Io& io)
+{
+    constexpr bool reading = Io::kReading;
+    // Values that index tables are read aside and checked before they are
+    // taken.
+    int32_t wish = self.lastWishMet;
+    int32_t bubble = self.bubbleContent;
+    int32_t savedPose = self.pose;
+    io.Int(wish).Int(bubble).Int(savedPose);
+    if constexpr (reading)
+    {
+        self.lastWishMet = CheckedIndex(wish, -1, WishNone);
+        self.bubbleContent = bubble == StovikIcon::None
+                                 ? bubble
+                                 : CheckedIndex(bubble, StovikIcon::TalkText, StovikIcon::WantFood);
+        self.pose = CheckedIndex(savedPose, 0, MaxPose);
+    }
+    io.Int(self.productivity);
+    io.Amounts(self.carried);
+    io.Int(self.wishDuration).Int(self.wishTimer).Int(self.buildingWishTimer);
+    io.Int(self.talkTimer).Int(self.homeTime).Int(self.homePause).Int(self.fleeTimer);
+    io.Byte(self.cheersYahoo).Byte(self.newArrival);
+    io.Int(self.hungerPoseTimer);
+    io.Byte(self.hungerPoseFront).Byte(self.reserved);
+    // The ambient loops the villager held were not saved with the level's
+    // counts: it takes them again on its next frame.
+    bool eating = self.eatingSoundOn;
+    bool cheering = self.cheeringSoundOn;
+    io.Byte(eating).Byte(cheering);
+    io.Byte(self.canWander).Byte(self.canWish).Byte(self.strikeInterrupted);
+    io.Records(self.pendingEffects, kMinimumTimedEffectBytes,
+               [](GameStateDump& dump) { return TimedEffect::Read(dump); });
+    // The links as entity ids, found again on the level when read.
+    int32_t leisureId = -1;
+    int32_t returnId = -1;
+    int32_t fetchId = -1;
+    int32_t dragonId = -1;
+    if constexpr (!reading)
+    {
+        leisureId = EntityLinkId(self.leisureBuilding);
+        returnId = EntityLinkId(self.returnBuilding);
+        fetchId = EntityLinkId(self.fetchTarget);
+        dragonId = EntityLinkId(self.ridingDragon);
+    }
+    io.Int(leisureId).Int(returnId).Int(fetchId).Int(dragonId);
+    if constexpr (reading)
+    {
+        self.leisureBuilding = FindEntityLinkOf<Building>(self.level, leisureId);
+        self.returnBuilding = FindEntityLinkOf<Building>(self.level, returnId);
+        self.fetchTarget = FindEntityLinkOf<Collectable>(self.level, fetchId);
+        self.ridingDragon = FindEntityLinkOf<Dragon>(self.level, dragonId);
+    }
+}
+
 void Stovik::WriteDump(GameStateDump& dump, bool identityOnly) const
 {
     Creature::WriteDump(dump, identityOnly);
     if (identityOnly)
         return;
-    dump.WriteInt(lastWishMet);
-    dump.WriteInt(bubbleContent);
-    dump.WriteInt(pose);
-    dump.WriteInt(productivity);
-    WriteAmountList(dump, carried);
-    dump.WriteInt(wishDuration);
-    dump.WriteInt(wishTimer);
-    dump.WriteInt(buildingWishTimer);
-    dump.WriteInt(talkTimer);
-    dump.WriteInt(homeTime);
-    dump.WriteInt(homePause);
-    dump.WriteInt(fleeTimer);
-    dump.WriteByte(cheersYahoo);
-    dump.WriteByte(newArrival);
-    dump.WriteInt(hungerPoseTimer);
-    dump.WriteByte(hungerPoseFront);
-    dump.WriteByte(reserved);
-    dump.WriteByte(eatingSoundOn);
-    dump.WriteByte(cheeringSoundOn);
-    dump.WriteByte(canWander);
-    dump.WriteByte(canWish);
-    dump.WriteByte(strikeInterrupted);
-    dump.WriteInt(int32_t(pendingEffects.GetCount()));
-    for (const TimedEffect& entry : pendingEffects)
-        entry.Write(dump);
-    dump.WriteInt(EntityLinkId(leisureBuilding));
-    dump.WriteInt(EntityLinkId(returnBuilding));
-    dump.WriteInt(EntityLinkId(fetchTarget));
-    dump.WriteInt(EntityLinkId(ridingDragon));
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void Stovik::ReadDump(GameStateDump& dump, bool identityOnly)
@@ -65,58 +94,8 @@ void Stovik::ReadDump(GameStateDump& dump, bool identityOnly)
     Creature::ReadDump(dump, identityOnly);
     if (identityOnly)
         return;
-    int32_t value = 0;
-    dump.ReadInt(value);
-    lastWishMet = CheckedIndex(value, -1, WishNone);
-    dump.ReadInt(value);
-    bubbleContent = value == StovikIcon::None
-                        ? value
-                        : CheckedIndex(value, StovikIcon::TalkText, StovikIcon::WantFood);
-    dump.ReadInt(value);
-    pose = CheckedIndex(value, 0, MaxPose);
-    dump.ReadInt(productivity);
-    AmountList goods;
-    ReadAmountList(dump, goods);
-    carried = goods;
-    dump.ReadInt(wishDuration);
-    dump.ReadInt(wishTimer);
-    dump.ReadInt(buildingWishTimer);
-    dump.ReadInt(talkTimer);
-    dump.ReadInt(homeTime);
-    dump.ReadInt(homePause);
-    dump.ReadInt(fleeTimer);
-    dump.ReadByte(cheersYahoo);
-    dump.ReadByte(newArrival);
-    dump.ReadInt(hungerPoseTimer);
-    dump.ReadByte(hungerPoseFront);
-    dump.ReadByte(reserved);
-    // The ambient loops the villager held were not saved with the level's
-    // counts: it takes them again on its next frame.
-    bool eating = false;
-    bool cheering = false;
-    dump.ReadByte(eating);
-    dump.ReadByte(cheering);
-    dump.ReadByte(canWander);
-    dump.ReadByte(canWish);
-    dump.ReadByte(strikeInterrupted);
-    const int32_t count = dump.ReadCount(kMinimumTimedEffectBytes);
-    Array<TimedEffect> pending;
-    pending.SetGrowBy(32);
-    for (int32_t i = 0; i < count; ++i)
-        pending.Add(TimedEffect::Read(dump));
-    pendingEffects.Swap(pending);
-    int32_t leisureId = -1;
-    int32_t returnId = -1;
-    int32_t fetchId = -1;
-    int32_t dragonId = -1;
-    dump.ReadInt(leisureId);
-    dump.ReadInt(returnId);
-    dump.ReadInt(fetchId);
-    dump.ReadInt(dragonId);
-    leisureBuilding = FindEntityLinkOf<Building>(level, leisureId);
-    returnBuilding = FindEntityLinkOf<Building>(level, returnId);
-    fetchTarget = FindEntityLinkOf<Collectable>(level, fetchId);
-    ridingDragon = FindEntityLinkOf<Dragon>(level, dragonId);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
     // The buildings count the villagers their commands are aimed at: the
     // restored plan joins those lists again.
     for (const CreatureCommand& command : commands)

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/ImageDecoder.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,4 +89,28 @@ testing::AssertionResult MatchesGoldenImage(const std::string& golden, int width
            << Where(first, width) << ": drawn " << Hex(pixels[size_t(first)]) << ", reviewed "
            << Hex(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0])
            << KeepActual(golden, writePng);
+}
+
+std::vector<uint32_t> ReadBackBuffer(const platform::DeviceSurface& surface)
+{
+    const size_t count = size_t(surface.Width()) * size_t(surface.Height());
+    return std::vector<uint32_t>(surface.Pixels(), surface.Pixels() + count);
+}
+
+std::vector<uint32_t> ReadBackBufferOpaque(const platform::DeviceSurface& surface)
+{
+    std::vector<uint32_t> pixels = ReadBackBuffer(surface);
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
+
+uint32_t BackBufferPixel(const platform::DeviceSurface& surface, int x, int y)
+{
+    return surface.Pixels()[size_t(y) * size_t(surface.Width()) + size_t(x)];
+}
+
+uint32_t BackBufferPixelOpaque(const platform::DeviceSurface& surface, int x, int y)
+{
+    return BackBufferPixel(surface, x, y) | 0xFF000000u;
 }

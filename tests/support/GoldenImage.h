@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class DeviceSurface;
+}
+
 // Writes the drawn picture as a PNG file at the path given; false when it
 // cannot. Tests pass the device's own writer, so that a rewritten reviewed
 // picture has exactly the bytes the device gives.
@@ -26,3 +31,13 @@ using GoldenPngWriter = std::function<bool(const std::string& path)>;
 testing::AssertionResult MatchesGoldenImage(const std::string& golden, int width, int height,
                                             const std::vector<uint32_t>& pixels,
                                             const GoldenPngWriter& writePng);
+
+// The pixels of a drawn surface (the headless device's back buffer) in the
+// layout above, as they stand.
+std::vector<uint32_t> ReadBackBuffer(const platform::DeviceSurface& surface);
+// The same with every pixel opaque: a draw leaves its own alpha in the back
+// buffer, which the screen never shows.
+std::vector<uint32_t> ReadBackBufferOpaque(const platform::DeviceSurface& surface);
+// The pixel (x, y) of the surface, as it stands and opaque.
+uint32_t BackBufferPixel(const platform::DeviceSurface& surface, int x, int y);
+uint32_t BackBufferPixelOpaque(const platform::DeviceSurface& surface, int x, int y);

@@ -6,6 +6,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
 #include "game/buildings/HutBuilding.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
@@ -50,20 +51,26 @@ bool IsAcquiredHut(const Building& building)
 
 OwnBuildingGoal::OwnBuildingGoal(LevelScreen& level) : BuildingGoal(GoalKind::OwnBuilding, level) {}
 
+template <typename Self, typename Io>
+void OwnBuildingGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.how);
+    io.Byte(self.result);
+    io.Byte(self.dirty);
+}
+
 void OwnBuildingGoal::WriteDump(GameStateDump& dump) const
 {
     BuildingGoal::WriteDump(dump);
-    dump.WriteInt(how);
-    dump.WriteByte(result);
-    dump.WriteByte(dirty);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void OwnBuildingGoal::ReadDump(GameStateDump& dump)
 {
     BuildingGoal::ReadDump(dump);
-    dump.ReadInt(how);
-    dump.ReadByte(result);
-    dump.ReadByte(dirty);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool OwnBuildingGoal::ParseAttribute(const WString& name, const WString& value)
@@ -128,16 +135,24 @@ bool OwnBuildingGoal::CountsBuilding(int32_t code, Building* building) const
 
 PutOutFireGoal::PutOutFireGoal(LevelScreen& level) : BuildingGoal(GoalKind::PutOutFire, level) {}
 
+template <typename Self, typename Io>
+void PutOutFireGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.extinguished);
+}
+
 void PutOutFireGoal::WriteDump(GameStateDump& dump) const
 {
     BuildingGoal::WriteDump(dump);
-    dump.WriteInt(extinguished);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void PutOutFireGoal::ReadDump(GameStateDump& dump)
 {
     BuildingGoal::ReadDump(dump);
-    dump.ReadInt(extinguished);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 void PutOutFireGoal::OnConstructionEvent(int32_t code, Building* building)
@@ -162,16 +177,24 @@ RepairBuildingGoal::RepairBuildingGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void RepairBuildingGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.repaired);
+}
+
 void RepairBuildingGoal::WriteDump(GameStateDump& dump) const
 {
     BuildingGoal::WriteDump(dump);
-    dump.WriteInt(repaired);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void RepairBuildingGoal::ReadDump(GameStateDump& dump)
 {
     BuildingGoal::ReadDump(dump);
-    dump.ReadInt(repaired);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 void RepairBuildingGoal::OnConstructionEvent(int32_t code, Building* building)
@@ -207,16 +230,24 @@ UpgradeBuildingGoal::UpgradeBuildingGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void UpgradeBuildingGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.upgraded);
+}
+
 void UpgradeBuildingGoal::WriteDump(GameStateDump& dump) const
 {
     BuildingGoal::WriteDump(dump);
-    dump.WriteInt(upgraded);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void UpgradeBuildingGoal::ReadDump(GameStateDump& dump)
 {
     BuildingGoal::ReadDump(dump);
-    dump.ReadInt(upgraded);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 void UpgradeBuildingGoal::OnConstructionEvent(int32_t code, Building* building)
@@ -248,20 +279,26 @@ SolvePuzzleGoal::SolvePuzzleGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void SolvePuzzleGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.puzzleKind);
+    io.Int(self.count);
+    io.Int(self.solved);
+}
+
 void SolvePuzzleGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(puzzleKind);
-    dump.WriteInt(count);
-    dump.WriteInt(solved);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void SolvePuzzleGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(puzzleKind);
-    dump.ReadInt(count);
-    dump.ReadInt(solved);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool SolvePuzzleGoal::ParseAttribute(const WString& name, const WString& value)
@@ -308,20 +345,26 @@ RemoveGarbageGoal::RemoveGarbageGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void RemoveGarbageGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.count);
+    io.Text(self.garbageId);
+    io.Int(self.removed);
+}
+
 void RemoveGarbageGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(count);
-    dump.WriteString(garbageId);
-    dump.WriteInt(removed);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void RemoveGarbageGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(count);
-    dump.ReadString(garbageId);
-    dump.ReadInt(removed);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool RemoveGarbageGoal::ParseAttribute(const WString& name, const WString& value)
@@ -364,24 +407,28 @@ ExhaustSourcesGoal::ExhaustSourcesGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void ExhaustSourcesGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.sourceKind);
+    io.Int(self.sourceResource);
+    io.Text(self.sourcesId);
+    io.Int(self.count);
+    io.Int(self.exhausted);
+}
+
 void ExhaustSourcesGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(sourceKind);
-    dump.WriteInt(sourceResource);
-    dump.WriteString(sourcesId);
-    dump.WriteInt(count);
-    dump.WriteInt(exhausted);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void ExhaustSourcesGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(sourceKind);
-    dump.ReadInt(sourceResource);
-    dump.ReadString(sourcesId);
-    dump.ReadInt(count);
-    dump.ReadInt(exhausted);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool ExhaustSourcesGoal::ParseAttribute(const WString& name, const WString& value)
@@ -442,18 +489,25 @@ KickAwayGoal::KickAwayGoal(LevelScreen& level)
 
 // The save keeps only the kind and whether the goal is met: a goal restored
 // unmet needs a single kick of a hut of its kind.
+template <typename Self, typename Io>
+void KickAwayGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.hutKind);
+    io.Byte(self.met);
+}
+
 void KickAwayGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(hutKind);
-    dump.WriteByte(met);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void KickAwayGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(hutKind);
-    dump.ReadByte(met);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool KickAwayGoal::ParseAttribute(const WString& name, const WString& value)

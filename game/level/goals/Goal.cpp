@@ -10,6 +10,7 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingType.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
@@ -64,43 +65,34 @@ Goal::Goal(int kind, LevelScreen& level) : level(level), kind(kind) {}
 
 Goal::~Goal() = default;
 
+template <typename Self, typename Io>
+void Goal::DumpFields(Self& self, Io& io)
+{
+    io.Text(self.title).Text(self.shortTitle).Byte(self.invisible).Text(self.id);
+    io.Byte(self.hideWhenCompleted).Byte(self.started).Byte(self.locked);
+    int32_t savedStatus = static_cast<int32_t>(self.status);
+    io.Int(savedStatus);
+    if constexpr (Io::kReading)
+    {
+        // Only the four statuses exist; anything else is a damaged save.
+        if (savedStatus < 0 || savedStatus > static_cast<int32_t>(GoalStatus::JustUnmet))
+            throw Exception("Error reading game state dump: unknown goal status.");
+        self.status = static_cast<GoalStatus>(savedStatus);
+    }
+    io.Byte(self.triggerStyle).Text(self.startsAfterGoalId).Byte(self.dontAutoStart);
+    io.Byte(self.lastResult).Byte(self.highlighted);
+}
+
 void Goal::WriteDump(GameStateDump& dump) const
 {
-    dump.WriteWString(title);
-    dump.WriteWString(shortTitle);
-    dump.WriteByte(invisible);
-    dump.WriteString(id);
-    dump.WriteByte(hideWhenCompleted);
-    dump.WriteByte(started);
-    dump.WriteByte(locked);
-    dump.WriteInt(static_cast<int32_t>(status));
-    dump.WriteByte(triggerStyle);
-    dump.WriteString(startsAfterGoalId);
-    dump.WriteByte(dontAutoStart);
-    dump.WriteByte(lastResult);
-    dump.WriteByte(highlighted);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void Goal::ReadDump(GameStateDump& dump)
 {
-    dump.ReadWString(title);
-    dump.ReadWString(shortTitle);
-    dump.ReadByte(invisible);
-    dump.ReadString(id);
-    dump.ReadByte(hideWhenCompleted);
-    dump.ReadByte(started);
-    dump.ReadByte(locked);
-    int32_t value = 0;
-    dump.ReadInt(value);
-    // Only the four statuses exist; anything else is a damaged save.
-    if (value < 0 || value > static_cast<int32_t>(GoalStatus::JustUnmet))
-        throw Exception("Error reading game state dump: unknown goal status.");
-    status = static_cast<GoalStatus>(value);
-    dump.ReadByte(triggerStyle);
-    dump.ReadString(startsAfterGoalId);
-    dump.ReadByte(dontAutoStart);
-    dump.ReadByte(lastResult);
-    dump.ReadByte(highlighted);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 WString Goal::GetProgressText() const
@@ -276,41 +268,26 @@ void GoalWithListener::ReadDump(GameStateDump& dump)
 
 BuildingGoal::BuildingGoal(int kind, LevelScreen& level) : GoalWithListener(kind, level) {}
 
+template <typename Self, typename Io>
+void BuildingGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.buildingKind).Text(self.buildingId).Int(self.upgrades).Int(self.count);
+    io.Int(self.incomeBonus).Int(self.happinessLevel).Byte(self.noRemainsText).Int(self.progress);
+    io.Ints(self.services);
+}
+
 void BuildingGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(buildingKind);
-    dump.WriteString(buildingId);
-    dump.WriteInt(upgrades);
-    dump.WriteInt(count);
-    dump.WriteInt(incomeBonus);
-    dump.WriteInt(happinessLevel);
-    dump.WriteByte(noRemainsText);
-    dump.WriteInt(progress);
-    dump.WriteInt(services.GetCount());
-    for (int i = 0; i < services.GetCount(); ++i)
-        dump.WriteInt(services[i]);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void BuildingGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(buildingKind);
-    dump.ReadString(buildingId);
-    dump.ReadInt(upgrades);
-    dump.ReadInt(count);
-    dump.ReadInt(incomeBonus);
-    dump.ReadInt(happinessLevel);
-    dump.ReadByte(noRemainsText);
-    dump.ReadInt(progress);
-    const int32_t n = dump.ReadCount(4);
-    services.RemoveAll();
-    for (int32_t i = 0; i < n; ++i)
-    {
-        int32_t type = 0;
-        dump.ReadInt(type);
-        services.Add(type);
-    }
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 WString BuildingGoal::GetDescription() const

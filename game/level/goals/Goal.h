@@ -125,6 +125,11 @@ protected:
 
 private:
     void RunHighlightStep();
+    // The base block's fields in save order, for the writer and the reader
+    // alike (Self is a const Goal when writing); each kind lists its own after
+    // them the same way.
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
 
     int kind;
     WString title;
@@ -187,6 +192,9 @@ public:
     int GetProgress() const { return progress; }
 
 protected:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int buildingKind = -2; // BuildingType; -2 any
     String buildingId;
     int upgrades = 0;

@@ -3,6 +3,10 @@
 // upgrade, solve puzzles, remove garbage, exhaust sources, kick away), and
 // eight about resources, villagers, wishes, enemies, picked-up items and
 // groups of other goals.
+//
+// Each kind lists its save fields once, in order, in DumpFields (Self is a
+// const goal when writing; see game/level/DumpFields.h); its WriteDump and
+// ReadDump run that list after the base's block.
 #include "framework/core/AmountList.h"
 #include "game/level/goals/Goal.h"
 
@@ -27,6 +31,9 @@ public:
     int GetShown() const { return shown; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int how = 0; // 0 any, 1 construct, 2 buy
     bool result = false;
     bool dirty = true;
@@ -46,6 +53,9 @@ public:
     int GetExtinguished() const { return extinguished; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int extinguished = 0;
 };
 
@@ -63,6 +73,9 @@ public:
     int GetRepaired() const { return repaired; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int repaired = 0;
     int shown = 0;
     int counted = -1;
@@ -81,6 +94,9 @@ public:
     int GetUpgraded() const { return upgraded; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int upgraded = 0;
 };
 
@@ -99,6 +115,9 @@ public:
     int GetSolved() const { return solved; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int puzzleKind = -2;
     int count = 1;
     int solved = 0;
@@ -119,6 +138,9 @@ public:
     int GetRemoved() const { return removed; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int count = 0;
     String garbageId;
     int removed = 0;
@@ -142,6 +164,9 @@ public:
     int GetSourceKind() const { return sourceKind; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     String sourcesId;
     int count = 1;
     int exhausted = 0;
@@ -163,6 +188,9 @@ public:
     int GetKicked() const { return kicked; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     bool met = false;
     int hutKind;
     int count = 0;
@@ -192,6 +220,9 @@ protected:
     virtual int GetCurrentAmount(int id) const = 0;
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     AmountList amounts;
 };
 
@@ -234,6 +265,9 @@ public:
     int GetCurrent() const { return current; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int count = 0;
     int current = 0;
 };
@@ -259,6 +293,9 @@ public:
     int GetMet() const { return met; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int wish = -1;
     int count = 0;
     int met = 0;
@@ -287,6 +324,9 @@ public:
     int GetCount() const { return count; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int enemyClass = -1;
     int enemyType = -1;
     int count = 1;
@@ -306,6 +346,9 @@ public:
     int GetWorkerType() const { return workerType; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     int workerType = 0;
     int count = 0;
     int current = 0;
@@ -327,6 +370,9 @@ public:
     int GetPicked() const { return picked; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     String itemsId;
     int count = 1;
     int picked = 0;
@@ -351,6 +397,9 @@ public:
     int GetCompletedMembers() const { return completedMembers; }
 
 private:
+    template <typename Self, typename Io>
+    static void DumpFields(Self& self, Io& io);
+
     Array<String> memberIds;
     int completedMembers = 0;
     int shown = 0;

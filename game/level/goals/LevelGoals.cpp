@@ -12,6 +12,7 @@
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ItemType.h"
+#include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
@@ -75,17 +76,24 @@ void Blink(LevelEntity& entity, bool wanted, bool hovered)
 
 // ---- Income and CollectResources
 
+template <typename Self, typename Io>
+void AmountsGoal::DumpFields(Self& self, Io& io)
+{
+    io.Amounts(self.amounts);
+}
+
 void AmountsGoal::WriteDump(GameStateDump& dump) const
 {
     Goal::WriteDump(dump);
-    WriteAmountList(dump, amounts);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void AmountsGoal::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
-    amounts.RemoveAll();
-    ReadAmountList(dump, amounts);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool AmountsGoal::ParseAttribute(const WString& name, const WString& value)
@@ -164,18 +172,25 @@ void CollectResourcesGoal::HighlightTargets(bool hovered)
 
 PopulationGoal::PopulationGoal(LevelScreen& level) : Goal(GoalKind::Population, level) {}
 
+template <typename Self, typename Io>
+void PopulationGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.count);
+    io.Int(self.current);
+}
+
 void PopulationGoal::WriteDump(GameStateDump& dump) const
 {
     Goal::WriteDump(dump);
-    dump.WriteInt(count);
-    dump.WriteInt(current);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void PopulationGoal::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
-    dump.ReadInt(count);
-    dump.ReadInt(current);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool PopulationGoal::ParseAttribute(const WString& name, const WString& value)
@@ -210,20 +225,26 @@ MeetWishesGoal::MeetWishesGoal(LevelScreen& level) : GoalWithListener(GoalKind::
 {
 }
 
+template <typename Self, typename Io>
+void MeetWishesGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.wish);
+    io.Int(self.count);
+    io.Int(self.met);
+}
+
 void MeetWishesGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(wish);
-    dump.WriteInt(count);
-    dump.WriteInt(met);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void MeetWishesGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(wish);
-    dump.ReadInt(count);
-    dump.ReadInt(met);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool MeetWishesGoal::ParseAttribute(const WString& name, const WString& value)
@@ -289,22 +310,27 @@ KillEnemiesGoal::KillEnemiesGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void KillEnemiesGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.enemyClass);
+    io.Int(self.enemyType);
+    io.Int(self.count);
+    io.Int(self.killed);
+}
+
 void KillEnemiesGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(enemyClass);
-    dump.WriteInt(enemyType);
-    dump.WriteInt(count);
-    dump.WriteInt(killed);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void KillEnemiesGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(enemyClass);
-    dump.ReadInt(enemyType);
-    dump.ReadInt(count);
-    dump.ReadInt(killed);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool KillEnemiesGoal::ParseAttribute(const WString& name, const WString& value)
@@ -362,20 +388,26 @@ WString KillEnemiesGoal::GetDescription() const
 
 GetWorkersGoal::GetWorkersGoal(LevelScreen& level) : Goal(GoalKind::GetWorkers, level) {}
 
+template <typename Self, typename Io>
+void GetWorkersGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.workerType);
+    io.Int(self.count);
+    io.Int(self.current);
+}
+
 void GetWorkersGoal::WriteDump(GameStateDump& dump) const
 {
     Goal::WriteDump(dump);
-    dump.WriteInt(workerType);
-    dump.WriteInt(count);
-    dump.WriteInt(current);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void GetWorkersGoal::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
-    dump.ReadInt(workerType);
-    dump.ReadInt(count);
-    dump.ReadInt(current);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool GetWorkersGoal::ParseAttribute(const WString& name, const WString& value)
@@ -423,22 +455,27 @@ PickupItemsGoal::PickupItemsGoal(LevelScreen& level)
 {
 }
 
+template <typename Self, typename Io>
+void PickupItemsGoal::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.itemType);
+    io.Int(self.count);
+    io.Int(self.picked);
+    io.Text(self.itemsId);
+}
+
 void PickupItemsGoal::WriteDump(GameStateDump& dump) const
 {
     GoalWithListener::WriteDump(dump);
-    dump.WriteInt(itemType);
-    dump.WriteInt(count);
-    dump.WriteInt(picked);
-    dump.WriteString(itemsId);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void PickupItemsGoal::ReadDump(GameStateDump& dump)
 {
     GoalWithListener::ReadDump(dump);
-    dump.ReadInt(itemType);
-    dump.ReadInt(count);
-    dump.ReadInt(picked);
-    dump.ReadString(itemsId);
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool PickupItemsGoal::ParseAttribute(const WString& name, const WString& value)
@@ -481,27 +518,25 @@ WString PickupItemsGoal::GetDescription() const
 
 GoalGroup::GoalGroup(LevelScreen& level) : Goal(GoalKind::GroupOfGoals, level) {}
 
+template <typename Self, typename Io>
+void GoalGroup::DumpFields(Self& self, Io& io)
+{
+    io.Int(self.completedMembers);
+    io.Texts(self.memberIds);
+}
+
 void GoalGroup::WriteDump(GameStateDump& dump) const
 {
     Goal::WriteDump(dump);
-    dump.WriteInt(completedMembers);
-    dump.WriteInt(memberIds.GetCount());
-    for (int i = 0; i < memberIds.GetCount(); ++i)
-        dump.WriteString(memberIds[i]);
+    DumpWriter writer(dump);
+    DumpFields(*this, writer);
 }
 
 void GoalGroup::ReadDump(GameStateDump& dump)
 {
     Goal::ReadDump(dump);
-    dump.ReadInt(completedMembers);
-    const int32_t n = dump.ReadCount(2);
-    memberIds.RemoveAll();
-    for (int32_t i = 0; i < n; ++i)
-    {
-        String memberId;
-        dump.ReadString(memberId);
-        memberIds.Add(memberId);
-    }
+    DumpReader reader(dump);
+    DumpFields(*this, reader);
 }
 
 bool GoalGroup::ParseAttribute(const WString& name, const WString& value)

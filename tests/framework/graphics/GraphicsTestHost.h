@@ -8,6 +8,7 @@
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "platform/graphics/SurfaceLoader.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/LogCapture.h"
 
 #include <map>
@@ -144,11 +145,7 @@ struct Rig
     GraphicsD3D8Impl& R() { return gfx->Renderer(); }
     platform::CallLog& Calls() { return R().d3d->Calls(); }
     platform::GraphicsFaults& Faults() { return R().d3d->Faults(); }
-    uint32_t Pixel(int x, int y)
-    {
-        const platform::DeviceSurface& bb = R().device->BackBuffer();
-        return bb.Pixels()[size_t(y) * bb.Width() + x];
-    }
+    uint32_t Pixel(int x, int y) { return BackBufferPixel(R().device->BackBuffer(), x, y); }
 
     LogCapture log;
     RecordingHost host;

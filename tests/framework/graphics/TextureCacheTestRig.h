@@ -10,6 +10,7 @@
 #include "framework/graphics/ImageData.h"
 #include "framework/graphics/Texture.h"
 #include "framework/graphics/TextureCache.h"
+#include "tests/support/GoldenImage.h"
 
 #include <functional>
 #include <memory>
@@ -57,11 +58,7 @@ struct CacheRig
     platform::CallLog& Calls() { return R().d3d->Calls(); }
     platform::GraphicsFaults& Faults() { return R().d3d->Faults(); }
     CachedTexture* Entry(Material* m) { return Cache().FindEntry(m); }
-    uint32_t Pixel(int x, int y)
-    {
-        const platform::DeviceSurface& bb = R().device->BackBuffer();
-        return bb.Pixels()[size_t(y) * size_t(bb.Width()) + size_t(x)] | 0xFF000000u;
-    }
+    uint32_t Pixel(int x, int y) { return BackBufferPixelOpaque(R().device->BackBuffer(), x, y); }
     // Texel (x, y) of level `level` of the entry's texture, as 0xAARRGGBB.
     static uint32_t Texel(const CachedTexture& e, int x, int y, int level = 0)
     {

@@ -1,6 +1,7 @@
 // Every reader of the game's data files, fed every cut-off prefix of a valid
 // file: a damaged file is logged and never crashes or reads out of bounds
 // (the sanitizers watch these tests).
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -71,16 +72,14 @@ TEST(TruncatedFilesTest, Balance)
                            ASSERT_GE(Balance::GetBuildingKind(type).levels.GetCount(), 1);
                    });
     // The whole file, for comparison.
-    TempFolder folder;
-    Balance::RestoreDefaults();
-    Balance::Load(folder.Write("File.xml", kBalance));
+    BalanceScope balance;
+    balance.Load(kBalance);
     EXPECT_EQ(Balance::PayDayTime, 12);
     EXPECT_EQ(Balance::DefaultExpertTime, 250.0f);
     EXPECT_EQ(Balance::bonusDropWay, 1);
     EXPECT_EQ(Balance::GetBuildingKind(BuildingType::Hut).levels.GetCount(), 2);
     EXPECT_EQ(Balance::GetEnemyKind(1).health, 9);
     EXPECT_EQ(TrophyNeedTable[12], 2);
-    Balance::RestoreDefaults();
 }
 
 TEST(TruncatedFilesTest, LevelsPropsAndVersion)

@@ -10,7 +10,7 @@ constexpr const char* kBridgeBalance = "<?xml version=\"1.0\"?>\n"
 
 struct RailingFixture : PlacedBuildingsFixture
 {
-    RailingFixture() { Balance::Load(folder.Write("BridgeBalance.xml", kBridgeBalance)); }
+    RailingFixture() { balance.Load(kBridgeBalance); }
 };
 } // namespace
 

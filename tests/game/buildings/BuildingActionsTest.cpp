@@ -6,9 +6,9 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,6 @@ struct BuildingActionsFixture : testing::Test
 {
     BuildingActionsFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", TestBalance));
         services.widgets.AddChild(&level);
         level.GetEventListeners().Add(&construction);
     }
@@ -68,36 +67,19 @@ struct BuildingActionsFixture : testing::Test
     {
         level.GetEventListeners().Remove(&construction);
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     // A building the player ordered, standing with its anchor at the square.
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     // A site the level file gives: it waits for builders.
     Building* PlaceSite(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        LevelElement element;
-        element.attributes.push_back({u"isConstructionRequired", u"true"});
-        building->ReadXml(element);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceSiteOnLevel(level, type, column, row);
     }
-    void Stock(int food, int gold, int wood)
-    {
-        level.SetResourceAmount(ItemType::Food, food);
-        level.SetResourceAmount(ItemType::Gold, gold);
-        level.SetResourceAmount(ItemType::Wood, wood);
-    }
+    void Stock(int food, int gold, int wood) { StockLevel(level, food, gold, wood); }
     // Frames of the level's own update, `seconds` in steps of `step`.
     void Run(float seconds, float step = 0.05f)
     {
@@ -113,10 +95,12 @@ struct BuildingActionsFixture : testing::Test
     void DeletePending() { services.widgets.FlushDeletes(); }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     ConstructionLog construction;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{TestBalance};
 };
 
 std::string Describe(const AmountList& list)

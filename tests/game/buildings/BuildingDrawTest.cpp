@@ -89,26 +89,18 @@ std::vector<uint32_t> Draw(CacheRig& rig, LevelScreen& level)
     level.Draw(&canvas);
     canvas.Finish();
     rig.gfx->EndFrame();
-    const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
-    std::vector<uint32_t> pixels(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
-    for (uint32_t& p : pixels)
-        p |= 0xFF000000u;
-    return pixels;
+    return ReadBackBufferOpaque(rig.R().device->BackBuffer());
 }
 
 // A level drawn on the headless device, with the kind pictures the test gives,
 // in the game's default balance.
 struct DrawnLevel
 {
-    struct DefaultBalance
-    {
-        DefaultBalance() { Balance::RestoreDefaults(); }
-    };
-
     DrawnLevel() { level.SetSize(kWidth, kHeight); }
     Building* Place(int type, int column, int row, bool site = false)
     {
-        return PlaceOnLevel(level, type, column, row, site);
+        return site ? PlaceSiteOnLevel(level, type, column, row)
+                    : PlaceOnLevel(level, type, column, row);
     }
     // The level's picture compared with the reviewed one of that name.
     bool Matches(const char* name)
@@ -119,7 +111,7 @@ struct DrawnLevel
             [&](const std::string& path) { return rig.R().device->WriteBackBufferPng(path); });
     }
 
-    DefaultBalance defaults;
+    BalanceScope defaults;
     CacheRig rig{RigCaps{}, kCropWidth, kCropHeight};
     FakeGameServices services;
     KindPictures pictures;
@@ -155,7 +147,7 @@ TEST(BuildingDrawGolden, BuildingsShowTheirKindsPictureForTheSeasonOnTheirFootpr
 
 TEST(BuildingDraw, AKindWithoutPicturesDrawsNothingAndSaysSoOnce)
 {
-    Balance::RestoreDefaults();
+    BalanceScope defaults;
     CacheRig rig(RigCaps{}, kCropWidth, kCropHeight);
     FakeGameServices services;
     LogCapture logs;

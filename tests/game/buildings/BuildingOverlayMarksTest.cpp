@@ -15,10 +15,10 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDevice.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,6 @@ struct MarksFixture : testing::Test
 
     MarksFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kMarksBalance));
         Balance::selectionBuildingOfPixels = false;
         services.widgets.SetRect(Rect(0.0f, 0.0f, 1024.0f, 768.0f));
         services.widgets.AddChild(&level);
@@ -105,7 +104,6 @@ struct MarksFixture : testing::Test
         for (int kind : kKinds)
             buildingKindResources[kind].Reset();
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     // Four frames that turn, then one that stands.
@@ -135,11 +133,7 @@ struct MarksFixture : testing::Test
     }
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     void PointAt(const Building* building)
     {
@@ -175,11 +169,13 @@ struct MarksFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     Animation hourglass;
     ModeRecorder device;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kMarksBalance};
 };
 
 TEST(ActionIconCells, EachRequestTakesItsCellAndOneSquareBuildingsTheirSmallCells)

@@ -7,9 +7,9 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +35,12 @@ const char* const TestBalance = "<?xml version=\"1.0\"?>\n"
 
 struct PicturesFixture : testing::Test
 {
-    PicturesFixture()
-    {
-        Balance::Load(folder.Write("BalanceSettings.xml", TestBalance));
-        services.widgets.AddChild(&level);
-    }
+    PicturesFixture() { services.widgets.AddChild(&level); }
     ~PicturesFixture() override
     {
         for (int kind : kinds)
             buildingKindResources[kind].Reset();
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     // A picture of the size whose every pixel has this alpha, but for the
@@ -69,11 +64,7 @@ struct PicturesFixture : testing::Test
     }
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
 
     // Entries of the services' log that start with the text.
@@ -86,11 +77,13 @@ struct PicturesFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::vector<int> kinds;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{TestBalance};
 };
 
 TEST_F(PicturesFixture, TheNextLevelPictureStopsAtTheFourthLevelAndARuinShowsItsFirstStage)

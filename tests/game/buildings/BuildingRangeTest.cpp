@@ -21,7 +21,7 @@ struct BuildingRangeTest : PlacedBuildingsFixture
     }
     Building* PlaceSite(int type, int column, int row)
     {
-        return PlaceOnLevel(level, type, column, row, true);
+        return PlaceSiteOnLevel(level, type, column, row);
     }
     // A deposit with what is left of it set, the way a restore sets it.
     void SetDeposit(Building* building, int32_t left)

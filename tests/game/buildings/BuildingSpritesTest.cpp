@@ -9,10 +9,10 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDevice.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,6 @@ struct SpritesFixture : testing::Test
 {
     SpritesFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", TestBalance));
         services.widgets.AddChild(&level);
         level.SetAmbientColor(Color(255, 255, 255));
     }
@@ -65,7 +64,6 @@ struct SpritesFixture : testing::Test
         for (int kind : {int(BuildingType::House), int(BuildingType::Well)})
             buildingKindResources[kind].Reset();
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     Bitmap* Picture(int w, int h)
@@ -88,11 +86,7 @@ struct SpritesFixture : testing::Test
     }
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     void Draw(Building* building, bool overlay = false)
     {
@@ -111,10 +105,12 @@ struct SpritesFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     FadeRecorder device;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{TestBalance};
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::vector<Bitmap*> levels, stages;
 };

@@ -5,6 +5,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -32,25 +33,13 @@ const char* const TestBalance = "<?xml version=\"1.0\"?>\n"
 
 struct BuildingFixture : testing::Test
 {
-    BuildingFixture()
-    {
-        Balance::Load(folder.Write("BalanceSettings.xml", TestBalance));
-        services.widgets.AddChild(&level);
-    }
-    ~BuildingFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    BuildingFixture() { services.widgets.AddChild(&level); }
+    ~BuildingFixture() override { services.widgets.RemoveChild(&level); }
 
     // A building of the type on the level, placed with its anchor at the square.
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     bool OnLevel(const LevelEntity* entity) const
     {
@@ -70,6 +59,9 @@ struct BuildingFixture : testing::Test
     TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{TestBalance};
 };
 
 // ---- factory

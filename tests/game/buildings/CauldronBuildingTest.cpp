@@ -36,7 +36,7 @@ struct CauldronFixture : PlacedBuildingsFixture
     {
         // The cauldron finds its bowls in the game's own library.
         GetPropsLibrary().Load(folder.Write("BowlProps.xml", BowlProps()));
-        Balance::Load(folder.Write("CauldronBalance.xml", kCauldronBalance));
+        balance.Load(kCauldronBalance);
         Balance::HumanGluttony = 5;
         level.SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));

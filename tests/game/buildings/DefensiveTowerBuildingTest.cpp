@@ -34,7 +34,7 @@ struct TowerFixture : PlacedBuildingsFixture
 {
     TowerFixture()
     {
-        Balance::Load(folder.Write("TowerBalance.xml", kTowerBalance));
+        balance.Load(kTowerBalance);
         tower = static_cast<DefensiveTowerBuilding*>(Place(BuildingType::DefensiveTower, 10, 10));
         level.GetEventListeners().Add(&kills);
     }

@@ -11,10 +11,10 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDevice.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,6 @@ struct IndicatorsFixture : testing::Test
 
     IndicatorsFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kIndicatorsBalance));
         // The pictures have no pixels to hit: the interface rectangle takes
         // the pointer.
         Balance::selectionBuildingOfPixels = false;
@@ -67,16 +66,11 @@ struct IndicatorsFixture : testing::Test
         for (int kind : kKinds)
             buildingKindResources[kind].Reset();
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     // The pointer rests on the middle of the building's interface.
     void PointAt(const Building* building)
@@ -98,8 +92,10 @@ struct IndicatorsFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kIndicatorsBalance};
     Bitmap* atlas = nullptr;
 };

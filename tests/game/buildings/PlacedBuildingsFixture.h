@@ -1,10 +1,9 @@
 #pragma once
 // A level with a balance whose kinds have the footprints, ranges, bonuses and
 // happiness values the placement, range, fire and save tests rely on.
-#include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
-#include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -35,38 +34,16 @@ inline const char* const kPlacedBuildingsBalance =
     "  <ForesterHut squaresOccupied=\"2 2\" range=\"3\"/>\n"
     "</Constructions></Balance>\n";
 
-// A building of the type on the level, placed with its anchor at the square;
-// a site waits to be built.
-inline Building* PlaceOnLevel(LevelScreen& level, int type, int column, int row, bool site = false)
-{
-    Building* building = CreateBuilding(type).release();
-    level.AddEntity(building);
-    if (site)
-    {
-        LevelElement element;
-        element.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
-        building->ReadXml(element);
-    }
-    EXPECT_TRUE(building->PlaceAt(column, row));
-    building->FinishPlacement();
-    return building;
-}
-
 struct PlacedBuildingsFixture : testing::Test
 {
     PlacedBuildingsFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kPlacedBuildingsBalance));
         // An interface layer as the game's, put on the screen with the level:
         // the buildings' sparkles hang in it, where a test finds them.
         level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
     }
-    ~PlacedBuildingsFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~PlacedBuildingsFixture() override { services.widgets.RemoveChild(&level); }
 
     // A building of the type on the level, placed with its anchor at the square.
     Building* Place(int type, int column, int row)
@@ -90,4 +67,7 @@ struct PlacedBuildingsFixture : testing::Test
     TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kPlacedBuildingsBalance};
 };

@@ -16,7 +16,7 @@ struct WheatFieldFixture : PlacedBuildingsFixture
 {
     explicit WheatFieldFixture(int stages = 5)
     {
-        Balance::Load(folder.Write("FieldBalance.xml", kFieldBalance));
+        balance.Load(kFieldBalance);
         Balance::WheatFieldNextAnimPeriod = FloatRange(10.0f, 10.0f);
         SetStages(stages);
         field = static_cast<WheatFieldBuilding*>(Make(BuildingType::WheatField));

@@ -5,9 +5,9 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,8 @@ inline const char* const kCollectablesBalance =
 
 struct CollectablesFixture : testing::Test
 {
-    CollectablesFixture()
-    {
-        Balance::Load(folder.Write("BalanceSettings.xml", kCollectablesBalance));
-        services.widgets.AddChild(&level);
-    }
-    ~CollectablesFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    CollectablesFixture() { services.widgets.AddChild(&level); }
+    ~CollectablesFixture() override { services.widgets.RemoveChild(&level); }
 
     // The centre of a square, where piles are put.
     Vector2 Centre(int column, int row) const
@@ -76,7 +68,9 @@ struct CollectablesFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kCollectablesBalance};
 };

@@ -41,7 +41,7 @@ struct ActionRewards : VillageFixture
         // Where idle villagers stroll depends on the random numbers: every
         // test starts from the same ones, whatever ran before it.
         SeedRandom(1);
-        Balance::Load(folder.Write("RewardBalance.xml", kRewardBalance));
+        balance.Load(kRewardBalance);
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
         Place(BuildingType::MainBuilding, 4, 4);

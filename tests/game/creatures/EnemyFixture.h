@@ -9,6 +9,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -58,7 +59,6 @@ struct RaidFixture : testing::Test
 {
     RaidFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kRaidBalance));
         services.widgets.AddChild(&level);
         level.GetEventListeners().Add(&counter);
     }
@@ -66,16 +66,11 @@ struct RaidFixture : testing::Test
     {
         level.GetEventListeners().Remove(&counter);
         services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
     }
 
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     // An emitter read from the attributes of a level file's element.
     EnemyEmitter* Emitter(std::vector<XmlAttribute> attributes)
@@ -110,4 +105,7 @@ struct RaidFixture : testing::Test
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     EnemyEventCounter counter;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kRaidBalance};
 };

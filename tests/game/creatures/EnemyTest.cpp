@@ -269,9 +269,7 @@ TEST_F(RaidFixture, StolenAmountsFollowTheBalance)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        level.SetResourceAmount(ItemType::Food, c.food);
-        level.SetResourceAmount(ItemType::Gold, c.gold);
-        level.SetResourceAmount(ItemType::Wood, c.wood);
+        StockLevel(level, c.food, c.gold, c.wood);
         // Without a main building to walk to it steals where it came in.
         Enemy* enemy = Raider(c.type, 10, 10);
         const AmountList& stolen = enemy->GetStolenGoods();
@@ -311,12 +309,12 @@ TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
 TEST_F(RaidFixture, AFireRaiserSetsAlightOnItsWayTheBuildingsItsKindReachesThatCanBurn)
 {
     // Houses are set alight from 150 pixels; huts have no such reach.
-    std::string balance = kRaidBalance;
-    balance.replace(balance.find("</Constructions>"), 0,
-                    "  <House squaresOccupied=\"2 2\" maxTenants=\"2\" "
-                    "radiusForFireraiser=\"150\"/>\n"
-                    "  <Hut squaresOccupied=\"2 2\" maxTenants=\"2\"/>\n");
-    Balance::Load(folder.Write("BalanceSettings.xml", balance));
+    std::string withReach = kRaidBalance;
+    withReach.replace(withReach.find("</Constructions>"), 0,
+                      "  <House squaresOccupied=\"2 2\" maxTenants=\"2\" "
+                      "radiusForFireraiser=\"150\"/>\n"
+                      "  <Hut squaresOccupied=\"2 2\" maxTenants=\"2\"/>\n");
+    balance.Load(withReach);
     Place(BuildingType::MainBuilding, 4, 4);
     Building* house = Place(BuildingType::House, 10, 7);
     Building* hut = Place(BuildingType::Hut, 13, 7);

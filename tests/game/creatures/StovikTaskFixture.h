@@ -9,9 +9,9 @@
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,6 @@ struct VillageFixture : testing::Test
 {
     VillageFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kVillageBalance));
         // The idle poses are chosen by chance; the tables want the stand.
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
@@ -56,30 +55,16 @@ struct VillageFixture : testing::Test
         level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
     }
-    ~VillageFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~VillageFixture() override { services.widgets.RemoveChild(&level); }
 
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
     // A site the level file gives, whose construction has started.
     Building* Site(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        LevelElement element;
-        element.attributes.push_back({u"isConstructionRequired", u"true"});
-        building->ReadXml(element);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
+        Building* building = PlaceSiteOnLevel(level, type, column, row);
         EXPECT_TRUE(building->StartAction(BuildingAction::Construct, false));
         return building;
     }
@@ -99,9 +84,11 @@ struct VillageFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kVillageBalance};
 };
 
 // The stack from the bottom as "task:action" words; "@" marks a command at

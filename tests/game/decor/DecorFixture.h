@@ -9,6 +9,7 @@
 #include "game/decor/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -51,11 +52,7 @@ struct DecorFixture : testing::Test
         level.SetRect(Rect(0, 0, 1024, 768));
         services.widgets.AddChild(&level);
     }
-    ~DecorFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~DecorFixture() override { services.widgets.RemoveChild(&level); }
 
     // The centre of a square as a level file's whole-number point.
     IntPoint At(int column, int row) const
@@ -109,4 +106,6 @@ struct DecorFixture : testing::Test
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     PropsLibrary props;
+    // The defaults the decor reads, put back before the level goes.
+    BalanceScope balance;
 };

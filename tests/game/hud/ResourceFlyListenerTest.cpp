@@ -10,7 +10,6 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/goals/GoalKinds.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,18 +174,12 @@ namespace
 // squares happier.
 struct DecorFlyTest : FlyListenerTest
 {
-    DecorFlyTest() { Balance::Load(folder.Write("BalanceSettings.xml", kPlacedBuildingsBalance)); }
-    ~DecorFlyTest() override { Balance::RestoreDefaults(); }
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, type, column, row);
     }
 
-    TempFolder folder;
+    BalanceScope balance{kPlacedBuildingsBalance};
 };
 
 TEST_F(DecorFlyTest, DecorSendsItsIconsFromTheHomesItMakesHappier)

@@ -122,11 +122,7 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
     canvas.Finish();
     rig.gfx->EndFrame();
 
-    const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
-    std::vector<uint32_t> pixels(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
-    for (uint32_t& p : pixels)
-        p |= 0xFF000000u;
-    return pixels;
+    return ReadBackBufferOpaque(rig.R().device->BackBuffer());
 }
 
 TEST(LevelDrawGolden, GroundRoadsTintAndLayersMatchTheReviewedPicture)
@@ -190,10 +186,9 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
         level.Draw(&canvas);
         canvas.Finish();
         rig.gfx->EndFrame();
-        const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
         const LevelSquare* square = level.GetSquare(column, row);
         const int x = static_cast<int>(square->x) + 3, y = static_cast<int>(square->y) + 3;
-        return bb.Pixels()[y * bb.Width() + x] | 0xFF000000u;
+        return BackBufferPixelOpaque(rig.R().device->BackBuffer(), x, y);
     };
     for (const Case& c : cases)
     {

@@ -6,9 +6,9 @@
 #include "game/buildings/Building.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEntity.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +20,9 @@ namespace
 struct LevelResourcesFixture : testing::Test
 {
     LevelResourcesFixture() { services.widgets.AddChild(&level); }
-    ~LevelResourcesFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~LevelResourcesFixture() override { services.widgets.RemoveChild(&level); }
 
-    void Stock(int food, int gold, int wood)
-    {
-        level.SetResourceAmount(ItemType::Food, food);
-        level.SetResourceAmount(ItemType::Gold, gold);
-        level.SetResourceAmount(ItemType::Wood, wood);
-    }
+    void Stock(int food, int gold, int wood) { StockLevel(level, food, gold, wood); }
     static AmountList List(std::initializer_list<std::pair<int, int>> entries)
     {
         AmountList list;
@@ -47,6 +38,8 @@ struct LevelResourcesFixture : testing::Test
     LogCapture logs;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
+    // The defaults the tests read, put back before the level goes.
+    BalanceScope balance;
 };
 
 TEST_F(LevelResourcesFixture, APaymentIsMadeOnlyWhenEveryResourceSuffices)
@@ -208,14 +201,10 @@ struct PayDayFixture : LevelResourcesFixture
 {
     PayDayFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml",
-                                   "<?xml version=\"1.0\"?>\n<Balance><Constructions>\n"
-                                   "  <House squaresOccupied=\"2 2\" income=\"7\"/>\n"
-                                   "</Constructions></Balance>\n"));
-        house = CreateBuilding(BuildingType::House).release();
-        level.AddEntity(house);
-        EXPECT_TRUE(house->PlaceAt(3, 3));
-        house->FinishPlacement();
+        balance.Load("<?xml version=\"1.0\"?>\n<Balance><Constructions>\n"
+                     "  <House squaresOccupied=\"2 2\" income=\"7\"/>\n"
+                     "</Constructions></Balance>\n");
+        house = PlaceOnLevel(level, BuildingType::House, 3, 3);
     }
     // The level's frames at 30 a second.
     void Play(float seconds)
@@ -224,7 +213,6 @@ struct PayDayFixture : LevelResourcesFixture
             level.Update(1.0f / 30.0f);
     }
 
-    TempFolder folder;
     Building* house = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SaveBytes.h"
@@ -82,14 +83,12 @@ void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 
 struct LevelSaveTest : testing::Test
 {
-    LevelSaveTest() { Balance::Load(folder.Write("BalanceSettings.xml", kBalance)); }
     ~LevelSaveTest() override
     {
         for (auto& level : made)
             if (level->GetParent() != nullptr)
                 level->GetParent()->RemoveChild(level.get());
         made.clear();
-        Balance::RestoreDefaults();
     }
 
     LevelScreen& NewLevel()
@@ -105,12 +104,9 @@ struct LevelSaveTest : testing::Test
 
     Building* Place(LevelScreen& level, int type, int column, int row, const char* name)
     {
-        Building* building = CreateBuilding(type).release();
+        std::unique_ptr<Building> building = CreateBuilding(type);
         building->SetName(name);
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, std::move(building), column, row);
     }
 
     // A level some way into play: a main building, a house at its second
@@ -188,6 +184,7 @@ struct LevelSaveTest : testing::Test
     TempFolder folder;
     FakeGameServices services;
     std::vector<std::unique_ptr<LevelScreen>> made;
+    BalanceScope balance{kBalance};
 };
 
 TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)

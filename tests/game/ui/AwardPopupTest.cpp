@@ -6,6 +6,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ class AwardPopupTest : public ::testing::Test
 protected:
     AwardPopupTest()
     {
-        Balance::RestoreDefaults();
         TrophyNeedTable.SetSize(24);
         for (int i = 0; i < 24; ++i)
             TrophyNeedTable[i] = 100 + i; // silver of t at t, gold at 12 + t
@@ -86,6 +86,9 @@ protected:
     RecordingAwardHost host;
     std::vector<std::unique_ptr<Bitmap>> itemPictures;
     AwardPopup popup{services, &host, &host};
+    // Last: the defaults go back before the test sets its tables, and again
+    // when it ends, for the next test.
+    BalanceScope balance;
 };
 
 TEST_F(AwardPopupTest, TrophyWithoutTheAnimationShowsNothingAndPausesNothing)

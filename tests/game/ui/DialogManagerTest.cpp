@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/level/GameStateDump.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
 #include "tests/support/LogCapture.h"
 
@@ -63,7 +64,6 @@ class DialogManagerTest : public ::testing::Test
 protected:
     DialogManagerTest()
     {
-        Balance::RestoreDefaults();
         TextTable::Add("Dialog.ClickToContinue", u"Click");
         services.font = &font.font;
         services.AddImage("Images/Characters/DialogCloud", 400, 200);
@@ -95,6 +95,9 @@ protected:
     RecordingLevel level;
     std::map<std::string, Bitmap*> portraits;
     DialogManager manager{services, &level};
+    // Last: the defaults go back before the test sets its tables, and again
+    // when it ends, for the next test.
+    BalanceScope balance;
 };
 
 TEST(DialogCondition, PrefixesIgnoreCaseAndTheArgumentIsTheRest)

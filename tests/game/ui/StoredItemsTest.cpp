@@ -3,6 +3,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ class StoredItemsTest : public ::testing::Test
 protected:
     StoredItemsTest()
     {
-        Balance::RestoreDefaults();
         ItemValueTable[10 - 8] = 0.159f;
         TextTable::Add("ItemsInfo.StoredItem.Extinguisher", u"Extinguisher");
         TextTable::Add("ItemsInfo.Info.Extinguisher", u"Fires %i%% shorter");
@@ -40,6 +40,9 @@ protected:
     TestFont font;
     Bitmap* atlas = nullptr;
     StoredItemsDialog box{services};
+    // Last: the defaults go back before the test sets its tables, and again
+    // when it ends, for the next test.
+    BalanceScope balance;
 };
 
 TEST_F(StoredItemsTest, ShowsTitleValueAndIcon)

@@ -5,6 +5,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/widgets/ImageButton.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ class TrophiesTest : public ::testing::Test
 protected:
     TrophiesTest()
     {
-        Balance::RestoreDefaults();
         TrophyNeedTable.SetSize(24);
         for (int i = 0; i < 24; ++i)
             TrophyNeedTable[i] = 10 * (i + 1);
@@ -83,11 +83,14 @@ protected:
     std::unique_ptr<Animation> animation = MakeTrophies();
     FakeTrophyHost host;
     TrophiesDialog dialog{services, &host};
+    // Last: the defaults go back before the test sets its tables, and again
+    // when it ends, for the next test.
+    BalanceScope balance;
 };
 
 TEST(TrophyDescriptionTest, TextByGrade)
 {
-    Balance::RestoreDefaults();
+    BalanceScope defaults;
     TrophyNeedTable.SetSize(24);
     for (int i = 0; i < 24; ++i)
         TrophyNeedTable[i] = 10 * (i + 1);

@@ -46,7 +46,7 @@ struct ActionEffects : VillagerWorkFixture
 {
     ActionEffects()
     {
-        Balance::Load(folder.Write("EffectsBalance.xml", kEffectsBalance));
+        balance.Load(kEffectsBalance);
         level.ChangeResources(AmountList(ItemType::Wood, 100), nullptr, false);
     }
     static void WorkUntilDone(Building& building, int action)

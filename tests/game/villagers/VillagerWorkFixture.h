@@ -10,9 +10,9 @@
 #include "game/creatures/StovikCodes.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -109,38 +109,25 @@ struct VillagerWorkFixture : testing::Test
 {
     VillagerWorkFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kVillagerWorkBalance));
         // An interface layer as the game's, put on the screen with the level:
         // the buildings' sparkles hang in it, where a test finds them.
         level.SetHud(std::make_unique<Widget>());
         services.widgets.AddChild(&level);
         main = Place(BuildingType::MainBuilding, 12, 17);
     }
-    ~VillagerWorkFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~VillagerWorkFixture() override { services.widgets.RemoveChild(&level); }
 
+    // A building on the level, the villagers' ways round it known.
     Building* Place(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
+        Building* building = PlaceOnLevel(level, type, column, row);
         level.UpdateReachableAreas();
         return building;
     }
     // A site the level file gives: it waits for builders.
     Building* PlaceSite(int type, int column, int row)
     {
-        Building* building = CreateBuilding(type).release();
-        level.AddEntity(building);
-        LevelElement element;
-        element.attributes.push_back({u"isConstructionRequired", u"true"});
-        building->ReadXml(element);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
+        Building* building = PlaceSiteOnLevel(level, type, column, row);
         level.UpdateReachableAreas();
         return building;
     }
@@ -161,8 +148,10 @@ struct VillagerWorkFixture : testing::Test
     }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     LevelScreen level{services, nullptr, nullptr};
     Building* main = nullptr;
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kVillagerWorkBalance};
 };

@@ -22,7 +22,7 @@ struct FieldWorkTest : VillagerWorkFixture
 {
     FieldWorkTest()
     {
-        Balance::Load(folder.Write("FieldBalance.xml", kFieldBalance));
+        balance.Load(kFieldBalance);
         SetStages(5);
     }
     ~FieldWorkTest() override

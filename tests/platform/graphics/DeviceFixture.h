@@ -6,6 +6,7 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/SurfaceLoader.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -191,11 +192,7 @@ public:
         return tex;
     }
 
-    uint32_t Pixel(int x, int y) const
-    {
-        const DeviceSurface& bb = device->BackBuffer();
-        return bb.Pixels()[size_t(y) * bb.Width() + x];
-    }
+    uint32_t Pixel(int x, int y) const { return BackBufferPixel(device->BackBuffer(), x, y); }
 
     std::unique_ptr<GraphicsSystem> system;
     std::shared_ptr<GraphicsDevice> device;

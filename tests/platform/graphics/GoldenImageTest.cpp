@@ -21,8 +21,7 @@ protected:
     GoldenImageTest()
     {
         fixture.device->Clear(Argb(255, 10, 20, 30));
-        const platform::DeviceSurface& bb = fixture.device->BackBuffer();
-        pixels.assign(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
+        pixels = ReadBackBuffer(fixture.device->BackBuffer());
     }
     ~GoldenImageTest() override { unsetenv("TUMBLEROOT_UPDATE_GOLDEN"); }
 

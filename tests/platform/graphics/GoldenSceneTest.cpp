@@ -72,8 +72,7 @@ std::vector<uint32_t> DrawScene(DeviceFixture& f)
                                 Argb(128, 0, 255, 255), 0, 0, 0, 0, 0}});
     }
     f.DrawLines(lines);
-    const DeviceSurface& bb = f.device->BackBuffer();
-    return std::vector<uint32_t>(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
+    return ReadBackBuffer(f.device->BackBuffer());
 }
 
 } // namespace

@@ -74,8 +74,7 @@ void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTex
 
 std::vector<uint32_t> Pixels(DeviceFixture& f)
 {
-    const DeviceSurface& bb = f.device->BackBuffer();
-    return std::vector<uint32_t>(bb.Pixels(), bb.Pixels() + size_t(bb.Width()) * bb.Height());
+    return ReadBackBuffer(f.device->BackBuffer());
 }
 
 } // namespace

@@ -110,11 +110,7 @@ std::vector<uint32_t> DrawScene(cachetest::CacheRig& rig)
     canvas.Finish();
     rig.gfx->EndFrame();
 
-    const platform::DeviceSurface& bb = rig.R().device->BackBuffer();
-    std::vector<uint32_t> pixels(bb.Pixels(), bb.Pixels() + bb.Width() * bb.Height());
-    for (uint32_t& p : pixels)
-        p |= 0xFF000000u;
-    return pixels;
+    return ReadBackBufferOpaque(rig.R().device->BackBuffer());
 }
 
 TEST(DemoDataEndToEnd, FontsPicturesAnimationAndMovieDrawAsTheReviewedPicture)

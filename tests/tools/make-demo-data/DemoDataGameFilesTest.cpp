@@ -11,6 +11,7 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/BuildingType.h"
 #include "game/decor/ItemType.h"
+#include "tests/game/support/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +144,8 @@ TEST(DemoDataGameFiles, EveryHiddenObjectSceneIsSearchedOnACareerLevel)
 TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
 {
     LogCapture log;
-    Balance::RestoreDefaults();
-    Balance::Load(PathOf("BalanceSettings.xml"));
+    BalanceScope balance;
+    balance.LoadFile(PathOf("BalanceSettings.xml"));
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     ASSERT_EQ(TrophyNeedTable.GetCount(), 24);
     for (int t = 0; t < 12; ++t)
@@ -170,7 +171,6 @@ TEST(DemoDataGameFiles, BalanceGivesEveryTrophyAndRankWithoutAWarning)
         EXPECT_LE(Balance::GetItemValue(item), 2.0f) << item;
     }
     EXPECT_GT(Balance::GetEnemyKind(0).health, 0);
-    Balance::RestoreDefaults();
 }
 
 TEST(DemoDataGameFiles, EveryPropAndHiddenObjectPictureIsAFile)

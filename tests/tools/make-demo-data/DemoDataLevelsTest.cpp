@@ -14,6 +14,7 @@
 #include "game/buildings/BuildingType.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
+#include "tests/game/support/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,8 @@ TEST(DemoDataLevels, PicturesExistAtTheSizesTheLevelDraws)
 
 TEST(DemoDataLevels, RoadsBuildingsAndPointsLieWhereTheGameAllowsThem)
 {
-    Balance::RestoreDefaults();
-    Balance::Load(String((BuiltData() / "BalanceSettings.xml").string().c_str()));
+    BalanceScope balance;
+    balance.LoadFile(String((BuiltData() / "BalanceSettings.xml").string().c_str()));
     PropsLibrary props;
     props.Load(String((BuiltData() / "Props.xml").string().c_str()));
     for (const std::string& name : LevelNames())
@@ -167,7 +168,6 @@ TEST(DemoDataLevels, RoadsBuildingsAndPointsLieWhereTheGameAllowsThem)
         for (const LevelDecorRecord& decor : level.decor)
             EXPECT_NE(props.Find(decor.propName), nullptr) << decor.propName.c_str();
     }
-    Balance::RestoreDefaults();
 }
 
 TEST(DemoDataLevels, TheMenuVillageHasEveryNamedBuilding)

@@ -1,4 +1,5 @@
 // The balance settings: compiled-in defaults and the reader of the file.
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -490,15 +491,11 @@ void ExpectDefaultLevel(const BuildingLevelParams& level)
 class BalanceTest : public testing::Test
 {
 protected:
-    void SetUp() override { Balance::RestoreDefaults(); }
-    void TearDown() override { Balance::RestoreDefaults(); }
-
-    void Load(const std::string& xml)
-    {
-        Balance::Load(folder.Write("BalanceSettings.xml", "<?xml version=\"1.0\"?>\n" + xml));
-    }
+    void Load(const std::string& xml) { balance.Load("<?xml version=\"1.0\"?>\n" + xml); }
 
     TempFolder folder;
+    // Every test starts from the defaults and leaves them behind.
+    BalanceScope balance;
 };
 
 TEST_F(BalanceTest, DefaultsBeforeLoading)

@@ -21,6 +21,7 @@
 #include "game/ui/AwardPopup.h"
 #include "game/ui/TrophyHost.h"
 
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -251,7 +252,6 @@ struct MapFixture
     MapFixture()
     {
         SeedRandom(1234);
-        Balance::RestoreDefaults();
         host.manager = &manager;
         map = std::make_unique<GlobalMapScreen>(host, host, &awards, &awards);
     }
@@ -299,6 +299,9 @@ struct MapFixture
     MapAwardHost awards;
     WidgetManager manager{nullptr};
     std::unique_ptr<GlobalMapScreen> map;
+    // The map is made under the defaults; they are there again for the next
+    // test.
+    BalanceScope balance;
 };
 
 // Records each batch the canvas hands over, with the states in force.

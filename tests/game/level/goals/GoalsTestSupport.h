@@ -8,9 +8,9 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +61,12 @@ struct GoalsFixture : testing::Test
 {
     GoalsFixture()
     {
-        Balance::Load(folder.Write("BalanceSettings.xml", kGoalsTestBalance));
         services.widgets.AddChild(&level);
         // Shown levels fade in first; the goals' tests start after it.
         if (Widget* fade = level.GetScreenFade(); fade->GetParent() != nullptr)
             fade->GetParent()->RemoveChild(fade);
     }
-    ~GoalsFixture() override
-    {
-        services.widgets.RemoveChild(&level);
-        Balance::RestoreDefaults();
-    }
+    ~GoalsFixture() override { services.widgets.RemoveChild(&level); }
 
     // The goal of the element, added to the level.
     template <typename G = Goal>
@@ -89,18 +84,17 @@ struct GoalsFixture : testing::Test
     // attributes of its level-file element.
     Building* Place(int type, int column, int row, const Attributes& attributes = {})
     {
-        Building* building = CreateBuilding(type).release();
+        std::unique_ptr<Building> building = CreateBuilding(type);
         building->ReadXml(Element("Building", attributes));
-        level.AddEntity(building);
-        EXPECT_TRUE(building->PlaceAt(column, row));
-        building->FinishPlacement();
-        return building;
+        return PlaceOnLevel(level, std::move(building), column, row);
     }
 
     void Frame() { level.UpdateGoals(0.0f); }
 
     LogCapture logs;
-    TempFolder folder;
     FakeGameServices services;
     CountingLevel level{services};
+    // After the level: it is made under the defaults, and the test's balance
+    // goes before the level does.
+    BalanceScope balance{kGoalsTestBalance};
 };
