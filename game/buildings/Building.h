@@ -13,8 +13,8 @@
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector3.h"
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/BuildingAction.h"
-#include "game/buildings/BuildingType.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelSquare.h"
 

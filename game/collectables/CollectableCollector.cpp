@@ -3,13 +3,13 @@
 // only when nobody else is free, someone taken from work (wood cutters before
 // food gatherers). Nearer villagers weigh more.
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <vector>

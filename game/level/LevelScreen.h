@@ -18,8 +18,8 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/career/PlayStatistics.h"
-#include "game/decor/EffectsLevelHost.h"
 #include "game/level/DepthSort.h" // ---- Performance
+#include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"

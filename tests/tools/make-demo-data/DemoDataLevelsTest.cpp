@@ -10,8 +10,8 @@
 #include "framework/graphics/ImageDecoder.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/buildings/BuildingType.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
 
