@@ -19,11 +19,11 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "tests/support/FakeGameServices.h"
 
 #include "HeadlessGraphicsHost.h"

@@ -1,24 +1,15 @@
 #!/usr/bin/env python3
 """Tests of check-class-names.py over small trees made in a temporary folder."""
-import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-class-names.py")
+sys.dont_write_bytecode = True  # keep scripts/ free of compiled helpers
+from source_check_tree import run_check_on  # noqa: E402
 
 
 class ClassNameCheck(unittest.TestCase):
     def run_on(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w") as f:
-                    f.write(text)
-            done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-            return done.returncode, done.stderr
+        return run_check_on("check-class-names.py", files)
 
     def test_a_planted_duplicate_in_the_library_fails_naming_both_files(self):
         code, errors = self.run_on({

@@ -21,6 +21,8 @@ scripts/deps.sh
 # Source checks come before the long build, so that their failures show early.
 scripts/check-class-names-test.py
 scripts/check-class-names.py
+scripts/check-includes-test.py
+scripts/check-includes.py
 scripts/check-format.sh
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

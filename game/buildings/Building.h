@@ -13,8 +13,9 @@
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector3.h"
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/BuildingAction.h"
-#include "game/buildings/BuildingType.h"
+#include "game/collectables/PileOwner.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelSquare.h"
 
@@ -40,7 +41,7 @@ class Goal;
 class ParticleEmitter;
 struct LevelElement;
 
-class Building : public LevelEntity, public GridBuilding
+class Building : public LevelEntity, public GridBuilding, public PileOwner
 {
     DECLARE_OBJECT_TYPE(Building)
 
@@ -714,7 +715,7 @@ public:
     // The pile the building dropped last, or null.
     Collectable* GetDroppedPile() const { return droppedPile; }
     // The pile is taken or gone: the building forgets it.
-    void ForgetDroppedPile(const Collectable* pile)
+    void ForgetDroppedPile(const Collectable* pile) override
     {
         if (droppedPile == pile)
             droppedPile = nullptr;

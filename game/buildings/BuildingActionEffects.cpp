@@ -10,12 +10,12 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 

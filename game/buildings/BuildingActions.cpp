@@ -5,9 +5,9 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 namespace
 {

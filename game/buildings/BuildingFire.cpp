@@ -4,10 +4,10 @@
 
 #include "game/app/common/Balance.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 namespace
 {

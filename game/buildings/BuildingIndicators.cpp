@@ -9,9 +9,9 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/BuildingGlow.h"
 #include "game/buildings/BuildingIconButton.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>

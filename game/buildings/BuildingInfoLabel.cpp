@@ -14,10 +14,10 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 // and letting the queue in one by one. Also the villagers' share of every
 // building's frame.
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 

@@ -4,14 +4,15 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
+#include "game/level/WeightedVillager.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,19 +85,6 @@ float StealPriority(int state)
     default:
         return 0.0f;
     }
-}
-
-struct Weighted
-{
-    Stovik* villager;
-    float weight;
-};
-
-// Highest first; equal weights keep the level's order.
-void SortFalling(std::vector<Weighted>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Weighted& a, const Weighted& b) { return a.weight > b.weight; });
 }
 
 } // namespace
@@ -571,9 +559,9 @@ void Building::AssignWorkers()
     if (level == nullptr || !BordersArea(0) ||
         CountCreaturesInside(false) >= GetConstructorsNeeded() || anchorSquare == nullptr)
         return;
-    std::vector<Weighted> freeList;
-    std::vector<Weighted> walkingList;
-    std::vector<Weighted> workerList;
+    std::vector<WeightedVillager> freeList;
+    std::vector<WeightedVillager> walkingList;
+    std::vector<WeightedVillager> workerList;
     const std::vector<Stovik*> villagers = level->GetVillagers();
     for (Stovik* villager : villagers)
     {
@@ -598,7 +586,7 @@ void Building::AssignWorkers()
                                                             : 10.0f});
         }
     }
-    for (Weighted& entry : freeList)
+    for (WeightedVillager& entry : freeList)
         for (int effect = EffectTheatreWish; effect <= EffectFoodWish; ++effect)
             if (entry.villager->HasTimedEffect(effect))
             {
@@ -608,7 +596,7 @@ void Building::AssignWorkers()
     const Vector2 centre = level->GridToScreen(
         static_cast<float>(anchorSquare->column) + static_cast<float>(footprintWidth) * 0.5f,
         static_cast<float>(anchorSquare->row) + static_cast<float>(footprintHeight) * 0.5f);
-    auto byDistance = [this, &centre](std::vector<Weighted>& list)
+    auto byDistance = [this, &centre](std::vector<WeightedVillager>& list)
     {
         for (size_t i = list.size(); i-- > 0;)
         {
@@ -626,11 +614,11 @@ void Building::AssignWorkers()
             const float length = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
             list[i].weight /= length > 1.0f ? length : 1.0f;
         }
-        SortFalling(list);
+        SortByFallingWeight(list);
     };
     byDistance(freeList);
     byDistance(walkingList);
-    for (const Weighted& entry : freeList)
+    for (const WeightedVillager& entry : freeList)
     {
         if (CountCreaturesInside(false) >= GetConstructorsNeeded())
             break;
@@ -638,7 +626,7 @@ void Building::AssignWorkers()
     }
     if (CountCreaturesInside(false) > 0)
         return;
-    for (const Weighted& entry : walkingList)
+    for (const WeightedVillager& entry : walkingList)
     {
         auto* site = dynamic_cast<Building*>(entry.villager->GetTopCommand().target);
         if (site != nullptr && site->CountCreaturesInside(false) > 1)
@@ -652,7 +640,7 @@ void Building::AssignWorkers()
     for (Stovik* villager : villagers)
         if (villager->IsIdle() && !villager->HasBlockingEffect())
             return;
-    SortFalling(workerList);
+    SortByFallingWeight(workerList);
     Stovik* chosen = workerList.front().villager;
     // It goes back to its workplace when the site is done.
     chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));

@@ -14,9 +14,9 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "game/buildings/GarbageBuilding.h"
 
 #include "framework/core/Random.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 

@@ -9,16 +9,15 @@
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/buildings/Building.h"
-#include "game/decor/ItemType.h"
+#include "game/collectables/PileOwner.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
-#include "game/ui/AwardPopup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +68,7 @@ Bitmap* FindPileImage(GameServices& services, int type, int index)
 
 } // namespace
 
-Collectable::Collectable(LevelSquare* square, Building* owner)
+Collectable::Collectable(LevelSquare* square, PileOwner* owner)
     : LevelEntity(EntityCollectable), owner(owner), square(square),
       twinkleX(static_cast<float>(RandomInt(10) + 20)),
       twinkleY(static_cast<float>(RandomInt(10) + 20)), twinkleSpin(RandomInt(2)),
@@ -266,8 +265,7 @@ void Collectable::SetMarked(bool flag)
         // hint arrow "Entity.Egg" goes with the level's hint overlay.)
         showPicture = false;
         level->FireEntityEvent(EntityEvent::Clicked, this);
-        if (AwardPopup* popup = level->GetAwardPopup())
-            popup->ShowNewItem(ItemType::ItemEgg, mapPosition);
+        level->ShowNewItem(ItemType::ItemEgg, mapPosition);
         Collect();
     }
     else
@@ -275,10 +273,17 @@ void Collectable::SetMarked(bool flag)
         services.PlaySound("Sounds/ResourcePickup");
         level->AddToPickUpList(this);
         waitingForPickUp = true;
-        ChooseCollector();
+        level->ChooseFetcher(*this);
     }
     if (Balance::ShudderEffectAfterClick)
         shudderClock = 0.1f;
+}
+
+void Collectable::ReleaseCarrier(bool sendAway)
+{
+    LevelEntity* sent = carrier;
+    carrier = nullptr;
+    LevelScreen::ReleaseFetcher(sent, this, sendAway);
 }
 
 void Collectable::Collect()
@@ -594,8 +599,7 @@ void Collectable::OnUpdate(float dt)
                 if (level != nullptr)
                 {
                     level->FireEntityEvent(EntityEvent::Clicked, this);
-                    if (AwardPopup* popup = level->GetAwardPopup())
-                        popup->ShowNewItem(contents[0].id, mapPosition + Vector2(-6.0f, -19.0f));
+                    level->ShowNewItem(contents[0].id, mapPosition + Vector2(-6.0f, -19.0f));
                 }
             }
             else

@@ -19,8 +19,8 @@
 
 class AnimationSequence;
 class Bitmap;
-class Building;
 class ParticleEmitter;
+class PileOwner;
 struct LevelSquare;
 struct NavNode;
 
@@ -46,7 +46,7 @@ public:
     // Lies on `square` (may be null until it is placed: the square under its
     // map position is then taken when it joins the level). `owner` is the
     // building that dropped it, or null.
-    Collectable(LevelSquare* square, Building* owner);
+    Collectable(LevelSquare* square, PileOwner* owner);
     ~Collectable() override;
 
     // Adds the list to the contents (it never replaces them) and chooses the
@@ -63,9 +63,6 @@ public:
     // chest shudders and opens, the egg item is taken at once.
     void SetMarked(bool marked);
     bool IsMarked() const { return isMarked; }
-    // Chooses the villager that fetches a marked pile; with none free the
-    // pile waits in the level's pick-up list.
-    void ChooseCollector();
     // The collectable has been taken: it leaves the lists and the square's
     // chain; a chest or the egg stays visible for a moment and fades out.
     void Collect();
@@ -84,7 +81,7 @@ public:
     // The villager sent to fetch it (set by the villager's fetch task).
     void SetCarrier(LevelEntity* villager) { carrier = villager; }
     LevelEntity* GetCarrier() const { return carrier; }
-    Building* GetOwner() const { return owner; }
+    PileOwner* GetOwner() const { return owner; }
     // The owner forgets this pile (the building left the map).
     void ClearOwner() { owner = nullptr; }
     LevelSquare* GetSquare() const { return square; }
@@ -161,7 +158,7 @@ private:
 
     bool inactive = false;
     AmountList contents;
-    Building* owner;
+    PileOwner* owner;
     LevelEntity* carrier = nullptr;
     LevelSquare* square;
     bool isChest = false;

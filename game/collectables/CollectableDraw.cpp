@@ -8,9 +8,9 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Font.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "game/collectables/CollectableEmitter.h"
 
 #include "framework/core/Exception.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 

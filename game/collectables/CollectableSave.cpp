@@ -1,8 +1,8 @@
 #include "game/collectables/CollectableSave.h"
 
-#include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/PileOwner.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -27,7 +27,7 @@ void WriteRecords(const LevelScreen& level, GameStateDump& out)
         const LevelSquare* square = item->GetSquare();
         out.WriteInt(int32_t(square != nullptr ? square->column : -1));
         out.WriteInt(int32_t(square != nullptr ? square->row : -1));
-        out.WriteInt(LevelScreen::GetEntityId(item->GetOwner()));
+        out.WriteInt(LevelScreen::GetEntityId(dynamic_cast<const LevelEntity*>(item->GetOwner())));
         item->WriteDump(out, true);
     }
     const std::vector<CollectableEmitter*>& spots = level.GetCollectableEmitters();
@@ -59,7 +59,7 @@ void Restore::ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made)
         // under its map position when it joins the level, as it did when it
         // was made there.
         LevelSquare* square = level.GetGrid().FindSquare(column, row);
-        auto* owner = static_cast<Building*>(level.FindEntityOfKindById(ownerId, EntityBuilding));
+        auto* owner = dynamic_cast<PileOwner*>(level.FindEntityOfKindById(ownerId, EntityBuilding));
         auto item = std::make_unique<Collectable>(square, owner);
         item->ReadDump(in, true);
         made.push_back(item.get());

@@ -1,9 +1,9 @@
 #include "game/collectables/LevelCollectables.h"
 
 #include "framework/core/Log.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 

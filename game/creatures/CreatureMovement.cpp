@@ -6,8 +6,8 @@
 
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/collectables/Collectable.h"
 #include "game/level/LevelScreen.h"
 

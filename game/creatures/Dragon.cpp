@@ -11,11 +11,11 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
 
 #include <string>
 #include <vector>

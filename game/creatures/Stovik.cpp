@@ -13,7 +13,6 @@
 #include "game/collectables/Collectable.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/goals/Goal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -532,7 +531,7 @@ void Stovik::OnGoalEvent(int32_t code, Goal* goal)
     if ((task != CreatureTask::Idle && task != kTaskTalk) ||
         action == CreatureAction::NewcomerRun || action == CreatureAction::Hidden)
         return;
-    if (goal != nullptr && goal->IsInvisible())
+    if (LevelScreen::IsGoalInvisible(goal))
         return;
     cheersYahoo = Random01() > 0.5f;
     const float length = animations.yahoo != nullptr ? animations.yahoo->GetDuration() : 0.0f;

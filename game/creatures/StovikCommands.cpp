@@ -9,14 +9,14 @@
 #include "framework/graphics/Animation.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "game/buildings/BuildingAction.h"
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <tuple>

@@ -7,14 +7,14 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,10 +9,9 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
-#include "game/ui/DialogManager.h"
+#include "game/level/StovikCodes.h"
 
 #include <vector>
 
@@ -473,8 +472,7 @@ void Stovik::TickTimers(float dt)
     {
         const bool eating = served != nullptr && served->IsOperational() &&
                             served->GetBuildingType() == BuildingType::Cauldron;
-        const DialogManager* dialogs = level->GetDialogManager();
-        if (eating || (dialogs != nullptr && dialogs->IsActive()))
+        if (eating || level->IsDialogActive())
             hunger->time += dt;
     }
 

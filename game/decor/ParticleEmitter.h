@@ -17,7 +17,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/Vector2.h"
 #include "framework/gui/Widget.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/gui/Widget.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 #include "game/level/GameStateDump.h"
 
 #include <cmath>

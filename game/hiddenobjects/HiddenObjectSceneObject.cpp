@@ -8,7 +8,7 @@
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/hiddenobjects/HiddenObjectEffects.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 

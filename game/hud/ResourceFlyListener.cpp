@@ -1,7 +1,7 @@
 #include "game/hud/ResourceFlyListener.h"
 
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/creatures/Stovik.h"
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"

@@ -12,7 +12,7 @@
 #include "framework/core/String.h"
 #include "framework/core/Vector2.h"
 #include "framework/gui/Widget.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 #include "game/level/LevelResources.h"
 
 #include <cstdint>

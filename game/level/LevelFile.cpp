@@ -5,10 +5,10 @@
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/DataFileReading.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/ValueParsers.h"
-#include "game/buildings/BuildingType.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelGrid.h"
 
 #include <algorithm>

@@ -12,7 +12,6 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/CollectableSave.h"
 #include "game/creatures/EnemySave.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
@@ -22,6 +21,7 @@
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/Npc.h"
 
 #include <algorithm>
 #include <cmath>

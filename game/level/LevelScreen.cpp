@@ -626,6 +626,17 @@ const String& LevelScreen::GetItemName(const Collectable* item) const
     return item != nullptr ? item->GetName() : EmptyName();
 }
 
+bool LevelScreen::IsDialogActive() const
+{
+    return dialogManager != nullptr && dialogManager->IsActive();
+}
+
+void LevelScreen::ShowNewItem(int item, Vector2 start) const
+{
+    if (awardPopup != nullptr)
+        awardPopup->ShowNewItem(item, start);
+}
+
 const String& LevelScreen::GetGoalId(const Goal* goal) const
 {
     return goal != nullptr ? goal->GetId() : EmptyName();

@@ -18,8 +18,8 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/career/PlayStatistics.h"
-#include "game/decor/EffectsLevelHost.h"
 #include "game/level/DepthSort.h" // ---- Performance
+#include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
@@ -40,6 +40,7 @@ class AwardPopup;
 class Bitmap;
 class Building;
 class Canvas;
+class Collectable;
 class CollectableEmitter;
 class Creature;
 class DialogHost;
@@ -292,6 +293,11 @@ public:
     ScreenFade* GetScreenFade() const { return screenFade.get(); }
     DialogManager* GetDialogManager() const { return dialogManager.get(); }
     AwardPopup* GetAwardPopup() const { return awardPopup.get(); }
+    // A dialog is open over the level (never without a dialog manager).
+    bool IsDialogActive() const;
+    // The award popup shows the item won, flying from `start` (nothing
+    // without a popup).
+    void ShowNewItem(int item, Vector2 start) const;
     void SetHud(std::unique_ptr<Widget> widget) { hud = std::move(widget); }
     void SetLevelEndScreen(std::unique_ptr<Widget> widget) { levelEndScreen = std::move(widget); }
     void SetGameMenu(std::unique_ptr<Widget> widget) { gameMenu = std::move(widget); }
@@ -422,6 +428,9 @@ public:
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
+    // A goal the player does not see (null is not one): the villagers cheer
+    // only for goals the player sees met.
+    static bool IsGoalInvisible(const Goal* goal);
 
     // ---- creatures (LevelScreenCreatures.cpp): every walker of the level
     // joins the creature list when it is added and leaves it when removed;
@@ -476,6 +485,12 @@ public:
     // The home is lost: its residents become homeless, first in line for the
     // next home.
     void EvictResidents(Building& home);
+    // ---- Fetchers (LevelScreenFetchers.cpp): sends the villager that fetches
+    // a marked pile; with none free the pile waits in the pick-up list.
+    void ChooseFetcher(Collectable& pile);
+    // `carrier` was sent for `pile` and is let go: it loses its target; with
+    // sendAway it also gives up the walk and looks for its next job.
+    static void ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway);
     // ---- Arrivals: the one who moves into a new home before anybody new
     // is made: a homeless villager, or the villager a scripted character
     // waiting for a house turns into (converted), or null.

@@ -3,10 +3,10 @@
 // named buildings, so that the menu shows a village at work.
 #include "framework/core/Random.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/buildings/BuildingRequest.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>

@@ -5,18 +5,18 @@
 #include "framework/core/TextConversion.h"
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/GameServices.h"
-#include "game/level/CombineImageWithAlpha.h"
+#include "game/app/resources/CombineImageWithAlpha.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 
 #include <vector>
 

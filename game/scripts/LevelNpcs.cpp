@@ -1,8 +1,8 @@
 #include "game/scripts/LevelNpcs.h"
 
-#include "game/creatures/Npc.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/Npc.h"
 
 int AddNpcsFromRecords(LevelScreen& level, const LevelFileData& data)
 {

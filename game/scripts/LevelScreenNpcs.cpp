@@ -3,9 +3,9 @@
 // creatures, the state of each.
 #include "framework/core/Exception.h"
 #include "framework/text/TextUtils.h"
-#include "game/creatures/Npc.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/Npc.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextUtils.h"
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
 
 #include <algorithm>
 #include <cerrno>

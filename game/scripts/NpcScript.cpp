@@ -3,12 +3,11 @@
 // character's change into a villager.
 #include "framework/core/Random.h"
 #include "framework/text/TextTable.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/EventCondition.h"
@@ -17,6 +16,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 
 #include <algorithm>

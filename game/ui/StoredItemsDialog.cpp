@@ -6,7 +6,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>

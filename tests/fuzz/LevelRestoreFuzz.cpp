@@ -12,9 +12,7 @@
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
 #include "game/creatures/Livestock.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/creatures/TheatreActor.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
@@ -25,7 +23,9 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/Npc.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // without a crash, a hang or a reach outside the level.
 #include "FuzzSupport.h"
 #include "framework/core/TextConversion.h"
-#include "game/creatures/Npc.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/Npc.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <string>

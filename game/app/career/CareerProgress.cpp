@@ -2,7 +2,7 @@
 
 #include "game/app/career/LevelRecord.h"
 #include "game/app/career/PlayerProfile.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/text/XmlReader.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/DataFileReading.h"
 #include "game/app/common/ValueParsers.h"
-#include "game/buildings/BuildingType.h"
 
 #include <cstdint>
 

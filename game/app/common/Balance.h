@@ -15,8 +15,8 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "game/app/common/BalanceKeys.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/TrophyTypes.h"
-#include "game/decor/ItemType.h"
 
 #include <cstdint>
 #include <span>

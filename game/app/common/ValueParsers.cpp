@@ -2,7 +2,7 @@
 
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextUtils.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // frames ("Animation/") and construction frames ("Construction/"), and a few
 // single images. Every one of them is optional.
 #include "framework/core/Array.h"
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
 
 class Bitmap;
 

@@ -4,10 +4,10 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/app/resources/CombineImageWithAlpha.h"
 #include "game/app/resources/CommonResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroupsRequests.h"
-#include "game/level/CombineImageWithAlpha.h"
 
 std::atomic<ResourceManager*> ResourceListsManager{nullptr};
 

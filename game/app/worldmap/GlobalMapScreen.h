@@ -16,7 +16,7 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapHost.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 
 #include <cstdint>
 #include <memory>

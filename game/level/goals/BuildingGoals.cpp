@@ -1,10 +1,10 @@
 // The goal kinds whose targets are buildings.
 #include "framework/core/TextConversion.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"

@@ -13,6 +13,11 @@ void LevelScreen::AddGoal(std::unique_ptr<Goal> goal)
         goals.push_back(std::move(goal));
 }
 
+bool LevelScreen::IsGoalInvisible(const Goal* goal)
+{
+    return goal != nullptr && goal->IsInvisible();
+}
+
 Goal* LevelScreen::FindGoalById(const String& id) const
 {
     for (const std::unique_ptr<Goal>& goal : goals)

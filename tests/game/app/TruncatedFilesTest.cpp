@@ -8,8 +8,8 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/buildings/BuildingType.h"
 
 #include <functional>
 #include <string>

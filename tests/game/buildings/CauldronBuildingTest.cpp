@@ -2,10 +2,10 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
+#include "game/level/StovikCodes.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <vector>

@@ -4,10 +4,10 @@
 // labels come and their icon buttons pop up; the frames are run through the
 // widget manager as the game runs them.
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"

@@ -1,11 +1,11 @@
 // Huts, garbage heaps, caves and trees.
+#include "game/app/common/ItemType.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/buildings/CaveBuilding.h"
 #include "game/buildings/GarbageBuilding.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/LevelFile.h"

@@ -1,8 +1,8 @@
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/ItemType.h"
 
 namespace
 {

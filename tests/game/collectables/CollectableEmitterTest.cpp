@@ -2,7 +2,7 @@
 
 #include "framework/core/Exception.h"
 #include "framework/core/WString.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/GameStateDump.h"
 
 #include <set>

@@ -1,7 +1,7 @@
 #include "CollectablesFixture.h"
 
 #include "framework/core/Exception.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/GameStateDump.h"
 
 #include <string>

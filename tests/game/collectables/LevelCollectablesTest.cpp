@@ -1,7 +1,7 @@
 #include "CollectablesFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/LevelCollectables.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelFile.h"
 
 namespace

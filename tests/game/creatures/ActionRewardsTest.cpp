@@ -3,8 +3,8 @@
 // stock, idle neighbours come over to admire a new home, and the builders'
 // voice and the building's own sound are heard.
 #include "framework/core/Random.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 #include "tests/support/WidgetSearch.h"

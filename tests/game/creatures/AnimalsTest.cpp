@@ -3,10 +3,10 @@
 // removal, and how raiders take animals.
 #include "EnemyFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
-#include "game/decor/ItemType.h"
 
 namespace
 {

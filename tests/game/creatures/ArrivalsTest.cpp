@@ -6,9 +6,9 @@
 #include "StovikTaskFixture.h"
 
 #include "game/app/common/Balance.h"
-#include "game/creatures/Npc.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 // Which villager a pile the player marks sends for, and the fetch itself:
 // the nearest free villager first, a worker only when nobody is free, and the
 // goods reach the stock.
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 
 namespace

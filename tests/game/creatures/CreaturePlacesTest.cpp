@@ -2,7 +2,7 @@
 // buildings.
 #include "CreatureFixture.h"
 
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "CreatureFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 
 #include <cmath>

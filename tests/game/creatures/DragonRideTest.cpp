@@ -5,8 +5,8 @@
 
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/StovikCodes.h"
 
 #include <cstring>
 

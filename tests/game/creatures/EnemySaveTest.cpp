@@ -3,8 +3,8 @@
 #include "EnemyFixture.h"
 
 #include "framework/core/Exception.h"
+#include "game/app/common/ItemType.h"
 #include "game/creatures/EnemySave.h"
-#include "game/decor/ItemType.h"
 #include "game/level/GameStateDump.h"
 
 #include <memory>

@@ -4,10 +4,10 @@
 
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/BuildingEffect.h"
-#include "game/decor/ItemType.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/ui/DialogEventCondition.h"
 

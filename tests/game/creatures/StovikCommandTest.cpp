@@ -5,7 +5,7 @@
 
 #include "CreatureFixture.h"
 #include "framework/core/Random.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/GameEventListener.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include "CreatureFixture.h"
 #include "framework/core/Random.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 
 #include <array>
 #include <functional>

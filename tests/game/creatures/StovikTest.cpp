@@ -1,9 +1,9 @@
 #include "CreatureFixture.h"
 
 #include "framework/core/Exception.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"

@@ -11,7 +11,7 @@
 #include "game/app/resources/CommonResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/app/resources/ResourceGroups.h"
-#include "game/decor/EffectsLevelHost.h"
+#include "game/level/EffectsLevelHost.h"
 
 #include <algorithm>
 #include <map>

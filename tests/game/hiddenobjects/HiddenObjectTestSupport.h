@@ -5,7 +5,7 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/decor/ScreenFade.h"
 #include "game/hiddenobjects/HiddenObjectCatalogue.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"

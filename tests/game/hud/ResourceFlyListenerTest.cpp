@@ -2,8 +2,8 @@
 // for.
 #include "HudTestSupport.h"
 
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleBurst.h"
 #include "game/hud/ResourceFlyListener.h"

@@ -3,8 +3,8 @@
 // release of an entity's hints when it goes, the ripples of ground clicks and
 // the overlay that swallows clicks at the level's start.
 #include "game/level/LevelHintOverlay.h"
+#include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"

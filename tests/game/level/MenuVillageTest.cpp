@@ -1,6 +1,6 @@
 // The village behind the main menu: the career stage its profile has reached,
 // and a village with nothing to do leaves its villagers idle.
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"

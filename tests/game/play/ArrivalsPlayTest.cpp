@@ -5,13 +5,13 @@
 // third resident comes in along the road.
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/HutBuilding.h"
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 
 #include <gtest/gtest.h>
 

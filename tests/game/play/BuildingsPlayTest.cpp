@@ -5,8 +5,8 @@
 // bounce.
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // down in the hills is searched.
 #include "CareerLevels.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>

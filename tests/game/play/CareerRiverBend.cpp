@@ -3,10 +3,10 @@
 // down the river, and its wood stock back at 40 once the house has been paid for.
 #include "CareerLevels.h"
 
+#include "game/app/common/BuildingType.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
-#include "game/buildings/BuildingType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
-#include "game/creatures/Npc.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 
 #include <gtest/gtest.h>

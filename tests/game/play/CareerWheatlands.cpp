@@ -10,8 +10,8 @@
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>

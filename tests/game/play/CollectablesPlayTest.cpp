@@ -5,9 +5,9 @@
 #include "PlayScript.h"
 
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 

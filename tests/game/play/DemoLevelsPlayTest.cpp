@@ -6,12 +6,12 @@
 // reads for them is missing.
 #include "CareerLevels.h"
 
+#include "game/app/common/BuildingType.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingAction.h"
-#include "game/buildings/BuildingType.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 // live there meanwhile.
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
 #include "game/creatures/Livestock.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>

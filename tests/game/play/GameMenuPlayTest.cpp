@@ -6,9 +6,9 @@
 
 #include "game/app/widgets/ImageButton.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"

@@ -6,8 +6,8 @@
 #include "HiddenObjectSteps.h"
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/HiddenObjectBuilding.h"
-#include "game/decor/ItemType.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelScreen.h"

@@ -6,7 +6,7 @@
 #include "HiddenObjectSteps.h"
 #include "PlayScript.h"
 
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"

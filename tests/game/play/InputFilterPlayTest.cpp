@@ -6,8 +6,8 @@
 #include "CareerLevels.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 

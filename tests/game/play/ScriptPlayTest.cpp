@@ -5,10 +5,10 @@
 // the map goes on with the script where it was.
 #include "PlayScript.h"
 
-#include "game/creatures/Npc.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "PlayScript.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/AttachedEntity.h"
 #include "game/buildings/CauldronBuilding.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
@@ -14,11 +15,10 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
 #include "game/decor/DecorEntity.h"
-#include "game/decor/ItemType.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "CareerLevels.h"
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
 
 #include <gtest/gtest.h>

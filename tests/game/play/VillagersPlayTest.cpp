@@ -7,10 +7,10 @@
 #include "PlayScript.h"
 
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 

@@ -3,12 +3,12 @@
 // clicks calls the nearest free villagers as its builders, who put it up.
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/ui/DialogEventCondition.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // are skipped, the warnings, and the fitting of a script to its grid.
 #include "game/scripts/LevelScript.h"
 #include "framework/core/TextConversion.h"
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
 #include "game/level/LevelFile.h"
 #include "tests/support/LogCapture.h"
 

@@ -2,9 +2,9 @@
 // order, the waits and what ends them, patrol with its parked wait, the
 // popup, the squares a script locks, and the character's save block.
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Npc.h"
 #include "game/level/EventCondition.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
 

@@ -1,11 +1,11 @@
 // What level scripts steer on the level: flags, level and entity variables,
 // interactive entities, the pause, the level command, and the goals only a
 // script starts.
-#include "game/creatures/Npc.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/Npc.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
 
 namespace

@@ -7,8 +7,8 @@
 // defaults behind for the next one: BalanceScope does that in its destructor,
 // whether the test passes, fails or stops at an ASSERT.
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/TempFolder.h"

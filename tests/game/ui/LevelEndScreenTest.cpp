@@ -2,8 +2,8 @@
 #include "framework/app/KeyCodes.h"
 
 #include "DialogsTestSupport.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/widgets/ImageButton.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "tests/support/LogCapture.h"

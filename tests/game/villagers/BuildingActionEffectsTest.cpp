@@ -5,10 +5,10 @@
 // steam, butterflies and sparkles over the sites, and the delayed sound.
 #include "VillagerWorkFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelHintOverlay.h"
 #include "tests/support/WidgetSearch.h"

@@ -5,7 +5,7 @@
 // with the wish met, which a MeetWishes goal counts.
 #include "VillagerWorkFixture.h"
 
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/goals/GoalKinds.h"
 

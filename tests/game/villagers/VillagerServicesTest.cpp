@@ -2,8 +2,8 @@
 // effects and wishes.
 #include "VillagerWorkFixture.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
-#include "game/decor/ItemType.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameEventListener.h"
 

@@ -12,7 +12,7 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/XmlReader.h"
 #include "framework/video/VideoDecoder.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "platform/Cursor.h"
 #include "platform/audio/SampleSource.h"
 #include "tests/support/LogCapture.h"

@@ -8,9 +8,9 @@
 #include "framework/text/XmlReader.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/buildings/BuildingType.h"
-#include "game/decor/ItemType.h"
 #include "tests/game/support/LevelFixture.h"
 
 #include <gtest/gtest.h>

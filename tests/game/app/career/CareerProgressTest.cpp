@@ -3,7 +3,7 @@
 #include "game/app/career/CareerProgress.h"
 #include "game/app/career/LevelRecord.h"
 #include "game/app/career/PlayerProfile.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 #include "tests/game/app/career/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>

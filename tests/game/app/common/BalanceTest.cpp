@@ -5,8 +5,8 @@
 
 #include "framework/core/TextConversion.h"
 #include "game/app/common/Balance.h"
-#include "game/buildings/BuildingType.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/BuildingType.h"
+#include "game/app/common/ItemType.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/CommonTexts.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/common/ValueParsers.h"
-#include "game/decor/ItemType.h"
 
 #include <cmath>
 #include <cstdint>

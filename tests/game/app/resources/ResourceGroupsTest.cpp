@@ -2,7 +2,7 @@
 
 #include "framework/core/ResourceListener.h"
 #include "framework/graphics/Animation.h"
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 // The goal factory and what each goal kind counts.
 #include "GoalsTestSupport.h"
 
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
+#include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
-#include "game/decor/ItemType.h"
 
 #include <cctype>
 

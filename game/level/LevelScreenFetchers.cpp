@@ -1,34 +1,23 @@
 // Which villager fetches a pile the player marked: idle and chatting people
 // first, then builders still on their way to a site that others work at, and
 // only when nobody else is free, someone taken from work (wood cutters before
-// food gatherers). Nearer villagers weigh more.
+// food gatherers). Nearer villagers weigh more. The level chooses, as it keeps
+// the villagers: a pile knows neither villagers nor buildings.
 #include "game/app/common/Balance.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
-#include "game/creatures/StovikCodes.h"
-#include "game/decor/ItemType.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "game/level/StovikCodes.h"
+#include "game/level/WeightedVillager.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-
-struct Candidate
-{
-    Stovik* villager;
-    float weight;
-};
-
-// Falling weight; equal weights keep their order.
-void SortByWeight(std::vector<Candidate>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
-}
 
 bool HasLeisureWish(const Stovik& villager)
 {
@@ -38,14 +27,12 @@ bool HasLeisureWish(const Stovik& villager)
 
 } // namespace
 
-void Collectable::ChooseCollector()
+void LevelScreen::ChooseFetcher(Collectable& pile)
 {
-    if (level == nullptr)
-        return;
-    std::vector<Candidate> free;
-    std::vector<Candidate> onTheWay;
-    std::vector<Candidate> working;
-    for (Stovik* villager : level->GetVillagers())
+    std::vector<WeightedVillager> free;
+    std::vector<WeightedVillager> onTheWay;
+    std::vector<WeightedVillager> working;
+    for (Stovik* villager : villagers)
     {
         if (villager->GetCommands().IsEmpty())
             continue;
@@ -68,21 +55,22 @@ void Collectable::ChooseCollector()
                                                                      : 10.0f});
         }
     }
-    for (Candidate& candidate : free)
+    for (WeightedVillager& candidate : free)
         if (HasLeisureWish(*candidate.villager))
             candidate.weight *= 0.5f;
 
     // Nearer villagers weigh more; one with no way there drops out.
+    const Rect& rect = pile.GetRect();
     const Vector2 goal(rect.x + rect.w / 2.0f, rect.y + rect.h - 4.0f);
-    auto weighByWalk = [&](std::vector<Candidate>& list)
+    auto weighByWalk = [&](std::vector<WeightedVillager>& list)
     {
         for (size_t i = list.size(); i-- > 0;)
         {
             Stovik* villager = list[i].villager;
             const LevelSquare* under = villager->GetSquare();
             Array<Vector2> path;
-            if (!level->FindCreaturePath(path, villager->GetMapPosition(), goal,
-                                         under != nullptr ? under->building : nullptr, nullptr))
+            if (!FindCreaturePath(path, villager->GetMapPosition(), goal,
+                                  under != nullptr ? under->building : nullptr, nullptr))
             {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
@@ -90,46 +78,45 @@ void Collectable::ChooseCollector()
             const float length = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
             list[i].weight /= std::max(length, 1.0f);
         }
-        SortByWeight(list);
+        SortByFallingWeight(list);
     };
     weighByWalk(free);
     weighByWalk(onTheWay);
 
     if (!free.empty())
     {
-        free.front().villager->SetTask(StovikTask::Fetch, this);
+        free.front().villager->SetTask(StovikTask::Fetch, &pile);
         return;
     }
     // A builder is taken off its way only when the site keeps someone.
-    for (const Candidate& candidate : onTheWay)
+    for (const WeightedVillager& candidate : onTheWay)
     {
         const auto* site =
             dynamic_cast<const Building*>(candidate.villager->GetTopCommand().target);
         if (site != nullptr && site->CountCreaturesInside(false) > 1)
         {
-            candidate.villager->SetTask(StovikTask::Fetch, this);
+            candidate.villager->SetTask(StovikTask::Fetch, &pile);
             return;
         }
     }
-    if (carrier != nullptr || Balance::oneHumanShouldNotWork || working.empty())
+    if (pile.GetCarrier() != nullptr || Balance::oneHumanShouldNotWork || working.empty())
         return;
-    for (Stovik* villager : level->GetVillagers())
+    for (Stovik* villager : villagers)
         if (villager->IsIdle())
             return;
-    SortByWeight(working);
+    SortByFallingWeight(working);
     Stovik* chosen = working.front().villager;
     chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));
-    chosen->SetTask(StovikTask::Fetch, this);
+    chosen->SetTask(StovikTask::Fetch, &pile);
 }
 
-void Collectable::ReleaseCarrier(bool sendAway)
+void LevelScreen::ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway)
 {
     auto* villager = dynamic_cast<Stovik*>(carrier);
-    carrier = nullptr;
-    if (villager == nullptr || villager->GetFetchTarget() != this)
+    if (villager == nullptr || villager->GetFetchTarget() != pile)
         return;
     // A villager on its way finds nothing there and goes on with its plan.
-    villager->ForgetFetchTarget(this);
+    villager->ForgetFetchTarget(pile);
     if (sendAway)
         villager->SetTask(StovikTask::NextJob, nullptr);
 }

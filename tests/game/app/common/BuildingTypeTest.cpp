@@ -1,4 +1,4 @@
-#include "game/buildings/BuildingType.h"
+#include "game/app/common/BuildingType.h"
 
 #include <gtest/gtest.h>
 

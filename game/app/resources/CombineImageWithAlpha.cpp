@@ -1,4 +1,4 @@
-#include "game/level/CombineImageWithAlpha.h"
+#include "game/app/resources/CombineImageWithAlpha.h"
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"

@@ -1,4 +1,4 @@
-#include "game/decor/ItemType.h"
+#include "game/app/common/ItemType.h"
 
 #include "framework/core/Log.h"
 #include "framework/text/TextTable.h"

@@ -1,5 +1,5 @@
 // The scripted character: its animations, popup, clicks, footprints and save.
-#include "game/creatures/Npc.h"
+#include "game/scripts/Npc.h"
 
 #include "framework/core/Random.h"
 #include "framework/core/TextConversion.h"
