@@ -11,6 +11,7 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/MoneyFormat.h"
@@ -82,9 +83,10 @@ int64_t StepSum(int count)
 }
 } // namespace
 
-GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, GlobalMapHost& host,
-                                         GlobalMapScreen& map, TrophyHost* trophies)
-    : services(services), host(host), map(map),
+GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, CareerFlow& career,
+                                         GlobalMapHost& host, GlobalMapScreen& map,
+                                         TrophyHost* trophies)
+    : services(services), career(career), host(host), map(map),
       trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
       playButton(std::make_unique<ImageButton>(services, PlayId, this)),
       backButton(std::make_unique<ImageButton>(services, BackId, this)),
@@ -534,7 +536,7 @@ void GlobalMapLevelPanel::UpdateLeaving(float dt)
     // Only the newest level continues from its save; a level played again
     // always starts afresh.
     if (map.selectedLevel == map.lastAvailableLevel &&
-        services.SaveExists(false, map.selectedLevel, false))
+        career.SaveExists(false, map.selectedLevel, false))
         map.SetState(GlobalMapState::ContinueLevel);
     else
         map.SetState(GlobalMapState::StartLevel);

@@ -25,6 +25,7 @@ class AnimationSequence;
 class AwardHost;
 class TrophyHost;
 class AwardPopup;
+class CareerFlow;
 class Bitmap;
 class DialogManager;
 class GameServices;
@@ -116,8 +117,8 @@ public:
     // Sized to the logical screen. The services and the host outlive the map;
     // `awards` is handed to the map's award popup (null: no trophy shows),
     // `trophies` to the popup and the panel's trophies dialog.
-    GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
-                    TrophyHost* trophies);
+    GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
+                    AwardHost* awards, TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -246,6 +247,7 @@ private:
     void DrawPin(Canvas* canvas, int index);
 
     GameServices& services;
+    CareerFlow& career;
     GlobalMapHost& host;
     KeyListener keyListener{*this};
     GlobalMapImages images;

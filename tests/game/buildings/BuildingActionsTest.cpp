@@ -115,7 +115,7 @@ struct BuildingActionsFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     ConstructionLog construction;
 };
 

@@ -177,7 +177,7 @@ struct MarksFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     Animation hourglass;
     ModeRecorder device;
 };

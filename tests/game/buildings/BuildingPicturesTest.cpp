@@ -88,7 +88,7 @@ struct PicturesFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::vector<int> kinds;
 };

@@ -113,7 +113,7 @@ struct SpritesFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     FadeRecorder device;
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::vector<Bitmap*> levels, stages;

@@ -100,6 +100,6 @@ struct IndicatorsFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     Bitmap* atlas = nullptr;
 };

@@ -108,6 +108,6 @@ struct RaidFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     EnemyEventCounter counter;
 };

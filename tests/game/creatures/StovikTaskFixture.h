@@ -101,7 +101,7 @@ struct VillageFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
 };
 
 // The stack from the bottom as "task:action" words; "@" marks a command at

@@ -46,7 +46,7 @@ struct LevelResourcesFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
 };
 
 TEST_F(LevelResourcesFixture, APaymentIsMadeOnlyWhenEveryResourceSuffices)

@@ -163,6 +163,6 @@ struct VillagerWorkFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     Building* main = nullptr;
 };

@@ -155,19 +155,16 @@ public:
     }
     void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
     WidgetManager* GetWidgets() override { return manager; }
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    void StartLevel(const LevelRequest& request) override
     {
-        starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
-                         (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
+        std::string what = (request.fromSave ? "save " : "start ") + std::to_string(request.index) +
+                           (request.career ? " career" : "") + (request.menu ? " menu" : "");
+        if (!request.fromSave && request.gameEnd)
+            what += " end";
+        starts.push_back(what);
         levelScreen = levelScreen || levelsStart;
     }
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-    {
-        starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
-                         (isMenu ? " menu" : ""));
-        levelScreen = levelScreen || levelsStart;
-    }
-    bool IsLevelRunning() override { return levelScreen; }
+    bool HasRunningLevel() override { return levelScreen; }
 
     int32_t completed = 0;
     int32_t current = 0;
@@ -253,7 +250,7 @@ struct MapFixture
         SeedRandom(1234);
         Balance::RestoreDefaults();
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, &awards, &awards);
+        map = std::make_unique<GlobalMapScreen>(host, host, host, &awards, &awards);
     }
     ~MapFixture()
     {

@@ -88,7 +88,7 @@ TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
     EXPECT_FALSE(f.app.IsLevelWon());
     EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
     f.host.StartLevelZoomTransition();
-    EXPECT_FALSE(f.app.IsLevelRunning());
+    EXPECT_FALSE(f.app.HasRunningLevel());
 }
 
 TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophies)
@@ -204,18 +204,18 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
     EXPECT_TRUE(f.host.HasProfileFlag(4));
 
     // A career level's save is a file in the player's folder.
-    GameServices& services = f.app;
-    EXPECT_FALSE(services.SaveExists(false, 1, false));
-    const String save = services.GetSavePath(false, 1, false);
+    CareerFlow& career = f.app;
+    EXPECT_FALSE(career.SaveExists(false, 1, false));
+    const String save = career.GetSavePath(false, 1, false);
     EXPECT_STREQ(save.c_str(),
                  f.folder.Path(std::string(profile->GetUidText().c_str()) + "/2.sav").c_str());
     f.folder.Write(std::string(profile->GetUidText().c_str()) + "/2.sav", "save");
-    EXPECT_TRUE(services.SaveExists(false, 1, false));
-    EXPECT_FALSE(services.SaveExists(false, 0, false));
+    EXPECT_TRUE(career.SaveExists(false, 1, false));
+    EXPECT_FALSE(career.SaveExists(false, 0, false));
     // Outside the levels list there is no save to look for.
-    EXPECT_TRUE(services.GetSavePath(false, 3, false).IsEmpty());
+    EXPECT_TRUE(career.GetSavePath(false, 3, false).IsEmpty());
     profile->currentCareerLevel = 9; // a damaged profile
-    EXPECT_TRUE(services.GetSavePath(false, -1, false).IsEmpty());
+    EXPECT_TRUE(career.GetSavePath(false, -1, false).IsEmpty());
 }
 
 TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
@@ -223,7 +223,7 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, f.app, &f.app, &f.app);
+    auto* map = new GlobalMapScreen(f.app, f.app, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
