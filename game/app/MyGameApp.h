@@ -212,7 +212,13 @@ public:
     {
         return index >= 0 && index < 10 && developerSwitches[index];
     }
-    bool ProfileHasItem(int item) override { return HasItem(item); }
+    // The current profile's progress, items and flags (MyGameAppWorldMap.cpp).
+    int32_t GetCareerLevelsCompleted() override;
+    Array<int32_t>* GetTrophyGrades() override;
+    bool ProfileHasItem(int item) override;
+    bool HasProfileFlag(int bit) override;
+    void SetProfileFlag(int bit, bool on) override;
+    Animation* GetDecorAnimation(const String& name) override;
     void AddTrophyProgress(int type, int amount) override;
     // CareerFlow (MyGameAppLevels.cpp).
     void StartLevel(const LevelRequest& request) override;
@@ -294,13 +300,10 @@ public:
     void ShowExpertTrophyOnMap() override;
     // GlobalMapHost: the world map's view of the application
     // (MyGameAppWorldMap.cpp).
-    int32_t GetCareerLevelsCompleted() override;
     int32_t GetCurrentCareerLevel() override;
     bool IsExpertResult(int level) override;
     Array<int32_t>* GetTrophyCounters() override;
-    Array<int32_t>* GetTrophyGrades() override;
     GlobalMapImages GetGlobalMapImages() override;
-    Animation* GetDecorAnimation(const String& name) override;
     Material* GetDecorImage(const String& name) override;
     String GetGlobalMapFilePath() override;
     GraphicsInterface* GetSnapshotGraphics() override;
@@ -313,9 +316,6 @@ public:
     void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
     uint64_t GetTotalScore() override;
-    bool HasItem(int item) override;
-    bool HasProfileFlag(int bit) override;
-    void SetProfileFlag(int bit, bool on) override;
     Bitmap* GetRankTipImage() override;
     int32_t GetPercentTextX() override;
     // GameServices that the world map's panel brought in.

@@ -19,7 +19,7 @@ public:
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
     uint64_t GetTotalScore() override { return 0; }
-    bool HasItem(int) override { return false; }
+    bool ProfileHasItem(int) override { return false; }
     bool HasProfileFlag(int) override { return false; }
     void SetProfileFlag(int, bool) override {}
     Bitmap* GetRankTipImage() override { return nullptr; }

@@ -101,7 +101,7 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 {
     if (services.IsMemoryEfficientLoading())
         host.LoadGlobalMapGroup();
-    newLevelUnlocked = unlocked && host.GetCareerLevelsCompleted() < CareerLevelCount();
+    newLevelUnlocked = unlocked && services.GetCareerLevelsCompleted() < CareerLevelCount();
 
     // The main thread waits for the loading thread's world-map group in steps
     // of 100 ms. The wait is bounded: when the loading thread has finished
@@ -178,7 +178,7 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         if (career.HasRunningLevel() && career.IsLevelWon())
             level -= 1;
         level = std::clamp(level, 0, std::max(0, CareerLevelCount() - 1));
-        level = std::clamp(level, 0, std::max(0, host.GetCareerLevelsCompleted()));
+        level = std::clamp(level, 0, std::max(0, services.GetCareerLevelsCompleted()));
         currentLevel = level;
         ScrollToPin(currentLevel, true);
         FreeSnapshot();
@@ -358,7 +358,7 @@ void GlobalMapScreen::OnShow()
     const int count = CareerLevelCount();
     const int32_t old = lastAvailableLevel;
     // A profile value outside 0..count would index past the levels and pins.
-    lastAvailableLevel = std::clamp(host.GetCareerLevelsCompleted(), 0, count);
+    lastAvailableLevel = std::clamp(services.GetCareerLevelsCompleted(), 0, count);
     selectedLevel = -1;
 
     pins.RemoveAll();
@@ -416,7 +416,7 @@ void GlobalMapScreen::OnShow()
         manager->AddChild(panel.get());
 
     Array<int32_t>* counters = host.GetTrophyCounters();
-    Array<int32_t>* grades = host.GetTrophyGrades();
+    Array<int32_t>* grades = services.GetTrophyGrades();
     if (counters && grades)
         RecomputeTrophyGrades(*counters, *grades, TrophyNeedTable);
 

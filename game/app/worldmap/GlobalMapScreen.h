@@ -163,6 +163,7 @@ public:
     static void RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
                                       const Array<int>& needTable);
 
+    GameServices& GetServices() { return services; }
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }

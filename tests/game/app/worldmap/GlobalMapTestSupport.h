@@ -81,19 +81,21 @@ public:
             layer = MakePicture(1024, 768);
     }
 
-    // GlobalMapHost.
+    // The current profile, as the game's services give it.
     int32_t GetCareerLevelsCompleted() override { return completed; }
-    int32_t GetCurrentCareerLevel() override { return current; }
-    bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
-    Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
-    uint64_t GetTotalScore() override { return totalScore; }
-    bool HasItem(int item) override { return items.count(item) != 0; }
+    bool ProfileHasItem(int item) override { return items.count(item) != 0; }
     bool HasProfileFlag(int bit) override { return (flags >> bit) & 1u; }
     void SetProfileFlag(int bit, bool on) override
     {
         flags = on ? flags | (1u << bit) : flags & ~(1u << bit);
     }
+
+    // GlobalMapHost.
+    int32_t GetCurrentCareerLevel() override { return current; }
+    bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
+    Array<int32_t>* GetTrophyCounters() override { return nullptr; }
+    uint64_t GetTotalScore() override { return totalScore; }
     Bitmap* GetRankTipImage() override { return rankTip.get(); }
     int32_t GetPercentTextX() override { return 480; }
 

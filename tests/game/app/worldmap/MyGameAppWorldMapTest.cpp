@@ -69,6 +69,7 @@ struct AppFixture
     // After the application, which sets up the log of its own.
     LogCapture log;
     GlobalMapHost& host = app;
+    GameServices& services = app;
 };
 
 } // namespace
@@ -76,11 +77,11 @@ struct AppFixture
 TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
 {
     AppFixture f;
-    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 0);
+    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 0);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 0);
     EXPECT_FALSE(f.host.IsExpertResult(0));
     EXPECT_EQ(f.host.GetTrophyCounters(), nullptr);
-    EXPECT_EQ(f.host.GetTrophyGrades(), nullptr);
+    EXPECT_EQ(f.services.GetTrophyGrades(), nullptr);
     EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
 
     // No level runs: none is won, none has a background layer, and the zoom
@@ -112,14 +113,14 @@ TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophie
     profile->SetCareerRecord(1, expert, names);
     profile->SetCareerRecord(0, LevelRecord(), names);
 
-    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 2);
+    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 2);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 1);
     EXPECT_FALSE(f.host.IsExpertResult(0)) << "completed, not expert";
     EXPECT_TRUE(f.host.IsExpertResult(1));
     EXPECT_FALSE(f.host.IsExpertResult(2)) << "no record";
     EXPECT_FALSE(f.host.IsExpertResult(7)) << "outside the levels";
     EXPECT_EQ(f.host.GetTrophyCounters(), &profile->trophies);
-    EXPECT_EQ(f.host.GetTrophyGrades(), &profile->trophyGrades);
+    EXPECT_EQ(f.services.GetTrophyGrades(), &profile->trophyGrades);
 }
 
 TEST(MyGameAppWorldMap, ThePicturesComeFromTheWorldMapAndInGameRecords)
@@ -176,10 +177,10 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 {
     AppFixture f;
     EXPECT_EQ(f.host.GetTotalScore(), 0u);
-    EXPECT_FALSE(f.host.HasItem(8));
-    EXPECT_FALSE(f.host.HasProfileFlag(3));
-    f.host.SetProfileFlag(3, true); // no profile: dropped
-    EXPECT_FALSE(f.host.HasProfileFlag(3));
+    EXPECT_FALSE(f.services.ProfileHasItem(8));
+    EXPECT_FALSE(f.services.HasProfileFlag(3));
+    f.services.SetProfileFlag(3, true); // no profile: dropped
+    EXPECT_FALSE(f.services.HasProfileFlag(3));
 
     f.app.userDataFolder = f.folder.Path("");
     f.app.LoadPlayerProfiles();
@@ -197,11 +198,11 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 
     EXPECT_EQ(f.host.GetTotalScore(), profile->GetTotalScore());
     EXPECT_GT(f.host.GetTotalScore(), 0u);
-    EXPECT_TRUE(f.host.HasItem(9));
-    EXPECT_FALSE(f.host.HasItem(8));
-    f.host.SetProfileFlag(4, true);
+    EXPECT_TRUE(f.services.ProfileHasItem(9));
+    EXPECT_FALSE(f.services.ProfileHasItem(8));
+    f.services.SetProfileFlag(4, true);
     EXPECT_TRUE(profile->HasFlag(4));
-    EXPECT_TRUE(f.host.HasProfileFlag(4));
+    EXPECT_TRUE(f.services.HasProfileFlag(4));
 
     // A career level's save is a file in the player's folder.
     CareerFlow& career = f.app;
