@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     for (int k = 0; k < 2; ++k)
     {
         SeedRandom(11);
-        levels[k] = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        levels[k] = std::make_unique<LevelScreen>(services.Links());
         LevelScreen* target = levels[k].get();
         target->SetSize(1024, 768);
         target->LoadBackgroundImages("Levels/Bench");

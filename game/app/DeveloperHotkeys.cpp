@@ -2,6 +2,7 @@
 
 #include "framework/app/KeyCodes.h"
 #include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 
 #include <algorithm>
@@ -25,21 +26,20 @@ constexpr SwitchKey kLevelSwitchKeys[] = {
 
 } // namespace
 
-DeveloperHotkeys::DeveloperHotkeys(GameServices& services, DeveloperHotkeysHost& host,
-                                   PlayerProfiles& profiles)
-    : services(services), host(host), profiles(profiles)
+DeveloperHotkeys::DeveloperHotkeys(GameServices& services, CareerFlow& career,
+                                   DeveloperHotkeysHost& host, PlayerProfiles& profiles)
+    : services(services), career(career), host(host), profiles(profiles)
 {
     services.AddInputListener(this, false);
 }
 
-std::unique_ptr<DeveloperHotkeys> DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled,
-                                                                    GameServices& services,
-                                                                    DeveloperHotkeysHost& host,
-                                                                    PlayerProfiles& profiles)
+std::unique_ptr<DeveloperHotkeys>
+DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled, GameServices& services, CareerFlow& career,
+                                  DeveloperHotkeysHost& host, PlayerProfiles& profiles)
 {
     if (!cheatsEnabled)
         return nullptr;
-    return std::make_unique<DeveloperHotkeys>(services, host, profiles);
+    return std::make_unique<DeveloperHotkeys>(services, career, host, profiles);
 }
 
 DeveloperHotkeys::~DeveloperHotkeys()
@@ -60,7 +60,7 @@ int32_t DeveloperHotkeys::GetCurrentCareerLevel() const
 
 bool DeveloperHotkeys::InLevelMode()
 {
-    return services.IsLevelRunning() && !host.IsMenuLevel() && !host.AreLevelUpdatesBlocked() &&
+    return career.HasRunningLevel() && !host.IsMenuLevel() && !host.AreLevelUpdatesBlocked() &&
            !host.IsLevelFadeRunning();
 }
 
@@ -88,14 +88,14 @@ void DeveloperHotkeys::OnLevelKey(int key)
         if (host.IsCareerLevel() && current > 0)
         {
             host.ReleaseLevel();
-            services.StartLevel(current - 1, true, false, false);
+            career.StartLevel({.index = current - 1, .career = true});
         }
         break;
     case platform::Key::Return:
         if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
         {
             host.ReleaseLevel();
-            services.StartLevel(current + 1, true, false, false);
+            career.StartLevel({.index = current + 1, .career = true});
         }
         break;
     case platform::Key::Left:
@@ -143,11 +143,11 @@ void DeveloperHotkeys::OnLevelKey(int key)
         break;
     case 'R':
     {
-        const bool career = host.IsCareerLevel();
-        const int32_t level = career ? current : host.GetCurrentSandboxLevel();
+        const bool careerLevel = host.IsCareerLevel();
+        const int32_t level = careerLevel ? current : host.GetCurrentSandboxLevel();
         host.WriteLevelStats("RESTART");
         host.ReleaseLevel();
-        services.StartLevel(level, career, false, false);
+        career.StartLevel({.index = level, .career = careerLevel});
         break;
     }
     case 'W':
@@ -170,7 +170,7 @@ void DeveloperHotkeys::OnLevelKey(int key)
         break;
     case platform::Key::F8:
         host.ReleaseLevel();
-        services.StartLevelFromSave(current, true, false);
+        career.StartLevel({.index = current, .career = true, .fromSave = true});
         break;
     case platform::Key::Backslash:
         host.SkipToLevelEnd();

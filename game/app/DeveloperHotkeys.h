@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <memory>
 
+class CareerFlow;
 class GameServices;
 class PlayerProfiles;
 
 // What the hotkeys act on beyond the game's services and the profiles: the
 // developer switches, the running level and its heads-up display, and the
 // world map. The game application implements it; while no level runs the
-// level's operations are never reached (the hotkeys check IsLevelRunning).
+// level's operations are never reached (the hotkeys check HasRunningLevel).
 class DeveloperHotkeysHost
 {
 public:
@@ -64,17 +65,17 @@ class DeveloperHotkeys : public InputListener
 {
 public:
     // Joins the application's input listeners. All three must outlive it.
-    DeveloperHotkeys(GameServices& services, DeveloperHotkeysHost& host, PlayerProfiles& profiles);
+    DeveloperHotkeys(GameServices& services, CareerFlow& career, DeveloperHotkeysHost& host,
+                     PlayerProfiles& profiles);
     ~DeveloperHotkeys() override;
     DeveloperHotkeys(const DeveloperHotkeys&) = delete;
     DeveloperHotkeys& operator=(const DeveloperHotkeys&) = delete;
 
     // The hotkeys exist only with the version settings' cheatsEnabled; null
     // otherwise.
-    static std::unique_ptr<DeveloperHotkeys> CreateIfEnabled(bool cheatsEnabled,
-                                                             GameServices& services,
-                                                             DeveloperHotkeysHost& host,
-                                                             PlayerProfiles& profiles);
+    static std::unique_ptr<DeveloperHotkeys>
+    CreateIfEnabled(bool cheatsEnabled, GameServices& services, CareerFlow& career,
+                    DeveloperHotkeysHost& host, PlayerProfiles& profiles);
 
     // Windows virtual-key codes.
     void OnKeyDown(int key) override;
@@ -87,6 +88,7 @@ private:
     int32_t GetCurrentCareerLevel() const;
 
     GameServices& services;
+    CareerFlow& career;
     DeveloperHotkeysHost& host;
     PlayerProfiles& profiles;
 };

@@ -253,10 +253,8 @@ void MyGameApp::Update(float dt)
         if (IsInGameResourcesLoaded())
         {
             pendingStart = false;
-            if (pendingFromSave)
-                StartLevelFromSave(pendingIndex, pendingCareer, false);
-            else
-                StartLevel(pendingIndex, pendingCareer, false, false);
+            StartLevel(
+                {.index = pendingIndex, .career = pendingCareer, .fromSave = pendingFromSave});
         }
     }
     // ---- Hidden objects
@@ -580,8 +578,8 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 std::unique_ptr<VideoScenePlayer> MyGameApp::MakeVideoScenePlayer()
 {
-    return std::make_unique<VideoScenePlayer>(*this, GetResources(), GetAudio(), GetGraphics(),
-                                              demoTrailerPath);
+    return std::make_unique<VideoScenePlayer>(*this, *this, GetResources(), GetAudio(),
+                                              GetGraphics(), demoTrailerPath);
 }
 
 void MyGameApp::PlayTrailer()
@@ -692,7 +690,7 @@ void MyGameApp::LoadPlayerProfiles()
 {
     profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
     playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
-                                                      TrophyNeedTable, *this, *this);
+                                                      TrophyNeedTable, *this, *this, *this);
     playerProfiles->LoadPlayerProfiles();
 }
 

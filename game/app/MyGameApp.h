@@ -20,6 +20,7 @@
 #include "game/app/career/PlayStatistics.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/worldmap/GlobalMapHost.h"
@@ -34,6 +35,7 @@
 class Canvas;
 class LevelDialogHost;
 class LevelScreen;
+struct LevelLinks;
 class Music;
 class ResourceBase;
 struct TypeDescriptor;
@@ -69,6 +71,7 @@ struct LetterboxBars
 class MyGameApp : public GameAppBase,
                   public ButtonListener,
                   public GameServices,
+                  public CareerFlow,
                   public ScreensHost,
                   public DeveloperHotkeysHost,
                   public ProfileHost,
@@ -209,12 +212,19 @@ public:
     {
         return index >= 0 && index < 10 && developerSwitches[index];
     }
-    bool ProfileHasItem(int item) override { return HasItem(item); }
+    // The current profile's progress, items and flags (MyGameAppWorldMap.cpp).
+    int32_t GetCareerLevelsCompleted() override;
+    Array<int32_t>* GetTrophyGrades() override;
+    bool ProfileHasItem(int item) override;
+    bool HasProfileFlag(int bit) override;
+    void SetProfileFlag(int bit, bool on) override;
+    Animation* GetDecorAnimation(const String& name) override;
     void AddTrophyProgress(int type, int amount) override;
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override;
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override;
+    // CareerFlow (MyGameAppLevels.cpp).
+    void StartLevel(const LevelRequest& request) override;
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
-    bool IsLevelRunning() override { return levelScreen != nullptr; }
+    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override;
+    bool HasRunningLevel() override { return levelScreen != nullptr; }
     bool IsLevelWon() override;
     bool IsLastCareerLevelCurrent() override;
     void OnLevelLeaving(bool completed) override;
@@ -230,7 +240,9 @@ public:
 
     // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
     // band drawn, while the in-game resources are still loading.
-    bool PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave);
+    bool PrepareLevelStart(const LevelRequest& request);
+    // A save that cannot be restored (or none) starts the level afresh.
+    void StartLevelFromSave(const LevelRequest& request);
     void EnsureProfileFolder(const PlayerProfile& profile);
     // The running level's goals are met and its end screen is left (or the
     // game quits while it shows): the career moves on.
@@ -256,7 +268,6 @@ public:
     PlayerProfiles* GetLoadedProfiles() override { return playerProfiles.get(); }
     int32_t GetLevelOption() override;
     void SaveAndReleaseLevel() override;
-    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override;
     void PlayVideoScene(int32_t scene) override;
     void ShowGlobalMap(bool arg1, bool arg2) override;
     MainMenuScreen* GetMainMenuScreen() override;
@@ -289,13 +300,10 @@ public:
     void ShowExpertTrophyOnMap() override;
     // GlobalMapHost: the world map's view of the application
     // (MyGameAppWorldMap.cpp).
-    int32_t GetCareerLevelsCompleted() override;
     int32_t GetCurrentCareerLevel() override;
     bool IsExpertResult(int level) override;
     Array<int32_t>* GetTrophyCounters() override;
-    Array<int32_t>* GetTrophyGrades() override;
     GlobalMapImages GetGlobalMapImages() override;
-    Animation* GetDecorAnimation(const String& name) override;
     Material* GetDecorImage(const String& name) override;
     String GetGlobalMapFilePath() override;
     GraphicsInterface* GetSnapshotGraphics() override;
@@ -308,9 +316,6 @@ public:
     void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
     uint64_t GetTotalScore() override;
-    bool HasItem(int item) override;
-    bool HasProfileFlag(int bit) override;
-    void SetProfileFlag(int bit, bool on) override;
     Bitmap* GetRankTipImage() override;
     int32_t GetPercentTextX() override;
     // GameServices that the world map's panel brought in.
@@ -477,6 +482,8 @@ private:
     // current level becomes the index. Throws when it is outside the list.
     int32_t ResolveLevelIndex(int32_t index, bool career);
     void SetLevelLoadTime();
+    // The application in each of the roles a level knows it in.
+    LevelLinks GetLevelLinks();
     // The running level itself: made from its file (null, logged, when the
     // file holds no level), restored from a save (null when it cannot be:
     // the save is then deleted), saved, its load time and its figures.

@@ -62,20 +62,20 @@ LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription&
 
 } // namespace
 
-bool MyGameApp::PrepareLevelStart(int32_t index, bool career, bool isMenu, bool fromSave)
+bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
 {
     if (memoryEfficientLoading)
     {
         LoadInGameResources();
     }
-    else if (!IsInGameResourcesLoaded() && !isMenu)
+    else if (!IsInGameResourcesLoaded() && !request.menu)
     {
         levelStartTime = GetMilliseconds();
         levelStartTimeTaken = true;
         pendingStart = true;
-        pendingFromSave = fromSave;
-        pendingCareer = career;
-        pendingIndex = index;
+        pendingFromSave = request.fromSave;
+        pendingCareer = request.career;
+        pendingIndex = request.index;
         pendingResourceBase = GetLoadedCount();
         return true;
     }
@@ -110,11 +110,18 @@ int32_t MyGameApp::ResolveLevelIndex(int32_t index, bool career)
     return index;
 }
 
-void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
+void MyGameApp::StartLevel(const LevelRequest& request)
 {
-    TRACE_BEGIN
-    if (PrepareLevelStart(index, career, isMenu, false))
+    if (request.fromSave)
+    {
+        StartLevelFromSave(request);
         return;
+    }
+    TRACE_BEGIN
+    if (PrepareLevelStart(request))
+        return;
+    const bool career = request.career;
+    int32_t index = request.index;
     if (levelScreen != nullptr)
     {
         // One level runs at a time: the one still running (the main menu's,
@@ -123,13 +130,13 @@ void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
     }
     isGameEnd = false;
     String name;
-    if (isMenu)
+    if (request.menu)
     {
         isCareerLevel = false;
         isMenuLevel = true;
         name = GetLevelsDescription().menuLevel.name;
     }
-    else if (isEnd)
+    else if (request.gameEnd)
     {
         isCareerLevel = false;
         isMenuLevel = false;
@@ -157,14 +164,16 @@ void MyGameApp::StartLevel(int32_t index, bool career, bool isMenu, bool isEnd)
     TRACE_END("MyGameApp::StartLevel")
 }
 
-void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
+void MyGameApp::StartLevelFromSave(const LevelRequest& request)
 {
     TRACE_BEGIN
-    if (PrepareLevelStart(index, career, isMenu, true))
+    if (PrepareLevelStart(request))
         return;
+    const bool career = request.career;
+    int32_t index = request.index;
     isGameEnd = false;
     String path;
-    if (isMenu)
+    if (request.menu)
     {
         isCareerLevel = false;
         isMenuLevel = true;
@@ -191,7 +200,7 @@ void MyGameApp::StartLevelFromSave(int32_t index, bool career, bool isMenu)
         }
     }
     levelStartTimeTaken = true;
-    StartLevel(index, career, isMenu, false);
+    StartLevel({.index = index, .career = career, .menu = request.menu});
     TRACE_END("MyGameApp::StartLevelFromSave")
 }
 
@@ -300,7 +309,7 @@ void MyGameApp::OnLevelCompleted(bool quitting, bool keepLevel)
     if (quitting)
         return;
     if (careerLevel && step.finished)
-        StartLevel(-1, false, false, true);
+        StartLevel({.gameEnd = true});
     else if (careerLevel)
         ShowGlobalMap(true, step.unlocked);
     else if (wasGameEnd)
@@ -408,6 +417,11 @@ void MyGameApp::StartLevelTrophies()
         profile->StartLevelTrophies(TrophyNeedTable);
 }
 
+LevelLinks MyGameApp::GetLevelLinks()
+{
+    return {.services = *this, .career = *this, .awards = this, .trophies = this};
+}
+
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
 {
     const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
@@ -415,7 +429,7 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
     std::unique_ptr<LevelScreen> level;
     try
     {
-        level = CreateLevelFromXml(*this, this, this, start,
+        level = CreateLevelFromXml(GetLevelLinks(), start,
                                    [](const LevelFileData& data, LevelScreen& made)
                                    {
                                        AddBuildingsFromRecords(made, data);
@@ -454,7 +468,7 @@ std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
     std::unique_ptr<LevelScreen> level;
     try
     {
-        level = CreateLevelFromDump(*this, this, this, start, path, AddLevelInterface);
+        level = CreateLevelFromDump(GetLevelLinks(), start, path, AddLevelInterface);
     }
     catch (const Exception& e)
     {
@@ -605,7 +619,7 @@ void MyGameApp::OnLevelTransitionEnded(int32_t kind, bool completed)
         int32_t index = 0;
         if (profile != nullptr)
             index = isCareerLevel ? profile->currentCareerLevel : profile->currentSandboxLevel;
-        StartLevel(index, true, false, false);
+        StartLevel({.index = index, .career = true});
         break;
     }
     case LevelScreen::TransitionMainMenu:

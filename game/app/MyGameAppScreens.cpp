@@ -268,7 +268,7 @@ void MyGameApp::ShowExpertTrophyOnMap()
 
 std::unique_ptr<Widget> MyGameApp::MakeLoadingScreen()
 {
-    return std::make_unique<LoadingScreen>(*this, *this, screenPainter);
+    return std::make_unique<LoadingScreen>(*this, *this, *this, screenPainter);
 }
 
 void MyGameApp::AllowLoadingScreenToContinue()
@@ -287,17 +287,17 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 {
     // The profiles are read in Initialize, long before the main-menu phase
     // of the loader is in.
-    return std::make_unique<MainMenuScreen>(*this, *this, *playerProfiles, screenPainter);
+    return std::make_unique<MainMenuScreen>(*this, *this, *this, *playerProfiles, screenPainter);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return std::make_unique<GlobalMapScreen>(*this, *this, this, this);
+    return std::make_unique<GlobalMapScreen>(*this, *this, *this, this, this);
 }
 
 std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()
 {
-    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *playerProfiles);
+    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *this, *playerProfiles);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeMessageDialog()

@@ -94,7 +94,7 @@ uint64_t MyGameApp::GetTotalScore()
     return profile != nullptr ? profile->GetTotalScore() : 0;
 }
 
-bool MyGameApp::HasItem(int item)
+bool MyGameApp::ProfileHasItem(int item)
 {
     const PlayerProfile* profile = GetCurrentProfile();
     return profile != nullptr && profile->HasItem(item);

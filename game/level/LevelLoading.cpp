@@ -24,10 +24,9 @@ void RaiseLoop(LevelScreen& level, int loop, int times)
 
 } // namespace
 
-std::unique_ptr<LevelScreen> MakeLevelForStart(GameServices& services, AwardHost* awards,
-                                               TrophyHost* trophies, const LevelStart& start)
+std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const LevelStart& start)
 {
-    auto level = std::make_unique<LevelScreen>(services, awards, trophies);
+    auto level = std::make_unique<LevelScreen>(links);
     level->SetLevelName(start.name);
     level->SetMenuLevel(start.menu);
     level->SetFireAvailable(start.fireAvailable);
@@ -78,8 +77,7 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
     }
 }
 
-std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
-                                                TrophyHost* trophies, const LevelStart& start,
+std::unique_ptr<LevelScreen> CreateLevelFromXml(const LevelLinks& links, const LevelStart& start,
                                                 const LevelEntityMaker& makeEntities)
 {
     const String path = MakeLevelFilePath(start.name);
@@ -99,11 +97,11 @@ std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHos
                   path);
         return nullptr;
     }
-    std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
+    std::unique_ptr<LevelScreen> level = MakeLevelForStart(links, start);
     ApplyLevelFile(data, *level);
     if (makeEntities)
         makeEntities(data, *level);
-    if (WidgetManager* manager = services.GetWidgets())
+    if (WidgetManager* manager = links.services.GetWidgets())
         manager->AddChild(level.get());
     level->SetUpAfterLoad();
     return level;

@@ -3,15 +3,13 @@
 // sounds put on a fresh level, which is then attached to the widget manager
 // and set up.
 #include "framework/core/String.h"
+#include "game/level/LevelLinks.h"
 
 #include <functional>
 #include <memory>
 
-class AwardHost;
-class GameServices;
 class LevelScreen;
 struct LevelFileData;
-class TrophyHost;
 
 // What the application knows of the level it starts.
 struct LevelStart
@@ -23,8 +21,7 @@ struct LevelStart
 };
 
 // A fresh level named and set as the start says, not yet attached.
-std::unique_ptr<LevelScreen> MakeLevelForStart(GameServices& services, AwardHost* awards,
-                                               TrophyHost* trophies, const LevelStart& start);
+std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const LevelStart& start);
 
 // Puts a level file's records on a freshly made level.
 void ApplyLevelFile(const LevelFileData& data, LevelScreen& level);
@@ -38,6 +35,5 @@ using LevelEntityMaker = std::function<void(const LevelFileData& data, LevelScre
 // entities, attaches it to the services' widget manager and sets it up. A name that is not a plain
 // file name, a missing file or one without its "Map" root gives a log line
 // and null; the caller reports the level as not started.
-std::unique_ptr<LevelScreen> CreateLevelFromXml(GameServices& services, AwardHost* awards,
-                                                TrophyHost* trophies, const LevelStart& start,
+std::unique_ptr<LevelScreen> CreateLevelFromXml(const LevelLinks& links, const LevelStart& start,
                                                 const LevelEntityMaker& makeEntities = {});

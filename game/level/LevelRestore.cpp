@@ -439,12 +439,11 @@ LevelEntity* LevelScreen::FindEntityOfKindById(int32_t id, int kind) const
     return entity != nullptr && entity->GetKind() == kind ? entity : nullptr;
 }
 
-std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHost* awards,
-                                                 TrophyHost* trophies, const LevelStart& start,
+std::unique_ptr<LevelScreen> CreateLevelFromDump(const LevelLinks& links, const LevelStart& start,
                                                  const String& path,
                                                  const std::function<void(LevelScreen&)>& finish)
 {
-    std::unique_ptr<LevelScreen> level = MakeLevelForStart(services, awards, trophies, start);
+    std::unique_ptr<LevelScreen> level = MakeLevelForStart(links, start);
     level->SetRestoredFromDump(true);
     if (!level->GetDump().ReadFromFile(path))
     {
@@ -470,7 +469,7 @@ std::unique_ptr<LevelScreen> CreateLevelFromDump(GameServices& services, AwardHo
     }
     if (finish)
         finish(*level);
-    if (WidgetManager* manager = services.GetWidgets())
+    if (WidgetManager* manager = links.services.GetWidgets())
         manager->AddChild(level.get());
     level->SetUpAfterLoad();
     return level;

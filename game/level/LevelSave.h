@@ -2,15 +2,13 @@
 // A level's save: the markers between the sections of its dump, and making a
 // level again from a save file.
 #include "framework/core/String.h"
+#include "game/level/LevelLinks.h"
 
 #include <functional>
 #include <memory>
 
-class AwardHost;
-class GameServices;
 class LevelScreen;
 struct LevelStart;
-class TrophyHost;
 
 namespace levelsave
 {
@@ -36,6 +34,5 @@ constexpr int kListCount = 17;
 // `finish` runs on the restored level before it is attached (the widgets a
 // played level shows over itself).
 std::unique_ptr<LevelScreen>
-CreateLevelFromDump(GameServices& services, AwardHost* awards, TrophyHost* trophies,
-                    const LevelStart& start, const String& path,
+CreateLevelFromDump(const LevelLinks& links, const LevelStart& start, const String& path,
                     const std::function<void(LevelScreen&)>& finish = {});

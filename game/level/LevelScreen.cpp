@@ -69,8 +69,8 @@ struct LevelScreen::DialogRelay : GameEventListener
     DialogManager* manager;
 };
 
-LevelScreen::LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* trophies)
-    : services(services), eventConditions(eventListeners, *this),
+LevelScreen::LevelScreen(const LevelLinks& links)
+    : services(links.services), career(links.career), eventConditions(eventListeners, *this),
       expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
       forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
@@ -81,7 +81,7 @@ LevelScreen::LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* 
     SetInputGroupMask(4);
 
     backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
-    awardPopup = std::make_unique<AwardPopup>(services, awards, trophies);
+    awardPopup = std::make_unique<AwardPopup>(services, links.awards, links.trophies);
     screenFade = std::make_unique<ScreenFade>(services, this);
     dialogManager = std::make_unique<DialogManager>(services, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);

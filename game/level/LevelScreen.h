@@ -25,6 +25,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/LevelLinks.h"
 #include "game/level/LevelResources.h"
 #include "game/level/PathSearch.h"
 #include "game/level/goals/Goal.h"
@@ -40,6 +41,7 @@ class AwardPopup;
 class Bitmap;
 class Building;
 class Canvas;
+class CareerFlow;
 class Collectable;
 class CollectableEmitter;
 class Creature;
@@ -84,8 +86,7 @@ public:
     // keep exchanging entities.
     static constexpr int MaxSortPasses = 1000;
 
-    // `awards` and `trophies` serve the award popup and may be null.
-    LevelScreen(GameServices& services, AwardHost* awards, TrophyHost* trophies);
+    explicit LevelScreen(const LevelLinks& links);
     ~LevelScreen() override;
     LevelScreen(const LevelScreen&) = delete;
     LevelScreen& operator=(const LevelScreen&) = delete;
@@ -603,6 +604,7 @@ private:
     void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
 
     GameServices& services;
+    CareerFlow& career;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;

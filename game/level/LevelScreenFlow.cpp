@@ -6,6 +6,7 @@
 #include "framework/core/Random.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
@@ -186,12 +187,12 @@ void LevelScreen::StartTransition(int32_t kind)
         screenFade->FadeIn(black, HiddenObjectZoomSeconds, kind, true);
         break;
     case TransitionBackToMap:
-        if (levelCompleted && services.IsLastCareerLevelCurrent())
+        if (levelCompleted && career.IsLastCareerLevelCurrent())
         {
             StartTransition(TransitionLastLevel);
             return;
         }
-        services.OnLevelLeaving(levelCompleted);
+        career.OnLevelLeaving(levelCompleted);
         screenFade->FadeOut(Color::Black(0), MapHandOverSeconds, kind, true);
         break;
     default:
@@ -222,7 +223,7 @@ void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
     case TransitionLastLevel:
         // The application releases this level (deleted later, after this
         // call has returned) and shows what comes next.
-        services.OnLevelTransitionEnded(kind, levelCompleted);
+        career.OnLevelTransitionEnded(kind, levelCompleted);
         break;
     case TransitionZoomIn:
         FinishZoomIn();
@@ -318,7 +319,7 @@ void LevelScreen::ShowLevelEndScreen()
     // instead of the box; a level without the application's host for them
     // shows the box, so that it can still be left.
     if (creditsHost != nullptr && creditsDialog == nullptr)
-        creditsDialog = std::make_unique<CreditsDialog>(services, *creditsHost);
+        creditsDialog = std::make_unique<CreditsDialog>(services, career, *creditsHost);
     screen->SetCreditsDialog(static_cast<CreditsDialog*>(creditsDialog.get()));
     screen->Show(creditsDialog != nullptr);
 }

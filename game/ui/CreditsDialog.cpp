@@ -4,6 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/text/TextTable.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"
@@ -39,8 +40,8 @@ std::vector<WString> SplitLines(const WString& text)
 }
 } // namespace
 
-CreditsDialog::CreditsDialog(GameServices& services, DialogHost& host)
-    : ModalDialog(services, kBoxRect, Style(false)), host(host),
+CreditsDialog::CreditsDialog(GameServices& services, CareerFlow& career, DialogHost& host)
+    : ModalDialog(services, kBoxRect, Style(false)), career(career), host(host),
       okButton(MakeDialogButton(services, kOkId, this, "Dialog.Ok"))
 {
     SetSize(1024, 768);
@@ -157,7 +158,7 @@ void CreditsDialog::OnButtonClicked(int32_t id)
 {
     if (!shown || id != kOkId)
         return;
-    if (services.IsLevelRunning())
+    if (career.HasRunningLevel())
         host.StartLevelTransition(kEndOfLevelTransition, 0);
     Close();
 }

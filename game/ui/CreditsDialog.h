@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CareerFlow;
 class DialogHost;
 class Font;
 
@@ -32,7 +33,7 @@ public:
         int height = 0;
     };
 
-    explicit CreditsDialog(GameServices& services, DialogHost& host);
+    CreditsDialog(GameServices& services, CareerFlow& career, DialogHost& host);
     ~CreditsDialog() override;
 
     void Show(float delay);
@@ -55,6 +56,7 @@ private:
     void OnEnterKey() override;
     void OnEscapeKey() override;
 
+    CareerFlow& career;
     DialogHost& host;
     std::unique_ptr<ImageButton> okButton;
     float delay = 0.0f;

@@ -18,7 +18,7 @@ namespace
 std::string SavedBlock(int type, int column, int row, bool burning)
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     Building* building = CreateBuilding(type).release();
     level.AddEntity(building);
     if (building->PlaceAt(column, row))
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte chooses the kind, the rest is the save.
     const int type = data[0] % BuildingKindCount;
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     GameStateDump dump;
     dump.WriteBytes(data + 1, static_cast<int>(size - 1));
     dump.Rewind();

@@ -24,7 +24,7 @@ std::string Bytes(const GameStateDump& dump)
 std::string SavedPile(bool chest)
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     auto* item = new Collectable(level.GetSquare(10, 10), nullptr);
     AmountList contents(1, 25);
     if (chest)
@@ -43,7 +43,7 @@ std::string SavedPile(bool chest)
 std::string SavedEmitter()
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     auto* emitter = new CollectableEmitter();
     emitter->SetCount(IntRange(3, 9));
     emitter->SetPeriod(IntRange(2, 4));
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte chooses the kind, the rest is the save.
     const bool emitter = (data[0] & 1) != 0;
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     GameStateDump dump;
     dump.WriteBytes(data + 1, static_cast<int>(size - 1));
     dump.Rewind();

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const LevelFileData file = ReadLevelFile(String(path.c_str()));
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     for (const LevelElement& element : file.goals)
         level.AddGoal(CreateGoalFromXml(element, level));
     for (const auto& goal : level.GetGoals())
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameStateDump saved;
     WriteGoalList(saved, level);
     saved.Rewind();
-    LevelScreen restored(services, nullptr, nullptr);
+    LevelScreen restored(services.Links());
     ReadGoalList(saved, restored); // a list just written must read
     GameStateDump again;
     WriteGoalList(again, restored);

@@ -29,7 +29,7 @@ LevelElement Goal(const char* name, std::vector<XmlAttribute> attributes)
 std::string EveryKindSeed()
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     for (int kind = 0; kind < GoalKind::Count; ++kind)
         level.AddGoal(CreateGoalFromXml(
             Goal(GoalKindName(kind), {{u"id", u"g"}, {u"count", u"2"}, {u"goals", u"g a b"}}),
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20))
         return 0;
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     GameStateDump dump;
     dump.WriteBytes(data, static_cast<int>(size));
     dump.Rewind();

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pictures.push_back(std::move(picture));
     }
     {
-        LevelScreen level(services, nullptr, nullptr);
+        LevelScreen level(services.Links());
         HiddenObjectScreen screen(services, level, String(path.c_str()));
         services.widgets.AddChild(&screen);
         for (int frame = 0; frame < 40; ++frame)

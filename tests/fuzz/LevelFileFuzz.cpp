@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IsSafeDataName(level.settings.backgroundImage);
 
     FakeGameServices services;
-    LevelScreen screen(services, nullptr, nullptr);
+    LevelScreen screen(services.Links());
     ApplyLevelGrid(level, screen.GetGrid());
     AddBuildingsFromRecords(screen, level);
     // ---- Decor: the file's decor and waves become entities from a library

@@ -48,7 +48,7 @@ Building* Place(LevelScreen& level, int type, int column, int row, const char* n
 std::string SavedLevel(bool filled)
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     if (filled)
     {
         Place(level, BuildingType::MainBuilding, 2, 2, "main");
@@ -89,7 +89,7 @@ std::string SavedLevel(bool filled)
 std::string SavedDecorLevel()
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     auto* decor = new DecorEntity(nullptr);
     decor->SetMapPosition(Vector2(300.0f, 300.0f));
     level.AddEntity(decor);
@@ -118,7 +118,7 @@ std::string SavedDecorLevel()
 std::string SavedEnemyLevel()
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     Place(level, BuildingType::MainBuilding, 2, 2, "main");
     Building* farm = Place(level, BuildingType::PigFarm, 10, 4, "farm");
     Building* nest = Place(level, BuildingType::DragonNest, 4, 12, "nest");
@@ -158,7 +158,7 @@ std::string SavedEnemyLevel()
 std::string SavedCollectableLevel()
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     Building* farm = Place(level, BuildingType::PigFarm, 10, 4, "farm");
     struct
     {
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::InstallDiscardLog();
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetRestoredFromDump(true);
     level.GetDump().WriteBytes(data, static_cast<int>(size));
     level.GetDump().Rewind();

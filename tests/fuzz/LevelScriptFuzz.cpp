@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::InstallDiscardLog();
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto* npc = new Npc(size % 16);
     npc->SetMapPosition(400.0f, 300.0f);

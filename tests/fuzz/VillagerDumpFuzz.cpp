@@ -19,7 +19,7 @@ namespace
 std::string SavedVillager(int gender)
 {
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     auto* villager = new Stovik(WString(u"Mister X"), gender, nullptr);
     level.AddEntity(villager);
     villager->SetMapPosition(400.0f, 300.0f);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::InstallDiscardLog();
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     // A building for the saved links to name.
     level.AddEntity(CreateBuilding(BuildingType::Theatre).release());
     GameStateDump dump;

@@ -19,7 +19,7 @@ public:
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
     uint64_t GetTotalScore() override { return 0; }
-    bool HasItem(int) override { return false; }
+    bool ProfileHasItem(int) override { return false; }
     bool HasProfileFlag(int) override { return false; }
     void SetProfileFlag(int, bool) override {}
     Bitmap* GetRankTipImage() override { return nullptr; }
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.path = String((fuzzsupport::ScratchFolder() + "GlobalMap.xml").c_str());
     if (!fuzzsupport::WriteBytes(host.path.c_str(), data, size))
         return 0;
-    GlobalMapScreen map(host, host, nullptr, nullptr);
+    GlobalMapScreen map(host, host, host, nullptr, nullptr);
     map.LoadMapXml();
     map.LoadObjects();
     return 0;

@@ -1,13 +1,15 @@
 #pragma once
-// The game's services for tests: a 1024 x 768 widget manager without an
-// application, common resources registered by name, and a log of what was
-// asked ("sound <name>", "cursor <kind>", "StartLevel 3 1 0 0", ...), in call
-// order, that a test may share with its own doubles.
+// The game's services and career flow for tests: a 1024 x 768 widget manager
+// without an application, common resources registered by name, and a log of
+// what was asked ("sound <name>", "cursor <kind>", "StartLevel 3 1 0 0", ...),
+// in call order, that a test may share with its own doubles.
 #include "framework/audio/Sound.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/level/LevelLinks.h"
 
 #include <algorithm>
 #include <map>
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class FakeGameServices : public GameServices
+class FakeGameServices : public GameServices, public CareerFlow
 {
 public:
     using Log = std::vector<std::string>;
@@ -159,19 +161,21 @@ public:
     Array<int32_t>* GetTrophyGrades() override { return trophyGrades; }
     Array<int32_t>* trophyGrades = nullptr;
 
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    // The career flow. A start from a save logs without `gameEnd`, which
+    // such a start never has.
+    void StartLevel(const LevelRequest& request) override
     {
-        Add("StartLevel " + Numbers({index, career, isMenu, isEnd}));
-    }
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-    {
-        Add("StartLevelFromSave " + Numbers({index, career, isMenu}));
+        if (request.fromSave)
+            Add("StartLevelFromSave " + Numbers({request.index, request.career, request.menu}));
+        else
+            Add("StartLevel " +
+                Numbers({request.index, request.career, request.menu, request.gameEnd}));
     }
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
     {
         return String(("save_" + Numbers({sandbox, index, isMenu})).c_str());
     }
-    bool IsLevelRunning() override { return levelRunning; }
+    bool HasRunningLevel() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
     bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
     // ---- Menu village
@@ -188,6 +192,10 @@ public:
     bool HasLoadingThreadEnded() override { return loaderFinished; }
     bool IsMemoryEfficientLoading() override { return memoryEfficient; }
     void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
+
+    // The application in each role a level knows it in; the award popup's
+    // hosts stay null.
+    LevelLinks Links() { return {.services = *this, .career = *this}; }
 
     // Moves the mouse as the window would, and lets the manager see it.
     void MoveMouse(int x, int y)

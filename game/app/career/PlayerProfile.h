@@ -30,7 +30,7 @@ struct ProfileLevelNames
 ProfileLevelNames MakeProfileLevelNames(const LevelsDescription& levels);
 
 // Where the awards of trophy progress are shown. Only told while a level runs
-// (GameServices::IsLevelRunning); the defaults show nothing.
+// (CareerFlow::HasRunningLevel); the defaults show nothing.
 class TrophyAwardListener
 {
 public:

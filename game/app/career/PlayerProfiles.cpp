@@ -6,6 +6,7 @@
 #include "framework/core/Log.h"
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 
 #include <cstdio>
@@ -33,9 +34,10 @@ bool SameText(const WString& a, const WString& b)
 
 PlayerProfiles::PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
                                const Array<int>& trophyNeedTable, GameServices& services,
-                               ProfileHost& host, std::function<int(int)> randomInt)
+                               CareerFlow& career, ProfileHost& host,
+                               std::function<int(int)> randomInt)
     : userDataFolder(WithTrailingSlash(userDataFolder)), levels(levels),
-      trophyNeedTable(trophyNeedTable), services(services), host(host),
+      trophyNeedTable(trophyNeedTable), services(services), career(career), host(host),
       randomInt(std::move(randomInt))
 {
 }
@@ -308,6 +310,6 @@ uint32_t PlayerProfiles::MakeProfileUid(const std::function<bool(uint32_t)>& tak
 void PlayerProfiles::AddTrophyProgress(int type, int amount)
 {
     if (currentProfile != nullptr)
-        currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, services.IsLevelRunning(),
-                                          services.IsLevelWon(), host);
+        currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, career.HasRunningLevel(),
+                                          career.IsLevelWon(), host);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CareerFlow;
 class GameServices;
 
 // The application's side of the profiles beyond the game's services (which
@@ -35,13 +36,14 @@ public:
 class PlayerProfiles
 {
 public:
-    // The levels list, trophy table, services and host must outlive this
-    // object; the services give the window mode and volumes a profile keeps.
+    // The levels list, trophy table, services, career flow and host must
+    // outlive this object; the services give the window mode and volumes a
+    // profile keeps, the career flow whether a won level runs.
     // The random source returns 0..n-1 for n (the process-wide generator by
     // default).
     PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
-                   const Array<int>& trophyNeedTable, GameServices& services, ProfileHost& host,
-                   std::function<int(int)> randomInt = RandomInt);
+                   const Array<int>& trophyNeedTable, GameServices& services, CareerFlow& career,
+                   ProfileHost& host, std::function<int(int)> randomInt = RandomInt);
 
     PlayerProfiles(const PlayerProfiles&) = delete;
     PlayerProfiles& operator=(const PlayerProfiles&) = delete;
@@ -87,6 +89,7 @@ private:
     const ProfileLevelNames& levels;
     const Array<int>& trophyNeedTable;
     GameServices& services;
+    CareerFlow& career;
     ProfileHost& host;
     std::function<int(int)> randomInt;
     Array<std::unique_ptr<PlayerProfile>> profiles{32};

@@ -1,9 +1,10 @@
 #pragma once
 // What every screen, dialog, game widget and effect needs of the running
 // game: the widget tree and the mouse, the letterbox drawers, the common
-// resources by name, sounds and music, the player's settings and the few
-// steps of the career flow that any screen may take. The application object
-// implements it once; tests use the small double in tests/support.
+// resources by name, sounds and music and the player's settings. The
+// application object implements it once; tests use the small double in
+// tests/support. The career flow (level starts, saves, completion) is its
+// own interface, CareerFlow.
 //
 // Everything a screen needs beyond this (the player profiles, the resource
 // groups, the version settings) is a concrete object handed to its
@@ -118,31 +119,9 @@ public:
     // null without a profile.
     virtual Array<int32_t>* GetTrophyGrades() = 0;
 
-    // The career flow.
-    virtual void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) = 0;
-    virtual void StartLevelFromSave(int32_t index, bool career, bool isMenu) = 0;
-    // The save file of a level in the current player's folder.
-    virtual String GetSavePath(bool sandbox, int32_t index, bool isMenu) = 0;
-    // That save file exists.
-    virtual bool SaveExists(bool sandbox, int32_t index, bool isMenu) = 0;
-    // A level screen runs (the main menu's background level counts), and it
-    // has been won.
-    virtual bool IsLevelRunning() = 0;
-    virtual bool IsLevelWon() = 0;
-    // The running level leaves the screen. The profile's current career
-    // level is the last of the career (a completed one then ends the game).
-    virtual bool IsLastCareerLevelCurrent() = 0;
     // ---- Menu village: how many career levels the current profile has
     // completed (0 without a profile); the menu village grows with it.
     virtual int32_t GetCareerLevelsCompleted() = 0;
-    // The level turns back to the world map: the map is shown behind it
-    // (after a completed level has been recorded) while the level's own
-    // invisible fade times the hand-over.
-    virtual void OnLevelLeaving(bool completed) = 0;
-    // The level's closing fade of this kind has ended (3 restart, 4 main
-    // menu, 6 world map, 7 last career level completed): the level is
-    // released and what comes next is shown.
-    virtual void OnLevelTransitionEnded(int32_t kind, bool completed) = 0;
     // The loading thread has ended, with or without every phase.
     virtual bool HasLoadingThreadEnded() = 0;
     // The version setting: the main-menu and world-map resources are loaded

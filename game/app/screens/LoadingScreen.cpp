@@ -5,6 +5,7 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/screens/MainMenuScreen.h"
@@ -101,8 +102,9 @@ void DrawProgressPage(GameServices& services, ScreensHost& host, ScreenPainter& 
                          Color::White());
 }
 
-LoadingScreen::LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
-    : services(services), host(host), painter(painter), fade(services, this)
+LoadingScreen::LoadingScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
+                             ScreenPainter& painter)
+    : services(services), career(career), host(host), painter(painter), fade(services, this)
 {
     SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));
@@ -321,7 +323,7 @@ void LoadingScreen::OnFadeFinished(int32_t direction, int32_t id)
             bool created = false;
             profiles->SetCurrentProfile(profiles->FindOrCreateProfile(u"Default", created));
         }
-        services.StartLevel(level, true, false, false);
+        career.StartLevel({.index = level, .career = true});
         return;
     }
     services.PlayMusic(services.GetMusic("Sounds/MusicMainMenu"));

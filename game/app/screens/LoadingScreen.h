@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Font;
+class CareerFlow;
 class GameServices;
 
 // The common font of the progress pages and the menu's welcome line, and the
@@ -27,7 +28,8 @@ public:
 
     // All three must outlive the screen. The profiles come from the host when
     // the screen ends: they are read only after the screen is made.
-    LoadingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter);
+    LoadingScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
+                  ScreenPainter& painter);
     ~LoadingScreen() override;
 
     // The main screens exist: the screen may move on once its splashes are over.
@@ -61,6 +63,7 @@ public:
 
 private:
     GameServices& services;
+    CareerFlow& career;
     ScreensHost& host;
     ScreenPainter& painter;
     float elapsed = 0.0f;

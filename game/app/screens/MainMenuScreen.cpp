@@ -7,6 +7,7 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/WaitingScreen.h"
@@ -95,9 +96,9 @@ private:
     MainMenuScreen& menu;
 };
 
-MainMenuScreen::MainMenuScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
-                               ScreenPainter& painter)
-    : services(services), host(host), profiles(profiles), painter(painter),
+MainMenuScreen::MainMenuScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
+                               PlayerProfiles& profiles, ScreenPainter& painter)
+    : services(services), career(career), host(host), profiles(profiles), painter(painter),
       playButton(std::make_unique<ImageButton>(services, kIdPlay, this)),
       optionsButton(std::make_unique<ImageButton>(services, kIdOptions, this)),
       changePlayerButton(std::make_unique<ImageButton>(services, kIdChangePlayer, this)),
@@ -178,14 +179,14 @@ void MainMenuScreen::ReloadMenuLevel(bool releaseOnly)
         host.SaveAndReleaseLevel();
         return;
     }
-    services.StartLevelFromSave(-1, false, true);
+    career.StartLevel({.menu = true, .fromSave = true});
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
 }
 
 void MainMenuScreen::OnShow()
 {
-    services.StartLevelFromSave(-1, false, true);
+    career.StartLevel({.menu = true, .fromSave = true});
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
     UpdateWelcomeText();
@@ -226,7 +227,7 @@ void MainMenuScreen::OnShow()
 void MainMenuScreen::OnHide()
 {
     RemoveAllChildren(false, true);
-    if (services.IsLevelRunning())
+    if (career.HasRunningLevel())
         host.SaveAndReleaseLevel();
 }
 
@@ -296,9 +297,9 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
         host.ShowGlobalMap(false, false);
         return;
     }
-    if (services.SaveExists(false, 0, false))
+    if (career.SaveExists(false, 0, false))
     {
-        services.StartLevelFromSave(0, true, false);
+        career.StartLevel({.index = 0, .career = true, .fromSave = true});
         return;
     }
     if (services.HasInGameResources())

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class CareerFlow;
 class GameServices;
 class ImageButton;
 class MessageDialog;
@@ -67,9 +68,9 @@ public:
 
     static constexpr float kWelcomeMaxWidth = 280.0f;
 
-    // All four must outlive the menu.
-    MainMenuScreen(GameServices& services, ScreensHost& host, PlayerProfiles& profiles,
-                   ScreenPainter& painter);
+    // All five must outlive the menu.
+    MainMenuScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
+                   PlayerProfiles& profiles, ScreenPainter& painter);
     ~MainMenuScreen() override;
 
     // Id 3 fades in from black; any other id fades out to black with that id.
@@ -127,6 +128,7 @@ private:
                      float pivotX, float pivotY);
 
     GameServices& services;
+    CareerFlow& career;
     ScreensHost& host;
     PlayerProfiles& profiles;
     ScreenPainter& painter;

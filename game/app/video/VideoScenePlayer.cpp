@@ -6,6 +6,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/video/LoopSoundEvent.h"
@@ -25,10 +26,10 @@ constexpr float kTailSeconds = 0.5f;
 
 } // namespace
 
-VideoScenePlayer::VideoScenePlayer(GameServices& services, ResourceManager* resources,
-                                   AudioInterface* audio, GraphicsInterface* graphics,
-                                   const String& trailerPath)
-    : services(services), resources(resources), audio(audio), graphics(graphics),
+VideoScenePlayer::VideoScenePlayer(GameServices& services, CareerFlow& career,
+                                   ResourceManager* resources, AudioInterface* audio,
+                                   GraphicsInterface* graphics, const String& trailerPath)
+    : services(services), career(career), resources(resources), audio(audio), graphics(graphics),
       trailerPath(trailerPath), fade(std::make_unique<ScreenFade>(services, this)),
       skipButton(std::make_unique<ImageButton>(services, 0, this))
 {
@@ -280,11 +281,11 @@ void VideoScenePlayer::OnSceneFinished()
         return;
     }
     Leave();
-    const String save = services.GetSavePath(false, 0, false);
+    const String save = career.GetSavePath(false, 0, false);
     if (!save.IsEmpty() && FileExists(save))
-        services.StartLevelFromSave(0, true, false);
+        career.StartLevel({.index = 0, .career = true, .fromSave = true});
     else
-        services.StartLevel(0, true, false, false);
+        career.StartLevel({.index = 0, .career = true});
 }
 
 void VideoScenePlayer::DeleteEvents()

@@ -22,6 +22,7 @@
 #include <memory>
 
 class AudioInterface;
+class CareerFlow;
 class GameServices;
 class GraphicsInterface;
 class ImageButton;
@@ -42,8 +43,8 @@ public:
 
     // `trailerPath` is the movie of the trailer scene (the version settings'
     // demoTrailerPath; empty: the trailer shows nothing and ends at once).
-    VideoScenePlayer(GameServices& services, ResourceManager* resources, AudioInterface* audio,
-                     GraphicsInterface* graphics, const String& trailerPath);
+    VideoScenePlayer(GameServices& services, CareerFlow& career, ResourceManager* resources,
+                     AudioInterface* audio, GraphicsInterface* graphics, const String& trailerPath);
     // Leaves the tree first, then deletes the events still listed.
     ~VideoScenePlayer() override;
 
@@ -82,6 +83,7 @@ private:
     void Leave();
 
     GameServices& services;
+    CareerFlow& career;
     ResourceManager* resources = nullptr;
     AudioInterface* audio = nullptr;
     GraphicsInterface* graphics = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
-// What the world map needs of the game beyond the game's services: the
-// current profile's progress and trophies, the pictures of the world-map
-// group, the map file, the loading of the world-map group and the few
-// questions and steps of the level flow that only the map asks. The
-// application object implements it.
+// What the world map needs of the game beyond the game's services (which
+// give it the completed career levels, the trophy grades, the items, the
+// profile flags and the decor's animations): the rest of the current
+// profile's progress, the pictures of the world-map group, the map file, the
+// loading of the world-map group and the few questions and steps of the level
+// flow that only the map asks. The application object implements it.
 #include "framework/core/Array.h"
 #include "framework/core/IntRect.h"
 #include "framework/core/String.h"
@@ -49,26 +50,18 @@ class GlobalMapHost
 public:
     virtual ~GlobalMapHost() = default;
 
-    // The current profile (none: nothing completed, level 0).
-    virtual int32_t GetCareerLevelsCompleted() = 0;
+    // The current profile's career level (none: level 0).
     virtual int32_t GetCurrentCareerLevel() = 0;
     // The profile has a career record for the level with the expert result.
     virtual bool IsExpertResult(int level) = 0;
-    // The profile's twelve trophy counters and grades; null without a profile.
+    // The profile's twelve trophy counters; null without a profile.
     virtual Array<int32_t>* GetTrophyCounters() = 0;
-    virtual Array<int32_t>* GetTrophyGrades() = 0;
-    // The profile's total score, its acquired items (codes 8 to 29) and its
-    // flags (bits 0 to 31); 0 and false without a profile, and a flag set
-    // without a profile is dropped.
+    // The profile's total score; 0 without a profile.
     virtual uint64_t GetTotalScore() = 0;
-    virtual bool HasItem(int item) = 0;
-    virtual bool HasProfileFlag(int bit) = 0;
-    virtual void SetProfileFlag(int bit, bool on) = 0;
 
     // Pictures and the map file.
     virtual GlobalMapImages GetGlobalMapImages() = 0;
-    // An animation and an image of the group "DECOR"; null when missing.
-    virtual Animation* GetDecorAnimation(const String& name) = 0;
+    // An image of the group "DECOR"; null when missing.
     virtual Material* GetDecorImage(const String& name) = 0;
     virtual String GetGlobalMapFilePath() = 0;
     // The rank tooltip's picture, "Images/Hud/GoalTip" of the heads-up

@@ -11,6 +11,7 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/MoneyFormat.h"
@@ -82,9 +83,10 @@ int64_t StepSum(int count)
 }
 } // namespace
 
-GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, GlobalMapHost& host,
-                                         GlobalMapScreen& map, TrophyHost* trophies)
-    : services(services), host(host), map(map),
+GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, CareerFlow& career,
+                                         GlobalMapHost& host, GlobalMapScreen& map,
+                                         TrophyHost* trophies)
+    : services(services), career(career), host(host), map(map),
       trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
       playButton(std::make_unique<ImageButton>(services, PlayId, this)),
       backButton(std::make_unique<ImageButton>(services, BackId, this)),
@@ -205,7 +207,7 @@ void GlobalMapLevelPanel::OnShow()
 
     items.RemoveAll();
     for (int code = FirstItemCode; code <= LastItemCode; ++code)
-        if (host.HasItem(code))
+        if (services.ProfileHasItem(code))
             items.Add(code);
     firstItem = 0;
 
@@ -385,7 +387,7 @@ void GlobalMapLevelPanel::UpdateArrows(float dt)
             if (arrow.timeLeft < 0)
             {
                 advance = true;
-                host.SetProfileFlag(4, true);
+                services.SetProfileFlag(4, true);
             }
         }
         arrow.phase += dt;
@@ -418,7 +420,7 @@ void GlobalMapLevelPanel::UpdatePinTip(float dt)
 void GlobalMapLevelPanel::UpdateScore(float dt)
 {
     if (!rankUp && shownScore < totalScore && !map.IsBusy() && !map.GetAwardPopup().IsShown() &&
-        (host.GetCareerLevelsCompleted() == 1 || !map.GetStory().IsPending()))
+        (services.GetCareerLevelsCompleted() == 1 || !map.GetStory().IsPending()))
     {
         countTime = std::min(countTime + dt, CountSeconds);
         shownScore = static_cast<uint64_t>(
@@ -534,7 +536,7 @@ void GlobalMapLevelPanel::UpdateLeaving(float dt)
     // Only the newest level continues from its save; a level played again
     // always starts afresh.
     if (map.selectedLevel == map.lastAvailableLevel &&
-        services.SaveExists(false, map.selectedLevel, false))
+        career.SaveExists(false, map.selectedLevel, false))
         map.SetState(GlobalMapState::ContinueLevel);
     else
         map.SetState(GlobalMapState::StartLevel);
@@ -769,8 +771,8 @@ void GlobalMapLevelPanel::DrawPinTip(Canvas* canvas)
     if (!font)
         return;
     const WString line1 = Format(u"%ls %i", GetCommonText(TextLevelNo).c_str(), k + 1);
-    const WString line2 = GetCommonText(k == host.GetCareerLevelsCompleted() ? TextClickToContinue
-                                                                             : TextClickToReplay);
+    const WString line2 = GetCommonText(
+        k == services.GetCareerLevelsCompleted() ? TextClickToContinue : TextClickToReplay);
     const Color brown(97, 63, 15, std::clamp(alpha, 0, 255));
     font->DrawTextInRect(line1, Rect(fx + 12, y + 15, 126, 22), canvas, brown, 15, 0);
     font->DrawTextInRect(line2, Rect(fx + 12, y + 37, 126, 22), canvas, brown, 15, 0);

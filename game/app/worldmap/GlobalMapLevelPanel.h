@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+class CareerFlow;
 class GameServices;
 class GlobalMapHost;
 class GlobalMapScreen;
@@ -57,10 +58,10 @@ public:
     static constexpr float RankUpSeconds = 0.3f;
     static constexpr int VisibleSlots = 5;
 
-    // The services, the host and the map outlive the panel; `trophies` is
+    // The services, the career flow, the host and the map outlive the panel; `trophies` is
     // handed to the trophies dialog and the info panel.
-    GlobalMapLevelPanel(GameServices& services, GlobalMapHost& host, GlobalMapScreen& map,
-                        TrophyHost* trophies);
+    GlobalMapLevelPanel(GameServices& services, CareerFlow& career, GlobalMapHost& host,
+                        GlobalMapScreen& map, TrophyHost* trophies);
     ~GlobalMapLevelPanel() override;
 
     // Begins leaving for the map's current level (a pin click or Play).
@@ -144,6 +145,7 @@ private:
     void DrawTutorialArrow(Canvas* canvas);
 
     GameServices& services;
+    CareerFlow& career;
     GlobalMapHost& host;
     GlobalMapScreen& map;
     uint64_t shownScore = UnsetScore;

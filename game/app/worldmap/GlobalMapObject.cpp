@@ -9,6 +9,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Material.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/decor/WaveWidget.h"
 
@@ -120,7 +121,7 @@ void GlobalMapObject::OnShow()
 
     if (!animationName.IsEmpty())
     {
-        if (Animation* animation = map.GetHost().GetDecorAnimation(animationName))
+        if (Animation* animation = map.GetServices().GetDecorAnimation(animationName))
         {
             moveSequence = FindSequenceOrFirst(animation, "Move");
             if (kind == GlobalMapSeagull)

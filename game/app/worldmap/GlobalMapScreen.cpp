@@ -12,6 +12,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayerProfile.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
@@ -39,12 +40,13 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen::GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
-                                 TrophyHost* trophies)
-    : services(services), host(host), fade(std::make_unique<ScreenFade>(services, this)),
+GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
+                                 AwardHost* awards, TrophyHost* trophies)
+    : services(services), career(career), host(host),
+      fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
       awardPopup(std::make_unique<AwardPopup>(services, awards, trophies)),
-      panel(std::make_unique<GlobalMapLevelPanel>(services, host, *this, trophies)),
+      panel(std::make_unique<GlobalMapLevelPanel>(services, career, host, *this, trophies)),
       dialogs(std::make_unique<DialogManager>(services, nullptr)),
       story(std::make_unique<GlobalMapStory>(*this, host, *dialogs))
 {
@@ -99,7 +101,7 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 {
     if (services.IsMemoryEfficientLoading())
         host.LoadGlobalMapGroup();
-    newLevelUnlocked = unlocked && host.GetCareerLevelsCompleted() < CareerLevelCount();
+    newLevelUnlocked = unlocked && services.GetCareerLevelsCompleted() < CareerLevelCount();
 
     // The main thread waits for the loading thread's world-map group in steps
     // of 100 ms. The wait is bounded: when the loading thread has finished
@@ -173,10 +175,10 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
     case GlobalMapState::EnterFromLevel:
     {
         int32_t level = host.GetCurrentCareerLevel();
-        if (services.IsLevelRunning() && services.IsLevelWon())
+        if (career.HasRunningLevel() && career.IsLevelWon())
             level -= 1;
         level = std::clamp(level, 0, std::max(0, CareerLevelCount() - 1));
-        level = std::clamp(level, 0, std::max(0, host.GetCareerLevelsCompleted()));
+        level = std::clamp(level, 0, std::max(0, services.GetCareerLevelsCompleted()));
         currentLevel = level;
         ScrollToPin(currentLevel, true);
         FreeSnapshot();
@@ -223,11 +225,8 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
 
 bool GlobalMapScreen::StartSelectedLevel(bool fromSave)
 {
-    if (fromSave)
-        services.StartLevelFromSave(selectedLevel, true, false);
-    else
-        services.StartLevel(selectedLevel, true, false, false);
-    if (services.IsLevelRunning())
+    career.StartLevel({.index = selectedLevel, .career = true, .fromSave = fromSave});
+    if (career.HasRunningLevel())
         return true;
     // The game could not start the level (it says why in the log): the
     // player gets the map back rather than an empty screen.
@@ -359,7 +358,7 @@ void GlobalMapScreen::OnShow()
     const int count = CareerLevelCount();
     const int32_t old = lastAvailableLevel;
     // A profile value outside 0..count would index past the levels and pins.
-    lastAvailableLevel = std::clamp(host.GetCareerLevelsCompleted(), 0, count);
+    lastAvailableLevel = std::clamp(services.GetCareerLevelsCompleted(), 0, count);
     selectedLevel = -1;
 
     pins.RemoveAll();
@@ -417,7 +416,7 @@ void GlobalMapScreen::OnShow()
         manager->AddChild(panel.get());
 
     Array<int32_t>* counters = host.GetTrophyCounters();
-    Array<int32_t>* grades = host.GetTrophyGrades();
+    Array<int32_t>* grades = services.GetTrophyGrades();
     if (counters && grades)
         RecomputeTrophyGrades(*counters, *grades, TrophyNeedTable);
 

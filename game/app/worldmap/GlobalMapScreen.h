@@ -25,6 +25,7 @@ class AnimationSequence;
 class AwardHost;
 class TrophyHost;
 class AwardPopup;
+class CareerFlow;
 class Bitmap;
 class DialogManager;
 class GameServices;
@@ -116,8 +117,8 @@ public:
     // Sized to the logical screen. The services and the host outlive the map;
     // `awards` is handed to the map's award popup (null: no trophy shows),
     // `trophies` to the popup and the panel's trophies dialog.
-    GlobalMapScreen(GameServices& services, GlobalMapHost& host, AwardHost* awards,
-                    TrophyHost* trophies);
+    GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
+                    AwardHost* awards, TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -162,6 +163,7 @@ public:
     static void RecomputeTrophyGrades(const Array<int32_t>& counters, Array<int32_t>& grades,
                                       const Array<int>& needTable);
 
+    GameServices& GetServices() { return services; }
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }
@@ -246,6 +248,7 @@ private:
     void DrawPin(Canvas* canvas, int index);
 
     GameServices& services;
+    CareerFlow& career;
     GlobalMapHost& host;
     KeyListener keyListener{*this};
     GlobalMapImages images;

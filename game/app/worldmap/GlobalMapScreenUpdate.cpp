@@ -205,7 +205,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     if (expertAwardPending && !IsBusy())
     {
         expertAwardPending = false;
-        Array<int32_t>* grades = host.GetTrophyGrades();
+        Array<int32_t>* grades = services.GetTrophyGrades();
         const bool gold = grades && grades->GetCount() > 11 && (*grades)[11] == 2;
         awardPopup->ShowTrophy(TrophyType::Expert, gold);
     }
@@ -241,7 +241,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     // whose line comes after the new pin has appeared.
     const bool storyPending = story->IsPending();
     const bool popupShown = awardPopup->IsShown();
-    if (walkPending && !IsBusy() && (!storyPending || host.GetCareerLevelsCompleted() == 1) &&
+    if (walkPending && !IsBusy() && (!storyPending || services.GetCareerLevelsCompleted() == 1) &&
         !popupShown)
     {
         walkWait += dt;

@@ -4,6 +4,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
@@ -91,7 +92,7 @@ void GlobalMapStory::AddPinArrow(int level, float offsetX)
 
 void GlobalMapStory::QueueStageLines()
 {
-    const int n = host.GetCareerLevelsCompleted();
+    const int n = map.GetServices().GetCareerLevelsCompleted();
     GlobalMapLevelPanel& panel = map.GetPanel();
     auto begin = [&]()
     {
@@ -116,7 +117,7 @@ void GlobalMapStory::QueueStageLines()
     }
     if (n == 3)
     {
-        if (host.HasProfileFlag(SkipShoesFlag))
+        if (map.GetServices().HasProfileFlag(SkipShoesFlag))
             return;
         begin();
         AddLine("Hero", u"TutorialGM.Shoes1");
@@ -160,7 +161,7 @@ void GlobalMapStory::Update(float dt)
 {
     if (!pending)
         return;
-    const int n = host.GetCareerLevelsCompleted();
+    const int n = map.GetServices().GetCareerLevelsCompleted();
     const bool trophiesShown = map.GetPanel().IsTrophiesDialogShown();
     if (!map.IsBusy() && (map.appearTime >= GlobalMapScreen::AppearSeconds || n > 1) &&
         !trophiesShown && !map.GetAwardPopup().IsShown())
@@ -247,7 +248,7 @@ void GlobalMapStory::End()
     map.GetPanel().SetAdvance(true);
     map.SetHitTestable(true);
     pending = false;
-    host.SetProfileFlag(StoryEndedFlag, true);
+    map.GetServices().SetProfileFlag(StoryEndedFlag, true);
 }
 
 void GlobalMapStory::InterruptForPlay()
@@ -265,5 +266,5 @@ void GlobalMapStory::InterruptForBack()
     pending = false;
     map.SetHitTestable(true);
     map.GetPanel().SetAdvance(true);
-    host.SetProfileFlag(StoryEndedFlag, true);
+    map.GetServices().SetProfileFlag(StoryEndedFlag, true);
 }

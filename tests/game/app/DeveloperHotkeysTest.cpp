@@ -21,7 +21,7 @@ namespace
 struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 {
     FakeHotkeysHost()
-        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this)
+        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));
@@ -36,16 +36,17 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     void AddInputListener(InputListener* l, bool) override { listeners.push_back(l); }
     void RemoveInputListener(InputListener* l) override { std::erase(listeners, l); }
     bool IsDeveloperSwitchOn(int index) override { return switches[index]; }
-    bool IsLevelRunning() override { return hasLevel; }
-    void StartLevel(int32_t index, bool isCareer, bool isMenu, bool isEnd) override
+    // CareerFlow.
+    bool HasRunningLevel() override { return hasLevel; }
+    void StartLevel(const LevelRequest& request) override
     {
-        log.push_back("start " + std::to_string(index) + (isCareer ? " career" : " sandbox") +
-                      (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
-    }
-    void StartLevelFromSave(int32_t index, bool isCareer, bool isMenu) override
-    {
-        log.push_back("from save " + std::to_string(index) + (isCareer ? " career" : "") +
-                      (isMenu ? " menu" : ""));
+        if (request.fromSave)
+            log.push_back("from save " + std::to_string(request.index) +
+                          (request.career ? " career" : "") + (request.menu ? " menu" : ""));
+        else
+            log.push_back("start " + std::to_string(request.index) +
+                          (request.career ? " career" : " sandbox") +
+                          (request.menu ? " menu" : "") + (request.gameEnd ? " end" : ""));
     }
     int GetSoundVolume() override { return sound; }
     void SetSoundVolume(int v) override { sound = v; }
@@ -119,7 +120,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 // Builds the hotkeys the way the application does.
 struct Hotkeys : DeveloperHotkeys
 {
-    explicit Hotkeys(FakeHotkeysHost& host) : DeveloperHotkeys(host, host, host.profiles) {}
+    explicit Hotkeys(FakeHotkeysHost& host) : DeveloperHotkeys(host, host, host, host.profiles) {}
 };
 
 using Log = std::vector<std::string>;
@@ -127,10 +128,10 @@ using Log = std::vector<std::string>;
 TEST(DeveloperHotkeys, ExistOnlyWithCheatsAndJoinTheListenersWhileAlive)
 {
     FakeHotkeysHost host;
-    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host, host.profiles), nullptr);
+    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host, host, host.profiles), nullptr);
     EXPECT_TRUE(host.listeners.empty());
     {
-        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host, host.profiles);
+        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host, host, host.profiles);
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(host.listeners.size(), 1u);
         EXPECT_EQ(host.listeners[0], keys.get());

@@ -739,8 +739,9 @@ TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
     EXPECT_EQ(app->GetResources()->loadedCount, count);
     test.calls.Clear();
     host.PlayMusic(nullptr);
-    host.StartLevel(2, true, false, false);
-    host.StartLevelFromSave(1, false, false);
+    CareerFlow& career = *app;
+    career.StartLevel({.index = 2, .career = true});
+    career.StartLevel({.index = 1, .fromSave = true});
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"play no music fade 1.000000", "start level 2 career",
                                         "start from save 1 sandbox"}));
@@ -829,9 +830,10 @@ TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 {
     LevelFlowGame game;
     const std::pair<const char*, std::function<void()>> starts[] = {
-        {"    at MyGameApp::StartLevel\n", [&] { game.app->StartLevel(3, true, false, false); }},
+        {"    at MyGameApp::StartLevel\n",
+         [&] { game.app->StartLevel({.index = 3, .career = true}); }},
         {"    at MyGameApp::StartLevelFromSave\n",
-         [&] { game.app->StartLevelFromSave(3, true, false); }},
+         [&] { game.app->StartLevel({.index = 3, .career = true, .fromSave = true}); }},
     };
     for (const auto& [trace, start] : starts)
     {
@@ -853,12 +855,12 @@ TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
 {
     LevelFlowGame game;
-    game.app->StartLevel(2, true, false, false);
+    game.app->StartLevel({.index = 2, .career = true});
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
     EXPECT_TRUE(game.app->isCareerLevel);
     EXPECT_FALSE(game.app->isMenuLevel);
     EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "Hills");
-    game.app->StartLevel(0, false, true, false);
+    game.app->StartLevel({.index = 0, .menu = true});
     EXPECT_TRUE(game.app->isMenuLevel);
     EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "menu");
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
@@ -897,14 +899,14 @@ TEST(MyGameAppLevelFlow, AStartWaitsForTheInGameResourcesButTheMenuLevelNever)
     LevelFlowGame game;
     game.app->UnloadInGameResources();
     ASSERT_FALSE(game.app->IsInGameResourcesLoaded());
-    game.app->StartLevelFromSave(2, true, false);
+    game.app->StartLevel({.index = 2, .career = true, .fromSave = true});
     EXPECT_TRUE(game.app->pendingStart);
     EXPECT_TRUE(game.app->pendingFromSave);
     EXPECT_EQ(game.app->pendingIndex, 2);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 1) << "not started yet";
     game.app->pendingStart = false;
 
-    game.app->StartLevel(0, false, true, false);
+    game.app->StartLevel({.index = 0, .menu = true});
     EXPECT_FALSE(game.app->pendingStart);
     EXPECT_TRUE(game.app->isMenuLevel);
 }

@@ -231,8 +231,8 @@ public:
 class NamedVideoPlayer : public VideoScenePlayer
 {
 public:
-    NamedVideoPlayer(CallLog& calls, GameServices& services)
-        : VideoScenePlayer(services, nullptr, nullptr, nullptr, String()), calls(calls)
+    NamedVideoPlayer(CallLog& calls, MyGameApp& app)
+        : VideoScenePlayer(app, app, nullptr, nullptr, nullptr, String()), calls(calls)
     {
     }
     ~NamedVideoPlayer() override { calls.Add("delete video player"); }
@@ -331,17 +331,12 @@ public:
         calls.Add(block ? "block level" : "unblock level");
     }
     void DrawLevelLoadingProgress() override { calls.Add("draw level progress"); }
-    void StartLevel(int index, bool career, bool isMenu, bool isEnd) override
+    void StartLevel(const LevelRequest& request) override
     {
-        calls.Add("start level " + std::to_string(index) + (career ? " career" : " sandbox"));
+        calls.Add((request.fromSave ? "start from save " : "start level ") +
+                  std::to_string(request.index) + (request.career ? " career" : " sandbox"));
         if (realLevelFlow)
-            MyGameApp::StartLevel(index, career, isMenu, isEnd);
-    }
-    void StartLevelFromSave(int index, bool career, bool isMenu) override
-    {
-        calls.Add("start from save " + std::to_string(index) + (career ? " career" : " sandbox"));
-        if (realLevelFlow)
-            MyGameApp::StartLevelFromSave(index, career, isMenu);
+            MyGameApp::StartLevel(request);
     }
     void LoadPlayerProfiles() override
     {

@@ -96,7 +96,7 @@ struct BuildingActionsFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     ConstructionLog construction;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.

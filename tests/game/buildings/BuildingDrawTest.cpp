@@ -115,7 +115,7 @@ struct DrawnLevel
     CacheRig rig{RigCaps{}, kCropWidth, kCropHeight};
     FakeGameServices services;
     KindPictures pictures;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
 };
 
 TEST(BuildingDrawGolden, BuildingsShowTheirKindsPictureForTheSeasonOnTheirFootprint)
@@ -151,7 +151,7 @@ TEST(BuildingDraw, AKindWithoutPicturesDrawsNothingAndSaysSoOnce)
     CacheRig rig(RigCaps{}, kCropWidth, kCropHeight);
     FakeGameServices services;
     LogCapture logs;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetSize(kWidth, kHeight);
     Building* building = PlaceOnLevel(level, BuildingType::Stonehenge, 12, 12);
     EXPECT_EQ(building->GetPicture(), nullptr);

@@ -300,7 +300,7 @@ TEST_F(BuildingFireTest, ATreeBurnsWithTreeFlames)
 TEST_F(BuildingFireTest, FlamesGoWithTheirBuildingWhicheverEndsFirst)
 {
     {
-        LevelScreen other(services, nullptr, nullptr);
+        LevelScreen other(services.Links());
         Building* house = CreateBuilding(BuildingType::House).release();
         other.AddEntity(house);
         ASSERT_TRUE(house->PlaceAt(5, 5));

@@ -170,7 +170,7 @@ struct MarksFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     Animation hourglass;
     ModeRecorder device;
     // After the level: it is made under the defaults, and the test's balance

@@ -78,7 +78,7 @@ struct PicturesFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::vector<int> kinds;
     // After the level: it is made under the defaults, and the test's balance

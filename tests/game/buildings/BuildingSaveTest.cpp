@@ -66,7 +66,7 @@ struct BuildingSaveTest : PlacedBuildingsFixture
         return static_cast<size_t>(dump.GetSize());
     }
 
-    LevelScreen restored{services, nullptr, nullptr};
+    LevelScreen restored{services.Links()};
 };
 
 TEST_F(BuildingSaveTest, ABuildingMidConstructionComesBackAsItWasSaved)

@@ -106,7 +106,7 @@ struct SpritesFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     FadeRecorder device;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.

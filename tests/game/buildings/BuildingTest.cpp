@@ -58,7 +58,7 @@ struct BuildingFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{TestBalance};

@@ -141,8 +141,7 @@ TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldr
     ASSERT_TRUE(level.GetDump().WriteToFile(path));
     LevelStart start;
     start.name = "Camp";
-    std::unique_ptr<LevelScreen> back =
-        CreateLevelFromDump(services, nullptr, nullptr, start, path);
+    std::unique_ptr<LevelScreen> back = CreateLevelFromDump(services.Links(), start, path);
     ASSERT_NE(back, nullptr);
     CauldronBuilding* restored = FindCauldron(*back);
     ASSERT_NE(restored, nullptr);

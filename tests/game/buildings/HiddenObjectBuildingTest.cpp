@@ -240,7 +240,7 @@ TEST(HiddenObjectBuildingTest, APaidPackIsSavedAndRestoredWithTheSameObjects)
     place->WriteDump(dump, true);
     place->WriteDump(dump, false);
     dump.Rewind();
-    LevelScreen other(f.services, nullptr, nullptr);
+    LevelScreen other(f.services.Links());
     auto* back =
         static_cast<HiddenObjectBuilding*>(CreateBuilding(BuildingType::Lunapark).release());
     back->ReadDump(dump, true);
@@ -278,7 +278,7 @@ TEST(HiddenObjectBuildingTest, ASavedPlaceNamingAPackPastTheSceneIsRefused)
     GameStateDump read;
     read.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
     read.Rewind();
-    LevelScreen other(f.services, nullptr, nullptr);
+    LevelScreen other(f.services.Links());
     auto* back =
         static_cast<HiddenObjectBuilding*>(CreateBuilding(BuildingType::Lunapark).release());
     back->ReadDump(read, true);

@@ -93,7 +93,7 @@ struct IndicatorsFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kIndicatorsBalance};

@@ -66,7 +66,7 @@ struct PlacedBuildingsFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kPlacedBuildingsBalance};

@@ -203,7 +203,7 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
     {
         SCOPED_TRACE(c.name);
         FakeGameServices caseServices;
-        LevelScreen village{caseServices, nullptr, nullptr};
+        LevelScreen village{caseServices.Links()};
         caseServices.widgets.AddChild(&village);
         Building* home = CreateBuilding(BuildingType::MainBuilding).release();
         village.AddEntity(home);

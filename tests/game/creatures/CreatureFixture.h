@@ -68,7 +68,7 @@ struct CreatureLevelFixture : testing::Test
     }
 
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
 };
 
 inline CreatureCommand WalkTo(float x, float y, int32_t action = CreatureAction::Walk)

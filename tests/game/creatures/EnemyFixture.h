@@ -103,7 +103,7 @@ struct RaidFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     EnemyEventCounter counter;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.

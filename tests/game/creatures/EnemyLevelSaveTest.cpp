@@ -51,7 +51,7 @@ struct EnemyLevelSaveTest : RaidFixture
         LevelStart start;
         start.name = "Camp";
         std::unique_ptr<LevelScreen> back = CreateLevelFromDump(
-            services, nullptr, nullptr, start, folder.Write("Camp.sav", SaveFileBytes(dump)));
+            services.Links(), start, folder.Write("Camp.sav", SaveFileBytes(dump)));
         if (back == nullptr)
             return nullptr;
         restored.push_back(std::move(back));
@@ -195,7 +195,7 @@ TEST_F(EnemyLevelSaveTest, DamagedCreatureRecordsAreRefused)
     const size_t raiderEnd = Find(raider, levelsave::kStatesMarker, raiderStates);
 
     // One farm animal alone: its count, farm id and kind.
-    LevelScreen farmLevel{services, nullptr, nullptr};
+    LevelScreen farmLevel{services.Links()};
     farmLevel.AddEntity(new Livestock(WString(u"Swine"), LivestockKind::Swine, nullptr));
     const std::vector<uint8_t> animal = Saved(farmLevel);
     const size_t animalCount = Find(animal, levelsave::kSquaresMarker) + 4 + 6 * 4;

@@ -85,7 +85,7 @@ struct VillageFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kVillageBalance};

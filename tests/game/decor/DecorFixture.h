@@ -104,7 +104,7 @@ struct DecorFixture : testing::Test
     LogCapture logs;
     TempFolder folder;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     PropsLibrary props;
     // The defaults the decor reads, put back before the level goes.
     BalanceScope balance;

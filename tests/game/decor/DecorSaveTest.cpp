@@ -52,8 +52,7 @@ struct DecorSaveTest : DecorFixture
         const String path = folder.Write("Camp.sav", SaveFileBytes(dump));
         LevelStart start;
         start.name = "Camp";
-        std::unique_ptr<LevelScreen> back =
-            CreateLevelFromDump(services, nullptr, nullptr, start, path);
+        std::unique_ptr<LevelScreen> back = CreateLevelFromDump(services.Links(), start, path);
         if (back == nullptr)
             return nullptr;
         made.push_back(std::move(back));

@@ -44,7 +44,7 @@ struct HiddenObjectRig
     HiddenObjectRig()
     {
         SeedRandom(11);
-        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        level = std::make_unique<LevelScreen>(services.Links());
     }
     ~HiddenObjectRig()
     {

@@ -91,8 +91,8 @@ struct TwinLevels : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen arrays{services, nullptr, nullptr};
-    LevelScreen reference{services, nullptr, nullptr};
+    LevelScreen arrays{services.Links()};
+    LevelScreen reference{services.Links()};
     std::vector<LevelEntity*> inArrays;
     std::vector<LevelEntity*> inReference;
 };

@@ -25,7 +25,7 @@ TEST(FrameRateSamples, OneSampleEveryFiveSecondsOfLevelTimeAndTheirMean)
 {
     LogCapture logs;
     ChangingRate services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     services.widgets.AddChild(&level);
     EXPECT_EQ(level.GetAverageFps(), 0.0f);
 

@@ -61,7 +61,7 @@ TEST_P(BackgroundPictures, AlphaComesFromThePictureOrItsMask)
         add("Levels/Bay_splay", Picture(PixelFormatR8G8B8, c.splaySide));
     Bitmap* loaded = c.backgroundFormat != 0 ? pictures.front().get() : nullptr;
 
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetLevelName(c.levelName);
     level.LoadBackgroundImages("Levels/Bay");
     EXPECT_EQ(level.HasBackgroundAlpha(), c.hasAlpha);
@@ -106,7 +106,7 @@ TEST(RoadsPicture, FollowsTheRoadsSetting)
     {
         LogCapture logs;
         FakeGameServices services;
-        LevelScreen level(services, nullptr, nullptr);
+        LevelScreen level(services.Links());
         level.SetRoadsSetting(setting);
         level.LoadRoadsImage();
         const FakeGameServices::Log loads = services.Only("LoadImage");

@@ -77,7 +77,7 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
     services.images["Images/Grid/RoadsForest"] = roads.get();
     services.images["Images/Peoples/HumanFootstep"] = steps.get();
 
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetSize(kWidth, kHeight);
     level.LoadBackgroundImages("Levels/Meadow");
     level.LoadRoadsImage();
@@ -153,7 +153,7 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
     services.images["Images/Grid/DebugGridRed"] = redMark.get();
     services.images["Images/Grid/DebugGridYellow"] = yellowMark.get();
 
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetSize(kWidth, kHeight);
     level.SetConstructionArea(IntRect(8, 8, 6, 6));
     struct Case

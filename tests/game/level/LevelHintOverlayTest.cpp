@@ -47,7 +47,7 @@ struct HintFixture : testing::Test
     }
 
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     LevelHintOverlay& hints = *level.GetHintOverlay();
     LevelEntity* home = new LevelEntity(EntityBuilding);
 };
@@ -74,7 +74,7 @@ TEST_F(HintFixture, ArrowPlacesAddAnArrowAtAnEntityOrAPointOrNothing)
     };
     for (const Case& c : cases)
     {
-        LevelScreen fresh(services, nullptr, nullptr);
+        LevelScreen fresh(services.Links());
         LevelEntity* entity = new LevelEntity(EntityBuilding);
         entity->SetName("home");
         fresh.AddEntity(entity);
@@ -196,7 +196,7 @@ TEST_F(HintFixture, TheOverlaySwallowsClicksForTheFirstSecondAndWhileTheScriptPa
     EXPECT_FALSE(hints.IsHitTestable());
     EXPECT_FALSE(hints.IsBlockingAtStart());
 
-    LevelScreen paused(services, nullptr, nullptr);
+    LevelScreen paused(services.Links());
     paused.SetScriptPaused(true);
     services.widgets.AddChild(&paused);
     for (int i = 0; i < 15; ++i)

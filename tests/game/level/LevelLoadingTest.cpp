@@ -48,7 +48,7 @@ struct LevelFileFixture : testing::Test
         start.name = name;
         start.menu = menu;
         start.music = "Music2";
-        level = CreateLevelFromXml(services, nullptr, nullptr, start);
+        level = CreateLevelFromXml(services.Links(), start);
     }
 
     TempFolder folder;
@@ -117,7 +117,7 @@ TEST_F(LevelFileFixture, TheLevelsListDecidesWhetherFiresBurnBuildingsOut)
         start.fireAvailable = available;
         if (level != nullptr && level->GetParent() != nullptr)
             level->GetParent()->RemoveChild(level.get());
-        level = CreateLevelFromXml(services, nullptr, nullptr, start);
+        level = CreateLevelFromXml(services.Links(), start);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->IsFireAvailable(), available);
     }
@@ -157,7 +157,7 @@ TEST_F(LevelFileFixture, ARootNotNamedMapIsLoggedAndItsBuildingsStillStand)
     LevelStart start;
     start.name = "Broken";
     LogCapture log;
-    level = CreateLevelFromXml(services, nullptr, nullptr, start,
+    level = CreateLevelFromXml(services.Links(), start,
                                [](const LevelFileData& data, LevelScreen& made)
                                { AddBuildingsFromRecords(made, data); });
     ASSERT_NE(level, nullptr) << log.All();
@@ -177,7 +177,7 @@ struct ShownLevel : testing::Test
 {
     ShownLevel()
     {
-        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        level = std::make_unique<LevelScreen>(services.Links());
         level->SetLevelName("Camp");
     }
     ~ShownLevel() override
@@ -231,7 +231,7 @@ TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
     };
     for (const auto& c : cases)
     {
-        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        level = std::make_unique<LevelScreen>(services.Links());
         services.log.clear();
         level->SetMenuLevel(c.menuLevel);
         Widget* menuWidget = nullptr;
@@ -309,7 +309,7 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheApplication)
     };
     for (const auto& c : cases)
     {
-        level = std::make_unique<LevelScreen>(services, nullptr, nullptr);
+        level = std::make_unique<LevelScreen>(services.Links());
         Show();
         RunFades();
         services.log.clear();

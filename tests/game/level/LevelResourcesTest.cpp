@@ -37,7 +37,7 @@ struct LevelResourcesFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     // The defaults the tests read, put back before the level goes.
     BalanceScope balance;
 };

@@ -93,7 +93,7 @@ struct LevelSaveTest : testing::Test
 
     LevelScreen& NewLevel()
     {
-        made.push_back(std::make_unique<LevelScreen>(services, nullptr, nullptr));
+        made.push_back(std::make_unique<LevelScreen>(services.Links()));
         LevelScreen& level = *made.back();
         level.SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
@@ -167,8 +167,7 @@ struct LevelSaveTest : testing::Test
     {
         LevelStart start;
         start.name = "Camp";
-        std::unique_ptr<LevelScreen> level =
-            CreateLevelFromDump(services, nullptr, nullptr, start, path);
+        std::unique_ptr<LevelScreen> level = CreateLevelFromDump(services.Links(), start, path);
         if (level == nullptr)
             return nullptr;
         made.push_back(std::move(level));

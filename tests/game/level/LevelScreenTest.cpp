@@ -94,7 +94,7 @@ struct LevelFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     EventLog events;
 };
 
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 // every pass leaves.
 TEST_F(LevelFixture, SkippingRepeatedPassesLeavesWhatEveryPassLeaves)
 {
-    LevelScreen reference(services, nullptr, nullptr);
+    LevelScreen reference(services.Links());
     reference.SetSortShortcut(false);
     for (uint32_t seed = 1; seed <= 12; ++seed)
     {
@@ -364,7 +364,7 @@ TEST_F(LevelFixture, TheCompleteLoopPlaysTheExpertJingleOnlyBeforeTheExpertTime)
     for (const Case& c : cases)
     {
         FakeGameServices own;
-        LevelScreen won(own, nullptr, nullptr);
+        LevelScreen won(own.Links());
         own.widgets.AddChild(&won);
         if (c.played > 0.0f)
         {

@@ -11,7 +11,7 @@ TEST(MenuVillage, TheCareerStageFollowsTheCompletedLevels)
 {
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     const std::pair<int, int> rows[] = {{0, 0},  {2, 0},  {3, 1},  {4, 1},  {5, 2},  {6, 2},
                                         {7, 3},  {8, 3},  {9, 4},  {11, 4}, {12, 5}, {14, 5},
                                         {15, 6}, {19, 6}, {20, 7}, {45, 7}};
@@ -27,7 +27,7 @@ TEST(MenuVillage, AVillageWithoutItsNamedBuildingsHasPlentyAndNoWork)
     LogCapture logs;
     FakeGameServices services;
     services.careerLevelsCompleted = 20;
-    LevelScreen level(services, nullptr, nullptr);
+    LevelScreen level(services.Links());
     level.SetUpMenuVillage();
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 100000);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 100000);

@@ -35,7 +35,7 @@ struct NpcLevelSaveTest : testing::Test
 
     LevelScreen& NewLevel()
     {
-        made.push_back(std::make_unique<LevelScreen>(services, nullptr, nullptr));
+        made.push_back(std::make_unique<LevelScreen>(services.Links()));
         LevelScreen& level = *made.back();
         level.SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
@@ -55,8 +55,7 @@ struct NpcLevelSaveTest : testing::Test
         EXPECT_TRUE(level.GetDump().WriteToFile(path));
         LevelStart start;
         start.name = "Camp";
-        std::unique_ptr<LevelScreen> back =
-            CreateLevelFromDump(services, nullptr, nullptr, start, path);
+        std::unique_ptr<LevelScreen> back = CreateLevelFromDump(services.Links(), start, path);
         if (back == nullptr)
             return nullptr;
         made.push_back(std::move(back));
@@ -168,6 +167,6 @@ TEST_F(NpcLevelSaveTest, ACharacterOfAnUnknownClassIsADamagedSave)
     ASSERT_TRUE(damaged.WriteToFile(path));
     LevelStart start;
     start.name = "Camp";
-    EXPECT_EQ(CreateLevelFromDump(services, nullptr, nullptr, start, path), nullptr);
+    EXPECT_EQ(CreateLevelFromDump(services.Links(), start, path), nullptr);
     EXPECT_NE(logs.All().find("character class 99"), std::string::npos) << logs.All();
 }

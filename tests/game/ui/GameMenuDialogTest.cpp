@@ -49,7 +49,7 @@ struct GameMenuFixture : ::testing::Test
     static void Answer(ImageButton* button) { button->OnClick(); }
 
     DialogRig rig;
-    LevelScreen level{rig.services, nullptr, nullptr};
+    LevelScreen level{rig.services.Links()};
     GameMenuDialog* menu = nullptr;
 };
 

@@ -44,7 +44,7 @@ struct WonLevelFixture : ::testing::Test
     CreditsDialog* Credits() { return dynamic_cast<CreditsDialog*>(level.GetCreditsDialog()); }
 
     DialogRig rig;
-    LevelScreen level{rig.services, nullptr, nullptr};
+    LevelScreen level{rig.services.Links()};
 };
 
 TEST_F(WonLevelFixture, AnOrdinaryWonLevelShowsTheBoxAndMakesNoCredits)

@@ -51,7 +51,7 @@ struct LevelEndFixture : ::testing::Test
     LogCapture logs;
     TempFolder folder;
     DialogRig rig;
-    LevelScreen level{rig.services, nullptr, nullptr};
+    LevelScreen level{rig.services.Links()};
     LevelEndScreen screen{rig.services, level};
 };
 
@@ -222,7 +222,7 @@ namespace
 
 TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
 {
-    CreditsDialog credits(rig.services, rig.host);
+    CreditsDialog credits(rig.services, rig.services, rig.host);
     screen.SetCreditsDialog(&credits);
     screen.Show(true);
     EXPECT_TRUE(screen.IsCreditsMode());

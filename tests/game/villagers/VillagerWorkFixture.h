@@ -149,7 +149,7 @@ struct VillagerWorkFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen level{services, nullptr, nullptr};
+    LevelScreen level{services.Links()};
     Building* main = nullptr;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.

@@ -63,7 +63,7 @@ protected:
 
     FakeHost host;
     RecordingPainter& painter = host.painter;
-    MainMenuScreen menu{host, host, host.profiles, host.painter};
+    MainMenuScreen menu{host, host, host, host.profiles, host.painter};
 };
 
 TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
@@ -181,7 +181,7 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
         h.Profile()->numCareerLevelsCompleted = c.completed;
         h.firstLevelSaved = c.saved;
         h.inGameLoaded = c.inGameLoaded;
-        MainMenuScreen m(h, h, h.profiles, h.painter);
+        MainMenuScreen m(h, h, h, h.profiles, h.painter);
         h.mainMenu = &m;
         ShowMainMenu(h, h);
         h.log.clear();
@@ -326,7 +326,7 @@ TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
     {
         int GetTextWidth(Font*, const WString&) override { return 1000; }
     } wide;
-    MainMenuScreen wideMenu(host, host, host.profiles, wide);
+    MainMenuScreen wideMenu(host, host, host, host.profiles, wide);
     host.SetProfileName(u"Ann");
     wideMenu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(wideMenu.GetWelcomeText()), "...");

@@ -210,7 +210,7 @@ inline Bitmap* MakeBitmap(std::vector<std::unique_ptr<Bitmap>>& store, int w, in
 // are real profiles in a temporary folder.
 struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
 {
-    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this)
+    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this, *this)
     {
         musics["Sounds/MusicMainMenu"] = &menuMusic;
         // Printable ASCII, 8 x 12 pixels each, so that names can be typed.
@@ -253,15 +253,16 @@ struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
                       (music == &menuMusic ? "Sounds/MusicMainMenu" : "(other)"));
     }
     void QuitWithCode(int code) override { log.push_back("quit " + std::to_string(code)); }
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    void StartLevel(const LevelRequest& request) override
     {
-        log.push_back("start level " + std::to_string(index) + (career ? " career" : "") +
-                      (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
-    }
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-    {
-        log.push_back("start from save " + std::to_string(index) + (career ? " career" : "") +
-                      (isMenu ? " menu" : ""));
+        const std::string what = std::to_string(request.index) + (request.career ? " career" : "") +
+                                 (request.menu ? " menu" : "");
+        if (!request.fromSave)
+        {
+            log.push_back("start level " + what + (request.gameEnd ? " end" : ""));
+            return;
+        }
+        log.push_back("start from save " + what);
         levelRunning = true;
         // A level adds itself to the tree after whatever is there.
         if (levelWidget.GetParent() == nullptr)

@@ -186,15 +186,15 @@ public:
                         " " + std::to_string(isMenu));
         return savePath;
     }
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    void StartLevel(const LevelRequest& request) override
     {
-        calls.push_back("StartLevel " + std::to_string(index) + " " + std::to_string(career) + " " +
-                        std::to_string(isMenu) + " " + std::to_string(isEnd));
-    }
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-    {
-        calls.push_back("StartLevelFromSave " + std::to_string(index) + " " +
-                        std::to_string(career) + " " + std::to_string(isMenu));
+        const std::string what = std::to_string(request.index) + " " +
+                                 std::to_string(request.career) + " " +
+                                 std::to_string(request.menu);
+        if (request.fromSave)
+            calls.push_back("StartLevelFromSave " + what);
+        else
+            calls.push_back("StartLevel " + what + " " + std::to_string(request.gameEnd));
     }
 
     // The quit reaches the application.
@@ -297,7 +297,8 @@ protected:
     void MakePlayer(const String& trailer)
     {
         player.reset();
-        player = std::make_unique<VideoScenePlayer>(host, resources, &audio, &app.device, trailer);
+        player =
+            std::make_unique<VideoScenePlayer>(host, host, resources, &audio, &app.device, trailer);
     }
     void Step(float dt) { app.Step(dt); }
     // Steps until the condition holds, for at most `limit` seconds; returns

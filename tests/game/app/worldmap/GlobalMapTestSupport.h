@@ -82,19 +82,21 @@ public:
             layer = MakePicture(1024, 768);
     }
 
-    // GlobalMapHost.
+    // The current profile, as the game's services give it.
     int32_t GetCareerLevelsCompleted() override { return completed; }
-    int32_t GetCurrentCareerLevel() override { return current; }
-    bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
-    Array<int32_t>* GetTrophyCounters() override { return nullptr; }
     Array<int32_t>* GetTrophyGrades() override { return nullptr; }
-    uint64_t GetTotalScore() override { return totalScore; }
-    bool HasItem(int item) override { return items.count(item) != 0; }
+    bool ProfileHasItem(int item) override { return items.count(item) != 0; }
     bool HasProfileFlag(int bit) override { return (flags >> bit) & 1u; }
     void SetProfileFlag(int bit, bool on) override
     {
         flags = on ? flags | (1u << bit) : flags & ~(1u << bit);
     }
+
+    // GlobalMapHost.
+    int32_t GetCurrentCareerLevel() override { return current; }
+    bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
+    Array<int32_t>* GetTrophyCounters() override { return nullptr; }
+    uint64_t GetTotalScore() override { return totalScore; }
     Bitmap* GetRankTipImage() override { return rankTip.get(); }
     int32_t GetPercentTextX() override { return 480; }
 
@@ -156,19 +158,16 @@ public:
     }
     void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
     WidgetManager* GetWidgets() override { return manager; }
-    void StartLevel(int32_t index, bool career, bool isMenu, bool isEnd) override
+    void StartLevel(const LevelRequest& request) override
     {
-        starts.push_back("start " + std::to_string(index) + (career ? " career" : "") +
-                         (isMenu ? " menu" : "") + (isEnd ? " end" : ""));
+        std::string what = (request.fromSave ? "save " : "start ") + std::to_string(request.index) +
+                           (request.career ? " career" : "") + (request.menu ? " menu" : "");
+        if (!request.fromSave && request.gameEnd)
+            what += " end";
+        starts.push_back(what);
         levelScreen = levelScreen || levelsStart;
     }
-    void StartLevelFromSave(int32_t index, bool career, bool isMenu) override
-    {
-        starts.push_back("save " + std::to_string(index) + (career ? " career" : "") +
-                         (isMenu ? " menu" : ""));
-        levelScreen = levelScreen || levelsStart;
-    }
-    bool IsLevelRunning() override { return levelScreen; }
+    bool HasRunningLevel() override { return levelScreen; }
 
     int32_t completed = 0;
     int32_t current = 0;
@@ -253,7 +252,7 @@ struct MapFixture
     {
         SeedRandom(1234);
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, &awards, &awards);
+        map = std::make_unique<GlobalMapScreen>(host, host, host, &awards, &awards);
     }
     ~MapFixture()
     {

@@ -69,6 +69,7 @@ struct AppFixture
     // After the application, which sets up the log of its own.
     LogCapture log;
     GlobalMapHost& host = app;
+    GameServices& services = app;
 };
 
 } // namespace
@@ -76,11 +77,11 @@ struct AppFixture
 TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
 {
     AppFixture f;
-    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 0);
+    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 0);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 0);
     EXPECT_FALSE(f.host.IsExpertResult(0));
     EXPECT_EQ(f.host.GetTrophyCounters(), nullptr);
-    EXPECT_EQ(f.host.GetTrophyGrades(), nullptr);
+    EXPECT_EQ(f.services.GetTrophyGrades(), nullptr);
     EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
 
     // No level runs: none is won, none has a background layer, and the zoom
@@ -88,7 +89,7 @@ TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
     EXPECT_FALSE(f.app.IsLevelWon());
     EXPECT_EQ(f.host.GetLevelBackgroundLayer(), nullptr);
     f.host.StartLevelZoomTransition();
-    EXPECT_FALSE(f.app.IsLevelRunning());
+    EXPECT_FALSE(f.app.HasRunningLevel());
 }
 
 TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophies)
@@ -112,14 +113,14 @@ TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophie
     profile->SetCareerRecord(1, expert, names);
     profile->SetCareerRecord(0, LevelRecord(), names);
 
-    EXPECT_EQ(f.host.GetCareerLevelsCompleted(), 2);
+    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 2);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 1);
     EXPECT_FALSE(f.host.IsExpertResult(0)) << "completed, not expert";
     EXPECT_TRUE(f.host.IsExpertResult(1));
     EXPECT_FALSE(f.host.IsExpertResult(2)) << "no record";
     EXPECT_FALSE(f.host.IsExpertResult(7)) << "outside the levels";
     EXPECT_EQ(f.host.GetTrophyCounters(), &profile->trophies);
-    EXPECT_EQ(f.host.GetTrophyGrades(), &profile->trophyGrades);
+    EXPECT_EQ(f.services.GetTrophyGrades(), &profile->trophyGrades);
 }
 
 TEST(MyGameAppWorldMap, ThePicturesComeFromTheWorldMapAndInGameRecords)
@@ -176,10 +177,10 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 {
     AppFixture f;
     EXPECT_EQ(f.host.GetTotalScore(), 0u);
-    EXPECT_FALSE(f.host.HasItem(8));
-    EXPECT_FALSE(f.host.HasProfileFlag(3));
-    f.host.SetProfileFlag(3, true); // no profile: dropped
-    EXPECT_FALSE(f.host.HasProfileFlag(3));
+    EXPECT_FALSE(f.services.ProfileHasItem(8));
+    EXPECT_FALSE(f.services.HasProfileFlag(3));
+    f.services.SetProfileFlag(3, true); // no profile: dropped
+    EXPECT_FALSE(f.services.HasProfileFlag(3));
 
     f.app.userDataFolder = f.folder.Path("");
     f.app.LoadPlayerProfiles();
@@ -197,25 +198,25 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 
     EXPECT_EQ(f.host.GetTotalScore(), profile->GetTotalScore());
     EXPECT_GT(f.host.GetTotalScore(), 0u);
-    EXPECT_TRUE(f.host.HasItem(9));
-    EXPECT_FALSE(f.host.HasItem(8));
-    f.host.SetProfileFlag(4, true);
+    EXPECT_TRUE(f.services.ProfileHasItem(9));
+    EXPECT_FALSE(f.services.ProfileHasItem(8));
+    f.services.SetProfileFlag(4, true);
     EXPECT_TRUE(profile->HasFlag(4));
-    EXPECT_TRUE(f.host.HasProfileFlag(4));
+    EXPECT_TRUE(f.services.HasProfileFlag(4));
 
     // A career level's save is a file in the player's folder.
-    GameServices& services = f.app;
-    EXPECT_FALSE(services.SaveExists(false, 1, false));
-    const String save = services.GetSavePath(false, 1, false);
+    CareerFlow& career = f.app;
+    EXPECT_FALSE(career.SaveExists(false, 1, false));
+    const String save = career.GetSavePath(false, 1, false);
     EXPECT_STREQ(save.c_str(),
                  f.folder.Path(std::string(profile->GetUidText().c_str()) + "/2.sav").c_str());
     f.folder.Write(std::string(profile->GetUidText().c_str()) + "/2.sav", "save");
-    EXPECT_TRUE(services.SaveExists(false, 1, false));
-    EXPECT_FALSE(services.SaveExists(false, 0, false));
+    EXPECT_TRUE(career.SaveExists(false, 1, false));
+    EXPECT_FALSE(career.SaveExists(false, 0, false));
     // Outside the levels list there is no save to look for.
-    EXPECT_TRUE(services.GetSavePath(false, 3, false).IsEmpty());
+    EXPECT_TRUE(career.GetSavePath(false, 3, false).IsEmpty());
     profile->currentCareerLevel = 9; // a damaged profile
-    EXPECT_TRUE(services.GetSavePath(false, -1, false).IsEmpty());
+    EXPECT_TRUE(career.GetSavePath(false, -1, false).IsEmpty());
 }
 
 TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
@@ -223,7 +224,7 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, f.app, &f.app, &f.app);
+    auto* map = new GlobalMapScreen(f.app, f.app, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;

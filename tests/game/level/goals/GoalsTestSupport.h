@@ -23,7 +23,7 @@
 class CountingLevel : public LevelScreen
 {
 public:
-    explicit CountingLevel(GameServices& services) : LevelScreen(services, nullptr, nullptr) {}
+    explicit CountingLevel(FakeGameServices& services) : LevelScreen(services.Links()) {}
 
     int GetGoalIncome(int id) const override
     {
