@@ -505,6 +505,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     frameDraws_.clear();
     frameShapes_.Clear();
     shownShapes_.Clear();
+    busyBounds_ = INT64_MAX;
+    busyGuesses_ = 0;
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -755,6 +757,30 @@ bool GraphicsDevice::FlushDirty()
         dirtyShownKept_[size_t(dirtyPair_[size_t(k)])] = true;
     }
 
+    // A frame whose changed draws reach as far as those of the last frame
+    // that proved too busy is drawn whole before any of its changes is traced
+    // (the tracing costs more than the rest of the decision put together).
+    size_t unpaired = 0;
+    int64_t unpairedBounds = 0;
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        if (!dirtyFrameKept_[i])
+        {
+            ++unpaired;
+            unpairedBounds += BoundsArea(frameDraws_[i]);
+        }
+    for (size_t i = 0; i < shownCount; ++i)
+        if (!dirtyShownKept_[i])
+        {
+            ++unpaired;
+            unpairedBounds += BoundsArea(shownDraws_[i]);
+        }
+    if (unpairedBounds >= busyBounds_ && busyGuesses_ < kBusyRetrace)
+    {
+        ++busyGuesses_;
+        return false;
+    }
+    busyGuesses_ = 0;
+
     const int height = backBuffer_->Height();
     dirtyClip_.left.assign(size_t(height), INT_MAX);
     dirtyClip_.right.assign(size_t(height), INT_MIN);
@@ -811,11 +837,6 @@ bool GraphicsDevice::FlushDirty()
         if (solidFound == 1 && rows.bounds.left <= rows.bounds.right)
             dirtyHiders_.push_back({i, size_t(dirtyPair_[i]), &rows});
     }
-    size_t unpaired = 0;
-    for (size_t i = 0; i < frameDraws_.size(); ++i)
-        unpaired += !dirtyFrameKept_[i];
-    for (size_t i = 0; i < shownCount; ++i)
-        unpaired += !dirtyShownKept_[i];
     dirtyRows_.resize(std::max(dirtyRows_.size(), unpaired));
     dirtyRowsUsed_ = 0;
     // Past a share of the target, drawing only the changed pixels costs more
@@ -823,11 +844,17 @@ bool GraphicsDevice::FlushDirty()
     // the changes has its own cost): such a frame is drawn whole, as soon as
     // the changes found reach that share.
     dirtyArea_ = 0;
-    const int64_t wholeArea = int64_t(backBuffer_->Width()) * height * kWholeRedrawPercent / 100;
+    const int64_t wholeArea =
+        int64_t(backBuffer_->Width()) * height * shared_->config.wholeRedrawPercent / 100;
+    int64_t tracedBounds = 0;
     auto tooMuch = [&](const DrawRecord& d, size_t index, FrameShapes& shapes, bool shownOrder)
     {
         MarkDirty(d, index, shapes, shownOrder);
-        return dirtyArea_ >= wholeArea;
+        tracedBounds += BoundsArea(d);
+        if (dirtyArea_ < wholeArea)
+            return false;
+        busyBounds_ = tracedBounds;
+        return true;
     };
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i] && tooMuch(frameDraws_[i], i, frameShapes_, false))
@@ -835,6 +862,10 @@ bool GraphicsDevice::FlushDirty()
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i] && tooMuch(shownDraws_[i], i, shownShapes_, true))
             return false;
+    // Drawn in part though its draws reach as far as a busy frame's: they lie
+    // closer together, and the next busy frame finds the bounds again.
+    if (unpairedBounds >= busyBounds_)
+        busyBounds_ = INT64_MAX;
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     for (int y = 0; y < height; ++y)
     {
@@ -857,6 +888,11 @@ bool GraphicsDevice::FlushDirty()
         dirtyParts_.push_back(dirtyBounds_);
     ++dirtyFlushes_;
     return true;
+}
+
+int64_t GraphicsDevice::BoundsArea(const DrawRecord& d)
+{
+    return int64_t(d.right - d.left + 1) * (d.bottom - d.top + 1);
 }
 
 void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,

@@ -413,10 +413,15 @@ private:
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
-    // The share of the target (in percent) at which changed pixels are drawn
-    // by drawing the whole frame again instead: bench/PartialRedraw finds a
-    // partial redraw of about half the target as dear as a whole one.
-    static constexpr int64_t kWholeRedrawPercent = 45;
+    // A busy frame is told before its changes are traced pixel by pixel: the
+    // bounds' area of the changed draws (both frames') at which the last
+    // traced frame passed the whole-redraw share. A frame whose changed draws
+    // reach as much is drawn whole at once, but every kBusyRetrace-th such
+    // frame is traced again, so that a scene whose draws grew apart is seen.
+    static int64_t BoundsArea(const DrawRecord& d);
+    static constexpr int kBusyRetrace = 8;
+    int64_t busyBounds_ = INT64_MAX;
+    int busyGuesses_ = 0;
     uint64_t dirtyFlushes_ = 0;
 };
 

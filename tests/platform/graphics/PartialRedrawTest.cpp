@@ -582,18 +582,27 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
     // the target changed, drawing the changes costs more than drawing the
     // frame: such a frame is drawn whole, a calm one still in part, and the
     // bytes are a whole redraw's either way, frame after frame, calm and busy
-    // frames mixed.
+    // frames mixed. A run of busy frames is told busy before its changes are
+    // traced, and traced again now and then; the first calm frame after it is
+    // drawn in part.
     struct Case
     {
         const char* name;
         std::function<bool(int row, int column)> moves;
         bool partial;
+        int frames;
     };
+    auto oneSprite = [](int row, int column) { return row == 2 && column == 3; };
     const Case cases[] = {
-        {"one sprite moves", [](int row, int column) { return row == 2 && column == 3; }, true},
-        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true},
-        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false},
-        {"every sprite moves", [](int, int) { return true; }, false},
+        {"one sprite moves", oneSprite, true, 2},
+        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true, 2},
+        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false, 2},
+        {"every sprite moves", [](int, int) { return true; }, false, 20},
+        {"one sprite moves after busy frames", oneSprite, true, 2},
+        {"the sprites of the bottom four rows move", [](int row, int) { return row >= 2; }, false,
+         2},
+        {"the sprites of the top row move after busy frames", [](int row, int) { return row == 0; },
+         true, 2},
     };
     constexpr int kRows = 6;
     constexpr int kColumns = 6;
@@ -635,7 +644,7 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
         }
         int step = 0;
         for (const Case& c : cases)
-            for (int repeat = 0; repeat < 2; ++repeat)
+            for (int repeat = 0; repeat < c.frames; ++repeat)
             {
                 const uint64_t partial = again.device->PartialRedraws();
                 ++step;
