@@ -598,7 +598,6 @@ Result GraphicsDevice::Clear(uint32_t argb)
     frameDraws_.clear();
     frameShapes_.Clear();
     frameCleared_ = true;
-    frameComparable_ = true;
     flushesAtClear_ = rasteriser_->FlushCount();
     return Result::Ok;
 }
@@ -629,7 +628,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     }
     const uint64_t version = backBuffer_->Version();
     HashFrame(&version, sizeof version);
-    const bool sameDraws = frameComparable_ && shownValid_ && frameHash_ == shownHash_ &&
+    const bool sameDraws = shownValid_ && frameHash_ == shownHash_ &&
                            frameCleared_ == shownCleared_ && r.left == shownRect_.left &&
                            r.top == shownRect_.top && r.right == shownRect_.right &&
                            r.bottom == shownRect_.bottom;
@@ -638,10 +637,9 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     // The back buffer still holds the picture shown last, made by a known list
     // of draws over a clear, and this frame clears to the same colour with
     // nothing drawn yet: only where the draws differ can the pixels differ.
-    const bool redrawDirty = !unchanged && frameCleared_ && frameComparable_ && shownDrawsValid_ &&
-                             shownBase_ == frameBase_ &&
-                             rasteriser_->FlushCount() == flushesAtPresent_ &&
-                             backBuffer_->Version() == shownVersion_;
+    const bool redrawDirty =
+        !unchanged && frameCleared_ && shownDrawsValid_ && shownBase_ == frameBase_ &&
+        rasteriser_->FlushCount() == flushesAtPresent_ && backBuffer_->Version() == shownVersion_;
     bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
@@ -670,19 +668,18 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     lastPresentSmall_ = !unchanged && partial && dirtyArea_ * 4 < int64_t(count);
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
-    shownDrawsValid_ = frameCleared_ && frameComparable_;
+    shownDrawsValid_ = frameCleared_;
     shownBase_ = frameBase_;
     shownDraws_.swap(frameDraws_);
     frameDraws_.clear();
     std::swap(shownShapes_, frameShapes_);
     frameShapes_.Clear();
-    shownValid_ = frameComparable_;
+    shownValid_ = true;
     shownCleared_ = frameCleared_;
     shownHash_ = frameHash_;
     shownRect_ = r;
     frameHash_ = 0;
     frameCleared_ = false;
-    frameComparable_ = true;
     flushesAtPresent_ = rasteriser_->FlushCount();
     if (!shared_->config.presentDumpPath.empty())
         WriteBackBufferPng(shared_->config.presentDumpPath, &r);
@@ -1352,8 +1349,10 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     else
         rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims, keep);
     keep.clear();
-    if (st.shader)
-        frameComparable_ = false;
+    // A shader's program and constants are fixed when it is made, and its
+    // handle is never given to another: the handle names all it computes.
+    const uint32_t shaderHandle = currentShader_;
+    drawHash = HashBytes(drawHash, &shaderHandle, sizeof shaderHandle);
     drawHash = HashBytes(drawHash, verts.data(), verts.size() * sizeof(RasterVertex));
     drawHash = HashBytes(drawHash, order.data(), order.size() * sizeof(uint32_t));
     if (type == PrimitiveType::TriangleList && rasteriser_->LastCoversTarget(*backBuffer_))
@@ -1366,7 +1365,6 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         frameDraws_.clear();
         frameShapes_.Clear();
         frameCleared_ = true;
-        frameComparable_ = !st.shader;
         flushesAtClear_ = rasteriser_->FlushCount();
     }
     HashFrame(&drawHash, sizeof drawHash);

@@ -289,13 +289,11 @@ private:
     // frame without one draws over the last picture: once the same draws have
     // been seen to leave the picture as it was (compared pixel for pixel),
     // they do so every time. Either way its draws are dropped (or finished, if
-    // part was drawn already) and nothing is uploaded or shown. Frames with a
-    // pixel shader are always drawn.
+    // part was drawn already) and nothing is uploaded or shown.
     void HashFrame(const void* data, size_t bytes);
     static uint64_t HashBytes(uint64_t seed, const void* data, size_t bytes);
     uint64_t frameHash_ = 0;
     bool frameCleared_ = false;
-    bool frameComparable_ = true;
     uint64_t flushesAtClear_ = 0;
     uint64_t flushesAtPresent_ = 0;
     bool shownValid_ = false;

@@ -3,6 +3,7 @@
 // cascade. Either way the pixels must be the very ones a whole redraw gives.
 #include "DeviceFixture.h"
 #include "platform/Window.h"
+#include "platform/graphics/ShaderAssembler.h"
 
 #include <cmath>
 #include <functional>
@@ -660,6 +661,78 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
                 EXPECT_TRUE(Pixels(again) == Pixels(fresh))
                     << c.name << ", " << threads << " threads";
             }
+    }
+}
+
+TEST(PartialRedraw, ShadedSpritesKeepThePartialRedraw)
+{
+    // Sites are drawn greyed and buildings growing out of their pits
+    // cross-faded, both by pixel shaders: a frame of them is compared with
+    // the shown one like any other, so a walker passing over a greyed site
+    // redraws only where it walks, a repeated frame shows nothing new, and
+    // the bytes stay a whole redraw's.
+    const std::string grey = std::string("ps.1.1\n"
+                                         "def c0, 0.3f, 0.59f, 0.11f, 1.0f\n"
+                                         "tex t0\n"
+                                         "dp3 r0.rgb, t0, c0\n"
+                                         "+mov r0.a, t0\n"
+                                         "mul r0, r0, v0\n"
+                                         "lrp r0.rgb, v1.a, v1, r0\n");
+    const auto siteTexels = Texels(40, 30, 5);
+    const auto walkerTexels = Texels(24, 18, 7);
+    struct Made
+    {
+        std::shared_ptr<DeviceTexture> site, walker;
+        uint32_t shader = 0;
+    };
+    auto make = [&](DeviceFixture& f)
+    {
+        Made m{f.MakeTexture(40, 30, siteTexels), f.MakeTexture(24, 18, walkerTexels)};
+        ShaderCode code;
+        EXPECT_EQ(AssembleShader(grey.c_str(), grey.size(), 0, code), Result::Ok);
+        EXPECT_EQ(f.device->CreatePixelShader(code.tokens.data(), m.shader), Result::Ok);
+        return m;
+    };
+    auto draw = [&](DeviceFixture& f, const Made& m, int walkerX)
+    {
+        f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        f.device->Clear(0xFF304050u);
+        f.BlendAlpha();
+        f.UseTextureTimesDiffuse(m.site, true);
+        f.device->SetPixelShader(m.shader);
+        for (int i = 0; i < 6; ++i)
+        {
+            const float x = float(4 + (i % 3) * 50);
+            const float y = float(6 + (i / 3) * 55);
+            f.DrawQuads(
+                {DeviceFixture::Rect(x, y, x + 40, y + 30, 0xFFE0D0C0u, 1, 1, 0x80102030u)});
+        }
+        f.device->SetPixelShader(0);
+        f.UseTextureTimesDiffuse(m.walker, true);
+        const float x = float(walkerX);
+        f.DrawQuads({DeviceFixture::Rect(x, 20, x + 24, 38, 0xFFFFFFFFu)});
+    };
+    DeviceFixture again(kW, kH);
+    const Made mine = make(again);
+    for (int i = 0; i < 2; ++i)
+    {
+        draw(again, mine, 10);
+        again.device->Present(nullptr);
+    }
+    draw(again, mine, 10);
+    again.device->Present(nullptr);
+    EXPECT_TRUE(again.device->LastPresentUnchanged());
+    for (int walkerX : {14, 30, 60})
+    {
+        const uint64_t partial = again.device->PartialRedraws();
+        draw(again, mine, walkerX);
+        again.device->Present(nullptr);
+        EXPECT_EQ(again.device->PartialRedraws(), partial + 1) << "walker at " << walkerX;
+
+        DeviceFixture fresh(kW, kH);
+        draw(fresh, make(fresh), walkerX);
+        fresh.device->Present(nullptr);
+        EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << "walker at " << walkerX;
     }
 }
 
