@@ -843,14 +843,14 @@ bool GraphicsDevice::FlushDirty()
     dirtyArea_ = 0;
     const int64_t wholeArea =
         int64_t(backBuffer_->Width()) * height * shared_->config.wholeRedrawPercent / 100;
-    int64_t tracedBounds = 0;
     auto tooMuch = [&](const DrawRecord& d, size_t index, FrameShapes& shapes, bool shownOrder)
     {
         MarkDirty(d, index, shapes, shownOrder);
-        tracedBounds += BoundsArea(d);
         if (dirtyArea_ < wholeArea)
             return false;
-        busyBounds_ = tracedBounds;
+        // The whole frame's changed draws, not those traced so far: a frame
+        // about as busy as the share is traced, not guessed.
+        busyBounds_ = unpairedBounds;
         return true;
     };
     for (size_t i = 0; i < frameDraws_.size(); ++i)

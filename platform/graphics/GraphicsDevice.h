@@ -412,8 +412,8 @@ private:
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
     // A busy frame is told before its changes are traced pixel by pixel: the
-    // bounds' area of the changed draws (both frames') at which the last
-    // traced frame passed the whole-redraw share. A frame whose changed draws
+    // bounds' area of the changed draws (both frames') of the last traced
+    // frame that passed the whole-redraw share. A frame whose changed draws
     // reach as much is drawn whole at once, but every kBusyRetrace-th such
     // frame is traced again, so that a scene whose draws grew apart is seen.
     static int64_t BoundsArea(const DrawRecord& d);
