@@ -1,11 +1,14 @@
 // Where a partial redraw stops paying: 1000 sprites 64x64 at 1:1 on one
 // core, of which a growing number move every frame. Each line times the frame
-// the device chooses to draw (in part or whole) against the same frame drawn
-// whole (the clear colour alternates between two, which leaves nothing of
-// the shown picture to keep), in interleaved rounds; medians. The share is
-// the part of the screen within the moved sprites' rows (each row taken from
-// the leftmost to the rightmost changed pixel, as the device redraws it).
-// Figures only; never fails.
+// drawn in part whatever its changes (the device's whole-redraw share set
+// past 100 %), the frame the device chooses to draw (in part or whole), and
+// the same frame drawn whole (the clear colour alternates between two, which
+// leaves nothing of the shown picture to keep), in interleaved rounds;
+// medians. The share is the part of the screen within the moved sprites'
+// rows (each row taken from the leftmost to the rightmost changed pixel, as
+// the device redraws it). Where "part/whole" passes 1 is where the device's
+// share should lie; "device/whole" shows what its choice costs. Figures only;
+// never fails.
 
 #include "framework/graphics/GraphicsD3D8.h"
 #include "platform/graphics/SurfaceLoader.h"
@@ -30,7 +33,7 @@ constexpr int kHeight = 768;
 constexpr int kTextures = 8;
 constexpr int kSprites = 1000;
 constexpr int kSize = 64;
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr int kFramesPerRound = 10;
 
 class BenchCache : public TextureCacheInterface
@@ -51,13 +54,16 @@ public:
 class Scene
 {
 public:
-    explicit Scene(const std::vector<bench::SpritePlace>& sprites)
+    // `wholePercent`: the device's whole-redraw share (its default when 0).
+    Scene(const std::vector<bench::SpritePlace>& sprites, int wholePercent)
         : sprites_(sprites), keys_(kTextures)
     {
         GraphicsD3D8Options options;
         options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
         options.system.recordCalls = false;
         options.system.rasterThreads = 1;
+        if (wholePercent != 0)
+            options.system.wholeRedrawPercent = wholePercent;
         options.makeTextureCache = [&](GraphicsD3D8Impl&)
         {
             auto c = std::make_unique<BenchCache>();
@@ -182,23 +188,27 @@ int main()
     std::printf("%dx%d, %d alpha-blended sprites %dx%d at 1:1, one core, %d interleaved rounds "
                 "of %d frames, medians\n\n",
                 kWidth, kHeight, kSprites, kSize, kSize, kRounds, kFramesPerRound);
-    std::printf("  moving   share   device ms   whole ms   device/whole\n");
-    for (int moving : {0, 1, 4, 12, 24, 48, 100, 200, 400, 1000})
+    std::printf("  moving   share   part ms   device ms   whole ms   part/whole   device/whole\n");
+    for (int moving : {0, 1, 4, 12, 24, 32, 40, 48, 64, 100, 200, 400, 1000})
     {
-        Scene chosen(sprites);
-        Scene whole(sprites);
+        Scene part(sprites, 1000);
+        Scene chosen(sprites, 0);
+        Scene whole(sprites, 0);
+        part.Frame(moving, 0, 60);
         chosen.Frame(moving, 0, 60);
         whole.Frame(moving, 0, 60);
-        std::vector<double> chosenMs, wholeMs;
+        std::vector<double> partMs, chosenMs, wholeMs;
         for (int round = 0; round < kRounds; ++round)
         {
+            partMs.push_back(MsPerFrame([&](int f) { part.Frame(moving, f % 2, 60); }));
             chosenMs.push_back(MsPerFrame([&](int f) { chosen.Frame(moving, f % 2, 60); }));
             wholeMs.push_back(MsPerFrame([&](int f) { whole.Frame(moving, f % 2, 60 + f % 2); }));
         }
+        const double p = bench::Median(partMs);
         const double c = bench::Median(chosenMs);
         const double w = bench::Median(wholeMs);
-        std::printf("  %6d   %5.3f   %9.3f  %9.3f   %8.3f\n", moving, ChangedShare(sprites, moving),
-                    c, w, c / w);
+        std::printf("  %6d   %5.3f   %7.3f   %9.3f  %9.3f   %10.3f   %12.3f\n", moving,
+                    ChangedShare(sprites, moving), p, c, w, p / w, c / w);
     }
     return 0;
 }

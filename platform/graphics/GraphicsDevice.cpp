@@ -505,6 +505,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     frameDraws_.clear();
     frameShapes_.Clear();
     shownShapes_.Clear();
+    busyBounds_ = INT64_MAX;
+    busyGuesses_ = 0;
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -596,7 +598,6 @@ Result GraphicsDevice::Clear(uint32_t argb)
     frameDraws_.clear();
     frameShapes_.Clear();
     frameCleared_ = true;
-    frameComparable_ = true;
     flushesAtClear_ = rasteriser_->FlushCount();
     return Result::Ok;
 }
@@ -627,7 +628,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     }
     const uint64_t version = backBuffer_->Version();
     HashFrame(&version, sizeof version);
-    const bool sameDraws = frameComparable_ && shownValid_ && frameHash_ == shownHash_ &&
+    const bool sameDraws = shownValid_ && frameHash_ == shownHash_ &&
                            frameCleared_ == shownCleared_ && r.left == shownRect_.left &&
                            r.top == shownRect_.top && r.right == shownRect_.right &&
                            r.bottom == shownRect_.bottom;
@@ -636,10 +637,9 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     // The back buffer still holds the picture shown last, made by a known list
     // of draws over a clear, and this frame clears to the same colour with
     // nothing drawn yet: only where the draws differ can the pixels differ.
-    const bool redrawDirty = !unchanged && frameCleared_ && frameComparable_ && shownDrawsValid_ &&
-                             shownBase_ == frameBase_ &&
-                             rasteriser_->FlushCount() == flushesAtPresent_ &&
-                             backBuffer_->Version() == shownVersion_;
+    const bool redrawDirty =
+        !unchanged && frameCleared_ && shownDrawsValid_ && shownBase_ == frameBase_ &&
+        rasteriser_->FlushCount() == flushesAtPresent_ && backBuffer_->Version() == shownVersion_;
     bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
@@ -668,19 +668,18 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     lastPresentSmall_ = !unchanged && partial && dirtyArea_ * 4 < int64_t(count);
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
-    shownDrawsValid_ = frameCleared_ && frameComparable_;
+    shownDrawsValid_ = frameCleared_;
     shownBase_ = frameBase_;
     shownDraws_.swap(frameDraws_);
     frameDraws_.clear();
     std::swap(shownShapes_, frameShapes_);
     frameShapes_.Clear();
-    shownValid_ = frameComparable_;
+    shownValid_ = true;
     shownCleared_ = frameCleared_;
     shownHash_ = frameHash_;
     shownRect_ = r;
     frameHash_ = 0;
     frameCleared_ = false;
-    frameComparable_ = true;
     flushesAtPresent_ = rasteriser_->FlushCount();
     if (!shared_->config.presentDumpPath.empty())
         WriteBackBufferPng(shared_->config.presentDumpPath, &r);
@@ -755,6 +754,30 @@ bool GraphicsDevice::FlushDirty()
         dirtyShownKept_[size_t(dirtyPair_[size_t(k)])] = true;
     }
 
+    // A frame whose changed draws reach as far as those of the last frame
+    // that proved too busy is drawn whole before any of its changes is traced
+    // (the tracing costs more than the rest of the decision put together).
+    size_t unpaired = 0;
+    int64_t unpairedBounds = 0;
+    for (size_t i = 0; i < frameDraws_.size(); ++i)
+        if (!dirtyFrameKept_[i])
+        {
+            ++unpaired;
+            unpairedBounds += BoundsArea(frameDraws_[i]);
+        }
+    for (size_t i = 0; i < shownCount; ++i)
+        if (!dirtyShownKept_[i])
+        {
+            ++unpaired;
+            unpairedBounds += BoundsArea(shownDraws_[i]);
+        }
+    if (unpairedBounds >= busyBounds_ && busyGuesses_ < kBusyRetrace)
+    {
+        ++busyGuesses_;
+        return false;
+    }
+    busyGuesses_ = 0;
+
     const int height = backBuffer_->Height();
     dirtyClip_.left.assign(size_t(height), INT_MAX);
     dirtyClip_.right.assign(size_t(height), INT_MIN);
@@ -811,11 +834,6 @@ bool GraphicsDevice::FlushDirty()
         if (solidFound == 1 && rows.bounds.left <= rows.bounds.right)
             dirtyHiders_.push_back({i, size_t(dirtyPair_[i]), &rows});
     }
-    size_t unpaired = 0;
-    for (size_t i = 0; i < frameDraws_.size(); ++i)
-        unpaired += !dirtyFrameKept_[i];
-    for (size_t i = 0; i < shownCount; ++i)
-        unpaired += !dirtyShownKept_[i];
     dirtyRows_.resize(std::max(dirtyRows_.size(), unpaired));
     dirtyRowsUsed_ = 0;
     // Past a share of the target, drawing only the changed pixels costs more
@@ -823,11 +841,17 @@ bool GraphicsDevice::FlushDirty()
     // the changes has its own cost): such a frame is drawn whole, as soon as
     // the changes found reach that share.
     dirtyArea_ = 0;
-    const int64_t wholeArea = int64_t(backBuffer_->Width()) * height * kWholeRedrawPercent / 100;
+    const int64_t wholeArea =
+        int64_t(backBuffer_->Width()) * height * shared_->config.wholeRedrawPercent / 100;
     auto tooMuch = [&](const DrawRecord& d, size_t index, FrameShapes& shapes, bool shownOrder)
     {
         MarkDirty(d, index, shapes, shownOrder);
-        return dirtyArea_ >= wholeArea;
+        if (dirtyArea_ < wholeArea)
+            return false;
+        // The whole frame's changed draws, not those traced so far: a frame
+        // about as busy as the share is traced, not guessed.
+        busyBounds_ = unpairedBounds;
+        return true;
     };
     for (size_t i = 0; i < frameDraws_.size(); ++i)
         if (!dirtyFrameKept_[i] && tooMuch(frameDraws_[i], i, frameShapes_, false))
@@ -835,6 +859,10 @@ bool GraphicsDevice::FlushDirty()
     for (size_t i = 0; i < shownCount; ++i)
         if (!dirtyShownKept_[i] && tooMuch(shownDraws_[i], i, shownShapes_, true))
             return false;
+    // Drawn in part though its draws reach as far as a busy frame's: they lie
+    // closer together, and the next busy frame finds the bounds again.
+    if (unpairedBounds >= busyBounds_)
+        busyBounds_ = INT64_MAX;
     dirtyBounds_ = IntRectLTRB{backBuffer_->Width(), height, 0, 0};
     for (int y = 0; y < height; ++y)
     {
@@ -857,6 +885,11 @@ bool GraphicsDevice::FlushDirty()
         dirtyParts_.push_back(dirtyBounds_);
     ++dirtyFlushes_;
     return true;
+}
+
+int64_t GraphicsDevice::BoundsArea(const DrawRecord& d)
+{
+    return int64_t(d.right - d.left + 1) * (d.bottom - d.top + 1);
 }
 
 void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,
@@ -1316,8 +1349,10 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     else
         rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims, keep);
     keep.clear();
-    if (st.shader)
-        frameComparable_ = false;
+    // A shader's program and constants are fixed when it is made, and its
+    // handle is never given to another: the handle names all it computes.
+    const uint32_t shaderHandle = currentShader_;
+    drawHash = HashBytes(drawHash, &shaderHandle, sizeof shaderHandle);
     drawHash = HashBytes(drawHash, verts.data(), verts.size() * sizeof(RasterVertex));
     drawHash = HashBytes(drawHash, order.data(), order.size() * sizeof(uint32_t));
     if (type == PrimitiveType::TriangleList && rasteriser_->LastCoversTarget(*backBuffer_))
@@ -1330,7 +1365,6 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         frameDraws_.clear();
         frameShapes_.Clear();
         frameCleared_ = true;
-        frameComparable_ = !st.shader;
         flushesAtClear_ = rasteriser_->FlushCount();
     }
     HashFrame(&drawHash, sizeof drawHash);

@@ -289,13 +289,11 @@ private:
     // frame without one draws over the last picture: once the same draws have
     // been seen to leave the picture as it was (compared pixel for pixel),
     // they do so every time. Either way its draws are dropped (or finished, if
-    // part was drawn already) and nothing is uploaded or shown. Frames with a
-    // pixel shader are always drawn.
+    // part was drawn already) and nothing is uploaded or shown.
     void HashFrame(const void* data, size_t bytes);
     static uint64_t HashBytes(uint64_t seed, const void* data, size_t bytes);
     uint64_t frameHash_ = 0;
     bool frameCleared_ = false;
-    bool frameComparable_ = true;
     uint64_t flushesAtClear_ = 0;
     uint64_t flushesAtPresent_ = 0;
     bool shownValid_ = false;
@@ -413,10 +411,15 @@ private:
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
-    // The share of the target (in percent) at which changed pixels are drawn
-    // by drawing the whole frame again instead: bench/PartialRedraw finds a
-    // partial redraw of about half the target as dear as a whole one.
-    static constexpr int64_t kWholeRedrawPercent = 45;
+    // A busy frame is told before its changes are traced pixel by pixel: the
+    // bounds' area of the changed draws (both frames') of the last traced
+    // frame that passed the whole-redraw share. A frame whose changed draws
+    // reach as much is drawn whole at once, but every kBusyRetrace-th such
+    // frame is traced again, so that a scene whose draws grew apart is seen.
+    static int64_t BoundsArea(const DrawRecord& d);
+    static constexpr int kBusyRetrace = 8;
+    int64_t busyBounds_ = INT64_MAX;
+    int busyGuesses_ = 0;
     uint64_t dirtyFlushes_ = 0;
 };
 

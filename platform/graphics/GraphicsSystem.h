@@ -66,6 +66,11 @@ struct SystemConfig
     bool recordCalls = true;
     int rasterThreads = 0;       // 0: one per core
     std::string presentDumpPath; // when set, every present also writes the picture here as PNG
+    // The share of the target (in percent) past which a frame's changes are
+    // drawn by drawing the whole frame again: bench/PartialRedraw measures a
+    // partial redraw of about half the target as dear as a whole one (over
+    // 100: every comparable frame is drawn in part, as that bench needs).
+    int wholeRedrawPercent = 45;
 };
 
 // Every call the device layer receives, as text ("Reset", "SetRenderState(AlphaBlendEnable, 1)").

@@ -1,6 +1,7 @@
 #include "platform/graphics/Rasteriser.h"
 
 #include "platform/graphics/ShaderAssembler.h"
+#include "platform/graphics/ShaderRun.h"
 #include "platform/graphics/VectorPaths.h"
 
 #include <algorithm>
@@ -549,115 +550,6 @@ Color4 RunStages(const DrawContext& ctx, const PixelInputs& in)
         cur = out;
     }
     return cur;
-}
-
-// ps.1.1 interpreter: registers are floats, temporaries clamp to [-1, 1] after
-// every instruction and the result clamps to [0, 1].
-Color4 RunShader(const ShaderProgram& prog, const PixelInputs& in)
-{
-    float r[2][4] = {};
-    float t[4][4] = {};
-    float v[2][4];
-    auto load = [](const Color4& c, float* out)
-    {
-        out[0] = c.r / 255.0f;
-        out[1] = c.g / 255.0f;
-        out[2] = c.b / 255.0f;
-        out[3] = c.a / 255.0f;
-    };
-    load(in.diffuse, v[0]);
-    load(in.specular, v[1]);
-    auto fetch = [&](const ShaderOperand& o, float* out)
-    {
-        const float* src = nullptr;
-        switch (o.reg)
-        {
-        case ShaderReg::Temp:
-            src = r[o.index];
-            break;
-        case ShaderReg::Texture:
-            src = t[o.index];
-            break;
-        case ShaderReg::Color:
-            src = v[o.index];
-            break;
-        case ShaderReg::Constant:
-            src = prog.constants[o.index];
-            break;
-        }
-        for (int i = 0; i < 4; ++i)
-            out[i] = o.replicateAlpha ? src[3] : src[i];
-    };
-    size_t n = prog.code.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        // An instruction and the co-issued ones after it read before any writes.
-        size_t end = i + 1;
-        while (end < n && prog.code[end].coIssue)
-            ++end;
-        float results[4][4];
-        for (size_t k = i; k < end; ++k)
-        {
-            const ShaderInstruction& ins = prog.code[k];
-            float* res = results[k - i];
-            if (ins.op == ShaderOp::Tex)
-            {
-                Color4 c = Unpack(in.tex[ins.dst.index]);
-                load(c, res);
-                continue;
-            }
-            float a[4] = {}, b[4] = {}, c[4] = {};
-            if (ins.srcCount > 0)
-                fetch(ins.src[0], a);
-            if (ins.srcCount > 1)
-                fetch(ins.src[1], b);
-            if (ins.srcCount > 2)
-                fetch(ins.src[2], c);
-            for (int ch = 0; ch < 4; ++ch)
-            {
-                float x = 0;
-                switch (ins.op)
-                {
-                case ShaderOp::Mov:
-                    x = a[ch];
-                    break;
-                case ShaderOp::Add:
-                    x = a[ch] + b[ch];
-                    break;
-                case ShaderOp::Mul:
-                    x = a[ch] * b[ch];
-                    break;
-                case ShaderOp::Mad:
-                    x = a[ch] * b[ch] + c[ch];
-                    break;
-                case ShaderOp::Lrp:
-                    x = a[ch] * b[ch] + (1.0f - a[ch]) * c[ch];
-                    break;
-                case ShaderOp::Dp3:
-                    x = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-                    break;
-                case ShaderOp::Cnd:
-                    x = a[3] > 0.5f ? b[ch] : c[ch];
-                    break;
-                case ShaderOp::Tex:
-                    break;
-                }
-                res[ch] = std::clamp(x, -1.0f, 1.0f);
-            }
-        }
-        for (size_t k = i; k < end; ++k)
-        {
-            const ShaderInstruction& ins = prog.code[k];
-            float* dst = ins.op == ShaderOp::Tex ? t[ins.dst.index] : r[ins.dst.index];
-            for (int ch = 0; ch < 4; ++ch)
-                if (ins.dst.mask & (1 << ch))
-                    dst[ch] = results[k - i][ch];
-        }
-        i = end;
-    }
-    auto out = [&](int ch) { return int(std::clamp(r[0][ch], 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return Color4{out(2), out(1), out(0), out(3)};
 }
 
 inline uint32_t ModulatePixel(uint32_t t, const Color4& c)
@@ -1792,9 +1684,101 @@ SpanFn PickFast(bool bilinear, bool white, FastBlend blend, bool specular)
     return table[(bilinear ? 6 : 0) + (white ? 3 : 0) + int(blend)];
 }
 
+// A shaded draw: the program's inputs gathered for each pixel and the
+// program run on them, then the alpha test and the blend as in GeneralSpan.
+// A stage that steps one texel per pixel on texel centres, inside its
+// texture (a sprite drawn 1:1), reads the row of texels as it stands, as
+// both filters would; the usual alpha blend into an opaque target is done
+// in place, leaving the pixel as it is where the program gives alpha 0.
+void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
+{
+    const RasterState& st = *ctx.state;
+    const int n = x1 - x0 + 1;
+    const uint32_t* texels[4] = {};
+    for (int s = 0; s < 4; ++s)
+    {
+        const StageSampler& smp = tri.stage[s];
+        if (!ctx.stageSamples[s] || !smp.pixels || smp.s.dx != 65536 || smp.t.dx != 0)
+            continue;
+        const int64_t s8 = (smp.s.At(x0, y) + 128) >> 8;
+        const int64_t t8 = (smp.t.At(x0, y) + 128) >> 8;
+        const int64_t xi = s8 >> 8;
+        const int64_t yi = t8 >> 8;
+        if ((s8 & 255) == 0 && (t8 & 255) == 0 && xi >= 0 && yi >= 0 && yi < smp.h &&
+            xi + n <= smp.w)
+            texels[s] = smp.pixels + size_t(yi) * size_t(smp.w) + size_t(xi);
+    }
+    const bool alphaBlend = st.blendEnable && ctx.opaqueTarget && st.blendOp == BlendOp::Add &&
+                            st.srcBlend == BlendFactor::SrcAlpha &&
+                            st.destBlend == BlendFactor::InvSrcAlpha;
+    ShaderInputs in;
+    in.diffuse = tri.diffuse;
+    in.specular = tri.specular;
+    ShaderInputs last;
+    uint32_t answer = 0;
+    bool known = false;
+    for (int x = x0; x <= x1; ++x)
+    {
+        auto plane = [&](const Plane* p)
+        {
+            auto channel = [&](int i) { return Clamp255(int((p[i].At(x, y) + 32768) >> 16)); };
+            return PackColor({channel(0), channel(1), channel(2), channel(3)});
+        };
+        if (!tri.diffuseConst)
+            in.diffuse = plane(tri.dif);
+        if (!tri.specularConst)
+            in.specular = plane(tri.specularPlane);
+        for (int s = 0; s < 4; ++s)
+            if (texels[s])
+                in.tex[s] = texels[s][x - x0];
+            else if (ctx.stageSamples[s])
+            {
+                const StageSampler& smp = tri.stage[s];
+                in.tex[s] = smp.pixels ? Sample(smp, smp.s.At(x, y), smp.t.At(x, y)) : 0xFFFFFFFFu;
+            }
+        // Neighbouring pixels often read the same texels (a sprite's clear
+        // rim, a flat patch): the program's answer for them is known.
+        if (!known || std::memcmp(&in, &last, sizeof in) != 0)
+        {
+            last = in;
+            answer = RunShader(*st.shader, in);
+            known = true;
+        }
+        Color4 c = Unpack(answer);
+        if (st.alphaTest && !AlphaPasses(st, c.a))
+            continue;
+        if (alphaBlend)
+        {
+            // Blend's sums for these factors: (source * a + pixel * (255 - a)) / 255.
+            if (c.a == 0 && (row[x] >> 24) == 255)
+                continue;
+            const Color4 d = Unpack(row[x]);
+            const int a = c.a;
+            auto mix = [a](int sc, int dc)
+            { return std::min<int>(255, int(Div255(uint32_t(sc * a + dc * (255 - a))))); };
+            row[x] = PackColor({mix(c.b, d.b), mix(c.g, d.g), mix(c.r, d.r), 255});
+        }
+        else if (st.blendEnable)
+        {
+            row[x] = Blend(st, c, row[x], ctx.opaqueTarget);
+        }
+        else
+        {
+            if (ctx.opaqueTarget)
+                c.a = 255;
+            row[x] = PackColor(c);
+        }
+    }
+}
+
 void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
 {
     const RasterState& st = *ctx.state;
+    if (st.shader)
+    {
+        ShaderSpan(ctx, tri, row, x0, x1, y);
+        return;
+    }
     PixelInputs in;
     in.diffuse = Unpack(tri.diffuse);
     in.specular = Unpack(tri.specular);
@@ -1816,7 +1800,7 @@ void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
                 in.tex[s] = smp.pixels ? Sample(smp, smp.s.At(x, y), smp.t.At(x, y)) : 0xFFFFFFFFu;
             }
         }
-        Color4 c = st.shader ? RunShader(*st.shader, in) : RunStages(ctx, in);
+        Color4 c = RunStages(ctx, in);
         if (st.alphaTest && !AlphaPasses(st, c.a))
             continue;
         if (st.blendEnable)

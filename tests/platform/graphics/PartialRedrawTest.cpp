@@ -3,6 +3,7 @@
 // cascade. Either way the pixels must be the very ones a whole redraw gives.
 #include "DeviceFixture.h"
 #include "platform/Window.h"
+#include "platform/graphics/ShaderAssembler.h"
 
 #include <cmath>
 #include <functional>
@@ -581,18 +582,27 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
     // the target changed, drawing the changes costs more than drawing the
     // frame: such a frame is drawn whole, a calm one still in part, and the
     // bytes are a whole redraw's either way, frame after frame, calm and busy
-    // frames mixed.
+    // frames mixed. A run of busy frames is told busy before its changes are
+    // traced, and traced again now and then; the first calm frame after it is
+    // drawn in part.
     struct Case
     {
         const char* name;
         std::function<bool(int row, int column)> moves;
         bool partial;
+        int frames;
     };
+    auto oneSprite = [](int row, int column) { return row == 2 && column == 3; };
     const Case cases[] = {
-        {"one sprite moves", [](int row, int column) { return row == 2 && column == 3; }, true},
-        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true},
-        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false},
-        {"every sprite moves", [](int, int) { return true; }, false},
+        {"one sprite moves", oneSprite, true, 2},
+        {"the sprites of the top row move", [](int row, int) { return row == 0; }, true, 2},
+        {"the sprites of the top four rows move", [](int row, int) { return row < 4; }, false, 2},
+        {"every sprite moves", [](int, int) { return true; }, false, 20},
+        {"one sprite moves after busy frames", oneSprite, true, 2},
+        {"the sprites of the bottom four rows move", [](int row, int) { return row >= 2; }, false,
+         2},
+        {"the sprites of the top row move after busy frames", [](int row, int) { return row == 0; },
+         true, 2},
     };
     constexpr int kRows = 6;
     constexpr int kColumns = 6;
@@ -634,7 +644,7 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
         }
         int step = 0;
         for (const Case& c : cases)
-            for (int repeat = 0; repeat < 2; ++repeat)
+            for (int repeat = 0; repeat < c.frames; ++repeat)
             {
                 const uint64_t partial = again.device->PartialRedraws();
                 ++step;
@@ -650,6 +660,78 @@ TEST(PartialRedraw, AFrameThatChangesMostOfTheTargetIsDrawnWhole)
                 EXPECT_TRUE(Pixels(again) == Pixels(fresh))
                     << c.name << ", " << threads << " threads";
             }
+    }
+}
+
+TEST(PartialRedraw, ShadedSpritesKeepThePartialRedraw)
+{
+    // Sites are drawn greyed and buildings growing out of their pits
+    // cross-faded, both by pixel shaders: a frame of them is compared with
+    // the shown one like any other, so a walker passing over a greyed site
+    // redraws only where it walks, a repeated frame shows nothing new, and
+    // the bytes stay a whole redraw's.
+    const std::string grey = std::string("ps.1.1\n"
+                                         "def c0, 0.3f, 0.59f, 0.11f, 1.0f\n"
+                                         "tex t0\n"
+                                         "dp3 r0.rgb, t0, c0\n"
+                                         "+mov r0.a, t0\n"
+                                         "mul r0, r0, v0\n"
+                                         "lrp r0.rgb, v1.a, v1, r0\n");
+    const auto siteTexels = Texels(40, 30, 5);
+    const auto walkerTexels = Texels(24, 18, 7);
+    struct Made
+    {
+        std::shared_ptr<DeviceTexture> site, walker;
+        uint32_t shader = 0;
+    };
+    auto make = [&](DeviceFixture& f)
+    {
+        Made m{f.MakeTexture(40, 30, siteTexels), f.MakeTexture(24, 18, walkerTexels)};
+        ShaderCode code;
+        EXPECT_EQ(AssembleShader(grey.c_str(), grey.size(), 0, code), Result::Ok);
+        EXPECT_EQ(f.device->CreatePixelShader(code.tokens.data(), m.shader), Result::Ok);
+        return m;
+    };
+    auto draw = [&](DeviceFixture& f, const Made& m, int walkerX)
+    {
+        f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        f.device->Clear(0xFF304050u);
+        f.BlendAlpha();
+        f.UseTextureTimesDiffuse(m.site, true);
+        f.device->SetPixelShader(m.shader);
+        for (int i = 0; i < 6; ++i)
+        {
+            const float x = float(4 + (i % 3) * 50);
+            const float y = float(6 + (i / 3) * 55);
+            f.DrawQuads(
+                {DeviceFixture::Rect(x, y, x + 40, y + 30, 0xFFE0D0C0u, 1, 1, 0x80102030u)});
+        }
+        f.device->SetPixelShader(0);
+        f.UseTextureTimesDiffuse(m.walker, true);
+        const float x = float(walkerX);
+        f.DrawQuads({DeviceFixture::Rect(x, 20, x + 24, 38, 0xFFFFFFFFu)});
+    };
+    DeviceFixture again(kW, kH);
+    const Made mine = make(again);
+    for (int i = 0; i < 2; ++i)
+    {
+        draw(again, mine, 10);
+        again.device->Present(nullptr);
+    }
+    draw(again, mine, 10);
+    again.device->Present(nullptr);
+    EXPECT_TRUE(again.device->LastPresentUnchanged());
+    for (int walkerX : {14, 30, 60})
+    {
+        const uint64_t partial = again.device->PartialRedraws();
+        draw(again, mine, walkerX);
+        again.device->Present(nullptr);
+        EXPECT_EQ(again.device->PartialRedraws(), partial + 1) << "walker at " << walkerX;
+
+        DeviceFixture fresh(kW, kH);
+        draw(fresh, make(fresh), walkerX);
+        fresh.device->Present(nullptr);
+        EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << "walker at " << walkerX;
     }
 }
 
