@@ -74,12 +74,13 @@ uint32_t TimeOfFrames(PlayDriver& game, int frames)
     return game.GameTimeMs() - before;
 }
 
-TEST(MainMenuPlay, AnUntouchedMenuShowsTenPicturesASecond)
+TEST(MainMenuPlay, AnUntouchedMenuKeepsThirtyPicturesASecond)
 {
     // The palm sways and the villagers walk under the name question: every
     // frame is a new picture. Two seconds after the last input the frames
-    // come 100 ms apart, each updated once and shown; a move of the mouse
-    // brings the 10 ms frames back.
+    // come a thirtieth of a second apart, each updated once and shown, so
+    // that nothing on the menu moves in jerks; a move of the mouse brings
+    // the 10 ms frames back.
     PlayDriver game;
     game.ShowCalmScreensAsTheGameDoes();
     game.Start();
@@ -91,7 +92,9 @@ TEST(MainMenuPlay, AnUntouchedMenuShowsTenPicturesASecond)
     EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N'));
 
     game.Frames(200);
-    EXPECT_EQ(TimeOfFrames(game, 10), 1000u) << "an untouched menu";
+    const uint32_t calm = TimeOfFrames(game, 30);
+    EXPECT_GE(calm, 30u * 33u) << "an untouched menu";
+    EXPECT_LE(calm, 30u * 34u) << "an untouched menu";
     EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N')) << "every frame shown";
 
     game.MoveMouse(510, 90);
