@@ -156,7 +156,9 @@ public:
     // come at `calmFrameTime` at the shortest, like an inactive window's: each
     // one updated once, drawn and shown. Any input, a window change or a large
     // change on screen brings the usual frames back. `calmPacing` false: a
-    // calm screen keeps the usual frames.
+    // calm screen keeps the usual frames. Every screen keeps 30 pictures a
+    // second while calm: a palm swaying or a villager walking at fewer moves
+    // in jerks; what a calm frame costs comes down by drawing only what moved.
     bool calmPacing = true;
     uint32_t calmAfterMs = 2000;
     float calmFrameTime = 1.0f / 30.0f;

@@ -232,9 +232,6 @@ void MyGameApp::Update(float dt)
 {
     TRACE_BEGIN
     GameAppBase::Update(dt);
-    calmFrameTime = mainMenuScreen != nullptr && mainMenuScreen->GetParent() != nullptr
-                        ? MenuCalmFrameTime
-                        : CalmFrameTime;
     if (!afterLoaderDone && IsLoaderFinished())
         HandleLoaderFinished();
     if (!mainScreensCreated && IsMainMenuResourcesLoaded())

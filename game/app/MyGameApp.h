@@ -90,13 +90,6 @@ public:
     static constexpr int DialogFrameHeight = 3;
     static constexpr int CaptionHeight = 22;
 
-    // The shortest frame of a calm screen (no input for a while, little
-    // change on it). A level's villagers are watched while nobody touches the
-    // mouse, so a calm level keeps 30 pictures a second; the main menu's scene
-    // only sways and strolls behind its buttons, and 10 are enough for it.
-    static constexpr float CalmFrameTime = 1.0f / 30.0f;
-    static constexpr float MenuCalmFrameTime = 0.1f;
-
     // How long shut-down waits for a loading thread that does not finish.
     static constexpr uint32_t LoaderShutdownWaitMs = 30000;
 

@@ -1299,11 +1299,14 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         slot[v] = -1;
 
     // The frame's hash takes in what decides the pixels of this draw.
+    // A shader's handle names its program for the device's life (handles are
+    // never given out again), and the program reads no state but the stages'.
     const uint32_t fixedStates[] = {uint32_t(type),         uint32_t(st.blendEnable),
                                     uint32_t(st.blendOp),   uint32_t(st.srcBlend),
                                     uint32_t(st.destBlend), uint32_t(st.alphaTest),
                                     uint32_t(st.alphaFunc), st.alphaRef,
-                                    uint32_t(st.cull),      uint32_t(st.fill)};
+                                    uint32_t(st.cull),      uint32_t(st.fill),
+                                    currentShader_};
     uint64_t drawHash = HashBytes(0, fixedStates, sizeof fixedStates);
     // The stages after the first disabled one take no part in the pixels
     // (a shader reads its own): neither their states nor their textures.
@@ -1349,10 +1352,6 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     else
         rasteriser_->QueueLines(*backBuffer_, st, verts.data(), order.data(), prims, keep);
     keep.clear();
-    // A shader's program and constants are fixed when it is made, and its
-    // handle is never given to another: the handle names all it computes.
-    const uint32_t shaderHandle = currentShader_;
-    drawHash = HashBytes(drawHash, &shaderHandle, sizeof shaderHandle);
     drawHash = HashBytes(drawHash, verts.data(), verts.size() * sizeof(RasterVertex));
     drawHash = HashBytes(drawHash, order.data(), order.size() * sizeof(uint32_t));
     if (type == PrimitiveType::TriangleList && rasteriser_->LastCoversTarget(*backBuffer_))

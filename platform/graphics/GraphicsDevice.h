@@ -289,7 +289,8 @@ private:
     // frame without one draws over the last picture: once the same draws have
     // been seen to leave the picture as it was (compared pixel for pixel),
     // they do so every time. Either way its draws are dropped (or finished, if
-    // part was drawn already) and nothing is uploaded or shown.
+    // part was drawn already) and nothing is uploaded or shown. Frames with a
+    // pixel shader are compared like the others: its handle names its program.
     void HashFrame(const void* data, size_t bytes);
     static uint64_t HashBytes(uint64_t seed, const void* data, size_t bytes);
     uint64_t frameHash_ = 0;

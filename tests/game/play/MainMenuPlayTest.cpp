@@ -74,12 +74,26 @@ uint32_t TimeOfFrames(PlayDriver& game, int frames)
     return game.GameTimeMs() - before;
 }
 
-TEST(MainMenuPlay, AnUntouchedMenuShowsTenPicturesASecond)
+// The mouse moves to x, y: 10 ms frames; then, once the screen has been left
+// alone for a while, its calm frames come a thirtieth of a second apart.
+void ExpectCalmFramesAThirtiethApart(PlayDriver& game, int x, int y)
+{
+    game.MoveMouse(x, y);
+    game.Frames(2);
+    EXPECT_EQ(TimeOfFrames(game, 10), 100u) << "10 ms frames while the player is there";
+    game.Frames(300);
+    const uint32_t calm = TimeOfFrames(game, 30);
+    EXPECT_GE(calm, 30u * 33u) << "left alone";
+    EXPECT_LE(calm, 30u * 34u) << "left alone";
+}
+
+TEST(MainMenuPlay, AnUntouchedMenuKeepsThirtyPicturesASecond)
 {
     // The palm sways and the villagers walk under the name question: every
     // frame is a new picture. Two seconds after the last input the frames
-    // come 100 ms apart, each updated once and shown; a move of the mouse
-    // brings the 10 ms frames back.
+    // come a thirtieth of a second apart, each updated once and shown, so
+    // that nothing on the menu moves in jerks; a move of the mouse brings
+    // the 10 ms frames back.
     PlayDriver game;
     game.ShowCalmScreensAsTheGameDoes();
     game.Start();
@@ -91,7 +105,9 @@ TEST(MainMenuPlay, AnUntouchedMenuShowsTenPicturesASecond)
     EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N'));
 
     game.Frames(200);
-    EXPECT_EQ(TimeOfFrames(game, 10), 1000u) << "an untouched menu";
+    const uint32_t calm = TimeOfFrames(game, 30);
+    EXPECT_GE(calm, 30u * 33u) << "an untouched menu";
+    EXPECT_LE(calm, 30u * 34u) << "an untouched menu";
     EXPECT_EQ(PicturesOfFrames(game, 12), std::string(12, 'N')) << "every frame shown";
 
     game.MoveMouse(510, 90);
@@ -107,14 +123,24 @@ TEST(MainMenuPlay, AnUntouchedLevelKeepsThirtyPicturesASecond)
     PlayDriver game("-level FirstCamp");
     game.ShowCalmScreensAsTheGameDoes();
     ASSERT_NE(StartLevel(game), nullptr);
-    game.MoveMouse(500, 400);
-    game.Frames(2);
-    EXPECT_EQ(TimeOfFrames(game, 10), 100u);
+    ExpectCalmFramesAThirtiethApart(game, 500, 400);
+}
 
-    game.Frames(300);
-    const uint32_t calm = TimeOfFrames(game, 30);
-    EXPECT_GE(calm, 30u * 33u);
-    EXPECT_LE(calm, 30u * 34u);
+TEST(MainMenuPlay, AReturningPlayersMenuUnderTheRestingMouseKeepsThirtyPicturesASecond)
+{
+    // A returning player's menu (no name question) with the mouse resting on
+    // Play: part of it is drawn through a pixel shader (a picture through its
+    // mask). Such frames are compared like any other, so the menu is drawn
+    // again only where it moves, and its calm frames come a thirtieth of a
+    // second apart rather than every 10 ms as for a picture redrawn whole.
+    PlayDriver game;
+    game.ShowCalmScreensAsTheGameDoes();
+    game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(4));
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil([&] { return MainMenuShown(game); }, kLoadingFrameLimit));
+    game.Frames(100);
+    ExpectCalmFramesAThirtiethApart(game, kMenuPlay.x, kMenuPlay.y);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/graphics/ShaderAssembler.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace gfxtest;
@@ -169,6 +170,100 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
             EXPECT_FALSE(again.device->LastPresentUnchanged()) << c.name;
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << c.name << ", " << threads << " threads";
         }
+    }
+}
+
+// Draws through a pixel shader (the map's sea) are compared like the others:
+// a frame that repeats the shown one is not drawn again, and one whose shader
+// draw or sprites moved is drawn again only where they reach, to the bytes of
+// a whole redraw.
+TEST(PartialRedraw, FramesWithAPixelShaderAreComparedLikeTheOthers)
+{
+    const char* const kGrey = "ps.1.1\t\t\n"
+                              "def\tc0, 0.3f, 0.59f, 0.11f, 1.0f\t\t\n"
+                              "tex\tt0\t\t\n"
+                              "dp3\tr0.rgb, t0, c0\t\t\n"
+                              "+mov\tr0.a, t0.a\t\t\n";
+    const char* const kPlain = "ps.1.1\t\t\n"
+                               "tex\tt0\t\t\n"
+                               "mov\tr0, t0\t\t\n";
+    struct Case
+    {
+        const char* name;
+        int sprite;       // the first sprite's x in the second frame (10 in the first)
+        int shaded;       // the shader draw's x in the second frame (60 in the first)
+        bool otherShader; // the second frame draws with the other program
+        bool unchanged;   // the second present shows the picture already shown
+        bool partial;     // drawn again only in part
+    };
+    const Case cases[] = {
+        {"nothing moves", 10, 60, false, true, false},
+        {"a sprite moves beside the shader draw", 13, 60, false, false, true},
+        {"the shader draw moves", 10, 64, false, false, true},
+        {"the same draw through another program", 10, 60, true, false, true},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto shadedTexels = Texels(32, 30, 5);
+    struct Frame
+    {
+        int sprite;
+        int shaded;
+        bool otherShader;
+    };
+    // A device with both programs and both textures, drawing frames.
+    struct Rig
+    {
+        DeviceFixture f{kW, kH, 1};
+        uint32_t shaders[2] = {};
+        std::shared_ptr<DeviceTexture> sprite;
+        std::shared_ptr<DeviceTexture> shaded;
+
+        void Show(const Frame& frame)
+        {
+            Scene scene;
+            scene.sprites[0][0] = frame.sprite;
+            DrawScene(f, scene, sprite, shaded);
+            f.device->SetTexture(0, shaded);
+            f.BlendAlpha();
+            f.device->SetPixelShader(shaders[frame.otherShader ? 1 : 0]);
+            f.DrawQuads({DeviceFixture::Rect(float(frame.shaded), 40.0f, float(frame.shaded + 32),
+                                             70.0f, 0xFFFFFFFFu)});
+            f.device->SetPixelShader(0);
+            f.device->Present(nullptr);
+        }
+    };
+    const auto makeRig = [&](Rig& rig)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const char* text = i == 0 ? kGrey : kPlain;
+            ShaderCode code;
+            std::string errors;
+            ASSERT_EQ(AssembleShader(text, std::strlen(text), 0, code, &errors), Result::Ok)
+                << errors;
+            ASSERT_EQ(rig.f.device->CreatePixelShader(code.tokens.data(), rig.shaders[i]),
+                      Result::Ok);
+        }
+        rig.sprite = rig.f.MakeTexture(24, 18, spriteTexels);
+        rig.shaded = rig.f.MakeTexture(32, 30, shadedTexels);
+    };
+    for (const Case& c : cases)
+    {
+        const Frame second{c.sprite, c.shaded, c.otherShader};
+        Rig again;
+        makeRig(again);
+        for (int i = 0; i < 2; ++i)
+            again.Show(Frame{10, 60, false});
+        const uint64_t partial = again.f.device->PartialRedraws();
+        again.Show(second);
+
+        Rig fresh;
+        makeRig(fresh);
+        fresh.Show(second);
+
+        EXPECT_EQ(again.f.device->LastPresentUnchanged(), c.unchanged) << c.name;
+        EXPECT_EQ(again.f.device->PartialRedraws(), partial + (c.partial ? 1u : 0u)) << c.name;
+        EXPECT_TRUE(Pixels(again.f) == Pixels(fresh.f)) << c.name;
     }
 }
 
