@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game with its demo data and starts it.
+#   scripts/play.sh [--variant NAME] [game options]
+# --variant starts the demo with another of its settings (README.md lists them), a game folder
+# of its own under build/release/bin/variants/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+program=build/release/bin/tumbleroot
+if [[ "${1:-}" == --variant ]]; then
+  program=build/release/bin/variants/${2:?--variant needs a name}/tumbleroot
+  shift 2
+fi
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBLEROOT_TESTS=OFF
 cmake --build build/release
-exec build/release/bin/tumbleroot "$@"
+if [[ ! -x "$program" ]]; then
+  echo "play.sh: no game at $program; the variants are the folders of build/release/bin/variants/" >&2
+  exit 2
+fi
+exec "$program" "$@"

@@ -199,6 +199,9 @@ void MyGameApp::Initialize()
 
     userDataFolder = ::GetUserDataFolder();
     PlayStatistics::Services statsServices;
+    // The report page is opened through the machine the application was
+    // given, as the exit command is: a headless run decides what opening means.
+    statsServices.openDocument = [this](const String& page) { return services.shellOpen(page); };
     // Asked when the session starts, once the device exists.
     statsServices.deviceInfo = [this]
     {

@@ -6,7 +6,8 @@
 // The files are the same, byte for byte, on every run. They are first written into
 // "<Data folder>.partial" and moved into place only when everything is there, so an
 // interrupted run never leaves a half folder that looks complete. A data folder that this
-// program did not make (it has no ".demo-data" marker) is left alone.
+// program did not make (it has no ".demo-data" marker) is left alone. The demo's other
+// settings follow, as game folders under "variants/" beside the data folder.
 
 #include "tools/make-demo-data/content/Content.h"
 #include "tools/make-demo-data/writer/FolderSwap.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
                                     std::to_string(data.Written().size()) + " files.\n");
         // The old folder stays whole until the new one is in its place.
         demodata::ReplaceFolder(partial, target);
+        demodata::WriteSettingsVariants(target, kMarker);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();

@@ -38,17 +38,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
     game.Frames(150);
     game.Click(kMapPlay.x, kMapPlay.y);
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            const LevelScreen* level = game.App().GetRunningLevel();
-            auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
-            // The map's zoom into the level ends with its panel leaving.
-            return level != nullptr && !level->IsMenuLevel() &&
-                   Shown(game.App().GetLevelScreenWidget()) && !Shown(map) && map != nullptr &&
-                   !Shown(&map->GetPanel());
-        },
-        1000));
+    ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
     const LevelScreen* level = game.App().GetRunningLevel();
     EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
     EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
@@ -57,12 +47,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
 
     // Escape opens the game menu; its Back to map, answered Yes, leaves.
     ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
-    EXPECT_TRUE(game.RunUntil(
-        [&] {
-            return game.App().GetRunningLevel() == nullptr &&
-                   Shown(game.App().GetGlobalMapScreenWidget());
-        },
-        500));
+    EXPECT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
 }
 
 TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)

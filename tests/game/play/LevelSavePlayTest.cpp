@@ -33,46 +33,6 @@ namespace
 
 const char* const kSave = "0000A001/RiverBend.sav";
 
-bool InLevel(PlayDriver& game)
-{
-    const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
-           !level->IsFadeRunning();
-}
-
-bool OnMap(PlayDriver& game)
-{
-    return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
-}
-
-// The level chosen on the map, once it runs.
-LevelScreen* PlayFromTheMap(PlayDriver& game)
-{
-    game.Click(kMapPlay.x, kMapPlay.y);
-    if (!game.RunUntil([&] { return InLevel(game); }, 1500))
-        return nullptr;
-    game.Frames(20);
-    return game.App().GetRunningLevel();
-}
-
-// Starts the game and goes from the main menu over the map into the next
-// career level.
-LevelScreen* PlayTheNextLevel(PlayDriver& game)
-{
-    game.Start();
-    if (!game.WaitUntilLoaded(kLoadingSeconds))
-        return nullptr;
-    if (!game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
-                       kLoadingFrameLimit))
-        return nullptr;
-    game.Frames(100);
-    game.Click(kMenuPlay.x, kMenuPlay.y);
-    if (!game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500))
-        return nullptr;
-    game.Frames(150);
-    return PlayFromTheMap(game);
-}
-
 Building* Site(LevelScreen* level)
 {
     return dynamic_cast<Building*>(level->FindEntityByName("houseSite"));

@@ -122,8 +122,8 @@ private:
 } // namespace
 
 PlayDriver::PlayDriver(const std::string& commandLine)
-    : commandLine(commandLine), userRoot(userFolder.Root()),
-      events(std::make_unique<platform::FakeEventSource>()),
+    : commandLine(commandLine), gameFolder(fs::path(TUMBLEROOT_DATA_DIR).parent_path().string()),
+      userRoot(userFolder.Root()), events(std::make_unique<platform::FakeEventSource>()),
       cursors(std::make_unique<platform::FakeCursorControl>()),
       soundCard(std::make_shared<platform::VirtualAudioDevice>()),
       hooks(std::make_unique<Hooks>(*this))
@@ -153,6 +153,16 @@ PlayDriver::~PlayDriver()
         thread.join();
     }
     app.reset();
+}
+
+void PlayDriver::UseSettingsVariant(const std::string& name)
+{
+    gameFolder = (fs::path(gameFolder) / "variants" / name).string();
+}
+
+std::string PlayDriver::GameFolder() const
+{
+    return gameFolder;
 }
 
 void PlayDriver::ShowCalmScreensAsTheGameDoes()
@@ -229,8 +239,8 @@ void PlayDriver::Start()
     };
     services.seedRandom = [](uint32_t) { SeedRandom(1); };
     services.commandLine = [this] { return String(("tumbleroot " + commandLine).c_str()); };
-    services.executablePath = []
-    { return String((fs::path(TUMBLEROOT_DATA_DIR).parent_path() / "tumbleroot").c_str()); };
+    services.executablePath = [this]
+    { return String((fs::path(gameFolder) / "tumbleroot").c_str()); };
     services.appDataFolder = [this] { return String(userRoot.c_str()); };
     // Files a test placed beforehand appear in the user folder as soon as the
     // game has chosen it, before it reads anything from there.

@@ -58,6 +58,12 @@ public:
     // program (call before Start). Without this every frame of an untouched
     // screen keeps its 10 ms, so that scripts count time in frames.
     void ShowCalmScreensAsTheGameDoes();
+    // Runs the game from one of the demo's other settings, the game folder
+    // "variants/<name>" beside the program (call before Start): the game
+    // reads its settings from the folder it stands in.
+    void UseSettingsVariant(const std::string& name);
+    // The folder the game stands in: its data, its log and its templates.
+    std::string GameFolder() const;
     // The loading thread waits at the gate.
     bool LoadingHeld() const;
     // Waits in real time, with the game held at a frame's start, until the
@@ -131,6 +137,7 @@ private:
     void OnFrameStart();
 
     std::string commandLine;
+    std::string gameFolder;
     // The player's data folder of this run (the game's user data folder).
     TempFolder userFolder;
     std::string userRoot;

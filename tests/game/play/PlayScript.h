@@ -5,6 +5,8 @@
 #include "PlayDriver.h"
 
 #include "framework/gui/Widget.h"
+#include "game/app/worldmap/GlobalMapLevelPanel.h"
+#include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/level/LevelScreen.h"
@@ -99,6 +101,59 @@ inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
     game.Frames(100);
     game.PressKey(platform::Key::Return);
     return true;
+}
+
+// No level runs and the world map is shown: a level was left for the map.
+inline bool OnMap(PlayDriver& game)
+{
+    return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
+}
+
+// The map's zoom into the level chosen on it has ended with its panel
+// leaving: the level hangs in the tree in the map's place.
+inline bool MapGaveWayToTheLevel(PlayDriver& game)
+{
+    const LevelScreen* level = game.App().GetRunningLevel();
+    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
+           !Shown(map) && map != nullptr && !Shown(&map->GetPanel());
+}
+
+// A level the player plays has been shown whole: its screen hangs in the
+// tree and its opening fade has ended.
+inline bool InLevel(PlayDriver& game)
+{
+    const LevelScreen* level = game.App().GetRunningLevel();
+    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
+           !level->IsFadeRunning();
+}
+
+// The level chosen on the map, once it runs.
+inline LevelScreen* PlayFromTheMap(PlayDriver& game)
+{
+    game.Click(kMapPlay.x, kMapPlay.y);
+    if (!game.RunUntil([&] { return InLevel(game); }, 1500))
+        return nullptr;
+    game.Frames(20);
+    return game.App().GetRunningLevel();
+}
+
+// Starts the game and goes from the main menu over the map into the next
+// career level.
+inline LevelScreen* PlayTheNextLevel(PlayDriver& game)
+{
+    game.Start();
+    if (!game.WaitUntilLoaded(kLoadingSeconds))
+        return nullptr;
+    if (!game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                       kLoadingFrameLimit))
+        return nullptr;
+    game.Frames(100);
+    game.Click(kMenuPlay.x, kMenuPlay.y);
+    if (!game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500))
+        return nullptr;
+    game.Frames(150);
+    return PlayFromTheMap(game);
 }
 
 } // namespace play

@@ -53,13 +53,6 @@ bool WaitsOnTheFlag(const Npc* npc)
            parked->texts[0] == String("go");
 }
 
-bool InLevel(PlayDriver& game)
-{
-    const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
-           !level->IsFadeRunning();
-}
-
 } // namespace
 
 TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
@@ -102,12 +95,7 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
 
     // Left for the map in the middle of the script, the level is saved...
     ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
-    ASSERT_TRUE(game.RunUntil(
-        [&] {
-            return game.App().GetRunningLevel() == nullptr &&
-                   Shown(game.App().GetGlobalMapScreenWidget());
-        },
-        500));
+    ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
     EXPECT_GE(game.ReadUserFile("0000A001/Storyteller.sav").size(), 100u);
 
     // ...and played again from the map it goes on where it was.

@@ -3,13 +3,13 @@
 // recorded in "stats.xml" with the machine's graphics device and the level's
 // own figures.
 #include "tests/support/TempFolder.h"
+#include "tests/support/XmlSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,15 +30,6 @@ void WriteFile(const fs::path& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
     file << text;
-}
-
-// The value of the attribute in the first element of that name; empty when
-// there is none.
-std::string Attribute(const std::string& xml, const std::string& element, const std::string& name)
-{
-    const std::regex pattern("<" + element + "\\b[^>]*\\b" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string();
 }
 
 } // namespace
@@ -84,13 +75,13 @@ TEST(StatisticsRun, ALevelPlayedForSomeSecondsIsRecordedWithTheDeviceAndItsFrame
     const std::string stats = ReadFile(player / "stats.xml");
     ASSERT_NE(stats.find("<session"), std::string::npos) << stats;
     // The software device the game draws with describes itself.
-    EXPECT_EQ(Attribute(stats, "session", "videoAdapter"), "Software rasteriser") << stats;
-    EXPECT_GT(std::atoi(Attribute(stats, "session", "videoMemMb").c_str()), 0) << stats;
+    EXPECT_EQ(FirstAttribute(stats, "session", "videoAdapter"), "Software rasteriser") << stats;
+    EXPECT_GT(std::atoi(FirstAttribute(stats, "session", "videoMemMb").c_str()), 0) << stats;
     // The level left by closing the game, with the mean of its frame-rate
     // samples: the game drew some frames a second.
-    EXPECT_EQ(Attribute(stats, "level", "exitReason"), "QUITGAME") << stats;
-    EXPECT_GT(std::atof(Attribute(stats, "level", "avarageFps").c_str()), 1.0) << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "exitReason"), "QUITGAME") << stats;
+    EXPECT_GT(std::atof(FirstAttribute(stats, "level", "avarageFps").c_str()), 1.0) << stats;
     // Nobody dragged or clicked anything, and nobody went on strike.
-    EXPECT_EQ(Attribute(stats, "level", "dragUsedPercent"), "0.0%") << stats;
-    EXPECT_EQ(Attribute(stats, "level", "numberOfStrikes"), "0") << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "dragUsedPercent"), "0.0%") << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "numberOfStrikes"), "0") << stats;
 }

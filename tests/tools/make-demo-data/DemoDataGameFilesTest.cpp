@@ -1,12 +1,14 @@
 // The game's own data files of the generated folder, read by the game's readers: nothing is
 // logged while they are read, they hold what the game reads by index (trophy thresholds, rank
-// steps, a career), and every picture they name is a file.
+// steps, a career), every picture they name is a file, and the demo's other settings are game
+// folders on the same files.
 
 #include "DemoDataTestSupport.h"
 
 #include "framework/core/TextConversion.h"
 #include "framework/text/XmlReader.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/career/VersionSettings.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/BuildingType.h"
 #include "game/app/common/ItemType.h"
@@ -245,4 +247,62 @@ TEST(DemoDataGameFiles, PresetsAndMapWayCoverWhatTheirUsersAskFor)
     }
     EXPECT_EQ(points, levels.careerLevels.GetCount());
     EXPECT_EQ(normals, levels.careerLevels.GetCount() - 1);
+}
+
+// The demo's other settings: each a game folder of its own beside the program, whose data are
+// the demo's own files and whose settings differ from the demo's in what it is for alone.
+TEST(DemoDataGameFiles, EachOtherSettingIsAGameFolderWithTheDemosDataAndItsOwnSettings)
+{
+    VersionSettings normal;
+    ASSERT_TRUE(ReadVersionXml(normal, PathOf("Version.xml")).IsEmpty());
+    EXPECT_FALSE(normal.submitStats);
+    EXPECT_FALSE(normal.showDemoTrailerOnExit);
+    EXPECT_FALSE(normal.memoryEfficientLoading);
+
+    struct Case
+    {
+        const char* folder;
+        void (*change)(VersionSettings&);
+    };
+    const Case cases[] = {
+        {"statistics",
+         [](VersionSettings& s)
+         {
+             s.submitStats = true;
+             s.statsActive = true;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path game = BuiltData().parent_path() / "variants" / c.folder;
+        VersionSettings read;
+        ASSERT_TRUE(ReadVersionXml(read, String((game / "Data" / "Version.xml").string().c_str()))
+                        .IsEmpty())
+            << c.folder;
+        VersionSettings expected = normal;
+        c.change(expected);
+        EXPECT_EQ(read.productName, expected.productName) << c.folder;
+        EXPECT_EQ(read.numTotalResources, expected.numTotalResources) << c.folder;
+        EXPECT_EQ(read.cheatsEnabled, expected.cheatsEnabled) << c.folder;
+        EXPECT_EQ(read.writeLogToGameFolder, expected.writeLogToGameFolder) << c.folder;
+        EXPECT_EQ(read.submitStats, expected.submitStats) << c.folder;
+        EXPECT_EQ(read.statsActive, expected.statsActive) << c.folder;
+        EXPECT_EQ(read.showDemoTrailerOnExit, expected.showDemoTrailerOnExit) << c.folder;
+        EXPECT_EQ(read.demoTrailerPath, expected.demoTrailerPath) << c.folder;
+        EXPECT_EQ(read.memoryEfficientLoading, expected.memoryEfficientLoading) << c.folder;
+        // The trailer the game is pointed at is there, relative to the game's folder.
+        if (!read.demoTrailerPath.IsEmpty())
+        {
+            EXPECT_TRUE(fs::is_regular_file(game / read.demoTrailerPath.c_str())) << c.folder;
+        }
+        // The demo's own files, linked, not copies that could fall behind.
+        for (const char* file : {"Levels.xml", "Video/Scene1.ogv", ".demo-data"})
+            EXPECT_TRUE(fs::equivalent(game / "Data" / file, BuiltData() / file))
+                << c.folder << ": " << file;
+        EXPECT_FALSE(fs::equivalent(game / "Data" / "Version.xml", BuiltData() / "Version.xml"));
+    }
+    // The statistics' report page reads the script the game writes beside it.
+    const std::string page =
+        ReadWhole(BuiltData().parent_path() / "variants" / "statistics" / "html" / "index.html");
+    EXPECT_NE(page.find("<script src=\"stats.js\">"), std::string::npos);
 }

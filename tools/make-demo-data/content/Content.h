@@ -4,6 +4,8 @@
 
 #include "tools/make-demo-data/writer/Context.h"
 
+#include <filesystem>
+
 namespace demodata
 {
 
@@ -23,6 +25,10 @@ void WriteLevelFiles(Context& context); // Levels/*.xml, their backgrounds, the 
 void WriteHiddenObjectScenes(Context& context); // HiddenObjects/*.xml with their pictures
 // ---- Special buildings
 void WriteSpecialBuildings(Context& context); // wheat growth, tower bullets, bridge railing
+
+// The demo's other settings, each a game folder of its own under "variants/" beside the
+// finished data folder, sharing its files; `marker` marks a data folder as the generator's.
+void WriteSettingsVariants(const std::filesystem::path& data, const char* marker);
 
 // The y of the world map's shore at map x (0..3072): the land above it, the sea below. The map
 // pictures draw it and the map's coast waves stand on it.

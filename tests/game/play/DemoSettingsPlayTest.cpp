@@ -1,0 +1,98 @@
+// The demo's other settings, each started from its own game folder as a
+// tester starts it.
+#include "PlayScript.h"
+
+#include "game/creatures/Stovik.h"
+#include "tests/support/XmlSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+using namespace play;
+
+namespace
+{
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Matches(const std::string& text, const char* pattern)
+{
+    return std::regex_match(text, std::regex(pattern));
+}
+
+// Frames the player spends in the level before the window is closed: 8 s of
+// game time at the driver's 10 ms a frame.
+constexpr int kPlayedFrames = 800;
+
+} // namespace
+
+// "statistics": the level played is recorded with its timings, and the
+// report is made at exit.
+TEST(DemoSettingsPlay, StatisticsRecordThePlayedLevelAndTheirReportIsWrittenAtExit)
+{
+    PlayDriver game;
+    game.UseSettingsVariant("statistics");
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    LevelScreen* level = PlayTheNextLevel(game);
+    ASSERT_NE(level, nullptr);
+    // The level's clock starts with the player's first click on something
+    // of it: here a villager.
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return MapGaveWayToTheLevel(game) && LevelTakesThePointer(*level); }, 500));
+    for (Stovik* villager : level->GetVillagers())
+    {
+        const Vector2 at = villager->GetMapPosition();
+        game.Click(static_cast<int>(at.x), static_cast<int>(at.y) - 25);
+        if (game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 2))
+            break;
+    }
+    ASSERT_FALSE(level->IsBeforeFirstEntityEvent());
+    game.Frames(kPlayedFrames);
+    // The level's own clock, which the record takes when the level is left.
+    const float played = level->GetPlayedTime();
+    EXPECT_GT(played, kPlayedFrames / 200.0f);
+    game.Close();
+    ASSERT_EQ(game.RunToEnd(500), 0);
+
+    const std::string stats = game.ReadUserFile("stats.xml");
+    // One session for the run, with the machine it ran on, closed at exit.
+    EXPECT_TRUE(Matches(FirstAttribute(stats, "session", "id"), "[0-9A-F]{16}")) << stats;
+    EXPECT_EQ(FirstAttribute(stats, "session", "videoAdapter"), "Software rasteriser") << stats;
+    EXPECT_GT(std::atoi(FirstAttribute(stats, "session", "memMb").c_str()), 0) << stats;
+    EXPECT_TRUE(Matches(FirstAttribute(stats, "session", "loadingTime"), "[0-9]+\\.[0-9]"))
+        << stats;
+    EXPECT_NE(stats.find("</session>"), std::string::npos) << stats;
+    // The level left by closing the window, by its player, with its timings.
+    EXPECT_EQ(FirstAttribute(stats, "level", "player"), "Ann") << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "exitReason"), "QUITGAME") << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "levelName"), "RiverBend") << stats;
+    EXPECT_TRUE(Matches(FirstAttribute(stats, "level", "loadingTime"), "[0-9]+\\.[0-9]")) << stats;
+    EXPECT_NEAR(std::atof(FirstAttribute(stats, "level", "gameplayTime").c_str()), played, 0.1)
+        << stats;
+    EXPECT_GT(std::atof(FirstAttribute(stats, "level", "avarageFps").c_str()), 1.0) << stats;
+    EXPECT_EQ(FirstAttribute(stats, "level", "numberOfStrikes"), "0") << stats;
+
+    // The report: the template beside the game copied into the player's
+    // folder, the log beside it as a script, and the page handed to the
+    // machine to open (the driver only notes it).
+    EXPECT_EQ(game.ReadUserFile("html/index.html"),
+              ReadFile(std::filesystem::path(game.GameFolder()) / "html" / "index.html"));
+    EXPECT_NE(game.ReadUserFile("html/index.html").find("stats.js"), std::string::npos);
+    const std::string script = game.ReadUserFile("html/stats.js");
+    EXPECT_EQ(script.rfind("var xml=\"", 0), 0u) << script;
+    EXPECT_NE(script.find("<session id=\\\""), std::string::npos) << script;
+    EXPECT_NE(script.find("var playerName=\"Ann\";\n"), std::string::npos) << script;
+    EXPECT_TRUE(game.LogHas("shell: " + game.UserDataFolder() + "html/index.html"));
+}
