@@ -51,13 +51,7 @@ constexpr int kSceneFrameLimit = 1500;
 
 VideoScenePlayer* IntroShown(PlayDriver& game)
 {
-    WidgetManager* widgets = game.App().GetWidgets();
-    if (widgets == nullptr)
-        return nullptr;
-    for (Widget* child : widgets->GetChildren())
-        if (auto* player = dynamic_cast<VideoScenePlayer*>(child))
-            return player;
-    return nullptr;
+    return play::ShownVideoPlayer(game);
 }
 
 GlobalMapScreen* ShownMap(PlayDriver& game)

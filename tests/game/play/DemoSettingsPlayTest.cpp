@@ -2,7 +2,10 @@
 // tester starts it.
 #include "PlayScript.h"
 
+#include "framework/gui/WidgetManager.h"
+#include "game/app/video/VideoScenePlayer.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/ScreenFade.h"
 #include "tests/support/XmlSearch.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +98,31 @@ TEST(DemoSettingsPlay, StatisticsRecordThePlayedLevelAndTheirReportIsWrittenAtEx
     EXPECT_NE(script.find("<session id=\\\""), std::string::npos) << script;
     EXPECT_NE(script.find("var playerName=\"Ann\";\n"), std::string::npos) << script;
     EXPECT_TRUE(game.LogHas("shell: " + game.UserDataFolder() + "html/index.html"));
+}
+
+// "trailer": closing the window saves the level and plays the trailer first.
+TEST(DemoSettingsPlay, TheTrailerPlaysWhenTheWindowIsClosedAndASecondCloseEndsTheGame)
+{
+    PlayDriver game;
+    game.UseSettingsVariant("trailer");
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    ASSERT_NE(PlayTheNextLevel(game), nullptr);
+    game.Frames(100);
+    game.Close();
+    ASSERT_TRUE(game.RunUntil([&] { return ShownVideoPlayer(game) != nullptr; }, 10));
+    // The level was saved and let go, and the video player alone is left on
+    // the screen, playing the trailer.
+    EXPECT_EQ(game.App().GetRunningLevel(), nullptr);
+    EXPECT_GE(game.ReadUserFile("0000A001/RiverBend.sav").size(), 100u);
+    // The tree holds the player and the fade it plays the trailer behind.
+    for (Widget* child : game.App().GetWidgets()->GetChildren())
+        EXPECT_TRUE(dynamic_cast<VideoScenePlayer*>(child) != nullptr ||
+                    dynamic_cast<ScreenFade*>(child) != nullptr);
+    EXPECT_EQ(ShownVideoPlayer(game)->GetSceneIndex(), VideoScenePlayer::kTrailerScene);
+    game.Frames(100);
+    EXPECT_FALSE(game.Ended());
+    EXPECT_TRUE(game.MatchesPicture("trailer_on_exit"));
+
+    game.Close();
+    EXPECT_EQ(game.RunToEnd(3), 0);
 }

@@ -5,6 +5,8 @@
 #include "PlayDriver.h"
 
 #include "framework/gui/Widget.h"
+#include "framework/gui/WidgetManager.h"
+#include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
@@ -107,6 +109,18 @@ inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
 inline bool OnMap(PlayDriver& game)
 {
     return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
+}
+
+// The video player, when it hangs in the widget tree: a scene plays.
+inline VideoScenePlayer* ShownVideoPlayer(PlayDriver& game)
+{
+    WidgetManager* widgets = game.App().GetWidgets();
+    if (widgets == nullptr)
+        return nullptr;
+    for (Widget* child : widgets->GetChildren())
+        if (auto* player = dynamic_cast<VideoScenePlayer*>(child))
+            return player;
+    return nullptr;
 }
 
 // The map's zoom into the level chosen on it has ended with its panel

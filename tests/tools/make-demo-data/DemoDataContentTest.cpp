@@ -706,8 +706,9 @@ TEST(DemoDataContent, EverySoundDecodes)
 
 TEST(DemoDataContent, EveryMovieDecodesFromMemory)
 {
+    // The seven scenes of the intro and the trailer of a demo setting.
     std::vector<fs::path> movies = FilesWithExtension(".ogv");
-    EXPECT_EQ(movies.size(), 7u);
+    EXPECT_EQ(movies.size(), 8u);
     for (const fs::path& file : movies)
     {
         // Below this size the player reads the whole movie into memory.

@@ -271,6 +271,12 @@ TEST(DemoDataGameFiles, EachOtherSettingIsAGameFolderWithTheDemosDataAndItsOwnSe
              s.submitStats = true;
              s.statsActive = true;
          }},
+        {"trailer",
+         [](VersionSettings& s)
+         {
+             s.showDemoTrailerOnExit = true;
+             s.demoTrailerPath = "Data/Video/Trailer.ogv";
+         }},
     };
     for (const Case& c : cases)
     {

@@ -105,6 +105,9 @@ struct SettingsVariant
 // program into each folder.
 const SettingsVariant kVariants[] = {
     {"statistics", {{"submitStats", "true"}}, true},
+    {"trailer",
+     {{"showDemoTrailerOnExit", "true"}, {"demoTrailerPath", "Data/Video/Trailer.ogv"}},
+     false},
 };
 
 void WriteFile(const fs::path& path, const std::string& text)

@@ -1,6 +1,7 @@
-// The intro scenes' movies: short Ogg Theora clips, one per scene file the game plays. Each is
-// a small animated picture (a sky in the scene's own colour, a sun crossing it, hills and the
-// scene's name), far below the size up to which the player reads a movie into memory.
+// The intro scenes' movies and the trailer a demo setting plays at exit: short Ogg Theora
+// clips, one per scene file the game plays. Each is a small animated picture (a sky in the
+// scene's own colour, a sun crossing it, hills and the scene's name), far below the size up to
+// which the player reads a movie into memory.
 
 #include "tools/make-demo-data/content/Content.h"
 #include "tools/make-demo-data/writer/OggFiles.h"
@@ -26,7 +27,7 @@ constexpr SceneClip kScenes[] = {
     {"Scene1", "Scene 1", {90, 150, 230, 255}}, {"Scene1.5", "Scene 1.5", {120, 170, 220, 255}},
     {"Scene2", "Scene 2", {40, 50, 110, 255}},  {"Scene3", "Scene 3", {200, 120, 80, 255}},
     {"Scene4", "Scene 4", {80, 160, 110, 255}}, {"Scene5", "Scene 5", {150, 150, 170, 255}},
-    {"Scene6", "Scene 6", {230, 170, 90, 255}},
+    {"Scene6", "Scene 6", {230, 170, 90, 255}}, {"Trailer", "Trailer", {60, 120, 90, 255}},
 };
 
 // Multiples of 16, as the player shows the whole decoded picture; 4:3 like the screen.
