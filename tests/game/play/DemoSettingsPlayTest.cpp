@@ -38,6 +38,8 @@ bool Matches(const std::string& text, const char* pattern)
 // Frames the player spends in the level before the window is closed: 8 s of
 // game time at the driver's 10 ms a frame.
 constexpr int kPlayedFrames = 800;
+// How long RiverBend has run when LevelPlay takes its picture "level_shown".
+constexpr float kLevelShownAge = 1.865f;
 
 } // namespace
 
@@ -125,4 +127,51 @@ TEST(DemoSettingsPlay, TheTrailerPlaysWhenTheWindowIsClosedAndASecondCloseEndsTh
 
     game.Close();
     EXPECT_EQ(game.RunToEnd(3), 0);
+}
+
+// "memory-saving": the map's and the level's pictures come in when their
+// screens open and go when they close, and the level looks as it does with
+// everything loaded ahead.
+TEST(DemoSettingsPlay, MemorySavingLoadsTheLevelsPicturesForTheLevelAndShowsItAsUsual)
+{
+    PlayDriver game;
+    game.UseSettingsVariant("memory-saving");
+    game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
+    game.Start();
+    ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+                              kLoadingFrameLimit));
+    // Loading ended without the map's pictures; the level's pictures are in
+    // for the main menu's village alone.
+    EXPECT_FALSE(game.App().IsGlobalMapResourcesLoaded());
+    EXPECT_TRUE(game.App().IsInGameResourcesLoaded());
+    game.Frames(100);
+
+    game.Click(kMenuPlay.x, kMenuPlay.y);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
+    EXPECT_TRUE(game.App().IsGlobalMapResourcesLoaded());
+    game.Frames(150);
+    game.Click(kMapPlay.x, kMapPlay.y);
+    // The same steps and frames as the normal loading's LevelPlay, so the
+    // same picture.
+    ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
+    const LevelScreen* level = game.App().GetRunningLevel();
+    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_TRUE(game.App().IsInGameResourcesLoaded());
+    // The map's fade to black before the level starts leaves the level less
+    // time behind the map than the normal loading's zoom does: the picture
+    // is taken at the level's age of the normal one.
+    EXPECT_TRUE(game.RunUntil([&] { return level->GetLevelTime() >= kLevelShownAge; }, 500));
+    // The same level as the normal loading shows, the heads-up display, the
+    // buildings, the windmill's sails and the day's light alike, but for the
+    // middle of the village: memory-saving gives the women the men's
+    // pictures (one animation a role), and the burning hut's sparks fly
+    // differently.
+    EXPECT_TRUE(game.MatchesPictureOutside("level_shown", {IntRect(192, 32, 480, 512)}));
+
+    // Back on the map the level's pictures are let go again.
+    ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
+    EXPECT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
+    EXPECT_FALSE(game.App().IsInGameResourcesLoaded());
+    EXPECT_TRUE(game.App().IsGlobalMapResourcesLoaded());
 }

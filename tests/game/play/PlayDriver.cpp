@@ -5,6 +5,7 @@
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
 #include "framework/graphics/GraphicsInterface.h"
+#include "framework/graphics/ImageDecoder.h"
 #include "game/app/ResourceLoading.h"
 #include "platform/Cursor.h"
 #include "platform/EventSource.h"
@@ -474,6 +475,44 @@ ImageData PlayDriver::Capture()
 testing::AssertionResult PlayDriver::MatchesPicture(const std::string& name)
 {
     return MatchesPicturePart(name, 0, 0, 1024, 768);
+}
+
+testing::AssertionResult PlayDriver::MatchesPictureOutside(const std::string& name,
+                                                           const std::vector<IntRect>& leftOut)
+{
+    const ImageData image = Capture();
+    const std::string golden = std::string(TUMBLEROOT_TEST_DIR) + "/golden/" + name + ".png";
+    ImageData expected;
+    if (!LoadPngImage(golden.c_str(), expected))
+        return testing::AssertionFailure() << "missing " << golden;
+    const int bpp = GetBytesPerPixel(expected.format);
+    if (image.width != expected.width || image.height != expected.height ||
+        image.format != PixelFormatA8R8G8B8 || (bpp != 3 && bpp != 4))
+        return testing::AssertionFailure()
+               << "the picture drawn and " << golden << " differ in size";
+    auto left = [&leftOut](int x, int y)
+    {
+        return std::any_of(leftOut.begin(), leftOut.end(),
+                           [x, y](const IntRect& r)
+                           { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
+    };
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            // Both hold blue, green, red (and alpha) bytes.
+            const uint8_t* drawn = &image.pixels[(y * image.width + x) * 4];
+            const uint8_t* want = expected.pixels.At((y * expected.width + x) * bpp);
+            if (left(x, y) || std::equal(drawn, drawn + 3, want))
+                continue;
+            if (differing++ == 0)
+                firstX = x, firstY = y;
+        }
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << differing << " pixels outside the parts left out differ "
+           << "from " << golden << "; the first at " << firstX << "," << firstY;
 }
 
 testing::AssertionResult PlayDriver::MatchesPicturePart(const std::string& name, int x, int y,

@@ -11,6 +11,7 @@
 // log, the last drawn picture) without racing it. The clock is the driver's:
 // every frame costs 10 ms of game time and the frame pacing's sleeps move the
 // clock instead of waiting, so runs are repeatable and fast.
+#include "framework/core/IntRect.h"
 #include "framework/graphics/ImageData.h"
 #include "game/app/MyGameApp.h"
 #include "tests/support/TempFolder.h"
@@ -112,6 +113,14 @@ public:
     // reviewed picture: for a screen whose other parts differ between runs.
     testing::AssertionResult MatchesPicturePart(const std::string& name, int x, int y, int width,
                                                 int height);
+
+    // The last frame drawn against another scenario's reviewed picture
+    // "golden/<name>.png" everywhere but in the parts left out (x, y,
+    // width, height): a run that must show what that one showed, but for
+    // parts it draws otherwise by design. The picture is only read, never
+    // rewritten.
+    testing::AssertionResult MatchesPictureOutside(const std::string& name,
+                                                   const std::vector<IntRect>& leftOut);
 
     MyGameApp& App();
     bool Ended() const;

@@ -277,6 +277,7 @@ TEST(DemoDataGameFiles, EachOtherSettingIsAGameFolderWithTheDemosDataAndItsOwnSe
              s.showDemoTrailerOnExit = true;
              s.demoTrailerPath = "Data/Video/Trailer.ogv";
          }},
+        {"memory-saving", [](VersionSettings& s) { s.memoryEfficientLoading = true; }},
     };
     for (const Case& c : cases)
     {

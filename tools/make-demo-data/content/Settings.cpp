@@ -108,6 +108,7 @@ const SettingsVariant kVariants[] = {
     {"trailer",
      {{"showDemoTrailerOnExit", "true"}, {"demoTrailerPath", "Data/Video/Trailer.ogv"}},
      false},
+    {"memory-saving", {{"memoryEfficientLoading", "true"}}, false},
 };
 
 void WriteFile(const fs::path& path, const std::string& text)
