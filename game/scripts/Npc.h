@@ -92,13 +92,9 @@ public:
     int GetNpcClass() const { return npcClass; }
     const String& GetClassName() const { return className; }
     void SetClassName(const String& name) { className = name; }
-    int GetPopupKind() const { return popupKind; }
-    int GetLeavingPopupKind() const { return leavingPopupKind; }
     bool IsPopupRed() const { return popupRed != 0; }
     int GetBubbleSize() const { return bubbleSize; }
     const TextLabel* GetPopupLabel() const { return popupLabel.get(); }
-    float GetPopupScale() const { return popupScale; }
-    float GetCheerTimer() const { return cheerTimer; }
     float GetScale() const { return scale; }
     bool IsIgnoringTalkIdle() const { return ignoreTalkIdle; }
     void SetIgnoreTalkIdle(bool on) { ignoreTalkIdle = on; }

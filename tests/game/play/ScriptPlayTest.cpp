@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -64,9 +66,11 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
     Npc* teller = Storyteller(level);
     ASSERT_NE(teller, nullptr);
     EXPECT_EQ(teller->GetName(), String("BullSpear"));
-    // The first lines run at once; he shows his "!" and waits to be clicked.
+    // The first lines run at once; he shows his "!", whose sound plays, and
+    // waits to be clicked.
     ASSERT_TRUE(game.RunUntil([&] { return TopAction(teller) == ScriptAction::WaitClick; }, 100));
-    EXPECT_EQ(teller->GetPopupKind(), ScriptPopup::WantTalk);
+    const std::vector<std::string> sounds = game.SoundsPlayed();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sounds/NPCShowIcon"), sounds.end());
     // The hint overlay swallows the pointer in the level's first second.
     game.Frames(120);
     const Vector2 at = teller->GetMapPosition();

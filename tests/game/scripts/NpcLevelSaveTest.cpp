@@ -11,6 +11,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
+#include "tests/game/support/NpcPopupPictures.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -77,6 +78,7 @@ struct NpcLevelSaveTest : testing::Test
 
 TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
 {
+    NpcPopupPictures pictures;
     LevelScreen& level = NewLevel();
     LevelElement goal;
     goal.name = u"Population";
@@ -101,7 +103,6 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), String("Elder"));
     EXPECT_EQ(again->GetClassName(), String("farmer"));
-    EXPECT_EQ(again->GetPopupKind(), ScriptPopup::Text);
     ASSERT_NE(again->GetPendingWait(), nullptr);
     EXPECT_EQ(again->GetPendingWait()->action, ScriptAction::WaitTrigger);
     ASSERT_EQ(again->GetLinkedGoals().size(), 1u);
@@ -119,6 +120,10 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     ASSERT_EQ(second.GetCount(), first.GetCount())
         << "first difference at " << differ << " of " << first.GetCount();
     EXPECT_EQ(differ, first.GetCount());
+
+    // The restored character shows its text bubble again.
+    again->OnUpdate(0.5f);
+    EXPECT_GT(pictures.BubbleShown(*again), 0);
 
     // And the script goes on from its trigger.
     back->GetEventListeners().FireGoalEvent(GoalEvent::Completed, back->FindGoalById("g1"));

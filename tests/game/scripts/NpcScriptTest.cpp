@@ -1,12 +1,15 @@
 // A scripted character running its script on a level: the commands in
 // order, the waits and what ends them, patrol with its parked wait, the
 // popup, the squares a script locks, and the character's save block.
+#include "framework/graphics/Animation.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
 #include "game/level/EventCondition.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
+#include "tests/game/support/NpcPopupPictures.h"
 
 namespace
 {
@@ -92,18 +95,48 @@ TEST_F(NpcFixture, AScriptRunsInOrder)
 
 TEST_F(NpcFixture, AClickEndsTheWaitAndTheNextLinesRunInTheSameFrame)
 {
+    NpcPopupPictures pictures;
+    // The farmer's standing poses: towards each direction, and the turn to
+    // the front that greets.
+    auto poses = std::make_unique<Animation>();
+    for (const char* name : {"Idle_01/0", "Idle_01/1", "Idle_01/2", "Idle_01/3", "Idle_02/4"})
+    {
+        auto pose = std::make_unique<AnimationSequence>();
+        pose->name = String(name);
+        poses->sequences.Add(pose.release());
+    }
+    humanResources.slots[HumanResources::Npcs + NpcClass::Farmer] = poses.get();
+    const AnimationSequence* greeting = poses->FindSequence(String("Idle_02/4"), true);
+
     Npc* npc = Make(u"popup !\nwaitclick\npopup shout\nhide");
     npc->OnLevelStart();
-    EXPECT_EQ(npc->GetPopupKind(), ScriptPopup::WantTalk);
+    // The "!" asks to be talked to: the pointer over the character is the
+    // talk cursor, and the popup's sound comes with its first frame.
+    npc->OnMouseEnter();
+    EXPECT_EQ(services.Only("cursor").back(), "cursor " + std::to_string(kCursorTalk));
+    EXPECT_TRUE(services.Only("NPCShowIcon").empty());
     Run(npc, 1.0f);
-    EXPECT_GT(npc->GetPopupScale(), 0.0f);
+    EXPECT_EQ(services.Only("sound Sounds/NPCShowIcon").size(), 1u);
+    EXPECT_GT(pictures.WantTalkShown(*npc), 0);
     npc->OnClick(0.0f, 0.0f, 1);
-    EXPECT_EQ(npc->GetPopupKind(), ScriptPopup::None);
-    EXPECT_EQ(npc->GetLeavingPopupKind(), ScriptPopup::WantTalk);
+    // The "!" is gone as a popup (the pointer no longer offers to talk) and
+    // shrinks away where it stood.
+    npc->OnMouseEnter();
+    EXPECT_EQ(services.Only("cursor").back(), "cursor " + std::to_string(kCursorOver));
+    EXPECT_GT(pictures.WantTalkShown(*npc), 0);
+    Run(npc, 1.0f);
+    EXPECT_TRUE(pictures.DrawOverlay(*npc).empty());
     EXPECT_FALSE(npc->IsVisible());
-    // Any later click is a greeting: the pose for 2 seconds.
+    // Any later click is a greeting: the pose for 2 seconds. (Standing, the
+    // character may also turn to the front now and then; here it does not.)
+    npc->SetIdleVariant(0);
+    EXPECT_NE(npc->GetCurrentAnimation(), greeting);
     npc->OnClick(0.0f, 0.0f, 1);
-    EXPECT_FLOAT_EQ(npc->GetCheerTimer(), 2.0f);
+    EXPECT_EQ(npc->GetCurrentAnimation(), greeting);
+    Run(npc, 1.85f); // 19 steps of 0.1 s
+    EXPECT_EQ(npc->GetCurrentAnimation(), greeting);
+    Run(npc, 0.15f); // 2 more: 2.1 s in all
+    EXPECT_NE(npc->GetCurrentAnimation(), greeting);
 }
 
 TEST_F(NpcFixture, PatrolWithATimedWaitEndsAfterThatTime)
@@ -178,6 +211,7 @@ TEST_F(NpcFixture, WaitsOnGoalsFlagsAndDialogs)
 
 TEST_F(NpcFixture, SaveBlockRoundTripsWhileWaitingOnATrigger)
 {
+    NpcPopupPictures pictures;
     Goal* goal = Add("Population", {{"id", "g3"}, {"count", "50"}});
     Npc* npc = Make(u"linknpctogoal g3\npopup text Tutorial.Hello\npatrol 2 2 3 3\n"
                     u"WaitTrigger Goal.Completed.g3\nsetFlag fired");
@@ -198,7 +232,6 @@ TEST_F(NpcFixture, SaveBlockRoundTripsWhileWaitingOnATrigger)
     copy->ReadDump(first, false);
     EXPECT_EQ(first.GetRemaining(), 0);
     EXPECT_EQ(copy->GetClassName(), String("farmer"));
-    EXPECT_EQ(copy->GetPopupKind(), ScriptPopup::Text);
     ASSERT_EQ(copy->GetLinkedGoals().size(), 1u);
     EXPECT_EQ(copy->GetLinkedGoals()[0], goal);
     ASSERT_NE(copy->GetPendingWait(), nullptr);
@@ -219,6 +252,10 @@ TEST_F(NpcFixture, SaveBlockRoundTripsWhileWaitingOnATrigger)
     level.GetEventListeners().FireGoalEvent(GoalEvent::Completed, goal);
     copy->OnUpdate(0.1f);
     EXPECT_TRUE(level.HasFlag("fired"));
+    // The copy shows the text bubble the character showed, grown in from
+    // nothing as a popup does.
+    copy->OnUpdate(0.5f);
+    EXPECT_GT(pictures.BubbleShown(*copy), 0);
 }
 
 TEST_F(NpcFixture, ARestoredDialogWaitStartsOver)
