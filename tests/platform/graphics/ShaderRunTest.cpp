@@ -1,5 +1,5 @@
-// The rasteriser runs a shaded draw's pixels four channels at a time; the
-// reference reads each instruction channel by channel. Both must give the same
+// The rasteriser runs a shaded draw's pixels a run at a time, four pixels to
+// a vector; the reference reads each instruction channel by channel. Both must give the same
 // bytes for every program the renderer compiles, whatever the inputs.
 #include "platform/graphics/ShaderRun.h"
 #include "DeviceFixture.h"
@@ -73,11 +73,13 @@ TEST(ShaderRun, TheVectorRunGivesTheReferenceBytesForEveryRendererShader)
     for (const char* text : GraphicsD3D8Impl::kShaderTexts)
     {
         const ShaderProgram decoded = Decode(text);
+        const std::vector<uint32_t> shaded = ShadeInRuns(decoded, inputs);
         int differing = 0;
-        for (const ShaderInputs& in : inputs)
+        for (size_t k = 0; k < inputs.size(); ++k)
         {
+            const ShaderInputs& in = inputs[k];
             const uint32_t expected = RunShaderReference(decoded, in);
-            const uint32_t got = RunShader(decoded, in);
+            const uint32_t got = shaded[k];
             if (got != expected && ++differing <= 3)
                 ADD_FAILURE() << "shader S" << program << ": diffuse " << std::hex << in.diffuse
                               << ", specular " << in.specular << ", t0 " << in.tex[0] << ", t1 "
