@@ -1727,32 +1727,63 @@ void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int 
     };
     for (int start = x0; start <= x1; start += kShaderRunPixels)
     {
-        in.count = std::min(kShaderRunPixels, x1 - start + 1);
-        // The run's last vector of four is filled out with its last pixel.
-        const int lanes = (in.count + 3) & ~3;
-        for (int k = 0; k < lanes; ++k)
+        const int count = std::min(kShaderRunPixels, x1 - start + 1);
+        for (int k = 0; k < count; ++k)
         {
-            const int x = start + std::min(k, in.count - 1);
             if (!tri.diffuseConst)
-                in.diffuse[k] = plane(tri.dif, x);
+                in.diffuse[k] = plane(tri.dif, start + k);
             if (!tri.specularConst)
-                in.specular[k] = plane(tri.specularPlane, x);
+                in.specular[k] = plane(tri.specularPlane, start + k);
         }
+        int stages[4];
+        int sampled = 0;
         for (int s = 0; s < 4; ++s)
         {
             if (!ctx.stageSamples[s])
                 continue;
+            stages[sampled++] = s;
             const StageSampler& smp = tri.stage[s];
             uint32_t* out = in.tex[s];
             if (texels[s])
-                std::memcpy(out, texels[s] + (start - x0), sizeof(uint32_t) * size_t(in.count));
+                std::memcpy(out, texels[s] + (start - x0), sizeof(uint32_t) * size_t(count));
             else if (!smp.pixels)
-                std::fill_n(out, in.count, 0xFFFFFFFFu);
+                std::fill_n(out, count, 0xFFFFFFFFu);
             else
-                for (int k = 0; k < in.count; ++k)
+                for (int k = 0; k < count; ++k)
                     out[k] = Sample(smp, smp.s.At(start + k, y), smp.t.At(start + k, y));
-            std::fill(out + in.count, out + lanes, out[in.count - 1]);
         }
+        // Neighbouring pixels often read the same inputs (a sprite's clear
+        // rim, a flat patch): each stretch of equal inputs is shaded once,
+        // from the run's first entry of it.
+        int from[kShaderRunPixels];
+        int distinct = 0;
+        auto copyEntry = [&](int to, int k)
+        {
+            in.diffuse[to] = in.diffuse[k];
+            in.specular[to] = in.specular[k];
+            for (int i = 0; i < sampled; ++i)
+                in.tex[stages[i]][to] = in.tex[stages[i]][k];
+        };
+        for (int k = 0; k < count; ++k)
+        {
+            const int last = distinct - 1;
+            bool same = distinct > 0 && in.diffuse[k] == in.diffuse[last] &&
+                        in.specular[k] == in.specular[last];
+            for (int i = 0; i < sampled && same; ++i)
+                same = in.tex[stages[i]][k] == in.tex[stages[i]][last];
+            if (same)
+            {
+                from[k] = last;
+                continue;
+            }
+            if (distinct != k)
+                copyEntry(distinct, k);
+            from[k] = distinct++;
+        }
+        // The last vector of four is filled out with the last entry.
+        in.count = distinct;
+        for (int k = distinct; k < ((distinct + 3) & ~3); ++k)
+            copyEntry(k, distinct - 1);
         if (ctx.shaderRuns)
             RunShaderSpan(prog, in, shaded);
         else
@@ -1762,9 +1793,9 @@ void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int 
                            in.specular[k],
                            {in.tex[0][k], in.tex[1][k], in.tex[2][k], in.tex[3][k]}});
         uint32_t* pixels = row + start;
-        for (int k = 0; k < in.count; ++k)
+        for (int k = 0; k < count; ++k)
         {
-            Color4 c = Unpack(shaded[k]);
+            Color4 c = Unpack(shaded[from[k]]);
             if (st.alphaTest && !AlphaPasses(st, c.a))
                 continue;
             if (alphaBlend)
