@@ -991,20 +991,35 @@ void GraphicsDevice::FlushDirtyGroups()
     auto overlap = [](const IntRectLTRB& a, const IntRectLTRB& b)
     { return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom; };
     dirtyGroups_.assign(dirtyRects_.begin(), dirtyRects_.end());
+    // A group takes in every later one its bounds meet, in one scan of the
+    // later groups, and scans again only when that scan made it grow; a pass
+    // that merged anything may have grown a group into an earlier one's
+    // bounds, so passes repeat until one merges nothing. Bounds only grow,
+    // so the groups (and their order, each at the place of its first
+    // rectangle) are those of any merging order.
     for (bool merged = true; merged && dirtyGroups_.size() > 1;)
     {
         merged = false;
-        for (size_t i = 0; i < dirtyGroups_.size() && !merged; ++i)
-            for (size_t j = i + 1; j < dirtyGroups_.size() && !merged; ++j)
-                if (overlap(dirtyGroups_[i], dirtyGroups_[j]))
+        for (size_t i = 0; i < dirtyGroups_.size(); ++i)
+            for (bool grew = true; grew;)
+            {
+                grew = false;
+                IntRectLTRB& g = dirtyGroups_[i];
+                size_t kept = i + 1;
+                for (size_t j = i + 1; j < dirtyGroups_.size(); ++j)
                 {
-                    IntRectLTRB& g = dirtyGroups_[i];
                     const IntRectLTRB& o = dirtyGroups_[j];
+                    if (!overlap(g, o))
+                    {
+                        dirtyGroups_[kept++] = o;
+                        continue;
+                    }
                     g = {std::min(g.left, o.left), std::min(g.top, o.top),
                          std::max(g.right, o.right), std::max(g.bottom, o.bottom)};
-                    dirtyGroups_.erase(dirtyGroups_.begin() + std::ptrdiff_t(j));
-                    merged = true;
+                    merged = grew = true;
                 }
+                dirtyGroups_.resize(kept);
+            }
     }
     constexpr size_t kMaxGroups = 8;
     if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)

@@ -339,6 +339,7 @@ struct DrawContext
     bool opaqueTarget = true;
     FastKind fast = FastKind::None;
     FastBlend fastBlend = FastBlend::None;
+    bool shaderRuns = false; // the program is run a span at a time
 };
 
 bool AlphaPasses(const RasterState& s, int a)
@@ -1684,15 +1685,17 @@ SpanFn PickFast(bool bilinear, bool white, FastBlend blend, bool specular)
     return table[(bilinear ? 6 : 0) + (white ? 3 : 0) + int(blend)];
 }
 
-// A shaded draw: the program's inputs gathered for each pixel and the
-// program run on them, then the alpha test and the blend as in GeneralSpan.
-// A stage that steps one texel per pixel on texel centres, inside its
-// texture (a sprite drawn 1:1), reads the row of texels as it stands, as
-// both filters would; the usual alpha blend into an opaque target is done
-// in place, leaving the pixel as it is where the program gives alpha 0.
+// A shaded draw: the program's inputs gathered for a run of pixels and the
+// program run over them at once (RunShaderSpan), then the alpha test and the
+// blend as in GeneralSpan. A stage that steps one texel per pixel on texel
+// centres, inside its texture (a sprite drawn 1:1), reads the row of texels
+// as it stands, as both filters would; the usual alpha blend into an opaque
+// target is done in place, leaving the pixel as it is where the program
+// gives alpha 0.
 void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
 {
     const RasterState& st = *ctx.state;
+    const ShaderProgram& prog = *st.shader;
     const int n = x1 - x0 + 1;
     const uint32_t* texels[4] = {};
     for (int s = 0; s < 4; ++s)
@@ -1711,62 +1714,111 @@ void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int 
     const bool alphaBlend = st.blendEnable && ctx.opaqueTarget && st.blendOp == BlendOp::Add &&
                             st.srcBlend == BlendFactor::SrcAlpha &&
                             st.destBlend == BlendFactor::InvSrcAlpha;
-    ShaderInputs in;
-    in.diffuse = tri.diffuse;
-    in.specular = tri.specular;
-    ShaderInputs last;
-    uint32_t answer = 0;
-    bool known = false;
-    for (int x = x0; x <= x1; ++x)
+    ShaderRunInputs in;
+    if (tri.diffuseConst)
+        std::fill_n(in.diffuse, kShaderRunPixels, tri.diffuse);
+    if (tri.specularConst)
+        std::fill_n(in.specular, kShaderRunPixels, tri.specular);
+    alignas(16) uint32_t shaded[kShaderRunPixels];
+    auto plane = [&](const Plane* p, int x)
     {
-        auto plane = [&](const Plane* p)
+        auto channel = [&](int i) { return Clamp255(int((p[i].At(x, y) + 32768) >> 16)); };
+        return PackColor({channel(0), channel(1), channel(2), channel(3)});
+    };
+    for (int start = x0; start <= x1; start += kShaderRunPixels)
+    {
+        const int count = std::min(kShaderRunPixels, x1 - start + 1);
+        for (int k = 0; k < count; ++k)
         {
-            auto channel = [&](int i) { return Clamp255(int((p[i].At(x, y) + 32768) >> 16)); };
-            return PackColor({channel(0), channel(1), channel(2), channel(3)});
-        };
-        if (!tri.diffuseConst)
-            in.diffuse = plane(tri.dif);
-        if (!tri.specularConst)
-            in.specular = plane(tri.specularPlane);
+            if (!tri.diffuseConst)
+                in.diffuse[k] = plane(tri.dif, start + k);
+            if (!tri.specularConst)
+                in.specular[k] = plane(tri.specularPlane, start + k);
+        }
+        int stages[4];
+        int sampled = 0;
         for (int s = 0; s < 4; ++s)
-            if (texels[s])
-                in.tex[s] = texels[s][x - x0];
-            else if (ctx.stageSamples[s])
-            {
-                const StageSampler& smp = tri.stage[s];
-                in.tex[s] = smp.pixels ? Sample(smp, smp.s.At(x, y), smp.t.At(x, y)) : 0xFFFFFFFFu;
-            }
-        // Neighbouring pixels often read the same texels (a sprite's clear
-        // rim, a flat patch): the program's answer for them is known.
-        if (!known || std::memcmp(&in, &last, sizeof in) != 0)
         {
-            last = in;
-            answer = RunShader(*st.shader, in);
-            known = true;
-        }
-        Color4 c = Unpack(answer);
-        if (st.alphaTest && !AlphaPasses(st, c.a))
-            continue;
-        if (alphaBlend)
-        {
-            // Blend's sums for these factors: (source * a + pixel * (255 - a)) / 255.
-            if (c.a == 0 && (row[x] >> 24) == 255)
+            if (!ctx.stageSamples[s])
                 continue;
-            const Color4 d = Unpack(row[x]);
-            const int a = c.a;
-            auto mix = [a](int sc, int dc)
-            { return std::min<int>(255, int(Div255(uint32_t(sc * a + dc * (255 - a))))); };
-            row[x] = PackColor({mix(c.b, d.b), mix(c.g, d.g), mix(c.r, d.r), 255});
+            stages[sampled++] = s;
+            const StageSampler& smp = tri.stage[s];
+            uint32_t* out = in.tex[s];
+            if (texels[s])
+                std::memcpy(out, texels[s] + (start - x0), sizeof(uint32_t) * size_t(count));
+            else if (!smp.pixels)
+                std::fill_n(out, count, 0xFFFFFFFFu);
+            else
+                for (int k = 0; k < count; ++k)
+                    out[k] = Sample(smp, smp.s.At(start + k, y), smp.t.At(start + k, y));
         }
-        else if (st.blendEnable)
+        // Neighbouring pixels often read the same inputs (a sprite's clear
+        // rim, a flat patch): each stretch of equal inputs is shaded once,
+        // from the run's first entry of it.
+        int from[kShaderRunPixels];
+        int distinct = 0;
+        auto copyEntry = [&](int to, int k)
         {
-            row[x] = Blend(st, c, row[x], ctx.opaqueTarget);
+            in.diffuse[to] = in.diffuse[k];
+            in.specular[to] = in.specular[k];
+            for (int i = 0; i < sampled; ++i)
+                in.tex[stages[i]][to] = in.tex[stages[i]][k];
+        };
+        for (int k = 0; k < count; ++k)
+        {
+            const int last = distinct - 1;
+            bool same = distinct > 0 && in.diffuse[k] == in.diffuse[last] &&
+                        in.specular[k] == in.specular[last];
+            for (int i = 0; i < sampled && same; ++i)
+                same = in.tex[stages[i]][k] == in.tex[stages[i]][last];
+            if (same)
+            {
+                from[k] = last;
+                continue;
+            }
+            if (distinct != k)
+                copyEntry(distinct, k);
+            from[k] = distinct++;
         }
+        // The last vector of four is filled out with the last entry.
+        in.count = distinct;
+        for (int k = distinct; k < ((distinct + 3) & ~3); ++k)
+            copyEntry(k, distinct - 1);
+        if (ctx.shaderRuns)
+            RunShaderSpan(prog, in, shaded);
         else
+            for (int k = 0; k < in.count; ++k)
+                shaded[k] = RunShaderReference(
+                    prog, {in.diffuse[k],
+                           in.specular[k],
+                           {in.tex[0][k], in.tex[1][k], in.tex[2][k], in.tex[3][k]}});
+        uint32_t* pixels = row + start;
+        for (int k = 0; k < count; ++k)
         {
-            if (ctx.opaqueTarget)
-                c.a = 255;
-            row[x] = PackColor(c);
+            Color4 c = Unpack(shaded[from[k]]);
+            if (st.alphaTest && !AlphaPasses(st, c.a))
+                continue;
+            if (alphaBlend)
+            {
+                // Blend's sums for these factors: (source * a + pixel * (255 - a)) / 255.
+                if (c.a == 0 && (pixels[k] >> 24) == 255)
+                    continue;
+                const Color4 d = Unpack(pixels[k]);
+                const int a = c.a;
+                auto mix = [a](int sc, int dc)
+                { return std::min<int>(255, int(Div255(uint32_t(sc * a + dc * (255 - a))))); };
+                pixels[k] = PackColor({mix(c.b, d.b), mix(c.g, d.g), mix(c.r, d.r), 255});
+            }
+            else if (st.blendEnable)
+            {
+                pixels[k] = Blend(st, c, pixels[k], ctx.opaqueTarget);
+            }
+            else
+            {
+                if (ctx.opaqueTarget)
+                    c.a = 255;
+                pixels[k] = PackColor(c);
+            }
         }
     }
 }
@@ -1828,6 +1880,7 @@ DrawContext MakeContext(DeviceSurface& target, const RasterState& state)
     {
         for (int s = 0; s < 4; ++s)
             ctx.stageSamples[s] = state.shader->usesTexture[s];
+        ctx.shaderRuns = RunsASpanAtATime(*state.shader);
     }
     else
     {

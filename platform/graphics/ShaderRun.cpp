@@ -3,6 +3,9 @@
 #include "platform/graphics/ShaderAssembler.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,10 +17,9 @@ namespace platform
 namespace
 {
 
-// The register an operand names, of either run's kind of register.
-template <typename Reg>
-const Reg& Source(const ShaderOperand& o, const Reg (&r)[2], const Reg (&t)[4], const Reg (&v)[2],
-                  const Reg (&c)[8])
+// The register an operand names.
+const float* Source(const ShaderOperand& o, const float (&r)[2][4], const float (&t)[4][4],
+                    const float (&v)[2][4], const float (&c)[8][4])
 {
     switch (o.reg)
     {
@@ -128,128 +130,199 @@ uint32_t RunShaderReference(const ShaderProgram& prog, const ShaderInputs& in)
     return out(2) | (out(1) << 8) | (out(0) << 16) | (out(3) << 24);
 }
 
+bool RunsASpanAtATime(const ShaderProgram& prog)
+{
+    // A group wider than the four results a run keeps, or a constant that is
+    // not a number, stays with the reference: the channels could then come
+    // out of the clamps as no number, which the reference rounds as it will.
+    for (const auto& c : prog.constants)
+        for (float x : c)
+            if (!std::isfinite(x))
+                return false;
+    size_t width = 1;
+    for (size_t k = 0; k < prog.code.size(); ++k)
+    {
+        width = prog.code[k].coIssue ? width + 1 : 1;
+        if (width > 4)
+            return false;
+    }
+    return true;
+}
+
 #if defined(__SSE2__)
 
 namespace
 {
 
-// A B, G, R, A word as red, green, blue, alpha in 0..1: the very quotients
-// the reference divides out.
-inline __m128 Load(uint32_t c)
+// A register of the run: channel r, g, b, a, each a row of pixels.
+using RunRegister = float[4][kShaderRunPixels];
+
+// The reference's quotients, looked up.
+const std::array<float, 256> kUnitChannel = []
 {
-    const __m128i bytes = _mm_cvtsi32_si128(int32_t(c));
-    const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-    const __m128i bgra = _mm_unpacklo_epi16(words, _mm_setzero_si128());
-    const __m128i rgba = _mm_shuffle_epi32(bgra, _MM_SHUFFLE(3, 0, 1, 2));
-    return _mm_div_ps(_mm_cvtepi32_ps(rgba), _mm_set1_ps(255.0f));
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = float(i) / 255.0f;
+    return t;
+}();
+
+void LoadRun(const uint32_t* packed, int lanes, RunRegister& out)
+{
+    for (int k = 0; k < lanes; ++k)
+    {
+        const uint32_t p = packed[k];
+        out[0][k] = kUnitChannel[(p >> 16) & 255];
+        out[1][k] = kUnitChannel[(p >> 8) & 255];
+        out[2][k] = kUnitChannel[p & 255];
+        out[3][k] = kUnitChannel[p >> 24];
+    }
 }
 
-// The lanes a write mask lets through (r=1 g=2 b=4 a=8), all bits set.
-inline __m128 MaskLanes(uint8_t mask)
+// One instruction's result over the run, four pixels at a time.
+void Apply(ShaderOp op, const float* const (&src)[3][4], int lanes, RunRegister& res)
 {
-    return _mm_castsi128_ps(
-        _mm_set_epi32(mask & 8 ? -1 : 0, mask & 4 ? -1 : 0, mask & 2 ? -1 : 0, mask & 1 ? -1 : 0));
+    const __m128 lo = _mm_set1_ps(-1.0f);
+    const __m128 hi = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int p = 0; p < lanes; p += 4)
+    {
+        __m128 a[4], b[4], c[4];
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            a[ch] = _mm_load_ps(src[0][ch] + p);
+            b[ch] = _mm_load_ps(src[1][ch] + p);
+            c[ch] = _mm_load_ps(src[2][ch] + p);
+        }
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            __m128 x = a[ch];
+            switch (op)
+            {
+            case ShaderOp::Mov:
+            case ShaderOp::Tex:
+                break;
+            case ShaderOp::Add:
+                x = _mm_add_ps(a[ch], b[ch]);
+                break;
+            case ShaderOp::Mul:
+                x = _mm_mul_ps(a[ch], b[ch]);
+                break;
+            case ShaderOp::Mad:
+                x = _mm_add_ps(_mm_mul_ps(a[ch], b[ch]), c[ch]);
+                break;
+            case ShaderOp::Lrp:
+                x = _mm_add_ps(_mm_mul_ps(a[ch], b[ch]), _mm_mul_ps(_mm_sub_ps(hi, a[ch]), c[ch]));
+                break;
+            case ShaderOp::Dp3:
+                // (r + g) + b, summed in the reference's order.
+                x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])),
+                               _mm_mul_ps(a[2], b[2]));
+                break;
+            case ShaderOp::Cnd:
+            {
+                const __m128 pick = _mm_cmpgt_ps(a[3], half);
+                x = _mm_or_ps(_mm_and_ps(pick, b[ch]), _mm_andnot_ps(pick, c[ch]));
+                break;
+            }
+            }
+            // std::clamp(x, -1, 1): maxps and minps hand on their second
+            // operand when one is not a number, as the clamp keeps x.
+            _mm_store_ps(res[ch] + p, _mm_min_ps(hi, _mm_max_ps(lo, x)));
+        }
+    }
 }
 
 } // namespace
 
-uint32_t RunShader(const ShaderProgram& prog, const ShaderInputs& in)
+void RunShaderSpan(const ShaderProgram& prog, const ShaderRunInputs& in, uint32_t* out)
 {
-    __m128 r[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-    __m128 t[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    const __m128 v[2] = {Load(in.diffuse), Load(in.specular)};
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 minusOne = _mm_set1_ps(-1.0f);
-    __m128 constants[8];
-    for (int k = 0; k < 8; ++k)
-        constants[k] = _mm_loadu_ps(prog.constants[k]);
-    auto fetch = [&](const ShaderOperand& o)
-    {
-        const __m128 src = Source(o, r, t, v, constants);
-        return o.replicateAlpha ? _mm_shuffle_ps(src, src, _MM_SHUFFLE(3, 3, 3, 3)) : src;
-    };
+    const int lanes = (in.count + 3) & ~3;
+    alignas(16) static thread_local RunRegister v[2], t[4], r[2], results[4], constant[3];
+    alignas(16) static thread_local float zero[kShaderRunPixels];
+    std::memset(r, 0, sizeof(r));
+    std::memset(t, 0, sizeof(t));
+    LoadRun(in.diffuse, lanes, v[0]);
+    LoadRun(in.specular, lanes, v[1]);
     const size_t n = prog.code.size();
     size_t i = 0;
     while (i < n)
     {
+        // An instruction and the co-issued ones after it read before any writes.
         size_t end = i + 1;
         while (end < n && prog.code[end].coIssue)
             ++end;
-        __m128 results[4];
         for (size_t k = i; k < end; ++k)
         {
             const ShaderInstruction& ins = prog.code[k];
+            RunRegister& res = results[k - i];
             if (ins.op == ShaderOp::Tex)
             {
-                results[k - i] = Load(in.tex[ins.dst.index]);
+                LoadRun(in.tex[ins.dst.index], lanes, res);
                 continue;
             }
-            const __m128 a = ins.srcCount > 0 ? fetch(ins.src[0]) : _mm_setzero_ps();
-            const __m128 b = ins.srcCount > 1 ? fetch(ins.src[1]) : _mm_setzero_ps();
-            const __m128 c = ins.srcCount > 2 ? fetch(ins.src[2]) : _mm_setzero_ps();
-            __m128 x = _mm_setzero_ps();
-            switch (ins.op)
+            const float* src[3][4];
+            for (int o = 0; o < 3; ++o)
             {
-            case ShaderOp::Mov:
-                x = a;
-                break;
-            case ShaderOp::Add:
-                x = _mm_add_ps(a, b);
-                break;
-            case ShaderOp::Mul:
-                x = _mm_mul_ps(a, b);
-                break;
-            case ShaderOp::Mad:
-                x = _mm_add_ps(_mm_mul_ps(a, b), c);
-                break;
-            case ShaderOp::Lrp:
-                x = _mm_add_ps(_mm_mul_ps(a, b), _mm_mul_ps(_mm_sub_ps(one, a), c));
-                break;
-            case ShaderOp::Dp3:
-            {
-                // (r + g) + b, summed in the reference's order.
-                const __m128 m = _mm_mul_ps(a, b);
-                __m128 s = _mm_add_ss(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)));
-                s = _mm_add_ss(s, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 2, 2)));
-                x = _mm_shuffle_ps(s, s, 0);
-                break;
+                for (int ch = 0; ch < 4; ++ch)
+                    src[o][ch] = zero;
+                if (o >= ins.srcCount)
+                    continue;
+                const ShaderOperand& op = ins.src[o];
+                const RunRegister* reg = &constant[o];
+                if (op.reg == ShaderReg::Constant)
+                    for (int ch = 0; ch < 4; ++ch)
+                        std::fill_n(constant[o][ch], lanes, prog.constants[op.index][ch]);
+                else
+                    reg = op.reg == ShaderReg::Temp      ? &r[op.index]
+                          : op.reg == ShaderReg::Texture ? &t[op.index]
+                                                         : &v[op.index];
+                for (int ch = 0; ch < 4; ++ch)
+                    src[o][ch] = (*reg)[op.replicateAlpha ? 3 : ch];
             }
-            case ShaderOp::Cnd:
-                x = _mm_cvtss_f32(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3))) > 0.5f ? b : c;
-                break;
-            case ShaderOp::Tex:
-                break;
-            }
-            // As std::clamp: a value inside the range is kept as it is.
-            results[k - i] = _mm_max_ps(_mm_min_ps(x, one), minusOne);
+            Apply(ins.op, src, lanes, res);
         }
         for (size_t k = i; k < end; ++k)
         {
             const ShaderInstruction& ins = prog.code[k];
-            __m128& dst = ins.op == ShaderOp::Tex ? t[ins.dst.index] : r[ins.dst.index];
-            if (ins.dst.mask == 0xF)
-                dst = results[k - i];
-            else
-            {
-                const __m128 lanes = MaskLanes(ins.dst.mask);
-                dst = _mm_or_ps(_mm_and_ps(lanes, results[k - i]), _mm_andnot_ps(lanes, dst));
-            }
+            RunRegister& dst = ins.op == ShaderOp::Tex ? t[ins.dst.index] : r[ins.dst.index];
+            for (int ch = 0; ch < 4; ++ch)
+                if (ins.dst.mask & (1 << ch))
+                    std::memcpy(dst[ch], results[k - i][ch], sizeof(float) * size_t(lanes));
         }
         i = end;
     }
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(r[0], _mm_setzero_ps()), one);
-    const __m128i rgba =
-        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-    const __m128i bgra = _mm_shuffle_epi32(rgba, _MM_SHUFFLE(3, 0, 1, 2));
-    const __m128i words = _mm_packs_epi32(bgra, bgra);
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const __m128 zeroes = _mm_setzero_ps();
+    const __m128 ones = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128 round = _mm_set1_ps(0.5f);
+    for (int p = 0; p < lanes; p += 4)
+    {
+        __m128i ch[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            const __m128 x = _mm_min_ps(ones, _mm_max_ps(zeroes, _mm_load_ps(r[0][c] + p)));
+            ch[c] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, scale), round));
+        }
+        // b | g << 8 | r << 16 | a << 24 of the channels r, g, b, a.
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(ch[2], _mm_slli_epi32(ch[1], 8)),
+                         _mm_or_si128(_mm_slli_epi32(ch[0], 16), _mm_slli_epi32(ch[3], 24)));
+        alignas(16) uint32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), packed);
+        for (int k = 0; k < 4 && p + k < in.count; ++k)
+            out[p + k] = four[k];
+    }
 }
 
 #else
 
-uint32_t RunShader(const ShaderProgram& prog, const ShaderInputs& in)
+void RunShaderSpan(const ShaderProgram& prog, const ShaderRunInputs& in, uint32_t* out)
 {
-    return RunShaderReference(prog, in);
+    for (int k = 0; k < in.count; ++k)
+        out[k] =
+            RunShaderReference(prog, {in.diffuse[k],
+                                      in.specular[k],
+                                      {in.tex[0][k], in.tex[1][k], in.tex[2][k], in.tex[3][k]}});
 }
 
 #endif

@@ -5,11 +5,13 @@
 
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/ShaderRun.h"
 #include "platform/graphics/SurfaceLoader.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +21,31 @@ namespace gfxtest
 {
 
 using namespace platform;
+
+// Each pixel's inputs shaded as draws shade them: in runs of
+// kShaderRunPixels (the last one short), a run at a time.
+inline std::vector<uint32_t> ShadeInRuns(const ShaderProgram& program,
+                                         const std::vector<ShaderInputs>& pixels)
+{
+    EXPECT_TRUE(RunsASpanAtATime(program));
+    std::vector<uint32_t> out(pixels.size());
+    ShaderRunInputs run;
+    for (size_t start = 0; start < pixels.size(); start += kShaderRunPixels)
+    {
+        run.count = int(std::min<size_t>(kShaderRunPixels, pixels.size() - start));
+        for (int k = 0; k < kShaderRunPixels; ++k)
+        {
+            // Lanes past the run's end hold its first pixel's inputs.
+            const ShaderInputs& in = pixels[start + size_t(k < run.count ? k : 0)];
+            run.diffuse[k] = in.diffuse;
+            run.specular[k] = in.specular;
+            for (int s = 0; s < 4; ++s)
+                run.tex[s][k] = in.tex[s];
+        }
+        RunShaderSpan(program, run, out.data() + start);
+    }
+    return out;
+}
 
 struct Vertex
 {

@@ -126,6 +126,17 @@ TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
              s.sprites[6][0] += 1;
          },
          true},
+        // The first newcomer meets neither of the others, only the bounds
+        // the two later ones make together: all three are one group, and
+        // each of their half-clear pixels is drawn once.
+        {"sprites that meet only once grouped come", false,
+         [](Scene& s)
+         {
+             s.sprites.push_back({140, 102, int(0xC0FFFFFFu)});
+             s.sprites.push_back({130, 80, int(0xC0FFFFFFu)});
+             s.sprites.push_back({110, 92, int(0xC0FFFFFFu)});
+         },
+         true},
         {"a line moves", false, [](Scene& s) { s.lineY += 2; }, true},
         // The tint covers the whole target: a frame that changes all of it
         // is drawn whole.

@@ -1,6 +1,9 @@
 #include "DeviceFixture.h"
 
+#include "framework/graphics/GraphicsD3D8Impl.h"
 #include "platform/graphics/ShaderAssembler.h"
+
+#include <random>
 
 using namespace gfxtest;
 
@@ -146,4 +149,81 @@ TEST(ShaderAssembler, DeviceWithoutShaderSupportOrWithAFaultRefuses)
     EXPECT_EQ(f.device->CreatePixelShader(code.tokens.data(), handle), Result::OutOfVideoMemory);
     EXPECT_EQ(f.device->CreatePixelShader(code.tokens.data(), handle), Result::Ok);
     EXPECT_NE(handle, 0u);
+}
+
+TEST(ShaderAssembler, ProgramsRunASpanAtATimeGiveTheInterpretersBytes)
+{
+    // Draws run a program over a run of pixels at once, four pixels to an
+    // instruction. Each of the renderer's programs, and random programs of
+    // every instruction, operand, write mask and co-issue, must give each
+    // pixel the bytes the interpreter gives it alone, on random colours and
+    // texels that favour the edges of the programs' choices (clear, solid,
+    // alpha near the cross-fade's 0.05 and cnd's one half), in runs that
+    // leave remainders.
+    std::mt19937 random(43);
+    auto channel = [&random]() -> uint32_t
+    {
+        static const uint32_t edges[] = {0, 255, 12, 13, 127, 128, 129};
+        return random() % 3 == 0 ? edges[random() % 7] : uint32_t(random() & 255);
+    };
+    auto colour = [&]
+    { return channel() | (channel() << 8) | (channel() << 16) | (channel() << 24); };
+    std::vector<std::pair<std::string, ShaderProgram>> programs;
+    for (const std::string text : GraphicsD3D8Impl::kShaderTexts)
+    {
+        ShaderCode code;
+        std::string errors;
+        ASSERT_EQ(AssembleShader(text.c_str(), text.size(), 0, code, &errors), Result::Ok)
+            << errors;
+        ShaderProgram program;
+        ASSERT_EQ(DecodeShader(code.tokens.data(), program), Result::Ok);
+        programs.emplace_back(text, program);
+    }
+    for (int p = 0; p < 200; ++p)
+    {
+        ShaderProgram program;
+        for (auto& c : program.constants)
+            for (float& x : c)
+                x = float(int(random() % 401) - 200) / 100.0f;
+        const int length = 1 + int(random() % 8);
+        for (int k = 0; k < length; ++k)
+        {
+            ShaderInstruction ins;
+            ins.op = ShaderOp(random() % 8);
+            // As the assembler allows: one arithmetic instruction co-issued
+            // with the arithmetic one before it.
+            const ShaderInstruction* before = k > 0 ? &program.code.back() : nullptr;
+            ins.coIssue = before && !before->coIssue && before->op != ShaderOp::Tex &&
+                          ins.op != ShaderOp::Tex && random() % 3 == 0;
+            ins.dst.index = uint8_t(ins.op == ShaderOp::Tex ? random() % 4 : random() % 2);
+            ins.dst.mask = uint8_t(1 + random() % 15);
+            ins.srcCount = int(random() % 4);
+            for (ShaderOperand& o : ins.src)
+            {
+                o.reg = ShaderReg(random() % 4);
+                const int counts[] = {2, 4, 2, 8};
+                o.index = uint8_t(random() % uint32_t(counts[int(o.reg)]));
+                o.replicateAlpha = random() % 3 == 0;
+            }
+            program.code.push_back(ins);
+        }
+        programs.emplace_back("random program " + std::to_string(p), program);
+    }
+    for (const auto& [name, program] : programs)
+        for (size_t count : {size_t(1), size_t(7), size_t(64), size_t(333)})
+        {
+            std::vector<ShaderInputs> pixels(count);
+            for (ShaderInputs& in : pixels)
+            {
+                in.diffuse = colour();
+                in.specular = colour();
+            }
+            for (int t = 0; t < 4; ++t)
+                for (ShaderInputs& in : pixels)
+                    in.tex[t] = colour();
+            std::vector<uint32_t> alone;
+            for (const ShaderInputs& in : pixels)
+                alone.push_back(RunShaderReference(program, in));
+            EXPECT_EQ(ShadeInRuns(program, pixels), alone) << name << ", " << count << " pixels";
+        }
 }

@@ -1,5 +1,5 @@
-// The rasteriser runs a shaded draw's pixels four channels at a time; the
-// reference reads each instruction channel by channel. Both must give the same
+// The rasteriser runs a shaded draw's pixels a run at a time, four pixels to
+// a vector; the reference reads each instruction channel by channel. Both must give the same
 // bytes for every program the renderer compiles, whatever the inputs.
 #include "platform/graphics/ShaderRun.h"
 #include "DeviceFixture.h"
@@ -73,11 +73,13 @@ TEST(ShaderRun, TheVectorRunGivesTheReferenceBytesForEveryRendererShader)
     for (const char* text : GraphicsD3D8Impl::kShaderTexts)
     {
         const ShaderProgram decoded = Decode(text);
+        const std::vector<uint32_t> shaded = ShadeInRuns(decoded, inputs);
         int differing = 0;
-        for (const ShaderInputs& in : inputs)
+        for (size_t k = 0; k < inputs.size(); ++k)
         {
+            const ShaderInputs& in = inputs[k];
             const uint32_t expected = RunShaderReference(decoded, in);
-            const uint32_t got = RunShader(decoded, in);
+            const uint32_t got = shaded[k];
             if (got != expected && ++differing <= 3)
                 ADD_FAILURE() << "shader S" << program << ": diffuse " << std::hex << in.diffuse
                               << ", specular " << in.specular << ", t0 " << in.tex[0] << ", t1 "
@@ -98,8 +100,21 @@ TEST(ShaderRun, ShadedSpritesAtOneToOneGiveTheProgramsAnswerBlendedOverTheGround
     constexpr int kH = 40;
     constexpr int kSprite = 20;
     const auto ground = RandomTexels(kW, kH, 3);
-    const auto first = RandomTexels(kSprite, kSprite, 7);
-    const auto second = RandomTexels(kSprite, kSprite, 11);
+    // Both textures come in stretches of equal texels, of lengths from one
+    // to a whole row and ending at other places in each, as clear rims and
+    // flat patches come: pixels where both stretches go on may share the
+    // program's answer, and a pixel where either ends must not.
+    auto inStretches = [](std::vector<uint32_t> texels, int longest)
+    {
+        for (int y = 0; y < kSprite; ++y)
+            for (int x = 0, stretch = 1 + y % longest; x < kSprite; ++x)
+                if (x % stretch != 0)
+                    texels[size_t(y) * kSprite + size_t(x)] =
+                        texels[size_t(y) * kSprite + size_t(x) - 1];
+        return texels;
+    };
+    const auto first = inStretches(RandomTexels(kSprite, kSprite, 7), kSprite);
+    const auto second = inStretches(RandomTexels(kSprite, kSprite, 11), 3);
     const uint32_t diffuse = 0xA0E0C080u;
     const uint32_t specular = 0x60204080u;
     const int places[][2] = {{4, 5}, {-6, 22}, {35, -8}, {30, 28}};
