@@ -7,7 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=build/release/bin/tumbleroot
 if [[ "${1:-}" == --variant ]]; then
-  program=build/release/bin/variants/${2:?--variant needs a name}/tumbleroot
+  variant=${2:?--variant needs a name}
+  # A name, not a path: the variants are the folders make-demo-data writes.
+  if [[ ! "$variant" =~ ^[a-z][a-z-]*$ ]]; then
+    echo "play.sh: \"$variant\" is not a variant's name" >&2
+    exit 2
+  fi
+  program=build/release/bin/variants/$variant/tumbleroot
   shift 2
 fi
 scripts/deps.sh
