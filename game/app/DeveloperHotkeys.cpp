@@ -4,6 +4,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 
 #include <algorithm>
 
@@ -27,19 +28,21 @@ constexpr SwitchKey kLevelSwitchKeys[] = {
 } // namespace
 
 DeveloperHotkeys::DeveloperHotkeys(GameServices& services, CareerFlow& career,
-                                   DeveloperHotkeysHost& host, PlayerProfiles& profiles)
-    : services(services), career(career), host(host), profiles(profiles)
+                                   GameSettings& settings, DeveloperHotkeysHost& host,
+                                   PlayerProfiles& profiles)
+    : services(services), career(career), settings(settings), host(host), profiles(profiles)
 {
     services.AddInputListener(this, false);
 }
 
 std::unique_ptr<DeveloperHotkeys>
 DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled, GameServices& services, CareerFlow& career,
-                                  DeveloperHotkeysHost& host, PlayerProfiles& profiles)
+                                  GameSettings& settings, DeveloperHotkeysHost& host,
+                                  PlayerProfiles& profiles)
 {
     if (!cheatsEnabled)
         return nullptr;
-    return std::make_unique<DeveloperHotkeys>(services, career, host, profiles);
+    return std::make_unique<DeveloperHotkeys>(services, career, settings, host, profiles);
 }
 
 DeveloperHotkeys::~DeveloperHotkeys()
@@ -49,7 +52,7 @@ DeveloperHotkeys::~DeveloperHotkeys()
 
 void DeveloperHotkeys::Toggle(int index)
 {
-    host.SetDeveloperSwitch(index, !services.IsDeveloperSwitchOn(index));
+    settings.SetDeveloperSwitch(index, !settings.IsDeveloperSwitchOn(index));
 }
 
 int32_t DeveloperHotkeys::GetCurrentCareerLevel() const

@@ -22,6 +22,7 @@
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/ui/AwardHost.h"
@@ -201,10 +202,6 @@ public:
     int GetSoundVolume() override;
     void SetSoundVolume(int volume) override;
     bool IsWindowed() override { return windowed; }
-    bool IsDeveloperSwitchOn(int index) override
-    {
-        return index >= 0 && index < 10 && developerSwitches[index];
-    }
     // The current profile's progress, items and flags (MyGameAppWorldMap.cpp).
     int32_t GetCareerLevelsCompleted() override;
     Array<int32_t>* GetTrophyGrades() override;
@@ -227,9 +224,6 @@ public:
     bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
-    // ---- HUD
-    int32_t GetGameSpeedIndex() override { return gameSpeed; }
-    void SetGameSpeedIndex(int32_t index) override { gameSpeed = index; }
 
     // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
     // band drawn, while the in-game resources are still loading.
@@ -267,7 +261,6 @@ public:
     WaitingScreen* GetWaitingScreen() override;
     void AdoptWaitingScreen(WaitingScreen* screen) override;
     // DeveloperHotkeysHost.
-    void SetDeveloperSwitch(int index, bool on) override;
     bool IsMenuLevel() override;
     bool AreLevelUpdatesBlocked() override;
     bool IsLevelFadeRunning() override;
@@ -430,7 +423,8 @@ protected:
     bool isCareerLevel = false;
     bool isMenuLevel = false;
     bool isGameEnd = false;
-    int32_t gameSpeed = 2;
+    // The game speed and the developer switches, kept across levels.
+    GameSettings gameSettings;
     int32_t numTotalResources = 0;
     bool cheatsEnabled = false;
     bool showDemoTrailerOnExit = false;
@@ -457,7 +451,6 @@ private:
     std::unique_ptr<InputListener> developerHotkeys;
     // The loading band drawn while a level start waits; made on first use.
     std::unique_ptr<Canvas> progressCanvas;
-    bool developerSwitches[10] = {};
     int32_t numCommonResoures = 0;
     bool latinLettersOnlyInProfileName = false;
     String demoTrailerPath;

@@ -419,7 +419,11 @@ void MyGameApp::StartLevelTrophies()
 
 LevelLinks MyGameApp::GetLevelLinks()
 {
-    return {.services = *this, .career = *this, .awards = this, .trophies = this};
+    return {.services = *this,
+            .career = *this,
+            .settings = gameSettings,
+            .awards = this,
+            .trophies = this};
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)

@@ -12,6 +12,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/resources/ResourceGroups.h"
@@ -126,7 +127,7 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
         }
     }
     DrawTutorialArrow(canvas);
-    if (services.IsDeveloperSwitchOn(0) && small != nullptr)
+    if (level.GetSettings().IsDeveloperSwitchOn(0) && small != nullptr)
     {
         const WString lines[4] = {
             Format(u"FPS: %0.1f", services.GetFps()),

@@ -13,6 +13,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/SparkleBurst.h"
@@ -171,7 +172,7 @@ void Hud::OnShow()
         services.AddBorderDrawer(this);
         borderDrawerAdded = true;
     }
-    const int speed = services.GetGameSpeedIndex();
+    const int speed = level.GetSettings().GetGameSpeedIndex();
     Bitmap* strip = Image("Images/Hud/GameSpeedButtons");
     for (int i = 0; i < SpeedButtonCount; ++i)
     {
@@ -233,7 +234,7 @@ void Hud::OnButtonClicked(ButtonBase* button)
 void Hud::SetSpeed(int index)
 {
     level.SetGameSpeed(SpeedMultiplier(index));
-    services.SetGameSpeedIndex(index);
+    level.GetSettings().SetGameSpeedIndex(index);
     for (const auto& button : speedButtons)
         button->SetChecked(button->GetId() == index);
 }
@@ -282,7 +283,7 @@ void Hud::OnUpdate(float dt)
     if (flashTimer > 2.0f)
         flashTimer = RandomFloat(-10, -8);
     clock += dt;
-    if (level.IsGamePaused() || services.IsDeveloperSwitchOn(kHideInterfaceSwitch))
+    if (level.IsGamePaused() || level.GetSettings().IsDeveloperSwitchOn(kHideInterfaceSwitch))
     {
         barsFactor = std::min(barsFactor + dt, 1.0f);
         hideFactor = std::min(hideFactor + dt, 1.0f);
@@ -386,7 +387,7 @@ void Hud::OnDraw(Canvas* canvas)
     DrawBottomPanel(canvas);
     DrawInfoLabels(canvas);
     DrawTooltip(canvas);
-    if (services.IsDeveloperSwitchOn(kDeveloperOverlaySwitch))
+    if (level.GetSettings().IsDeveloperSwitchOn(kDeveloperOverlaySwitch))
         DrawDeveloperOverlay(canvas);
 }
 

@@ -53,6 +53,7 @@ class EnemyEmitter;
 class Livestock;
 class TheatreActor;
 class GameServices;
+class GameSettings;
 class HiddenObjectScreen;
 class HiddenObjectBuilding;
 class Hud;
@@ -311,6 +312,8 @@ public:
     void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
+    // The game speed and developer switches of the running game.
+    GameSettings& GetSettings() const { return settings; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -605,6 +608,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    GameSettings& settings;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;

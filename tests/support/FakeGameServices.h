@@ -9,6 +9,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/level/LevelLinks.h"
 
 #include <algorithm>
@@ -148,10 +149,6 @@ public:
         windowed = on;
         Add(std::string("SetWindowed ") + (on ? "1" : "0"));
     }
-    bool IsDeveloperSwitchOn(int index) override
-    {
-        return index >= 0 && index < 10 && developerSwitches[index];
-    }
     bool ProfileHasItem(int item) override { return ownedItems.count(item) != 0; }
     void AddTrophyProgress(int type, int amount) override
     {
@@ -195,7 +192,7 @@ public:
 
     // The application in each role a level knows it in; the award popup's
     // hosts stay null.
-    LevelLinks Links() { return {.services = *this, .career = *this}; }
+    LevelLinks Links() { return {.services = *this, .career = *this, .settings = settings}; }
 
     // Moves the mouse as the window would, and lets the manager see it.
     void MoveMouse(int x, int y)
@@ -229,6 +226,8 @@ public:
     Rect customCursorPart;
     Vector2 customCursorHotspot;
     bool inactive = false;
+    // The real game speed and developer switches, as the application keeps them.
+    GameSettings settings;
     uint32_t milliseconds = 0;
     std::vector<InputListener*> inputListeners;
     std::vector<BorderDrawer*> borderDrawers;
@@ -243,7 +242,6 @@ public:
     int musicVolume = 100;
     int soundVolume = 100;
     bool windowed = false;
-    bool developerSwitches[10] = {};
     std::set<int> ownedItems; // the quest items the current profile owns
     bool levelRunning = false;
     bool levelWon = false;
@@ -268,11 +266,6 @@ public:
     int32_t totalResources = 0;
     bool inGamePhaseLoaded = true;
     bool cheats = false;
-
-    // ---- HUD
-    int32_t GetGameSpeedIndex() override { return gameSpeedIndex; }
-    void SetGameSpeedIndex(int32_t index) override { gameSpeedIndex = index; }
-    int32_t gameSpeedIndex = 2;
 
     // ---- Hidden objects
     bool HasProfileFlag(int bit) override { return profileFlags.count(bit) != 0; }

@@ -7,9 +7,9 @@
 // own interface, CareerFlow.
 //
 // Everything a screen needs beyond this (the player profiles, the resource
-// groups, the version settings) is a concrete object handed to its
-// constructor, so that this interface stays narrow and a screen's
-// dependencies can be read off its constructor.
+// groups, the version settings, the game speed and developer switches) is a concrete object handed
+// to its constructor, so that this interface stays narrow and a screen's dependencies can be read
+// off its constructor.
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
@@ -108,8 +108,6 @@ public:
     virtual void SetSoundVolume(int volume) = 0;
     virtual bool IsWindowed() = 0;
     virtual void SetWindowed(bool windowed) = 0;
-    // The ten developer switches, 0 to 9 (only with cheats enabled).
-    virtual bool IsDeveloperSwitchOn(int index) = 0;
     // The current player profile owns the quest item (false without a profile).
     virtual bool ProfileHasItem(int item) = 0;
     // Trophy progress of the current profile (nothing without one); the
@@ -144,12 +142,6 @@ public:
     virtual uint32_t GetTextureBytes() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
-
-    // ---- HUD
-    // The game speed the player chose last (1 slow, 2 normal, 3 fast, 4 very
-    // fast; 2 at start): it carries over from level to level.
-    virtual int32_t GetGameSpeedIndex() = 0;
-    virtual void SetGameSpeedIndex(int32_t index) = 0;
 
     // ---- Hidden objects
     // The current player's profile flags (false, and nothing set, without a

@@ -14,6 +14,7 @@
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/worldmap/GlobalMapHost.h"
@@ -84,9 +85,9 @@ int64_t StepSum(int count)
 } // namespace
 
 GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, CareerFlow& career,
-                                         GlobalMapHost& host, GlobalMapScreen& map,
-                                         TrophyHost* trophies)
-    : services(services), career(career), host(host), map(map),
+                                         const GameSettings& settings, GlobalMapHost& host,
+                                         GlobalMapScreen& map, TrophyHost* trophies)
+    : services(services), career(career), settings(settings), host(host), map(map),
       trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
       playButton(std::make_unique<ImageButton>(services, PlayId, this)),
       backButton(std::make_unique<ImageButton>(services, BackId, this)),
@@ -616,7 +617,7 @@ void GlobalMapLevelPanel::DrawZoom(Canvas* canvas)
 
 void GlobalMapLevelPanel::DrawReadouts(Canvas* canvas)
 {
-    if (!services.IsDeveloperSwitchOn(DeveloperReadoutSwitch) || map.IsBusy() || leaving)
+    if (!settings.IsDeveloperSwitchOn(DeveloperReadoutSwitch) || map.IsBusy() || leaving)
         return;
     Font* font = services.GetFont("Fonts/Resource");
     const Array<LevelDescription>& levels = GetLevelsDescription().careerLevels;

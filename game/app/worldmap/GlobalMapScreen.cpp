@@ -40,14 +40,16 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
+GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career,
+                                 const GameSettings& settings, GlobalMapHost& host,
                                  AwardHost* awards, TrophyHost* trophies)
-    : services(services), career(career), host(host),
+    : services(services), career(career), settings(settings), host(host),
       fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
       awardPopup(std::make_unique<AwardPopup>(services, awards, trophies)),
-      panel(std::make_unique<GlobalMapLevelPanel>(services, career, host, *this, trophies)),
-      dialogs(std::make_unique<DialogManager>(services, nullptr)),
+      panel(
+          std::make_unique<GlobalMapLevelPanel>(services, career, settings, host, *this, trophies)),
+      dialogs(std::make_unique<DialogManager>(services, settings, nullptr)),
       story(std::make_unique<GlobalMapStory>(*this, host, *dialogs))
 {
     SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),

@@ -252,7 +252,7 @@ struct MapFixture
     {
         SeedRandom(1234);
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, host, &awards, &awards);
+        map = std::make_unique<GlobalMapScreen>(host, host, host.settings, host, &awards, &awards);
     }
     ~MapFixture()
     {

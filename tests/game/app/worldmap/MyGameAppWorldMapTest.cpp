@@ -36,6 +36,7 @@ public:
     using MyGameApp::LoadPlayerProfiles;
     // What the tests set up.
     using MyGameApp::cheatsEnabled;
+    using MyGameApp::gameSettings;
     using MyGameApp::globalMapScreen;
     using MyGameApp::initialized;
     using MyGameApp::memoryEfficientLoading;
@@ -224,7 +225,7 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, f.app, f.app, &f.app, &f.app);
+    auto* map = new GlobalMapScreen(f.app, f.app, f.app.gameSettings, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
