@@ -34,6 +34,7 @@
 #include <memory>
 
 class Canvas;
+class HiddenObjectScreen;
 class LevelDialogHost;
 class LevelScreen;
 struct LevelLinks;
@@ -330,10 +331,13 @@ public:
     // played level, with a visit already running, or with a name that is
     // not a plain file name.
     bool EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre);
-    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override;
-    HiddenObjectScreen* GetActiveHiddenObjectScreen() override;
-    // ---- Side pictures (game/app/MyGameAppSidePictures.cpp)
-    int GetLevelPanelCoverAlpha() override;
+    // The screen whose visit runs over the running level (null while none
+    // does).
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() const;
+    // ---- Side pictures (game/app/MyGameAppSidePictures.cpp): how far the
+    // world map's level panel covers the running level, -1 while the panel
+    // is not on the screen.
+    int GetLevelPanelCoverAlpha() const;
 
     // The four bars around the logical screen (width x height) for a client
     // area of clientWidth x clientHeight whose picture lies at `viewport`
@@ -417,7 +421,6 @@ protected:
     std::unique_ptr<Widget> mainMenuScreen;
     std::unique_ptr<VideoScenePlayer> videoScenePlayer;
     std::unique_ptr<Widget> messageDialog;
-    Widget* hiddenObjectScreen = nullptr; // not owned
     Array<BorderDrawer*> borderDrawers;
     bool initialized = false;
     bool isCareerLevel = false;

@@ -422,6 +422,7 @@ LevelLinks MyGameApp::GetLevelLinks()
     return {.services = *this,
             .career = *this,
             .settings = gameSettings,
+            .panelCover = [this] { return GetLevelPanelCoverAlpha(); },
             .awards = this,
             .trophies = this};
 }

@@ -107,8 +107,8 @@ HiddenObjectScreen::~HiddenObjectScreen()
             layer->GetParent()->RemoveChild(layer);
     }
     RemoveAllChildren(false, false);
-    if (services.GetActiveHiddenObjectScreen() == this)
-        services.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetActiveHiddenObjectScreen() == this)
+        level.SetActiveHiddenObjectScreen(nullptr);
 }
 
 Widget* HiddenObjectScreen::GetSceneLayer() const
@@ -213,7 +213,7 @@ void HiddenObjectScreen::OnShow()
 
     fade->FadeIn(Color::Black(255), Balance::HiddenObjectZoomTime, 0, true);
     level.BlockUpdates();
-    services.SetActiveHiddenObjectScreen(this);
+    level.SetActiveHiddenObjectScreen(this);
     if (level.IsGameMenuShown())
     {
         if (WidgetContainer* parent = level.GetGameMenu()->GetParent())
@@ -242,8 +242,8 @@ void HiddenObjectScreen::OnHide()
     for (std::unique_ptr<ParticleEmitter>& firework : fireworks)
         if (firework != nullptr && firework->GetParent() != nullptr)
             firework->GetParent()->RemoveChild(firework.get());
-    if (services.GetActiveHiddenObjectScreen() == this)
-        services.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetActiveHiddenObjectScreen() == this)
+        level.SetActiveHiddenObjectScreen(nullptr);
     services.FlushCaches();
     RemoveAllChildren(false, false);
 }

@@ -636,10 +636,10 @@ void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& ri
     // the level while its level panel zooms, and are gone while a
     // hidden-object scene is shown instead of the level.
     int c = 255;
-    const int cover = services.GetLevelPanelCoverAlpha();
+    const int cover = level.GetPanelCoverAlpha();
     if (cover >= 0)
         c = 255 - std::min(cover, 255);
-    if (services.GetActiveHiddenObjectScreen() != nullptr)
+    if (level.GetActiveHiddenObjectScreen() != nullptr)
         c = 0;
     if (barsFactor > 0.0f && level.HasPauseLetterbox())
     {

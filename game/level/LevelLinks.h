@@ -1,8 +1,11 @@
 #pragma once
 // What a level is handed of the application that runs it, each in its own
 // role: the screens' services, the career flow that a level's end hands over
-// to, the game speed and developer switches, and the award popup's two optional hosts (null: no
+// to, the game speed and developer switches, how far the world map's level
+// panel covers the level, and the award popup's two optional hosts (null: no
 // pause, no trophies animation).
+#include <functional>
+
 class AwardHost;
 class CareerFlow;
 class GameSettings;
@@ -14,6 +17,10 @@ struct LevelLinks
     GameServices& services;
     CareerFlow& career;
     GameSettings& settings;
+    // ---- Side pictures: how far the world map's level panel covers the
+    // screen with the map's picture (0 to 255) while the panel is on the
+    // screen, -1 while it is not; empty: never covered.
+    std::function<int()> panelCover;
     AwardHost* awards = nullptr;
     TrophyHost* trophies = nullptr;
 };

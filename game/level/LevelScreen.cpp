@@ -71,8 +71,9 @@ struct LevelScreen::DialogRelay : GameEventListener
 
 LevelScreen::LevelScreen(const LevelLinks& links)
     : services(links.services), career(links.career), settings(links.settings),
-      eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
-      seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
+      panelCover(links.panelCover), eventConditions(eventListeners, *this),
+      expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
+      forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);

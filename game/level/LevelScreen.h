@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -314,6 +315,9 @@ public:
     GameServices& GetServices() const { return services; }
     // The game speed and developer switches of the running game.
     GameSettings& GetSettings() const { return settings; }
+    // ---- Side pictures: how far the world map's level panel covers the
+    // level (0 to 255), -1 while the panel is not on the screen.
+    int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -609,6 +613,7 @@ private:
     GameServices& services;
     CareerFlow& career;
     GameSettings& settings;
+    std::function<int()> panelCover;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -1040,9 +1045,19 @@ public:
     // The screen of that scene file, made on first use (owned by the level).
     HiddenObjectScreen* GetHiddenObjectScreen(const String& scenePath);
     Array<HiddenObjectStatsSession>& GetHiddenObjectSessions() { return hiddenObjectSessions; }
+    // The screen whose visit runs over the level (null while none does); a
+    // screen sets itself when its visit starts and clears itself at its end.
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() const { return activeHiddenObjectScreen; }
+    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
+    {
+        activeHiddenObjectScreen = screen;
+    }
 
 private:
     Array<HiddenObjectStatsSession> hiddenObjectSessions{32};
+    // Not owned; declared before the screens, so a screen that goes clears it
+    // while it is still there.
+    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
     // Declared last, so gone first: their fireworks leave the tick list and
     // they leave the widget tree while the level is still whole.
     std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;

@@ -237,7 +237,7 @@ void LevelScreen::OnKeyDown(int key)
 {
     // A hidden-object scene blocks the level, yet its player may still open
     // the game menu from the keyboard.
-    const bool sceneOpen = services.GetActiveHiddenObjectScreen() != nullptr;
+    const bool sceneOpen = GetActiveHiddenObjectScreen() != nullptr;
     if ((menuLevel || IsFadeRunning() || AreUpdatesBlocked()) && !sceneOpen)
         return;
     if (key != platform::Key::Pause && key != platform::Key::Escape && key != platform::Key::P)

@@ -192,7 +192,12 @@ public:
 
     // The application in each role a level knows it in; the award popup's
     // hosts stay null.
-    LevelLinks Links() { return {.services = *this, .career = *this, .settings = settings}; }
+    LevelLinks Links()
+    {
+        return {.services = *this, .career = *this, .settings = settings, .panelCover = [this] {
+                    return levelPanelCoverAlpha;
+                }};
+    }
 
     // Moves the mouse as the window would, and lets the manager see it.
     void MoveMouse(int x, int y)
@@ -276,16 +281,10 @@ public:
         else
             profileFlags.erase(bit);
     }
-    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override
-    {
-        activeHiddenObjectScreen = screen;
-    }
-    HiddenObjectScreen* GetActiveHiddenObjectScreen() override { return activeHiddenObjectScreen; }
     std::set<int> profileFlags;
-    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
 
-    // ---- Side pictures
-    int GetLevelPanelCoverAlpha() override { return levelPanelCoverAlpha; }
+    // ---- Side pictures: how far the world map's panel covers a level made
+    // with Links() (-1: the panel is not on the screen).
     int levelPanelCoverAlpha = -1;
 
 private:

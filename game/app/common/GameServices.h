@@ -21,7 +21,6 @@ class Animation;
 class Bitmap;
 class BorderDrawer;
 class Font;
-class HiddenObjectScreen;
 class InputListener;
 class Material;
 class Music;
@@ -148,12 +147,4 @@ public:
     // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
     virtual bool HasProfileFlag(int bit) = 0;
     virtual void SetProfileFlag(int bit, bool on) = 0;
-    // The hidden-object screen whose visit runs (null while none does).
-    virtual void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) = 0;
-    virtual HiddenObjectScreen* GetActiveHiddenObjectScreen() = 0;
-
-    // ---- Side pictures
-    // How far the world map's level panel covers the screen with the map's
-    // picture (0 to 255) while the panel is on the screen; -1 while it is not.
-    virtual int GetLevelPanelCoverAlpha() = 0;
 };
