@@ -203,14 +203,7 @@ public:
     int GetSoundVolume() override;
     void SetSoundVolume(int volume) override;
     bool IsWindowed() override { return windowed; }
-    // The current profile's progress, items and flags (MyGameAppWorldMap.cpp).
-    int32_t GetCareerLevelsCompleted() override;
-    Array<int32_t>* GetTrophyGrades() override;
-    bool ProfileHasItem(int item) override;
-    bool HasProfileFlag(int bit) override;
-    void SetProfileFlag(int bit, bool on) override;
     Animation* GetDecorAnimation(const String& name) override;
-    void AddTrophyProgress(int type, int amount) override;
     // CareerFlow (MyGameAppLevels.cpp).
     void StartLevel(const LevelRequest& request) override;
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;

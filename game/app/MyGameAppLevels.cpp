@@ -421,6 +421,7 @@ LevelLinks MyGameApp::GetLevelLinks()
 {
     return {.services = *this,
             .career = *this,
+            .profiles = *playerProfiles,
             .settings = gameSettings,
             .panelCover = [this] { return GetLevelPanelCoverAlpha(); },
             .awards = this,
@@ -556,12 +557,6 @@ void MyGameApp::ApplyItemBonuses()
 {
     if (LevelScreen* level = GetRunningLevel())
         level->ApplyItemBonuses();
-}
-
-void MyGameApp::AddTrophyProgress(int type, int amount)
-{
-    if (playerProfiles)
-        playerProfiles->AddTrophyProgress(type, amount);
 }
 
 void MyGameApp::SetLevelLoadSeconds(float seconds)

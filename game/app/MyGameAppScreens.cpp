@@ -286,7 +286,8 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return std::make_unique<GlobalMapScreen>(*this, *this, gameSettings, *this, this, this);
+    return std::make_unique<GlobalMapScreen>(*this, *this, *playerProfiles, gameSettings, *this,
+                                             this, this);
 }
 
 std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()

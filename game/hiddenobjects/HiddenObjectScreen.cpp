@@ -9,6 +9,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/career/PlayStatistics.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
@@ -636,7 +637,7 @@ void HiddenObjectScreen::OnObjectFound(HiddenObjectSceneObject* object)
     RemoveFromLists(object);
     if (object->GetName().Find("Coin") >= 0 && !coinStepDone)
     {
-        services.SetProfileFlag(1, true);
+        level.GetProfiles().SetFlag(1, true);
         coinStepDone = true;
         AddTutorialStep(String(), "TutorialHO.GoldCoin", 0.0f, Vector2(-100.0f, -100.0f));
     }
@@ -705,9 +706,9 @@ void HiddenObjectScreen::Victory()
     leaveOnClick = true;
     if (scene.name == u"Crashed Plane" && currentPack == 1)
     {
-        services.SetProfileFlag(0, true);
-        services.SetProfileFlag(2, true);
-        services.SetProfileFlag(1, true);
+        level.GetProfiles().SetFlag(0, true);
+        level.GetProfiles().SetFlag(2, true);
+        level.GetProfiles().SetFlag(1, true);
     }
 }
 
@@ -762,7 +763,7 @@ void HiddenObjectScreen::UseHint()
     if (!hintStepDone)
     {
         hintStepDone = true;
-        services.SetProfileFlag(2, true);
+        level.GetProfiles().SetFlag(2, true);
     }
 }
 

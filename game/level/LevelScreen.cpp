@@ -70,10 +70,10 @@ struct LevelScreen::DialogRelay : GameEventListener
 };
 
 LevelScreen::LevelScreen(const LevelLinks& links)
-    : services(links.services), career(links.career), settings(links.settings),
-      panelCover(links.panelCover), eventConditions(eventListeners, *this),
-      expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
-      forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
+    : services(links.services), career(links.career), profiles(links.profiles),
+      settings(links.settings), panelCover(links.panelCover),
+      eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
+      seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);

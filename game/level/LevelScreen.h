@@ -55,6 +55,7 @@ class Livestock;
 class TheatreActor;
 class GameServices;
 class GameSettings;
+class PlayerProfiles;
 class HiddenObjectScreen;
 class HiddenObjectBuilding;
 class Hud;
@@ -313,6 +314,8 @@ public:
     void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
+    // The current player's progress, items, trophies and flags.
+    PlayerProfiles& GetProfiles() const { return profiles; }
     // The game speed and developer switches of the running game.
     GameSettings& GetSettings() const { return settings; }
     // ---- Side pictures: how far the world map's level panel covers the
@@ -612,6 +615,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
     GameSettings& settings;
     std::function<int()> panelCover;
 

@@ -5,6 +5,7 @@
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
@@ -352,7 +353,7 @@ void LevelScreen::UpdateLevelEnd()
     constexpr float kMusicFadeSeconds = 3.0f;
     services.FadeOutMusic(kMusicFadeSeconds);
     if (expertTime >= playedTime)
-        services.AddTrophyProgress(TrophyType::Expert, 1);
+        profiles.AddTrophyProgress(TrophyType::Expert, 1);
     StartLevelEndShow();
 }
 

@@ -7,6 +7,8 @@
 #include "framework/core/Rect.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
@@ -149,14 +151,6 @@ public:
         windowed = on;
         Add(std::string("SetWindowed ") + (on ? "1" : "0"));
     }
-    bool ProfileHasItem(int item) override { return ownedItems.count(item) != 0; }
-    void AddTrophyProgress(int type, int amount) override
-    {
-        Add("trophy " + std::to_string(type) + " " + std::to_string(amount));
-    }
-    // Null until a test gives the profile its grades.
-    Array<int32_t>* GetTrophyGrades() override { return trophyGrades; }
-    Array<int32_t>* trophyGrades = nullptr;
 
     // The career flow. A start from a save logs without `gameEnd`, which
     // such a start never has.
@@ -175,9 +169,6 @@ public:
     bool HasRunningLevel() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
     bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
-    // ---- Menu village
-    int32_t GetCareerLevelsCompleted() override { return careerLevelsCompleted; }
-    int32_t careerLevelsCompleted = 0;
     void OnLevelLeaving(bool completed) override
     {
         Add(std::string("OnLevelLeaving ") + (completed ? "1" : "0"));
@@ -194,9 +185,11 @@ public:
     // hosts stay null.
     LevelLinks Links()
     {
-        return {.services = *this, .career = *this, .settings = settings, .panelCover = [this] {
-                    return levelPanelCoverAlpha;
-                }};
+        return {.services = *this,
+                .career = *this,
+                .profiles = playerProfiles,
+                .settings = settings,
+                .panelCover = [this] { return levelPanelCoverAlpha; }};
     }
 
     // Moves the mouse as the window would, and lets the manager see it.
@@ -247,7 +240,6 @@ public:
     int musicVolume = 100;
     int soundVolume = 100;
     bool windowed = false;
-    std::set<int> ownedItems; // the quest items the current profile owns
     bool levelRunning = false;
     bool levelWon = false;
     bool lastCareerLevel = false;
@@ -272,16 +264,31 @@ public:
     bool inGamePhaseLoaded = true;
     bool cheats = false;
 
-    // ---- Hidden objects
-    bool HasProfileFlag(int bit) override { return profileFlags.count(bit) != 0; }
-    void SetProfileFlag(int bit, bool on) override
+    // The real player profiles, kept in no folder (a test saves nothing),
+    // without a current player until Profile() makes one.
+    ProfileLevelNames profileLevelNames;
+    struct QuietProfileHost : ProfileHost
     {
-        if (on)
-            profileFlags.insert(bit);
-        else
-            profileFlags.erase(bit);
+        bool IsInitialized() override { return true; }
+        void ResetShownScore() override {}
+        void ResetMapProgress() override {}
+    } profileHost;
+    PlayerProfiles playerProfiles{"",    profileLevelNames, TrophyNeedTable, *this,
+                                  *this, profileHost};
+    // The current player ("Tester"), made current on first use. Making a
+    // player current applies its volumes and window mode, which are the ones
+    // it was made with: those requests are left out of the log.
+    PlayerProfile& Profile()
+    {
+        if (PlayerProfile* current = playerProfiles.GetCurrentProfile())
+            return *current;
+        bool created = false;
+        PlayerProfile* made = playerProfiles.FindOrCreateProfile(u"Tester", created);
+        const size_t logged = log.size();
+        playerProfiles.SetCurrentProfile(made);
+        log.resize(logged);
+        return *made;
     }
-    std::set<int> profileFlags;
 
     // ---- Side pictures: how far the world map's panel covers a level made
     // with Links() (-1: the panel is not on the screen).

@@ -313,3 +313,29 @@ void PlayerProfiles::AddTrophyProgress(int type, int amount)
         currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, career.HasRunningLevel(),
                                           career.IsLevelWon(), host);
 }
+
+int32_t PlayerProfiles::GetCareerLevelsCompleted() const
+{
+    return currentProfile != nullptr ? currentProfile->numCareerLevelsCompleted : 0;
+}
+
+bool PlayerProfiles::HasItem(int item) const
+{
+    return currentProfile != nullptr && currentProfile->HasItem(item);
+}
+
+Array<int32_t>* PlayerProfiles::GetTrophyGrades() const
+{
+    return currentProfile != nullptr ? &currentProfile->trophyGrades : nullptr;
+}
+
+bool PlayerProfiles::HasFlag(int bit) const
+{
+    return currentProfile != nullptr && currentProfile->HasFlag(bit);
+}
+
+void PlayerProfiles::SetFlag(int bit, bool on)
+{
+    if (currentProfile != nullptr)
+        currentProfile->SetFlag(bit, on);
+}

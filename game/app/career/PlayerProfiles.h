@@ -66,8 +66,20 @@ public:
     void DeleteProfile(PlayerProfile* profile);
     // A random uid, never 0 and never one a profile of the list has.
     uint32_t MakeProfileUid() const;
-    // Trophy progress of the current profile (nothing without one).
+    // Trophy progress of the current profile (nothing without one); the
+    // amount may be negative.
     void AddTrophyProgress(int type, int amount);
+    // The current profile's career levels completed (0 without a profile; the
+    // menu village grows with it) and its quest items (none without one).
+    int32_t GetCareerLevelsCompleted() const;
+    bool HasItem(int item) const;
+    // The current profile's trophy grades by type (0 none, 1 silver, 2 gold);
+    // null without a profile.
+    Array<int32_t>* GetTrophyGrades() const;
+    // The current profile's flags (false, and nothing set, without a
+    // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
+    bool HasFlag(int bit) const;
+    void SetFlag(int bit, bool on);
 
     PlayerProfile* GetCurrentProfile() const { return currentProfile; }
     int GetCount() const { return profiles.GetCount(); }

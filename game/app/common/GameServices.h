@@ -6,7 +6,8 @@
 // tests/support. The career flow (level starts, saves, completion) is its
 // own interface, CareerFlow.
 //
-// Everything a screen needs beyond this (the player profiles, the resource
+// Everything a screen needs beyond this (the player profiles with the
+// current player's progress, items, trophies and flags, the resource
 // groups, the version settings, the game speed and developer switches) is a concrete object handed
 // to its constructor, so that this interface stays narrow and a screen's dependencies can be read
 // off its constructor.
@@ -107,18 +108,6 @@ public:
     virtual void SetSoundVolume(int volume) = 0;
     virtual bool IsWindowed() = 0;
     virtual void SetWindowed(bool windowed) = 0;
-    // The current player profile owns the quest item (false without a profile).
-    virtual bool ProfileHasItem(int item) = 0;
-    // Trophy progress of the current profile (nothing without one); the
-    // amount may be negative.
-    virtual void AddTrophyProgress(int type, int amount) = 0;
-    // The current profile's trophy grades by type (0 none, 1 silver, 2 gold);
-    // null without a profile.
-    virtual Array<int32_t>* GetTrophyGrades() = 0;
-
-    // ---- Menu village: how many career levels the current profile has
-    // completed (0 without a profile); the menu village grows with it.
-    virtual int32_t GetCareerLevelsCompleted() = 0;
     // The loading thread has ended, with or without every phase.
     virtual bool HasLoadingThreadEnded() = 0;
     // The version setting: the main-menu and world-map resources are loaded
@@ -141,10 +130,4 @@ public:
     virtual uint32_t GetTextureBytes() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
-
-    // ---- Hidden objects
-    // The current player's profile flags (false, and nothing set, without a
-    // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
-    virtual bool HasProfileFlag(int bit) = 0;
-    virtual void SetProfileFlag(int bit, bool on) = 0;
 };

@@ -21,6 +21,7 @@
 class CareerFlow;
 class GameServices;
 class GameSettings;
+class PlayerProfiles;
 class GlobalMapHost;
 class GlobalMapScreen;
 class ImageButton;
@@ -59,11 +60,12 @@ public:
     static constexpr float RankUpSeconds = 0.3f;
     static constexpr int VisibleSlots = 5;
 
-    // The services, the career flow, the settings, the host and the map
+    // The services, the career flow, the profiles, the settings, the host and the map
     // outlive the panel; `trophies` is handed to the trophies dialog and the
     // info panel.
-    GlobalMapLevelPanel(GameServices& services, CareerFlow& career, const GameSettings& settings,
-                        GlobalMapHost& host, GlobalMapScreen& map, TrophyHost* trophies);
+    GlobalMapLevelPanel(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
+                        const GameSettings& settings, GlobalMapHost& host, GlobalMapScreen& map,
+                        TrophyHost* trophies);
     ~GlobalMapLevelPanel() override;
 
     // Begins leaving for the map's current level (a pin click or Play).
@@ -148,6 +150,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
     const GameSettings& settings;
     GlobalMapHost& host;
     GlobalMapScreen& map;

@@ -30,6 +30,7 @@ class Bitmap;
 class DialogManager;
 class GameServices;
 class GameSettings;
+class PlayerProfiles;
 class GlobalMapLevelPanel;
 class GlobalMapObject;
 class GlobalMapStory;
@@ -119,8 +120,9 @@ public:
     // outlive the map;
     // `awards` is handed to the map's award popup (null: no trophy shows),
     // `trophies` to the popup and the panel's trophies dialog.
-    GlobalMapScreen(GameServices& services, CareerFlow& career, const GameSettings& settings,
-                    GlobalMapHost& host, AwardHost* awards, TrophyHost* trophies);
+    GlobalMapScreen(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
+                    const GameSettings& settings, GlobalMapHost& host, AwardHost* awards,
+                    TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -166,6 +168,8 @@ public:
                                       const Array<int>& needTable);
 
     GameServices& GetServices() { return services; }
+    // The current player's progress and flags.
+    PlayerProfiles& GetProfiles() { return profiles; }
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }
@@ -251,6 +255,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
     const GameSettings& settings;
     GlobalMapHost& host;
     KeyListener keyListener{*this};

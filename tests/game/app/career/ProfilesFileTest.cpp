@@ -429,3 +429,31 @@ TEST(ProfilesFile, TrophyProgressGoesToTheCurrentProfile)
     EXPECT_EQ(p->trophies[4], 3);
     EXPECT_EQ(f.host.Log(), "award 4 silver;");
 }
+
+TEST(ProfilesFile, TheCurrentPlayersProgressItemsGradesAndFlagsAreReadThroughTheList)
+{
+    const TempFolder fresh;
+    Fixture f(fresh.Root());
+    // No profile: nothing completed, owned or flagged, no grades, and a flag
+    // set is dropped.
+    EXPECT_EQ(f.profiles.GetCareerLevelsCompleted(), 0);
+    EXPECT_FALSE(f.profiles.HasItem(9));
+    EXPECT_EQ(f.profiles.GetTrophyGrades(), nullptr);
+    f.profiles.SetFlag(3, true);
+    EXPECT_FALSE(f.profiles.HasFlag(3));
+
+    bool created = false;
+    PlayerProfile* p = f.profiles.FindOrCreateProfile(u"P", created);
+    f.profiles.SetCurrentProfile(p);
+    p->numCareerLevelsCompleted = 4;
+    p->SetItem(9, true);
+    EXPECT_EQ(f.profiles.GetCareerLevelsCompleted(), 4);
+    EXPECT_TRUE(f.profiles.HasItem(9));
+    EXPECT_FALSE(f.profiles.HasItem(8));
+    EXPECT_EQ(f.profiles.GetTrophyGrades(), &p->trophyGrades);
+    f.profiles.SetFlag(3, true);
+    EXPECT_TRUE(p->HasFlag(3));
+    EXPECT_TRUE(f.profiles.HasFlag(3));
+    f.profiles.SetFlag(3, false);
+    EXPECT_FALSE(f.profiles.HasFlag(3));
+}
