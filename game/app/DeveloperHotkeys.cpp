@@ -133,15 +133,15 @@ void DeveloperHotkeys::OnLevelKey(int key)
     }
     case 'M':
         // Judged by the sound volume alone.
-        if (services.GetSoundVolume() > 1)
+        if (profiles.GetSoundVolume() > 1)
         {
-            services.SetSoundVolume(0);
-            services.SetMusicVolume(0);
+            profiles.SetSoundVolume(0);
+            profiles.SetMusicVolume(0);
         }
         else
         {
-            services.SetSoundVolume(100);
-            services.SetMusicVolume(90);
+            profiles.SetSoundVolume(100);
+            profiles.SetMusicVolume(90);
         }
         break;
     case 'R':
@@ -157,16 +157,16 @@ void DeveloperHotkeys::OnLevelKey(int key)
         host.SetLevelWon();
         break;
     case platform::Key::Multiply:
-        services.SetMusicVolume(std::max(services.GetMusicVolume() - 5, 0));
+        profiles.SetMusicVolume(std::max(profiles.GetMusicVolume() - 5, 0));
         break;
     case platform::Key::Add:
-        services.SetSoundVolume(std::min(services.GetSoundVolume() + 5, 100));
+        profiles.SetSoundVolume(std::min(profiles.GetSoundVolume() + 5, 100));
         break;
     case platform::Key::Subtract:
-        services.SetSoundVolume(std::max(services.GetSoundVolume() - 5, 0));
+        profiles.SetSoundVolume(std::max(profiles.GetSoundVolume() - 5, 0));
         break;
     case platform::Key::Divide:
-        services.SetMusicVolume(std::min(services.GetMusicVolume() + 5, 100));
+        profiles.SetMusicVolume(std::min(profiles.GetMusicVolume() + 5, 100));
         break;
     case platform::Key::F5:
         host.SaveCurrentLevel();

@@ -191,18 +191,13 @@ public:
     Music* GetMusic(const String& name) override;
     Bitmap* LoadImage(const String& name, const String& group, bool optional) override;
     void ReleaseImage(Bitmap* image) override;
-    // Sound, music and volumes (each does nothing without an audio device).
+    // Sound and music (each does nothing without an audio device).
     void PlaySound(const String& name) override { PlaySound(GetSound(name)); }
     void PlaySound(Sound* sound) override;
     void PlayMusic(Music* music) override { PlayMusic(music, 1.0f); }
     void PlayMusic(Music* music, float fadeSeconds);
     void FadeOutMusic(float seconds) override { PlayMusic(nullptr, seconds); }
     SoundChannel* CreateSoundChannel(const String& name) override;
-    int GetMusicVolume() override { return musicVolume; }
-    void SetMusicVolume(int volume) override;
-    int GetSoundVolume() override;
-    void SetSoundVolume(int volume) override;
-    bool IsWindowed() override { return windowed; }
     Animation* GetDecorAnimation(const String& name) override;
     // CareerFlow (MyGameAppLevels.cpp).
     void StartLevel(const LevelRequest& request) override;
@@ -272,7 +267,14 @@ public:
     bool IsGlobalMapShown() override;
     void ReshowGlobalMap() override;
     void DeleteMenuLevelSave() override;
-    // ProfileHost and its TrophyAwardListener.
+    // ProfileHost and its TrophyAwardListener: the volumes (each applied at
+    // once, and only with an audio device) and the window mode.
+    int GetMusicVolume() override { return musicVolume; }
+    void SetMusicVolume(int volume) override;
+    int GetSoundVolume() override;
+    void SetSoundVolume(int volume) override;
+    bool IsWindowed() override { return windowed; }
+    void SetWindowMode(bool windowed) override { SetWindowed(windowed); }
     bool IsInitialized() override { return initialized; }
     void ResetShownScore() override;
     void ResetMapProgress() override;

@@ -10,6 +10,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
@@ -624,8 +625,8 @@ void Hud::DrawDeveloperOverlay(Canvas* canvas)
     line(FormatWide(u"Time: %02i:%02i", seconds / 60, seconds % 60));
     line(FormatWide(u"Video memory: %0.3f Mb", (services.GetTextureBytes() / 1024) / 1024.0));
     line(FormatWide(u"Bitmap memory: %0.3f Mb", (BitmapMemory.load() / 1024) / 1024.0));
-    line(FormatWide(u"Sound volume: %i", services.GetSoundVolume()));
-    line(FormatWide(u"Music volume: %i", services.GetMusicVolume()));
+    line(FormatWide(u"Sound volume: %i", level.GetProfiles().GetSoundVolume()));
+    line(FormatWide(u"Music volume: %i", level.GetProfiles().GetMusicVolume()));
 }
 
 void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& rightArea)

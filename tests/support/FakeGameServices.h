@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class FakeGameServices : public GameServices, public CareerFlow
+class FakeGameServices : public GameServices, public CareerFlow, public ProfileHost
 {
 public:
     using Log = std::vector<std::string>;
@@ -146,7 +146,7 @@ public:
         Add("SetSoundVolume " + std::to_string(volume));
     }
     bool IsWindowed() override { return windowed; }
-    void SetWindowed(bool on) override
+    void SetWindowMode(bool on) override
     {
         windowed = on;
         Add(std::string("SetWindowed ") + (on ? "1" : "0"));
@@ -267,14 +267,11 @@ public:
     // The real player profiles, kept in no folder (a test saves nothing),
     // without a current player until Profile() makes one.
     ProfileLevelNames profileLevelNames;
-    struct QuietProfileHost : ProfileHost
-    {
-        bool IsInitialized() override { return true; }
-        void ResetShownScore() override {}
-        void ResetMapProgress() override {}
-    } profileHost;
-    PlayerProfiles playerProfiles{"",    profileLevelNames, TrophyNeedTable, *this,
-                                  *this, profileHost};
+    PlayerProfiles playerProfiles{"", profileLevelNames, TrophyNeedTable, *this, *this};
+    // ProfileHost: the window exists; nothing on a world map to reset.
+    bool IsInitialized() override { return true; }
+    void ResetShownScore() override {}
+    void ResetMapProgress() override {}
     // The current player ("Tester"), made current on first use. Making a
     // player current applies its volumes and window mode, which are the ones
     // it was made with: those requests are left out of the log.

@@ -1,13 +1,13 @@
 #pragma once
 // What every screen, dialog, game widget and effect needs of the running
 // game: the widget tree and the mouse, the letterbox drawers, the common
-// resources by name, sounds and music and the player's settings. The
+// resources by name, sounds and music. The
 // application object implements it once; tests use the small double in
 // tests/support. The career flow (level starts, saves, completion) is its
 // own interface, CareerFlow.
 //
 // Everything a screen needs beyond this (the player profiles with the
-// current player's progress, items, trophies and flags, the resource
+// current player's volumes, window mode, progress, items, trophies and flags, the resource
 // groups, the version settings, the game speed and developer switches) is a concrete object handed
 // to its constructor, so that this interface stays narrow and a screen's dependencies can be read
 // off its constructor.
@@ -101,13 +101,6 @@ public:
     // A new channel of a common sound, owned by the caller; null without audio.
     virtual SoundChannel* CreateSoundChannel(const String& name) = 0;
 
-    // The current player's settings, applied at once; volumes are 0 to 100.
-    virtual int GetMusicVolume() = 0;
-    virtual void SetMusicVolume(int volume) = 0;
-    virtual int GetSoundVolume() = 0;
-    virtual void SetSoundVolume(int volume) = 0;
-    virtual bool IsWindowed() = 0;
-    virtual void SetWindowed(bool windowed) = 0;
     // The loading thread has ended, with or without every phase.
     virtual bool HasLoadingThreadEnded() = 0;
     // The version setting: the main-menu and world-map resources are loaded

@@ -18,10 +18,10 @@ namespace
 
 // The game's services, the hotkeys' host and the profiles' host in one,
 // with one player ("Tester") whose saves go to a temporary folder.
-struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
+struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
 {
     FakeHotkeysHost()
-        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this, *this)
+        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));

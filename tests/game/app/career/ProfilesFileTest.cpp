@@ -45,7 +45,7 @@ struct Fixture
     explicit Fixture(const std::string& folder,
                      std::function<int(int)> random = Scripted({0, 0xABCD, 0x89AB, 0xCDEF}))
         : levels(MakeLevels({"1", "2", "3"}, {"s1"})),
-          profiles(String(folder.c_str()), levels, table, host, host, host, std::move(random))
+          profiles(String(folder.c_str()), levels, table, host, host, std::move(random))
     {
     }
     ProfileLevelNames levels;
@@ -456,4 +456,18 @@ TEST(ProfilesFile, TheCurrentPlayersProgressItemsGradesAndFlagsAreReadThroughThe
     EXPECT_TRUE(f.profiles.HasFlag(3));
     f.profiles.SetFlag(3, false);
     EXPECT_FALSE(f.profiles.HasFlag(3));
+}
+
+TEST(ProfilesFile, TheVolumesAndWindowModeAreTheHostsAppliedAtOnce)
+{
+    const TempFolder fresh;
+    Fixture f(fresh.Root());
+    f.host.lines.clear();
+    f.profiles.SetMusicVolume(40);
+    f.profiles.SetSoundVolume(70);
+    f.profiles.SetWindowed(true);
+    EXPECT_EQ(f.host.Log(), "music 40;sound 70;windowed;");
+    EXPECT_EQ(f.profiles.GetMusicVolume(), 40);
+    EXPECT_EQ(f.profiles.GetSoundVolume(), 70);
+    EXPECT_TRUE(f.profiles.IsWindowed());
 }
