@@ -4,6 +4,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 
 #include <algorithm>
 
@@ -27,19 +28,21 @@ constexpr SwitchKey kLevelSwitchKeys[] = {
 } // namespace
 
 DeveloperHotkeys::DeveloperHotkeys(GameServices& services, CareerFlow& career,
-                                   DeveloperHotkeysHost& host, PlayerProfiles& profiles)
-    : services(services), career(career), host(host), profiles(profiles)
+                                   GameSettings& settings, DeveloperHotkeysHost& host,
+                                   PlayerProfiles& profiles)
+    : services(services), career(career), settings(settings), host(host), profiles(profiles)
 {
     services.AddInputListener(this, false);
 }
 
 std::unique_ptr<DeveloperHotkeys>
 DeveloperHotkeys::CreateIfEnabled(bool cheatsEnabled, GameServices& services, CareerFlow& career,
-                                  DeveloperHotkeysHost& host, PlayerProfiles& profiles)
+                                  GameSettings& settings, DeveloperHotkeysHost& host,
+                                  PlayerProfiles& profiles)
 {
     if (!cheatsEnabled)
         return nullptr;
-    return std::make_unique<DeveloperHotkeys>(services, career, host, profiles);
+    return std::make_unique<DeveloperHotkeys>(services, career, settings, host, profiles);
 }
 
 DeveloperHotkeys::~DeveloperHotkeys()
@@ -49,7 +52,7 @@ DeveloperHotkeys::~DeveloperHotkeys()
 
 void DeveloperHotkeys::Toggle(int index)
 {
-    host.SetDeveloperSwitch(index, !services.IsDeveloperSwitchOn(index));
+    settings.SetDeveloperSwitch(index, !settings.IsDeveloperSwitchOn(index));
 }
 
 int32_t DeveloperHotkeys::GetCurrentCareerLevel() const
@@ -130,15 +133,15 @@ void DeveloperHotkeys::OnLevelKey(int key)
     }
     case 'M':
         // Judged by the sound volume alone.
-        if (services.GetSoundVolume() > 1)
+        if (profiles.GetSoundVolume() > 1)
         {
-            services.SetSoundVolume(0);
-            services.SetMusicVolume(0);
+            profiles.SetSoundVolume(0);
+            profiles.SetMusicVolume(0);
         }
         else
         {
-            services.SetSoundVolume(100);
-            services.SetMusicVolume(90);
+            profiles.SetSoundVolume(100);
+            profiles.SetMusicVolume(90);
         }
         break;
     case 'R':
@@ -154,16 +157,16 @@ void DeveloperHotkeys::OnLevelKey(int key)
         host.SetLevelWon();
         break;
     case platform::Key::Multiply:
-        services.SetMusicVolume(std::max(services.GetMusicVolume() - 5, 0));
+        profiles.SetMusicVolume(std::max(profiles.GetMusicVolume() - 5, 0));
         break;
     case platform::Key::Add:
-        services.SetSoundVolume(std::min(services.GetSoundVolume() + 5, 100));
+        profiles.SetSoundVolume(std::min(profiles.GetSoundVolume() + 5, 100));
         break;
     case platform::Key::Subtract:
-        services.SetSoundVolume(std::max(services.GetSoundVolume() - 5, 0));
+        profiles.SetSoundVolume(std::max(profiles.GetSoundVolume() - 5, 0));
         break;
     case platform::Key::Divide:
-        services.SetMusicVolume(std::min(services.GetMusicVolume() + 5, 100));
+        profiles.SetMusicVolume(std::min(profiles.GetMusicVolume() + 5, 100));
         break;
     case platform::Key::F5:
         host.SaveCurrentLevel();

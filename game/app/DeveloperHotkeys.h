@@ -13,6 +13,7 @@
 
 class CareerFlow;
 class GameServices;
+class GameSettings;
 class PlayerProfiles;
 
 // What the hotkeys act on beyond the game's services and the profiles: the
@@ -25,8 +26,6 @@ public:
     virtual ~DeveloperHotkeysHost() = default;
 
     // Sets one of the ten developer switches, 0 to 9 (read through
-    // GameServices::IsDeveloperSwitchOn).
-    virtual void SetDeveloperSwitch(int index, bool on) = 0;
 
     // Whether the running level takes developer keys: not the main-menu
     // level, updates not blocked, its transition fade not running.
@@ -64,9 +63,10 @@ public:
 class DeveloperHotkeys : public InputListener
 {
 public:
-    // Joins the application's input listeners. All three must outlive it.
-    DeveloperHotkeys(GameServices& services, CareerFlow& career, DeveloperHotkeysHost& host,
-                     PlayerProfiles& profiles);
+    // Joins the application's input listeners. Everything it is given must
+    // outlive it; the switch keys toggle the settings' developer switches.
+    DeveloperHotkeys(GameServices& services, CareerFlow& career, GameSettings& settings,
+                     DeveloperHotkeysHost& host, PlayerProfiles& profiles);
     ~DeveloperHotkeys() override;
     DeveloperHotkeys(const DeveloperHotkeys&) = delete;
     DeveloperHotkeys& operator=(const DeveloperHotkeys&) = delete;
@@ -75,7 +75,7 @@ public:
     // otherwise.
     static std::unique_ptr<DeveloperHotkeys>
     CreateIfEnabled(bool cheatsEnabled, GameServices& services, CareerFlow& career,
-                    DeveloperHotkeysHost& host, PlayerProfiles& profiles);
+                    GameSettings& settings, DeveloperHotkeysHost& host, PlayerProfiles& profiles);
 
     // Windows virtual-key codes.
     void OnKeyDown(int key) override;
@@ -89,6 +89,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    GameSettings& settings;
     DeveloperHotkeysHost& host;
     PlayerProfiles& profiles;
 };

@@ -690,7 +690,7 @@ void MyGameApp::LoadPlayerProfiles()
 {
     profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
     playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
-                                                      TrophyNeedTable, *this, *this, *this);
+                                                      TrophyNeedTable, *this, *this);
     playerProfiles->LoadPlayerProfiles();
 }
 

@@ -22,6 +22,7 @@
 #include "game/app/career/VersionSettings.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/ui/AwardHost.h"
@@ -33,6 +34,7 @@
 #include <memory>
 
 class Canvas;
+class HiddenObjectScreen;
 class LevelDialogHost;
 class LevelScreen;
 struct LevelLinks;
@@ -189,30 +191,14 @@ public:
     Music* GetMusic(const String& name) override;
     Bitmap* LoadImage(const String& name, const String& group, bool optional) override;
     void ReleaseImage(Bitmap* image) override;
-    // Sound, music and volumes (each does nothing without an audio device).
+    // Sound and music (each does nothing without an audio device).
     void PlaySound(const String& name) override { PlaySound(GetSound(name)); }
     void PlaySound(Sound* sound) override;
     void PlayMusic(Music* music) override { PlayMusic(music, 1.0f); }
     void PlayMusic(Music* music, float fadeSeconds);
     void FadeOutMusic(float seconds) override { PlayMusic(nullptr, seconds); }
     SoundChannel* CreateSoundChannel(const String& name) override;
-    int GetMusicVolume() override { return musicVolume; }
-    void SetMusicVolume(int volume) override;
-    int GetSoundVolume() override;
-    void SetSoundVolume(int volume) override;
-    bool IsWindowed() override { return windowed; }
-    bool IsDeveloperSwitchOn(int index) override
-    {
-        return index >= 0 && index < 10 && developerSwitches[index];
-    }
-    // The current profile's progress, items and flags (MyGameAppWorldMap.cpp).
-    int32_t GetCareerLevelsCompleted() override;
-    Array<int32_t>* GetTrophyGrades() override;
-    bool ProfileHasItem(int item) override;
-    bool HasProfileFlag(int bit) override;
-    void SetProfileFlag(int bit, bool on) override;
     Animation* GetDecorAnimation(const String& name) override;
-    void AddTrophyProgress(int type, int amount) override;
     // CareerFlow (MyGameAppLevels.cpp).
     void StartLevel(const LevelRequest& request) override;
     String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
@@ -227,9 +213,6 @@ public:
     bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
     bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
-    // ---- HUD
-    int32_t GetGameSpeedIndex() override { return gameSpeed; }
-    void SetGameSpeedIndex(int32_t index) override { gameSpeed = index; }
 
     // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
     // band drawn, while the in-game resources are still loading.
@@ -267,7 +250,6 @@ public:
     WaitingScreen* GetWaitingScreen() override;
     void AdoptWaitingScreen(WaitingScreen* screen) override;
     // DeveloperHotkeysHost.
-    void SetDeveloperSwitch(int index, bool on) override;
     bool IsMenuLevel() override;
     bool AreLevelUpdatesBlocked() override;
     bool IsLevelFadeRunning() override;
@@ -285,7 +267,14 @@ public:
     bool IsGlobalMapShown() override;
     void ReshowGlobalMap() override;
     void DeleteMenuLevelSave() override;
-    // ProfileHost and its TrophyAwardListener.
+    // ProfileHost and its TrophyAwardListener: the volumes (each applied at
+    // once, and only with an audio device) and the window mode.
+    int GetMusicVolume() override { return musicVolume; }
+    void SetMusicVolume(int volume) override;
+    int GetSoundVolume() override;
+    void SetSoundVolume(int volume) override;
+    bool IsWindowed() override { return windowed; }
+    void SetWindowMode(bool windowed) override { SetWindowed(windowed); }
     bool IsInitialized() override { return initialized; }
     void ResetShownScore() override;
     void ResetMapProgress() override;
@@ -337,10 +326,13 @@ public:
     // played level, with a visit already running, or with a name that is
     // not a plain file name.
     bool EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre);
-    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override;
-    HiddenObjectScreen* GetActiveHiddenObjectScreen() override;
-    // ---- Side pictures (game/app/MyGameAppSidePictures.cpp)
-    int GetLevelPanelCoverAlpha() override;
+    // The screen whose visit runs over the running level (null while none
+    // does).
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() const;
+    // ---- Side pictures (game/app/MyGameAppSidePictures.cpp): how far the
+    // world map's level panel covers the running level, -1 while the panel
+    // is not on the screen.
+    int GetLevelPanelCoverAlpha() const;
 
     // The four bars around the logical screen (width x height) for a client
     // area of clientWidth x clientHeight whose picture lies at `viewport`
@@ -424,13 +416,13 @@ protected:
     std::unique_ptr<Widget> mainMenuScreen;
     std::unique_ptr<VideoScenePlayer> videoScenePlayer;
     std::unique_ptr<Widget> messageDialog;
-    Widget* hiddenObjectScreen = nullptr; // not owned
     Array<BorderDrawer*> borderDrawers;
     bool initialized = false;
     bool isCareerLevel = false;
     bool isMenuLevel = false;
     bool isGameEnd = false;
-    int32_t gameSpeed = 2;
+    // The game speed and the developer switches, kept across levels.
+    GameSettings gameSettings;
     int32_t numTotalResources = 0;
     bool cheatsEnabled = false;
     bool showDemoTrailerOnExit = false;
@@ -457,7 +449,6 @@ private:
     std::unique_ptr<InputListener> developerHotkeys;
     // The loading band drawn while a level start waits; made on first use.
     std::unique_ptr<Canvas> progressCanvas;
-    bool developerSwitches[10] = {};
     int32_t numCommonResoures = 0;
     bool latinLettersOnlyInProfileName = false;
     String demoTrailerPath;

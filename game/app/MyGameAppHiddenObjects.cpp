@@ -65,12 +65,8 @@ void MyGameApp::EnterSceneOfOption()
     EnterHiddenObjectScene(name, Vector2(width / 2.0f, height / 2.0f));
 }
 
-void MyGameApp::SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
+HiddenObjectScreen* MyGameApp::GetActiveHiddenObjectScreen() const
 {
-    hiddenObjectScreen = screen;
-}
-
-HiddenObjectScreen* MyGameApp::GetActiveHiddenObjectScreen()
-{
-    return static_cast<HiddenObjectScreen*>(hiddenObjectScreen);
+    const LevelScreen* level = GetRunningLevel();
+    return level != nullptr ? level->GetActiveHiddenObjectScreen() : nullptr;
 }

@@ -419,7 +419,13 @@ void MyGameApp::StartLevelTrophies()
 
 LevelLinks MyGameApp::GetLevelLinks()
 {
-    return {.services = *this, .career = *this, .awards = this, .trophies = this};
+    return {.services = *this,
+            .career = *this,
+            .profiles = *playerProfiles,
+            .settings = gameSettings,
+            .panelCover = [this] { return GetLevelPanelCoverAlpha(); },
+            .awards = this,
+            .trophies = this};
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
@@ -551,12 +557,6 @@ void MyGameApp::ApplyItemBonuses()
 {
     if (LevelScreen* level = GetRunningLevel())
         level->ApplyItemBonuses();
-}
-
-void MyGameApp::AddTrophyProgress(int type, int amount)
-{
-    if (playerProfiles)
-        playerProfiles->AddTrophyProgress(type, amount);
 }
 
 void MyGameApp::SetLevelLoadSeconds(float seconds)

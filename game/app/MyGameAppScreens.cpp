@@ -87,12 +87,6 @@ void MyGameApp::AdoptWaitingScreen(WaitingScreen* screen)
     waitingScreen.reset(screen);
 }
 
-void MyGameApp::SetDeveloperSwitch(int index, bool on)
-{
-    if (index >= 0 && index < 10)
-        developerSwitches[index] = on;
-}
-
 bool MyGameApp::IsMenuLevel()
 {
     return levelScreen != nullptr && isMenuLevel;
@@ -292,12 +286,14 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return std::make_unique<GlobalMapScreen>(*this, *this, *this, this, this);
+    return std::make_unique<GlobalMapScreen>(*this, *this, *playerProfiles, gameSettings, *this,
+                                             this, this);
 }
 
 std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()
 {
-    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, *this, *playerProfiles);
+    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, gameSettings, *this,
+                                             *playerProfiles);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeMessageDialog()

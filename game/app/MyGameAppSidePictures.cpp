@@ -5,7 +5,7 @@
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 
-int MyGameApp::GetLevelPanelCoverAlpha()
+int MyGameApp::GetLevelPanelCoverAlpha() const
 {
     auto* map = dynamic_cast<GlobalMapScreen*>(globalMapScreen.get());
     if (map == nullptr)

@@ -25,12 +25,6 @@ const char* const DecorGroup = "DECOR";
 
 } // namespace
 
-int32_t MyGameApp::GetCareerLevelsCompleted()
-{
-    const PlayerProfile* profile = GetCurrentProfile();
-    return profile != nullptr ? profile->numCareerLevelsCompleted : 0;
-}
-
 int32_t MyGameApp::GetCurrentCareerLevel()
 {
     const PlayerProfile* profile = GetCurrentProfile();
@@ -49,12 +43,6 @@ Array<int32_t>* MyGameApp::GetTrophyCounters()
 {
     PlayerProfile* profile = GetCurrentProfile();
     return profile != nullptr ? &profile->trophies : nullptr;
-}
-
-Array<int32_t>* MyGameApp::GetTrophyGrades()
-{
-    PlayerProfile* profile = GetCurrentProfile();
-    return profile != nullptr ? &profile->trophyGrades : nullptr;
 }
 
 GlobalMapImages MyGameApp::GetGlobalMapImages()
@@ -92,24 +80,6 @@ uint64_t MyGameApp::GetTotalScore()
 {
     const PlayerProfile* profile = GetCurrentProfile();
     return profile != nullptr ? profile->GetTotalScore() : 0;
-}
-
-bool MyGameApp::ProfileHasItem(int item)
-{
-    const PlayerProfile* profile = GetCurrentProfile();
-    return profile != nullptr && profile->HasItem(item);
-}
-
-bool MyGameApp::HasProfileFlag(int bit)
-{
-    const PlayerProfile* profile = GetCurrentProfile();
-    return profile != nullptr && profile->HasFlag(bit);
-}
-
-void MyGameApp::SetProfileFlag(int bit, bool on)
-{
-    if (PlayerProfile* profile = GetCurrentProfile())
-        profile->SetFlag(bit, on);
 }
 
 Bitmap* MyGameApp::GetRankTipImage()

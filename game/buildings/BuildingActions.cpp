@@ -1,5 +1,6 @@
 // A building's timed actions: what each costs, how it starts, how it is
 // cancelled or rolled back, and what its end does to the building.
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
@@ -354,7 +355,7 @@ void Building::OnEvent(int action)
         {
             services->PlaySound("Sounds/ConstructionFinish");
             if (IsDecor(type) && !onLevel->IsMenuLevel())
-                services->AddTrophyProgress(TrophyType::Decor, 1);
+                onLevel->GetProfiles().AddTrophyProgress(TrophyType::Decor, 1);
         }
         // The bath and the lounge start their sound a moment after the
         // builders' fanfare.
@@ -425,7 +426,7 @@ void Building::OnEvent(int action)
         EndWorkersFright();
         PlayWorkFinishVoice();
         if (services != nullptr && !onLevel->IsMenuLevel())
-            services->AddTrophyProgress(TrophyType::Bucket, 1);
+            onLevel->GetProfiles().AddTrophyProgress(TrophyType::Bucket, 1);
         break;
     case BuildingAction::ServeVisitors:
         EndServingRound();

@@ -9,6 +9,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/ItemType.h"
 #include "game/level/LevelScreen.h"
 
@@ -277,7 +278,7 @@ void Building::DrawOverlay(Canvas* canvas)
     DrawDropMarker(canvas);
     DrawHourglass(canvas);
 
-    if (services.IsDeveloperSwitchOn(kBuildingRectSwitch))
+    if (level->GetSettings().IsDeveloperSwitchOn(kBuildingRectSwitch))
     {
         canvas->DrawRect(Rect(0.0f, 0.0f, rect.w, rect.h), Color(255, 0, 0));
         canvas->DrawRect(interfaceRect, Color(0, 255, 0));

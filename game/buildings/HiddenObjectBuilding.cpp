@@ -187,7 +187,7 @@ bool HiddenObjectBuilding::OpenScene()
         return false;
     // Another visit still runs (a developer's scene): this one waits for the
     // next click.
-    if (level->GetServices().GetActiveHiddenObjectScreen() != nullptr)
+    if (level->GetActiveHiddenObjectScreen() != nullptr)
     {
         LogPrintf("warning: the scene of '%s' not opened: another visit runs\n", GetName());
         return false;

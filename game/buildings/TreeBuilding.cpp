@@ -5,6 +5,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
@@ -135,5 +136,5 @@ void TreeBuilding::OnExhausted()
     noTint = true;
     SetHitTestable(false);
     if (level != nullptr && !level->IsMenuLevel())
-        level->GetServices().AddTrophyProgress(TrophyType::Axe, 1);
+        level->GetProfiles().AddTrophyProgress(TrophyType::Axe, 1);
 }

@@ -6,6 +6,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
@@ -255,7 +256,7 @@ void Collectable::SetMarked(bool flag)
     {
         shudderClock = 0.1f;
         if (!level->IsMenuLevel() && (contents.GetCount() == 0 || !IsQuestItem(contents[0].id)))
-            services.AddTrophyProgress(TrophyType::Chest, 1);
+            level->GetProfiles().AddTrophyProgress(TrophyType::Chest, 1);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ItemType.h"
@@ -256,7 +257,7 @@ void Enemy::SetTask(int32_t task, LevelEntity* target)
         if (!trophyCounted && !level->IsMenuLevel())
         {
             trophyCounted = true;
-            level->GetServices().AddTrophyProgress(TrophyType::Enemy, 1);
+            level->GetProfiles().AddTrophyProgress(TrophyType::Enemy, 1);
         }
         commands.RemoveAll();
         if (task == EnemyTask::Flee)

@@ -3,6 +3,7 @@
 // with their delays, and the wish check that starts a new wish when the wish
 // period runs out.
 #include "framework/core/Random.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
@@ -411,7 +412,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
         return;
     const int trophy = TrophyOfWish(kind);
     if (!level->IsMenuLevel() && trophy >= 0)
-        level->GetServices().AddTrophyProgress(trophy, 1);
+        level->GetProfiles().AddTrophyProgress(trophy, 1);
     level->GetEventListeners().FireHumanEvent(kWishWasMet, this);
     if (kind != EffectFoodWish || level->GetItemBonuses().recipesBookOwned)
     {

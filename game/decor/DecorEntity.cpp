@@ -9,6 +9,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/BuildingEffect.h"
@@ -288,7 +289,7 @@ void DecorEntity::DrawEntity(Canvas* canvas)
     }
     else if (const AnimationFrame* frame = sequence->GetFrame(animClock, true))
         frame->Draw(canvas, hotspot.x, hotspot.y, ambient);
-    if (level != nullptr && level->GetServices().IsDeveloperSwitchOn(kDebugOutlineSwitch))
+    if (level != nullptr && level->GetSettings().IsDeveloperSwitchOn(kDebugOutlineSwitch))
     {
         const Color blue(0, 0, 255, 100);
         canvas->DrawRect(Rect(0.0f, 0.0f, GetWidth(), GetHeight()), blue);

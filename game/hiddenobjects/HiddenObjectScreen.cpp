@@ -9,6 +9,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "game/app/career/PlayStatistics.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
@@ -107,8 +108,8 @@ HiddenObjectScreen::~HiddenObjectScreen()
             layer->GetParent()->RemoveChild(layer);
     }
     RemoveAllChildren(false, false);
-    if (services.GetActiveHiddenObjectScreen() == this)
-        services.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetActiveHiddenObjectScreen() == this)
+        level.SetActiveHiddenObjectScreen(nullptr);
 }
 
 Widget* HiddenObjectScreen::GetSceneLayer() const
@@ -213,7 +214,7 @@ void HiddenObjectScreen::OnShow()
 
     fade->FadeIn(Color::Black(255), Balance::HiddenObjectZoomTime, 0, true);
     level.BlockUpdates();
-    services.SetActiveHiddenObjectScreen(this);
+    level.SetActiveHiddenObjectScreen(this);
     if (level.IsGameMenuShown())
     {
         if (WidgetContainer* parent = level.GetGameMenu()->GetParent())
@@ -242,8 +243,8 @@ void HiddenObjectScreen::OnHide()
     for (std::unique_ptr<ParticleEmitter>& firework : fireworks)
         if (firework != nullptr && firework->GetParent() != nullptr)
             firework->GetParent()->RemoveChild(firework.get());
-    if (services.GetActiveHiddenObjectScreen() == this)
-        services.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetActiveHiddenObjectScreen() == this)
+        level.SetActiveHiddenObjectScreen(nullptr);
     services.FlushCaches();
     RemoveAllChildren(false, false);
 }
@@ -636,7 +637,7 @@ void HiddenObjectScreen::OnObjectFound(HiddenObjectSceneObject* object)
     RemoveFromLists(object);
     if (object->GetName().Find("Coin") >= 0 && !coinStepDone)
     {
-        services.SetProfileFlag(1, true);
+        level.GetProfiles().SetFlag(1, true);
         coinStepDone = true;
         AddTutorialStep(String(), "TutorialHO.GoldCoin", 0.0f, Vector2(-100.0f, -100.0f));
     }
@@ -705,9 +706,9 @@ void HiddenObjectScreen::Victory()
     leaveOnClick = true;
     if (scene.name == u"Crashed Plane" && currentPack == 1)
     {
-        services.SetProfileFlag(0, true);
-        services.SetProfileFlag(2, true);
-        services.SetProfileFlag(1, true);
+        level.GetProfiles().SetFlag(0, true);
+        level.GetProfiles().SetFlag(2, true);
+        level.GetProfiles().SetFlag(1, true);
     }
 }
 
@@ -762,7 +763,7 @@ void HiddenObjectScreen::UseHint()
     if (!hintStepDone)
     {
         hintStepDone = true;
-        services.SetProfileFlag(2, true);
+        level.GetProfiles().SetFlag(2, true);
     }
 }
 

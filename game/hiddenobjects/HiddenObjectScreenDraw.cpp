@@ -10,8 +10,10 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/Font.h"
 #include "framework/text/TextTable.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/resources/ResourceGroups.h"
@@ -126,13 +128,13 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
         }
     }
     DrawTutorialArrow(canvas);
-    if (services.IsDeveloperSwitchOn(0) && small != nullptr)
+    if (level.GetSettings().IsDeveloperSwitchOn(0) && small != nullptr)
     {
         const WString lines[4] = {
             Format(u"FPS: %0.1f", services.GetFps()),
             Format(u"Video memory: %0.3f Mb", (services.GetTextureBytes() / 1024) / 1024.0f),
-            Format(u"Sound volume: %i", services.GetSoundVolume()),
-            Format(u"Music volume: %i", services.GetMusicVolume())};
+            Format(u"Sound volume: %i", level.GetProfiles().GetSoundVolume()),
+            Format(u"Music volume: %i", level.GetProfiles().GetMusicVolume())};
         for (int i = 0; i < 4; ++i)
             small->DrawText(canvas, lines[i], 126.0f, 22.0f + 20.0f * i, Color::White());
     }

@@ -6,6 +6,7 @@
 // once per player.
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
@@ -69,7 +70,7 @@ void HiddenObjectScreen::SetUpTutorial()
     lineQueued = false;
     SetHitTestable(true);
     const bool tutorialScene = scene.name == u"Crashed Plane" && currentPack == 0;
-    if (tutorialScene && !services.HasProfileFlag(kFlagIntro))
+    if (tutorialScene && !level.GetProfiles().HasFlag(kFlagIntro))
     {
         tutorialActive = true;
         panelGate = 0.0f;
@@ -79,10 +80,10 @@ void HiddenObjectScreen::SetUpTutorial()
         arrowAdvance = false;
     }
     else if (tutorialScene &&
-             !(services.HasProfileFlag(kFlagCoins) && services.HasProfileFlag(kFlagHint)))
+             !(level.GetProfiles().HasFlag(kFlagCoins) && level.GetProfiles().HasFlag(kFlagHint)))
     {
-        coinStepDone = services.HasProfileFlag(kFlagCoins);
-        hintStepDone = services.HasProfileFlag(kFlagHint);
+        coinStepDone = level.GetProfiles().HasFlag(kFlagCoins);
+        hintStepDone = level.GetProfiles().HasFlag(kFlagHint);
         panelGate = 0.01f;
         coinTimer = 0.01f;
         tutorialActive = true;
@@ -114,22 +115,22 @@ void HiddenObjectScreen::UpdateTutorial(float dt)
     if (introTime < introSeconds)
     {
         introTime += dt;
-        if (introTime >= introSeconds && !services.HasProfileFlag(kFlagIntro))
-            services.SetProfileFlag(kFlagIntro, true);
+        if (introTime >= introSeconds && !level.GetProfiles().HasFlag(kFlagIntro))
+            level.GetProfiles().SetFlag(kFlagIntro, true);
     }
     if (coinTimer > 0.0f)
     {
         coinTimer += dt;
         if (coinTimer > Balance::TimeToSelectCoins && !coinStepDone && !AreLastTasksBeingFound())
         {
-            services.SetProfileFlag(kFlagCoins, true);
+            level.GetProfiles().SetFlag(kFlagCoins, true);
             coinStepDone = true;
             AddTutorialStep("Gold.Coin1", "TutorialHO.GoldCoin", 180.0f, Vector2(639.0f, 117.0f));
         }
     }
     if (idleTime > Balance::TimeToSelectAnyObject && !hintStepDone && !AreLastTasksBeingFound())
     {
-        services.SetProfileFlag(kFlagHint, true);
+        level.GetProfiles().SetFlag(kFlagHint, true);
         hintStepDone = true;
         AddTutorialStep("Hint", "TutorialHO.Hint", 270.0f, Vector2(71.0f, 645.0f));
     }

@@ -10,9 +10,11 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/SparkleBurst.h"
@@ -171,7 +173,7 @@ void Hud::OnShow()
         services.AddBorderDrawer(this);
         borderDrawerAdded = true;
     }
-    const int speed = services.GetGameSpeedIndex();
+    const int speed = level.GetSettings().GetGameSpeedIndex();
     Bitmap* strip = Image("Images/Hud/GameSpeedButtons");
     for (int i = 0; i < SpeedButtonCount; ++i)
     {
@@ -233,7 +235,7 @@ void Hud::OnButtonClicked(ButtonBase* button)
 void Hud::SetSpeed(int index)
 {
     level.SetGameSpeed(SpeedMultiplier(index));
-    services.SetGameSpeedIndex(index);
+    level.GetSettings().SetGameSpeedIndex(index);
     for (const auto& button : speedButtons)
         button->SetChecked(button->GetId() == index);
 }
@@ -282,7 +284,7 @@ void Hud::OnUpdate(float dt)
     if (flashTimer > 2.0f)
         flashTimer = RandomFloat(-10, -8);
     clock += dt;
-    if (level.IsGamePaused() || services.IsDeveloperSwitchOn(kHideInterfaceSwitch))
+    if (level.IsGamePaused() || level.GetSettings().IsDeveloperSwitchOn(kHideInterfaceSwitch))
     {
         barsFactor = std::min(barsFactor + dt, 1.0f);
         hideFactor = std::min(hideFactor + dt, 1.0f);
@@ -386,7 +388,7 @@ void Hud::OnDraw(Canvas* canvas)
     DrawBottomPanel(canvas);
     DrawInfoLabels(canvas);
     DrawTooltip(canvas);
-    if (services.IsDeveloperSwitchOn(kDeveloperOverlaySwitch))
+    if (level.GetSettings().IsDeveloperSwitchOn(kDeveloperOverlaySwitch))
         DrawDeveloperOverlay(canvas);
 }
 
@@ -623,8 +625,8 @@ void Hud::DrawDeveloperOverlay(Canvas* canvas)
     line(FormatWide(u"Time: %02i:%02i", seconds / 60, seconds % 60));
     line(FormatWide(u"Video memory: %0.3f Mb", (services.GetTextureBytes() / 1024) / 1024.0));
     line(FormatWide(u"Bitmap memory: %0.3f Mb", (BitmapMemory.load() / 1024) / 1024.0));
-    line(FormatWide(u"Sound volume: %i", services.GetSoundVolume()));
-    line(FormatWide(u"Music volume: %i", services.GetMusicVolume()));
+    line(FormatWide(u"Sound volume: %i", level.GetProfiles().GetSoundVolume()));
+    line(FormatWide(u"Music volume: %i", level.GetProfiles().GetMusicVolume()));
 }
 
 void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& rightArea)
@@ -635,10 +637,10 @@ void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& ri
     // the level while its level panel zooms, and are gone while a
     // hidden-object scene is shown instead of the level.
     int c = 255;
-    const int cover = services.GetLevelPanelCoverAlpha();
+    const int cover = level.GetPanelCoverAlpha();
     if (cover >= 0)
         c = 255 - std::min(cover, 255);
-    if (services.GetActiveHiddenObjectScreen() != nullptr)
+    if (level.GetActiveHiddenObjectScreen() != nullptr)
         c = 0;
     if (barsFactor > 0.0f && level.HasPauseLetterbox())
     {

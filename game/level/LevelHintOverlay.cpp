@@ -7,6 +7,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -171,7 +172,7 @@ void LevelHintOverlay::DrawHints(Canvas* canvas)
                                             Color::White(static_cast<int>(arrow.alpha * 255.0f)), x,
                                             y, source, arrow.angle);
             canvas->PopState();
-            if (services.IsDeveloperSwitchOn(0))
+            if (level.GetSettings().IsDeveloperSwitchOn(0))
                 canvas->DrawCircle(arrow.target, Color::Red(), 5.0f);
         }
     }

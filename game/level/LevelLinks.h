@@ -1,10 +1,16 @@
 #pragma once
 // What a level is handed of the application that runs it, each in its own
 // role: the screens' services, the career flow that a level's end hands over
-// to, and the award popup's two optional hosts (null: no pause, no trophies
-// animation).
+// to, the player profiles (the current player's progress, items, trophies
+// and flags), the game speed and developer switches, how far the world map's level
+// panel covers the level, and the award popup's two optional hosts (null: no
+// pause, no trophies animation).
+#include <functional>
+
 class AwardHost;
 class CareerFlow;
+class GameSettings;
+class PlayerProfiles;
 class GameServices;
 class TrophyHost;
 
@@ -12,6 +18,12 @@ struct LevelLinks
 {
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
+    GameSettings& settings;
+    // ---- Side pictures: how far the world map's level panel covers the
+    // screen with the map's picture (0 to 255) while the panel is on the
+    // screen, -1 while it is not; empty: never covered.
+    std::function<int()> panelCover;
     AwardHost* awards = nullptr;
     TrophyHost* trophies = nullptr;
 };

@@ -227,7 +227,7 @@ void LevelScreen::WriteTail(GameStateDump& out) const
         out.WriteInt(GetEntityId(entity));
     // ---- Hidden objects: the lines of an open scene's tutorial are not saved.
     if (dialogManager != nullptr)
-        dialogManager->WriteDump(out, services.GetActiveHiddenObjectScreen() != nullptr);
+        dialogManager->WriteDump(out, GetActiveHiddenObjectScreen() != nullptr);
     else
         out.WriteInt(int32_t(0));
     const WidgetManager* widgets = services.GetWidgets();

@@ -70,9 +70,10 @@ struct LevelScreen::DialogRelay : GameEventListener
 };
 
 LevelScreen::LevelScreen(const LevelLinks& links)
-    : services(links.services), career(links.career), eventConditions(eventListeners, *this),
-      expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
-      forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
+    : services(links.services), career(links.career), profiles(links.profiles),
+      settings(links.settings), panelCover(links.panelCover),
+      eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
+      seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
@@ -83,7 +84,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
     awardPopup = std::make_unique<AwardPopup>(services, links.awards, links.trophies);
     screenFade = std::make_unique<ScreenFade>(services, this);
-    dialogManager = std::make_unique<DialogManager>(services, this);
+    dialogManager = std::make_unique<DialogManager>(services, settings, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
     workStartChannel.reset(services.CreateSoundChannel("Sounds/WorkStart"));

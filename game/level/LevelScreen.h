@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,8 @@ class EnemyEmitter;
 class Livestock;
 class TheatreActor;
 class GameServices;
+class GameSettings;
+class PlayerProfiles;
 class HiddenObjectScreen;
 class HiddenObjectBuilding;
 class Hud;
@@ -311,6 +314,13 @@ public:
     void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
+    // The current player's progress, items, trophies and flags.
+    PlayerProfiles& GetProfiles() const { return profiles; }
+    // The game speed and developer switches of the running game.
+    GameSettings& GetSettings() const { return settings; }
+    // ---- Side pictures: how far the world map's level panel covers the
+    // level (0 to 255), -1 while the panel is not on the screen.
+    int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -605,6 +615,9 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
+    GameSettings& settings;
+    std::function<int()> panelCover;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -1036,9 +1049,19 @@ public:
     // The screen of that scene file, made on first use (owned by the level).
     HiddenObjectScreen* GetHiddenObjectScreen(const String& scenePath);
     Array<HiddenObjectStatsSession>& GetHiddenObjectSessions() { return hiddenObjectSessions; }
+    // The screen whose visit runs over the level (null while none does); a
+    // screen sets itself when its visit starts and clears itself at its end.
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() const { return activeHiddenObjectScreen; }
+    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
+    {
+        activeHiddenObjectScreen = screen;
+    }
 
 private:
     Array<HiddenObjectStatsSession> hiddenObjectSessions{32};
+    // Not owned; declared before the screens, so a screen that goes clears it
+    // while it is still there.
+    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
     // Declared last, so gone first: their fireworks leave the tick list and
     // they leave the widget tree while the level is still whole.
     std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;

@@ -6,6 +6,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
@@ -184,8 +185,8 @@ void LevelScreen::DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, 
 
 void LevelScreen::DrawGridOverlays(Canvas* canvas)
 {
-    const bool construction = services.IsDeveloperSwitchOn(kConstructionGridSwitch);
-    const bool areas = services.IsDeveloperSwitchOn(kAreaGridSwitch);
+    const bool construction = settings.IsDeveloperSwitchOn(kConstructionGridSwitch);
+    const bool areas = settings.IsDeveloperSwitchOn(kAreaGridSwitch);
     if (!construction && !areas)
         return;
     Bitmap* green = services.GetImage("Images/Grid/DebugGridGreen");

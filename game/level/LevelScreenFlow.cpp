@@ -5,6 +5,7 @@
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
@@ -237,7 +238,7 @@ void LevelScreen::OnKeyDown(int key)
 {
     // A hidden-object scene blocks the level, yet its player may still open
     // the game menu from the keyboard.
-    const bool sceneOpen = services.GetActiveHiddenObjectScreen() != nullptr;
+    const bool sceneOpen = GetActiveHiddenObjectScreen() != nullptr;
     if ((menuLevel || IsFadeRunning() || AreUpdatesBlocked()) && !sceneOpen)
         return;
     if (key != platform::Key::Pause && key != platform::Key::Escape && key != platform::Key::P)
@@ -352,7 +353,7 @@ void LevelScreen::UpdateLevelEnd()
     constexpr float kMusicFadeSeconds = 3.0f;
     services.FadeOutMusic(kMusicFadeSeconds);
     if (expertTime >= playedTime)
-        services.AddTrophyProgress(TrophyType::Expert, 1);
+        profiles.AddTrophyProgress(TrophyType::Expert, 1);
     StartLevelEndShow();
 }
 

@@ -2,6 +2,7 @@
 // career has come, and its villagers pick their work from a fixed list of
 // named buildings, so that the menu shows a village at work.
 #include "framework/core/Random.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
@@ -68,7 +69,7 @@ bool WantsBuilders(Building* building, int request, int runningAction)
 
 int LevelScreen::GetCareerStage() const
 {
-    const int completed = services.GetCareerLevelsCompleted();
+    const int completed = profiles.GetCareerLevelsCompleted();
     int stage = 0;
     for (int start : kStageStarts)
         if (completed >= start)

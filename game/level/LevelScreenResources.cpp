@@ -1,6 +1,7 @@
 // The level's resource stock and what moves it: payments, income and the pay
 // day; the item bonuses of the player's quest items; the level-end score.
 #include "framework/core/Log.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
@@ -122,7 +123,7 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
         const size_t slot = static_cast<size_t>(entry.id);
         resources[slot] += entry.amount;
         if (entry.id == ItemType::Food && !menuLevel)
-            services.AddTrophyProgress(TrophyType::Food, entry.amount);
+            profiles.AddTrophyProgress(TrophyType::Food, entry.amount);
         if (entry.amount > 0)
         {
             resourcePulse[slot] = 0.45f;
@@ -214,7 +215,7 @@ void LevelScreen::ApplyItemBonuses()
 {
     itemBonuses = ItemBonuses();
     for (int item : kBonusItems)
-        if (services.ProfileHasItem(item))
+        if (profiles.HasItem(item))
             ApplyItem(itemBonuses, item, Balance::GetItemValue(item));
 }
 

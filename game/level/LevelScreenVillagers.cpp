@@ -2,6 +2,7 @@
 // the new residents of homes, and the crowd map the idle walkers spread out
 // by.
 #include "framework/core/Random.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
@@ -151,7 +152,7 @@ void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int
 // and then gold, once each, in the player's own levels.
 void LevelScreen::AwardPeopleTrophy(int villagerCount)
 {
-    Array<int32_t>* grades = services.GetTrophyGrades();
+    Array<int32_t>* grades = profiles.GetTrophyGrades();
     if (IsMenuLevel() || grades == nullptr || TrophyType::Stovik >= grades->GetCount() ||
         TrophyTypeCount + TrophyType::Stovik >= TrophyNeedTable.GetCount())
         return;
@@ -159,12 +160,12 @@ void LevelScreen::AwardPeopleTrophy(int villagerCount)
     if (villagerCount >= TrophyNeedTable[TrophyTypeCount + TrophyType::Stovik] && grade < 2)
     {
         grade = 2;
-        services.AddTrophyProgress(TrophyType::Stovik, 1);
+        profiles.AddTrophyProgress(TrophyType::Stovik, 1);
     }
     else if (villagerCount >= TrophyNeedTable[TrophyType::Stovik] && grade < 1)
     {
         grade = 1;
-        services.AddTrophyProgress(TrophyType::Stovik, 1);
+        profiles.AddTrophyProgress(TrophyType::Stovik, 1);
     }
 }
 

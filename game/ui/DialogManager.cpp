@@ -10,6 +10,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/level/GameStateDump.h"
 
 #include <algorithm>
@@ -85,8 +86,9 @@ DialogConditionKind ParseDialogCondition(const String& condition, String& argume
     return DialogConditionKind::Click;
 }
 
-DialogManager::DialogManager(GameServices& services, DialogLevel* level)
-    : services(services), level(level), hintLabel(std::make_unique<TextLabel>())
+DialogManager::DialogManager(GameServices& services, const GameSettings& settings,
+                             DialogLevel* level)
+    : services(services), settings(settings), level(level), hintLabel(std::make_unique<TextLabel>())
 {
     bubbleSpeed = Balance::DialogTextAppearSpeed;
     portraitSpeed = Balance::DialogPortretAppearSpeed;
@@ -568,7 +570,7 @@ void DialogManager::OnUpdate(float dt)
     else
         hitTestDelay = 0.3f;
 
-    const bool skip = services.IsDeveloperSwitchOn(2);
+    const bool skip = settings.IsDeveloperSwitchOn(2);
     const float p = skip ? 20.0f : portraitSpeed;
     const float b = skip ? 20.0f : bubbleSpeed;
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class GameServices;
+class GameSettings;
 class GameStateDump;
 class Bitmap;
 class DialogManager;
@@ -104,8 +105,9 @@ struct TalkStep
 class DialogManager : public Widget
 {
 public:
-    // The level may be null: the world map has none.
-    DialogManager(GameServices& services, DialogLevel* level);
+    // The level may be null: the world map has none. Developer switch 2
+    // shows the portraits and bubbles at once.
+    DialogManager(GameServices& services, const GameSettings& settings, DialogLevel* level);
     ~DialogManager() override;
 
     void ShowCharacter(const String& name, int slotY, bool right);
@@ -168,6 +170,7 @@ public:
 
 private:
     GameServices& services;
+    const GameSettings& settings;
     void NextLine();
 
     DialogLevel* level = nullptr;

@@ -46,7 +46,7 @@ constexpr ButtonSlot kSlots[GameMenuDialog::kButtonCount] = {
 
 GameMenuDialog::GameMenuDialog(GameServices& services, LevelScreen& level)
     : ModalDialog(services, kBoxRect, Style()), level(level),
-      options(std::make_unique<OptionsDialog>(services))
+      options(std::make_unique<OptionsDialog>(services, level.GetProfiles()))
 {
     SetSize(1024, 768);
     // The menu must answer while a tutorial allows only some clicks.

@@ -4,6 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/text/TextTable.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/CheckBox.h"
 #include "game/app/widgets/ImageButton.h"
@@ -20,8 +21,8 @@ constexpr const char* kCaptionImage = "Local/Images/Interface/OptionDialog/Capti
 constexpr float kCaptionTop = 15;
 } // namespace
 
-OptionsDialog::OptionsDialog(GameServices& services)
-    : ModalDialog(services, kBoxRect, Style()),
+OptionsDialog::OptionsDialog(GameServices& services, PlayerProfiles& profiles)
+    : ModalDialog(services, kBoxRect, Style()), profiles(profiles),
       fullScreen(std::make_unique<CheckBox>(services, kFullScreenId, this)),
       musicSlider(std::make_unique<Slider>(services, this)),
       soundSlider(std::make_unique<Slider>(services, this))
@@ -65,9 +66,9 @@ void OptionsDialog::OnShow()
     okButton->SetPosition(std::round(boxRect.x + (boxRect.w - 144) / 2),
                           std::round(boxRect.y + boxRect.h - 95));
     musicSlider->SetPosition(boxRect.x + 208, boxRect.y + 73);
-    musicSlider->SetValue(float(services.GetMusicVolume()) / 100.0f);
+    musicSlider->SetValue(float(profiles.GetMusicVolume()) / 100.0f);
     soundSlider->SetPosition(boxRect.x + 208, boxRect.y + 124);
-    soundSlider->SetValue(float(services.GetSoundVolume()) / 100.0f);
+    soundSlider->SetValue(float(profiles.GetSoundVolume()) / 100.0f);
     fullScreen->SetPosition(boxRect.x + 281, boxRect.y + 166);
     for (Widget* child :
          {static_cast<Widget*>(musicSlider.get()), static_cast<Widget*>(soundSlider.get()),
@@ -83,7 +84,7 @@ void OptionsDialog::OnUpdate(float dt)
     // Follows changes made elsewhere (Alt+Enter). Showing the box checked
     // must not take it out of hit testing as a held-down button would be:
     // the player has to be able to uncheck it.
-    fullScreen->SetChecked(!services.IsWindowed());
+    fullScreen->SetChecked(!profiles.IsWindowed());
     fullScreen->SetHitTestable(controlsHitTestable);
 
     if (!UpdateFade(dt))
@@ -136,7 +137,7 @@ void OptionsDialog::OnButtonClicked(int32_t id)
     if (id == kOkId)
         Close();
     else if (id == kFullScreenId)
-        services.SetWindowed(!services.IsWindowed());
+        profiles.SetWindowed(!profiles.IsWindowed());
 }
 
 void OptionsDialog::OnSliderChanged(Slider* slider)
@@ -147,10 +148,10 @@ void OptionsDialog::OnSliderChanged(Slider* slider)
 void OptionsDialog::OnSliderReleased(Slider* slider)
 {
     if (slider == musicSlider.get())
-        services.SetMusicVolume(int(slider->GetValue() * 100.0f));
+        profiles.SetMusicVolume(int(slider->GetValue() * 100.0f));
     else if (slider == soundSlider.get())
     {
-        services.SetSoundVolume(int(slider->GetValue() * 100.0f));
+        profiles.SetSoundVolume(int(slider->GetValue() * 100.0f));
         if (sampleTimer > kSampleInterval)
             services.PlaySound("Sounds/MouseEnter");
         sampleTimer = 0.0f;

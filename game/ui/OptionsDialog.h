@@ -13,6 +13,7 @@
 #include <memory>
 
 class CheckBox;
+class PlayerProfiles;
 class ImageButton;
 class Slider;
 
@@ -24,7 +25,9 @@ public:
     // The sample sound of a new volume plays at most this often.
     static constexpr float kSampleInterval = 0.2f;
 
-    explicit OptionsDialog(GameServices& services);
+    // The volumes and the window mode are the current player's, in the
+    // profiles.
+    OptionsDialog(GameServices& services, PlayerProfiles& profiles);
     ~OptionsDialog() override;
 
     void Show();
@@ -49,6 +52,7 @@ private:
     void OnEnterKey() override;
     void OnEscapeKey() override;
 
+    PlayerProfiles& profiles;
     std::unique_ptr<CheckBox> fullScreen;
     std::unique_ptr<Slider> musicSlider;
     std::unique_ptr<Slider> soundSlider;

@@ -13,15 +13,10 @@ class FileHost : public FakeGameServices, public GlobalMapHost
 {
 public:
     String GetGlobalMapFilePath() override { return path; }
-    int32_t GetCareerLevelsCompleted() override { return 0; }
     int32_t GetCurrentCareerLevel() override { return 0; }
     bool IsExpertResult(int) override { return false; }
     Array<int32_t>* GetTrophyCounters() override { return nullptr; }
-    Array<int32_t>* GetTrophyGrades() override { return nullptr; }
     uint64_t GetTotalScore() override { return 0; }
-    bool ProfileHasItem(int) override { return false; }
-    bool HasProfileFlag(int) override { return false; }
-    void SetProfileFlag(int, bool) override {}
     Bitmap* GetRankTipImage() override { return nullptr; }
     int32_t GetPercentTextX() override { return 0; }
     GlobalMapImages GetGlobalMapImages() override { return {}; }
@@ -62,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.path = String((fuzzsupport::ScratchFolder() + "GlobalMap.xml").c_str());
     if (!fuzzsupport::WriteBytes(host.path.c_str(), data, size))
         return 0;
-    GlobalMapScreen map(host, host, host, nullptr, nullptr);
+    GlobalMapScreen map(host, host, host.playerProfiles, host.settings, host, nullptr, nullptr);
     map.LoadMapXml();
     map.LoadObjects();
     return 0;

@@ -7,8 +7,11 @@
 #include "framework/core/Rect.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/level/LevelLinks.h"
 
 #include <algorithm>
@@ -18,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class FakeGameServices : public GameServices, public CareerFlow
+class FakeGameServices : public GameServices, public CareerFlow, public ProfileHost
 {
 public:
     using Log = std::vector<std::string>;
@@ -143,23 +146,11 @@ public:
         Add("SetSoundVolume " + std::to_string(volume));
     }
     bool IsWindowed() override { return windowed; }
-    void SetWindowed(bool on) override
+    void SetWindowMode(bool on) override
     {
         windowed = on;
         Add(std::string("SetWindowed ") + (on ? "1" : "0"));
     }
-    bool IsDeveloperSwitchOn(int index) override
-    {
-        return index >= 0 && index < 10 && developerSwitches[index];
-    }
-    bool ProfileHasItem(int item) override { return ownedItems.count(item) != 0; }
-    void AddTrophyProgress(int type, int amount) override
-    {
-        Add("trophy " + std::to_string(type) + " " + std::to_string(amount));
-    }
-    // Null until a test gives the profile its grades.
-    Array<int32_t>* GetTrophyGrades() override { return trophyGrades; }
-    Array<int32_t>* trophyGrades = nullptr;
 
     // The career flow. A start from a save logs without `gameEnd`, which
     // such a start never has.
@@ -178,9 +169,6 @@ public:
     bool HasRunningLevel() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
     bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
-    // ---- Menu village
-    int32_t GetCareerLevelsCompleted() override { return careerLevelsCompleted; }
-    int32_t careerLevelsCompleted = 0;
     void OnLevelLeaving(bool completed) override
     {
         Add(std::string("OnLevelLeaving ") + (completed ? "1" : "0"));
@@ -195,7 +183,14 @@ public:
 
     // The application in each role a level knows it in; the award popup's
     // hosts stay null.
-    LevelLinks Links() { return {.services = *this, .career = *this}; }
+    LevelLinks Links()
+    {
+        return {.services = *this,
+                .career = *this,
+                .profiles = playerProfiles,
+                .settings = settings,
+                .panelCover = [this] { return levelPanelCoverAlpha; }};
+    }
 
     // Moves the mouse as the window would, and lets the manager see it.
     void MoveMouse(int x, int y)
@@ -229,6 +224,8 @@ public:
     Rect customCursorPart;
     Vector2 customCursorHotspot;
     bool inactive = false;
+    // The real game speed and developer switches, as the application keeps them.
+    GameSettings settings;
     uint32_t milliseconds = 0;
     std::vector<InputListener*> inputListeners;
     std::vector<BorderDrawer*> borderDrawers;
@@ -243,8 +240,6 @@ public:
     int musicVolume = 100;
     int soundVolume = 100;
     bool windowed = false;
-    bool developerSwitches[10] = {};
-    std::set<int> ownedItems; // the quest items the current profile owns
     bool levelRunning = false;
     bool levelWon = false;
     bool lastCareerLevel = false;
@@ -269,30 +264,31 @@ public:
     bool inGamePhaseLoaded = true;
     bool cheats = false;
 
-    // ---- HUD
-    int32_t GetGameSpeedIndex() override { return gameSpeedIndex; }
-    void SetGameSpeedIndex(int32_t index) override { gameSpeedIndex = index; }
-    int32_t gameSpeedIndex = 2;
-
-    // ---- Hidden objects
-    bool HasProfileFlag(int bit) override { return profileFlags.count(bit) != 0; }
-    void SetProfileFlag(int bit, bool on) override
+    // The real player profiles, kept in no folder (a test saves nothing),
+    // without a current player until Profile() makes one.
+    ProfileLevelNames profileLevelNames;
+    PlayerProfiles playerProfiles{"", profileLevelNames, TrophyNeedTable, *this, *this};
+    // ProfileHost: the window exists; nothing on a world map to reset.
+    bool IsInitialized() override { return true; }
+    void ResetShownScore() override {}
+    void ResetMapProgress() override {}
+    // The current player ("Tester"), made current on first use. Making a
+    // player current applies its volumes and window mode, which are the ones
+    // it was made with: those requests are left out of the log.
+    PlayerProfile& Profile()
     {
-        if (on)
-            profileFlags.insert(bit);
-        else
-            profileFlags.erase(bit);
+        if (PlayerProfile* current = playerProfiles.GetCurrentProfile())
+            return *current;
+        bool created = false;
+        PlayerProfile* made = playerProfiles.FindOrCreateProfile(u"Tester", created);
+        const size_t logged = log.size();
+        playerProfiles.SetCurrentProfile(made);
+        log.resize(logged);
+        return *made;
     }
-    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) override
-    {
-        activeHiddenObjectScreen = screen;
-    }
-    HiddenObjectScreen* GetActiveHiddenObjectScreen() override { return activeHiddenObjectScreen; }
-    std::set<int> profileFlags;
-    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
 
-    // ---- Side pictures
-    int GetLevelPanelCoverAlpha() override { return levelPanelCoverAlpha; }
+    // ---- Side pictures: how far the world map's panel covers a level made
+    // with Links() (-1: the panel is not on the screen).
     int levelPanelCoverAlpha = -1;
 
 private:

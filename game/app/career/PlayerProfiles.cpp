@@ -7,7 +7,6 @@
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
 #include "game/app/common/CareerFlow.h"
-#include "game/app/common/GameServices.h"
 
 #include <cstdio>
 #include <string>
@@ -33,12 +32,10 @@ bool SameText(const WString& a, const WString& b)
 } // namespace
 
 PlayerProfiles::PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
-                               const Array<int>& trophyNeedTable, GameServices& services,
-                               CareerFlow& career, ProfileHost& host,
-                               std::function<int(int)> randomInt)
+                               const Array<int>& trophyNeedTable, CareerFlow& career,
+                               ProfileHost& host, std::function<int(int)> randomInt)
     : userDataFolder(WithTrailingSlash(userDataFolder)), levels(levels),
-      trophyNeedTable(trophyNeedTable), services(services), career(career), host(host),
-      randomInt(std::move(randomInt))
+      trophyNeedTable(trophyNeedTable), career(career), host(host), randomInt(std::move(randomInt))
 {
 }
 
@@ -201,9 +198,9 @@ bool PlayerProfiles::SavePlayerProfiles()
     TRACE_BEGIN
     if (currentProfile != nullptr)
     {
-        currentProfile->isWindowed = services.IsWindowed();
-        currentProfile->musicVolume = services.GetMusicVolume();
-        currentProfile->soundVolume = services.GetSoundVolume();
+        currentProfile->isWindowed = host.IsWindowed();
+        currentProfile->musicVolume = host.GetMusicVolume();
+        currentProfile->soundVolume = host.GetSoundVolume();
     }
     const String path = GetProfilesPath();
     if (!KeepBackup(path))
@@ -223,10 +220,10 @@ void PlayerProfiles::SetCurrentProfile(PlayerProfile* profile)
     currentProfile = profile;
     if (profile != nullptr)
     {
-        services.SetMusicVolume(profile->musicVolume);
-        services.SetSoundVolume(profile->soundVolume);
-        if (!host.IsInitialized() || services.IsWindowed() != profile->isWindowed)
-            services.SetWindowed(profile->isWindowed);
+        host.SetMusicVolume(profile->musicVolume);
+        host.SetSoundVolume(profile->soundVolume);
+        if (!host.IsInitialized() || host.IsWindowed() != profile->isWindowed)
+            host.SetWindowMode(profile->isWindowed);
     }
     host.ResetShownScore();
 }
@@ -244,9 +241,9 @@ PlayerProfile* PlayerProfiles::FindOrCreateProfile(const WString& name, bool& cr
     auto profile = std::make_unique<PlayerProfile>();
     profile->name = name;
     profile->uid = MakeProfileUid();
-    profile->isWindowed = services.IsWindowed();
-    profile->musicVolume = services.GetMusicVolume();
-    profile->soundVolume = services.GetSoundVolume();
+    profile->isWindowed = host.IsWindowed();
+    profile->musicVolume = host.GetMusicVolume();
+    profile->soundVolume = host.GetSoundVolume();
     PlayerProfile* added = profile.get();
     profiles.Add(std::move(profile));
     host.ResetMapProgress();
@@ -312,4 +309,30 @@ void PlayerProfiles::AddTrophyProgress(int type, int amount)
     if (currentProfile != nullptr)
         currentProfile->AddTrophyProgress(type, amount, trophyNeedTable, career.HasRunningLevel(),
                                           career.IsLevelWon(), host);
+}
+
+int32_t PlayerProfiles::GetCareerLevelsCompleted() const
+{
+    return currentProfile != nullptr ? currentProfile->numCareerLevelsCompleted : 0;
+}
+
+bool PlayerProfiles::HasItem(int item) const
+{
+    return currentProfile != nullptr && currentProfile->HasItem(item);
+}
+
+Array<int32_t>* PlayerProfiles::GetTrophyGrades() const
+{
+    return currentProfile != nullptr ? &currentProfile->trophyGrades : nullptr;
+}
+
+bool PlayerProfiles::HasFlag(int bit) const
+{
+    return currentProfile != nullptr && currentProfile->HasFlag(bit);
+}
+
+void PlayerProfiles::SetFlag(int bit, bool on)
+{
+    if (currentProfile != nullptr)
+        currentProfile->SetFlag(bit, on);
 }

@@ -14,15 +14,24 @@
 #include <memory>
 
 class CareerFlow;
-class GameServices;
 
-// The application's side of the profiles beyond the game's services (which
-// keep the window mode and the volumes): whether the window exists yet, and
+// The application's side of the profiles: the machine that a player's
+// volumes and window mode are applied to, whether the window exists yet, and
 // the world map's memory of the player's progress. The game application
 // implements it.
 class ProfileHost : public TrophyAwardListener
 {
 public:
+    // The volumes, 0 to 100, applied at once (nothing is applied without an
+    // audio device, whose sound volume then reads 0).
+    virtual int GetMusicVolume() = 0;
+    virtual void SetMusicVolume(int volume) = 0;
+    virtual int GetSoundVolume() = 0;
+    virtual void SetSoundVolume(int volume) = 0;
+    // The window mode; a switch to windowed may be refused (the desktop is
+    // too small or has too few colours).
+    virtual bool IsWindowed() = 0;
+    virtual void SetWindowMode(bool windowed) = 0;
     // False while the application starts: the first window-mode switch then
     // creates the window.
     virtual bool IsInitialized() = 0;
@@ -36,14 +45,14 @@ public:
 class PlayerProfiles
 {
 public:
-    // The levels list, trophy table, services, career flow and host must
-    // outlive this object; the services give the window mode and volumes a
-    // profile keeps, the career flow whether a won level runs.
+    // The levels list, trophy table, career flow and host must outlive this
+    // object; the host gives the window mode and volumes a profile keeps, the
+    // career flow whether a won level runs.
     // The random source returns 0..n-1 for n (the process-wide generator by
     // default).
     PlayerProfiles(const String& userDataFolder, const ProfileLevelNames& levels,
-                   const Array<int>& trophyNeedTable, GameServices& services, CareerFlow& career,
-                   ProfileHost& host, std::function<int(int)> randomInt = RandomInt);
+                   const Array<int>& trophyNeedTable, CareerFlow& career, ProfileHost& host,
+                   std::function<int(int)> randomInt = RandomInt);
 
     PlayerProfiles(const PlayerProfiles&) = delete;
     PlayerProfiles& operator=(const PlayerProfiles&) = delete;
@@ -66,8 +75,28 @@ public:
     void DeleteProfile(PlayerProfile* profile);
     // A random uid, never 0 and never one a profile of the list has.
     uint32_t MakeProfileUid() const;
-    // Trophy progress of the current profile (nothing without one).
+    // The current player's volumes (0 to 100) and window mode, applied at
+    // once; a profile keeps them when it is saved or another is chosen.
+    int GetMusicVolume() const { return host.GetMusicVolume(); }
+    void SetMusicVolume(int volume) { host.SetMusicVolume(volume); }
+    int GetSoundVolume() const { return host.GetSoundVolume(); }
+    void SetSoundVolume(int volume) { host.SetSoundVolume(volume); }
+    bool IsWindowed() const { return host.IsWindowed(); }
+    void SetWindowed(bool windowed) { host.SetWindowMode(windowed); }
+    // Trophy progress of the current profile (nothing without one); the
+    // amount may be negative.
     void AddTrophyProgress(int type, int amount);
+    // The current profile's career levels completed (0 without a profile; the
+    // menu village grows with it) and its quest items (none without one).
+    int32_t GetCareerLevelsCompleted() const;
+    bool HasItem(int item) const;
+    // The current profile's trophy grades by type (0 none, 1 silver, 2 gold);
+    // null without a profile.
+    Array<int32_t>* GetTrophyGrades() const;
+    // The current profile's flags (false, and nothing set, without a
+    // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
+    bool HasFlag(int bit) const;
+    void SetFlag(int bit, bool on);
 
     PlayerProfile* GetCurrentProfile() const { return currentProfile; }
     int GetCount() const { return profiles.GetCount(); }
@@ -88,7 +117,6 @@ private:
     String userDataFolder; // ends with '/'
     const ProfileLevelNames& levels;
     const Array<int>& trophyNeedTable;
-    GameServices& services;
     CareerFlow& career;
     ProfileHost& host;
     std::function<int(int)> randomInt;

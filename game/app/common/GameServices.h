@@ -1,15 +1,16 @@
 #pragma once
 // What every screen, dialog, game widget and effect needs of the running
 // game: the widget tree and the mouse, the letterbox drawers, the common
-// resources by name, sounds and music and the player's settings. The
+// resources by name, sounds and music. The
 // application object implements it once; tests use the small double in
 // tests/support. The career flow (level starts, saves, completion) is its
 // own interface, CareerFlow.
 //
-// Everything a screen needs beyond this (the player profiles, the resource
-// groups, the version settings) is a concrete object handed to its
-// constructor, so that this interface stays narrow and a screen's
-// dependencies can be read off its constructor.
+// Everything a screen needs beyond this (the player profiles with the
+// current player's volumes, window mode, progress, items, trophies and flags, the resource
+// groups, the version settings, the game speed and developer switches) is a concrete object handed
+// to its constructor, so that this interface stays narrow and a screen's dependencies can be read
+// off its constructor.
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
@@ -21,7 +22,6 @@ class Animation;
 class Bitmap;
 class BorderDrawer;
 class Font;
-class HiddenObjectScreen;
 class InputListener;
 class Material;
 class Music;
@@ -101,27 +101,6 @@ public:
     // A new channel of a common sound, owned by the caller; null without audio.
     virtual SoundChannel* CreateSoundChannel(const String& name) = 0;
 
-    // The current player's settings, applied at once; volumes are 0 to 100.
-    virtual int GetMusicVolume() = 0;
-    virtual void SetMusicVolume(int volume) = 0;
-    virtual int GetSoundVolume() = 0;
-    virtual void SetSoundVolume(int volume) = 0;
-    virtual bool IsWindowed() = 0;
-    virtual void SetWindowed(bool windowed) = 0;
-    // The ten developer switches, 0 to 9 (only with cheats enabled).
-    virtual bool IsDeveloperSwitchOn(int index) = 0;
-    // The current player profile owns the quest item (false without a profile).
-    virtual bool ProfileHasItem(int item) = 0;
-    // Trophy progress of the current profile (nothing without one); the
-    // amount may be negative.
-    virtual void AddTrophyProgress(int type, int amount) = 0;
-    // The current profile's trophy grades by type (0 none, 1 silver, 2 gold);
-    // null without a profile.
-    virtual Array<int32_t>* GetTrophyGrades() = 0;
-
-    // ---- Menu village: how many career levels the current profile has
-    // completed (0 without a profile); the menu village grows with it.
-    virtual int32_t GetCareerLevelsCompleted() = 0;
     // The loading thread has ended, with or without every phase.
     virtual bool HasLoadingThreadEnded() = 0;
     // The version setting: the main-menu and world-map resources are loaded
@@ -144,24 +123,4 @@ public:
     virtual uint32_t GetTextureBytes() = 0;
     // Ends the program with this exit code once the frame is over.
     virtual void QuitWithCode(int code) = 0;
-
-    // ---- HUD
-    // The game speed the player chose last (1 slow, 2 normal, 3 fast, 4 very
-    // fast; 2 at start): it carries over from level to level.
-    virtual int32_t GetGameSpeedIndex() = 0;
-    virtual void SetGameSpeedIndex(int32_t index) = 0;
-
-    // ---- Hidden objects
-    // The current player's profile flags (false, and nothing set, without a
-    // profile); the hidden-object tutorial keeps its lessons in bits 0 to 2.
-    virtual bool HasProfileFlag(int bit) = 0;
-    virtual void SetProfileFlag(int bit, bool on) = 0;
-    // The hidden-object screen whose visit runs (null while none does).
-    virtual void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) = 0;
-    virtual HiddenObjectScreen* GetActiveHiddenObjectScreen() = 0;
-
-    // ---- Side pictures
-    // How far the world map's level panel covers the screen with the map's
-    // picture (0 to 255) while the panel is on the screen; -1 while it is not.
-    virtual int GetLevelPanelCoverAlpha() = 0;
 };

@@ -116,7 +116,7 @@ MainMenuScreen::MainMenuScreen(GameServices& services, CareerFlow& career, Scree
 
 void MainMenuScreen::MakeDialogs()
 {
-    optionsDialog = std::make_unique<OptionsDialog>(services);
+    optionsDialog = std::make_unique<OptionsDialog>(services, profiles);
     profilesDialogHost = std::make_unique<ProfilesDialogHost>(*this);
     profilesDialog = std::make_unique<ProfilesDialog>(services, *profilesDialogHost,
                                                       host.IsLatinLettersOnlyInProfileName());

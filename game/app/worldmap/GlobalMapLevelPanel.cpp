@@ -10,10 +10,12 @@
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/worldmap/GlobalMapHost.h"
@@ -84,10 +86,11 @@ int64_t StepSum(int count)
 } // namespace
 
 GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, CareerFlow& career,
+                                         PlayerProfiles& profiles, const GameSettings& settings,
                                          GlobalMapHost& host, GlobalMapScreen& map,
                                          TrophyHost* trophies)
-    : services(services), career(career), host(host), map(map),
-      trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
+    : services(services), career(career), profiles(profiles), settings(settings), host(host),
+      map(map), trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
       playButton(std::make_unique<ImageButton>(services, PlayId, this)),
       backButton(std::make_unique<ImageButton>(services, BackId, this)),
       nextButton(std::make_unique<ImageButton>(services, NextId, this)),
@@ -207,7 +210,7 @@ void GlobalMapLevelPanel::OnShow()
 
     items.RemoveAll();
     for (int code = FirstItemCode; code <= LastItemCode; ++code)
-        if (services.ProfileHasItem(code))
+        if (profiles.HasItem(code))
             items.Add(code);
     firstItem = 0;
 
@@ -387,7 +390,7 @@ void GlobalMapLevelPanel::UpdateArrows(float dt)
             if (arrow.timeLeft < 0)
             {
                 advance = true;
-                services.SetProfileFlag(4, true);
+                profiles.SetFlag(4, true);
             }
         }
         arrow.phase += dt;
@@ -420,7 +423,7 @@ void GlobalMapLevelPanel::UpdatePinTip(float dt)
 void GlobalMapLevelPanel::UpdateScore(float dt)
 {
     if (!rankUp && shownScore < totalScore && !map.IsBusy() && !map.GetAwardPopup().IsShown() &&
-        (services.GetCareerLevelsCompleted() == 1 || !map.GetStory().IsPending()))
+        (profiles.GetCareerLevelsCompleted() == 1 || !map.GetStory().IsPending()))
     {
         countTime = std::min(countTime + dt, CountSeconds);
         shownScore = static_cast<uint64_t>(
@@ -616,7 +619,7 @@ void GlobalMapLevelPanel::DrawZoom(Canvas* canvas)
 
 void GlobalMapLevelPanel::DrawReadouts(Canvas* canvas)
 {
-    if (!services.IsDeveloperSwitchOn(DeveloperReadoutSwitch) || map.IsBusy() || leaving)
+    if (!settings.IsDeveloperSwitchOn(DeveloperReadoutSwitch) || map.IsBusy() || leaving)
         return;
     Font* font = services.GetFont("Fonts/Resource");
     const Array<LevelDescription>& levels = GetLevelsDescription().careerLevels;
@@ -772,7 +775,7 @@ void GlobalMapLevelPanel::DrawPinTip(Canvas* canvas)
         return;
     const WString line1 = Format(u"%ls %i", GetCommonText(TextLevelNo).c_str(), k + 1);
     const WString line2 = GetCommonText(
-        k == services.GetCareerLevelsCompleted() ? TextClickToContinue : TextClickToReplay);
+        k == profiles.GetCareerLevelsCompleted() ? TextClickToContinue : TextClickToReplay);
     const Color brown(97, 63, 15, std::clamp(alpha, 0, 255));
     font->DrawTextInRect(line1, Rect(fx + 12, y + 15, 126, 22), canvas, brown, 15, 0);
     font->DrawTextInRect(line2, Rect(fx + 12, y + 37, 126, 22), canvas, brown, 15, 0);

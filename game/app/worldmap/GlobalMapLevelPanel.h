@@ -20,6 +20,8 @@
 
 class CareerFlow;
 class GameServices;
+class GameSettings;
+class PlayerProfiles;
 class GlobalMapHost;
 class GlobalMapScreen;
 class ImageButton;
@@ -58,10 +60,12 @@ public:
     static constexpr float RankUpSeconds = 0.3f;
     static constexpr int VisibleSlots = 5;
 
-    // The services, the career flow, the host and the map outlive the panel; `trophies` is
-    // handed to the trophies dialog and the info panel.
-    GlobalMapLevelPanel(GameServices& services, CareerFlow& career, GlobalMapHost& host,
-                        GlobalMapScreen& map, TrophyHost* trophies);
+    // The services, the career flow, the profiles, the settings, the host and the map
+    // outlive the panel; `trophies` is handed to the trophies dialog and the
+    // info panel.
+    GlobalMapLevelPanel(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
+                        const GameSettings& settings, GlobalMapHost& host, GlobalMapScreen& map,
+                        TrophyHost* trophies);
     ~GlobalMapLevelPanel() override;
 
     // Begins leaving for the map's current level (a pin click or Play).
@@ -146,6 +150,8 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
+    const GameSettings& settings;
     GlobalMapHost& host;
     GlobalMapScreen& map;
     uint64_t shownScore = UnsetScore;

@@ -11,6 +11,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayerProfile.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
@@ -40,14 +41,16 @@ Color TransparentBlack()
 }
 } // namespace
 
-GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
-                                 AwardHost* awards, TrophyHost* trophies)
-    : services(services), career(career), host(host),
+GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career,
+                                 PlayerProfiles& profiles, const GameSettings& settings,
+                                 GlobalMapHost& host, AwardHost* awards, TrophyHost* trophies)
+    : services(services), career(career), profiles(profiles), settings(settings), host(host),
       fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
       awardPopup(std::make_unique<AwardPopup>(services, awards, trophies)),
-      panel(std::make_unique<GlobalMapLevelPanel>(services, career, host, *this, trophies)),
-      dialogs(std::make_unique<DialogManager>(services, nullptr)),
+      panel(std::make_unique<GlobalMapLevelPanel>(services, career, profiles, settings, host, *this,
+                                                  trophies)),
+      dialogs(std::make_unique<DialogManager>(services, settings, nullptr)),
       story(std::make_unique<GlobalMapStory>(*this, host, *dialogs))
 {
     SetRect(0, 0, static_cast<float>(services.GetScreenWidth()),
@@ -101,7 +104,7 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 {
     if (services.IsMemoryEfficientLoading())
         host.LoadGlobalMapGroup();
-    newLevelUnlocked = unlocked && services.GetCareerLevelsCompleted() < CareerLevelCount();
+    newLevelUnlocked = unlocked && profiles.GetCareerLevelsCompleted() < CareerLevelCount();
 
     // The main thread waits for the loading thread's world-map group in steps
     // of 100 ms. The wait is bounded: when the loading thread has finished
@@ -178,7 +181,7 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
         if (career.HasRunningLevel() && career.IsLevelWon())
             level -= 1;
         level = std::clamp(level, 0, std::max(0, CareerLevelCount() - 1));
-        level = std::clamp(level, 0, std::max(0, services.GetCareerLevelsCompleted()));
+        level = std::clamp(level, 0, std::max(0, profiles.GetCareerLevelsCompleted()));
         currentLevel = level;
         ScrollToPin(currentLevel, true);
         FreeSnapshot();
@@ -358,7 +361,7 @@ void GlobalMapScreen::OnShow()
     const int count = CareerLevelCount();
     const int32_t old = lastAvailableLevel;
     // A profile value outside 0..count would index past the levels and pins.
-    lastAvailableLevel = std::clamp(services.GetCareerLevelsCompleted(), 0, count);
+    lastAvailableLevel = std::clamp(profiles.GetCareerLevelsCompleted(), 0, count);
     selectedLevel = -1;
 
     pins.RemoveAll();
@@ -416,7 +419,7 @@ void GlobalMapScreen::OnShow()
         manager->AddChild(panel.get());
 
     Array<int32_t>* counters = host.GetTrophyCounters();
-    Array<int32_t>* grades = services.GetTrophyGrades();
+    Array<int32_t>* grades = profiles.GetTrophyGrades();
     if (counters && grades)
         RecomputeTrophyGrades(*counters, *grades, TrophyNeedTable);
 

@@ -29,6 +29,8 @@ class CareerFlow;
 class Bitmap;
 class DialogManager;
 class GameServices;
+class GameSettings;
+class PlayerProfiles;
 class GlobalMapLevelPanel;
 class GlobalMapObject;
 class GlobalMapStory;
@@ -114,11 +116,13 @@ public:
     // before it loads the group itself.
     static constexpr uint32_t MaxResourceWaitMs = 60000;
 
-    // Sized to the logical screen. The services and the host outlive the map;
+    // Sized to the logical screen. The services, the settings and the host
+    // outlive the map;
     // `awards` is handed to the map's award popup (null: no trophy shows),
     // `trophies` to the popup and the panel's trophies dialog.
-    GlobalMapScreen(GameServices& services, CareerFlow& career, GlobalMapHost& host,
-                    AwardHost* awards, TrophyHost* trophies);
+    GlobalMapScreen(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
+                    const GameSettings& settings, GlobalMapHost& host, AwardHost* awards,
+                    TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -164,6 +168,8 @@ public:
                                       const Array<int>& needTable);
 
     GameServices& GetServices() { return services; }
+    // The current player's progress and flags.
+    PlayerProfiles& GetProfiles() { return profiles; }
     GlobalMapHost& GetHost() { return host; }
     const GlobalMapImages& GetImages() const { return images; }
     InputListener* GetInputListener() { return &keyListener; }
@@ -249,6 +255,8 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    PlayerProfiles& profiles;
+    const GameSettings& settings;
     GlobalMapHost& host;
     KeyListener keyListener{*this};
     GlobalMapImages images;

@@ -10,6 +10,7 @@
 #include "framework/graphics/Material.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ApproachValue.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
@@ -205,7 +206,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     if (expertAwardPending && !IsBusy())
     {
         expertAwardPending = false;
-        Array<int32_t>* grades = services.GetTrophyGrades();
+        Array<int32_t>* grades = profiles.GetTrophyGrades();
         const bool gold = grades && grades->GetCount() > 11 && (*grades)[11] == 2;
         awardPopup->ShowTrophy(TrophyType::Expert, gold);
     }
@@ -241,7 +242,7 @@ void GlobalMapScreen::OnUpdate(float dt)
     // whose line comes after the new pin has appeared.
     const bool storyPending = story->IsPending();
     const bool popupShown = awardPopup->IsShown();
-    if (walkPending && !IsBusy() && (!storyPending || services.GetCareerLevelsCompleted() == 1) &&
+    if (walkPending && !IsBusy() && (!storyPending || profiles.GetCareerLevelsCompleted() == 1) &&
         !popupShown)
     {
         walkWait += dt;

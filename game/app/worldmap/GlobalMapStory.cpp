@@ -3,6 +3,7 @@
 #include "framework/graphics/Material.h"
 #include "framework/text/TextTable.h"
 #include "game/app/career/LevelsDescription.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/worldmap/GlobalMapHost.h"
@@ -92,7 +93,7 @@ void GlobalMapStory::AddPinArrow(int level, float offsetX)
 
 void GlobalMapStory::QueueStageLines()
 {
-    const int n = map.GetServices().GetCareerLevelsCompleted();
+    const int n = map.GetProfiles().GetCareerLevelsCompleted();
     GlobalMapLevelPanel& panel = map.GetPanel();
     auto begin = [&]()
     {
@@ -117,7 +118,7 @@ void GlobalMapStory::QueueStageLines()
     }
     if (n == 3)
     {
-        if (map.GetServices().HasProfileFlag(SkipShoesFlag))
+        if (map.GetProfiles().HasFlag(SkipShoesFlag))
             return;
         begin();
         AddLine("Hero", u"TutorialGM.Shoes1");
@@ -161,7 +162,7 @@ void GlobalMapStory::Update(float dt)
 {
     if (!pending)
         return;
-    const int n = map.GetServices().GetCareerLevelsCompleted();
+    const int n = map.GetProfiles().GetCareerLevelsCompleted();
     const bool trophiesShown = map.GetPanel().IsTrophiesDialogShown();
     if (!map.IsBusy() && (map.appearTime >= GlobalMapScreen::AppearSeconds || n > 1) &&
         !trophiesShown && !map.GetAwardPopup().IsShown())
@@ -248,7 +249,7 @@ void GlobalMapStory::End()
     map.GetPanel().SetAdvance(true);
     map.SetHitTestable(true);
     pending = false;
-    map.GetServices().SetProfileFlag(StoryEndedFlag, true);
+    map.GetProfiles().SetFlag(StoryEndedFlag, true);
 }
 
 void GlobalMapStory::InterruptForPlay()
@@ -266,5 +267,5 @@ void GlobalMapStory::InterruptForBack()
     pending = false;
     map.SetHitTestable(true);
     map.GetPanel().SetAdvance(true);
-    map.GetServices().SetProfileFlag(StoryEndedFlag, true);
+    map.GetProfiles().SetFlag(StoryEndedFlag, true);
 }

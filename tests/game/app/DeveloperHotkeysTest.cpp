@@ -18,10 +18,10 @@ namespace
 
 // The game's services, the hotkeys' host and the profiles' host in one,
 // with one player ("Tester") whose saves go to a temporary folder.
-struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
+struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
 {
     FakeHotkeysHost()
-        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this, *this)
+        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));
@@ -35,7 +35,6 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     // GameServices.
     void AddInputListener(InputListener* l, bool) override { listeners.push_back(l); }
     void RemoveInputListener(InputListener* l) override { std::erase(listeners, l); }
-    bool IsDeveloperSwitchOn(int index) override { return switches[index]; }
     // CareerFlow.
     bool HasRunningLevel() override { return hasLevel; }
     void StartLevel(const LevelRequest& request) override
@@ -54,7 +53,6 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     void SetMusicVolume(int v) override { music = v; }
 
     // DeveloperHotkeysHost.
-    void SetDeveloperSwitch(int index, bool on) override { switches[index] = on; }
     bool IsMenuLevel() override { return menuLevel; }
     bool AreLevelUpdatesBlocked() override { return blocked; }
     bool IsLevelFadeRunning() override { return fading; }
@@ -108,7 +106,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
     Array<int> table;
     PlayerProfiles profiles;
     std::vector<InputListener*> listeners;
-    bool switches[10] = {};
+    GameSettings settings;
     std::vector<std::string> log;
     bool hasLevel = false, menuLevel = false, blocked = false, fading = false;
     bool career = false, mapShown = false;
@@ -120,7 +118,10 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost, ProfileHost
 // Builds the hotkeys the way the application does.
 struct Hotkeys : DeveloperHotkeys
 {
-    explicit Hotkeys(FakeHotkeysHost& host) : DeveloperHotkeys(host, host, host, host.profiles) {}
+    explicit Hotkeys(FakeHotkeysHost& host)
+        : DeveloperHotkeys(host, host, host.settings, host, host.profiles)
+    {
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -128,10 +129,13 @@ using Log = std::vector<std::string>;
 TEST(DeveloperHotkeys, ExistOnlyWithCheatsAndJoinTheListenersWhileAlive)
 {
     FakeHotkeysHost host;
-    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host, host, host.profiles), nullptr);
+    EXPECT_EQ(
+        DeveloperHotkeys::CreateIfEnabled(false, host, host, host.settings, host, host.profiles),
+        nullptr);
     EXPECT_TRUE(host.listeners.empty());
     {
-        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host, host, host.profiles);
+        auto keys =
+            DeveloperHotkeys::CreateIfEnabled(true, host, host, host.settings, host, host.profiles);
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(host.listeners.size(), 1u);
         EXPECT_EQ(host.listeners[0], keys.get());
@@ -155,8 +159,8 @@ TEST(DeveloperHotkeys, LevelKeysAreInertOnTheMenuLevelWhenBlockedAndDuringFades)
             hotkeys.OnKeyDown(key);
         EXPECT_TRUE(host.log.empty()) << condition;
         EXPECT_EQ(host.sound, 100) << condition;
-        EXPECT_FALSE(host.switches[0]) << condition;
-        EXPECT_FALSE(host.switches[1]) << condition;
+        EXPECT_FALSE(host.settings.IsDeveloperSwitchOn(0)) << condition;
+        EXPECT_FALSE(host.settings.IsDeveloperSwitchOn(1)) << condition;
     }
 }
 
@@ -181,17 +185,18 @@ TEST(DeveloperHotkeys, SwitchKeysToggleTheirSwitch)
         Hotkeys hotkeys(host);
         hotkeys.OnKeyDown(c.key);
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(host.switches[i], i == c.index) << c.key << " switch " << i;
+            EXPECT_EQ(host.settings.IsDeveloperSwitchOn(i), i == c.index)
+                << c.key << " switch " << i;
         hotkeys.OnKeyDown(c.key);
-        EXPECT_FALSE(host.switches[c.index]) << c.key;
+        EXPECT_FALSE(host.settings.IsDeveloperSwitchOn(c.index)) << c.key;
     }
     // Switch 4 has no key; 'F' means nothing in a level.
     FakeHotkeysHost host;
     host.PlayingCareer(1);
     Hotkeys hotkeys(host);
     hotkeys.OnKeyDown('F');
-    for (bool s : host.switches)
-        EXPECT_FALSE(s);
+    for (int i = 0; i < GameSettings::kDeveloperSwitchCount; ++i)
+        EXPECT_FALSE(host.settings.IsDeveloperSwitchOn(i)) << i;
 }
 
 TEST(DeveloperHotkeys, PreviousAndNextCareerLevelStopAtTheEndsAndNotInSandbox)

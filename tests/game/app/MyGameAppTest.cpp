@@ -53,7 +53,7 @@ TEST(MyGameApp, ConstructionFixesTheLogicalScreenAndTheTitle)
     EXPECT_EQ(app->height, 768);
     EXPECT_FALSE(app->windowed);
     EXPECT_EQ(app->iconId, 101);
-    EXPECT_EQ(app->gameSpeed, 2);
+    EXPECT_EQ(app->gameSettings.GetGameSpeedIndex(), 2);
     EXPECT_TRUE(app->showExitButton);
     EXPECT_EQ(app->musicVolume, 100);
     EXPECT_EQ(app->soundVolume, 100);

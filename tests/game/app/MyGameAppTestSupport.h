@@ -262,7 +262,7 @@ public:
     using MyGameApp::afterLoaderDone;
     using MyGameApp::borderDrawers;
     using MyGameApp::cheatsEnabled;
-    using MyGameApp::gameSpeed;
+    using MyGameApp::gameSettings;
     using MyGameApp::initialized;
     using MyGameApp::initializeTime;
     using MyGameApp::isCareerLevel;

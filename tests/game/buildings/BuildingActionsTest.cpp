@@ -251,9 +251,7 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
     ItemValueTable[ItemType::ItemSaw - FirstQuestItem] = 2.0f;
     for (const Case& c : cases)
     {
-        services.ownedItems.clear();
-        if (c.saw)
-            services.ownedItems.insert(ItemType::ItemSaw);
+        services.Profile().SetItem(ItemType::ItemSaw, c.saw);
         level.ApplyItemBonuses();
         Building* house = PlaceSite(BuildingType::House, 2, 2);
         Stock(0, 3, 5);

@@ -190,7 +190,7 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     ASSERT_TRUE(f.RunUntil([&] { return place->GetScene()->GetParent() != nullptr; }, 2.0f));
     EXPECT_FALSE(f.level->IsZooming());
     EXPECT_FLOAT_EQ(f.level->GetZoomProgress(), 1.0f);
-    EXPECT_EQ(f.services.GetActiveHiddenObjectScreen(), place->GetScene());
+    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), place->GetScene());
     EXPECT_TRUE(f.level->AreUpdatesBlockedNow());
 }
 

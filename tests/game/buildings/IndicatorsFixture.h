@@ -87,7 +87,7 @@ struct IndicatorsFixture : testing::Test
     }
     void OwnFireworks()
     {
-        services.ownedItems.insert(ItemType::ItemFireworks);
+        services.Profile().SetItem(ItemType::ItemFireworks, true);
         level.ApplyItemBonuses();
     }
 

@@ -280,17 +280,16 @@ TEST_F(ArrivalsFixture, AGrowingTribeEarnsThePeopleTrophySilverThenGoldOnce)
     TrophyNeedTable[5] = 2;
     TrophyNeedTable[TrophyTypeCount + 5] = 4;
     auto trophies = [&]
-    { return std::count(services.log.begin(), services.log.end(), std::string("trophy 5 1")); };
+    {
+        const PlayerProfile* profile = services.playerProfiles.GetCurrentProfile();
+        return profile != nullptr ? profile->trophies[TrophyType::Stovik] : 0;
+    };
 
     // Without a profile nobody earns anything.
     level.AddStoviks(3, main, true);
     EXPECT_EQ(trophies(), 0);
 
-    Array<int32_t> grades;
-    grades.SetSize(TrophyTypeCount);
-    for (int i = 0; i < grades.GetCount(); ++i)
-        grades[i] = 0;
-    services.trophyGrades = &grades;
+    Array<int32_t>& grades = services.Profile().trophyGrades;
     // The fourth comes to 3 others (silver); the fifth to 4 (gold); then no more.
     level.AddStoviks(1, hut, true);
     EXPECT_EQ(grades[5], 1);
@@ -298,6 +297,5 @@ TEST_F(ArrivalsFixture, AGrowingTribeEarnsThePeopleTrophySilverThenGoldOnce)
     level.AddStoviks(3, hut, true);
     EXPECT_EQ(grades[5], 2);
     EXPECT_EQ(trophies(), 2);
-    services.trophyGrades = nullptr;
     TrophyNeedTable = savedNeeds;
 }

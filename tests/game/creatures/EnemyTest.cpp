@@ -228,6 +228,7 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
 {
     Place(BuildingType::MainBuilding, 4, 4);
     level.SetResourceAmount(ItemType::Gold, 50);
+    services.Profile(); // the player whose trophies count
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20);
     ASSERT_FLOAT_EQ(enemy->GetMaxHealth(), 3.0f);
     enemy->TakeDamage(1.0f);
@@ -248,7 +249,7 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     enemy->TakeDamage(10.0f);
     EXPECT_EQ(counter.events.size(), 1u);
     // One enemy counts once for the Enemy trophy.
-    EXPECT_EQ(std::count(services.log.begin(), services.log.end(), "trophy 6 1"), 1);
+    EXPECT_EQ(services.Profile().trophies[TrophyType::Enemy], 1);
 }
 
 TEST_F(RaidFixture, StolenAmountsFollowTheBalance)

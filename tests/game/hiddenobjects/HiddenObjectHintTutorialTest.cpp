@@ -32,7 +32,7 @@ TEST(HiddenObjectHint, TheRechargeAndTheButtonsFillFollowTheWatch)
     HintFixture f;
     const float saved = ItemValueTable[ItemType::ItemWatch - FirstQuestItem];
     ItemValueTable[ItemType::ItemWatch - FirstQuestItem] = 0.5f;
-    f.services.ownedItems.insert(ItemType::ItemWatch);
+    f.services.Profile().SetItem(ItemType::ItemWatch, true);
     f.level->ApplyItemBonuses();
     HiddenObjectScreen& screen = f.Open(f.xml);
     const float full = Balance::HintReloadSpeed * 0.5f;
@@ -68,7 +68,7 @@ TEST(HiddenObjectHint, AHintFliesToAUsableListingAndItsFindRecordsIt)
         HiddenObjectSceneObject* object = screen.GetPanel()[2].object;
         EXPECT_TRUE(object->hintUsed);
         EXPECT_EQ(f.services.Only("HOUseHint").size(), 1u);
-        EXPECT_TRUE(f.services.HasProfileFlag(2)); // any hint gives the hint lesson
+        EXPECT_TRUE(f.services.playerProfiles.HasFlag(2)); // any hint gives the hint lesson
         EXPECT_EQ(f.level->GetHiddenObjectSessions()[0].usedHints, 1);
         // A second click while recharging does nothing.
         screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
@@ -137,10 +137,10 @@ TEST(HiddenObjectTutorial, AFreshProfileRunsTheLessonsAtTheirTimesAndTheArrowNev
     EXPECT_EQ(screen.GetTutorialSteps().size(), 2u);
     EXPECT_EQ(screen.GetPanelGate(), 0.0f);
     f.Frames(2.9f);
-    EXPECT_FALSE(f.services.HasProfileFlag(0));
+    EXPECT_FALSE(f.services.playerProfiles.HasFlag(0));
     EXPECT_FALSE(f.dialogs->IsActive());
     f.Frames(0.2f);
-    EXPECT_TRUE(f.services.HasProfileFlag(0));
+    EXPECT_TRUE(f.services.playerProfiles.HasFlag(0));
     f.Frames(3.0f);                     // the portrait and the bubble come in
     ASSERT_TRUE(f.dialogs->IsActive()); // the introduction line, ended by a click
     EXPECT_GT(screen.GetArrowAlpha(), 0.0f);
@@ -168,9 +168,9 @@ TEST(HiddenObjectTutorial, AFreshProfileRunsTheLessonsAtTheirTimesAndTheArrowNev
 
     // The coin lesson ten seconds after the bear.
     f.Frames(8.5f);
-    EXPECT_FALSE(f.services.HasProfileFlag(1));
+    EXPECT_FALSE(f.services.playerProfiles.HasFlag(1));
     f.Frames(0.6f);
-    EXPECT_TRUE(f.services.HasProfileFlag(1));
+    EXPECT_TRUE(f.services.playerProfiles.HasFlag(1));
     ASSERT_EQ(screen.GetTutorialSteps().size(), 1u);
     EXPECT_STREQ(screen.GetTutorialSteps().front().c_str(), "Gold.Coin1");
     f.Frames(0.5f);
@@ -185,9 +185,9 @@ TEST(HiddenObjectTutorial, AFreshProfileRunsTheLessonsAtTheirTimesAndTheArrowNev
     EXPECT_TRUE(screen.GetTutorialArrows().empty());
 
     // The hint lesson after twenty idle seconds; no find counts until a hint.
-    EXPECT_FALSE(f.services.HasProfileFlag(2));
+    EXPECT_FALSE(f.services.playerProfiles.HasFlag(2));
     f.Frames(20.2f);
-    EXPECT_TRUE(f.services.HasProfileFlag(2));
+    EXPECT_TRUE(f.services.playerProfiles.HasFlag(2));
     ASSERT_EQ(screen.GetTutorialSteps().size(), 1u);
     EXPECT_STREQ(screen.GetTutorialSteps().front().c_str(), "Hint");
     f.Frames(0.5f);
@@ -231,7 +231,7 @@ TEST(HiddenObjectTutorial, LeavingDuringTheIntroductionStillSetsItsFlagAndLesson
     TutorialFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
     f.Frames(3.1f);
-    EXPECT_TRUE(f.services.HasProfileFlag(0));
+    EXPECT_TRUE(f.services.playerProfiles.HasFlag(0));
     screen.Close();
     f.Frames(0.1f);
     // The next visit offers the later lessons only.
@@ -244,7 +244,7 @@ TEST(HiddenObjectTutorial, LeavingDuringTheIntroductionStillSetsItsFlagAndLesson
     f.Frames(1.5f);
     f.Click(f.Named("Gold.Coin1"));
     f.Frames(1.0f);
-    EXPECT_TRUE(f.services.HasProfileFlag(1));
+    EXPECT_TRUE(f.services.playerProfiles.HasFlag(1));
     ASSERT_FALSE(screen.GetTutorialArrows().empty());
     EXPECT_EQ(screen.GetTutorialArrows().front().position, Vector2(-100.0f, -100.0f));
     f.Frames(12.0f);
@@ -254,7 +254,7 @@ TEST(HiddenObjectTutorial, LeavingDuringTheIntroductionStillSetsItsFlagAndLesson
     f.Frames(0.1f);
 
     // With every flag set no lesson runs, and the listings time out again.
-    f.services.SetProfileFlag(2, true);
+    f.services.playerProfiles.SetFlag(2, true);
     f.Visit();
     EXPECT_FALSE(screen.IsTutorialActive());
     EXPECT_EQ(screen.GetPanelGate(), 1.0f);

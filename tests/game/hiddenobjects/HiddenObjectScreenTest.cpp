@@ -66,7 +66,7 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
     VisitFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
     EXPECT_TRUE(f.level->AreUpdatesBlockedNow());
-    EXPECT_EQ(f.services.GetActiveHiddenObjectScreen(), &screen);
+    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), &screen);
     // Pack 0 only: eight tasks and the coin.
     EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 8u);
     EXPECT_EQ(screen.GetActiveObjects().size(), 9u);
@@ -288,7 +288,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     f.ClickAt(500, 300);
     f.Frames(1.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
-    EXPECT_EQ(f.services.GetActiveHiddenObjectScreen(), nullptr);
+    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), nullptr);
     EXPECT_FALSE(f.level->AreUpdatesBlockedNow());
     EXPECT_EQ(f.level->GetScreenFade()->GetId(), LevelScreen::TransitionZoomOut);
 

@@ -44,6 +44,8 @@ struct HiddenObjectRig
     HiddenObjectRig()
     {
         SeedRandom(11);
+        // The player whose flags keep the tutorial's lessons.
+        services.Profile();
         level = std::make_unique<LevelScreen>(services.Links());
     }
     ~HiddenObjectRig()

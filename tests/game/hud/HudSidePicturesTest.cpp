@@ -34,12 +34,12 @@ TEST_P(HudSidePictures, TheirAlphaFollowsWhatCoversTheLevel)
     // The HUD only asks whether a scene is shown; it never touches it.
     int scene = 0;
     if (c.hiddenObjects)
-        services.SetActiveHiddenObjectScreen(reinterpret_cast<HiddenObjectScreen*>(&scene));
+        level.SetActiveHiddenObjectScreen(reinterpret_cast<HiddenObjectScreen*>(&scene));
 
     gamewidgets_test::DrawRig draw;
     hud.DrawBorders(&draw.canvas, IntRect(-128, 0, 128, 768), IntRect(1024, 0, 128, 768));
     draw.canvas.Finish();
-    services.SetActiveHiddenObjectScreen(nullptr);
+    level.SetActiveHiddenObjectScreen(nullptr);
     int pictures = 0;
     for (const gamewidgets_test::DrawnQuad& quad : draw.device.drawn)
     {

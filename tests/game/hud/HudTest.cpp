@@ -30,7 +30,7 @@ TEST_P(HudSpeed, AClickedSpeedButtonSetsTheLevelSpeedAndIsTheOnlyOneChecked)
     services.MoveMouse(int(r.x + r.w / 2), int(r.y + r.h / 2));
     services.Click(int(r.x + r.w / 2), int(r.y + r.h / 2));
     EXPECT_FLOAT_EQ(level.GetGameSpeed(), c.multiplier);
-    EXPECT_EQ(services.GetGameSpeedIndex(), c.button + 1);
+    EXPECT_EQ(services.settings.GetGameSpeedIndex(), c.button + 1);
     for (int i = 0; i < Hud::SpeedButtonCount; ++i)
         EXPECT_EQ(hud.GetSpeedButton(i)->IsChecked(), i == c.button) << i;
 }
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(EverySpeed, HudSpeed,
 
 TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesNothing)
 {
-    services.gameSpeedIndex = 4;
+    services.settings.SetGameSpeedIndex(4);
     Hud& hud = Show();
     EXPECT_FLOAT_EQ(level.GetGameSpeed(), 4.0f);
     EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
@@ -54,7 +54,7 @@ TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesN
 
 TEST_F(HudFixture, AStoredSpeedOutsideTheFourLeavesTheLevelSpeedAlone)
 {
-    services.gameSpeedIndex = 9;
+    services.settings.SetGameSpeedIndex(9);
     level.SetGameSpeed(3.0f);
     Hud& hud = Show();
     EXPECT_FLOAT_EQ(level.GetGameSpeed(), 3.0f);

@@ -143,7 +143,8 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
     FakeGameServices services;
     // The switch of the construction overlay, wherever the developer keys
     // put it.
-    services.developerSwitches[0] = services.developerSwitches[5] = true;
+    services.settings.SetDeveloperSwitch(0, true);
+    services.settings.SetDeveloperSwitch(5, true);
     const uint32_t green = Argb(255, 0, 255, 0), red = Argb(255, 255, 0, 0),
                    yellow = Argb(255, 255, 255, 0);
     std::unique_ptr<Bitmap> greenMark = MakeResource(SolidImage(6, 6, green));

@@ -130,12 +130,15 @@ TEST_F(LevelResourcesFixture, IncomeSoundsPlayAtMostEveryHalfSecond)
 TEST_F(LevelResourcesFixture, FoodMovesTheFoodTrophyExceptOnTheMenuLevel)
 {
     level.SetResourceAmount(ItemType::Food, 10);
+    int32_t& food = services.Profile().trophies[TrophyType::Food];
+    food = 10;
     EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, -4}})));
+    EXPECT_EQ(food, 6);
     EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, 6}})));
-    EXPECT_EQ(services.Only("trophy"), (FakeGameServices::Log{"trophy 8 -4", "trophy 8 6"}));
+    EXPECT_EQ(food, 12);
     level.SetMenuLevel(true);
     EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, 6}})));
-    EXPECT_EQ(services.Only("trophy").size(), 2u);
+    EXPECT_EQ(food, 12);
 }
 
 TEST_F(LevelResourcesFixture, GainsFloatOverTheirSourceOnlyWhereTheBalanceAsks)
@@ -175,8 +178,9 @@ TEST_F(LevelResourcesFixture, TheItemTableComesFromTheProfilesItems)
     value(ItemType::ItemCalculator, 3.7f);
     value(ItemType::ItemAxe, 1.25f);
     value(ItemType::ItemShovel, 1.75f);
-    services.ownedItems = {ItemType::ItemSaw, ItemType::ItemDrill, ItemType::ItemCalculator,
-                           ItemType::ItemAxe, ItemType::ItemRecipesBook};
+    for (int item : {ItemType::ItemSaw, ItemType::ItemDrill, ItemType::ItemCalculator,
+                     ItemType::ItemAxe, ItemType::ItemRecipesBook})
+        services.Profile().SetItem(item, true);
     level.ApplyItemBonuses();
     const ItemBonuses& bonuses = level.GetItemBonuses();
     EXPECT_EQ(bonuses.sawBonus, 2.5f) << "the drill overrides the saw";
@@ -187,7 +191,7 @@ TEST_F(LevelResourcesFixture, TheItemTableComesFromTheProfilesItems)
     EXPECT_FALSE(bonuses.fireworksOwned);
 
     // Applied again without the items: back to neutral.
-    services.ownedItems.clear();
+    services.Profile().itemsAcquired = 0;
     level.ApplyItemBonuses();
     EXPECT_EQ(level.GetItemBonuses().sawBonus, 1.0f);
     EXPECT_EQ(level.GetItemBonuses().calculatorBonus, 0);

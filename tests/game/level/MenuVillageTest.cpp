@@ -17,7 +17,7 @@ TEST(MenuVillage, TheCareerStageFollowsTheCompletedLevels)
                                         {15, 6}, {19, 6}, {20, 7}, {45, 7}};
     for (const auto& [completed, stage] : rows)
     {
-        services.careerLevelsCompleted = completed;
+        services.Profile().numCareerLevelsCompleted = completed;
         EXPECT_EQ(level.GetCareerStage(), stage) << completed << " levels";
     }
 }
@@ -26,7 +26,7 @@ TEST(MenuVillage, AVillageWithoutItsNamedBuildingsHasPlentyAndNoWork)
 {
     LogCapture logs;
     FakeGameServices services;
-    services.careerLevelsCompleted = 20;
+    services.Profile().numCareerLevelsCompleted = 20;
     LevelScreen level(services.Links());
     level.SetUpMenuVillage();
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 100000);

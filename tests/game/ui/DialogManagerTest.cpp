@@ -94,7 +94,7 @@ protected:
     TestFont font;
     RecordingLevel level;
     std::map<std::string, Bitmap*> portraits;
-    DialogManager manager{services, &level};
+    DialogManager manager{services, services.settings, &level};
     // Last: the defaults go back before the test sets its tables, and again
     // when it ends, for the next test.
     BalanceScope balance;
@@ -204,7 +204,7 @@ TEST_F(DialogManagerTest, TriggerLinesEndWhenTheLevelsConditionFires)
 
 TEST_F(DialogManagerTest, TriggerLinesWithoutALevelAreClickLines)
 {
-    DialogManager map(services, nullptr);
+    DialogManager map(services, services.settings, nullptr);
     Attach(map);
     map.ShowCharacter("Hero", 660, true);
     map.QueueDialog("Hero", u"wait", "Trigger.Enemy.Killed", false);
@@ -322,7 +322,7 @@ TEST_F(DialogManagerTest, CharactersStackOnTheirSideExceptHeroAndRainbow)
 
 TEST_F(DialogManagerTest, DeveloperSwitchRunsLinesFastAndGoesOnByItself)
 {
-    services.developerSwitches[2] = true;
+    services.settings.SetDeveloperSwitch(2, true);
     Attach(manager);
     manager.ShowCharacter("Fox", 0, false);
     manager.QueueClickDialog("Fox", u"one");
@@ -476,7 +476,7 @@ protected:
     }
 
     RecordingLevel otherLevel;
-    DialogManager restored{services, &otherLevel};
+    DialogManager restored{services, services.settings, &otherLevel};
 };
 
 TEST_F(DialogManagerDumpTest, LinesCurrentFirstThenTheVisibleCharactersInTheirLayout)

@@ -117,6 +117,7 @@ class WonLevelShow : public WonLevelFixture, public testing::WithParamInterface<
 TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLeaves)
 {
     level.SetExpertTime(GetParam().expertTime);
+    rig.services.Profile();
     Start(false);
     const std::vector<FallingSpritesOverlay*> overlays = ShownFallingSprites(level);
     ASSERT_EQ(overlays.size(), 1u);
@@ -125,7 +126,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     EXPECT_TRUE(level.IsGamePaused());
     EXPECT_EQ(Only(rig.log, "music").size(), 1u);
     EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
-    EXPECT_EQ(static_cast<int>(Only(rig.log, "trophy 11 1").size()), GetParam().expertTrophies);
+    EXPECT_EQ(rig.services.Profile().trophies[TrophyType::Expert], GetParam().expertTrophies);
 
     const float playedAtTheEnd = level.GetPlayedTime();
     rig.Run(2.0f);

@@ -16,7 +16,7 @@ namespace
 struct OptionsFixture : ::testing::Test
 {
     DialogRig rig;
-    OptionsDialog dialog{rig.services};
+    OptionsDialog dialog{rig.services, rig.services.playerProfiles};
 
     OptionsFixture()
     {
@@ -285,6 +285,6 @@ TEST_F(OptionsFixture, FourStarsTwinkleOverTheCaptionWhileShown)
     // Without the caption picture there is no room for them.
     DialogRig bare;
     bare.services.images.erase("Local/Images/Interface/OptionDialog/Caption");
-    OptionsDialog plain(bare.services);
+    OptionsDialog plain(bare.services, bare.services.playerProfiles);
     EXPECT_EQ(nullptr, plain.GetTwinkles());
 }

@@ -450,14 +450,14 @@ TEST_F(ServicesTest, AMetWishMakesHappyAndIsAnnouncedAndNoneDropsWishesSilently)
 {
     WishLog log;
     level.GetEventListeners().Add(&log);
+    services.Profile();
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->StartTimer(EffectCocktailWish);
     v->StopTimer(EffectCocktailWish, 0, false);
     EXPECT_EQ(v->GetLastWishMet(), WishCocktail);
     EXPECT_EQ(log.met, 1);
     EXPECT_TRUE(v->HasTimedEffect(EffectHappy));
-    EXPECT_NE(std::find(services.log.begin(), services.log.end(), "trophy 0 1"),
-              services.log.end());
+    EXPECT_EQ(services.Profile().trophies[TrophyType::Bar], 1);
 
     v->SetWish(WishBath);
     ASSERT_TRUE(v->HasTimedEffect(EffectBathWish));

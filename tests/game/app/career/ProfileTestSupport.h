@@ -54,7 +54,7 @@ inline ProfileLevelNames MakeLevels(std::vector<const char*> career,
 
 // The game's services and the profiles' host in one, recording every request
 // as one line of text.
-class RecordingHost : public FakeGameServices, public ProfileHost
+class RecordingHost : public FakeGameServices
 {
 public:
     bool IsWindowed() override { return windowed; }
@@ -71,7 +71,7 @@ public:
         Note("sound " + std::to_string(volume));
     }
     bool IsInitialized() override { return initialized; }
-    void SetWindowed(bool on) override
+    void SetWindowMode(bool on) override
     {
         windowed = on;
         Note(on ? "windowed" : "full screen");

@@ -45,7 +45,7 @@ struct Fixture
     explicit Fixture(const std::string& folder,
                      std::function<int(int)> random = Scripted({0, 0xABCD, 0x89AB, 0xCDEF}))
         : levels(MakeLevels({"1", "2", "3"}, {"s1"})),
-          profiles(String(folder.c_str()), levels, table, host, host, host, std::move(random))
+          profiles(String(folder.c_str()), levels, table, host, host, std::move(random))
     {
     }
     ProfileLevelNames levels;
@@ -428,4 +428,46 @@ TEST(ProfilesFile, TrophyProgressGoesToTheCurrentProfile)
     f.profiles.AddTrophyProgress(4, 3);
     EXPECT_EQ(p->trophies[4], 3);
     EXPECT_EQ(f.host.Log(), "award 4 silver;");
+}
+
+TEST(ProfilesFile, TheCurrentPlayersProgressItemsGradesAndFlagsAreReadThroughTheList)
+{
+    const TempFolder fresh;
+    Fixture f(fresh.Root());
+    // No profile: nothing completed, owned or flagged, no grades, and a flag
+    // set is dropped.
+    EXPECT_EQ(f.profiles.GetCareerLevelsCompleted(), 0);
+    EXPECT_FALSE(f.profiles.HasItem(9));
+    EXPECT_EQ(f.profiles.GetTrophyGrades(), nullptr);
+    f.profiles.SetFlag(3, true);
+    EXPECT_FALSE(f.profiles.HasFlag(3));
+
+    bool created = false;
+    PlayerProfile* p = f.profiles.FindOrCreateProfile(u"P", created);
+    f.profiles.SetCurrentProfile(p);
+    p->numCareerLevelsCompleted = 4;
+    p->SetItem(9, true);
+    EXPECT_EQ(f.profiles.GetCareerLevelsCompleted(), 4);
+    EXPECT_TRUE(f.profiles.HasItem(9));
+    EXPECT_FALSE(f.profiles.HasItem(8));
+    EXPECT_EQ(f.profiles.GetTrophyGrades(), &p->trophyGrades);
+    f.profiles.SetFlag(3, true);
+    EXPECT_TRUE(p->HasFlag(3));
+    EXPECT_TRUE(f.profiles.HasFlag(3));
+    f.profiles.SetFlag(3, false);
+    EXPECT_FALSE(f.profiles.HasFlag(3));
+}
+
+TEST(ProfilesFile, TheVolumesAndWindowModeAreTheHostsAppliedAtOnce)
+{
+    const TempFolder fresh;
+    Fixture f(fresh.Root());
+    f.host.lines.clear();
+    f.profiles.SetMusicVolume(40);
+    f.profiles.SetSoundVolume(70);
+    f.profiles.SetWindowed(true);
+    EXPECT_EQ(f.host.Log(), "music 40;sound 70;windowed;");
+    EXPECT_EQ(f.profiles.GetMusicVolume(), 40);
+    EXPECT_EQ(f.profiles.GetSoundVolume(), 70);
+    EXPECT_TRUE(f.profiles.IsWindowed());
 }

@@ -65,8 +65,8 @@ class ProfilesHost : public RecordingHost
 struct ProfilesOnDisk
 {
     explicit ProfilesOnDisk(const std::string& folder)
-        : levels(MakeLevels({"1", "2"})), profiles(String(folder.c_str()), levels, table, host,
-                                                   host, host, Scripted({0, 7, 0, 9, 0, 11}))
+        : levels(MakeLevels({"1", "2"})),
+          profiles(String(folder.c_str()), levels, table, host, host, Scripted({0, 7, 0, 9, 0, 11}))
     {
     }
     ProfileLevelNames levels;

@@ -208,9 +208,9 @@ inline Bitmap* MakeBitmap(std::vector<std::unique_ptr<Bitmap>>& store, int w, in
 // The game's services, the screens' host and the profiles' host in one,
 // recording in one log what the screens ask of the application; the players
 // are real profiles in a temporary folder.
-struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
+struct FakeHost : FakeGameServices, ScreensHost
 {
-    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this, *this)
+    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this)
     {
         musics["Sounds/MusicMainMenu"] = &menuMusic;
         // Printable ASCII, 8 x 12 pixels each, so that names can be typed.
@@ -271,7 +271,7 @@ struct FakeHost : FakeGameServices, ScreensHost, ProfileHost
     // The profiles apply a player's settings quietly here.
     void SetMusicVolume(int volume) override { musicVolume = volume; }
     void SetSoundVolume(int volume) override { soundVolume = volume; }
-    void SetWindowed(bool on) override { windowed = on; }
+    void SetWindowMode(bool on) override { windowed = on; }
 
     // ScreensHost.
     Array<SplashImage>& GetSplashImages() override { return settings.splashImages; }

@@ -16,7 +16,7 @@ TEST(GlobalMapFile, ReadsPlacesPointsAndPathsAtAnyDepthIgnoringNameCase)
 {
     MapFixture f;
     SetCareerLevels({{100, 100}, {600, 300}});
-    f.host.completed = 1;
+    f.host.Profile().numCareerLevelsCompleted = 1;
     f.WriteMapFile(R"(
   <WAYNORMAL Normal1="1 2" normal2="3 4"/>
   <Group><hobject mapPos="1700 300" visibleAfterLvl="2"/><HObject mapPos="10 20"></HObject></Group>
@@ -171,7 +171,7 @@ TEST(GlobalMapFog, FirstShowingLeavesAvailablePinsClearWithoutAFade)
 {
     MapFixture f;
     SetCareerLevels({{300, 300}, {1200, 400}, {1700, 300}});
-    f.host.completed = 1;
+    f.host.Profile().numCareerLevelsCompleted = 1;
     f.Show();
 
     const float radius = static_cast<float>(Balance::LevelRadiusFogWar);
@@ -196,7 +196,7 @@ TEST(GlobalMapFog, OpeningAStageFadesItsFogOnceAndTheNextShowingLaysNone)
   <Point mapPos="600 650" radius="120" hideWithLvl="0"/>
   <Point mapPos="1900 650" radius="120" hideWithLvl="3"/>
   <Point mapPos="400 80" radius="120" hideWithLvl="7"/>)");
-    f.host.completed = 1;
+    f.host.Profile().numCareerLevelsCompleted = 1;
     f.Show();
     auto near = [&](float x, float y, float r)
     {
@@ -220,7 +220,7 @@ TEST(GlobalMapFog, OpeningAStageFadesItsFogOnceAndTheNextShowingLaysNone)
         EXPECT_EQ(fog->fadeTime, 0.0f);
 
     // Stage 3 opens: the fog at the new pin and at its point is laid and fades.
-    f.host.completed = 2;
+    f.host.Profile().numCareerLevelsCompleted = 2;
     f.Reshow();
     EXPECT_EQ(f.map->fogLevel, 3);
     const auto atPoint = near(1900, 650, 100);

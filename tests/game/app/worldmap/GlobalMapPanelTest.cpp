@@ -36,7 +36,7 @@ struct PanelFixture : MapFixture
         Balance::GlobalMapScoreUpgradeValues = Array<int>();
         for (int step : {1000, 2000, 3000})
             Balance::GlobalMapScoreUpgradeValues.Add(step);
-        host.completed = completed;
+        host.Profile().numCareerLevelsCompleted = completed;
         awards.map = map.get();
         // The mouse rests in the middle, away from the scrolling edges.
         manager.OnMouseMove(500, 400);
@@ -214,7 +214,7 @@ TEST(GlobalMapPanel, TheInventoryArrowsScrollOnlyWhileThereIsMoreToSee)
     {
         PanelFixture f;
         for (int i = 0; i < c.items; ++i)
-            f.host.items.insert(8 + 2 * i);
+            f.host.Profile().SetItem(8 + 2 * i, true);
         f.Show();
         ImageButton& next = f.Panel().GetButton(GlobalMapLevelPanel::NextId);
         ImageButton& previous = f.Panel().GetButton(GlobalMapLevelPanel::PreviousId);
@@ -446,7 +446,7 @@ TEST(GlobalMapPanel, DrawsTheBarByItsFillTheArrowsMirroredAndSlidesAway)
     PanelFixture f;
     f.host.totalScore = 2000; // rank 1, from 1000 to 3000: half full
     for (int code : {8, 9, 10})
-        f.host.items.insert(code);
+        f.host.Profile().SetItem(code, true);
     f.Show();
     f.Run(0.05f); // the bar takes its fill in the first frame
     f.map->leftArrowScale = 1.1f;

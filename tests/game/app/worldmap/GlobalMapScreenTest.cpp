@@ -38,7 +38,7 @@ TEST(GlobalMapScreen, PinsFollowTheProfilesProgress)
     {
         MapFixture f;
         SetCareerLevels(ThreeLevels);
-        f.host.completed = c.completed;
+        f.host.Profile().numCareerLevelsCompleted = c.completed;
         f.host.expertLevels = c.expert;
         f.Show();
         EXPECT_EQ(Kinds(*f.map), c.kinds) << "completed " << c.completed;
@@ -54,11 +54,11 @@ TEST(GlobalMapScreen, AProfileValueOutsideTheLevelsIsClamped)
 {
     MapFixture f;
     SetCareerLevels(ThreeLevels);
-    f.host.completed = -4;
+    f.host.Profile().numCareerLevelsCompleted = -4;
     f.Show();
     EXPECT_EQ(f.map->lastAvailableLevel, 0);
     EXPECT_EQ(Kinds(*f.map), std::vector<int>{GlobalMapMarkerNext});
-    f.host.completed = 40;
+    f.host.Profile().numCareerLevelsCompleted = 40;
     f.Reshow();
     EXPECT_EQ(f.map->lastAvailableLevel, 3);
     EXPECT_EQ(f.map->pins.GetCount(), 3);
@@ -113,7 +113,7 @@ TEST(GlobalMapScreen, EnteringFromALevelTakesTheLevelJustWonOrTheCurrentOne)
     {
         MapFixture f;
         SetCareerLevels(ThreeLevels);
-        f.host.completed = c.completed;
+        f.host.Profile().numCareerLevelsCompleted = c.completed;
         f.host.current = c.current;
         f.host.levelScreen = c.levelScreen;
         f.host.levelWon = c.won;
@@ -156,7 +156,7 @@ TEST(GlobalMapScreen, FadesStartedByTheStatesAndWhatTheirEndDoes)
     {
         MapFixture f;
         SetCareerLevels(ThreeLevels);
-        f.host.completed = 1;
+        f.host.Profile().numCareerLevelsCompleted = 1;
         f.host.memoryEfficient = true;
         f.Show();
         f.map->selectedLevel = 1;
@@ -200,7 +200,7 @@ TEST(GlobalMapScreen, StartingALevelZoomsInFromTheSelectedPin)
 {
     MapFixture f;
     SetCareerLevels(ThreeLevels);
-    f.host.completed = 2;
+    f.host.Profile().numCareerLevelsCompleted = 2;
     f.Show();
     f.map->selectedLevel = 1;
     f.map->currentLevel = 1;
@@ -222,7 +222,7 @@ TEST(GlobalMapScreen, ShowGlobalMapAddsTheMapAndChoosesItsEntry)
 {
     MapFixture f;
     SetCareerLevels(ThreeLevels);
-    f.host.completed = 1;
+    f.host.Profile().numCareerLevelsCompleted = 1;
     f.map->Show(false, false);
     EXPECT_EQ(f.map->GetParent(), &f.manager);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::FadeIn);
@@ -265,7 +265,7 @@ TEST(GlobalMapScreen, NewLevelWalksOnlyWhenTheProgressChanged)
 {
     MapFixture f;
     SetCareerLevels(ThreeLevels);
-    f.host.completed = 1;
+    f.host.Profile().numCareerLevelsCompleted = 1;
     f.map->Show(false, true);
     EXPECT_TRUE(f.map->walkPending);
     EXPECT_TRUE(f.map->GetStory().IsPending());
@@ -287,7 +287,7 @@ TEST(GlobalMapScreen, NewLevelWalksOnlyWhenTheProgressChanged)
     f.Hide();
 
     // Everything completed: no walk.
-    f.host.completed = 3;
+    f.host.Profile().numCareerLevelsCompleted = 3;
     f.map->ResetProgress();
     f.map->Show(false, true);
     EXPECT_FALSE(f.map->walkPending);

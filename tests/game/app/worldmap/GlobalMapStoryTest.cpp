@@ -51,7 +51,7 @@ struct StoryFixture : MapFixture
                 text);
         }
         SetCareerLevels(levels);
-        host.completed = completed;
+        host.Profile().numCareerLevelsCompleted = completed;
         awards.map = map.get();
         manager.OnMouseMove(500, 400);
         // A stage just opened: the map walks to it and tells its story.
@@ -193,7 +193,7 @@ TEST(GlobalMapStory, EachStageTellsItsLinesWithTheirArrows)
         }
         f.Run(1.0f);
         EXPECT_FALSE(f.Story().IsPending()) << "stage " << c.stage;
-        EXPECT_TRUE(f.host.HasProfileFlag(3)) << "stage " << c.stage;
+        EXPECT_TRUE(f.host.playerProfiles.HasFlag(3)) << "stage " << c.stage;
         EXPECT_FALSE(f.Dialogs().IsActive());
         // The story's last arrow leaves with it.
         EXPECT_EQ(f.Panel().GetArrows().GetCount(),
@@ -213,8 +213,8 @@ TEST(GlobalMapStory, OtherStagesAndTheToldShoesTellNothing)
     // Flag 4: the shoes were shown by a timed arrow; the walk does not wait.
     MapFixture f;
     SetCareerLevels(StoryLevels());
-    f.host.completed = 3;
-    f.host.SetProfileFlag(4, true);
+    f.host.Profile().numCareerLevelsCompleted = 3;
+    f.host.Profile().SetFlag(4, true);
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
     EXPECT_FALSE(f.map->GetStory().IsPending());
@@ -314,7 +314,7 @@ TEST(GlobalMapStory, PlayDuringALineHidesTheCharactersAndEndsTheStory)
     EXPECT_EQ(f.map->currentLevel, 6);
     // The rest of the story stays queued until the next showing.
     EXPECT_EQ(f.Story().GetQueuedLineCount(), 1);
-    EXPECT_FALSE(f.host.HasProfileFlag(3));
+    EXPECT_FALSE(f.host.playerProfiles.HasFlag(3));
     f.Run(1.0f);
     EXPECT_FALSE(f.Dialogs().IsActive()) << "no further line is fed";
 }
@@ -329,7 +329,7 @@ TEST(GlobalMapStory, BackEndsThePendingStoryAndRecordsIt)
     EXPECT_EQ(f.map->GetState(), GlobalMapState::BackToMenu);
     EXPECT_FALSE(f.Story().IsPending());
     EXPECT_FALSE(f.Dialogs().IsCharacterShown("Rainbow"));
-    EXPECT_TRUE(f.host.HasProfileFlag(3));
+    EXPECT_TRUE(f.host.playerProfiles.HasFlag(3));
     EXPECT_TRUE(f.map->IsHitTestable());
     EXPECT_TRUE(f.Panel().GetAdvance());
 

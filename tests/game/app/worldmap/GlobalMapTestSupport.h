@@ -82,16 +82,6 @@ public:
             layer = MakePicture(1024, 768);
     }
 
-    // The current profile, as the game's services give it.
-    int32_t GetCareerLevelsCompleted() override { return completed; }
-    Array<int32_t>* GetTrophyGrades() override { return nullptr; }
-    bool ProfileHasItem(int item) override { return items.count(item) != 0; }
-    bool HasProfileFlag(int bit) override { return (flags >> bit) & 1u; }
-    void SetProfileFlag(int bit, bool on) override
-    {
-        flags = on ? flags | (1u << bit) : flags & ~(1u << bit);
-    }
-
     // GlobalMapHost.
     int32_t GetCurrentCareerLevel() override { return current; }
     bool IsExpertResult(int level) override { return expertLevels.count(level) != 0; }
@@ -169,7 +159,6 @@ public:
     }
     bool HasRunningLevel() override { return levelScreen; }
 
-    int32_t completed = 0;
     int32_t current = 0;
     std::set<int> expertLevels;
     std::unique_ptr<Bitmap> fog[3];
@@ -197,8 +186,6 @@ public:
     bool levelWon = false;
     Widget* levelBackground = nullptr;
     uint64_t totalScore = 0;
-    std::set<int> items;
-    uint32_t flags = 0;
     // The panel's pictures, in the sizes of the game's data.
     std::unique_ptr<Bitmap> rankTip = MakePicture(220, 50);
     std::unique_ptr<Bitmap> scrollArrow = MakePicture(40, 80);
@@ -252,7 +239,8 @@ struct MapFixture
     {
         SeedRandom(1234);
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, host, &awards, &awards);
+        map = std::make_unique<GlobalMapScreen>(host, host, host.playerProfiles, host.settings,
+                                                host, &awards, &awards);
     }
     ~MapFixture()
     {

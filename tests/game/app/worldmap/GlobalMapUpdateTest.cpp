@@ -15,7 +15,7 @@ struct UpdateFixture : MapFixture
     UpdateFixture()
     {
         SetCareerLevels(ThreeLevels);
-        host.completed = 1;
+        host.Profile().numCareerLevelsCompleted = 1;
         Show();
         map->scroll = 0; // pin 0 on the screen where the cases put the mouse
     }
@@ -248,7 +248,7 @@ TEST(GlobalMapUpdate, NewLevelWaitsWalksAndAppears)
     const float dt = 0.125f;
     UpdateFixture f;
     f.Hide();
-    f.host.completed = 2;
+    f.host.Profile().numCareerLevelsCompleted = 2;
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
     ASSERT_TRUE(f.map->walkPending);
@@ -299,7 +299,7 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
     {
         UpdateFixture f;
         f.Hide();
-        f.host.completed = completed;
+        f.host.Profile().numCareerLevelsCompleted = completed;
         f.map->ResetProgress();
         f.map->Show(false, true);
         f.map->SetState(GlobalMapState::Idle);
@@ -311,7 +311,7 @@ TEST(GlobalMapUpdate, AQueuedStoryLineHoldsTheWalkExceptOnTheFirstStage)
     // An award popup on the screen holds the walk too.
     UpdateFixture f;
     f.Hide();
-    f.host.completed = 2;
+    f.host.Profile().numCareerLevelsCompleted = 2;
     f.map->Show(false, true);
     f.map->SetState(GlobalMapState::Idle);
     // Only the popup holds it: the stage's story is over.
@@ -345,7 +345,7 @@ TEST(GlobalMapDraw, MapThenOpenedRegionsUpToTheCompletedCount)
 {
     UpdateFixture f;
     f.Hide();
-    f.host.completed = 2;
+    f.host.Profile().numCareerLevelsCompleted = 2;
     f.Show();
     f.map->scroll = 100;
     BatchRecordingDevice device;

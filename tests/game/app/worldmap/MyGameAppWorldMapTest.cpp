@@ -36,6 +36,7 @@ public:
     using MyGameApp::LoadPlayerProfiles;
     // What the tests set up.
     using MyGameApp::cheatsEnabled;
+    using MyGameApp::gameSettings;
     using MyGameApp::globalMapScreen;
     using MyGameApp::initialized;
     using MyGameApp::memoryEfficientLoading;
@@ -77,11 +78,13 @@ struct AppFixture
 TEST(MyGameAppWorldMap, WithoutAProfileNothingIsCompletedAndNoLevelRuns)
 {
     AppFixture f;
-    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 0);
+    f.app.userDataFolder = f.folder.Path("") + "/";
+    f.app.LoadPlayerProfiles();
+    EXPECT_EQ(f.app.GetPlayerProfiles()->GetCareerLevelsCompleted(), 0);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 0);
     EXPECT_FALSE(f.host.IsExpertResult(0));
     EXPECT_EQ(f.host.GetTrophyCounters(), nullptr);
-    EXPECT_EQ(f.services.GetTrophyGrades(), nullptr);
+    EXPECT_EQ(f.app.GetPlayerProfiles()->GetTrophyGrades(), nullptr);
     EXPECT_STREQ(f.host.GetGlobalMapFilePath().c_str(), "Data/GlobalMap.xml");
 
     // No level runs: none is won, none has a background layer, and the zoom
@@ -113,14 +116,14 @@ TEST(MyGameAppWorldMap, TheCurrentProfileGivesTheProgressExpertResultsAndTrophie
     profile->SetCareerRecord(1, expert, names);
     profile->SetCareerRecord(0, LevelRecord(), names);
 
-    EXPECT_EQ(f.services.GetCareerLevelsCompleted(), 2);
+    EXPECT_EQ(f.app.GetPlayerProfiles()->GetCareerLevelsCompleted(), 2);
     EXPECT_EQ(f.host.GetCurrentCareerLevel(), 1);
     EXPECT_FALSE(f.host.IsExpertResult(0)) << "completed, not expert";
     EXPECT_TRUE(f.host.IsExpertResult(1));
     EXPECT_FALSE(f.host.IsExpertResult(2)) << "no record";
     EXPECT_FALSE(f.host.IsExpertResult(7)) << "outside the levels";
     EXPECT_EQ(f.host.GetTrophyCounters(), &profile->trophies);
-    EXPECT_EQ(f.services.GetTrophyGrades(), &profile->trophyGrades);
+    EXPECT_EQ(f.app.GetPlayerProfiles()->GetTrophyGrades(), &profile->trophyGrades);
 }
 
 TEST(MyGameAppWorldMap, ThePicturesComeFromTheWorldMapAndInGameRecords)
@@ -177,13 +180,14 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 {
     AppFixture f;
     EXPECT_EQ(f.host.GetTotalScore(), 0u);
-    EXPECT_FALSE(f.services.ProfileHasItem(8));
-    EXPECT_FALSE(f.services.HasProfileFlag(3));
-    f.services.SetProfileFlag(3, true); // no profile: dropped
-    EXPECT_FALSE(f.services.HasProfileFlag(3));
-
     f.app.userDataFolder = f.folder.Path("");
     f.app.LoadPlayerProfiles();
+    PlayerProfiles& profiles = *f.app.GetPlayerProfiles();
+    EXPECT_FALSE(profiles.HasItem(8));
+    EXPECT_FALSE(profiles.HasFlag(3));
+    profiles.SetFlag(3, true); // no profile: dropped
+    EXPECT_FALSE(profiles.HasFlag(3));
+
     bool created = false;
     PlayerProfile* profile = f.app.GetPlayerProfiles()->FindOrCreateProfile(u"Ann", created);
     ASSERT_NE(profile, nullptr);
@@ -198,11 +202,11 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
 
     EXPECT_EQ(f.host.GetTotalScore(), profile->GetTotalScore());
     EXPECT_GT(f.host.GetTotalScore(), 0u);
-    EXPECT_TRUE(f.services.ProfileHasItem(9));
-    EXPECT_FALSE(f.services.ProfileHasItem(8));
-    f.services.SetProfileFlag(4, true);
+    EXPECT_TRUE(profiles.HasItem(9));
+    EXPECT_FALSE(profiles.HasItem(8));
+    profiles.SetFlag(4, true);
     EXPECT_TRUE(profile->HasFlag(4));
-    EXPECT_TRUE(f.services.HasProfileFlag(4));
+    EXPECT_TRUE(profiles.HasFlag(4));
 
     // A career level's save is a file in the player's folder.
     CareerFlow& career = f.app;
@@ -224,7 +228,8 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, f.app, f.app, &f.app, &f.app);
+    auto* map = new GlobalMapScreen(f.app, f.app, *f.app.GetPlayerProfiles(), f.app.gameSettings,
+                                    f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
