@@ -6,6 +6,7 @@
 #include "game/app/resources/ResourceGroupsRequests.h"
 
 #include <cstdio>
+#include <string>
 
 HumanResources humanResources;
 IngameResources ingameResources;
@@ -212,18 +213,31 @@ const SlotRequest kOverlayRequests[] = {
     {175, Img, "Images/Peoples/ChickenFootstep"},
 };
 
+std::string PackStageName(const PackSeries& series, int stage)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, series.format, stage);
+    return name;
+}
+
 // A stage of a pack series that is missing shows the stage before it; stage
 // 0 has none before it and stays empty.
 void LoadPackStages(ResourceManager& manager, IngameResources& record)
 {
     const String group(ResourceGroupName::Ingame);
+    PrefetchBatch batch(manager);
+    for (int stage = 0; stage < IngameResources::kPackStageCount; ++stage)
+    {
+        for (const PackSeries& series : kPackSeries)
+            batch.Add(PrefetchKind::OptionalImage, String(PackStageName(series, stage).c_str()),
+                      group);
+    }
     for (int stage = 0; stage < IngameResources::kPackStageCount; ++stage)
     {
         for (const PackSeries& series : kPackSeries)
         {
-            char name[64];
-            std::snprintf(name, sizeof name, series.format, stage);
-            record.slots[series.firstSlot + stage] = manager.GetBitmap(String(name), group, true);
+            record.slots[series.firstSlot + stage] =
+                manager.GetBitmap(String(PackStageName(series, stage).c_str()), group, true);
         }
         if (stage == 0)
             continue;

@@ -7,6 +7,7 @@
 
 class ResourceBase;
 class ResourceManager;
+enum class PrefetchKind;
 
 enum class SlotRequestKind : uint8_t
 {
@@ -22,10 +23,13 @@ struct SlotRequest
     const char* name;
 };
 
+PrefetchKind ToPrefetchKind(SlotRequestKind kind);
+
 ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, const String& name,
                               const String& group);
 
-// Makes each request in turn and stores its result in its slot. Slots outside
+// Makes each request in turn and stores its result in its slot, the files of
+// the list decoded ahead on the manager's decoding threads. Slots outside
 // the record are skipped (the tables are checked by the tests; this keeps a
 // wrong entry from writing past a record).
 void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
