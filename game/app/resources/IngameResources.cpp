@@ -266,8 +266,13 @@ void LoadHumanResources(HumanResources& record, bool part, bool memoryEfficient)
     if (manager == nullptr)
         return;
     const char* group = ResourceGroupName::Humans;
+    PrefetchBatch batch(*manager);
     if (part)
     {
+        PrefetchSlots(batch, record.slots, kVillagerMaleRequests, group);
+        if (!memoryEfficient)
+            PrefetchSlots(batch, record.slots, kVillagerFemaleRequests, group);
+        PrefetchSlots(batch, record.slots, kHappyStarRequest, group);
         RequestSlots(*manager, record.slots, kVillagerMaleRequests, group);
         if (memoryEfficient)
         {
@@ -280,6 +285,12 @@ void LoadHumanResources(HumanResources& record, bool part, bool memoryEfficient)
         RequestSlots(*manager, record.slots, kHappyStarRequest, group);
         return;
     }
+    if (!memoryEfficient)
+    {
+        for (const char* npc : kNpcAnimations)
+            batch.Add(PrefetchKind::Animation, String(npc), String(group));
+    }
+    PrefetchSlots(batch, record.slots, kHumanIconRequests, group);
     if (!memoryEfficient)
     {
         // Number 14 is asked for too and loads nothing.
@@ -295,6 +306,12 @@ void LoadIngameResources(IngameResources& record)
     if (manager == nullptr)
         return;
     const char* group = ResourceGroupName::Ingame;
+    PrefetchBatch batch(*manager);
+    PrefetchSlots(batch, record.slots, kCauldronRequests, group);
+    PrefetchSlots(batch, record.slots, kEffectRequests, group);
+    PrefetchSlots(batch, record.slots, kSmallIconRequests, group);
+    PrefetchSlots(batch, record.slots, kIconRequests, group);
+    PrefetchSlots(batch, record.slots, kOverlayRequests, group);
     RequestSlots(*manager, record.slots, kCauldronRequests, group);
     for (int slot = IngameResources::SmallIcons; slot < IngameResources::WheatFieldBorder; ++slot)
         record.slots[slot] = nullptr;

@@ -62,6 +62,18 @@ ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, co
     return nullptr;
 }
 
+void PrefetchSlots(PrefetchBatch& batch, int slotCount, const SlotRequest* requests,
+                   int requestCount, const char* group)
+{
+    const String groupName(group);
+    for (int i = 0; i < requestCount; ++i)
+    {
+        const SlotRequest& request = requests[i];
+        if (request.slot >= 0 && request.slot < slotCount)
+            batch.Add(ToPrefetchKind(request.kind), String(request.name), groupName);
+    }
+}
+
 void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
                   const SlotRequest* requests, int requestCount, const char* group)
 {
@@ -69,12 +81,7 @@ void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
     // The whole list is decoded ahead on the decoding threads, and taken in
     // the list's order.
     PrefetchBatch batch(manager);
-    for (int i = 0; i < requestCount; ++i)
-    {
-        const SlotRequest& request = requests[i];
-        if (request.slot >= 0 && request.slot < slotCount)
-            batch.Add(ToPrefetchKind(request.kind), String(request.name), groupName);
-    }
+    PrefetchSlots(batch, slotCount, requests, requestCount, group);
     for (int i = 0; i < requestCount; ++i)
     {
         const SlotRequest& request = requests[i];

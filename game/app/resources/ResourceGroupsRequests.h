@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class PrefetchBatch;
 class ResourceBase;
 class ResourceManager;
 enum class PrefetchKind;
@@ -34,6 +35,19 @@ ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, co
 // wrong entry from writing past a record).
 void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
                   const SlotRequest* requests, int requestCount, const char* group);
+
+// Queues the list's requests that fall in the record for decoding ahead, for
+// a loader that requests several lists in turn: the decoding threads then
+// work on the later lists while the first ones are taken.
+void PrefetchSlots(PrefetchBatch& batch, int slotCount, const SlotRequest* requests,
+                   int requestCount, const char* group);
+
+template <int RecordSlots, int RequestCount>
+void PrefetchSlots(PrefetchBatch& batch, ResourceBase* (&)[RecordSlots],
+                   const SlotRequest (&requests)[RequestCount], const char* group)
+{
+    PrefetchSlots(batch, RecordSlots, requests, RequestCount, group);
+}
 
 template <int RecordSlots, int RequestCount>
 void RequestSlots(ResourceManager& manager, ResourceBase* (&slots)[RecordSlots],
