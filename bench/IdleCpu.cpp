@@ -21,6 +21,8 @@
 // same rounds (say, the one before a change). Figures only; the ratio to the
 // screen's limit (2 % of a core for the menu, 10 % for the map and a level)
 // is printed last.
+#include "ProcessCpu.h"
+
 #include <SDL.h>
 
 #include <fcntl.h>
@@ -88,28 +90,6 @@ int RunPeer()
         if (spent < 1000 / kFramesPerSecond)
             SDL_Delay(1000 / kFramesPerSecond - spent);
     }
-}
-
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces: the fields are counted after its ')'.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-    {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // What a measured game is given beyond its command line: the file its frame

@@ -1,5 +1,6 @@
 #include "framework/core/Log.h"
 
+#include "framework/core/LogDeferral.h"
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 namespace
 {
 std::atomic<LogWriter*> logWriter{nullptr};
+thread_local LogDeferral* threadDeferral = nullptr;
 } // namespace
 
 std::recursive_mutex& GetLogLock()
@@ -27,8 +29,29 @@ LogWriter* GetLogWriter()
     return logWriter.load();
 }
 
+LogDeferral::LogDeferral() : outer(threadDeferral)
+{
+    threadDeferral = this;
+}
+
+LogDeferral::~LogDeferral()
+{
+    threadDeferral = outer;
+}
+
+void LogReplay(const std::vector<String>& messages)
+{
+    for (const String& text : messages)
+        LogWrite(text);
+}
+
 void LogWrite(const String& text)
 {
+    if (LogDeferral* deferral = threadDeferral)
+    {
+        deferral->Keep(text);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(GetLogLock());
     if (LogWriter* writer = logWriter.load())
         writer->WriteLog(text);

@@ -2,9 +2,12 @@
 
 #include "framework/core/FileHelpers.h"
 #include "framework/core/Log.h"
+#include "framework/core/LogDeferral.h"
+#include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageDecoder.h"
 #include "platform/FileSystem.h"
+#include "platform/JobPool.h"
 
 #include <cstring>
 #include <string>
@@ -64,6 +67,13 @@ const ImageLoader* FindLoader(const char* extension)
 // The extension of the last path component: up to three characters after a
 // '.', and also "jpeg" in any case. Names with a longer part after a dot count
 // as having no extension, so the search appends to them.
+// The key of a prefetch: an optional picture is another request than a
+// required one of the same name (only the required one logs a missing file).
+std::string PrefetchKey(PrefetchKind kind, const String& name)
+{
+    return char('0' + int(kind)) + std::string(name.c_str());
+}
+
 const char* FindExtension(const std::string& path)
 {
     const size_t length = path.size();
@@ -90,6 +100,18 @@ ResourceManager::ResourceManager(std::function<bool()> isQuitting)
 
 ResourceManager::~ResourceManager()
 {
+    {
+        std::lock_guard<std::mutex> hold(prefetchLock);
+        for (const auto& [key, prefetch] : prefetches)
+        {
+            std::lock_guard<std::mutex> holdPrefetch(prefetch->lock);
+            if (prefetch->state == PrefetchedResource::State::Queued)
+                prefetch->state = PrefetchedResource::State::Dropped;
+        }
+        prefetches.clear();
+    }
+    // The decodings under way read the root folder: they end before it goes.
+    decoders.reset();
     ReleaseAll();
 }
 
@@ -119,7 +141,17 @@ Bitmap* ResourceManager::GetBitmap(const String& name, const String& group, bool
     if (ResourceBase* found = Find(&Bitmap::typeDescriptor, name, group, true))
         return static_cast<Bitmap*>(found);
     ImageData image;
-    if (!LoadImage(name, image, optional))
+    bool loaded = false;
+    if (std::shared_ptr<PrefetchedResource> prefetch =
+            TakePrefetch(optional ? PrefetchKind::OptionalImage : PrefetchKind::Image, name))
+    {
+        ReplayPrefetch(*prefetch);
+        loaded = prefetch->loaded;
+        image = std::move(prefetch->image);
+    }
+    else
+        loaded = LoadImage(name, image, optional);
+    if (!loaded)
     {
         if (optional)
             return nullptr;
@@ -254,6 +286,134 @@ bool ResourceManager::LoadImage(const String& path, ImageData& out, bool quiet)
     if (!quiet)
         LogPrintf("error: '%s': Image file not found.\n", path.c_str());
     return false;
+}
+
+std::shared_ptr<PrefetchedResource> ResourceManager::Prefetch(PrefetchKind kind, const String& name,
+                                                              const String& group)
+{
+    // Quitting is left to the getters: the question is the application's,
+    // asked once per request.
+    if (name.IsEmpty())
+        return nullptr;
+    const bool animation = kind == PrefetchKind::Animation;
+    if (Find(animation ? &Animation::typeDescriptor : &Bitmap::typeDescriptor, name, group,
+             !animation) != nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(prefetchLock);
+    if (!decoders)
+    {
+        // The thread that asks decodes too, whenever it comes to a prefetch
+        // no other thread has started.
+        const int threads = decodeThreads > 0 ? decodeThreads : platform::JobPool::MachineThreads();
+        if (threads <= 1)
+            return nullptr;
+        decoders = std::make_unique<platform::JobPool>(threads - 1);
+    }
+    auto prefetch = std::make_shared<PrefetchedResource>();
+    if (!prefetches.emplace(PrefetchKey(kind, name), prefetch).second)
+        return nullptr;
+    prefetch->kind = kind;
+    prefetch->name = name;
+    decoders->Submit(
+        [this, prefetch]
+        {
+            {
+                std::lock_guard<std::mutex> holdPrefetch(prefetch->lock);
+                if (prefetch->state != PrefetchedResource::State::Queued)
+                    return;
+                prefetch->state = PrefetchedResource::State::Decoding;
+            }
+            Decode(*prefetch);
+            {
+                std::lock_guard<std::mutex> holdPrefetch(prefetch->lock);
+                prefetch->state = PrefetchedResource::State::Done;
+            }
+            prefetch->done.notify_all();
+        });
+    return prefetch;
+}
+
+void ResourceManager::DropPrefetch(const std::shared_ptr<PrefetchedResource>& prefetch)
+{
+    std::lock_guard<std::mutex> hold(prefetchLock);
+    const auto found = prefetches.find(PrefetchKey(prefetch->kind, prefetch->name));
+    if (found == prefetches.end() || found->second != prefetch)
+        return;
+    prefetches.erase(found);
+    std::lock_guard<std::mutex> holdPrefetch(prefetch->lock);
+    if (prefetch->state == PrefetchedResource::State::Queued)
+        prefetch->state = PrefetchedResource::State::Dropped;
+}
+
+std::shared_ptr<PrefetchedResource> ResourceManager::TakePrefetch(PrefetchKind kind,
+                                                                  const String& name)
+{
+    std::shared_ptr<PrefetchedResource> taken;
+    {
+        std::lock_guard<std::mutex> hold(prefetchLock);
+        const auto found = prefetches.find(PrefetchKey(kind, name));
+        if (found == prefetches.end())
+            return nullptr;
+        taken = std::move(found->second);
+        prefetches.erase(found);
+    }
+    std::unique_lock<std::mutex> holdPrefetch(taken->lock);
+    if (taken->state == PrefetchedResource::State::Queued)
+    {
+        // Waiting for a thread to come to it would cost more than decoding it.
+        taken->state = PrefetchedResource::State::Decoding;
+        holdPrefetch.unlock();
+        Decode(*taken);
+        holdPrefetch.lock();
+        taken->state = PrefetchedResource::State::Done;
+        return taken;
+    }
+    taken->done.wait(holdPrefetch, [&] { return taken->state == PrefetchedResource::State::Done; });
+    return taken;
+}
+
+void ResourceManager::Decode(PrefetchedResource& prefetch)
+{
+    LogDeferral deferral;
+    try
+    {
+        if (prefetch.kind == PrefetchKind::Animation)
+        {
+            auto animation = std::make_unique<Animation>();
+            animation->name = prefetch.name;
+            // Its files are found under this manager's root folder.
+            animation->manager = this;
+            animation->Load();
+            prefetch.made = std::move(animation);
+        }
+        else
+            prefetch.loaded = LoadImage(prefetch.name, prefetch.image,
+                                        prefetch.kind == PrefetchKind::OptionalImage);
+    }
+    catch (...)
+    {
+        prefetch.failure = std::current_exception();
+    }
+    prefetch.log = deferral.TakeMessages();
+}
+
+void ResourceManager::ReplayPrefetch(PrefetchedResource& prefetch)
+{
+    LogReplay(prefetch.log);
+    if (prefetch.failure)
+        std::rethrow_exception(prefetch.failure);
+}
+
+PrefetchBatch::~PrefetchBatch()
+{
+    for (const std::shared_ptr<PrefetchedResource>& prefetch : prefetches)
+        manager.DropPrefetch(prefetch);
+}
+
+void PrefetchBatch::Add(PrefetchKind kind, const String& name, const String& group)
+{
+    if (std::shared_ptr<PrefetchedResource> prefetch = manager.Prefetch(kind, name, group))
+        prefetches.push_back(std::move(prefetch));
 }
 
 void MakePlaceholderImage(ImageData& out)

@@ -2,18 +2,64 @@
 
 #include "framework/core/ResourceBase.h"
 #include "framework/core/String.h"
+#include "framework/graphics/ImageData.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace platform
+{
+class JobPool;
+}
 
 class Animation;
 class Bitmap;
 class Font;
 class Music;
 class Sound;
-struct ImageData;
+
+// What a prefetch decodes ahead: a picture as GetBitmap asks for it (an
+// optional one logs no missing file), or an animation.
+enum class PrefetchKind
+{
+    Image,
+    OptionalImage,
+    Animation,
+};
+
+// One prefetch: what was asked for and, once decoded, the result and the log
+// lines the decoding wrote.
+struct PrefetchedResource
+{
+    enum class State
+    {
+        Queued,
+        Decoding,
+        Done,
+        Dropped,
+    };
+
+    PrefetchKind kind = PrefetchKind::Image;
+    String name;
+    State state = State::Queued;
+    std::mutex lock;
+    std::condition_variable done;
+    // A picture: whether the file was read, and its pixels.
+    bool loaded = false;
+    ImageData image;
+    // An animation, not yet linked.
+    std::unique_ptr<ResourceBase> made;
+    std::vector<String> log;
+    std::exception_ptr failure;
+};
 
 // The one table of named resources. A resource is made on its first request,
 // found again by name (and group), and owned here until it is released alone,
@@ -117,8 +163,26 @@ public:
 
     bool IsQuitting() const { return isQuitting && isQuitting(); }
 
+    // Starts decoding a picture or an animation on the decoding threads, for
+    // a getter that asks for it soon (GetBitmap with the same optional flag,
+    // GetAnimation). The getter then does all it does otherwise, in the same
+    // order: it links, counts and writes the log lines the decoding wrote, so
+    // nothing a caller sees depends on the threads but the time. A getter that
+    // comes before the decoding started decodes on its own thread. Nothing is
+    // queued for a resource the group already holds or one queued already;
+    // null then, and when there are no decoding threads.
+    std::shared_ptr<PrefetchedResource> Prefetch(PrefetchKind kind, const String& name,
+                                                 const String& group);
+    // Forgets a prefetch no getter took (its decoding is skipped, or its
+    // result dropped).
+    void DropPrefetch(const std::shared_ptr<PrefetchedResource>& prefetch);
+
     // Prefixed to relative names; the game sets "Data/".
     String rootFolder = "./";
+    // How many threads decode what is prefetched: zero or less, one per
+    // processor of the machine; one, none (every getter decodes on its own
+    // thread, and Prefetch queues nothing). Read when the first prefetch comes.
+    int decodeThreads = 0;
     // How many resources the getters have made. Only raised here; the loading
     // thread resets it and the loading screens show it as progress.
     std::atomic<int> loadedCount{0};
@@ -127,10 +191,41 @@ private:
     static int BucketOf(const String& name) { return int(name.GetHash() & 0xfff); }
     // Takes the resource out of one bucket chain; false when it is not there.
     bool Unlink(int bucket, ResourceBase* resource);
+    // The prefetch of that kind and name, taken out of the table, its
+    // decoding done (here if no thread had started it); null when none.
+    std::shared_ptr<PrefetchedResource> TakePrefetch(PrefetchKind kind, const String& name);
+    // Decodes one prefetch, keeping its log lines; a thrown failure is kept too.
+    void Decode(PrefetchedResource& prefetch);
+    // Writes the log lines a taken prefetch kept and throws what it threw, as
+    // the getter's own decoding would have.
+    static void ReplayPrefetch(PrefetchedResource& prefetch);
 
     std::function<bool()> isQuitting;
     ResourceBase* buckets[kBucketCount] = {};
     std::recursive_mutex lock;
+    // The prefetches no getter has taken yet, and the threads that decode them.
+    std::mutex prefetchLock;
+    // Found by PrefetchKey: the lists are hundreds of names long.
+    std::unordered_map<std::string, std::shared_ptr<PrefetchedResource>> prefetches;
+    std::unique_ptr<platform::JobPool> decoders;
+};
+
+// Prefetches a list of resources for the getters that follow and forgets, when
+// it ends, those no getter took: a list of requests that skips some (a slot out
+// of range, a series that ends early) leaves no decoded pixels behind.
+class PrefetchBatch
+{
+public:
+    explicit PrefetchBatch(ResourceManager& manager) : manager(manager) {}
+    ~PrefetchBatch();
+    PrefetchBatch(const PrefetchBatch&) = delete;
+    PrefetchBatch& operator=(const PrefetchBatch&) = delete;
+
+    void Add(PrefetchKind kind, const String& name, const String& group);
+
+private:
+    ResourceManager& manager;
+    std::vector<std::shared_ptr<PrefetchedResource>> prefetches;
 };
 
 // The image shown for a missing picture: 128 x 128, 32-bit, cells of 16 x 16

@@ -25,8 +25,25 @@ Animation* ResourceManager::GetAnimation(const String& name, const String& group
 {
     if (name.IsEmpty())
         return nullptr;
+    // A prefetched animation comes decoded; its log lines are written where
+    // its loading would have written them, once it is linked.
+    std::shared_ptr<PrefetchedResource> prefetch;
     return Obtain<Animation>(
-        name, group, [] { return new Animation(); }, [](Animation& animation) { animation.Load(); },
+        name, group,
+        [&]
+        {
+            prefetch = TakePrefetch(PrefetchKind::Animation, name);
+            if (prefetch && prefetch->made)
+                return static_cast<Animation*>(prefetch->made.release());
+            return new Animation();
+        },
+        [&](Animation& animation)
+        {
+            if (prefetch)
+                ReplayPrefetch(*prefetch);
+            else
+                animation.Load();
+        },
         [](Animation&) {});
 }
 

@@ -7,6 +7,9 @@
 #include "game/app/resources/ResourceGroups.h"
 #include "game/app/resources/ResourceGroupsRequests.h"
 
+#include <iterator>
+#include <memory>
+
 BuildingKindResources buildingKindResources[BuildingKindCount];
 
 namespace
@@ -27,23 +30,63 @@ const int kPreloadedKinds[] = {
 // one, and the reading stops there.
 constexpr int kMaxSeriesLength = 99;
 
+// A series' length is known only once it is read, so its pictures are
+// decoded ahead this many at a time.
+constexpr int kSeriesPrefetch = 8;
+
+String SeriesName(const String& prefix, int i)
+{
+    const char digits[3] = {char('0' + i / 10), char('0' + i % 10), 0};
+    return prefix + String(digits);
+}
+
+void PrefetchSeries(PrefetchBatch& batch, const String& prefix, int first)
+{
+    const String group(ResourceGroupName::Buildings);
+    for (int i = first; i < first + kSeriesPrefetch && i <= kMaxSeriesLength; ++i)
+        batch.Add(PrefetchKind::OptionalImage, SeriesName(prefix, i), group);
+}
+
 // Reads prefix + "01", "02", ... into the series until the first missing image.
 void ReadSeries(ResourceManager& manager, const String& prefix, Array<Bitmap*>& series)
 {
     const String group(ResourceGroupName::Buildings);
+    PrefetchBatch batch(manager);
     for (int i = 1; i <= kMaxSeriesLength; ++i)
     {
-        const char digits[3] = {char('0' + i / 10), char('0' + i % 10), 0};
-        Bitmap* image = manager.GetBitmap(prefix + String(digits), group, true);
+        if ((i - 1) % kSeriesPrefetch == 0)
+            PrefetchSeries(batch, prefix, i);
+        Bitmap* image = manager.GetBitmap(SeriesName(prefix, i), group, true);
         if (image == nullptr)
             return;
         series.Add(image);
     }
 }
 
+// The single pictures of a kind, in the order they are read.
+const char* const kSinglePictures[] = {"BurnOut", "ToBuild",     "ToBuildGray",
+                                       "PitSign", "PitSignGray", "01_Mask"};
+
 Bitmap* ReadSingle(ResourceManager& manager, const String& folder, const char* name)
 {
     return manager.GetBitmap(folder + String(name), String(ResourceGroupName::Buildings), true);
+}
+
+String BuildingFolder(int kind)
+{
+    return Format("Images/Constructions/%hs/", BuildingTypeName(kind));
+}
+
+// What LoadBuildingImages reads for every season, as far as it can be told
+// before reading: the first pictures of each series and the single ones.
+void PrefetchBuildingImages(PrefetchBatch& batch, int kind)
+{
+    const String base = BuildingFolder(kind);
+    for (const char* series : {"Winter/", "Fall/", "", "Animation/", "Construction/"})
+        PrefetchSeries(batch, base + String(series), 1);
+    for (const char* single : kSinglePictures)
+        batch.Add(PrefetchKind::OptionalImage, base + String(single),
+                  String(ResourceGroupName::Buildings));
 }
 
 constexpr SlotRequestKind Img = SlotRequestKind::Image;
@@ -201,7 +244,7 @@ void LoadBuildingImages(BuildingKindResources& record, int kind, int season)
     ResourceManager* manager = ResourceListsManager.load();
     if (manager == nullptr)
         return;
-    const String base = Format("Images/Constructions/%hs/", BuildingTypeName(kind));
+    const String base = BuildingFolder(kind);
     const bool allSeasons = season == BuildingSeason::AllSeasons;
 
     // A snow or autumn level shows its own series when the kind has one and
@@ -224,12 +267,11 @@ void LoadBuildingImages(BuildingKindResources& record, int kind, int season)
     ReadSeries(*manager, base + String("Animation/"), record.animationFrames);
     ReadSeries(*manager, base + String("Construction/"), record.constructionFrames);
 
-    record.burnOut = ReadSingle(*manager, base, "BurnOut");
-    record.toBuild = ReadSingle(*manager, base, "ToBuild");
-    record.toBuildGray = ReadSingle(*manager, base, "ToBuildGray");
-    record.pitSign = ReadSingle(*manager, base, "PitSign");
-    record.pitSignGray = ReadSingle(*manager, base, "PitSignGray");
-    record.mask = ReadSingle(*manager, base, "01_Mask");
+    Bitmap** singles[] = {&record.burnOut, &record.toBuild,     &record.toBuildGray,
+                          &record.pitSign, &record.pitSignGray, &record.mask};
+    static_assert(std::size(singles) == std::size(kSinglePictures));
+    for (size_t i = 0; i < std::size(singles); ++i)
+        *singles[i] = ReadSingle(*manager, base, kSinglePictures[i]);
     record.loaded = true;
 }
 
@@ -256,6 +298,17 @@ void LoadAllBuildingKindResources(bool preloadOnly)
     {
         for (int kind : kPreloadedKinds)
             buildingKindResources[kind].preload = true;
+    }
+    // The kinds' pictures are decoded ahead all together, so that the
+    // decoding threads always have work while the kinds are read in turn.
+    std::unique_ptr<PrefetchBatch> batch;
+    if (ResourceManager* manager = ResourceListsManager.load())
+        batch = std::make_unique<PrefetchBatch>(*manager);
+    for (int kind = 0; batch && kind < BuildingKindCount; ++kind)
+    {
+        const BuildingKindResources& record = buildingKindResources[kind];
+        if (record.preload == preloadOnly && !record.loaded)
+            PrefetchBuildingImages(*batch, kind);
     }
     for (int kind = 0; kind < BuildingKindCount; ++kind)
     {

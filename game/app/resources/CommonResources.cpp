@@ -206,6 +206,9 @@ void LoadCommonResources(ResourceManager* manager, CommonResources& record)
         return;
     for (int i = 0; i < CommonResources::FontCount; ++i)
         record.fonts[i] = manager->GetFont(String(kFontNames[i]));
+    PrefetchBatch images(*manager);
+    for (const char* name : kImageNames)
+        images.Add(PrefetchKind::Image, String(name), String());
     for (int i = 0; i < CommonResources::ImageCount; ++i)
         record.images[i] = manager->GetBitmapByName(String(kImageNames[i]));
     RequestSounds(*manager, record, 0, kSoundsBeforeMusic);

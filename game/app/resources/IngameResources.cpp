@@ -6,6 +6,7 @@
 #include "game/app/resources/ResourceGroupsRequests.h"
 
 #include <cstdio>
+#include <string>
 
 HumanResources humanResources;
 IngameResources ingameResources;
@@ -212,18 +213,31 @@ const SlotRequest kOverlayRequests[] = {
     {175, Img, "Images/Peoples/ChickenFootstep"},
 };
 
+std::string PackStageName(const PackSeries& series, int stage)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, series.format, stage);
+    return name;
+}
+
 // A stage of a pack series that is missing shows the stage before it; stage
 // 0 has none before it and stays empty.
 void LoadPackStages(ResourceManager& manager, IngameResources& record)
 {
     const String group(ResourceGroupName::Ingame);
+    PrefetchBatch batch(manager);
+    for (int stage = 0; stage < IngameResources::kPackStageCount; ++stage)
+    {
+        for (const PackSeries& series : kPackSeries)
+            batch.Add(PrefetchKind::OptionalImage, String(PackStageName(series, stage).c_str()),
+                      group);
+    }
     for (int stage = 0; stage < IngameResources::kPackStageCount; ++stage)
     {
         for (const PackSeries& series : kPackSeries)
         {
-            char name[64];
-            std::snprintf(name, sizeof name, series.format, stage);
-            record.slots[series.firstSlot + stage] = manager.GetBitmap(String(name), group, true);
+            record.slots[series.firstSlot + stage] =
+                manager.GetBitmap(String(PackStageName(series, stage).c_str()), group, true);
         }
         if (stage == 0)
             continue;
@@ -252,8 +266,13 @@ void LoadHumanResources(HumanResources& record, bool part, bool memoryEfficient)
     if (manager == nullptr)
         return;
     const char* group = ResourceGroupName::Humans;
+    PrefetchBatch batch(*manager);
     if (part)
     {
+        PrefetchSlots(batch, record.slots, kVillagerMaleRequests, group);
+        if (!memoryEfficient)
+            PrefetchSlots(batch, record.slots, kVillagerFemaleRequests, group);
+        PrefetchSlots(batch, record.slots, kHappyStarRequest, group);
         RequestSlots(*manager, record.slots, kVillagerMaleRequests, group);
         if (memoryEfficient)
         {
@@ -266,6 +285,12 @@ void LoadHumanResources(HumanResources& record, bool part, bool memoryEfficient)
         RequestSlots(*manager, record.slots, kHappyStarRequest, group);
         return;
     }
+    if (!memoryEfficient)
+    {
+        for (const char* npc : kNpcAnimations)
+            batch.Add(PrefetchKind::Animation, String(npc), String(group));
+    }
+    PrefetchSlots(batch, record.slots, kHumanIconRequests, group);
     if (!memoryEfficient)
     {
         // Number 14 is asked for too and loads nothing.
@@ -281,6 +306,12 @@ void LoadIngameResources(IngameResources& record)
     if (manager == nullptr)
         return;
     const char* group = ResourceGroupName::Ingame;
+    PrefetchBatch batch(*manager);
+    PrefetchSlots(batch, record.slots, kCauldronRequests, group);
+    PrefetchSlots(batch, record.slots, kEffectRequests, group);
+    PrefetchSlots(batch, record.slots, kSmallIconRequests, group);
+    PrefetchSlots(batch, record.slots, kIconRequests, group);
+    PrefetchSlots(batch, record.slots, kOverlayRequests, group);
     RequestSlots(*manager, record.slots, kCauldronRequests, group);
     for (int slot = IngameResources::SmallIcons; slot < IngameResources::WheatFieldBorder; ++slot)
         record.slots[slot] = nullptr;

@@ -33,6 +33,20 @@ Animation* ResourceAsAnimation(ResourceBase* resource)
                : nullptr;
 }
 
+PrefetchKind ToPrefetchKind(SlotRequestKind kind)
+{
+    switch (kind)
+    {
+    case SlotRequestKind::Image:
+        return PrefetchKind::Image;
+    case SlotRequestKind::OptionalImage:
+        return PrefetchKind::OptionalImage;
+    case SlotRequestKind::Animation:
+        return PrefetchKind::Animation;
+    }
+    return PrefetchKind::Image;
+}
+
 ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, const String& name,
                               const String& group)
 {
@@ -48,10 +62,26 @@ ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, co
     return nullptr;
 }
 
+void PrefetchSlots(PrefetchBatch& batch, int slotCount, const SlotRequest* requests,
+                   int requestCount, const char* group)
+{
+    const String groupName(group);
+    for (int i = 0; i < requestCount; ++i)
+    {
+        const SlotRequest& request = requests[i];
+        if (request.slot >= 0 && request.slot < slotCount)
+            batch.Add(ToPrefetchKind(request.kind), String(request.name), groupName);
+    }
+}
+
 void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
                   const SlotRequest* requests, int requestCount, const char* group)
 {
     const String groupName(group);
+    // The whole list is decoded ahead on the decoding threads, and taken in
+    // the list's order.
+    PrefetchBatch batch(manager);
+    PrefetchSlots(batch, slotCount, requests, requestCount, group);
     for (int i = 0; i < requestCount; ++i)
     {
         const SlotRequest& request = requests[i];
@@ -312,8 +342,16 @@ void LoadGlobalMapScreenResources(GlobalMapScreenResources& record)
         return;
     const char* group = ResourceGroupName::GlobalMapScreen;
     RequestSlots(*manager, record.slots, kGlobalMapFogRequests, group);
-    for (const MapLayer& layer : kGlobalMapLayers)
-        record.slots[layer.slot] = LoadMapLayer(*manager, layer);
+    {
+        PrefetchBatch batch(*manager);
+        for (const MapLayer& layer : kGlobalMapLayers)
+        {
+            batch.Add(PrefetchKind::Image, String(layer.picture), String());
+            batch.Add(PrefetchKind::Image, String(layer.mask), String());
+        }
+        for (const MapLayer& layer : kGlobalMapLayers)
+            record.slots[layer.slot] = LoadMapLayer(*manager, layer);
+    }
     RequestSlots(*manager, record.slots, kGlobalMapRequests, group);
     for (int code = 0; code < GlobalMapScreenResources::kItemCodeCount; ++code)
         record.slots[GlobalMapScreenResources::Items + code] = nullptr;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+class PrefetchBatch;
 class ResourceBase;
 class ResourceManager;
+enum class PrefetchKind;
 
 enum class SlotRequestKind : uint8_t
 {
@@ -22,14 +24,30 @@ struct SlotRequest
     const char* name;
 };
 
+PrefetchKind ToPrefetchKind(SlotRequestKind kind);
+
 ResourceBase* RequestResource(ResourceManager& manager, SlotRequestKind kind, const String& name,
                               const String& group);
 
-// Makes each request in turn and stores its result in its slot. Slots outside
+// Makes each request in turn and stores its result in its slot, the files of
+// the list decoded ahead on the manager's decoding threads. Slots outside
 // the record are skipped (the tables are checked by the tests; this keeps a
 // wrong entry from writing past a record).
 void RequestSlots(ResourceManager& manager, ResourceBase** slots, int slotCount,
                   const SlotRequest* requests, int requestCount, const char* group);
+
+// Queues the list's requests that fall in the record for decoding ahead, for
+// a loader that requests several lists in turn: the decoding threads then
+// work on the later lists while the first ones are taken.
+void PrefetchSlots(PrefetchBatch& batch, int slotCount, const SlotRequest* requests,
+                   int requestCount, const char* group);
+
+template <int RecordSlots, int RequestCount>
+void PrefetchSlots(PrefetchBatch& batch, ResourceBase* (&)[RecordSlots],
+                   const SlotRequest (&requests)[RequestCount], const char* group)
+{
+    PrefetchSlots(batch, RecordSlots, requests, RequestCount, group);
+}
 
 template <int RecordSlots, int RequestCount>
 void RequestSlots(ResourceManager& manager, ResourceBase* (&slots)[RecordSlots],

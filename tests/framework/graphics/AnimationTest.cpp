@@ -1,3 +1,4 @@
+#include "AnimationFixtures.h"
 #include "ImageFixtures.h"
 #include "RecordingImageCanvas.h"
 
@@ -20,33 +21,15 @@
 #include <vector>
 
 using fixtures::Bytes;
+using fixtures::Entries;
+using fixtures::FramePng;
+using fixtures::Frames;
+using fixtures::kSimpleDescriptor;
+using fixtures::Text;
+using fixtures::WriteZip;
 
 namespace
 {
-using Entries = std::vector<std::pair<std::string, Bytes>>;
-
-// Writes a zip archive with minizip's own writer, entries deflated.
-void WriteZip(const std::string& path, const Entries& entries)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries)
-    {
-        zip_fileinfo info;
-        std::memset(&info, 0, sizeof info);
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        if (!bytes.empty())
-        {
-            ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())), ZIP_OK);
-        }
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
 Bytes ReadAll(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -59,35 +42,6 @@ Bytes ReadAll(const std::string& path)
     std::fclose(file);
     return bytes;
 }
-
-Bytes Text(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes FramePng(uint8_t shade)
-{
-    return RgbaPng(8, 4, shade);
-}
-
-// Entries 00.png .. (count - 1) plus the descriptor.
-Entries Frames(int count, const std::string& descriptor)
-{
-    Entries entries;
-    for (int i = 0; i < count; ++i)
-    {
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.png", i);
-        entries.emplace_back(name, FramePng(uint8_t(10 * i)));
-    }
-    entries.emplace_back("Descriptor.xml", Text(descriptor));
-    return entries;
-}
-
-const char* const kSimpleDescriptor = R"(<Animation>
-  <Sequence name="Walk" fps="10"><Frame texture="0" rectangle="0 0 8 4"/>
-    <Frame texture="1" rectangle="0 0 8 4"/></Sequence>
-</Animation>)";
 
 class AnimationTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation.h"
 #include "game/app/common/ItemType.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -468,4 +469,95 @@ TEST_F(GroupsTest, MemoryEfficientPhasesLoadNoBuildingKindAndNoCharacterAhead)
               humanResources.slots[HumanResources::Builder]);
     EXPECT_NE(hudResources.slots[HudResources::Hud], nullptr);
     EXPECT_NE(ingameResources.slots[IngameResources::Footsteps + 4], nullptr);
+}
+
+namespace
+{
+// The records and the log after the main-menu phase, written out: each slot's
+// and each building picture's name, group, size and pixels, then the log and
+// the count.
+std::string DescribeMainMenuPhase(const std::string& root, int decodeThreads)
+{
+    ClearAllRecords();
+    ResourceManager manager;
+    manager.rootFolder = root.c_str();
+    manager.decodeThreads = decodeThreads;
+    ResourceListsManager = &manager;
+    LogCapture log;
+    LoadMainMenuPhaseResources(false);
+
+    std::string seen;
+    auto describe = [&](const ResourceBase* resource)
+    {
+        if (resource == nullptr)
+        {
+            seen += "null\n";
+            return;
+        }
+        seen += resource->GetName().c_str();
+        seen += " [" + std::string(resource->GetGroup().c_str()) + "]";
+        if (const Bitmap* bitmap = ResourceAsImage(const_cast<ResourceBase*>(resource)))
+        {
+            seen += " " + std::to_string(bitmap->GetWidth()) + "x" +
+                    std::to_string(bitmap->GetHeight());
+            for (uint8_t byte : bitmap->GetPixels())
+                seen += " " + std::to_string(byte);
+        }
+        seen += "\n";
+    };
+    for (ResourceBase* slot : mainMenuScreenResources.slots)
+        describe(slot);
+    for (ResourceBase* slot : humanResources.slots)
+        describe(slot);
+    for (ResourceBase* slot : ingameResources.slots)
+        describe(slot);
+    for (const BuildingKindResources& kind : buildingKindResources)
+    {
+        for (const Array<Bitmap*>* series : {&kind.images, &kind.winterImages, &kind.fallImages,
+                                             &kind.animationFrames, &kind.constructionFrames})
+        {
+            for (const Bitmap* image : *series)
+                describe(image);
+        }
+        for (const Bitmap* single : {kind.burnOut, kind.toBuild, kind.toBuildGray, kind.pitSign,
+                                     kind.pitSignGray, kind.mask})
+            describe(single);
+    }
+    seen += "count " + std::to_string(manager.loadedCount) + "\nlog:\n" + log.All();
+    ResourceListsManager = nullptr;
+    ClearAllRecords();
+    return seen;
+}
+} // namespace
+
+TEST_F(GroupsTest, TheMainMenuPhaseDecodedAheadIsTheOneLoadedOneByOne)
+{
+    // Series of several lengths (a long one passes the pictures decoded ahead
+    // at first), a damaged picture, missing ones (every other name).
+    for (int i = 1; i <= 19; ++i)
+    {
+        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        data.WriteTga("Images/Constructions/Hut/" + number, i, 2, 24,
+                      [i](int x, int y) {
+                          return std::vector<uint8_t>{uint8_t(i), uint8_t(x), uint8_t(y)};
+                      });
+    }
+    data.WriteImage("Images/Constructions/MainBuilding/01", 40);
+    data.WriteImage("Images/Constructions/MainBuilding/Construction/01", 50);
+    data.WriteImage("Images/Constructions/TreePalm1/Winter/01", 60);
+    data.WriteImage("Images/Constructions/MainBuilding/ToBuild", 70);
+    data.WriteImage("Local/Images/Interface/MainMenu/ButtonPlay_normal", 80);
+    data.WriteImage("Images/Interface/MainMenu/PalmLeave_03", 90);
+    data.WriteImage("Images/Items/Pack/Gold0", 100);
+    std::ofstream(data.folder / "Images/Interface/MainMenu/Panel.tga", std::ios::binary)
+        << "not a picture";
+
+    const std::string oneByOne = DescribeMainMenuPhase(data.Root(), 1);
+    EXPECT_NE(oneByOne.find("Images/Constructions/Hut/19 [BUILDINGS] 19x2"), std::string::npos);
+    EXPECT_NE(oneByOne.find("Panel.tga': the image could not be read"), std::string::npos);
+    EXPECT_NE(oneByOne.find("'Images/Interface/MainMenu/DinoHead': Image file not found"),
+              std::string::npos);
+    for (int round = 0; round < 5; ++round)
+        ASSERT_EQ(DescribeMainMenuPhase(data.Root(), 4), oneByOne) << "round " << round;
+    ResourceListsManager = &manager;
 }
