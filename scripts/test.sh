@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test and runs them headless, in one
-# ctest run. The suite is built in two trees, each kind of test where it earns
-# its cost:
-#  - build/test, with AddressSanitizer and UndefinedBehaviorSanitizer: the unit
-#    tests, the runs of the built game and the soak, and (where clang is
-#    installed; deps.sh installs it) every libFuzzer harness, from the same
-#    clang tree; each fuzzer fuzzes for FUZZ_SECONDS (30 by default, 15 under
-#    CI; 0 leaves them out), as a test of that run;
-#  - build/play, without the sanitizers but with the assertions: the play
-#    scenarios, which spend most of their time drawing and would pay the
-#    sanitizers on every pixel. build/test runs its program in place of its
-#    own.
-# Both build at -O0 with line tables only: a sanitizer report still names file
-# and line, and the compiler writes far less.
+# ctest run, from one build tree, build/test, with AddressSanitizer and
+# UndefinedBehaviorSanitizer: the unit tests, the play scenarios, the runs of
+# the built game and the soak, and (where clang is installed; deps.sh installs
+# it) every libFuzzer harness, from the same clang tree; each fuzzer fuzzes for
+# FUZZ_SECONDS (30 by default, 15 under CI; 0 leaves them out), as a test of
+# that run. The programs that draw frame after frame (the play scenarios, the
+# soak, the built game) link an unchecked, optimised copy of the graphics
+# device and its pixel loops, which the
+# sanitizers would slow sevenfold; the game's own code stays checked there.
+# The tree builds at -O0 with line tables only: a sanitizer report still names
+# file and line, and the compiler writes far less.
 # Every test program then runs whole and (except those that start the built
 # game) shuffled.
 set -euo pipefail
@@ -34,7 +32,7 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_
 default_fuzz_seconds=30
 [ "${CI:-}" = true ] && default_fuzz_seconds=15
 fuzz_seconds=${FUZZ_SECONDS:-$default_fuzz_seconds}
-sanitized=(-DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_PLAY_TESTS_FROM="$PWD/build/play")
+sanitized=(-DTUMBLEROOT_SANITIZE=ON)
 if command -v clang++ >/dev/null 2>&1; then
   # The compilers are named, so that a tree configured earlier with another
   # one is configured afresh.
@@ -52,8 +50,6 @@ else
   sanitized+=(-DTUMBLEROOT_FUZZ=OFF)
 fi
 
-cmake -S . -B build/play "${common[@]}" -DTUMBLEROOT_TESTS_ONLY=test_game_play
-cmake --build build/play --target test_game_play demo-data
 cmake -S . -B build/test "${common[@]}" "${sanitized[@]}"
 cmake --build build/test
 

@@ -175,8 +175,9 @@ void Building::StartFireworks()
                 emitter->GetParent()->RemoveChild(emitter);
             sky->AddChild(emitter);
         }
-        emitter->SetPosition(static_cast<float>(100 + RandomInt(width > 0 ? width : 1)),
-                             static_cast<float>(100 + RandomInt(height > 0 ? height : 1)));
+        const int y = 100 + RandomInt(height > 0 ? height : 1);
+        const int x = 100 + RandomInt(width > 0 ? width : 1);
+        emitter->SetPosition(static_cast<float>(x), static_cast<float>(y));
         emitter->Start();
         // The rockets go up one after the other.
         emitter->SetElapsed(-static_cast<float>(i) * RandomFloat(0.2f, 1.5f));

@@ -381,8 +381,12 @@ void HiddenObjectBuilding::PlayAppearEffect(bool hidingNow)
     SetVisible(true);
     beams.clear();
     for (int i = 0; i < BeamCount; ++i)
-        beams.emplace_back(RandomFloat(0.0f, kBeamBox), RandomFloat(-kBeamBox / 2.0f, kBeamBox),
-                           RandomFloat(-kBeamBox, 0.0f));
+    {
+        const float z = RandomFloat(-kBeamBox, 0.0f);
+        const float y = RandomFloat(-kBeamBox / 2.0f, kBeamBox);
+        const float x = RandomFloat(0.0f, kBeamBox);
+        beams.emplace_back(x, y, z);
+    }
     if (level != nullptr)
         level->GetServices().PlaySound("Sounds/HOShowBuilding");
     OnUpdate(0.0f);

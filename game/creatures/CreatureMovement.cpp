@@ -240,7 +240,8 @@ bool Creature::FindPathToBuilding(Array<Vector2>& path, const Building& building
         {
             const LevelSquare* pick =
                 free[static_cast<size_t>(RandomInt(static_cast<int>(free.size())))];
-            goal = SquarePoint(*pick, RandomFloat(0.1f, 0.9f), RandomFloat(0.3f, 0.7f));
+            const float down = RandomFloat(0.3f, 0.7f);
+            goal = SquarePoint(*pick, RandomFloat(0.1f, 0.9f), down);
         }
         return FindPath(path, goal.x, goal.y, goalBuilding);
     }
@@ -287,8 +288,8 @@ bool Creature::FindPathToBuilding(Array<Vector2>& path, const Building& building
             return true;
         }
     }
-    const Vector2 spot =
-        SquarePoint(*free.front(), RandomFloat(0.3f, 0.7f), RandomFloat(0.3f, 0.7f));
+    const float down = RandomFloat(0.3f, 0.7f);
+    const Vector2 spot = SquarePoint(*free.front(), RandomFloat(0.3f, 0.7f), down);
     FindPath(path, spot.x, spot.y, nullptr);
     path.InsertAt(0, front);
     return true;

@@ -327,7 +327,8 @@ void Dragon::Roam()
             !HasCollectableOn(*level, chosen))
             break;
     }
-    const Vector2 point = SquarePoint(*chosen, Random01(), Random01());
+    const float down = Random01();
+    const Vector2 point = SquarePoint(*chosen, Random01(), down);
     Array<Vector2> path;
     if (FindPath(path, point.x, point.y, nullptr))
         PushPathCommands(path, Command(roam.task, nest, CreatureAction::Walk, -1.0f));
@@ -352,11 +353,13 @@ void Dragon::Ride(CreatureCommand& top)
         path.RemoveAll();
         if (tries == kRideTries && square != nullptr)
         {
-            const Vector2 point = SquarePoint(*square, Random01(), Random01());
+            const float down = Random01();
+            const Vector2 point = SquarePoint(*square, Random01(), down);
             FindPath(path, point.x, point.y, nullptr);
             break;
         }
-        const Vector2 point(RandomFloat(50.0f, size.x - 50.0f), RandomFloat(50.0f, size.y - 50.0f));
+        const float y = RandomFloat(50.0f, size.y - 50.0f);
+        const Vector2 point(RandomFloat(50.0f, size.x - 50.0f), y);
         if (FindPath(path, point.x, point.y, nullptr) &&
             !HasCollectableOn(*level, level->GetGrid().GetSquareAtPoint(point)))
             break;

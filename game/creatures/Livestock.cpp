@@ -97,7 +97,8 @@ bool Livestock::FarmIsStaffed() const
 void Livestock::StartAtFarm(float delay)
 {
     SetVisible(true);
-    SetMapPosition(PenPoint(Random01(), Random01()));
+    const float down = Random01();
+    SetMapPosition(PenPoint(Random01(), down));
     SetMoveSpeed(kind == LivestockKind::Chicken ? Balance::ChickenSpeed : Balance::PigSpeed);
     opacity = 0.0f;
     SetTask(LivestockTask::Graze, farm);
@@ -260,7 +261,10 @@ void Livestock::SetTask(int32_t task, LevelEntity* target)
         if (Enemy* enemy = hunter)
         {
             if (const LevelSquare* under = enemy->GetSquare())
-                SetMapPosition(SquarePoint(*under, Random01(), Random01()));
+            {
+                const float down = Random01();
+                SetMapPosition(SquarePoint(*under, Random01(), down));
+            }
             // Only the food the thief really took comes back.
             const int worth = Enemy::FoodWorth(kind);
             const int back = std::min(worth, enemy->GetStolenGoods().GetAmount(ItemType::Food));
@@ -314,7 +318,8 @@ void Livestock::Graze(CreatureCommand& top)
             return;
         }
     }
-    const Vector2 point = PenPoint(Random01(), Random01());
+    const float down = Random01();
+    const Vector2 point = PenPoint(Random01(), down);
     CreatureCommand pause = top;
     pause.action = CreatureAction::Wait;
     pause.time = Balance::HumanWorkingWaitDelay.GetRandom();
@@ -341,7 +346,8 @@ void Livestock::Roam()
     for (int tries = 0; tries < kMaxRoamTries && !squares.empty(); ++tries)
     {
         const size_t pick = static_cast<size_t>(RandomInt(static_cast<int>(squares.size())));
-        const Vector2 point = SquarePoint(*squares[pick], Random01(), Random01());
+        const float down = Random01();
+        const Vector2 point = SquarePoint(*squares[pick], Random01(), down);
         Array<Vector2> path;
         if (FindPath(path, point.x, point.y, nullptr))
         {

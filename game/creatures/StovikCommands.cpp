@@ -353,9 +353,9 @@ void Stovik::StartWander()
         const LevelSquare* s = free[static_cast<size_t>(m)];
         for (int attempt = 0; attempt < 10 && !pushed; ++attempt)
         {
+            const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
             const Vector2 point =
-                level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f),
-                                    static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f));
+                level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
             if (BodyOverlapsBuilding(point))
                 continue;
             Array<Vector2> path;
@@ -370,9 +370,9 @@ void Stovik::StartWander()
     {
         const int dc = RandomInt(3) * (RandomInt(2) == 0 ? 1 : -1);
         const int dr = RandomInt(3) * (RandomInt(2) == 0 ? 1 : -1);
+        const float row = static_cast<float>(square->row + dr) + Random01();
         const Vector2 point =
-            level->GridToScreen(static_cast<float>(square->column + dc) + Random01(),
-                                static_cast<float>(square->row + dr) + Random01());
+            level->GridToScreen(static_cast<float>(square->column + dc) + Random01(), row);
         PushPathTo(point, walk, nullptr);
     }
     commands.InsertAt(waitIndex, wait);
@@ -442,8 +442,8 @@ void Stovik::StartPanic()
     {
         const int i = RandomInt(static_cast<int>(free.size()));
         const LevelSquare* s = free[static_cast<size_t>(i)];
-        pushed = PushPathTo(level->GridToScreen(static_cast<float>(s->column) + Random01(),
-                                                static_cast<float>(s->row) + Random01()),
+        const float row = static_cast<float>(s->row) + Random01();
+        pushed = PushPathTo(level->GridToScreen(static_cast<float>(s->column) + Random01(), row),
                             run, nullptr);
         if (!pushed)
             free.erase(free.begin() + i);
@@ -451,11 +451,10 @@ void Stovik::StartPanic()
     if (!pushed)
     {
         const LevelSquare* anchor = building->GetAnchorSquare();
-        PushPathTo(
-            level->GridToScreen(static_cast<float>(anchor->column) + Random01(),
-                                static_cast<float>(anchor->row + building->GetFootprintHeight()) +
-                                    Random01()),
-            run, nullptr);
+        const float row =
+            static_cast<float>(anchor->row + building->GetFootprintHeight()) + Random01();
+        PushPathTo(level->GridToScreen(static_cast<float>(anchor->column) + Random01(), row), run,
+                   nullptr);
     }
     ProcessCommand();
 }
@@ -1008,8 +1007,8 @@ void Stovik::AppearAtHome()
     {
         const LevelSquare* s =
             front[static_cast<size_t>(RandomInt(static_cast<int>(front.size())))];
-        point = level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f),
-                                    static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f));
+        const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
+        point = level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
     }
     else
     {

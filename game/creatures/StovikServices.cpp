@@ -461,8 +461,8 @@ Vector2 Stovik::PlanWorkAt(Building* building)
     auto grid = [this](float column, float row) { return level->GridToScreen(column, row); };
     auto frontEdge = [&]()
     {
-        return grid(fc + Random01() * static_cast<float>(w),
-                    fr + static_cast<float>(h) - 1.0f + Random01() / 4.0f + 0.74f);
+        const float row = fr + static_cast<float>(h) - 1.0f + Random01() / 4.0f + 0.74f;
+        return grid(fc + Random01() * static_cast<float>(w), row);
     };
     auto square = [this](int column, int row) -> LevelSquare*
     {
@@ -569,8 +569,9 @@ Vector2 Stovik::PlanWorkAt(Building* building)
             row = r + 1;
         }
         const bool last = column == c + 2 && row == r + 2;
-        point = grid(static_cast<float>(column) + (last ? RandomFloat(0.0f, 0.6f) : Random01()),
-                     static_cast<float>(row) + Random01());
+        const float down = static_cast<float>(row) + Random01();
+        point =
+            grid(static_cast<float>(column) + (last ? RandomFloat(0.0f, 0.6f) : Random01()), down);
     }
     else if (type == BuildingType::BridgePendant ||
              type == BuildingType::BridgePendantWithoutShadow)
@@ -585,8 +586,9 @@ Vector2 Stovik::PlanWorkAt(Building* building)
         else if (p < 0.8f)
             column = c;
         const bool left = column < c;
-        point = grid(static_cast<float>(column) + (left ? RandomFloat(0.6f, 0.99f) : Random01()),
-                     static_cast<float>(row) + Random01());
+        const float down = static_cast<float>(row) + Random01();
+        point =
+            grid(static_cast<float>(column) + (left ? RandomFloat(0.6f, 0.99f) : Random01()), down);
     }
     else if (type == BuildingType::RiverJam)
         point = grid(fc - 0.2f, RandomFloat(fr + 0.2f, fr + 1.8f));

@@ -796,9 +796,9 @@ bool Stovik::PlanProtest(int32_t task)
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const LevelSquare* s = free[static_cast<size_t>(RandomInt(static_cast<int>(free.size())))];
+        const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
         const Vector2 point =
-            level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f),
-                                static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f));
+            level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
         if (BodyOverlapsBuilding(point))
             continue;
         PushPathTo(point, Command(task, nullptr, false, StovikAction::Walk, -1.0f, tag), nullptr);
@@ -854,9 +854,9 @@ bool Stovik::PlanFlee(LevelEntity* enemy)
     Vector2 escape;
     for (float r = 100.0f; r <= 150.0f && !found; r += 10.0f)
     {
+        const float dy = static_cast<float>(RandomInt(20) - 10);
         const Vector2 p =
-            mapPosition + away * (r / d) +
-            Vector2(static_cast<float>(RandomInt(20) - 10), static_cast<float>(RandomInt(20) - 10));
+            mapPosition + away * (r / d) + Vector2(static_cast<float>(RandomInt(20) - 10), dy);
         escape = FindNearestFreePoint(p.x, p.y);
         found = (escape - from).Length() >= radius;
     }
@@ -916,9 +916,12 @@ bool Stovik::PlanAdmireHome(Building* dwelling)
     }
     // With no square on the ring the villager admires from where it stands.
     if (chosen != nullptr)
-        PushPathTo(level->GridToScreen(static_cast<float>(chosen->column) + RandomFloat(0.1f, 0.9f),
-                                       static_cast<float>(chosen->row) + RandomFloat(0.1f, 0.9f)),
-                   Command(StovikTask::Idle, nullptr, false, StovikAction::Walk, -1.0f), nullptr);
+    {
+        const float row = static_cast<float>(chosen->row) + RandomFloat(0.1f, 0.9f);
+        PushPathTo(
+            level->GridToScreen(static_cast<float>(chosen->column) + RandomFloat(0.1f, 0.9f), row),
+            Command(StovikTask::Idle, nullptr, false, StovikAction::Walk, -1.0f), nullptr);
+    }
     return false;
 }
 
@@ -954,8 +957,8 @@ bool Stovik::PlanLeaveScriptRect()
     ClearCommands();
     commands.Add(Command(StovikTask::Idle, nullptr, false, StovikAction::Wander, -1.0f));
     commands.Add(Command(StovikTask::Idle, nullptr, false, StovikAction::NextJob, -1.0f));
-    PushPathTo(grid.GridToScreen(static_cast<float>(best->column) + RandomFloat(0.2f, 0.8f),
-                                 static_cast<float>(best->row) + RandomFloat(0.2f, 0.8f)),
+    const float row = static_cast<float>(best->row) + RandomFloat(0.2f, 0.8f);
+    PushPathTo(grid.GridToScreen(static_cast<float>(best->column) + RandomFloat(0.2f, 0.8f), row),
                Command(StovikTask::Idle, nullptr, false, StovikAction::Run, -1.0f), nullptr);
     return false;
 }

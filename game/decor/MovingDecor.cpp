@@ -97,8 +97,11 @@ Vector2 MovingDecor::PickDestination(float distance)
         return Vector2();
     const LevelGrid& grid = level->GetGrid();
     if (motion == Swims)
+    {
+        const float row = static_cast<float>(roamArea.y) + RandomFloat(0.0f, roamArea.h);
         return grid.GridToScreen(static_cast<float>(roamArea.x) + RandomFloat(0.0f, roamArea.w),
-                                 static_cast<float>(roamArea.y) + RandomFloat(0.0f, roamArea.h));
+                                 row);
+    }
     if (distance > 0.0f)
     {
         const Vector2 here = grid.ScreenToGrid(mapPosition.x, mapPosition.y);
@@ -132,8 +135,8 @@ Vector2 MovingDecor::PickDestination(float distance)
         return Vector2();
     }
     const IntPoint square = free[static_cast<size_t>(RandomInt(static_cast<int>(free.size())))];
-    return grid.GridToScreen(static_cast<float>(square.x) + RandomFloat(0.1f, 0.9f),
-                             static_cast<float>(square.y) + RandomFloat(0.1f, 0.9f));
+    const float row = static_cast<float>(square.y) + RandomFloat(0.1f, 0.9f);
+    return grid.GridToScreen(static_cast<float>(square.x) + RandomFloat(0.1f, 0.9f), row);
 }
 
 void MovingDecor::PlaceAtRandomSpot()
@@ -219,11 +222,17 @@ void MovingDecor::RunFrom(LevelEntity* threat)
     {
         Vector2 away = mapPosition - from;
         const float length = away.Length();
-        Vector2 flee = length > 0.0f ? mapPosition + away * (50.0f / length)
-                                     : mapPosition + Vector2(RandomFloat(-40.0f, 40.0f),
-                                                             RandomFloat(-40.0f, 40.0f));
+        Vector2 flee;
+        if (length > 0.0f)
+            flee = mapPosition + away * (50.0f / length);
+        else
+        {
+            const float dy = RandomFloat(-40.0f, 40.0f);
+            flee = mapPosition + Vector2(RandomFloat(-40.0f, 40.0f), dy);
+        }
         const float spread = static_cast<float>(5 * i + 10);
-        flee = flee + Vector2(RandomFloat(-spread, spread), RandomFloat(-spread, spread));
+        const float dy = RandomFloat(-spread, spread);
+        flee = flee + Vector2(RandomFloat(-spread, spread), dy);
         const LevelSquare* square = level->GetGrid().GetSquareAt(flee.x, flee.y);
         const bool ground = square != nullptr && !square->forbidden &&
                             (square->building == nullptr || square->building->IsWalkable());

@@ -42,8 +42,8 @@ void TwinkleRect::Restart(int index)
     // The last try is kept even when it is too close to another star.
     for (int attempt = 0; attempt < kPlacementTries; ++attempt)
     {
-        sparkle.position =
-            Vector2(rect.x + RandomFloat(0, rect.w), rect.y + RandomFloat(0, rect.h));
+        const float y = rect.y + RandomFloat(0, rect.h);
+        sparkle.position = Vector2(rect.x + RandomFloat(0, rect.w), y);
         bool free = true;
         for (int other = 0; other < count && free; ++other)
         {

@@ -694,13 +694,14 @@ void HiddenObjectScreen::Victory()
         if (firework != nullptr)
             continue;
         firework = std::make_unique<ParticleEmitter>(services, level, kFireworkPreset);
-        firework->SetPosition(static_cast<float>(RandomInt(w - 200) + 100),
-                              static_cast<float>(RandomInt(2 * h / 3 - 200) + 100));
+        const int y = RandomInt(2 * h / 3 - 200) + 100;
+        firework->SetPosition(static_cast<float>(RandomInt(w - 200) + 100), static_cast<float>(y));
         sceneLayer->AddChild(firework.get());
         firework->Start();
         firework->SetElapsed(-RandomFloat(0.5f, 1.5f) * static_cast<float>(i));
-        firework->SetColor(
-            Color(RandomInt(206) + 50, RandomInt(206) + 50, RandomInt(206) + 50, 255));
+        const int blue = RandomInt(206) + 50;
+        const int green = RandomInt(206) + 50;
+        firework->SetColor(Color(RandomInt(206) + 50, green, blue, 255));
         firework->SetRepeat(100, 0.05f);
     }
     leaveOnClick = true;

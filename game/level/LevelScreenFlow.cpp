@@ -397,9 +397,9 @@ void LevelScreen::StartLevelEndShow()
             continue;
         firework = std::make_unique<ParticleEmitter>(services, *this, kFireworkPreset);
         proxyLayer->AddChild(firework.get());
-        firework->SetPosition(
-            static_cast<float>(static_cast<int>(RandomFloat(100.0f, static_cast<float>(w - 100)))),
-            static_cast<float>(static_cast<int>(RandomFloat(100.0f, static_cast<float>(h - 100)))));
+        const int y = static_cast<int>(RandomFloat(100.0f, static_cast<float>(h - 100)));
+        const int x = static_cast<int>(RandomFloat(100.0f, static_cast<float>(w - 100)));
+        firework->SetPosition(static_cast<float>(x), static_cast<float>(y));
         firework->Start();
         // The bursts begin one after another.
         firework->SetElapsed(-RandomFloat(0.2f, 1.5f) * static_cast<float>(i));
