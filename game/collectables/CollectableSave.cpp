@@ -75,22 +75,31 @@ void Restore::ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made)
     }
 }
 
-void Restore::ReadStates(GameStateDump& in)
+void Restore::Join()
 {
     for (std::unique_ptr<Collectable>& owned : collectables)
     {
-        Collectable* item = owned.release();
-        level.AddEntity(item);
-        item->ReadDump(in, false);
+        joinedCollectables.push_back(owned.release());
+        level.AddEntity(joinedCollectables.back());
     }
     collectables.clear();
     for (std::unique_ptr<CollectableEmitter>& owned : emitters)
     {
-        CollectableEmitter* emitter = owned.release();
-        level.AddEntity(emitter);
-        emitter->ReadDump(in, false);
+        joinedEmitters.push_back(owned.release());
+        level.AddEntity(joinedEmitters.back());
     }
     emitters.clear();
+}
+
+void Restore::ReadStates(GameStateDump& in)
+{
+    Join();
+    for (Collectable* item : joinedCollectables)
+        item->ReadDump(in, false);
+    for (CollectableEmitter* emitter : joinedEmitters)
+        emitter->ReadDump(in, false);
+    joinedCollectables.clear();
+    joinedEmitters.clear();
 }
 
 } // namespace collectablesave

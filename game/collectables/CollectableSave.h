@@ -40,13 +40,21 @@ public:
     // (the restore's list of entities that links may name). A count the
     // rest of the save cannot hold is the dump's read error.
     void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
-    // Adds them to the level and lets each read its state.
+    // Adds them to the level, which owns them from then on. They join
+    // before the villagers read their states: a villager on its way to a
+    // pile names it in its plan, and a link to an entity that is not on the
+    // level yet would be lost.
+    void Join();
+    // Lets each read its state, in the order of the save; joins them first
+    // when Join has not.
     void ReadStates(GameStateDump& in);
 
 private:
     LevelScreen& level;
     std::vector<std::unique_ptr<Collectable>> collectables;
     std::vector<std::unique_ptr<CollectableEmitter>> emitters;
+    std::vector<Collectable*> joinedCollectables;
+    std::vector<CollectableEmitter*> joinedEmitters;
 };
 
 } // namespace collectablesave

@@ -340,6 +340,9 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         AddEntity(villager);
         addedVillagers.push_back(villager);
     }
+    // A villager sent for a pile names it in its plan: the piles are on the
+    // level before the villagers read their states.
+    madeCollectables.Join();
     for (Stovik* villager : addedVillagers)
         villager->ReadDump(in, false);
     // ---- Arrivals: the buildings' villager lists in their saved order.
@@ -347,7 +350,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         if (auto* building = dynamic_cast<Building*>(standing))
             building->RestoreSavedListOrder();
     // ---- 4 to 17: their entities join the level here, list by list (most
-    // with AddEntity and then ReadDump(in, false)).
+    // with AddEntity and then ReadDump(in, false); the piles have joined
+    // above and only read their states here).
     // ---- 4. scripted characters (after the villagers)
     ReadNpcStates(in, madeNpcs);
     // ---- Enemies: after the characters

@@ -394,6 +394,52 @@ TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommand
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }
 
+// A villager on its way to a pile when the level is saved still fetches it
+// once the level is continued: the pile is taken, counts for the goal that
+// asks for it and its food reaches the stock, and nobody else is left
+// waiting for a carrier that never comes.
+TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
+{
+    LevelScreen& level = PlayedLevel();
+    level.SetResourceAmount(ItemType::Food, 0);
+    level.AddGoal(CreateGoalFromXml(
+        Element("PickupItems", {{"id", "berries"}, {"itemsId", "berries"}, {"count", "1"}}),
+        level));
+    auto* pile = new Collectable(level.GetSquare(12, 3), nullptr);
+    pile->SetName("berries");
+    pile->SetContents(AmountList(ItemType::Food, 6));
+    pile->SetMapPosition(level.GridToScreen(12.5f, 3.5f));
+    level.AddEntity(pile);
+    auto* picker = new Stovik(WString(u"Ada"), 1, nullptr);
+    level.AddEntity(picker);
+    picker->SetMoveSpeed(Balance::HumanMovementSpeed);
+    picker->SetMapPosition(level.GridToScreen(4.5f, 6.5f));
+    picker->SetTask(StovikTask::Fetch, pile);
+    // Half-way there.
+    for (int frame = 0; frame < 10; ++frame)
+        picker->MoveStep(0.05f);
+    ASSERT_EQ(pile->GetCarrier(), picker);
+    ASSERT_EQ(picker->GetCurrentTask(), StovikTask::Fetch);
+    ASSERT_FALSE(pile->IsCollected());
+
+    LevelScreen* back = SaveAndRestore(level);
+    ASSERT_NE(back, nullptr) << logs.All();
+    auto* berries = dynamic_cast<Collectable*>(back->FindEntityByName("berries"));
+    ASSERT_NE(berries, nullptr);
+    ASSERT_EQ(back->GetVillagers().size(), 1u);
+    Stovik* ada = back->GetVillagers()[0];
+    EXPECT_EQ(berries->GetCarrier(), ada);
+    EXPECT_EQ(ada->GetFetchTarget(), berries);
+    const Goal* goal = back->FindGoalById("berries");
+    ASSERT_NE(goal, nullptr);
+    for (int frame = 0; frame < 4000 && ada->GetCurrentTask() == StovikTask::Fetch; ++frame)
+        ada->MoveStep(0.05f);
+    back->Update(0.1f);
+    EXPECT_EQ(back->FindEntityByName("berries"), nullptr);
+    EXPECT_EQ(back->GetResourceAmount(ItemType::Food), 6);
+    EXPECT_TRUE(goal->IsMetNow());
+}
+
 TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
 {
     LevelScreen& level = NewLevel();
