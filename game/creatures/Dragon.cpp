@@ -9,6 +9,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
@@ -46,7 +47,7 @@ CreatureCommand Command(int32_t task, LevelEntity* target, int32_t action, float
 
 bool HasCollectableOn(LevelScreen& level, const LevelSquare* square)
 {
-    for (const Collectable* item : level.GetCollectables())
+    for (const Collectable* item : level.GetCollectables().GetItems())
         if (level.GetGrid().GetSquareAtPoint(item->GetMapPosition()) == square)
             return true;
     return false;

@@ -74,6 +74,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       expertTime(Balance::DefaultExpertTime), seagullTimer(RandomCallDelay()),
       forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
+    collectables = MakeLevelCollectables(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).

@@ -26,6 +26,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelLinks.h"
+#include "game/level/LevelParts.h"
 #include "game/level/LevelResources.h"
 #include "game/level/PathSearch.h"
 #include "game/level/goals/Goal.h"
@@ -43,7 +44,6 @@ class Building;
 class Canvas;
 class CareerFlow;
 class Collectable;
-class CollectableEmitter;
 class Creature;
 class DialogHost;
 // ---- Enemies and animals
@@ -311,6 +311,8 @@ public:
     void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
+    // The level's parts (LevelParts.h).
+    LevelCollectables& GetCollectables() const { return *collectables; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -605,6 +607,7 @@ private:
 
     GameServices& services;
     CareerFlow& career;
+    LevelPart<LevelCollectables> collectables;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -754,38 +757,6 @@ private:
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
-
-    // ---- collectables (game/collectables/LevelScreenCollectables.cpp): the
-    // piles and chests lying on the level and not yet taken, those the player
-    // marked that wait for a villager, and the pile emitters. The lists do not
-    // own them (they are entities of the level); each joins and leaves its
-    // list itself.
-public:
-    void AddCollectable(Collectable* item);
-    void RemoveCollectable(Collectable* item);
-    const std::vector<Collectable*>& GetCollectables() const { return collectables; }
-    void AddToPickUpList(Collectable* item);
-    void RemoveFromPickUpList(Collectable* item);
-    const std::vector<Collectable*>& GetPickUpList() const { return pickUpList; }
-    void AddCollectableEmitter(CollectableEmitter* emitter);
-    void RemoveCollectableEmitter(CollectableEmitter* emitter);
-    const std::vector<CollectableEmitter*>& GetCollectableEmitters() const
-    {
-        return collectableEmitters;
-    }
-    // The script's activateItem and deactivateItem: every collectable and
-    // pile emitter of that name (compared ignoring case).
-    void ActivateItem(const String& name);
-    void DeactivateItem(const String& name);
-    // The entity of that id among those on the level, or null (-1 or none).
-    LevelEntity* FindCollectableLinkById(int32_t id) const;
-    void FireItemEvent(int32_t code, Collectable* item);
-
-private:
-    void SetItemsActive(const String& name, bool active);
-    std::vector<Collectable*> collectables;
-    std::vector<Collectable*> pickUpList;
-    std::vector<CollectableEmitter*> collectableEmitters;
 
     // ---- save and restore (LevelSave.cpp, LevelRestore.cpp) and the hint overlay
 public:

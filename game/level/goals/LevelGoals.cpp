@@ -10,6 +10,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DumpFields.h"
@@ -145,7 +146,7 @@ void CollectResourcesGoal::HighlightTargets(bool hovered)
     const bool open = !IsMetNow();
     // Piles of one resource that a villager can reach from the main
     // building; one marked for collection is on its way already.
-    for (Collectable* item : level.GetCollectables())
+    for (Collectable* item : level.GetCollectables().GetItems())
     {
         const AmountList& contents = item->GetContents();
         const LevelSquare* square = item->GetSquare();

@@ -4,6 +4,7 @@
 #include "EnemyFixture.h"
 
 #include "game/app/common/ItemType.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
@@ -195,7 +196,7 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     EXPECT_EQ(pig->GetHunter(), nullptr);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 4);
     EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
-    EXPECT_TRUE(level.GetCollectables().empty());
+    EXPECT_TRUE(level.GetCollectables().GetItems().empty());
 }
 
 TEST_F(RaidFixture, PickingUpAHuntedAnimalSendsTheRaiderBack)

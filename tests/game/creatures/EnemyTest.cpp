@@ -7,6 +7,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/ui/DialogEventCondition.h"
@@ -183,7 +184,7 @@ TEST_F(RaidFixture, AFrozenEmitterResumesWhereItStopped)
     EnemyEmitter* emitter = Emitter({{u"delay", u"2"}, {u"period", u"100"}});
     RunEmitter(level, *emitter, 1.0f);
     const float left = emitter->GetCountdown();
-    level.DeactivateItem(String(""));
+    level.SetEnemyEmittersActive(String(""), false);
     emitter->SetNeedActivate(true);
     RunEmitter(level, *emitter, 10.0f);
     EXPECT_FLOAT_EQ(emitter->GetCountdown(), left);
@@ -197,10 +198,10 @@ TEST_F(RaidFixture, TheLevelScriptFreezesEmittersByName)
 {
     EnemyEmitter* named = Emitter({{u"id", u"North"}, {u"delay", u"2"}});
     EnemyEmitter* other = Emitter({{u"id", u"South"}, {u"delay", u"2"}});
-    level.DeactivateItem(String("north"));
+    level.SetEnemyEmittersActive(String("north"), false);
     EXPECT_TRUE(named->NeedsActivate());
     EXPECT_FALSE(other->NeedsActivate());
-    level.ActivateItem(String("NORTH"));
+    level.SetEnemyEmittersActive(String("NORTH"), true);
     EXPECT_FALSE(named->NeedsActivate());
 }
 
@@ -302,8 +303,9 @@ TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
     for (int hit = 0; hit < 3; ++hit)
         enemy->TakeDamage(1.0f);
     EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
-    ASSERT_EQ(level.GetCollectables().size(), 1u);
-    EXPECT_EQ(level.GetCollectables()[0]->GetContents().GetAmount(ItemType::Gold), taken);
+    ASSERT_EQ(level.GetCollectables().GetItems().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetItems()[0]->GetContents().GetAmount(ItemType::Gold),
+              taken);
 }
 
 TEST_F(RaidFixture, AFireRaiserSetsAlightOnItsWayTheBuildingsItsKindReachesThatCanBurn)

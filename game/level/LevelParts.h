@@ -1,0 +1,22 @@
+#pragma once
+// The level's parts: the lists and operations of what stands on a level
+// beside its core (its piles and chests, its enemies and animals, ...). Each
+// part is a class of the folder that holds its entities, above the level, so
+// the level owns it without its definition: the part's own file makes it and
+// deletes it, and the level's core never includes a part's header.
+#include <memory>
+
+class LevelCollectables;
+class LevelScreen;
+
+struct LevelPartDeleter
+{
+    void operator()(LevelCollectables* part) const;
+};
+
+template <class Part>
+using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
+
+// Each is defined beside its part's class; the level makes its parts once,
+// as it is made.
+LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
