@@ -11,6 +11,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -78,7 +79,7 @@ void Dragon::OnAddedToLevel()
 {
     Creature::OnAddedToLevel();
     if (level != nullptr)
-        level->AddDragon(this);
+        level->GetEnemies().Add(this);
 }
 
 void Dragon::OnRemovedFromLevel()
@@ -87,7 +88,7 @@ void Dragon::OnRemovedFromLevel()
         targetEnemy->RemoveChasingDragon(this);
     targetEnemy = nullptr;
     if (level != nullptr)
-        level->RemoveDragon(this);
+        level->GetEnemies().Remove(this);
     Creature::OnRemovedFromLevel();
 }
 
@@ -151,7 +152,7 @@ bool Dragon::LookForEnemy()
                                      : nullptr;
     Enemy* candidate = nullptr;
     float best = 0.0f;
-    for (Enemy* enemy : level->GetEnemies())
+    for (Enemy* enemy : level->GetEnemies().GetRaiders())
     {
         if (enemy == current || enemy->IsFleeing())
             continue;
@@ -395,7 +396,7 @@ void Dragon::ProcessCommand()
     case CreatureAction::Remove:
         if (nest != nullptr)
             nest->RemoveAnimal(this);
-        level->RemoveDragon(this);
+        level->GetEnemies().Remove(this);
         level->RemoveEntity(this, true);
         break;
     case DragonAction::ArrivedInBuilding:
@@ -480,11 +481,11 @@ void Dragon::Chase(float dt)
     if (rider != nullptr)
     {
         enemy->SetTask(EnemyTask::Flee, nullptr);
-        level->FireEnemyEvent(0, enemy);
+        level->GetEnemies().FireEvent(0, enemy);
         return;
     }
     enemy->SetTask(EnemyTask::Flee, this);
-    level->FireEnemyEvent(0, enemy);
+    level->GetEnemies().FireEvent(0, enemy);
     CreatureCommand roar = Command(DragonTask::Chase, nullptr, DragonAction::Roar,
                                    Balance::DragonRoarAnimCount * 1.33f);
     roar.other = enemy;

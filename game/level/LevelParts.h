@@ -7,11 +7,13 @@
 #include <memory>
 
 class LevelCollectables;
+class LevelEnemies;
 class LevelScreen;
 
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
+    void operator()(LevelEnemies* part) const;
 };
 
 template <class Part>
@@ -20,3 +22,4 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);

@@ -75,6 +75,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     collectables = MakeLevelCollectables(*this);
+    enemies = MakeLevelEnemies(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).

@@ -46,12 +46,7 @@ class CareerFlow;
 class Collectable;
 class Creature;
 class DialogHost;
-// ---- Enemies and animals
-class Dragon;
 class Enemy;
-class EnemyEmitter;
-class Livestock;
-class TheatreActor;
 class GameServices;
 class HiddenObjectScreen;
 class HiddenObjectBuilding;
@@ -313,6 +308,7 @@ public:
     GameServices& GetServices() const { return services; }
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
+    LevelEnemies& GetEnemies() const { return *enemies; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -608,6 +604,7 @@ private:
     GameServices& services;
     CareerFlow& career;
     LevelPart<LevelCollectables> collectables;
+    LevelPart<LevelEnemies> enemies;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -905,40 +902,6 @@ private:
     void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
     std::vector<Npc*> npcs;
     Rect kickAwayRect;
-    // ---- Enemies and animals (game/creatures/EnemyLevel.cpp): the raiders,
-    // their emitters, the farms' animals, the nests' dragons and the theatres'
-    // actors. The lists do not own them (they are entities of the level); each
-    // joins and leaves its list itself.
-public:
-    void AddEnemy(Enemy* enemy);
-    void RemoveEnemy(Enemy* enemy);
-    const std::vector<Enemy*>& GetEnemies() const { return enemies; }
-    void AddEnemyEmitter(EnemyEmitter* emitter);
-    void RemoveEnemyEmitter(EnemyEmitter* emitter);
-    const std::vector<EnemyEmitter*>& GetEnemyEmitters() const { return enemyEmitters; }
-    void AddLivestock(Livestock* animal);
-    void RemoveLivestock(Livestock* animal);
-    const std::vector<Livestock*>& GetLivestock() const { return livestock; }
-    void AddDragon(Dragon* dragon);
-    void RemoveDragon(Dragon* dragon);
-    const std::vector<Dragon*>& GetDragons() const { return dragons; }
-    void AddTheatreActor(TheatreActor* actor);
-    void RemoveTheatreActor(TheatreActor* actor);
-    const std::vector<TheatreActor*>& GetTheatreActors() const { return theatreActors; }
-    // Announces an enemy event (0: Killed) to the level's listeners.
-    void FireEnemyEvent(int32_t code, Enemy* enemy);
-    // The script's activateItem and deactivateItem for enemy emitters.
-    void SetEnemyEmittersActive(const String& name, bool active);
-    // The script's panicAllEnemy: every enemy not yet fleeing flees.
-    void PanicAllEnemies();
-
-private:
-    std::vector<Enemy*> enemies;
-    std::vector<EnemyEmitter*> enemyEmitters;
-    std::vector<Livestock*> livestock;
-    std::vector<Dragon*> dragons;
-    std::vector<TheatreActor*> theatreActors;
-
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:
     // Gives a level the player plays its HUD, with the goals panel, and the

@@ -9,6 +9,7 @@
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/EventCondition.h"
@@ -69,7 +70,7 @@ bool IsHiddenObjectBuilding(const Building& building)
 void SetItemsActive(LevelScreen& level, const String& name, bool active)
 {
     level.GetCollectables().SetActive(name, active);
-    level.SetEnemyEmittersActive(name, active);
+    level.GetEnemies().SetEmittersActive(name, active);
 }
 
 } // namespace
@@ -328,7 +329,7 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::PanicAllEnemy:
         if (level != nullptr)
-            level->PanicAllEnemies();
+            level->GetEnemies().PanicAll();
         break;
     case ScriptAction::SetSquaresVar:
         if (level != nullptr)

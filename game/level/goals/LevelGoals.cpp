@@ -12,6 +12,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
@@ -369,7 +370,7 @@ void KillEnemiesGoal::HighlightTargets(bool hovered)
 {
     // Every raider still attacking, whatever the goal counts.
     const bool open = !IsMetNow();
-    for (Enemy* enemy : level.GetEnemies())
+    for (Enemy* enemy : level.GetEnemies().GetRaiders())
         Blink(*enemy, open && !enemy->IsFleeing(), hovered);
 }
 

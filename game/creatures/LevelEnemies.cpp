@@ -1,6 +1,6 @@
 // The level's lists of raiders, emitters, animals, dragons and actors, the
 // enemy event, and the emitters a level file places.
-#include "game/creatures/EnemyLevel.h"
+#include "game/creatures/LevelEnemies.h"
 
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
@@ -9,75 +9,86 @@
 #include "game/creatures/TheatreActor.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelParts.h"
 #include "game/level/LevelScreen.h"
 
-void LevelScreen::AddEnemy(Enemy* enemy)
+void LevelPartDeleter::operator()(LevelEnemies* part) const
 {
-    AddOnce(enemies, enemy);
+    delete part;
 }
 
-void LevelScreen::RemoveEnemy(Enemy* enemy)
+LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level)
 {
-    RemoveFrom(enemies, enemy);
+    return LevelPart<LevelEnemies>(new LevelEnemies(level));
 }
 
-void LevelScreen::AddEnemyEmitter(EnemyEmitter* emitter)
+void LevelEnemies::Add(Enemy* enemy)
 {
-    AddOnce(enemyEmitters, emitter);
+    AddOnce(raiders, enemy);
 }
 
-void LevelScreen::RemoveEnemyEmitter(EnemyEmitter* emitter)
+void LevelEnemies::Remove(Enemy* enemy)
 {
-    RemoveFrom(enemyEmitters, emitter);
+    RemoveFrom(raiders, enemy);
 }
 
-void LevelScreen::AddLivestock(Livestock* animal)
+void LevelEnemies::Add(EnemyEmitter* emitter)
+{
+    AddOnce(emitters, emitter);
+}
+
+void LevelEnemies::Remove(EnemyEmitter* emitter)
+{
+    RemoveFrom(emitters, emitter);
+}
+
+void LevelEnemies::Add(Livestock* animal)
 {
     AddOnce(livestock, animal);
 }
 
-void LevelScreen::RemoveLivestock(Livestock* animal)
+void LevelEnemies::Remove(Livestock* animal)
 {
     RemoveFrom(livestock, animal);
 }
 
-void LevelScreen::AddDragon(Dragon* dragon)
+void LevelEnemies::Add(Dragon* dragon)
 {
     AddOnce(dragons, dragon);
 }
 
-void LevelScreen::RemoveDragon(Dragon* dragon)
+void LevelEnemies::Remove(Dragon* dragon)
 {
     RemoveFrom(dragons, dragon);
 }
 
-void LevelScreen::AddTheatreActor(TheatreActor* actor)
+void LevelEnemies::Add(TheatreActor* actor)
 {
     AddOnce(theatreActors, actor);
 }
 
-void LevelScreen::RemoveTheatreActor(TheatreActor* actor)
+void LevelEnemies::Remove(TheatreActor* actor)
 {
     RemoveFrom(theatreActors, actor);
 }
 
-void LevelScreen::FireEnemyEvent(int32_t code, Enemy* enemy)
+void LevelEnemies::FireEvent(int32_t code, Enemy* enemy)
 {
-    eventListeners.FireEnemyEvent(code, enemy);
+    level.GetEventListeners().FireEnemyEvent(code, enemy);
 }
 
-void LevelScreen::SetEnemyEmittersActive(const String& name, bool active)
+void LevelEnemies::SetEmittersActive(const String& name, bool active)
 {
-    for (EnemyEmitter* emitter : enemyEmitters)
+    for (EnemyEmitter* emitter : emitters)
         if (emitter->GetName().CompareNoCase(name) == 0)
             emitter->SetNeedActivate(!active);
 }
 
-void LevelScreen::PanicAllEnemies()
+void LevelEnemies::PanicAll()
 {
     // Fleeing can drop loot on the level, which never changes this list, but
     // a copy keeps the walk safe all the same.
-    const std::vector<Enemy*> all = enemies;
+    const std::vector<Enemy*> all = raiders;
     for (Enemy* enemy : all)
         if (!enemy->IsFleeing())
             enemy->SetTask(EnemyTask::Flee, nullptr);
