@@ -176,6 +176,12 @@ void HiddenObjectBuilding::OnEvent(int action)
     }
 }
 
+Vector2 HiddenObjectBuilding::GetZoomCenter() const
+{
+    const Rect& rect = GetInterfaceRect();
+    return Vector2(GetX() + rect.x + rect.w / 2.0f, GetY() + rect.y + rect.h / 2.0f);
+}
+
 bool HiddenObjectBuilding::OpenScene()
 {
     if (scene == nullptr || level == nullptr)
@@ -241,7 +247,7 @@ void HiddenObjectBuilding::OnRemovedFromLevel()
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter.get());
     if (level != nullptr)
-        level->ForgetZoomBuilding(this);
+        level->ForgetZoomTarget(this);
     Building::OnRemovedFromLevel();
 }
 

@@ -49,7 +49,6 @@ class DialogHost;
 class Enemy;
 class GameServices;
 class HiddenObjectScreen;
-class HiddenObjectBuilding;
 class Hud;
 class ResourceFlyListener;
 struct ImageData;
@@ -59,6 +58,7 @@ class LevelHintOverlay;
 class LevelProxyLayer;
 class Npc;
 class ParticleEmitter;
+class SceneZoomTarget;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -977,20 +977,19 @@ private:
     // they leave the widget tree while the level is still whole.
     std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;
 
-    // ---- Hidden-object building (game/buildings/HiddenObjectBuildingZoom.cpp):
-    // the zoom into a hidden-object place, at whose end the place opens its
-    // scene.
+    // ---- Zoom into a scene (LevelScreenFlow.cpp): the zoom into a
+    // hidden-object place, at whose end the place opens its scene.
 public:
     // Zooms into the place (transition 8); nothing while another zoom runs.
-    void StartZoomInto(HiddenObjectBuilding* building);
-    HiddenObjectBuilding* GetZoomBuilding() const { return zoomBuilding; }
+    void StartZoomInto(SceneZoomTarget* target);
+    SceneZoomTarget* GetZoomTarget() const { return zoomTarget; }
     bool IsZooming() const { return zooming; }
     // The place leaves the level: a zoom towards it opens nothing.
-    void ForgetZoomBuilding(const HiddenObjectBuilding* building);
+    void ForgetZoomTarget(const SceneZoomTarget* target);
 
 private:
     void FinishZoomIn();
-    HiddenObjectBuilding* zoomBuilding = nullptr;
+    SceneZoomTarget* zoomTarget = nullptr;
     bool zooming = false;
 
     // ---- Level won (game/level/LevelScreenFlow.cpp): once every goal is met,
