@@ -8,7 +8,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/decor/ParticleEmitter.h"
-#include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
@@ -213,7 +213,7 @@ void HiddenObjectBuilding::OnAddedToLevel()
     {
         const String path = ScenePathOf(GetKindType());
         if (!path.IsEmpty())
-            scene = level->GetHiddenObjectScreen(path);
+            scene = level->GetHiddenObjects().GetScreen(path);
     }
     if (scene != nullptr && !IsExplored())
     {

@@ -8,12 +8,14 @@
 
 class LevelCollectables;
 class LevelEnemies;
+class LevelHiddenObjects;
 class LevelScreen;
 
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
     void operator()(LevelEnemies* part) const;
+    void operator()(LevelHiddenObjects* part) const;
 };
 
 template <class Part>
@@ -23,3 +25,4 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
+LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);

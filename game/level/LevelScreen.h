@@ -17,7 +17,6 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
-#include "game/app/career/PlayStatistics.h"
 #include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
@@ -48,7 +47,6 @@ class Creature;
 class DialogHost;
 class Enemy;
 class GameServices;
-class HiddenObjectScreen;
 class Hud;
 class ResourceFlyListener;
 struct ImageData;
@@ -309,6 +307,7 @@ public:
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
     LevelEnemies& GetEnemies() const { return *enemies; }
+    LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -963,19 +962,10 @@ private:
     DialogHost* creditsHost = nullptr;
     std::unique_ptr<Widget> creditsDialog;
 
-    // ---- Hidden objects (game/hiddenobjects/LevelScreenHiddenObjects.cpp): the
-    // level's hidden-object screens, one per scene file, and the record of
-    // every visit for the play statistics.
-public:
-    // The screen of that scene file, made on first use (owned by the level).
-    HiddenObjectScreen* GetHiddenObjectScreen(const String& scenePath);
-    Array<HiddenObjectStatsSession>& GetHiddenObjectSessions() { return hiddenObjectSessions; }
-
-private:
-    Array<HiddenObjectStatsSession> hiddenObjectSessions{32};
-    // Declared last, so gone first: their fireworks leave the tick list and
-    // they leave the widget tree while the level is still whole.
-    std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;
+    // ---- Hidden objects: the level's scene screens and the record of every
+    // visit. Declared last, so gone first: their fireworks leave the tick
+    // list and they leave the widget tree while the level is still whole.
+    LevelPart<LevelHiddenObjects> hiddenObjects;
 
     // ---- Zoom into a scene (LevelScreenFlow.cpp): the zoom into a
     // hidden-object place, at whose end the place opens its scene.
