@@ -6,6 +6,8 @@
 //                building that dropped it (-1 for none)
 //   emitter:     nothing
 // The identity block of the entity follows each record.
+#include "game/level/LevelSaveBlock.h"
+
 #include <memory>
 #include <vector>
 
@@ -28,20 +30,20 @@ void WriteStates(const LevelScreen& level, GameStateDump& out);
 
 // Makes the saved piles, chests and emitters again. They are owned here
 // until they join the level, so that a damaged save leaves none behind.
-class Restore
+class Restore final : public LevelSaveBlock::Restore
 {
 public:
     explicit Restore(LevelScreen& level);
-    ~Restore();
+    ~Restore() override;
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
     // Reads both lists' records; every entity made is appended to `made`
     // (the restore's list of entities that links may name). A count the
     // rest of the save cannot hold is the dump's read error.
-    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made) override;
     // Adds them to the level and lets each read its state.
-    void ReadStates(GameStateDump& in);
+    void ReadStates(GameStateDump& in) override;
 
 private:
     LevelScreen& level;

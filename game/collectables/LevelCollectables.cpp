@@ -4,6 +4,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/CollectableSave.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelParts.h"
@@ -95,6 +96,11 @@ LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level)
     return LevelPart<LevelCollectables>(new LevelCollectables(level));
 }
 
+LevelSaveBlock& SaveBlockOf(LevelCollectables& part)
+{
+    return part;
+}
+
 void LevelCollectables::Add(Collectable* item)
 {
     AddOnce(items, item);
@@ -152,4 +158,19 @@ LevelEntity* LevelCollectables::FindLinkById(int32_t id) const
 void LevelCollectables::FireEvent(int32_t code, Collectable* item)
 {
     level.GetEventListeners().FireItemEvent(code, item);
+}
+
+void LevelCollectables::WriteRecords(GameStateDump& out) const
+{
+    collectablesave::WriteRecords(level, out);
+}
+
+void LevelCollectables::WriteStates(GameStateDump& out) const
+{
+    collectablesave::WriteStates(level, out);
+}
+
+std::unique_ptr<LevelSaveBlock::Restore> LevelCollectables::StartRestore()
+{
+    return std::make_unique<collectablesave::Restore>(level);
 }

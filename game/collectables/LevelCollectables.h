@@ -5,17 +5,19 @@
 // (they are entities of the level), and each joins and leaves its list
 // itself.
 #include "framework/core/String.h"
+#include "game/level/LevelSaveBlock.h"
 
 #include <cstdint>
 #include <vector>
 
 class Collectable;
 class CollectableEmitter;
+class GameStateDump;
 class LevelEntity;
 class LevelScreen;
 struct LevelFileData;
 
-class LevelCollectables
+class LevelCollectables final : public LevelSaveBlock
 {
 public:
     explicit LevelCollectables(LevelScreen& level) : level(level) {}
@@ -38,6 +40,11 @@ public:
     // a restored pile finds the villager that carries it.
     LevelEntity* FindLinkById(int32_t id) const;
     void FireEvent(int32_t code, Collectable* item);
+
+    // Lists 10 and 11 of the level save (CollectableSave.h).
+    void WriteRecords(GameStateDump& out) const override;
+    void WriteStates(GameStateDump& out) const override;
+    std::unique_ptr<Restore> StartRestore() override;
 
 private:
     LevelScreen& level;

@@ -5,6 +5,7 @@
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/EnemySave.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
 #include "game/level/EntityLists.h"
@@ -20,6 +21,11 @@ void LevelPartDeleter::operator()(LevelEnemies* part) const
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level)
 {
     return LevelPart<LevelEnemies>(new LevelEnemies(level));
+}
+
+LevelSaveBlock& SaveBlockOf(LevelEnemies& part)
+{
+    return part;
 }
 
 void LevelEnemies::Add(Enemy* enemy)
@@ -92,6 +98,21 @@ void LevelEnemies::PanicAll()
     for (Enemy* enemy : all)
         if (!enemy->IsFleeing())
             enemy->SetTask(EnemyTask::Flee, nullptr);
+}
+
+void LevelEnemies::WriteRecords(GameStateDump& out) const
+{
+    enemysave::WriteRecords(level, out);
+}
+
+void LevelEnemies::WriteStates(GameStateDump& out) const
+{
+    enemysave::WriteStates(level, out);
+}
+
+std::unique_ptr<LevelSaveBlock::Restore> LevelEnemies::StartRestore()
+{
+    return std::make_unique<enemysave::Restore>(level);
 }
 
 int AddEnemyEmittersFromRecords(LevelScreen& level, const LevelFileData& data)

@@ -6,18 +6,20 @@
 #include "framework/core/String.h"
 // Whoever reads the raiders' list aims at them: the class comes with it.
 #include "game/creatures/Enemy.h"
+#include "game/level/LevelSaveBlock.h"
 
 #include <cstdint>
 #include <vector>
 
 class Dragon;
 class EnemyEmitter;
+class GameStateDump;
 class LevelScreen;
 class Livestock;
 class TheatreActor;
 struct LevelFileData;
 
-class LevelEnemies
+class LevelEnemies final : public LevelSaveBlock
 {
 public:
     explicit LevelEnemies(LevelScreen& level) : level(level) {}
@@ -45,6 +47,11 @@ public:
     void SetEmittersActive(const String& name, bool active);
     // The script's panicAllEnemy: every enemy not yet fleeing flees.
     void PanicAll();
+
+    // Lists 5 to 9 of the level save (EnemySave.h).
+    void WriteRecords(GameStateDump& out) const override;
+    void WriteStates(GameStateDump& out) const override;
+    std::unique_ptr<Restore> StartRestore() override;
 
 private:
     LevelScreen& level;

@@ -13,7 +13,7 @@
 
 class LevelScreen;
 
-class LevelHiddenObjects
+class LevelHiddenObjects final
 {
 public:
     explicit LevelHiddenObjects(LevelScreen& level) : level(level) {}
