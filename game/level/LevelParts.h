@@ -9,6 +9,7 @@
 class LevelCollectables;
 class LevelEnemies;
 class LevelHiddenObjects;
+class LevelNpcs;
 class LevelScreen;
 
 struct LevelPartDeleter
@@ -16,6 +17,7 @@ struct LevelPartDeleter
     void operator()(LevelCollectables* part) const;
     void operator()(LevelEnemies* part) const;
     void operator()(LevelHiddenObjects* part) const;
+    void operator()(LevelNpcs* part) const;
 };
 
 template <class Part>
@@ -26,3 +28,4 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
 LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
+LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);

@@ -20,7 +20,6 @@
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
-#include "game/scripts/Npc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,7 +296,8 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         madeVillagers.push_back({std::move(villager), homeId});
     }
     // ---- 4. scripted characters
-    std::vector<std::unique_ptr<Npc>> madeNpcs = ReadNpcRecords(in);
+    const std::unique_ptr<LevelSaveBlock::Restore> madeNpcs = SaveBlockOf(GetNpcs()).StartRestore();
+    madeNpcs->ReadRecords(in, restoredEntities);
     // ---- Enemies: lists 5 to 9 (game/creatures/EnemySave.cpp)
     const std::unique_ptr<LevelSaveBlock::Restore> madeCreatures =
         SaveBlockOf(GetEnemies()).StartRestore();
@@ -350,7 +350,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // ---- 4 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false)).
     // ---- 4. scripted characters (after the villagers)
-    ReadNpcStates(in, madeNpcs);
+    madeNpcs->ReadStates(in);
     // ---- Enemies: after the characters
     madeCreatures->ReadStates(in);
     // ---- Piles, chests and pile emitters: before the decor

@@ -169,7 +169,7 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
         villager->WriteDump(out, true);
     }
     // ---- 4. scripted characters: int32 class number
-    WriteNpcRecords(out);
+    SaveBlockOf(GetNpcs()).WriteRecords(out);
     // ---- Enemies: lists 5 to 9, the dragons, theatre actors, livestock,
     // enemies and enemy emitters (game/creatures/EnemySave.cpp)
     SaveBlockOf(GetEnemies()).WriteRecords(out);
@@ -189,7 +189,7 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
     for (const Stovik* villager : villagers)
         villager->WriteDump(out, false);
     // ---- 4. scripted characters (after the villagers' states)
-    WriteNpcStates(out);
+    SaveBlockOf(GetNpcs()).WriteStates(out);
     // ---- Enemies: lists 5 to 9
     SaveBlockOf(GetEnemies()).WriteStates(out);
     // ---- Piles, chests and pile emitters: lists 10 and 11

@@ -12,6 +12,7 @@ class GameStateDump;
 class LevelCollectables;
 class LevelEnemies;
 class LevelEntity;
+class LevelNpcs;
 
 class LevelSaveBlock
 {
@@ -42,3 +43,4 @@ protected:
 // reads in the order of its lists; each is defined beside its part's class.
 LevelSaveBlock& SaveBlockOf(LevelCollectables& part);
 LevelSaveBlock& SaveBlockOf(LevelEnemies& part);
+LevelSaveBlock& SaveBlockOf(LevelNpcs& part);

@@ -77,6 +77,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     collectables = MakeLevelCollectables(*this);
     enemies = MakeLevelEnemies(*this);
     hiddenObjects = MakeLevelHiddenObjects(*this);
+    npcs = MakeLevelNpcs(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).

@@ -54,7 +54,6 @@ class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
-class Npc;
 class ParticleEmitter;
 class SceneZoomTarget;
 class ScreenFade;
@@ -308,6 +307,7 @@ public:
     LevelCollectables& GetCollectables() const { return *collectables; }
     LevelEnemies& GetEnemies() const { return *enemies; }
     LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
+    LevelNpcs& GetNpcs() const { return *npcs; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -604,6 +604,7 @@ private:
     CareerFlow& career;
     LevelPart<LevelCollectables> collectables;
     LevelPart<LevelEnemies> enemies;
+    LevelPart<LevelNpcs> npcs;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -883,23 +884,8 @@ public:
     const Rect& GetKickAwayRect() const { return kickAwayRect; }
     // Fades the decor of that name in or out over the seconds given.
     void FadeDecor(const String& name, bool visible, float seconds);
-    // The scripted characters of the level; the list does not own them.
-    void AddNpc(Npc* npc);
-    void RemoveNpc(Npc* npc);
-    const std::vector<Npc*>& GetNpcs() const { return npcs; }
-    // A goal that only a script starts is kept while a character's script
-    // still names it to start or to link, or a character links it.
-    bool IsGoalNamedByScript(const Goal& goal) const;
 
 private:
-    // Their part of the level's save (game/scripts/LevelScreenNpcs.cpp): the
-    // creation records (class number, identity) and then the states; the
-    // characters read stay owned by the caller until they join the level.
-    void WriteNpcRecords(GameStateDump& out) const;
-    void WriteNpcStates(GameStateDump& out) const;
-    std::vector<std::unique_ptr<Npc>> ReadNpcRecords(GameStateDump& in);
-    void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
-    std::vector<Npc*> npcs;
     Rect kickAwayRect;
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:
