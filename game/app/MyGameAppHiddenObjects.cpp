@@ -7,6 +7,7 @@
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/hiddenobjects/HiddenObjectScene.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/LevelScreen.h"
 
 bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre)
@@ -39,7 +40,7 @@ bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& z
                 level->StartZoomInto(place);
                 return true;
             }
-    HiddenObjectScreen* screen = level->GetHiddenObjectScreen(path);
+    HiddenObjectScreen* screen = level->GetHiddenObjects().GetScreen(path);
     // Where the level's zoom would have ended; the visit's end zooms back
     // from here.
     level->SetZoom(1.0f, zoomCentre);

@@ -20,7 +20,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/collectables/LevelCollectables.h"
-#include "game/creatures/EnemyLevel.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/decor/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"

@@ -15,6 +15,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
@@ -144,7 +145,7 @@ void MyGameApp::WriteLevelStats(const char* event)
     stats.buildingClicks = level->GetBuildingClickCount();
     stats.strikes = level->GetStrikerCount();
     stats.totalStrikeTime = level->GetTotalStrikeTime();
-    stats.hiddenObjectSessions = level->GetHiddenObjectSessions();
+    stats.hiddenObjectSessions = level->GetHiddenObjects().GetSessions();
     statistics->WriteLevelStats(NarrowToWide(reason), stats);
 }
 

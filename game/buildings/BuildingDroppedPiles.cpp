@@ -3,6 +3,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
@@ -139,7 +140,7 @@ void Building::ReleaseDroppedPiles()
     droppedPile = nullptr;
     if (level == nullptr)
         return;
-    for (Collectable* pile : level->GetCollectables())
+    for (Collectable* pile : level->GetCollectables().GetItems())
         if (pile->GetOwner() == this)
             pile->ClearOwner();
 }

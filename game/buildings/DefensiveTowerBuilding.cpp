@@ -4,7 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 
@@ -145,7 +145,7 @@ void DefensiveTowerBuilding::SetMapPosition(float x, float y)
 
 const std::vector<Enemy*>& DefensiveTowerBuilding::FindEnemies() const
 {
-    return level->GetEnemies();
+    return level->GetEnemies().GetRaiders();
 }
 
 Enemy* DefensiveTowerBuilding::GetTarget() const
@@ -154,7 +154,7 @@ Enemy* DefensiveTowerBuilding::GetTarget() const
     // used while the level still lists it.
     if (target == nullptr || level == nullptr)
         return nullptr;
-    const std::vector<Enemy*>& enemies = level->GetEnemies();
+    const std::vector<Enemy*>& enemies = level->GetEnemies().GetRaiders();
     return std::find(enemies.begin(), enemies.end(), target) != enemies.end() ? target : nullptr;
 }
 

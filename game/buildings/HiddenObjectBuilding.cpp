@@ -8,7 +8,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/decor/ParticleEmitter.h"
-#include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
@@ -176,6 +176,12 @@ void HiddenObjectBuilding::OnEvent(int action)
     }
 }
 
+Vector2 HiddenObjectBuilding::GetZoomCenter() const
+{
+    const Rect& rect = GetInterfaceRect();
+    return Vector2(GetX() + rect.x + rect.w / 2.0f, GetY() + rect.y + rect.h / 2.0f);
+}
+
 bool HiddenObjectBuilding::OpenScene()
 {
     if (scene == nullptr || level == nullptr)
@@ -207,7 +213,7 @@ void HiddenObjectBuilding::OnAddedToLevel()
     {
         const String path = ScenePathOf(GetKindType());
         if (!path.IsEmpty())
-            scene = level->GetHiddenObjectScreen(path);
+            scene = level->GetHiddenObjects().GetScreen(path);
     }
     if (scene != nullptr && !IsExplored())
     {
@@ -241,7 +247,7 @@ void HiddenObjectBuilding::OnRemovedFromLevel()
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter.get());
     if (level != nullptr)
-        level->ForgetZoomBuilding(this);
+        level->ForgetZoomTarget(this);
     Building::OnRemovedFromLevel();
 }
 

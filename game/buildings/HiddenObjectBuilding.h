@@ -14,6 +14,7 @@
 #include "framework/core/Vector3.h"
 #include "game/buildings/Building.h"
 #include "game/decor/DistortionGrid.h"
+#include "game/level/SceneZoomTarget.h"
 
 #include <array>
 #include <memory>
@@ -23,7 +24,7 @@ class HiddenObjectScreen;
 class ParticleEmitter;
 struct HiddenObjectSceneProgress;
 
-class HiddenObjectBuilding final : public Building
+class HiddenObjectBuilding final : public Building, public SceneZoomTarget
 {
     DECLARE_OBJECT_TYPE(HiddenObjectBuilding)
 
@@ -55,7 +56,9 @@ public:
 
     // Shows the scene screen over the level; the level calls it when its zoom
     // into this place has ended. False (logged) when no scene can open.
-    bool OpenScene();
+    bool OpenScene() override;
+    // The middle of the place's picture.
+    Vector2 GetZoomCenter() const override;
     // Starts the appear effect; `hiding` runs it backwards and hides the place.
     void PlayAppearEffect(bool hiding);
 

@@ -13,6 +13,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/app/resources/IngameResources.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/collectables/PileOwner.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/DumpFields.h"
@@ -246,7 +247,7 @@ void Collectable::SetMarked(bool flag)
         if (carrier != nullptr)
             services.PlaySound("Sounds/ItemUncheked");
         if (waitingForPickUp)
-            level->RemoveFromPickUpList(this);
+            level->GetCollectables().RemoveFromPickUpList(this);
         waitingForPickUp = false;
         ReleaseCarrier(true);
         return;
@@ -272,7 +273,7 @@ void Collectable::SetMarked(bool flag)
     else
     {
         services.PlaySound("Sounds/ResourcePickup");
-        level->AddToPickUpList(this);
+        level->GetCollectables().AddToPickUpList(this);
         waitingForPickUp = true;
         level->ChooseFetcher(*this);
     }
@@ -290,13 +291,13 @@ void Collectable::ReleaseCarrier(bool sendAway)
 void Collectable::Collect()
 {
     if (level != nullptr && listed)
-        level->RemoveCollectable(this);
+        level->GetCollectables().Remove(this);
     listed = false;
     collected = true;
     chestState = ChestState::Emptied;
     SetMarked(false);
     if (level != nullptr && waitingForPickUp)
-        level->RemoveFromPickUpList(this);
+        level->GetCollectables().RemoveFromPickUpList(this);
     waitingForPickUp = false;
     alpha = 1.0f;
     SetHitTestable(false);
@@ -417,7 +418,7 @@ void Collectable::OnAddedToLevel()
     LevelEntity::SetMapPosition(std::trunc(mapPosition.x), std::trunc(mapPosition.y));
     if (!inactive)
         SetPathPenalty(true);
-    level->AddCollectable(this);
+    level->GetCollectables().Add(this);
     listed = true;
     // Piles made while the level loads have no look yet: the level's
     // services were not known when their contents were set.
@@ -433,9 +434,9 @@ void Collectable::OnRemovedFromLevel()
     if (level != nullptr)
     {
         if (listed)
-            level->RemoveCollectable(this);
+            level->GetCollectables().Remove(this);
         if (waitingForPickUp)
-            level->RemoveFromPickUpList(this);
+            level->GetCollectables().RemoveFromPickUpList(this);
     }
     listed = false;
     waitingForPickUp = false;
@@ -521,7 +522,7 @@ void Collectable::OnClick(float x, float y, int button)
     if (isChest)
     {
         level->GetServices().PlaySound("Sounds/ResourcePickup");
-        level->FireItemEvent(kItemPickingUp, this);
+        level->GetCollectables().FireEvent(kItemPickingUp, this);
     }
     SetMarked(!isMarked);
 }
@@ -815,13 +816,13 @@ void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
     markScale = markPhase == 1 ? 1.1f : 0.2f;
     if (isMarked && !isChest && !collected && level != nullptr)
     {
-        level->AddToPickUpList(this);
+        level->GetCollectables().AddToPickUpList(this);
         waitingForPickUp = true;
     }
     // Only a villager can be a carrier: an id that names anything else is
     // not taken for one.
     LevelEntity* sent =
-        level != nullptr ? level->FindCollectableLinkById(saved.carrierId) : nullptr;
+        level != nullptr ? level->GetCollectables().FindLinkById(saved.carrierId) : nullptr;
     carrier = sent != nullptr && sent->GetKind() == EntityVillager ? sent : nullptr;
     // The square's chain is rebuilt as the collectables join the level in
     // their saved order; the saved neighbours (saved.prevId, saved.nextId) are
@@ -830,7 +831,7 @@ void Collectable::ReadDump(GameStateDump& dump, bool identityOnly)
     {
         // A taken chest is only fading out: it lies in no list and no chain.
         if (level != nullptr && listed)
-            level->RemoveCollectable(this);
+            level->GetCollectables().Remove(this);
         listed = false;
         UnlinkFromSquare();
         SetHitTestable(false);

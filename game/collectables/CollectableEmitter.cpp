@@ -3,6 +3,7 @@
 #include "framework/core/Exception.h"
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -48,13 +49,13 @@ void CollectableEmitter::OnAddedToLevel()
     square = level->GetGrid().GetSquareAtPoint(mapPosition);
     countdown = static_cast<float>(delay);
     stopped = false;
-    level->AddCollectableEmitter(this);
+    level->GetCollectables().AddEmitter(this);
 }
 
 void CollectableEmitter::OnRemovedFromLevel()
 {
     if (level != nullptr)
-        level->RemoveCollectableEmitter(this);
+        level->GetCollectables().RemoveEmitter(this);
     LevelEntity::OnRemovedFromLevel();
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/collectables/PileOwner.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -20,7 +21,7 @@ namespace collectablesave
 
 void WriteRecords(const LevelScreen& level, GameStateDump& out)
 {
-    const std::vector<Collectable*>& items = level.GetCollectables();
+    const std::vector<Collectable*>& items = level.GetCollectables().GetItems();
     out.WriteInt(static_cast<int32_t>(items.size()));
     for (const Collectable* item : items)
     {
@@ -30,7 +31,7 @@ void WriteRecords(const LevelScreen& level, GameStateDump& out)
         out.WriteInt(LevelScreen::GetEntityId(dynamic_cast<const LevelEntity*>(item->GetOwner())));
         item->WriteDump(out, true);
     }
-    const std::vector<CollectableEmitter*>& spots = level.GetCollectableEmitters();
+    const std::vector<CollectableEmitter*>& spots = level.GetCollectables().GetEmitters();
     out.WriteInt(static_cast<int32_t>(spots.size()));
     for (const CollectableEmitter* emitter : spots)
         emitter->WriteDump(out, true);
@@ -38,9 +39,9 @@ void WriteRecords(const LevelScreen& level, GameStateDump& out)
 
 void WriteStates(const LevelScreen& level, GameStateDump& out)
 {
-    for (const Collectable* item : level.GetCollectables())
+    for (const Collectable* item : level.GetCollectables().GetItems())
         item->WriteDump(out, false);
-    for (const CollectableEmitter* emitter : level.GetCollectableEmitters())
+    for (const CollectableEmitter* emitter : level.GetCollectables().GetEmitters())
         emitter->WriteDump(out, false);
 }
 

@@ -6,6 +6,8 @@
 //                building that dropped it (-1 for none)
 //   emitter:     nothing
 // The identity block of the entity follows each record.
+#include "game/level/LevelSaveBlock.h"
+
 #include <memory>
 #include <vector>
 
@@ -28,26 +30,26 @@ void WriteStates(const LevelScreen& level, GameStateDump& out);
 
 // Makes the saved piles, chests and emitters again. They are owned here
 // until they join the level, so that a damaged save leaves none behind.
-class Restore
+class Restore final : public LevelSaveBlock::Restore
 {
 public:
     explicit Restore(LevelScreen& level);
-    ~Restore();
+    ~Restore() override;
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
     // Reads both lists' records; every entity made is appended to `made`
     // (the restore's list of entities that links may name). A count the
     // rest of the save cannot hold is the dump's read error.
-    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made) override;
     // Adds them to the level, which owns them from then on. They join
     // before the villagers read their states: a villager on its way to a
     // pile names it in its plan, and a link to an entity that is not on the
     // level yet would be lost.
-    void Join();
+    void Join() override;
     // Lets each read its state, in the order of the save; joins them first
     // when Join has not.
-    void ReadStates(GameStateDump& in);
+    void ReadStates(GameStateDump& in) override;
 
 private:
     LevelScreen& level;

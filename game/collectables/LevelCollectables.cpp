@@ -4,7 +4,10 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/CollectableSave.h"
+#include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelParts.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -81,4 +84,93 @@ int AddCollectablesFromRecords(LevelScreen& level, const LevelFileData& data)
         ++added;
     }
     return added;
+}
+
+void LevelPartDeleter::operator()(LevelCollectables* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level)
+{
+    return LevelPart<LevelCollectables>(new LevelCollectables(level));
+}
+
+LevelSaveBlock& SaveBlockOf(LevelCollectables& part)
+{
+    return part;
+}
+
+void LevelCollectables::Add(Collectable* item)
+{
+    AddOnce(items, item);
+}
+
+void LevelCollectables::Remove(Collectable* item)
+{
+    RemoveFrom(items, item);
+}
+
+void LevelCollectables::AddToPickUpList(Collectable* item)
+{
+    AddOnce(pickUpList, item);
+}
+
+void LevelCollectables::RemoveFromPickUpList(Collectable* item)
+{
+    RemoveFrom(pickUpList, item);
+}
+
+void LevelCollectables::AddEmitter(CollectableEmitter* emitter)
+{
+    AddOnce(emitters, emitter);
+}
+
+void LevelCollectables::RemoveEmitter(CollectableEmitter* emitter)
+{
+    RemoveFrom(emitters, emitter);
+}
+
+void LevelCollectables::SetActive(const String& name, bool active)
+{
+    // Activating a collectable can add sparkles but never changes the lists;
+    // copies keep the walk safe all the same.
+    const std::vector<Collectable*> named = items;
+    for (Collectable* item : named)
+        if (item->GetName().CompareNoCase(name) == 0)
+            item->SetInactive(!active);
+    const std::vector<CollectableEmitter*> spots = emitters;
+    for (CollectableEmitter* emitter : spots)
+        if (emitter->GetName().CompareNoCase(name) == 0)
+            emitter->SetInactive(!active);
+}
+
+LevelEntity* LevelCollectables::FindLinkById(int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    for (LevelEntity* entity : level.GetEntities())
+        if (entity->GetId() == id)
+            return entity;
+    return nullptr;
+}
+
+void LevelCollectables::FireEvent(int32_t code, Collectable* item)
+{
+    level.GetEventListeners().FireItemEvent(code, item);
+}
+
+void LevelCollectables::WriteRecords(GameStateDump& out) const
+{
+    collectablesave::WriteRecords(level, out);
+}
+
+void LevelCollectables::WriteStates(GameStateDump& out) const
+{
+    collectablesave::WriteStates(level, out);
+}
+
+std::unique_ptr<LevelSaveBlock::Restore> LevelCollectables::StartRestore()
+{
+    return std::make_unique<collectablesave::Restore>(level);
 }

@@ -9,7 +9,9 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -46,7 +48,7 @@ CreatureCommand Command(int32_t task, LevelEntity* target, int32_t action, float
 
 bool HasCollectableOn(LevelScreen& level, const LevelSquare* square)
 {
-    for (const Collectable* item : level.GetCollectables())
+    for (const Collectable* item : level.GetCollectables().GetItems())
         if (level.GetGrid().GetSquareAtPoint(item->GetMapPosition()) == square)
             return true;
     return false;
@@ -77,7 +79,7 @@ void Dragon::OnAddedToLevel()
 {
     Creature::OnAddedToLevel();
     if (level != nullptr)
-        level->AddDragon(this);
+        level->GetEnemies().Add(this);
 }
 
 void Dragon::OnRemovedFromLevel()
@@ -86,7 +88,7 @@ void Dragon::OnRemovedFromLevel()
         targetEnemy->RemoveChasingDragon(this);
     targetEnemy = nullptr;
     if (level != nullptr)
-        level->RemoveDragon(this);
+        level->GetEnemies().Remove(this);
     Creature::OnRemovedFromLevel();
 }
 
@@ -150,7 +152,7 @@ bool Dragon::LookForEnemy()
                                      : nullptr;
     Enemy* candidate = nullptr;
     float best = 0.0f;
-    for (Enemy* enemy : level->GetEnemies())
+    for (Enemy* enemy : level->GetEnemies().GetRaiders())
     {
         if (enemy == current || enemy->IsFleeing())
             continue;
@@ -397,7 +399,7 @@ void Dragon::ProcessCommand()
     case CreatureAction::Remove:
         if (nest != nullptr)
             nest->RemoveAnimal(this);
-        level->RemoveDragon(this);
+        level->GetEnemies().Remove(this);
         level->RemoveEntity(this, true);
         break;
     case DragonAction::ArrivedInBuilding:
@@ -482,11 +484,11 @@ void Dragon::Chase(float dt)
     if (rider != nullptr)
     {
         enemy->SetTask(EnemyTask::Flee, nullptr);
-        level->FireEnemyEvent(0, enemy);
+        level->GetEnemies().FireEvent(0, enemy);
         return;
     }
     enemy->SetTask(EnemyTask::Flee, this);
-    level->FireEnemyEvent(0, enemy);
+    level->GetEnemies().FireEvent(0, enemy);
     CreatureCommand roar = Command(DragonTask::Chase, nullptr, DragonAction::Roar,
                                    Balance::DragonRoarAnimCount * 1.33f);
     roar.other = enemy;

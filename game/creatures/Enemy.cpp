@@ -14,6 +14,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
 #include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
@@ -157,7 +158,7 @@ void Enemy::OnAddedToLevel()
     Creature::OnAddedToLevel();
     if (level == nullptr)
         return;
-    level->AddEnemy(this);
+    level->GetEnemies().Add(this);
     // The stars of a hit draw over the level, with the HUD.
     if (Widget* hud = level->GetHud(); hud != nullptr && hitEmitters[0] == nullptr)
         for (ParticleEmitter*& hit : hitEmitters)
@@ -175,7 +176,7 @@ void Enemy::OnRemovedFromLevel()
     hovered = false;
     PutOutTorch();
     if (level != nullptr)
-        level->RemoveEnemy(this);
+        level->GetEnemies().Remove(this);
     Creature::OnRemovedFromLevel();
     if (emitter != nullptr)
         emitter->OnEnemyLeft();
@@ -390,7 +391,7 @@ void Enemy::ProcessCommand()
 void Enemy::LeaveLevel()
 {
     DropStolenLivestock(true);
-    level->RemoveEnemy(this);
+    level->GetEnemies().Remove(this);
     const Array<Dragon*> dragons = chasingDragons;
     chasingDragons.RemoveAll();
     for (Dragon* dragon : dragons)
@@ -401,7 +402,7 @@ void Enemy::LeaveLevel()
 
 void Enemy::LookForLivestock()
 {
-    for (Livestock* animal : level->GetLivestock())
+    for (Livestock* animal : level->GetEnemies().GetLivestock())
     {
         if (animal->GetCommands().IsEmpty() || animal->GetTopCommand().task != CreatureTask::Idle)
             continue;
@@ -678,7 +679,7 @@ void Enemy::TakeDamage(float amount)
         return;
     beaten = true;
     SetHitTestable(false);
-    level->FireEnemyEvent(0, this);
+    level->GetEnemies().FireEvent(0, this);
     SetTask(EnemyTask::Flee, nullptr);
 }
 

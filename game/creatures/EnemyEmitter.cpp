@@ -12,6 +12,7 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
@@ -94,15 +95,15 @@ void EnemyEmitter::OnAddedToLevel()
 {
     LevelEntity::OnAddedToLevel();
     if (level != nullptr)
-        level->AddEnemyEmitter(this);
+        level->GetEnemies().Add(this);
 }
 
 void EnemyEmitter::OnRemovedFromLevel()
 {
     if (level != nullptr)
     {
-        level->RemoveEnemyEmitter(this);
-        for (Enemy* enemy : level->GetEnemies())
+        level->GetEnemies().Remove(this);
+        for (Enemy* enemy : level->GetEnemies().GetRaiders())
             if (enemy->GetEmitter() == this)
                 enemy->SetEmitter(nullptr);
     }

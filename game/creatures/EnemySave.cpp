@@ -5,6 +5,7 @@
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
 #include "game/level/GameStateDump.h"
@@ -38,19 +39,19 @@ std::vector<const LevelEntity*> ListOf(const LevelScreen& level, int list)
     switch (kListKinds[list])
     {
     case EntityDragon:
-        add(level.GetDragons());
+        add(level.GetEnemies().GetDragons());
         break;
     case EntityTheatreActor:
-        add(level.GetTheatreActors());
+        add(level.GetEnemies().GetTheatreActors());
         break;
     case EntityLivestock:
-        add(level.GetLivestock());
+        add(level.GetEnemies().GetLivestock());
         break;
     case EntityEnemy:
-        add(level.GetEnemies());
+        add(level.GetEnemies().GetRaiders());
         break;
     default:
-        add(level.GetEnemyEmitters());
+        add(level.GetEnemies().GetEmitters());
         break;
     }
     return out;

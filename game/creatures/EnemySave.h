@@ -3,7 +3,9 @@
 // creatures in a level save: what must be known to make one again before its
 // own save block is read. A record follows the creature's kind tag in the
 // level's list of creatures; the entity's identity block follows the record.
+#include "game/level/LevelSaveBlock.h"
 #include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -43,20 +45,20 @@ void WriteStates(const LevelScreen& level, GameStateDump& out);
 
 // Makes the saved creatures again. They are owned here until they join the
 // level, so that a damaged save leaves none behind.
-class Restore
+class Restore final : public LevelSaveBlock::Restore
 {
 public:
     explicit Restore(LevelScreen& level);
-    ~Restore();
+    ~Restore() override;
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
     // Reads the five lists' records; every creature made is appended to
     // `made` (the restore's list of entities that links may name).
-    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made) override;
     // Adds them to the level, lets each read its state, and gives the
     // animals back to the buildings that keep them.
-    void ReadStates(GameStateDump& in);
+    void ReadStates(GameStateDump& in) override;
 
 private:
     LevelScreen& level;

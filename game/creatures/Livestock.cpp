@@ -10,6 +10,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
@@ -69,13 +70,13 @@ void Livestock::OnAddedToLevel()
 {
     Creature::OnAddedToLevel();
     if (level != nullptr)
-        level->AddLivestock(this);
+        level->GetEnemies().Add(this);
 }
 
 void Livestock::OnRemovedFromLevel()
 {
     if (level != nullptr)
-        level->RemoveLivestock(this);
+        level->GetEnemies().Remove(this);
     Creature::OnRemovedFromLevel();
 }
 
@@ -376,7 +377,7 @@ void Livestock::ProcessCommand()
     case CreatureAction::Remove:
         if (farm != nullptr)
             farm->RemoveAnimal(this);
-        level->RemoveLivestock(this);
+        level->GetEnemies().Remove(this);
         level->RemoveEntity(this, true);
         break;
     case LivestockAction::ArrivedInBuilding:

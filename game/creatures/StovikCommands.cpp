@@ -14,6 +14,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -632,7 +633,7 @@ void Stovik::UpdateMenuDemonstration(float dt)
     if (menuActionTimer > 0.0f)
         return;
     menuActionTimer = RandomFloat(10.0f, 20.0f);
-    for (Collectable* pile : level->GetPickUpList())
+    for (Collectable* pile : level->GetCollectables().GetPickUpList())
         if (pile->GetCarrier() == nullptr)
         {
             SetTask(StovikTask::Fetch, pile);
@@ -1261,7 +1262,7 @@ void Stovik::TakeFetchTarget()
         if (pile->GetSquare() != nullptr)
             DropItems(spilled, *pile->GetSquare());
     }
-    level->FireItemEvent(kItemPickingUpEvent, pile);
+    level->GetCollectables().FireEvent(kItemPickingUpEvent, pile);
     pile->Collect();
     // A chest stays on the level, open and empty; a pile is gone.
     if (!pile->IsChest())

@@ -10,6 +10,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
@@ -367,7 +368,7 @@ float WalkLength(LevelScreen& level, Stovik& walker, const LevelEntity& goal)
 // and only when there is nothing else to do.
 void CollectPileWork(LevelScreen& level, Stovik& seeker, std::vector<WorkCandidate>& candidates)
 {
-    for (Collectable* pile : level.GetPickUpList())
+    for (Collectable* pile : level.GetCollectables().GetPickUpList())
     {
         auto* carrier = dynamic_cast<Stovik*>(pile->GetCarrier());
         if (carrier == &seeker)

@@ -3,6 +3,7 @@
 #include "framework/graphics/Animation.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -33,13 +34,13 @@ void TheatreActor::OnAddedToLevel()
 {
     Creature::OnAddedToLevel();
     if (level != nullptr)
-        level->AddTheatreActor(this);
+        level->GetEnemies().Add(this);
 }
 
 void TheatreActor::OnRemovedFromLevel()
 {
     if (level != nullptr)
-        level->RemoveTheatreActor(this);
+        level->GetEnemies().Remove(this);
     Creature::OnRemovedFromLevel();
 }
 

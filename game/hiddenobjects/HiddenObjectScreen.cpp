@@ -21,6 +21,7 @@
 #include "game/hiddenobjects/HiddenObjectDrawLayer.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HintButton.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -136,7 +137,7 @@ float HiddenObjectScreen::HintRechargeSeconds() const
 
 HiddenObjectStatsSession* HiddenObjectScreen::LastVisitRecord()
 {
-    Array<HiddenObjectStatsSession>& sessions = level.GetHiddenObjectSessions();
+    Array<HiddenObjectStatsSession>& sessions = level.GetHiddenObjects().GetSessions();
     return sessions.GetCount() > 0 ? &sessions[sessions.GetCount() - 1] : nullptr;
 }
 
@@ -210,7 +211,7 @@ void HiddenObjectScreen::OnShow()
 
     HiddenObjectStatsSession record;
     record.exitReason = u"UNKNOWN";
-    level.GetHiddenObjectSessions().Add(record);
+    level.GetHiddenObjects().GetSessions().Add(record);
 
     fade->FadeIn(Color::Black(255), Balance::HiddenObjectZoomTime, 0, true);
     level.BlockUpdates();

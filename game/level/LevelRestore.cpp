@@ -10,8 +10,6 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
-#include "game/collectables/CollectableSave.h"
-#include "game/creatures/EnemySave.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
@@ -19,9 +17,9 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
+#include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
-#include "game/scripts/Npc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,14 +296,17 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         madeVillagers.push_back({std::move(villager), homeId});
     }
     // ---- 4. scripted characters
-    std::vector<std::unique_ptr<Npc>> madeNpcs = ReadNpcRecords(in);
+    const std::unique_ptr<LevelSaveBlock::Restore> madeNpcs = SaveBlockOf(GetNpcs()).StartRestore();
+    madeNpcs->ReadRecords(in, restoredEntities);
     // ---- Enemies: lists 5 to 9 (game/creatures/EnemySave.cpp)
-    enemysave::Restore madeCreatures(*this);
-    madeCreatures.ReadRecords(in, restoredEntities);
+    const std::unique_ptr<LevelSaveBlock::Restore> madeCreatures =
+        SaveBlockOf(GetEnemies()).StartRestore();
+    madeCreatures->ReadRecords(in, restoredEntities);
     // ---- 10 and 11. Piles, chests and pile emitters
     // (game/collectables/CollectableSave.cpp)
-    collectablesave::Restore madeCollectables(*this);
-    madeCollectables.ReadRecords(in, restoredEntities);
+    const std::unique_ptr<LevelSaveBlock::Restore> madeCollectables =
+        SaveBlockOf(GetCollectables()).StartRestore();
+    madeCollectables->ReadRecords(in, restoredEntities);
     // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
     decorsave::Restore decor(*this, GetPropsLibrary());
     decor.ReadRecords(in, restoredEntities);
@@ -342,7 +343,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     }
     // A villager sent for a pile names it in its plan: the piles are on the
     // level before the villagers read their states.
-    madeCollectables.Join();
+    madeCollectables->Join();
     for (Stovik* villager : addedVillagers)
         villager->ReadDump(in, false);
     // ---- Arrivals: the buildings' villager lists in their saved order.
@@ -353,11 +354,11 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // with AddEntity and then ReadDump(in, false); the piles have joined
     // above and only read their states here).
     // ---- 4. scripted characters (after the villagers)
-    ReadNpcStates(in, madeNpcs);
+    madeNpcs->ReadStates(in);
     // ---- Enemies: after the characters
-    madeCreatures.ReadStates(in);
+    madeCreatures->ReadStates(in);
     // ---- Piles, chests and pile emitters: before the decor
-    madeCollectables.ReadStates(in);
+    madeCollectables->ReadStates(in);
     // ---- Decor
     decor.ReadStates(in);
     ambientRefCounts = savedRefCounts;

@@ -19,13 +19,12 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
-#include "game/collectables/CollectableSave.h"
-#include "game/creatures/EnemySave.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 
@@ -170,13 +169,13 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
         villager->WriteDump(out, true);
     }
     // ---- 4. scripted characters: int32 class number
-    WriteNpcRecords(out);
+    SaveBlockOf(GetNpcs()).WriteRecords(out);
     // ---- Enemies: lists 5 to 9, the dragons, theatre actors, livestock,
     // enemies and enemy emitters (game/creatures/EnemySave.cpp)
-    enemysave::WriteRecords(*this, out);
+    SaveBlockOf(GetEnemies()).WriteRecords(out);
     // ---- 10 and 11. Piles, chests and pile emitters
     // (game/collectables/CollectableSave.cpp)
-    collectablesave::WriteRecords(*this, out);
+    SaveBlockOf(GetCollectables()).WriteRecords(out);
     // ---- 12 to 17. Decor: still, flying and moving decor, firefly and
     // butterfly swarms, waves (game/decor/DecorSave.cpp)
     decorsave::WriteRecords(*this, out);
@@ -190,11 +189,11 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
     for (const Stovik* villager : villagers)
         villager->WriteDump(out, false);
     // ---- 4. scripted characters (after the villagers' states)
-    WriteNpcStates(out);
+    SaveBlockOf(GetNpcs()).WriteStates(out);
     // ---- Enemies: lists 5 to 9
-    enemysave::WriteStates(*this, out);
+    SaveBlockOf(GetEnemies()).WriteStates(out);
     // ---- Piles, chests and pile emitters: lists 10 and 11
-    collectablesave::WriteStates(*this, out);
+    SaveBlockOf(GetCollectables()).WriteStates(out);
     // ---- Decor
     decorsave::WriteStates(*this, out);
 }

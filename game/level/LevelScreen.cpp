@@ -75,6 +75,10 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
+    collectables = MakeLevelCollectables(*this);
+    enemies = MakeLevelEnemies(*this);
+    hiddenObjects = MakeLevelHiddenObjects(*this);
+    npcs = MakeLevelNpcs(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).

@@ -17,7 +17,6 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
-#include "game/app/career/PlayStatistics.h"
 #include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
@@ -26,6 +25,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelLinks.h"
+#include "game/level/LevelParts.h"
 #include "game/level/LevelResources.h"
 #include "game/level/PathSearch.h"
 #include "game/level/goals/Goal.h"
@@ -44,20 +44,13 @@ class Building;
 class Canvas;
 class CareerFlow;
 class Collectable;
-class CollectableEmitter;
 class Creature;
 class DialogHost;
-// ---- Enemies and animals
-class Dragon;
 class Enemy;
-class EnemyEmitter;
-class Livestock;
-class TheatreActor;
 class GameServices;
 class GameSettings;
 class PlayerProfiles;
 class HiddenObjectScreen;
-class HiddenObjectBuilding;
 class Hud;
 class ResourceFlyListener;
 struct ImageData;
@@ -65,8 +58,8 @@ class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
-class Npc;
 class ParticleEmitter;
+class SceneZoomTarget;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
@@ -321,6 +314,11 @@ public:
     // ---- Side pictures: how far the world map's level panel covers the
     // level (0 to 255), -1 while the panel is not on the screen.
     int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
+    // The level's parts (LevelParts.h).
+    LevelCollectables& GetCollectables() const { return *collectables; }
+    LevelEnemies& GetEnemies() const { return *enemies; }
+    LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
+    LevelNpcs& GetNpcs() const { return *npcs; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -618,6 +616,9 @@ private:
     PlayerProfiles& profiles;
     GameSettings& settings;
     std::function<int()> panelCover;
+    LevelPart<LevelCollectables> collectables;
+    LevelPart<LevelEnemies> enemies;
+    LevelPart<LevelNpcs> npcs;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -768,38 +769,6 @@ private:
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
 
-    // ---- collectables (game/collectables/LevelScreenCollectables.cpp): the
-    // piles and chests lying on the level and not yet taken, those the player
-    // marked that wait for a villager, and the pile emitters. The lists do not
-    // own them (they are entities of the level); each joins and leaves its
-    // list itself.
-public:
-    void AddCollectable(Collectable* item);
-    void RemoveCollectable(Collectable* item);
-    const std::vector<Collectable*>& GetCollectables() const { return collectables; }
-    void AddToPickUpList(Collectable* item);
-    void RemoveFromPickUpList(Collectable* item);
-    const std::vector<Collectable*>& GetPickUpList() const { return pickUpList; }
-    void AddCollectableEmitter(CollectableEmitter* emitter);
-    void RemoveCollectableEmitter(CollectableEmitter* emitter);
-    const std::vector<CollectableEmitter*>& GetCollectableEmitters() const
-    {
-        return collectableEmitters;
-    }
-    // The script's activateItem and deactivateItem: every collectable and
-    // pile emitter of that name (compared ignoring case).
-    void ActivateItem(const String& name);
-    void DeactivateItem(const String& name);
-    // The entity of that id among those on the level, or null (-1 or none).
-    LevelEntity* FindCollectableLinkById(int32_t id) const;
-    void FireItemEvent(int32_t code, Collectable* item);
-
-private:
-    void SetItemsActive(const String& name, bool active);
-    std::vector<Collectable*> collectables;
-    std::vector<Collectable*> pickUpList;
-    std::vector<CollectableEmitter*> collectableEmitters;
-
     // ---- save and restore (LevelSave.cpp, LevelRestore.cpp) and the hint overlay
 public:
     // The values every save of this layout opens with; a save that does not
@@ -929,58 +898,9 @@ public:
     const Rect& GetKickAwayRect() const { return kickAwayRect; }
     // Fades the decor of that name in or out over the seconds given.
     void FadeDecor(const String& name, bool visible, float seconds);
-    // The scripted characters of the level; the list does not own them.
-    void AddNpc(Npc* npc);
-    void RemoveNpc(Npc* npc);
-    const std::vector<Npc*>& GetNpcs() const { return npcs; }
-    // A goal that only a script starts is kept while a character's script
-    // still names it to start or to link, or a character links it.
-    bool IsGoalNamedByScript(const Goal& goal) const;
 
 private:
-    // Their part of the level's save (game/scripts/LevelScreenNpcs.cpp): the
-    // creation records (class number, identity) and then the states; the
-    // characters read stay owned by the caller until they join the level.
-    void WriteNpcRecords(GameStateDump& out) const;
-    void WriteNpcStates(GameStateDump& out) const;
-    std::vector<std::unique_ptr<Npc>> ReadNpcRecords(GameStateDump& in);
-    void ReadNpcStates(GameStateDump& in, std::vector<std::unique_ptr<Npc>>& made);
-    std::vector<Npc*> npcs;
     Rect kickAwayRect;
-    // ---- Enemies and animals (game/creatures/EnemyLevel.cpp): the raiders,
-    // their emitters, the farms' animals, the nests' dragons and the theatres'
-    // actors. The lists do not own them (they are entities of the level); each
-    // joins and leaves its list itself.
-public:
-    void AddEnemy(Enemy* enemy);
-    void RemoveEnemy(Enemy* enemy);
-    const std::vector<Enemy*>& GetEnemies() const { return enemies; }
-    void AddEnemyEmitter(EnemyEmitter* emitter);
-    void RemoveEnemyEmitter(EnemyEmitter* emitter);
-    const std::vector<EnemyEmitter*>& GetEnemyEmitters() const { return enemyEmitters; }
-    void AddLivestock(Livestock* animal);
-    void RemoveLivestock(Livestock* animal);
-    const std::vector<Livestock*>& GetLivestock() const { return livestock; }
-    void AddDragon(Dragon* dragon);
-    void RemoveDragon(Dragon* dragon);
-    const std::vector<Dragon*>& GetDragons() const { return dragons; }
-    void AddTheatreActor(TheatreActor* actor);
-    void RemoveTheatreActor(TheatreActor* actor);
-    const std::vector<TheatreActor*>& GetTheatreActors() const { return theatreActors; }
-    // Announces an enemy event (0: Killed) to the level's listeners.
-    void FireEnemyEvent(int32_t code, Enemy* enemy);
-    // The script's activateItem and deactivateItem for enemy emitters.
-    void SetEnemyEmittersActive(const String& name, bool active);
-    // The script's panicAllEnemy: every enemy not yet fleeing flees.
-    void PanicAllEnemies();
-
-private:
-    std::vector<Enemy*> enemies;
-    std::vector<EnemyEmitter*> enemyEmitters;
-    std::vector<Livestock*> livestock;
-    std::vector<Dragon*> dragons;
-    std::vector<TheatreActor*> theatreActors;
-
     // ---- HUD (game/hud/LevelScreenHud.cpp)
 public:
     // Gives a level the player plays its HUD, with the goals panel, and the
@@ -1042,15 +962,10 @@ private:
     DialogHost* creditsHost = nullptr;
     std::unique_ptr<Widget> creditsDialog;
 
-    // ---- Hidden objects (game/hiddenobjects/LevelScreenHiddenObjects.cpp): the
-    // level's hidden-object screens, one per scene file, and the record of
-    // every visit for the play statistics.
 public:
-    // The screen of that scene file, made on first use (owned by the level).
-    HiddenObjectScreen* GetHiddenObjectScreen(const String& scenePath);
-    Array<HiddenObjectStatsSession>& GetHiddenObjectSessions() { return hiddenObjectSessions; }
-    // The screen whose visit runs over the level (null while none does); a
-    // screen sets itself when its visit starts and clears itself at its end.
+    // The hidden-object screen whose visit runs over the level (null while
+    // none does); a screen sets itself when its visit starts and clears
+    // itself at its end.
     HiddenObjectScreen* GetActiveHiddenObjectScreen() const { return activeHiddenObjectScreen; }
     void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
     {
@@ -1058,28 +973,27 @@ public:
     }
 
 private:
-    Array<HiddenObjectStatsSession> hiddenObjectSessions{32};
     // Not owned; declared before the screens, so a screen that goes clears it
     // while it is still there.
     HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
-    // Declared last, so gone first: their fireworks leave the tick list and
-    // they leave the widget tree while the level is still whole.
-    std::vector<std::unique_ptr<Widget>> hiddenObjectScreens;
+    // ---- Hidden objects: the level's scene screens and the record of every
+    // visit. Declared last, so gone first: their fireworks leave the tick
+    // list and they leave the widget tree while the level is still whole.
+    LevelPart<LevelHiddenObjects> hiddenObjects;
 
-    // ---- Hidden-object building (game/buildings/HiddenObjectBuildingZoom.cpp):
-    // the zoom into a hidden-object place, at whose end the place opens its
-    // scene.
+    // ---- Zoom into a scene (LevelScreenFlow.cpp): the zoom into a
+    // hidden-object place, at whose end the place opens its scene.
 public:
     // Zooms into the place (transition 8); nothing while another zoom runs.
-    void StartZoomInto(HiddenObjectBuilding* building);
-    HiddenObjectBuilding* GetZoomBuilding() const { return zoomBuilding; }
+    void StartZoomInto(SceneZoomTarget* target);
+    SceneZoomTarget* GetZoomTarget() const { return zoomTarget; }
     bool IsZooming() const { return zooming; }
     // The place leaves the level: a zoom towards it opens nothing.
-    void ForgetZoomBuilding(const HiddenObjectBuilding* building);
+    void ForgetZoomTarget(const SceneZoomTarget* target);
 
 private:
     void FinishZoomIn();
-    HiddenObjectBuilding* zoomBuilding = nullptr;
+    SceneZoomTarget* zoomTarget = nullptr;
     bool zooming = false;
 
     // ---- Level won (game/level/LevelScreenFlow.cpp): once every goal is met,

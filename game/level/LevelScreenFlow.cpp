@@ -1,6 +1,7 @@
 // The level's way onto and off the screen: the set-up once it is attached,
 // showing and hiding its widgets, the screen transitions and what happens
-// when their fades end, the keys the level answers and the ground clicks.
+// when their fades end, the zoom into a hidden-object place, the keys the
+// level answers and the ground clicks.
 #include "framework/app/KeyCodes.h"
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
@@ -20,6 +21,7 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/SceneZoomTarget.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/CreditsDialog.h"
@@ -418,4 +420,41 @@ void LevelScreen::DetachLevelEndShow()
     Detach(fallingSprites.get());
     for (std::unique_ptr<ParticleEmitter>& firework : levelEndFireworks)
         Detach(firework.get());
+}
+
+// ---- The zoom into a hidden-object place: the picture grows about the place
+// while the screen fades to black, then the place shows its scene. The way
+// back (the scene's own fade, then the level's zoom out) is the scene
+// screen's.
+
+void LevelScreen::StartZoomInto(SceneZoomTarget* target)
+{
+    if (target == nullptr || screenFade == nullptr || zooming)
+        return;
+    // A fade that runs (the level's opening, a way out) keeps its screen.
+    if (IsFadeRunning())
+        return;
+    zoomTarget = target;
+    zooming = true;
+    zoomCenter = target->GetZoomCenter();
+    zoomProgress = 0.0f;
+    screenFade->FadeOut(Color::Black(255), Balance::HiddenObjectZoomTime, TransitionZoomIn, true);
+    services.PlaySound("Sounds/HOZoomIn");
+}
+
+void LevelScreen::FinishZoomIn()
+{
+    zooming = false;
+    SceneZoomTarget* target = zoomTarget;
+    zoomTarget = nullptr;
+    // A scene that cannot open leaves the level zoomed in on nothing: the
+    // level zooms back at once.
+    if (target == nullptr || !target->OpenScene())
+        StartTransition(TransitionZoomOut);
+}
+
+void LevelScreen::ForgetZoomTarget(const SceneZoomTarget* target)
+{
+    if (zoomTarget == target)
+        zoomTarget = nullptr;
 }

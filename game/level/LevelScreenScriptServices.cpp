@@ -14,9 +14,8 @@
 #include "game/level/EntityLists.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/ScriptCharacterLink.h"
 #include "game/level/StovikCodes.h"
-#include "game/scripts/LevelScript.h"
-#include "game/scripts/Npc.h"
 
 #include <algorithm>
 
@@ -191,39 +190,7 @@ void LevelScreen::FadeDecor(const String& name, bool visible, float seconds)
     }
 }
 
-void LevelScreen::AddNpc(Npc* npc)
-{
-    AddOnce(npcs, npc);
-}
-
-void LevelScreen::RemoveNpc(Npc* npc)
-{
-    RemoveFrom(npcs, npc);
-}
-
-bool LevelScreen::IsGoalNamedByScript(const Goal& goal) const
-{
-    for (const Npc* npc : npcs)
-    {
-        // A linked goal is pointed at: it must stay while the link does.
-        if (npc->IsGoalLinked(&goal))
-            return true;
-        for (const CreatureCommand& command : npc->GetCommands())
-            if ((command.action == ScriptAction::ActivateGoal ||
-                 command.action == ScriptAction::LinkNpcToGoal) &&
-                CompareNoCase(command.texts[0], goal.GetId()) == 0)
-                return true;
-    }
-    return false;
-}
-
 void LevelScreen::ShowNpcPopup(const String& character, int kind)
 {
-    // The last character of that name speaks.
-    for (auto it = npcs.rbegin(); it != npcs.rend(); ++it)
-        if (CompareNoCase((*it)->GetName(), character) == 0)
-        {
-            (*it)->ShowPopup(kind, String(), false);
-            return;
-        }
+    LinkOf(GetNpcs()).ShowPopup(character, kind);
 }

@@ -9,9 +9,8 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/ScriptCharacterLink.h"
 #include "game/level/StovikCodes.h"
-#include "game/scripts/LevelScript.h"
-#include "game/scripts/Npc.h"
 
 #include <vector>
 
@@ -77,20 +76,12 @@ Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
             return villager;
     // Then a scripted character waiting for a house becomes the newcomer;
     // its script goes on after the wait.
-    for (LevelEntity* entity : entities)
-    {
-        auto* npc = dynamic_cast<Npc*>(entity);
-        const CreatureCommand* wait = npc != nullptr ? npc->GetPendingWait() : nullptr;
-        if (wait == nullptr || wait->action != ScriptAction::WaitHouse)
-            continue;
-        Stovik* villager = npc->SpawnVillager();
-        if (villager == nullptr)
-            continue;
-        villager->SetCanWish(kept.villagersCanWish);
-        converted = true;
-        return villager;
-    }
-    return nullptr;
+    Stovik* villager = LinkOf(GetNpcs()).TakeVillagerWaitingForHouse();
+    if (villager == nullptr)
+        return nullptr;
+    villager->SetCanWish(kept.villagersCanWish);
+    converted = true;
+    return villager;
 }
 
 void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)

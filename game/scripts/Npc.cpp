@@ -20,6 +20,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void Npc::OnAddedToLevel()
 {
     Creature::OnAddedToLevel();
     if (level != nullptr)
-        level->AddNpc(this);
+        level->GetNpcs().Add(this);
 }
 
 void Npc::OnRemovedFromLevel()
@@ -183,7 +184,7 @@ void Npc::OnRemovedFromLevel()
         popupEmitter->GetParent()->RemoveChild(popupEmitter.get());
     Creature::OnRemovedFromLevel();
     if (from != nullptr)
-        from->RemoveNpc(this);
+        from->GetNpcs().Remove(this);
 }
 
 void Npc::OnHide()

@@ -8,6 +8,8 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/EventCondition.h"
@@ -61,6 +63,14 @@ bool IsHiddenObjectBuilding(const Building& building)
 {
     return building.GetKindType() >= kFirstHiddenObjectType &&
            building.GetKindType() <= kLastHiddenObjectType;
+}
+
+// The script's activateItem and deactivateItem name piles, chests and pile
+// emitters as well as enemy emitters.
+void SetItemsActive(LevelScreen& level, const String& name, bool active)
+{
+    level.GetCollectables().SetActive(name, active);
+    level.GetEnemies().SetEmittersActive(name, active);
 }
 
 } // namespace
@@ -278,11 +288,11 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::ActivateItem:
         if (level != nullptr)
-            level->ActivateItem(c.texts[0]);
+            SetItemsActive(*level, c.texts[0], true);
         break;
     case ScriptAction::DeactivateItem:
         if (level != nullptr)
-            level->DeactivateItem(c.texts[0]);
+            SetItemsActive(*level, c.texts[0], false);
         break;
     case ScriptAction::IgnoreTalkIdle:
         ignoreTalkIdle = c.ints[0] == 1;
@@ -319,7 +329,7 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::PanicAllEnemy:
         if (level != nullptr)
-            level->PanicAllEnemies();
+            level->GetEnemies().PanicAll();
         break;
     case ScriptAction::SetSquaresVar:
         if (level != nullptr)

@@ -10,7 +10,9 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
@@ -145,7 +147,7 @@ void CollectResourcesGoal::HighlightTargets(bool hovered)
     const bool open = !IsMetNow();
     // Piles of one resource that a villager can reach from the main
     // building; one marked for collection is on its way already.
-    for (Collectable* item : level.GetCollectables())
+    for (Collectable* item : level.GetCollectables().GetItems())
     {
         const AmountList& contents = item->GetContents();
         const LevelSquare* square = item->GetSquare();
@@ -368,7 +370,7 @@ void KillEnemiesGoal::HighlightTargets(bool hovered)
 {
     // Every raider still attacking, whatever the goal counts.
     const bool open = !IsMetNow();
-    for (Enemy* enemy : level.GetEnemies())
+    for (Enemy* enemy : level.GetEnemies().GetRaiders())
         Blink(*enemy, open && !enemy->IsFleeing(), hovered);
 }
 

@@ -4,6 +4,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/ScriptCharacterLink.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ void LevelScreen::RemoveOrphanGoals()
     const auto orphan = [this](const std::unique_ptr<Goal>& goal)
     {
         return goal->IsDontAutoStart() && !goal->IsStarted() &&
-               !this->IsGoalNamedByScript(*goal); // ---- Script services
+               !LinkOf(GetNpcs()).IsGoalNamedByScript(*goal);
     };
     const size_t before = goals.size();
     goals.erase(std::remove_if(goals.begin(), goals.end(), orphan), goals.end());

@@ -2,6 +2,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 
 namespace
@@ -25,7 +26,7 @@ TEST_F(BuildingDroppedPilesTest, APileGoesBelowTheFootprintAndTheNextDropFillsIt
     EXPECT_EQ(house->GetDroppedPile(), pile);
     house->SpawnCollectables(AmountList(ItemType::Gold, 7), false);
     EXPECT_EQ(pile->GetContents().GetAmount(ItemType::Gold), 12);
-    EXPECT_EQ(level.GetCollectables().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 1u);
 }
 
 TEST_F(BuildingDroppedPilesTest, TakenSquaresPushThePileAlongTheRingAndHiddenPilesStayHidden)

@@ -3,6 +3,7 @@
 #include "framework/core/Exception.h"
 #include "framework/core/WString.h"
 #include "game/app/common/ItemType.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
 
 #include <set>
@@ -55,7 +56,7 @@ TEST_F(CollectableEmitterTest, ADropIsTheCountRaisedToAMultipleOfFive)
     // Further drops add to the same pile.
     Run(1.0f);
     EXPECT_EQ(GoldOn(*this, 10, 10), 20);
-    EXPECT_EQ(level.GetCollectables().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 1u);
 
     CollectableEmitter* ranged = MakeEmitter(*this, {u"1 12", nullptr, 0}, 12, 12);
     std::set<int> drops;
@@ -73,7 +74,7 @@ TEST_F(CollectableEmitterTest, GoldDroppedOnAWoodPileGivesItTheChestLook)
     Collectable* wood = Pile(9, 14, ItemType::Wood, 10);
     CollectableEmitter* emitter = MakeEmitter(*this, {u"7", nullptr, 0}, 9, 14);
     emitter->Emit();
-    EXPECT_EQ(level.GetCollectables().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 1u);
     EXPECT_TRUE(wood->IsChest());
     EXPECT_EQ(wood->GetContents().GetAmount(ItemType::Gold), 10);
     EXPECT_EQ(wood->GetRect().w, 50.0f);
@@ -117,12 +118,12 @@ TEST_F(CollectableEmitterTest, DeactivatingFreezesTheCountdownAndActivatingResum
     emitter->SetName("vein");
     FirstClick();
     Run(1.0f);
-    level.DeactivateItem("vein");
+    level.GetCollectables().SetActive("vein", false);
     const float frozen = emitter->GetCountdown();
     Run(5.0f);
     EXPECT_FLOAT_EQ(emitter->GetCountdown(), frozen);
     EXPECT_EQ(GoldOn(*this, 8, 12), 0);
-    level.ActivateItem("Vein");
+    level.GetCollectables().SetActive("Vein", true);
     Run(3.1f);
     EXPECT_EQ(GoldOn(*this, 8, 12), 5);
 }

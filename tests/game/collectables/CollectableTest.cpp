@@ -2,6 +2,7 @@
 
 #include "framework/core/Exception.h"
 #include "game/app/common/ItemType.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
 
 #include <string>
@@ -69,7 +70,7 @@ TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo
     EXPECT_EQ(first->GetNextOnSquare(), third);
     EXPECT_EQ(third->GetNextOnSquare(), second);
     EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain + 3 * Collectable::PathPenalty);
-    EXPECT_EQ(level.GetCollectables().size(), 3u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 
     level.RemoveEntity(first, true);
     EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(8, 8)), third);
@@ -78,7 +79,7 @@ TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo
     level.RemoveEntity(third, true);
     EXPECT_EQ(level.GetSquare(8, 8)->occupant, nullptr);
     EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain);
-    EXPECT_TRUE(level.GetCollectables().empty());
+    EXPECT_TRUE(level.GetCollectables().GetItems().empty());
 }
 
 TEST_F(CollectableTest, AnInactivePileIsHiddenAndOffThePathCostUntilActivatedByName)
@@ -89,7 +90,7 @@ TEST_F(CollectableTest, AnInactivePileIsHiddenAndOffThePathCostUntilActivatedByN
     pile->SetInactive(true);
     EXPECT_FALSE(pile->IsVisible());
     EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain);
-    level.ActivateItem("BERRIES");
+    level.GetCollectables().SetActive("BERRIES", true);
     EXPECT_TRUE(pile->IsVisible());
     EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain + Collectable::PathPenalty);
 }
@@ -112,7 +113,7 @@ TEST_F(CollectableTest, AChestSpillsOnItsNeighboursInOrderAndLosesWhatFindsNoSqu
     EXPECT_EQ(amountOn(10, 11, ItemType::Food), 5);
     EXPECT_EQ(amountOn(11, 11, ItemType::Gold), 6);
     EXPECT_EQ(amountOn(11, 10, ItemType::Wood), 7);
-    EXPECT_EQ(level.GetCollectables().size(), 4u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 4u);
 }
 
 TEST_F(CollectableTest, ASpillTakesFreeSquaresFirstThenSquaresWithAPileAndDropsTheRest)
@@ -137,7 +138,7 @@ TEST_F(CollectableTest, ASpillTakesFreeSquaresFirstThenSquaresWithAPileAndDropsT
     ASSERT_NE(old->GetNextOnSquare(), nullptr);
     EXPECT_EQ(old->GetNextOnSquare()->GetContents().GetAmount(ItemType::Gold), 6);
     // The wood found no square.
-    EXPECT_EQ(level.GetCollectables().size(), 4u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 4u);
 }
 
 TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterShowAndHide)
@@ -156,11 +157,11 @@ TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterSho
     EXPECT_EQ(Sounds("Sounds/ResourcePickup"), 1);
     EXPECT_TRUE(chest->IsMarked());
     Run(0.35f);
-    EXPECT_EQ(level.GetCollectables().size(), 1u); // still shuddering
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 1u); // still shuddering
     Run(0.1f);
     EXPECT_TRUE(chest->IsCollected());
     EXPECT_EQ(chest->GetChestState(), ChestState::Emptied);
-    EXPECT_EQ(level.GetCollectables().size(), 2u); // the two spilled piles
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 2u); // the two spilled piles
     EXPECT_TRUE(level.GetSquare(10, 10)->buildable);
     EXPECT_TRUE(OnLevel(chest));
     Run(2.1f);
@@ -175,15 +176,15 @@ TEST_F(CollectableTest, AClickOnAPileNotYetReachableIsRefusedAndMarksNothing)
     pile->OnClick(0.0f, 0.0f, 1);
     EXPECT_EQ(Sounds("Sounds/invalidAction"), 1);
     EXPECT_FALSE(pile->IsReachable());
-    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_EQ(pile->GetChestState(), ChestState::Closed);
     // Once its square joins the village it is fetchable.
     level.GetSquare(12, 12)->area = 0;
     Run(0.02f);
     pile->OnClick(0.0f, 0.0f, 1);
-    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     pile->OnClick(0.0f, 0.0f, 1);
-    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
 }
 
 TEST_F(CollectableTest, TheEggItemIsTakenAtTheClickWithoutAVillager)
@@ -194,7 +195,7 @@ TEST_F(CollectableTest, TheEggItemIsTakenAtTheClickWithoutAVillager)
     egg->OnClick(0.0f, 0.0f, 1);
     EXPECT_TRUE(egg->IsCollected());
     EXPECT_FALSE(egg->ShowsPicture());
-    EXPECT_TRUE(level.GetPickUpList().empty());
+    EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_EQ(level.GetSquare(13, 13)->occupant, nullptr);
 }
 
@@ -204,13 +205,13 @@ TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
     Collectable* pile = Pile(14, 14, ItemType::Wood, 25);
     Run(0.02f);
     pile->SetMarked(true);
-    ASSERT_EQ(level.GetPickUpList().size(), 1u);
+    ASSERT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     const int wood = level.GetResourceAmount(ItemType::Wood);
     EXPECT_TRUE(pile->OnCollected(nullptr));
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), wood + 25);
     EXPECT_FALSE(OnLevel(pile));
-    EXPECT_TRUE(level.GetPickUpList().empty());
-    EXPECT_TRUE(level.GetCollectables().empty());
+    EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
+    EXPECT_TRUE(level.GetCollectables().GetItems().empty());
     EXPECT_EQ(level.GetSquare(14, 14)->occupant, nullptr);
     EXPECT_FLOAT_EQ(level.GetNavNode(14, 14)->weight, plain);
 }
@@ -250,7 +251,7 @@ TEST_F(CollectableTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
     EXPECT_EQ(back->GetPileImageIndex(), 2);
     EXPECT_EQ(back->GetSquare(), level.GetSquare(15, 15));
     EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(15, 15)), back);
-    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     EXPECT_EQ(SaveOf(*back), saved);
     level.RemoveEntity(back, true);
 

@@ -56,9 +56,9 @@ TEST_F(LevelCollectablesTest, TheFilesPilesChestsAndEmittersLieOnTheSquaresUnder
     EXPECT_TRUE(box->IsChest());
     EXPECT_EQ(box->GetContents().GetAmount(ItemType::ItemAxe), 1);
     EXPECT_EQ(box->GetHotspot(), Vector2(25.0f, 40.0f));
-    ASSERT_EQ(level.GetCollectableEmitters().size(), 1u);
-    EXPECT_EQ(level.GetCollectableEmitters()[0]->GetSquare(), level.GetSquare(10, 10));
-    EXPECT_EQ(level.GetCollectables().size(), 3u);
+    ASSERT_EQ(level.GetCollectables().GetEmitters().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetEmitters()[0]->GetSquare(), level.GetSquare(10, 10));
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "EnemyFixture.h"
 
 #include "game/app/common/ItemType.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Dragon.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
 
@@ -40,7 +42,7 @@ TEST_F(RaidFixture, AFarmFillsWithItsAnimalsAndKeepsSomeWithoutASwineherd)
     }
     EXPECT_EQ(pigs, 2);
     EXPECT_EQ(stayers, 1);
-    EXPECT_EQ(level.GetLivestock().size(), 3u);
+    EXPECT_EQ(level.GetEnemies().GetLivestock().size(), 3u);
     // Filling again adds nobody.
     farm->SpawnResidents(true);
     EXPECT_EQ(farm->GetAnimals().GetCount(), 3);
@@ -79,10 +81,10 @@ TEST_F(RaidFixture, FarmAnimalsRunFromFireAndFadeWhenTheFarmGoes)
     farm->RemoveFromMap(true);
     EXPECT_EQ(stayer->GetFarm(), nullptr);
     EXPECT_EQ(TopTask(stayer), LivestockTask::Remove);
-    const std::vector<Livestock*> left = level.GetLivestock();
+    const std::vector<Livestock*> left = level.GetEnemies().GetLivestock();
     for (Livestock* animal : left)
         Run(animal, 1.5f);
-    EXPECT_TRUE(level.GetLivestock().empty());
+    EXPECT_TRUE(level.GetEnemies().GetLivestock().empty());
 }
 
 TEST_F(RaidFixture, TheDragonHidesWhenItsNestBurnsOutAndComesBack)
@@ -92,7 +94,7 @@ TEST_F(RaidFixture, TheDragonHidesWhenItsNestBurnsOutAndComesBack)
     ASSERT_EQ(nest->GetAnimals().GetCount(), 1);
     auto* dragon = dynamic_cast<Dragon*>(nest->GetAnimals()[0]);
     ASSERT_NE(dragon, nullptr);
-    EXPECT_EQ(level.GetDragons().size(), 1u);
+    EXPECT_EQ(level.GetEnemies().GetDragons().size(), 1u);
     Run(dragon, 2.0f);
     EXPECT_TRUE(dragon->IsVisible());
     EXPECT_FLOAT_EQ(dragon->GetOpacity(), 1.0f);
@@ -111,7 +113,7 @@ TEST_F(RaidFixture, TheDragonHidesWhenItsNestBurnsOutAndComesBack)
     nest->RemoveFromMap(true);
     EXPECT_EQ(dragon->GetNest(), nullptr);
     Run(dragon, 1.5f);
-    EXPECT_TRUE(level.GetDragons().empty());
+    EXPECT_TRUE(level.GetEnemies().GetDragons().empty());
 }
 
 TEST_F(RaidFixture, TheActorFadesWithItsTheatre)
@@ -144,7 +146,7 @@ TEST_F(RaidFixture, TheActorFadesWithItsTheatre)
     EXPECT_EQ(actor->GetTopCommand().action, CreatureAction::Wait);
 
     theatre->RemoveFromMap(true);
-    EXPECT_TRUE(level.GetTheatreActors().empty());
+    EXPECT_TRUE(level.GetEnemies().GetTheatreActors().empty());
 }
 
 TEST_F(RaidFixture, TheActorComesBackOnceTheFireIsPutOut)
@@ -195,7 +197,7 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     EXPECT_EQ(pig->GetHunter(), nullptr);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 4);
     EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
-    EXPECT_TRUE(level.GetCollectables().empty());
+    EXPECT_TRUE(level.GetCollectables().GetItems().empty());
 }
 
 TEST_F(RaidFixture, PickingUpAHuntedAnimalSendsTheRaiderBack)

@@ -3,6 +3,7 @@
 // goods reach the stock.
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 
 namespace
@@ -93,7 +94,7 @@ TEST_F(CollectorChoice, WithOneVillagerKeptAtWorkThePileWaitsInTheList)
     Collectable* pile = MarkedPile(13, 13, ItemType::Gold, 5);
     EXPECT_EQ(worker->GetCurrentTask(), StovikTask::Work);
     EXPECT_EQ(pile->GetCarrier(), nullptr);
-    EXPECT_EQ(level.GetPickUpList().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     Balance::oneHumanShouldNotWork = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
 
 #include <cmath>
@@ -309,7 +310,7 @@ TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
     items.Add(ItemType::Gold, 3);
     items.Add(ItemType::Wood, 7);
     EXPECT_EQ(creature->DropItems(items, *centre), 3);
-    ASSERT_EQ(level.GetCollectables().size(), 3u);
+    ASSERT_EQ(level.GetCollectables().GetItems().size(), 3u);
     // One pile per entry; the first and the third share the first square.
     const Collectable* first = Collectable::FirstOnSquare(grid.GetSquare(12, 15));
     const Collectable* second = Collectable::FirstOnSquare(grid.GetSquare(11, 15));
@@ -318,7 +319,7 @@ TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
     EXPECT_EQ(second->GetContents().GetAmount(ItemType::Gold), 3);
     EXPECT_EQ(second->GetMapPosition(), grid.GridToScreen(11.5f + 0.2f, 15.5f - 0.2f).Rounded());
     int onFirst = 0;
-    for (const Collectable* pile : level.GetCollectables())
+    for (const Collectable* pile : level.GetCollectables().GetItems())
         if (pile->GetSquare() == grid.GetSquare(12, 15))
         {
             ++onFirst;
@@ -335,7 +336,7 @@ TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
     grid.GetSquare(12, 15)->forbidden = true;
     grid.GetSquare(11, 15)->forbidden = true;
     EXPECT_EQ(creature->DropItems(items, *centre), 0);
-    EXPECT_EQ(level.GetCollectables().size(), 3u);
+    EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 }
 
 TEST_F(CreatureLevelFixture, CreatureListFollowsTheLevel)

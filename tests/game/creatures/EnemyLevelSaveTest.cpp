@@ -5,6 +5,7 @@
 #include "EnemyFixture.h"
 
 #include "game/creatures/Dragon.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
 #include "game/level/GameStateDump.h"
@@ -97,35 +98,35 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     wounded->TakeDamage(2.5f);
     for (int i = 0; i < 5; ++i)
         level.Update(0.1f);
-    ASSERT_EQ(level.GetLivestock().size(), 3u);
-    ASSERT_EQ(level.GetDragons().size(), 1u);
-    ASSERT_EQ(level.GetTheatreActors().size(), 1u);
-    ASSERT_EQ(level.GetEnemies().size(), 2u);
-    ASSERT_EQ(level.GetEnemyEmitters().size(), 1u);
+    ASSERT_EQ(level.GetEnemies().GetLivestock().size(), 3u);
+    ASSERT_EQ(level.GetEnemies().GetDragons().size(), 1u);
+    ASSERT_EQ(level.GetEnemies().GetTheatreActors().size(), 1u);
+    ASSERT_EQ(level.GetEnemies().GetRaiders().size(), 2u);
+    ASSERT_EQ(level.GetEnemies().GetEmitters().size(), 1u);
 
     const std::vector<uint8_t> first = Saved(level);
     LevelScreen* back = Restore(first);
     ASSERT_NE(back, nullptr) << logs.All();
 
-    ASSERT_EQ(back->GetDragons().size(), 1u);
+    ASSERT_EQ(back->GetEnemies().GetDragons().size(), 1u);
     Building* backNest = SameBuilding(*back, nest);
     ASSERT_NE(backNest, nullptr);
-    EXPECT_EQ(back->GetDragons()[0]->GetNest(), backNest);
+    EXPECT_EQ(back->GetEnemies().GetDragons()[0]->GetNest(), backNest);
     ASSERT_EQ(backNest->GetAnimals().GetCount(), 1);
-    EXPECT_EQ(backNest->GetAnimals()[0], back->GetDragons()[0]);
+    EXPECT_EQ(backNest->GetAnimals()[0], back->GetEnemies().GetDragons()[0]);
 
-    ASSERT_EQ(back->GetTheatreActors().size(), 1u);
+    ASSERT_EQ(back->GetEnemies().GetTheatreActors().size(), 1u);
     Building* backTheatre = SameBuilding(*back, theatre);
-    EXPECT_EQ(back->GetTheatreActors()[0]->GetTheatre(), backTheatre);
+    EXPECT_EQ(back->GetEnemies().GetTheatreActors()[0]->GetTheatre(), backTheatre);
     ASSERT_EQ(backTheatre->GetAnimals().GetCount(), 1);
 
-    ASSERT_EQ(back->GetLivestock().size(), 3u);
+    ASSERT_EQ(back->GetEnemies().GetLivestock().size(), 3u);
     Building* backFarm = SameBuilding(*back, farm);
     EXPECT_EQ(backFarm->GetAnimals().GetCount(), 3);
     for (size_t i = 0; i < 3; ++i)
     {
-        const Livestock* was = level.GetLivestock()[i];
-        const Livestock* is = back->GetLivestock()[i];
+        const Livestock* was = level.GetEnemies().GetLivestock()[i];
+        const Livestock* is = back->GetEnemies().GetLivestock()[i];
         EXPECT_EQ(is->GetFarm(), backFarm) << i;
         EXPECT_EQ(is->GetId(), was->GetId()) << i;
         EXPECT_EQ(is->GetLivestockKind(), was->GetLivestockKind()) << i;
@@ -133,22 +134,23 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
         EXPECT_EQ(TopTask(*is), TopTask(*was)) << i;
     }
 
-    ASSERT_EQ(back->GetEnemies().size(), 2u);
+    ASSERT_EQ(back->GetEnemies().GetRaiders().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
-        const Enemy* was = level.GetEnemies()[i];
-        const Enemy* is = back->GetEnemies()[i];
+        const Enemy* was = level.GetEnemies().GetRaiders()[i];
+        const Enemy* is = back->GetEnemies().GetRaiders()[i];
         EXPECT_EQ(is->GetEnemyType(), was->GetEnemyType()) << i;
         EXPECT_EQ(is->CanStealLivestock(), was->CanStealLivestock()) << i;
         EXPECT_FLOAT_EQ(is->GetHealth(), was->GetHealth()) << i;
         EXPECT_EQ(is->IsFleeing(), was->IsFleeing()) << i;
         EXPECT_FLOAT_EQ(is->GetMapPosition().x, was->GetMapPosition().x) << i;
     }
-    EXPECT_LT(back->GetEnemies()[1]->GetHealth(), back->GetEnemies()[0]->GetHealth());
-    ASSERT_EQ(back->GetEnemyEmitters().size(), 1u);
-    EXPECT_STREQ(back->GetEnemyEmitters()[0]->GetEnemyId().c_str(), "ogre");
-    EXPECT_FLOAT_EQ(back->GetEnemyEmitters()[0]->GetCountdown(),
-                    level.GetEnemyEmitters()[0]->GetCountdown());
+    EXPECT_LT(back->GetEnemies().GetRaiders()[1]->GetHealth(),
+              back->GetEnemies().GetRaiders()[0]->GetHealth());
+    ASSERT_EQ(back->GetEnemies().GetEmitters().size(), 1u);
+    EXPECT_STREQ(back->GetEnemies().GetEmitters()[0]->GetEnemyId().c_str(), "ogre");
+    EXPECT_FLOAT_EQ(back->GetEnemies().GetEmitters()[0]->GetCountdown(),
+                    level.GetEnemies().GetEmitters()[0]->GetCountdown());
 
     // The restored level writes exactly what it read, and plays on without
     // its buildings making a second set of creatures.
@@ -158,9 +160,9 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     backFarm->SpawnResidents(false);
     backNest->SpawnResidents(false);
     backTheatre->SpawnResidents(false);
-    EXPECT_EQ(back->GetLivestock().size(), 3u);
-    EXPECT_EQ(back->GetDragons().size(), 1u);
-    EXPECT_EQ(back->GetTheatreActors().size(), 1u);
+    EXPECT_EQ(back->GetEnemies().GetLivestock().size(), 3u);
+    EXPECT_EQ(back->GetEnemies().GetDragons().size(), 1u);
+    EXPECT_EQ(back->GetEnemies().GetTheatreActors().size(), 1u);
 }
 
 // A creature whose building is gone (an animal walking off a sold farm)
@@ -173,9 +175,9 @@ TEST_F(EnemyLevelSaveTest, AnAnimalWithoutAFarmComesBackWithoutOne)
     const std::vector<uint8_t> first = Saved(level);
     LevelScreen* back = Restore(first);
     ASSERT_NE(back, nullptr) << logs.All();
-    ASSERT_EQ(back->GetLivestock().size(), 1u);
-    EXPECT_EQ(back->GetLivestock()[0]->GetFarm(), nullptr);
-    EXPECT_EQ(back->GetLivestock()[0]->GetLivestockKind(), LivestockKind::Chicken);
+    ASSERT_EQ(back->GetEnemies().GetLivestock().size(), 1u);
+    EXPECT_EQ(back->GetEnemies().GetLivestock()[0]->GetFarm(), nullptr);
+    EXPECT_EQ(back->GetEnemies().GetLivestock()[0]->GetLivestockKind(), LivestockKind::Chicken);
     EXPECT_EQ(Saved(*back), first);
 }
 

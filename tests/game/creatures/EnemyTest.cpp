@@ -7,6 +7,8 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/ui/DialogEventCondition.h"
@@ -144,7 +146,7 @@ PhaseTimes RunEmitter(LevelScreen& level, EnemyEmitter& emitter, float seconds)
             times.lead = t;
         if (times.warning < 0.0f && emitter.IsWarningPhase())
             times.warning = t;
-        if (times.enemy < 0.0f && !level.GetEnemies().empty())
+        if (times.enemy < 0.0f && !level.GetEnemies().GetRaiders().empty())
             times.enemy = t;
     }
     return times;
@@ -166,8 +168,8 @@ TEST_F(RaidFixture, TheEnemyAppearsAfterTheLeadTimeAndTheWarning)
         EXPECT_NEAR(times.lead, 2.0f, 0.06f);
         EXPECT_NEAR(times.warning, 2.0f + delay, 0.11f);
         EXPECT_NEAR(times.enemy, 2.0f + delay + EnemyEmitter::WarningSeconds, 0.16f);
-        ASSERT_EQ(level.GetEnemies().size(), 1u);
-        Enemy* enemy = level.GetEnemies()[0];
+        ASSERT_EQ(level.GetEnemies().GetRaiders().size(), 1u);
+        Enemy* enemy = level.GetEnemies().GetRaiders()[0];
         EXPECT_STREQ(enemy->GetName().c_str(), "raider");
         EXPECT_EQ(enemy->GetEnemyType(), EnemyType::Bear);
         EXPECT_EQ(enemy->GetEmitter(), emitter);
@@ -183,7 +185,7 @@ TEST_F(RaidFixture, AFrozenEmitterResumesWhereItStopped)
     EnemyEmitter* emitter = Emitter({{u"delay", u"2"}, {u"period", u"100"}});
     RunEmitter(level, *emitter, 1.0f);
     const float left = emitter->GetCountdown();
-    level.DeactivateItem(String(""));
+    level.GetEnemies().SetEmittersActive(String(""), false);
     emitter->SetNeedActivate(true);
     RunEmitter(level, *emitter, 10.0f);
     EXPECT_FLOAT_EQ(emitter->GetCountdown(), left);
@@ -197,10 +199,10 @@ TEST_F(RaidFixture, TheLevelScriptFreezesEmittersByName)
 {
     EnemyEmitter* named = Emitter({{u"id", u"North"}, {u"delay", u"2"}});
     EnemyEmitter* other = Emitter({{u"id", u"South"}, {u"delay", u"2"}});
-    level.DeactivateItem(String("north"));
+    level.GetEnemies().SetEmittersActive(String("north"), false);
     EXPECT_TRUE(named->NeedsActivate());
     EXPECT_FALSE(other->NeedsActivate());
-    level.ActivateItem(String("NORTH"));
+    level.GetEnemies().SetEmittersActive(String("NORTH"), true);
     EXPECT_FALSE(named->NeedsActivate());
 }
 
@@ -303,8 +305,9 @@ TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
     for (int hit = 0; hit < 3; ++hit)
         enemy->TakeDamage(1.0f);
     EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
-    ASSERT_EQ(level.GetCollectables().size(), 1u);
-    EXPECT_EQ(level.GetCollectables()[0]->GetContents().GetAmount(ItemType::Gold), taken);
+    ASSERT_EQ(level.GetCollectables().GetItems().size(), 1u);
+    EXPECT_EQ(level.GetCollectables().GetItems()[0]->GetContents().GetAmount(ItemType::Gold),
+              taken);
 }
 
 TEST_F(RaidFixture, AFireRaiserSetsAlightOnItsWayTheBuildingsItsKindReachesThatCanBurn)
@@ -353,7 +356,7 @@ TEST_F(RaidFixture, WoundsSlowWalkingOnlyDownToAFloor)
     enemy->SetTask(EnemyTask::RunHome, nullptr);
     // Running home with loot is slowed in full proportion.
     EXPECT_NEAR(enemy->GetMoveSpeed(), 30.0f * (0.3f / 6.0f), 1e-4);
-    level.PanicAllEnemies();
+    level.GetEnemies().PanicAll();
     EXPECT_FLOAT_EQ(enemy->GetMoveSpeed(), 50.0f);
 }
 
@@ -473,7 +476,7 @@ TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
         EXPECT_FLOAT_EQ(torch->GetMapPosition().x, enemy->GetMapPosition().x);
         EXPECT_FLOAT_EQ(torch->GetMapPosition().y, enemy->GetMapPosition().y + 5.0f);
     }
-    const std::vector<Enemy*> raiders = level.GetEnemies();
+    const std::vector<Enemy*> raiders = level.GetEnemies().GetRaiders();
     ASSERT_EQ(raiders.size(), 4u);
     // Beaten, the Savage flees without its torch.
     BuildingEffect* savageTorch = raiders[0]->GetTorch();

@@ -3,6 +3,7 @@
 
 #include "game/app/common/Balance.h"
 #include "game/hiddenobjects/HintButton.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/ui/DialogManager.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +70,15 @@ TEST(HiddenObjectHint, AHintFliesToAUsableListingAndItsFindRecordsIt)
         EXPECT_TRUE(object->hintUsed);
         EXPECT_EQ(f.services.Only("HOUseHint").size(), 1u);
         EXPECT_TRUE(f.services.playerProfiles.HasFlag(2)); // any hint gives the hint lesson
-        EXPECT_EQ(f.level->GetHiddenObjectSessions()[0].usedHints, 1);
+        EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].usedHints, 1);
         // A second click while recharging does nothing.
         screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
-        EXPECT_EQ(f.level->GetHiddenObjectSessions()[0].usedHints, 1);
+        EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].usedHints, 1);
         f.Frames(1.6f);
         EXPECT_GT(object->GetHighlightTime(), 0.0f);
         EXPECT_FALSE(screen.GetStars().empty());
         f.Click(object);
-        const HiddenObjectStatsSession& record = f.level->GetHiddenObjectSessions()[0];
+        const HiddenObjectStatsSession& record = f.level->GetHiddenObjects().GetSessions()[0];
         ASSERT_EQ(record.objects.GetCount(), 3);
         EXPECT_TRUE(record.objects[2].hintUsed);
         EXPECT_FALSE(record.objects[0].hintUsed);
@@ -94,7 +95,7 @@ TEST(HiddenObjectHint, NoUsableListingMeansNoHint)
         f.Click(screen.GetPanel()[static_cast<size_t>(i)].object);
     screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
     EXPECT_EQ(screen.GetHintSlot(), -1);
-    EXPECT_EQ(f.level->GetHiddenObjectSessions()[0].usedHints, 0);
+    EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].usedHints, 0);
 }
 
 struct TutorialFixture : HiddenObjectRig

@@ -5,6 +5,7 @@
 
 #include "framework/core/Exception.h"
 #include "game/hiddenobjects/HintButton.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameStateDump.h"
 #include "tests/support/LogCapture.h"
 
@@ -78,8 +79,8 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
     }
     EXPECT_EQ(listed.size(), 3u);
     EXPECT_TRUE(screen.GetHintButton()->IsDisabled());
-    ASSERT_EQ(f.level->GetHiddenObjectSessions().GetCount(), 1);
-    EXPECT_TRUE(f.level->GetHiddenObjectSessions()[0].exitReason == u"UNKNOWN");
+    ASSERT_EQ(f.level->GetHiddenObjects().GetSessions().GetCount(), 1);
+    EXPECT_TRUE(f.level->GetHiddenObjects().GetSessions()[0].exitReason == u"UNKNOWN");
 }
 
 TEST(HiddenObjectVisit, CombosPlayTheirSoundsAndPraiseTheThirdAndFifthFind)
@@ -145,7 +146,7 @@ TEST(HiddenObjectVisit, UnlistedTasksAndEmptySpotsAreMissesAndTheGoldBonusIsNoFi
     f.Click(coin);
     EXPECT_EQ(f.services.Only("HOClickMoney").size(), 1u);
     EXPECT_EQ(screen.GetComboCount(), 0);
-    EXPECT_EQ(f.level->GetHiddenObjectSessions()[0].objects.GetCount(), 0);
+    EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].objects.GetCount(), 0);
     // The coin skips its pulse, flies to the gold counter and pays there.
     const int gold = f.level->GetResourceAmount(ItemType::Gold);
     f.Frames(1.5f);
@@ -278,7 +279,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     EXPECT_EQ(screen.GetProgress().nextPrice.GetAmount(ItemType::Gold), 20);
     EXPECT_FALSE(screen.GetProgress().fullyExplored);
     EXPECT_TRUE(screen.IsLeavingOnClick());
-    const HiddenObjectStatsSession& record = f.level->GetHiddenObjectSessions()[0];
+    const HiddenObjectStatsSession& record = f.level->GetHiddenObjects().GetSessions()[0];
     EXPECT_TRUE(record.exitReason == u"VICTORY");
     EXPECT_EQ(record.objects.GetCount(), 8);
     // Quitting after the victory keeps it.
@@ -299,7 +300,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     EXPECT_EQ(f.FindAll(), 4);
     EXPECT_TRUE(screen.GetProgress().fullyExplored);
     EXPECT_EQ(screen.GetProgress().nextPrice.GetAmount(ItemType::Gold), 30);
-    EXPECT_EQ(f.level->GetHiddenObjectSessions().GetCount(), 2);
+    EXPECT_EQ(f.level->GetHiddenObjects().GetSessions().GetCount(), 2);
 }
 
 TEST(HiddenObjectVisit, QuittingAVisitRecordsItAndTheStatisticsWriteOneElementPerVisit)
@@ -312,7 +313,7 @@ TEST(HiddenObjectVisit, QuittingAVisitRecordsItAndTheStatisticsWriteOneElementPe
     screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
     f.Click(object);
     screen.RecordQuitStats();
-    const HiddenObjectStatsSession& record = f.level->GetHiddenObjectSessions()[0];
+    const HiddenObjectStatsSession& record = f.level->GetHiddenObjects().GetSessions()[0];
     EXPECT_TRUE(record.exitReason == u"QUITGAME");
     EXPECT_NEAR(record.playTime, screen.GetVisitTime(), 1e-4f);
     EXPECT_EQ(record.usedHints, 1);
@@ -322,7 +323,7 @@ TEST(HiddenObjectVisit, QuittingAVisitRecordsItAndTheStatisticsWriteOneElementPe
     statistics.StartStatsSession(0.0f);
     LevelStats stats;
     stats.levelName = "Test";
-    stats.hiddenObjectSessions = f.level->GetHiddenObjectSessions();
+    stats.hiddenObjectSessions = f.level->GetHiddenObjects().GetSessions();
     statistics.WriteLevelStats(u"QUITGAME", stats);
     statistics.EndStatsSession();
     const std::string xml = user.Read("stats.xml");

@@ -6,6 +6,7 @@
 #include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -257,7 +258,7 @@ TEST_F(HintFixture, HidingAnEntityDropsTheArrowAndTheRingThatPointAtIt)
     const Case cases[] = {
         {"ada", villager,
          [&] { level.SetEntityVar(String("ada"), String("IsHidden"), WString(u"true")); }},
-        {"berries", pile, [&] { level.DeactivateItem(String("berries")); }},
+        {"berries", pile, [&] { level.GetCollectables().SetActive(String("berries"), false); }},
         {"well", well, [&] { well->SetHidden(true); }},
     };
     hints.AddArrow("Entity.home");

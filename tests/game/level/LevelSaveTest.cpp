@@ -10,6 +10,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -625,19 +626,19 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     for (size_t i = 0; i < piles.size(); ++i)
         if (piles[i].marked)
             made[i]->SetMarked(true);
-    ASSERT_EQ(level.GetCollectables().size(), piles.size());
-    ASSERT_EQ(level.GetPickUpList().size(), 1u);
+    ASSERT_EQ(level.GetCollectables().GetItems().size(), piles.size());
+    ASSERT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
 
     std::vector<uint8_t> saved;
     LevelScreen* back = SaveAndRestore(level, &saved);
     ASSERT_NE(back, nullptr) << logs.All();
-    ASSERT_EQ(back->GetCollectables().size(), piles.size());
+    ASSERT_EQ(back->GetCollectables().GetItems().size(), piles.size());
     for (size_t i = 0; i < piles.size(); ++i)
     {
         const SavedPile& p = piles[i];
-        const Collectable* pile = back->GetCollectables()[i];
+        const Collectable* pile = back->GetCollectables().GetItems()[i];
         EXPECT_EQ(pile->GetName(), String(p.name));
-        EXPECT_EQ(pile->GetId(), level.GetCollectables()[i]->GetId()) << p.name;
+        EXPECT_EQ(pile->GetId(), level.GetCollectables().GetItems()[i]->GetId()) << p.name;
         ASSERT_NE(pile->GetSquare(), nullptr) << p.name;
         EXPECT_EQ(pile->GetSquare(), back->GetSquare(p.column, p.row)) << p.name;
         EXPECT_EQ(Collectable::FirstOnSquare(pile->GetSquare()), pile) << p.name;
@@ -649,14 +650,15 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
         EXPECT_EQ(pile->IsInactive(), p.inactive) << p.name;
         EXPECT_EQ(pile->IsVisible(), !p.inactive) << p.name;
         EXPECT_EQ(pile->GetOwner(), p.owner != nullptr ? Named(*back, p.owner) : nullptr) << p.name;
-        EXPECT_EQ(pile->GetMapPosition().x, level.GetCollectables()[i]->GetMapPosition().x);
+        EXPECT_EQ(pile->GetMapPosition().x,
+                  level.GetCollectables().GetItems()[i]->GetMapPosition().x);
     }
     // The marked pile still waits for a villager to fetch it.
-    ASSERT_EQ(back->GetPickUpList().size(), 1u);
-    EXPECT_EQ(back->GetPickUpList()[0]->GetName(), String("wood"));
+    ASSERT_EQ(back->GetCollectables().GetPickUpList().size(), 1u);
+    EXPECT_EQ(back->GetCollectables().GetPickUpList()[0]->GetName(), String("wood"));
 
-    ASSERT_EQ(back->GetCollectableEmitters().size(), 1u);
-    const CollectableEmitter* spring = back->GetCollectableEmitters()[0];
+    ASSERT_EQ(back->GetCollectables().GetEmitters().size(), 1u);
+    const CollectableEmitter* spring = back->GetCollectables().GetEmitters()[0];
     EXPECT_EQ(spring->GetName(), String("spring"));
     EXPECT_EQ(spring->GetResourceType(), 2);
     EXPECT_EQ(spring->GetSquare(),
@@ -669,10 +671,10 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     back->SaveLevelToDump();
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
     // The restored emitter drops its pile when its time has come.
-    for (int i = 0; i < 250 && back->GetCollectables().size() == piles.size(); ++i)
+    for (int i = 0; i < 250 && back->GetCollectables().GetItems().size() == piles.size(); ++i)
         back->Update(0.1f);
-    ASSERT_EQ(back->GetCollectables().size(), piles.size() + 1);
-    const Collectable* dropped = back->GetCollectables().back();
+    ASSERT_EQ(back->GetCollectables().GetItems().size(), piles.size() + 1);
+    const Collectable* dropped = back->GetCollectables().GetItems().back();
     EXPECT_EQ(dropped->GetSquare(), spring->GetSquare());
     EXPECT_EQ(dropped->GetContents()[0].id, 2);
 }
@@ -718,11 +720,11 @@ TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
     home->OnClick(5.0f, 5.0f, 1);
     home->OnRelease(5.0f, 5.0f, 1);
     EXPECT_TRUE(pile->IsMarked());
-    ASSERT_EQ(back->GetPickUpList().size(), 1u);
-    EXPECT_EQ(back->GetPickUpList()[0], pile);
+    ASSERT_EQ(back->GetCollectables().GetPickUpList().size(), 1u);
+    EXPECT_EQ(back->GetCollectables().GetPickUpList()[0], pile);
     // The next drop joins the same pile.
     home->SpawnCollectables(AmountList(ItemType::Gold, 7), false);
-    EXPECT_EQ(back->GetCollectables().size(), 2u);
+    EXPECT_EQ(back->GetCollectables().GetItems().size(), 2u);
     EXPECT_EQ(pile->GetContents().GetAmount(ItemType::Gold), 19);
 
     // The link sits between the keeper (none) and the on-level flag.
@@ -747,7 +749,7 @@ TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
         LevelScreen* loaded = Restore(folder.Write("Old.sav", SaveFileBytes(bytes)));
         ASSERT_NE(loaded, nullptr) << c.name << "\n" << logs.All();
         EXPECT_EQ(Named(*loaded, "home")->GetDroppedPile(), nullptr) << c.name;
-        EXPECT_EQ(loaded->GetCollectables().size(), 2u) << c.name;
+        EXPECT_EQ(loaded->GetCollectables().GetItems().size(), 2u) << c.name;
         EXPECT_EQ(logs.Count("which is none of its own"), c.warned ? 1 : 0) << c.name;
     }
 }
@@ -804,6 +806,6 @@ TEST_F(LevelSaveTest, DamagedCollectableRecordsAreRefused)
     // A pile whose square lies outside the grid takes the square under it.
     LevelScreen* moved = Restore(folder.Write("Far.sav", SaveFileBytes(put(count + 4, 500))));
     ASSERT_NE(moved, nullptr) << logs.All();
-    ASSERT_EQ(moved->GetCollectables().size(), 1u);
-    EXPECT_EQ(moved->GetCollectables()[0]->GetSquare(), moved->GetSquare(4, 5));
+    ASSERT_EQ(moved->GetCollectables().GetItems().size(), 1u);
+    EXPECT_EQ(moved->GetCollectables().GetItems()[0]->GetSquare(), moved->GetSquare(4, 5));
 }

@@ -10,6 +10,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 
@@ -24,9 +25,9 @@ namespace
 
 bool WaitsForAHouse(const LevelScreen* level)
 {
-    if (level->GetNpcs().size() != 1)
+    if (level->GetNpcs().GetAll().size() != 1)
         return false;
-    const CreatureCommand* parked = level->GetNpcs()[0]->GetPendingWait();
+    const CreatureCommand* parked = level->GetNpcs().GetAll()[0]->GetPendingWait();
     return parked != nullptr && parked->action == ScriptAction::WaitHouse;
 }
 
@@ -46,7 +47,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return WaitsForAHouse(level); }, 200));
-    Npc* stranger = level->GetNpcs()[0];
+    Npc* stranger = level->GetNpcs().GetAll()[0];
     // The script's "spawn" left a homeless villager on the square.
     Stovik* homeless = Homeless(level);
     ASSERT_NE(homeless, nullptr);

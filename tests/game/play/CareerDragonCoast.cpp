@@ -9,6 +9,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 
@@ -22,7 +23,7 @@ constexpr int kWinFrameLimit = 3000;
 // A raider on the level not yet beaten; null when none is.
 Enemy* RaiderToBeat(const LevelScreen& level)
 {
-    for (Enemy* enemy : level.GetEnemies())
+    for (Enemy* enemy : level.GetEnemies().GetRaiders())
         if (!enemy->IsBeaten())
             return enemy;
     return nullptr;

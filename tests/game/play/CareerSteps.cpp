@@ -14,6 +14,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
@@ -404,7 +405,7 @@ Collectable* NamedItem(const LevelScreen& level, const char* name)
 
 Collectable* Chest(const LevelScreen& level)
 {
-    for (Collectable* item : level.GetCollectables())
+    for (Collectable* item : level.GetCollectables().GetItems())
         if (item->IsChest())
             return item;
     return nullptr;
@@ -412,7 +413,7 @@ Collectable* Chest(const LevelScreen& level)
 
 Collectable* PileOf(const LevelScreen& level, int resource)
 {
-    for (Collectable* item : level.GetCollectables())
+    for (Collectable* item : level.GetCollectables().GetItems())
         if (!item->IsChest() && item->GetContents().GetAmount(resource) > 0)
             return item;
     return nullptr;

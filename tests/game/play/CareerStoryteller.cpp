@@ -8,6 +8,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
@@ -31,7 +32,7 @@ constexpr Spot kDialogBox{480, 320};
 
 Npc* NamedNpc(const LevelScreen& level, const char* name)
 {
-    for (Npc* npc : level.GetNpcs())
+    for (Npc* npc : level.GetNpcs().GetAll())
         if (npc->GetName() == String(name))
             return npc;
     return nullptr;

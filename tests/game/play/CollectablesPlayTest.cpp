@@ -8,6 +8,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 
@@ -20,7 +21,7 @@ namespace
 
 Collectable* FindChest(const LevelScreen* level)
 {
-    for (Collectable* item : level->GetCollectables())
+    for (Collectable* item : level->GetCollectables().GetItems())
         if (item->IsChest())
             return item;
     return nullptr;
@@ -39,12 +40,12 @@ TEST(CollectablesPlay, TheCampShowsItsPilesAndChestAndTheVeinDropsAfterTheFirstC
     PlayDriver game("-level FirstCamp");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
-    ASSERT_EQ(level->GetCollectables().size(), 4u);
-    ASSERT_EQ(level->GetCollectableEmitters().size(), 1u);
-    const CollectableEmitter* vein = level->GetCollectableEmitters()[0];
+    ASSERT_EQ(level->GetCollectables().GetItems().size(), 4u);
+    ASSERT_EQ(level->GetCollectables().GetEmitters().size(), 1u);
+    const CollectableEmitter* vein = level->GetCollectables().GetEmitters()[0];
     EXPECT_EQ(vein->GetName(), String("goldVein"));
     int pictures = 0;
-    for (const Collectable* item : level->GetCollectables())
+    for (const Collectable* item : level->GetCollectables().GetItems())
         pictures += item->GetPileImage() != nullptr || item->IsChest() ? 1 : 0;
     EXPECT_EQ(pictures, 4);
 
@@ -70,7 +71,7 @@ TEST(CollectablesPlay, TheCampShowsItsPilesAndChestAndTheVeinDropsAfterTheFirstC
     // The chest spilled its 15 gold on a square beside it and fades away.
     EXPECT_TRUE(game.RunUntil([&] { return chest->IsCollected(); }, 100));
     int spilled = 0;
-    for (const Collectable* item : level->GetCollectables())
+    for (const Collectable* item : level->GetCollectables().GetItems())
         spilled += item->GetContents().GetAmount(ItemType::Gold) == 15 ? 1 : 0;
     EXPECT_EQ(spilled, 1);
 }

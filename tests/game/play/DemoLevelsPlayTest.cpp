@@ -12,6 +12,7 @@
 #include "game/buildings/BuildingAction.h"
 #include "game/buildings/HutBuilding.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(DemoLevelsPlay, TheHutsAreFreedTheHeapSpillsItsGoodsAndTheJamLeavesTheRiver
     }
     ASSERT_TRUE(game.RunUntil([&] { return gone("bigHeap") && gone("riverJam"); }, 2000));
     int gold = 0, food = 0;
-    for (const Collectable* item : level->GetCollectables())
+    for (const Collectable* item : level->GetCollectables().GetItems())
     {
         gold += item->GetContents().GetAmount(ItemType::Gold) == 8 ? 1 : 0;
         food += item->GetContents().GetAmount(ItemType::Food) == 6 ? 1 : 0;

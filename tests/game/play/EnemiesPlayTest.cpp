@@ -10,6 +10,7 @@
 #include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/level/LevelScreen.h"
 
@@ -24,7 +25,7 @@ namespace
 
 Enemy* FirstRaider(const LevelScreen* level)
 {
-    return level->GetEnemies().empty() ? nullptr : level->GetEnemies()[0];
+    return level->GetEnemies().GetRaiders().empty() ? nullptr : level->GetEnemies().GetRaiders()[0];
 }
 
 // Where the player strikes a raider: its body, a little above its feet.
@@ -49,9 +50,9 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
     PlayDriver game("-level DragonCoast");
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetEnemyEmitters().size(), 1u);
-    EXPECT_FALSE(level->GetLivestock().empty());
-    EXPECT_EQ(level->GetDragons().size(), 1u);
+    ASSERT_EQ(level->GetEnemies().GetEmitters().size(), 1u);
+    EXPECT_FALSE(level->GetEnemies().GetLivestock().empty());
+    EXPECT_EQ(level->GetEnemies().GetDragons().size(), 1u);
     const int piles = CountPiles(level);
 
     // The emitter's warning, then the raider walks in along the road.

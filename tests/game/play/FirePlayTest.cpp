@@ -6,6 +6,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -80,8 +81,8 @@ TEST(FirePlay, AFireRaiserSetsTheHouseAlightItsPeopleRunOutAndLoseTheirHome)
 
     // The fire-raiser comes in along the road and, passing the house, sets
     // it alight; the villager inside runs out at once.
-    ASSERT_TRUE(game.RunUntil([&] { return !level->GetEnemies().empty(); }, 3000));
-    EXPECT_EQ(level->GetEnemies()[0]->GetEnemyType(), EnemyType::Fireraiser);
+    ASSERT_TRUE(game.RunUntil([&] { return !level->GetEnemies().GetRaiders().empty(); }, 3000));
+    EXPECT_EQ(level->GetEnemies().GetRaiders()[0]->GetEnemyType(), EnemyType::Fireraiser);
     ASSERT_TRUE(game.RunUntil([&] { return house->IsBurning(); }, 4000));
     game.Frames(1);
     EXPECT_FALSE(Inside(*sent, *house));

@@ -10,6 +10,7 @@
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"
+#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/GameMenuDialog.h"
 #include "platform/KeyCodes.h"
@@ -65,7 +66,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     ASSERT_TRUE(screen->IsVictoryDone());
     EXPECT_EQ(screen->GetCurrentPack(), 1);
     EXPECT_TRUE(screen->IsLeavingOnClick());
-    EXPECT_EQ(level->GetHiddenObjectSessions()[0].usedHints, 1);
+    EXPECT_EQ(level->GetHiddenObjects().GetSessions()[0].usedHints, 1);
 
     // The next click leaves; the level zooms back with the rewards in its stock.
     game.Click(512, 500);

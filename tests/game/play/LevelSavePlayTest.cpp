@@ -13,6 +13,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
@@ -113,7 +114,7 @@ struct LyingPile
 std::vector<LyingPile> Piles(const LevelScreen* level)
 {
     std::vector<LyingPile> out;
-    for (const Collectable* item : level->GetCollectables())
+    for (const Collectable* item : level->GetCollectables().GetItems())
     {
         LyingPile pile;
         pile.name = item->GetName().c_str();
@@ -133,7 +134,7 @@ std::vector<LyingPile> Piles(const LevelScreen* level)
 std::vector<std::string> Emitters(const LevelScreen* level)
 {
     std::vector<std::string> out;
-    for (const CollectableEmitter* emitter : level->GetCollectableEmitters())
+    for (const CollectableEmitter* emitter : level->GetCollectables().GetEmitters())
         out.push_back(emitter->GetName().c_str());
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
@@ -37,7 +38,7 @@ const char* const kAnnBeforeTheStoryteller =
 Npc* Storyteller(LevelScreen* level)
 {
     if (level != nullptr)
-        for (Npc* npc : level->GetNpcs())
+        for (Npc* npc : level->GetNpcs().GetAll())
             if (npc->GetName() == String("BullSpear"))
                 return npc;
     return nullptr;

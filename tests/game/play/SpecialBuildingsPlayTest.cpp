@@ -14,6 +14,7 @@
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/hud/Hud.h"
@@ -227,8 +228,8 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
                     bowlTaken = bowlTaken || (bowl != nullptr && !bowl->IsVisible());
                 }
             }
-            if (raider == nullptr && !level->GetEnemies().empty())
-                raider = level->GetEnemies()[0];
+            if (raider == nullptr && !level->GetEnemies().GetRaiders().empty())
+                raider = level->GetEnemies().GetRaiders()[0];
             TowerBullet* bullet = tower->GetBullet();
             if (bullet->IsFlying() && !flying)
             {
@@ -263,7 +264,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     ASSERT_NE(raider, nullptr);
     // Beaten by the tower (the hammer never struck), the raider fled; the
     // tower shoots no more at the fleeing.
-    const std::vector<Enemy*>& left = level->GetEnemies();
+    const std::vector<Enemy*>& left = level->GetEnemies().GetRaiders();
     if (std::find(left.begin(), left.end(), raider) != left.end())
     {
         EXPECT_TRUE(raider->IsBeaten());

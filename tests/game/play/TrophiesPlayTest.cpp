@@ -11,6 +11,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
@@ -46,7 +47,7 @@ std::string AnnWithTrophies(const char* counters)
 
 Collectable* FindChest(const LevelScreen& level)
 {
-    for (Collectable* item : level.GetCollectables())
+    for (Collectable* item : level.GetCollectables().GetItems())
         if (item->IsChest())
             return item;
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
@@ -161,7 +162,7 @@ TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillage
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
-            for (Collectable* pile : level->GetCollectables())
+            for (Collectable* pile : level->GetCollectables().GetItems())
                 if (!pile->IsChest() && pile->GetContents().GetAmount(ItemType::Gold) == inChest)
                     spilled = pile;
             return spilled != nullptr;
@@ -185,7 +186,7 @@ TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillage
     game.Frames(2);
     EXPECT_TRUE(gold->IsMarked());
     EXPECT_EQ(gold->GetCarrier(), nullptr) << "tasks " << Tasks(*level);
-    const std::vector<Collectable*>& waiting = level->GetPickUpList();
+    const std::vector<Collectable*>& waiting = level->GetCollectables().GetPickUpList();
     EXPECT_NE(std::find(waiting.begin(), waiting.end(), gold), waiting.end());
 
     // The first villager whose job is done goes for it.
@@ -200,7 +201,7 @@ TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillage
     // stock rises by all of it.
     ASSERT_TRUE(game.RunUntil(
         [&] { return carrier->GetCarried().GetAmount(ItemType::Gold) == amount; }, 3000));
-    const std::vector<Collectable*>& lying = level->GetCollectables();
+    const std::vector<Collectable*>& lying = level->GetCollectables().GetItems();
     EXPECT_EQ(std::find(lying.begin(), lying.end(), gold), lying.end());
     EXPECT_EQ(std::find(waiting.begin(), waiting.end(), gold), waiting.end());
     const int rise = StockRiseAtDelivery(game, *level, *carrier, ItemType::Gold, 3000);

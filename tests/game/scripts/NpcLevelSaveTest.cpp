@@ -9,6 +9,7 @@
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "tests/game/support/NpcPopupPictures.h"
@@ -65,7 +66,7 @@ struct NpcLevelSaveTest : testing::Test
 
     static Npc* Character(const LevelScreen& level)
     {
-        return level.GetNpcs().size() == 1 ? level.GetNpcs()[0] : nullptr;
+        return level.GetNpcs().GetAll().size() == 1 ? level.GetNpcs().GetAll()[0] : nullptr;
     }
 
     LogCapture logs;

@@ -4,6 +4,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameEventListener.h"
 
@@ -138,7 +139,7 @@ struct WorkSearch : VillagerWorkFixture, testing::WithParamInterface<PileWorkCas
             level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f));
         level.AddEntity(pile);
         pile->Update(0.01f);
-        level.AddToPickUpList(pile);
+        level.GetCollectables().AddToPickUpList(pile);
         pile->SetCarrier(carrier);
         return pile;
     }

@@ -5,6 +5,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelEnemies.h"
 
 #include <cctype>
 
@@ -306,9 +307,9 @@ TEST_F(GoalsFixture, WishesEnemiesAndItemsCountByTheirFilters)
     auto* later = Add<KillEnemiesGoal>("KillEnemies", {{"dontAutoStart", "true"}});
     Enemy bear(kRobber, kBear, false);
     Enemy wizard(kWizard, kOgre, false);
-    level.FireEnemyEvent(0, &bear);
-    level.FireEnemyEvent(0, &wizard);
-    level.FireEnemyEvent(1, &bear);
+    level.GetEnemies().FireEvent(0, &bear);
+    level.GetEnemies().FireEvent(0, &wizard);
+    level.GetEnemies().FireEvent(1, &bear);
     EXPECT_EQ(bears->GetKilled(), 1);
     EXPECT_EQ(ogres->GetKilled(), 2);
     EXPECT_EQ(later->GetKilled(), 0) << "not started: not listening";

@@ -1,0 +1,23 @@
+#include "game/hiddenobjects/LevelHiddenObjects.h"
+
+#include "game/level/LevelParts.h"
+#include "game/level/LevelScreen.h"
+
+void LevelPartDeleter::operator()(LevelHiddenObjects* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level)
+{
+    return LevelPart<LevelHiddenObjects>(new LevelHiddenObjects(level));
+}
+
+HiddenObjectScreen* LevelHiddenObjects::GetScreen(const String& scenePath)
+{
+    for (const std::unique_ptr<HiddenObjectScreen>& made : screens)
+        if (made->GetScenePath() == scenePath)
+            return made.get();
+    screens.push_back(std::make_unique<HiddenObjectScreen>(level.GetServices(), level, scenePath));
+    return screens.back().get();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The level's parts: the lists and operations of what stands on a level
+// beside its core (its piles and chests, its enemies and animals, ...). Each
+// part is a class of the folder that holds its entities, above the level, so
+// the level owns it without its definition: the part's own file makes it and
+// deletes it, and the level's core never includes a part's header.
+#include <memory>
+
+class LevelCollectables;
+class LevelEnemies;
+class LevelHiddenObjects;
+class LevelNpcs;
+class LevelScreen;
+
+struct LevelPartDeleter
+{
+    void operator()(LevelCollectables* part) const;
+    void operator()(LevelEnemies* part) const;
+    void operator()(LevelHiddenObjects* part) const;
+    void operator()(LevelNpcs* part) const;
+};
+
+template <class Part>
+using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
+
+// Each is defined beside its part's class; the level makes its parts once,
+// as it is made.
+LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
+LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
+LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);
