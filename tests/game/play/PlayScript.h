@@ -14,7 +14,6 @@
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
-#include <functional>
 #include <string>
 
 namespace play
@@ -94,16 +93,11 @@ inline LevelScreen* StartLevel(PlayDriver& game)
 
 // Escape opens the running level's game menu; its Back to map, answered
 // Yes, leaves the level. True once the menu has taken the answer.
-// `menuShown` runs once the menu is up over the paused level, while the
-// level still exists.
-inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level,
-                                    const std::function<void()>& menuShown = {})
+inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
 {
     game.PressKey(platform::Key::Escape);
     if (!game.RunUntil([&] { return level->IsGameMenuShown(); }, 100))
         return false;
-    if (menuShown)
-        menuShown();
     game.Frames(100);
     game.Click(kGameMenuBackToMap.x, kGameMenuBackToMap.y);
     game.Frames(100);
