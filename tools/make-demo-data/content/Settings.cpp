@@ -41,13 +41,13 @@ std::string VersionXml(const XmlAttributes& changes)
                              {"memoryEfficientLoading", "false"},
                              {"writeLogToGameFolder", "true"},
                              {"submitStats", "false"}};
-    for (const auto& [name, value] : changes)
+    for (const auto& change : changes)
     {
-        auto same = [&name](const auto& attribute) { return attribute.first == name; };
+        auto same = [&change](const auto& attribute) { return attribute.first == change.first; };
         if (auto at = std::find_if(product.begin(), product.end(), same); at != product.end())
-            at->second = value;
+            at->second = change.second;
         else
-            product.emplace_back(name, value);
+            product.push_back(change);
     }
     XmlText xml;
     xml.Declaration();
