@@ -12,13 +12,9 @@
 namespace
 {
 
-// The profiles' view of the game, with nothing to show.
-struct Host : FakeGameServices, ProfileHost
-{
-    bool IsInitialized() override { return true; }
-    void ResetShownScore() override {}
-    void ResetMapProgress() override {}
-};
+// The profiles' view of the game, with nothing to show: the services double
+// is their host too.
+using Host = FakeGameServices;
 
 ProfileLevelNames Levels()
 {
@@ -34,7 +30,7 @@ struct Loaded
 {
     explicit Loaded(const std::string& folder)
         : levels(Levels()),
-          profiles(String(folder.c_str()), levels, table, host, host, host, Counter())
+          profiles(String(folder.c_str()), levels, table, host, host, Counter())
     {
     }
     static std::function<int(int)> Counter()
