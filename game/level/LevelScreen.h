@@ -986,7 +986,6 @@ private:
 public:
     // Zooms into the place (transition 8); nothing while another zoom runs.
     void StartZoomInto(SceneZoomTarget* target);
-    SceneZoomTarget* GetZoomTarget() const { return zoomTarget; }
     bool IsZooming() const { return zooming; }
     // The place leaves the level: a zoom towards it opens nothing.
     void ForgetZoomTarget(const SceneZoomTarget* target);

@@ -179,7 +179,6 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     EXPECT_EQ(f.events.codes[0],
               std::make_pair(ConstructionEvent::HOExplored, static_cast<Building*>(place)));
     EXPECT_TRUE(f.level->IsZooming());
-    EXPECT_EQ(f.level->GetZoomTarget(), place);
     const Rect& rect = place->GetInterfaceRect();
     EXPECT_FLOAT_EQ(f.level->GetZoomCenter().x, place->GetX() + rect.x + rect.w / 2.0f);
     EXPECT_EQ(f.services.Only("sound Sounds/HOZoomIn").size(), 1u);

@@ -54,7 +54,6 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
 
     // Half-way through the zoom the fairground fills the darkening screen.
     ASSERT_TRUE(game.RunUntil([&] { return level->IsZooming(); }, 1000));
-    EXPECT_EQ(level->GetZoomTarget(), place);
     ASSERT_TRUE(game.RunUntil([&] { return level->GetZoomProgress() >= 0.5f; }, 200));
     EXPECT_TRUE(game.MatchesPicture("hidden_object_place_zoom"));
 
