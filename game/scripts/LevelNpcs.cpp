@@ -109,15 +109,19 @@ bool LevelNpcs::IsGoalNamedByScript(const Goal& goal) const
     return false;
 }
 
+Npc* LevelNpcs::Find(const String& name) const
+{
+    for (auto it = npcs.rbegin(); it != npcs.rend(); ++it)
+        if (CompareNoCase((*it)->GetName(), name) == 0)
+            return *it;
+    return nullptr;
+}
+
 void LevelNpcs::ShowPopup(const String& character, int kind)
 {
     // The last character of that name speaks.
-    for (auto it = npcs.rbegin(); it != npcs.rend(); ++it)
-        if (CompareNoCase((*it)->GetName(), character) == 0)
-        {
-            (*it)->ShowPopup(kind, String(), false);
-            return;
-        }
+    if (Npc* npc = Find(character))
+        npc->ShowPopup(kind, String(), false);
 }
 
 Stovik* LevelNpcs::TakeVillagerWaitingForHouse()

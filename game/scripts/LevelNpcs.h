@@ -23,7 +23,8 @@ public:
 
     void Add(Npc* npc);
     void Remove(Npc* npc);
-    const std::vector<Npc*>& GetAll() const { return npcs; }
+    // The last character of that name (ignoring case) to join, or null.
+    Npc* Find(const String& name) const;
 
     bool IsGoalNamedByScript(const Goal& goal) const override;
     void ShowPopup(const String& character, int kind) override;

@@ -83,11 +83,7 @@ struct DecorFixture : testing::Test
     template <class T>
     std::vector<T*> All() const
     {
-        std::vector<T*> found;
-        for (LevelEntity* entity : level.GetEntities())
-            if (auto* typed = dynamic_cast<T*>(entity))
-                found.push_back(typed);
-        return found;
+        return EntitiesOn<T>(level);
     }
     bool OnLevel(const LevelEntity* entity) const
     {

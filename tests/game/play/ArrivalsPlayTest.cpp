@@ -13,10 +13,12 @@
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
+#include "tests/game/support/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace play;
 
@@ -25,9 +27,10 @@ namespace
 
 bool WaitsForAHouse(const LevelScreen* level)
 {
-    if (level->GetNpcs().GetAll().size() != 1)
+    const std::vector<Npc*> npcs = EntitiesOn<Npc>(*level);
+    if (npcs.size() != 1)
         return false;
-    const CreatureCommand* parked = level->GetNpcs().GetAll()[0]->GetPendingWait();
+    const CreatureCommand* parked = npcs[0]->GetPendingWait();
     return parked != nullptr && parked->action == ScriptAction::WaitHouse;
 }
 
@@ -47,7 +50,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return WaitsForAHouse(level); }, 200));
-    Npc* stranger = level->GetNpcs().GetAll()[0];
+    Npc* stranger = EntitiesOn<Npc>(*level).at(0);
     // The script's "spawn" left a homeless villager on the square.
     Stovik* homeless = Homeless(level);
     ASSERT_NE(homeless, nullptr);

@@ -32,10 +32,7 @@ constexpr Spot kDialogBox{480, 320};
 
 Npc* NamedNpc(const LevelScreen& level, const char* name)
 {
-    for (Npc* npc : level.GetNpcs().GetAll())
-        if (npc->GetName() == String(name))
-            return npc;
-    return nullptr;
+    return level.GetNpcs().Find(name);
 }
 
 int32_t TopAction(const Npc& npc)

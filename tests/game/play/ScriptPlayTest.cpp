@@ -37,11 +37,7 @@ const char* const kAnnBeforeTheStoryteller =
 // The storyteller, among the level's characters (a listener waits beside him).
 Npc* Storyteller(LevelScreen* level)
 {
-    if (level != nullptr)
-        for (Npc* npc : level->GetNpcs().GetAll())
-            if (npc->GetName() == String("BullSpear"))
-                return npc;
-    return nullptr;
+    return level != nullptr ? level->GetNpcs().Find("BullSpear") : nullptr;
 }
 
 int32_t TopAction(const Npc* npc)

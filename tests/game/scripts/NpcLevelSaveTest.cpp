@@ -12,6 +12,7 @@
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/support/NpcPopupPictures.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -66,7 +67,8 @@ struct NpcLevelSaveTest : testing::Test
 
     static Npc* Character(const LevelScreen& level)
     {
-        return level.GetNpcs().GetAll().size() == 1 ? level.GetNpcs().GetAll()[0] : nullptr;
+        const std::vector<Npc*> npcs = EntitiesOn<Npc>(level);
+        return npcs.size() == 1 ? npcs[0] : nullptr;
     }
 
     LogCapture logs;

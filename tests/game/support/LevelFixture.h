@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The balance the test loads for as long as the object lives; the game's
 // defaults again when it goes, together with whatever the test set by hand.
@@ -79,4 +80,15 @@ inline void StockLevel(LevelScreen& level, int food, int gold, int wood)
     level.SetResourceAmount(ItemType::Food, food);
     level.SetResourceAmount(ItemType::Gold, gold);
     level.SetResourceAmount(ItemType::Wood, wood);
+}
+
+// The entities of the class on the level, in the level's order.
+template <class T>
+std::vector<T*> EntitiesOn(const LevelScreen& level)
+{
+    std::vector<T*> found;
+    for (LevelEntity* entity : level.GetEntities())
+        if (auto* typed = dynamic_cast<T*>(entity))
+            found.push_back(typed);
+    return found;
 }
