@@ -11,8 +11,8 @@ int main()
     MyGameApp app;
     app.RequireGameData();
     // For headless runs of the build (tests, CI): close the window this many
-    // frames after loading has finished. A developer aid only; the game itself
-    // never reads it.
+    // frames after loading has finished and the loading screen has gone. A
+    // developer aid only; the game itself never reads it.
     if (const char* frames = std::getenv("TUMBLEROOT_QUIT_AFTER_FRAMES"))
         app.CloseAfterFrames(std::atoi(frames));
     return app.Run();

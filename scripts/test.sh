@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer: the unit tests, the play scenarios, the runs of
 # the built game and the soak, and (where clang is installed; deps.sh installs
 # it) every libFuzzer harness, from the same clang tree; each fuzzer fuzzes for
-# FUZZ_SECONDS (30 by default, 15 under CI; 0 leaves them out), as a test of
+# FUZZ_SECONDS (30 by default, 5 under CI; 0 leaves them out), as a test of
 # that run. The programs that draw frame after frame (the play scenarios, the
 # soak, the built game) link an unchecked, optimised copy of the graphics
 # device and its pixel loops, which the
@@ -27,10 +27,11 @@ werror=OFF
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
         -DTUMBLEROOT_WERROR=$werror)
 
-# CI runs on a small machine with a time limit: each fuzzer gets 15 seconds
-# there unless FUZZ_SECONDS says otherwise.
+# CI runs on a small machine with a time limit: each fuzzer gets 5 seconds
+# there unless FUZZ_SECONDS says otherwise. That replays its seeds and tries a
+# few thousand new inputs; the longer searches are the developers' runs.
 default_fuzz_seconds=30
-[ "${CI:-}" = true ] && default_fuzz_seconds=15
+[ "${CI:-}" = true ] && default_fuzz_seconds=5
 fuzz_seconds=${FUZZ_SECONDS:-$default_fuzz_seconds}
 sanitized=(-DTUMBLEROOT_SANITIZE=ON)
 if command -v clang++ >/dev/null 2>&1; then

@@ -259,7 +259,13 @@ void MyGameApp::Update(float dt)
     }
     // ---- Hidden objects
     EnterSceneOfOption();
-    if (closeAfterFrames > 0 && IsLoaderFinished() && ++framesRun == closeAfterFrames)
+    // The count starts when the loading screen has gone, that is when the
+    // screen after it (the main menu with its village, or the level the
+    // command line names) has come up: what the run leaves behind then does
+    // not depend on how fast the machine got there.
+    const bool pastLoading =
+        IsLoaderFinished() && (loadingScreen == nullptr || loadingScreen->GetParent() == nullptr);
+    if (closeAfterFrames > 0 && pastLoading && ++framesRun == closeAfterFrames)
     {
         if (GetWindow() != nullptr)
             GetWindow()->PostCloseRequest();

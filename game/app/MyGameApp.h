@@ -342,8 +342,9 @@ public:
                                               int width, int height);
 
     // For the headless run: a close request is posted to the window once this
-    // many frames have run after the loading thread has finished (0: never),
-    // so that a run always loads everything however slow the machine. Not a
+    // many frames have run after the loading thread has finished and the
+    // loading screen has gone (0: never), so that a run always loads
+    // everything and reaches the same screen however slow the machine. Not a
     // game feature; only the entry point sets it, from its developer
     // environment.
     void CloseAfterFrames(int frames) { closeAfterFrames = frames; }

@@ -291,6 +291,15 @@ TEST(KilledGame, LeavesEveryFileOfThePlayerOldOrNew)
         const auto old = before.find(path);
         EXPECT_TRUE(old == before.end() || old->second != after.at(path)) << path;
     }
+    // The main menu's village runs when the window closes: it is saved too.
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [](const auto& file)
+                            {
+                                const std::string& path = file.first;
+                                return path.size() > 4 &&
+                                       path.compare(path.size() - 4, 4, ".sav") == 0;
+                            }))
+        << "the whole run wrote no level save";
     ASSERT_GT(whole.changes, 0);
 
     // Runs killed while they write, just after a randomly chosen change in the
