@@ -22,6 +22,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/LevelDecor.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
@@ -404,7 +405,7 @@ namespace
 void AddLevelInterface(LevelScreen& level)
 {
     if (!level.IsMenuLevel())
-        level.SetUpHud();
+        level.GetLevelHud().SetUp();
     level.MakeGameMenuAndLevelEnd();
 }
 

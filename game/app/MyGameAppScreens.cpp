@@ -17,6 +17,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/MessageDialog.h"
@@ -153,13 +154,13 @@ void MyGameApp::ClickHudButton(int index)
 {
     // ---- HUD
     LevelScreen* level = GetRunningLevel();
-    if (level == nullptr || level->GetHeadsUpDisplay() == nullptr)
+    if (level == nullptr || level->GetLevelHud().GetDisplay() == nullptr)
     {
         LogPrintf("warning: HUD button %i not clicked: no level with a heads-up display runs\n",
                   index);
         return;
     }
-    level->GetHeadsUpDisplay()->ClickButton(index);
+    level->GetLevelHud().GetDisplay()->ClickButton(index);
 }
 
 void MyGameApp::AddVillagers(int count)

@@ -12,6 +12,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -531,7 +532,7 @@ void Stovik::OnGoalEvent(int32_t code, Goal* goal)
     if ((task != CreatureTask::Idle && task != kTaskTalk) ||
         action == CreatureAction::NewcomerRun || action == CreatureAction::Hidden)
         return;
-    if (LevelScreen::IsGoalInvisible(goal))
+    if (IsGoalInvisible(goal))
         return;
     cheersYahoo = Random01() > 0.5f;
     const float length = animations.yahoo != nullptr ? animations.yahoo->GetDuration() : 0.0f;

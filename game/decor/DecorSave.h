@@ -36,6 +36,8 @@ inline int32_t ReadInRange(GameStateDump& dump, int32_t low, int32_t high, const
 // swarms, waves, in that order) and then their states, each list in the
 // same order. Waterfall sprays and campfire flames are not saved: a restored
 // level has no spray, and a campfire lights again when its decor returns.
+#include "game/level/LevelSaveBlock.h"
+
 #include <memory>
 #include <vector>
 
@@ -55,19 +57,19 @@ void WriteStates(const LevelScreen& level, GameStateDump& out);
 
 // Makes the saved decor again. The entities are owned here until they join
 // the level, so that a damaged save leaves none behind.
-class Restore
+class Restore final : public LevelSaveBlock::Restore
 {
 public:
     Restore(LevelScreen& level, const PropsLibrary& props);
-    ~Restore();
+    ~Restore() override;
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
     // Reads the six lists' records; every entity made is appended to
     // `made` (the restore's list of entities that links may name).
-    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made);
+    void ReadRecords(GameStateDump& in, std::vector<LevelEntity*>& made) override;
     // Adds them to the level and lets each read its state.
-    void ReadStates(GameStateDump& in);
+    void ReadStates(GameStateDump& in) override;
 
 private:
     LevelScreen& level;

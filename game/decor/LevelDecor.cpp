@@ -2,15 +2,18 @@
 
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
+#include "framework/gui/WidgetManager.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
+#include "game/decor/DecorSave.h"
 #include "game/decor/FlyingDecor.h"
 #include "game/decor/LightflySwarm.h"
 #include "game/decor/MovingDecor.h"
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
+#include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
@@ -21,6 +24,8 @@
 namespace
 {
 
+// The decor setting of snowy levels.
+constexpr int kSnowSetting = 2;
 constexpr int kMostFlyers = 50;
 constexpr int kMostAnimals = 100;
 constexpr int kMostSwarmers = 1000;
@@ -143,6 +148,88 @@ int AddStillDecor(LevelScreen& level, const LevelElement& element, const PropDef
 }
 
 } // namespace
+
+void LevelPartDeleter::operator()(LevelDecor* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level)
+{
+    return LevelPart<LevelDecor>(new LevelDecor(level));
+}
+
+LevelDecorLink& LinkOf(LevelDecor& part)
+{
+    return part;
+}
+
+LevelSaveBlock& SaveBlockOf(LevelDecor& part)
+{
+    return part;
+}
+
+LevelDecor::LevelDecor(LevelScreen& level) : level(level) {}
+
+LevelDecor::~LevelDecor() = default;
+
+void LevelDecor::MakeWeather()
+{
+    weather = std::make_unique<WeatherOverlay>(&level, level.GetDecorSetting() != kSnowSetting,
+                                               level.GetRainProbability());
+    AttachWeather();
+}
+
+void LevelDecor::SetUpWeather()
+{
+    if (weather == nullptr && level.GetRainProbability() > 0)
+        MakeWeather();
+}
+
+void LevelDecor::AttachWeather()
+{
+    WidgetManager* manager = level.GetManager();
+    if (weather == nullptr || manager == nullptr)
+        return;
+    if (weather->GetParent() != manager)
+        manager->AddChild(weather.get());
+    Widget* hud = level.GetHud();
+    if (hud != nullptr && hud->GetParent() == manager)
+        manager->MoveChildBefore(weather.get(), hud);
+}
+
+void LevelDecor::DetachWeather()
+{
+    if (weather != nullptr && weather->GetParent() != nullptr)
+        weather->GetParent()->RemoveChild(weather.get());
+}
+
+void LevelDecor::SetPrecipitations(bool on)
+{
+    if (on && weather == nullptr)
+        MakeWeather();
+    if (weather == nullptr)
+        return;
+    if (on)
+        weather->Start();
+    else
+        weather->Stop();
+}
+
+void LevelDecor::WriteRecords(GameStateDump& out) const
+{
+    decorsave::WriteRecords(level, out);
+}
+
+void LevelDecor::WriteStates(GameStateDump& out) const
+{
+    decorsave::WriteStates(level, out);
+}
+
+std::unique_ptr<LevelSaveBlock::Restore> LevelDecor::StartRestore()
+{
+    return std::make_unique<decorsave::Restore>(level, GetPropsLibrary());
+}
 
 int AddDecorFromRecord(LevelScreen& level, const LevelDecorRecord& record,
                        const PropsLibrary& props, const String& levelFile)

@@ -14,6 +14,7 @@
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,7 +322,7 @@ std::unique_ptr<GoalIndicator> CreateGoalIndicator(Goal& goal)
         // A group shows as its first member, under the group's own title.
         if (group->GetMemberIds().GetCount() == 0)
             return nullptr;
-        Goal* first = level.FindGoalById(group->GetMemberIds()[0]);
+        Goal* first = level.GetGoals().FindById(group->GetMemberIds()[0]);
         if (first == nullptr || first == &goal)
             return nullptr;
         std::unique_ptr<GoalIndicator> indicator = CreateGoalIndicator(*first);

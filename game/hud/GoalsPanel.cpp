@@ -8,6 +8,8 @@
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <algorithm>
 
@@ -49,7 +51,7 @@ void GoalsPanel::OnShow()
 {
     openCount = 0;
     if (indicators.empty())
-        for (const std::unique_ptr<Goal>& goal : hud.GetLevel().GetGoals())
+        for (const std::unique_ptr<Goal>& goal : hud.GetLevel().GetGoals().GetAll())
         {
             // A goal may show no badge at all (a group without members).
             std::unique_ptr<GoalIndicator> indicator = CreateGoalIndicator(*goal);

@@ -8,6 +8,7 @@
 #include "game/hud/Hud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 namespace
 {
@@ -59,7 +60,7 @@ void ResourceFlyListener::OnConstructionEvent(int32_t code, Building* building)
 {
     if (building == nullptr)
         return;
-    for (const std::unique_ptr<Goal>& goal : level.GetGoals())
+    for (const std::unique_ptr<Goal>& goal : level.GetGoals().GetAll())
     {
         if (!IsOpen(*goal))
             continue;
@@ -99,7 +100,7 @@ void ResourceFlyListener::OnWishMet(int32_t code, Stovik* villager, int wish, Le
     }
     if (source == nullptr || wish == kFoodWish)
         return;
-    for (const std::unique_ptr<Goal>& goal : level.GetGoals())
+    for (const std::unique_ptr<Goal>& goal : level.GetGoals().GetAll())
         if (IsOpen(*goal) && goal->CountsWish(code, villager))
             Fly(*source, *goal);
 }

@@ -6,6 +6,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -67,14 +68,7 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
     // enemy spawners) are made by the maker CreateLevelFromXml is given, which
     // knows their classes.
 
-    for (const LevelElement& element : data.goals)
-    {
-        std::unique_ptr<Goal> goal = CreateGoalFromXml(element, level);
-        if (goal == nullptr)
-            LogPrintf("warning: level '%s': <%ls> in Goals is no kind of goal; skipped\n",
-                      level.GetLevelName(), element.name);
-        level.AddGoal(std::move(goal));
-    }
+    LinkOf(level.GetGoals()).AddFromRecords(data);
 }
 
 std::unique_ptr<LevelScreen> CreateLevelFromXml(const LevelLinks& links, const LevelStart& start,

@@ -7,16 +7,22 @@
 #include <memory>
 
 class LevelCollectables;
+class LevelDecor;
 class LevelEnemies;
+class LevelGoals;
 class LevelHiddenObjects;
+class LevelHud;
 class LevelNpcs;
 class LevelScreen;
 
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
+    void operator()(LevelDecor* part) const;
     void operator()(LevelEnemies* part) const;
+    void operator()(LevelGoals* part) const;
     void operator()(LevelHiddenObjects* part) const;
+    void operator()(LevelHud* part) const;
     void operator()(LevelNpcs* part) const;
 };
 
@@ -26,6 +32,9 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
+LevelPart<LevelGoals> MakeLevelGoals(LevelScreen& level);
 LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
+LevelPart<LevelHud> MakeLevelHud(LevelScreen& level);
 LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);

@@ -8,18 +8,16 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
-#include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/goals/Goal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +128,7 @@ bool LevelScreen::LoadLevelFromDump()
         dump.ReadString(flag);
         scriptFlags.push_back(flag);
     }
-    ReadGoalList(dump, *this);
+    LinkOf(*goals).ReadSave(dump);
     eventConditions.ReadDump(dump);
     for (LevelSquare& square : grid.GetSquares())
     {
@@ -308,8 +306,9 @@ void LevelScreen::ReadEntities(GameStateDump& in)
         SaveBlockOf(GetCollectables()).StartRestore();
     madeCollectables->ReadRecords(in, restoredEntities);
     // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
-    decorsave::Restore decor(*this, GetPropsLibrary());
-    decor.ReadRecords(in, restoredEntities);
+    const std::unique_ptr<LevelSaveBlock::Restore> madeDecor =
+        SaveBlockOf(GetDecor()).StartRestore();
+    madeDecor->ReadRecords(in, restoredEntities);
     bool ok = true;
     ExpectMarker(in, levelsave::kRecordsMarker, ok);
     if (!ok)
@@ -360,7 +359,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // ---- Piles, chests and pile emitters: before the decor
     madeCollectables->ReadStates(in);
     // ---- Decor
-    decor.ReadStates(in);
+    madeDecor->ReadStates(in);
     ambientRefCounts = savedRefCounts;
     ExpectMarker(in, levelsave::kStatesMarker, ok);
     if (!ok)

@@ -20,13 +20,12 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/DecorSave.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/goals/Goal.h"
 
 const std::array<int32_t, LevelScreen::SaveSignatureCount> LevelScreen::SaveSignature = {
     5, 25, 3, 4, 15, 68, 7, 22, 19, 29, 44, 108, 24, 8, 24, 25, 10, 16, 5, 9, 11, 16, 16, 16};
@@ -66,7 +65,7 @@ void LevelScreen::SaveLevelToDump()
     dump.WriteInt(static_cast<int32_t>(scriptFlags.size()));
     for (const String& flag : scriptFlags)
         dump.WriteString(flag);
-    WriteGoalList(dump, *this);
+    LinkOf(*goals).WriteSave(dump);
     eventConditions.WriteDump(dump);
     for (const LevelSquare& square : grid.GetSquares())
     {
@@ -178,7 +177,7 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     SaveBlockOf(GetCollectables()).WriteRecords(out);
     // ---- 12 to 17. Decor: still, flying and moving decor, firefly and
     // butterfly swarms, waves (game/decor/DecorSave.cpp)
-    decorsave::WriteRecords(*this, out);
+    SaveBlockOf(GetDecor()).WriteRecords(out);
 }
 
 void LevelScreen::WriteEntityStates(GameStateDump& out) const
@@ -195,7 +194,7 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
     // ---- Piles, chests and pile emitters: lists 10 and 11
     SaveBlockOf(GetCollectables()).WriteStates(out);
     // ---- Decor
-    decorsave::WriteStates(*this, out);
+    SaveBlockOf(GetDecor()).WriteStates(out);
 }
 
 void LevelScreen::WriteHints(GameStateDump& out) const

@@ -21,8 +21,11 @@
 #include "game/decor/SparkleRing.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelHudLink.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -76,8 +79,11 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     collectables = MakeLevelCollectables(*this);
+    decor = MakeLevelDecor(*this);
     enemies = MakeLevelEnemies(*this);
+    goals = MakeLevelGoals(*this);
     hiddenObjects = MakeLevelHiddenObjects(*this);
+    levelHud = MakeLevelHud(*this);
     npcs = MakeLevelNpcs(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
@@ -410,7 +416,7 @@ void LevelScreen::OnUpdate(float dt)
     SortChildren(&LevelScreen::CompareChildDepth);
     income = ComputeIncome();
     UpdateDayCycle(dt);
-    UpdateGoals(dt);
+    LinkOf(*goals).Update();
     UpdateLevelEnd();
     if (!scriptPaused)
     {
@@ -534,6 +540,16 @@ void LevelScreen::RemoveHighlight(SparkleRing* ring)
         hintOverlay->RemoveHighlight(ring);
 }
 
+void LevelScreen::SetPrecipitations(bool on)
+{
+    LinkOf(*decor).SetPrecipitations(on);
+}
+
+void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)
+{
+    LinkOf(*levelHud).RemoveFlyingIcon(icon);
+}
+
 bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
 {
     const auto* building = dynamic_cast<const Building*>(widget);
@@ -644,5 +660,27 @@ void LevelScreen::ShowNewItem(int item, Vector2 start) const
 
 const String& LevelScreen::GetGoalId(const Goal* goal) const
 {
-    return goal != nullptr ? goal->GetId() : EmptyName();
+    return goal != nullptr ? LinkOf(*goals).GetIdOf(*goal) : EmptyName();
+}
+
+int LevelScreen::GetGoalResourceCount(int id) const
+{
+    return GetResourceAmount(id);
+}
+
+int LevelScreen::GetGoalIncome(int id) const
+{
+    return income.GetAmount(id);
+}
+
+int LevelScreen::GetGoalVillagerCount() const
+{
+    return static_cast<int>(villagers.size());
+}
+
+void LevelScreen::GetGoalVillagerProfessions(std::vector<int>& professions) const
+{
+    professions.clear();
+    for (const Stovik* villager : villagers)
+        professions.push_back(villager->GetOutfit());
 }

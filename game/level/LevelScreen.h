@@ -28,7 +28,6 @@
 #include "game/level/LevelParts.h"
 #include "game/level/LevelResources.h"
 #include "game/level/PathSearch.h"
-#include "game/level/goals/Goal.h"
 #include "game/ui/DialogManager.h"
 
 #include <array>
@@ -48,11 +47,10 @@ class Creature;
 class DialogHost;
 class Enemy;
 class GameServices;
+class Goal;
 class GameSettings;
 class PlayerProfiles;
 class HiddenObjectScreen;
-class Hud;
-class ResourceFlyListener;
 struct ImageData;
 class LevelBackgroundLayer;
 class LevelEntity;
@@ -63,7 +61,6 @@ class SceneZoomTarget;
 class ScreenFade;
 class SoundChannel;
 class TrophyHost;
-class WeatherOverlay;
 
 class LevelScreen : public Widget,
                     public FadeListener,
@@ -298,7 +295,6 @@ public:
     void SetHud(std::unique_ptr<Widget> widget) { hud = std::move(widget); }
     void SetLevelEndScreen(std::unique_ptr<Widget> widget) { levelEndScreen = std::move(widget); }
     void SetGameMenu(std::unique_ptr<Widget> widget) { gameMenu = std::move(widget); }
-    void SetWeather(std::unique_ptr<Widget> widget) { weather = std::move(widget); }
     void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
     Widget* GetHud() const { return hud.get(); }
     // ---- building info labels (LevelScreenInfoLabels.cpp)
@@ -316,7 +312,9 @@ public:
     int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
+    LevelDecor& GetDecor() const { return *decor; }
     LevelEnemies& GetEnemies() const { return *enemies; }
+    LevelGoals& GetGoals() const { return *goals; }
     LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
     LevelNpcs& GetNpcs() const { return *npcs; }
 
@@ -414,20 +412,8 @@ public:
     // The highest upgrade level the level allows; negative: no limit.
     void SetMaxUpgradeLevel(int upgradeLevel) { maxUpgradeLevel = upgradeLevel; }
     int GetMaxUpgradeLevel() const { return maxUpgradeLevel; }
-    // ---- Goals (goals/LevelScreenGoals.cpp): the level's objectives in the order of
-    // the level file; the level owns them. Every frame updates them, and the
-    // level is complete once every goal is met.
-    void AddGoal(std::unique_ptr<Goal> goal);
-    const std::vector<std::unique_ptr<Goal>>& GetGoals() const { return goals; }
-    // The first goal whose id equals the text ignoring case; null for none.
-    Goal* FindGoalById(const String& id) const;
-    // Updates every goal, announces those just met and marks the level
-    // complete when all are met (never the menu level, whose village runs
-    // for ever).
-    void UpdateGoals(float dt);
-    // Drops the goals only a level script could start when no script names
-    // them.
-    void RemoveOrphanGoals();
+    // ---- Goals (game/level/goals/LevelGoals.cpp): the level's objectives,
+    // a part of the level.
     // What the goals read of the level. Resource ids outside the stock's
     // 0..6 read as 0.
     virtual int GetGoalResourceCount(int id) const;
@@ -437,9 +423,6 @@ public:
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
-    // A goal the player does not see (null is not one): the villagers cheer
-    // only for goals the player sees met.
-    static bool IsGoalInvisible(const Goal* goal);
 
     // ---- creatures (LevelScreenCreatures.cpp): every walker of the level
     // joins the creature list when it is added and leaves it when removed;
@@ -625,7 +608,7 @@ private:
     EventConditionList eventConditions;
     LevelGrid grid;
     // Goals leave the listeners when they go, before the list does.
-    std::vector<std::unique_ptr<Goal>> goals;
+    LevelPart<LevelGoals> goals;
 
     std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
     std::unique_ptr<LevelBackgroundLayer> backgroundLayer;
@@ -636,7 +619,7 @@ private:
     std::unique_ptr<DialogManager> dialogManager;
     std::unique_ptr<Widget> gameMenu;
     std::unique_ptr<GameEventListener> resourceFlyListener;
-    std::unique_ptr<Widget> weather;
+    LevelPart<LevelDecor> decor;
     std::unique_ptr<SoundChannel> workStartChannel;
     // The dialog managers that listen to this level's events.
     struct DialogRelay;
@@ -844,21 +827,13 @@ private:
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
 
-    // ---- Decor (game/decor/)
+    // ---- Decor (game/decor/LevelDecor.cpp): the weather and the decor's
+    // block of the level save, a part of the level.
 public:
     bool IsNightMode() const { return nightMode; }
-    // The rain or snow over the level, or null.
-    Widget* GetWeather() const { return weather.get(); }
-    WeatherOverlay* GetWeatherOverlay() const;
     // The pixels of the background's splash picture, or null.
     const ImageData* GetSplashMask() const { return splayPixels.get(); }
-    // After loading: a level whose rain probability is above 0 gets its rain
-    // (snow on a Snow level).
-    void SetUpWeather();
-    // The weather overlay joins the widget tree under the HUD.
-    void AttachWeather();
-    // The script's "Precipitations": on makes the overlay when there is none
-    // and precipitates without pause; off lets the weather go its own way.
+    // The script's "Precipitations" (LevelDecorLink.h).
     void SetPrecipitations(bool on);
 
     // ---- Script services (LevelScreenScriptServices.cpp): what level scripts
@@ -901,32 +876,19 @@ public:
 
 private:
     Rect kickAwayRect;
-    // ---- HUD (game/hud/LevelScreenHud.cpp)
+    // ---- HUD (game/hud/LevelHud.cpp): the level's side of its heads-up
+    // display, a part of the level.
 public:
-    // Gives a level the player plays its HUD, with the goals panel, and the
-    // listener that flies icons to the goals.
-    void SetUpHud();
-    Hud* GetHeadsUpDisplay() const { return headsUpDisplay; }
-    ResourceFlyListener* GetFlyListener() const { return flyListener; }
-    // With null: any icon flies to a goal; else one flies to that goal.
-    bool HasFlyingIcons(const Goal* goal) const;
-    // The goal's badge glows: its shown count has caught up.
-    void PulseGoalBadge(const Goal* goal) const;
+    LevelHud& GetLevelHud() const { return *levelHud; }
     // The script's pause draws black bars over the screen's top and bottom.
     void SetPauseLetterbox(bool on) { pauseLetterbox = on; }
     bool HasPauseLetterbox() const { return pauseLetterbox; }
 
 private:
-    Hud* headsUpDisplay = nullptr;
-    ResourceFlyListener* flyListener = nullptr;
     bool pauseLetterbox = false;
     // Declared last, so gone first: the HUD's flying icons and particles
     // leave the level's tick list, which must still be there.
-    struct HudRelease
-    {
-        LevelScreen& level;
-        ~HudRelease();
-    } hudRelease{*this};
+    LevelPart<LevelHud> levelHud;
 
     // ---- Performance (game/level/LevelScreenDepthSort.cpp): the depth sort
     // over arrays

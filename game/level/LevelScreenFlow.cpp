@@ -18,7 +18,9 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
+#include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/SceneZoomTarget.h"
@@ -88,12 +90,12 @@ void LevelScreen::SetUpAfterLoad()
     ApplyItemBonuses();
     income = ComputeIncome();
     if (!menuLevel)
-        RemoveOrphanGoals();
+        LinkOf(*goals).RemoveOrphans();
     ApplySavedInputFilter();
     if (!menuLevel)
         PlayLevelMusic(musicName);
     // ---- Decor: rain or snow
-    SetUpWeather();
+    LinkOf(*decor).SetUpWeather();
 }
 
 void LevelScreen::OnShow()
@@ -120,7 +122,7 @@ void LevelScreen::OnShow()
             manager->AddChild(dialogManager.get());
     }
     // ---- Decor: the weather covers the level, under the HUD
-    AttachWeather();
+    LinkOf(*decor).AttachWeather();
     // A game level takes the keys; the menu level leaves them to the main
     // menu shown over it.
     if (!menuLevel)
@@ -132,8 +134,7 @@ void LevelScreen::OnShow()
         else
             ShowGameMenu();
     }
-    for (const std::unique_ptr<Goal>& goal : goals)
-        goal->OnLevelShown();
+    LinkOf(*goals).OnLevelShown();
     StartTransition(TransitionShow);
 }
 
@@ -150,7 +151,7 @@ void LevelScreen::OnHide()
     Detach(awardPopup.get());
     Detach(levelEndScreen.get());
     Detach(creditsDialog.get()); // ---- Credits
-    Detach(weather.get());
+    LinkOf(*decor).DetachWeather();
     // The pictures go back now, not when the level is deleted later: the
     // resource manager keeps one copy per name, so a level started before
     // this one is deleted shares them, and must not lose them then.

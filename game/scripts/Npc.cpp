@@ -17,9 +17,11 @@
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 
@@ -434,7 +436,7 @@ void Npc::OnClick(float x, float y, int button)
     else
     {
         cheerTimer = 2.0f;
-        Hud* hud = level->GetHeadsUpDisplay();
+        Hud* hud = level->GetLevelHud().GetDisplay();
         GoalsPanel* panel = hud != nullptr ? hud->GetGoalsPanel() : nullptr;
         if (panel != nullptr)
             for (const Goal* goal : linkedGoals)
@@ -507,7 +509,7 @@ void Npc::ReadDump(GameStateDump& dump, bool identityOnly)
     {
         String id;
         dump.ReadString(id);
-        if (Goal* goal = level != nullptr ? level->FindGoalById(id) : nullptr)
+        if (Goal* goal = level != nullptr ? level->GetGoals().FindById(id) : nullptr)
             goals.push_back(goal);
     }
     // Everything is read: only now does the character change, so that a

@@ -17,6 +17,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
@@ -145,7 +146,7 @@ void Npc::RunTopCommand()
     case ScriptAction::GrowWheat:
         return;
     case ScriptAction::ActivateGoal:
-        if (Goal* goal = level != nullptr ? level->FindGoalById(c.texts[0]) : nullptr)
+        if (Goal* goal = level != nullptr ? level->GetGoals().FindById(c.texts[0]) : nullptr)
             goal->Start();
         break;
     case ScriptAction::Popup:
@@ -313,7 +314,7 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::LinkNpcToGoal:
         if (level != nullptr)
-            LinkGoal(level->FindGoalById(c.texts[0]));
+            LinkGoal(level->GetGoals().FindById(c.texts[0]));
         break;
     case ScriptAction::SetDecorVisible:
         if (level != nullptr)
@@ -501,7 +502,7 @@ bool Npc::IsWaitDone(CreatureCommand& command)
     {
     case ScriptAction::WaitGoal:
     {
-        const Goal* goal = level->FindGoalById(command.texts[0]);
+        const Goal* goal = level->GetGoals().FindById(command.texts[0]);
         return goal != nullptr && goal->GetStatus() == GoalStatus::Met;
     }
     case ScriptAction::WaitTrigger:

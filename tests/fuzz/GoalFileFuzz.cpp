@@ -8,6 +8,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <cstdlib>
@@ -46,24 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeGameServices services;
     LevelScreen level(services.Links());
     for (const LevelElement& element : file.goals)
-        level.AddGoal(CreateGoalFromXml(element, level));
-    for (const auto& goal : level.GetGoals())
+        level.GetGoals().Add(CreateGoalFromXml(element, level));
+    for (const auto& goal : level.GetGoals().GetAll())
     {
         goal->OnLevelShown();
         goal->GetDescription();
         goal->GetProgressText();
     }
-    level.UpdateGoals(0.0f);
-    level.UpdateGoals(0.0f);
-    level.RemoveOrphanGoals();
+    level.GetGoals().Update();
+    level.GetGoals().Update();
+    level.GetGoals().RemoveOrphans();
 
     GameStateDump saved;
-    WriteGoalList(saved, level);
+    level.GetGoals().WriteSave(saved);
     saved.Rewind();
     LevelScreen restored(services.Links());
-    ReadGoalList(saved, restored); // a list just written must read
+    restored.GetGoals().ReadSave(saved); // a list just written must read
     GameStateDump again;
-    WriteGoalList(again, restored);
+    restored.GetGoals().WriteSave(again);
     const Array<uint8_t>& a = saved.GetBytes();
     const Array<uint8_t>& b = again.GetBytes();
     if (a.GetCount() != b.GetCount() ||

@@ -9,6 +9,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <string>
@@ -31,12 +32,12 @@ std::string EveryKindSeed()
     FakeGameServices services;
     LevelScreen level(services.Links());
     for (int kind = 0; kind < GoalKind::Count; ++kind)
-        level.AddGoal(CreateGoalFromXml(
+        level.GetGoals().Add(CreateGoalFromXml(
             Goal(GoalKindName(kind), {{u"id", u"g"}, {u"count", u"2"}, {u"goals", u"g a b"}}),
             level));
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     GameStateDump dump;
-    WriteGoalList(dump, level);
+    level.GetGoals().WriteSave(dump);
     const Array<uint8_t>& bytes = dump.GetBytes();
     return std::string(reinterpret_cast<const char*>(bytes.GetData()),
                        static_cast<size_t>(bytes.GetCount()));
@@ -63,16 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dump.Rewind();
     try
     {
-        ReadGoalList(dump, level);
+        level.GetGoals().ReadSave(dump);
     }
     catch (const Exception&)
     {
         return 0;
     }
     GameStateDump again;
-    WriteGoalList(again, level);
-    for (const auto& goal : level.GetGoals())
+    level.GetGoals().WriteSave(again);
+    for (const auto& goal : level.GetGoals().GetAll())
         goal->OnLevelShown();
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     return 0;
 }

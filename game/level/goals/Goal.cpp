@@ -13,8 +13,10 @@
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <algorithm>
 #include <vector>
@@ -163,7 +165,7 @@ void Goal::Update()
                 if (triggerStyle)
                     Complete();
                 // Every goal waiting for this one starts in this same frame.
-                for (const std::unique_ptr<Goal>& other : level.GetGoals())
+                for (const std::unique_ptr<Goal>& other : level.GetGoals().GetAll())
                     if (other.get() != this && !other->started &&
                         !other->startsAfterGoalId.IsEmpty() &&
                         other->startsAfterGoalId.CompareNoCase(id) == 0)
@@ -202,7 +204,7 @@ void Goal::RunHighlightStep()
 WString Goal::RemainText(int target, int shown) const
 {
     // A met goal keeps its count while icons still fly to the HUD.
-    if (IsMetNow() && !level.HasFlyingIcons(nullptr))
+    if (IsMetNow() && !LinkOf(level.GetLevelHud()).HasFlyingIcons(nullptr))
         return WString();
     if (target > 1 && shown < target)
         return FormatWideChecked(GetCommonText(kRemainTextIndex),
@@ -214,10 +216,10 @@ void Goal::CatchUpShown(int& shown, int counted) const
 {
     // The icons flying to this goal hold the shown count back until they
     // arrive.
-    if (shown < counted && !level.HasFlyingIcons(this))
+    if (shown < counted && !LinkOf(level.GetLevelHud()).HasFlyingIcons(this))
     {
         shown = counted;
-        level.PulseGoalBadge(this);
+        LinkOf(level.GetLevelHud()).PulseGoalBadge(this);
     }
 }
 
@@ -420,39 +422,4 @@ std::unique_ptr<Goal> CreateGoalFromXml(const LevelElement& element, LevelScreen
     if (!goal->IsDontAutoStart() && goal->GetStartsAfterGoalId().IsEmpty())
         goal->Start();
     return goal;
-}
-
-void WriteGoalList(GameStateDump& dump, const LevelScreen& level)
-{
-    const auto& goals = level.GetGoals();
-    dump.WriteInt(static_cast<int32_t>(goals.size()));
-    for (const std::unique_ptr<Goal>& goal : goals)
-    {
-        dump.WriteInt(static_cast<int32_t>(goal->GetKind()));
-        goal->WriteDump(dump);
-    }
-}
-
-void ReadGoalList(GameStateDump& dump, LevelScreen& level)
-{
-    // Every goal block holds at least the kind and the base block's fixed part.
-    constexpr int kMinimumGoalBytes = 4 + 2 + 2 + 1 + 2 + 1 + 1 + 1 + 4 + 1 + 2 + 1 + 1 + 1;
-    const int32_t count = dump.ReadCount(kMinimumGoalBytes);
-    // The goals join the level only when the whole list has been read, so a
-    // damaged list leaves no half-restored goals behind (their listeners go
-    // with them).
-    std::vector<std::unique_ptr<Goal>> goals;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int32_t kind = 0;
-        dump.ReadInt(kind);
-        std::unique_ptr<Goal> goal = CreateGoalOfKind(kind, level);
-        if (goal == nullptr)
-            throw Exception(
-                FormatString("Error reading game state dump: unknown goal kind %i.", kind));
-        goal->ReadDump(dump);
-        goals.push_back(std::move(goal));
-    }
-    for (std::unique_ptr<Goal>& goal : goals)
-        level.AddGoal(std::move(goal));
 }

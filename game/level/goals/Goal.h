@@ -213,13 +213,6 @@ std::unique_ptr<Goal> CreateGoalFromXml(const LevelElement& element, LevelScreen
 // null outside 0..15.
 std::unique_ptr<Goal> CreateGoalOfKind(int kind, LevelScreen& level);
 
-// The goal list of the save: int32 count, then per goal its kind and block.
-void WriteGoalList(GameStateDump& dump, const LevelScreen& level);
-// Reads the list and appends its goals to the level. A damaged list (a kind
-// outside 0..15, a count the bytes cannot hold, a block cut short) throws
-// the dump's read error and adds no goal at all.
-void ReadGoalList(GameStateDump& dump, LevelScreen& level);
-
 // Text helpers the kinds share.
 // The localised display name of a building type ("Hud.BuildingName.<Type>").
 WString GoalBuildingDisplayName(int type);

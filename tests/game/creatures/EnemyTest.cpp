@@ -11,6 +11,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/goals/GoalKinds.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/ui/DialogEventCondition.h"
 
 #include <algorithm>
@@ -524,7 +525,7 @@ TEST_F(RaidFixture, AKillGoalMakesTheRaidersThatStillAttackBlink)
     KillEnemiesGoal* goal = made.get();
     goal->ParseAttribute(u"count", u"2");
     goal->Start();
-    level.AddGoal(std::move(made));
+    level.GetGoals().Add(std::move(made));
     const std::vector<Enemy*> raiders = {Raider(EnemyType::Bear, 20, 20),
                                          Raider(EnemyType::Bear, 22, 20),
                                          Raider(EnemyType::Bear, 24, 20)};
@@ -537,16 +538,16 @@ TEST_F(RaidFixture, AKillGoalMakesTheRaidersThatStillAttackBlink)
         return out;
     };
     EXPECT_EQ(blinking(false) + blinking(true), "") << "no raider blinks before a goal wants it";
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     EXPECT_EQ(blinking(false), "012");
     goal->SetHovered(true);
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     EXPECT_EQ(blinking(true), "012");
     raiders[0]->TakeDamage(10.0f);
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     EXPECT_EQ(blinking(true), "12") << "a fleeing raider stops";
     raiders[1]->TakeDamage(10.0f);
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     ASSERT_TRUE(goal->IsMetNow());
     EXPECT_EQ(blinking(true) + blinking(false), "") << "the goal is met";
 }

@@ -1,5 +1,6 @@
 #include "DecorFixture.h"
 
+#include "game/decor/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
 
 namespace
@@ -139,13 +140,13 @@ TEST_F(WeatherOverlayTest, AStoppedSnowfallEndsFlakeByFlake)
 TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitchesIt)
 {
     level.SetRainProbability(0);
-    level.SetUpWeather();
-    EXPECT_EQ(level.GetWeatherOverlay(), nullptr);
+    level.GetDecor().SetUpWeather();
+    EXPECT_EQ(level.GetDecor().GetWeather(), nullptr);
 
     level.SetRainProbability(40);
     level.SetDecorSetting(2);
-    level.SetUpWeather();
-    WeatherOverlay* snow = level.GetWeatherOverlay();
+    level.GetDecor().SetUpWeather();
+    WeatherOverlay* snow = level.GetDecor().GetWeather();
     ASSERT_NE(snow, nullptr);
     EXPECT_FALSE(snow->IsRain());
     EXPECT_FLOAT_EQ(snow->GetDensity(), 0.4f);
@@ -154,19 +155,19 @@ TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitche
     // Switched on twice, one overlay; off and on again, the same one.
     level.SetPrecipitations(true);
     level.SetPrecipitations(true);
-    EXPECT_EQ(level.GetWeatherOverlay(), snow);
+    EXPECT_EQ(level.GetDecor().GetWeather(), snow);
     EXPECT_TRUE(snow->IsForced());
     level.SetPrecipitations(false);
     EXPECT_FALSE(snow->IsForced());
     level.SetPrecipitations(true);
-    EXPECT_EQ(level.GetWeatherOverlay(), snow);
+    EXPECT_EQ(level.GetDecor().GetWeather(), snow);
     services.widgets.RemoveChild(snow);
 }
 
 TEST_F(WeatherOverlayTest, TheScriptCanMakeRainOnALevelWithoutAny)
 {
     level.SetPrecipitations(true);
-    WeatherOverlay* rain = level.GetWeatherOverlay();
+    WeatherOverlay* rain = level.GetDecor().GetWeather();
     ASSERT_NE(rain, nullptr);
     EXPECT_TRUE(rain->IsRain());
     Run(0.1f);

@@ -3,6 +3,7 @@
 #include "HudTestSupport.h"
 
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct GoalsPanelTest : HudFixture
     void Meet(ScriptedGoal* goal, bool met)
     {
         goal->met = met;
-        level.UpdateGoals(0);
+        level.GetGoals().Update();
     }
 };
 
@@ -36,7 +37,7 @@ TEST_F(GoalsPanelTest, AShownLevelStandsSettledWithItsMetGoalsBehindTheOpenOnes)
     ScriptedGoal* b = AddGoal("b");
     ScriptedGoal* c = AddGoal("c");
     a->met = true;
-    level.UpdateGoals(0);
+    level.GetGoals().Update();
     Show();
     EXPECT_EQ(Slots({a, b, c}), (std::vector<int>{2, 0, 1}));
     EXPECT_TRUE(Badge(a).done);
@@ -187,7 +188,7 @@ TEST_F(GoalsPanelTest, AFlashNeedsAnOpenGoalInTheRow)
     ScriptedGoal* open = AddGoal("open");
     ScriptedGoal* met = AddGoal("met");
     met->met = true;
-    level.UpdateGoals(0);
+    level.GetGoals().Update();
     Show();
     Badge(open).Flash();
     Badge(met).Flash();

@@ -4,6 +4,7 @@
 
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/SparkleBurst.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
     services.widgets.AddChild(&level);
     Run(0.1f);
     huts->met = true;
-    level.UpdateGoals(0);
+    level.GetGoals().Update();
     Run(0.1f);
     EXPECT_TRUE(Badge(huts).done);
 }

@@ -8,8 +8,10 @@
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -58,18 +60,18 @@ struct HudFixture : testing::Test
         ScriptedGoal* raw = goal.get();
         if (start)
             raw->Start();
-        level.AddGoal(std::move(goal));
+        level.GetGoals().Add(std::move(goal));
         return raw;
     }
 
     // Gives the level its HUD and shows both; the opening fade is skipped.
     Hud& Show()
     {
-        level.SetUpHud();
+        level.GetLevelHud().SetUp();
         services.widgets.AddChild(&level);
         if (Widget* fade = level.GetScreenFade(); fade->GetParent() != nullptr)
             fade->GetParent()->RemoveChild(fade);
-        return *level.GetHeadsUpDisplay();
+        return *level.GetLevelHud().GetDisplay();
     }
 
     // Frames of `step` seconds through the widget manager.
@@ -79,7 +81,7 @@ struct HudFixture : testing::Test
             services.widgets.Update(step);
     }
 
-    GoalsPanel& Panel() { return *level.GetHeadsUpDisplay()->GetGoalsPanel(); }
+    GoalsPanel& Panel() { return *level.GetLevelHud().GetDisplay()->GetGoalsPanel(); }
     GoalIndicator& Badge(const Goal* goal) { return *Panel().FindIndicator(goal); }
     int Sounds(const std::string& name) { return int(services.Only("sound " + name).size()); }
 

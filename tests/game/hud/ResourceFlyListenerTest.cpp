@@ -6,9 +6,11 @@
 #include "game/buildings/Building.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleBurst.h"
+#include "game/hud/LevelHud.h"
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/goals/GoalKinds.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +33,12 @@ struct FlyListenerTest : HudFixture
         level.GetEventListeners().FireConstructionEvent(code, building);
     }
     // The listener the level registered with its HUD.
-    ResourceFlyListener& Listener() { return *level.GetFlyListener(); }
+    ResourceFlyListener& Listener() { return *level.GetLevelHud().GetFlyListener(); }
     // The icons under way, as children of the HUD.
     std::vector<SparkleBurst*> Icons()
     {
         std::vector<SparkleBurst*> icons;
-        for (Widget* child : level.GetHeadsUpDisplay()->GetChildren())
+        for (Widget* child : level.GetLevelHud().GetDisplay()->GetChildren())
             if (auto* icon = dynamic_cast<SparkleBurst*>(child))
                 icons.push_back(icon);
         return icons;
@@ -51,8 +53,8 @@ TEST_F(FlyListenerTest, ABuildingSendsOneIconToTheGoalItLastSentOneTo)
     for (int32_t code :
          {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
         Construction(code, hut);
-    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 1);
-    EXPECT_TRUE(level.HasFlyingIcons(huts));
+    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 1);
+    EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(huts));
     EXPECT_EQ(hut->GetLastIconGoal(), huts);
 }
 
@@ -67,10 +69,10 @@ TEST_F(FlyListenerTest, WithTwoGoalsCountingItEveryEventSendsAnIconToEach)
     for (int32_t code :
          {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
         Construction(code, hut);
-    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 6);
-    EXPECT_TRUE(level.HasFlyingIcons(first));
-    EXPECT_TRUE(level.HasFlyingIcons(second));
-    EXPECT_FALSE(level.HasFlyingIcons(other));
+    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 6);
+    EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(first));
+    EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(second));
+    EXPECT_FALSE(level.GetLevelHud().HasFlyingIcons(other));
 }
 
 TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
@@ -80,10 +82,10 @@ TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
     ScriptedGoal* justLost = AddGoal("justLost");
     ScriptedGoal* notStarted = AddGoal("notStarted", false);
     met->met = justLost->met = true;
-    level.UpdateGoals(0);
+    level.GetGoals().Update();
     justMet->met = true;
     justLost->met = false;
-    level.UpdateGoals(0);
+    level.GetGoals().Update();
     ASSERT_EQ(met->GetStatus(), GoalStatus::Met);
     ASSERT_EQ(justMet->GetStatus(), GoalStatus::JustMet);
     ASSERT_EQ(justLost->GetStatus(), GoalStatus::JustUnmet);
@@ -92,7 +94,7 @@ TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
     Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
     Construction(ConstructionEvent::Constructed, hut);
     Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, hut);
-    EXPECT_EQ(level.GetHeadsUpDisplay()->GetFlyingIconCount(), 0);
+    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 0);
 }
 
 TEST_F(FlyListenerTest, AMetFoodWishSendsNoIconAndTheDragonRideFliesFromTheNest)
@@ -152,7 +154,7 @@ TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCa
     MeetWishesGoal* wishes = made.get();
     wishes->ParseAttribute(u"count", u"3");
     wishes->Start();
-    level.AddGoal(std::move(made));
+    level.GetGoals().Add(std::move(made));
     Show();
     Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
     Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, bath);
@@ -161,7 +163,7 @@ TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCa
     ParticleEmitter* glow = Badge(wishes).GetCheckedEmitter();
     EXPECT_FALSE(glow->IsActive());
     Run(1.6f); // the icon has landed
-    EXPECT_FALSE(level.HasFlyingIcons(wishes));
+    EXPECT_FALSE(level.GetLevelHud().HasFlyingIcons(wishes));
     EXPECT_TRUE(glow->IsActive());
 }
 

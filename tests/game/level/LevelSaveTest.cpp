@@ -21,6 +21,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -138,9 +139,9 @@ struct LevelSaveTest : testing::Test
         level.AddWayPoint("gate", IntPoint(300, 400));
         level.AddArrivalPoint(IntPoint(512, 760));
         level.SetScriptFlag("Door.Open");
-        level.AddGoal(CreateGoalFromXml(
+        level.GetGoals().Add(CreateGoalFromXml(
             Element("CollectResources", {{"id", "wood"}, {"count", "Wood:20"}}), level));
-        level.AddGoal(CreateGoalFromXml(
+        level.GetGoals().Add(CreateGoalFromXml(
             Element("OwnBuilding", {{"id", "homes"}, {"kind", "House"}, {"count", "3"}}), level));
         EXPECT_NE(level.CreateEventCondition(String("Enemy.Killed")), nullptr);
         level.GetHintOverlay()->AddArrow("Entity.home,90");
@@ -232,12 +233,14 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     EXPECT_EQ(back->GetAmbientRefCount(Building::FireAlarmAmbient),
               level.GetAmbientRefCount(Building::FireAlarmAmbient));
 
-    ASSERT_EQ(back->GetGoals().size(), 2u);
+    ASSERT_EQ(back->GetGoals().GetAll().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(back->GetGoals()[i]->GetId(), level.GetGoals()[i]->GetId());
-        EXPECT_EQ(back->GetGoals()[i]->GetStatus(), level.GetGoals()[i]->GetStatus());
-        EXPECT_EQ(back->GetGoals()[i]->GetProgressText(), level.GetGoals()[i]->GetProgressText());
+        EXPECT_EQ(back->GetGoals().GetAll()[i]->GetId(), level.GetGoals().GetAll()[i]->GetId());
+        EXPECT_EQ(back->GetGoals().GetAll()[i]->GetStatus(),
+                  level.GetGoals().GetAll()[i]->GetStatus());
+        EXPECT_EQ(back->GetGoals().GetAll()[i]->GetProgressText(),
+                  level.GetGoals().GetAll()[i]->GetProgressText());
     }
     EXPECT_EQ(back->GetEventConditions().GetCount(), 1);
     ASSERT_EQ(back->GetScriptFlags().size(), 1u);
@@ -403,7 +406,7 @@ TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
 {
     LevelScreen& level = PlayedLevel();
     level.SetResourceAmount(ItemType::Food, 0);
-    level.AddGoal(CreateGoalFromXml(
+    level.GetGoals().Add(CreateGoalFromXml(
         Element("PickupItems", {{"id", "berries"}, {"itemsId", "berries"}, {"count", "1"}}),
         level));
     auto* pile = new Collectable(level.GetSquare(12, 3), nullptr);
@@ -431,7 +434,7 @@ TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
     Stovik* ada = back->GetVillagers()[0];
     EXPECT_EQ(berries->GetCarrier(), ada);
     EXPECT_EQ(ada->GetFetchTarget(), berries);
-    const Goal* goal = back->FindGoalById("berries");
+    const Goal* goal = back->GetGoals().FindById("berries");
     ASSERT_NE(goal, nullptr);
     for (int frame = 0; frame < 4000 && ada->GetCurrentTask() == StovikTask::Fetch; ++frame)
         ada->MoveStep(0.05f);

@@ -18,8 +18,10 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/LevelEndScreen.h"
 #include "platform/KeyCodes.h"
@@ -296,7 +298,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
 testing::AssertionResult ChooseHighestSpeed(PlayDriver& game, LevelScreen& level)
 {
     // The speed buttons answer once the HUD has slid in.
-    const Hud* hud = level.GetHeadsUpDisplay();
+    const Hud* hud = level.GetLevelHud().GetDisplay();
     if (hud == nullptr || !game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300))
         return testing::AssertionFailure() << "the HUD never came in";
     for (int attempt = 0; attempt < 5; ++attempt)
@@ -427,7 +429,7 @@ testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int 
 std::string GoalsReport(const LevelScreen& level)
 {
     std::string report;
-    for (const std::unique_ptr<Goal>& goal : level.GetGoals())
+    for (const std::unique_ptr<Goal>& goal : level.GetGoals().GetAll())
         report += std::string(" ") + goal->GetId().c_str() +
                   (goal->IsMetNow() ? " met " : " open ") +
                   WideToNarrow(goal->GetProgressText()).c_str() + ";";

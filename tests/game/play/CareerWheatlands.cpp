@@ -13,6 +13,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ bool Waiting(const LevelScreen& level, const Job& job)
 std::string Standing(const LevelScreen& level)
 {
     std::string text = "; goals open:";
-    for (const auto& goal : level.GetGoals())
+    for (const auto& goal : level.GetGoals().GetAll())
         if (goal && !goal->IsMetNow())
             text += std::string(" ") + goal->GetId().c_str();
     if (const auto* hungry = dynamic_cast<const Stovik*>(level.FindEntityByName("hungry")))

@@ -8,6 +8,7 @@
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/FlyingDecor.h"
+#include "game/decor/LevelDecor.h"
 #include "game/decor/LightflySwarm.h"
 #include "game/decor/MovingDecor.h"
 #include "game/decor/WaterfallSpray.h"
@@ -53,7 +54,7 @@ TEST(DecorPlay, TheRainyHillsShowDecorOfEveryKindAndTheRainFalls)
     EXPECT_EQ(Count<BuildingEffect>(level), 3);
     EXPECT_FALSE(game.LogHas("Referenced decor"));
 
-    WeatherOverlay* rain = level->GetWeatherOverlay();
+    WeatherOverlay* rain = level->GetDecor().GetWeather();
     ASSERT_NE(rain, nullptr);
     EXPECT_TRUE(rain->IsRain());
     EXPECT_EQ(rain->GetParent(),

@@ -10,9 +10,11 @@
 #include "game/hud/GoalIndicator.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +39,16 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
     PlayDriver game("-level PigValley");
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    Hud* hud = level->GetHeadsUpDisplay();
+    Hud* hud = level->GetLevelHud().GetDisplay();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(Shown(hud));
-    EXPECT_NE(level->GetFlyListener(), nullptr);
+    EXPECT_NE(level->GetLevelHud().GetFlyListener(), nullptr);
     // The HUD slides in over the level's first second; the mouse rests on
     // the field, away from the tooltips.
     game.MoveMouse(300, 560);
     ASSERT_TRUE(game.Frames(120));
     EXPECT_FLOAT_EQ(hud->GetHideFactor(), 0.0f);
-    EXPECT_EQ(hud->GetGoalsPanel()->GetChildren().size(), level->GetGoals().size());
+    EXPECT_EQ(hud->GetGoalsPanel()->GetChildren().size(), level->GetGoals().GetAll().size());
     EXPECT_TRUE(game.MatchesPicture("hud_shown"));
 
     EXPECT_FLOAT_EQ(level->GetGameSpeed(), 1.0f);
@@ -79,7 +81,7 @@ TEST(HudPlay, TheMenuLevelHasNoHud)
             return level != nullptr && level->IsMenuLevel();
         },
         kLoadingFrameLimit));
-    EXPECT_EQ(game.App().GetRunningLevel()->GetHeadsUpDisplay(), nullptr);
+    EXPECT_EQ(game.App().GetRunningLevel()->GetLevelHud().GetDisplay(), nullptr);
 }
 
 // ---- Wish icons: a villager served at the lounge sends the drink goal's
@@ -89,7 +91,7 @@ namespace
 
 SparkleBurst* IconFor(LevelScreen& level, const Goal* goal)
 {
-    for (Widget* child : level.GetHeadsUpDisplay()->GetChildren())
+    for (Widget* child : level.GetLevelHud().GetDisplay()->GetChildren())
         if (auto* icon = dynamic_cast<SparkleBurst*>(child);
             icon != nullptr && icon->target == goal)
             return icon;
@@ -103,7 +105,7 @@ TEST(HudPlay, ADrinkServedAtTheLoungeFliesItsIconToTheDrinkGoal)
     PlayDriver game("-level DragonCoast");
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    Goal* drink = level->FindGoalById("drink");
+    Goal* drink = level->GetGoals().FindById("drink");
     auto* lounge = dynamic_cast<Building*>(level->FindEntityByName("lounge"));
     ASSERT_NE(drink, nullptr);
     ASSERT_NE(lounge, nullptr);
@@ -111,7 +113,7 @@ TEST(HudPlay, ADrinkServedAtTheLoungeFliesItsIconToTheDrinkGoal)
     ASSERT_TRUE(ClickIconButton(game, *lounge, 3000)) << "the lounge never called its drinker";
     const auto* drinker = dynamic_cast<const Stovik*>(level->FindEntityByName("drinker"));
     ASSERT_NE(drinker, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return level->HasFlyingIcons(drink); }, 3000))
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetLevelHud().HasFlyingIcons(drink); }, 3000))
         << "no icon flew for the drink; the drinker's last met wish is "
         << drinker->GetLastWishMet() << ", the goal's status "
         << static_cast<int>(drink->GetStatus());
@@ -124,7 +126,8 @@ TEST(HudPlay, ADrinkServedAtTheLoungeFliesItsIconToTheDrinkGoal)
         EXPECT_NEAR(p.startY, lounge->GetMapPosition().y, 20.0f);
     }
     // Until it lands, the glints still flying close in on the goal's badge.
-    const GoalIndicator* badge = level->GetHeadsUpDisplay()->GetGoalsPanel()->FindIndicator(drink);
+    const GoalIndicator* badge =
+        level->GetLevelHud().GetDisplay()->GetGoalsPanel()->FindIndicator(drink);
     ASSERT_NE(badge, nullptr);
     std::vector<Vector2> last;
     ASSERT_TRUE(game.RunUntil(
@@ -137,7 +140,7 @@ TEST(HudPlay, ADrinkServedAtTheLoungeFliesItsIconToTheDrinkGoal)
                     if (p.age < p.life)
                         last.push_back(Vector2(p.x, p.y));
             }
-            return !level->HasFlyingIcons(drink);
+            return !level->GetLevelHud().HasFlyingIcons(drink);
         },
         600));
     ASSERT_FALSE(last.empty());

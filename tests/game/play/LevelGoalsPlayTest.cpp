@@ -5,6 +5,7 @@
 
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
     ASSERT_TRUE(game.Frames(30));
     const LevelScreen* level = game.App().GetRunningLevel();
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetGoals().size(), 3u);
-    const Goal* pork = level->FindGoalById("pork");
-    const Goal* hut = level->FindGoalById("biggerHut");
-    const Goal* mill = level->FindGoalById("mill");
+    ASSERT_EQ(level->GetGoals().GetAll().size(), 3u);
+    const Goal* pork = level->GetGoals().FindById("pork");
+    const Goal* hut = level->GetGoals().FindById("biggerHut");
+    const Goal* mill = level->GetGoals().FindById("mill");
     ASSERT_NE(pork, nullptr);
     ASSERT_NE(hut, nullptr);
     ASSERT_NE(mill, nullptr);

@@ -7,6 +7,7 @@
 
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
@@ -89,7 +90,7 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
     }
     ASSERT_TRUE(game.RunUntil([&] { return level->HasFlag("told"); }, 300));
     EXPECT_TRUE(WaitsOnTheFlag(teller));
-    Goal* story = level->FindGoalById("story");
+    Goal* story = level->GetGoals().FindById("story");
     ASSERT_NE(story, nullptr);
     EXPECT_TRUE(story->IsStarted());
     game.Frames(100);
@@ -108,8 +109,8 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(again->HasFlag("told"));
     EXPECT_TRUE(WaitsOnTheFlag(back));
-    ASSERT_NE(again->FindGoalById("story"), nullptr);
-    EXPECT_TRUE(again->FindGoalById("story")->IsStarted());
+    ASSERT_NE(again->GetGoals().FindById("story"), nullptr);
+    EXPECT_TRUE(again->GetGoals().FindById("story")->IsStarted());
     game.Frames(30);
     EXPECT_TRUE(WaitsOnTheFlag(back)) << "the patrol goes on";
 

@@ -18,9 +18,11 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +187,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     ASSERT_NE(tower, nullptr);
 
     // The HUD's fourth speed button, once the HUD has slid in.
-    const Hud* hud = level->GetHeadsUpDisplay();
+    const Hud* hud = level->GetLevelHud().GetDisplay();
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300));
     game.Click(465, 745);
@@ -255,7 +257,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     EXPECT_TRUE(bowlTaken);
     EXPECT_FALSE(hungry->HasTimedEffect(EffectFoodWish));
     EXPECT_EQ(hungry->GetLastWishMet(), WishFood);
-    const Goal* meal = level->FindGoalById(String("meal"));
+    const Goal* meal = level->GetGoals().FindById(String("meal"));
     ASSERT_NE(meal, nullptr);
     EXPECT_TRUE(meal->IsMetNow());
     EXPECT_GE(shots, 1);
@@ -269,7 +271,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     {
         EXPECT_TRUE(raider->IsBeaten());
     }
-    const Goal* goal = level->FindGoalById(String("raiders"));
+    const Goal* goal = level->GetGoals().FindById(String("raiders"));
     ASSERT_NE(goal, nullptr);
     EXPECT_TRUE(goal->IsMetNow()) << "the tower's kill counts for the goal";
     for (const std::string& line : game.LogLines())

@@ -12,6 +12,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
@@ -94,7 +95,7 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
     PlayDriver game("-level FirstCamp");
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_NE(level->GetHeadsUpDisplay(), nullptr);
+    ASSERT_NE(level->GetLevelHud().GetDisplay(), nullptr);
     auto* berries = dynamic_cast<Collectable*>(level->FindEntityByName("berries"));
     ASSERT_NE(berries, nullptr);
     const int amount = berries->GetContents().GetAmount(ItemType::Food);

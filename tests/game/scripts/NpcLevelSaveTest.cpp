@@ -9,6 +9,7 @@
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
@@ -87,7 +88,7 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     goal.name = u"Population";
     goal.attributes.push_back({u"id", u"g1"});
     goal.attributes.push_back({u"count", u"50"});
-    level.AddGoal(CreateGoalFromXml(goal, level));
+    level.GetGoals().Add(CreateGoalFromXml(goal, level));
     auto* npc = new Npc(NpcClass::Farmer);
     npc->SetName("Elder");
     npc->SetClassName("farmer");
@@ -109,7 +110,7 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     ASSERT_NE(again->GetPendingWait(), nullptr);
     EXPECT_EQ(again->GetPendingWait()->action, ScriptAction::WaitTrigger);
     ASSERT_EQ(again->GetLinkedGoals().size(), 1u);
-    EXPECT_EQ(again->GetLinkedGoals()[0], back->FindGoalById("g1"));
+    EXPECT_EQ(again->GetLinkedGoals()[0], back->GetGoals().FindById("g1"));
     EXPECT_EQ(again->GetCommands().GetCount(), npc->GetCommands().GetCount());
 
     // The restored level writes what it read.
@@ -129,7 +130,7 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     EXPECT_GT(pictures.BubbleShown(*again), 0);
 
     // And the script goes on from its trigger.
-    back->GetEventListeners().FireGoalEvent(GoalEvent::Completed, back->FindGoalById("g1"));
+    back->GetEventListeners().FireGoalEvent(GoalEvent::Completed, back->GetGoals().FindById("g1"));
     back->Update(0.1f);
     EXPECT_TRUE(back->HasFlag("fired"));
     EXPECT_EQ(again->GetTopCommand().action, ScriptAction::WaitClick);

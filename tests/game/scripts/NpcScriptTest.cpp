@@ -5,6 +5,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
 #include "game/level/EventCondition.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
@@ -188,8 +189,8 @@ TEST_F(NpcFixture, WaitsOnGoalsFlagsAndDialogs)
     Npc* npc = Make(u"waitgoal g2\nwaitDialog All\nsetFlag after");
     npc->OnLevelStart();
     EXPECT_EQ(Top(npc), ScriptAction::WaitGoal);
-    level.UpdateGoals(0.0f); // just met
-    level.UpdateGoals(0.0f); // met
+    level.GetGoals().Update(); // just met
+    level.GetGoals().Update(); // met
     ASSERT_EQ(goal->GetStatus(), GoalStatus::Met);
     npc->OnUpdate(0.1f);
     EXPECT_EQ(Top(npc), ScriptAction::WaitDialog);

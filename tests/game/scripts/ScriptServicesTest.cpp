@@ -2,8 +2,10 @@
 // interactive entities, the pause, the level command, and the goals only a
 // script starts.
 #include "game/creatures/Stovik.h"
+#include "game/decor/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
@@ -91,13 +93,13 @@ TEST_F(ServicesFixture, LevelVariables)
 TEST_F(ServicesFixture, PrecipitationSwitchesOneOverlay)
 {
     level.SetLevelVar(u"Precipitations", u"true");
-    WeatherOverlay* weather = level.GetWeatherOverlay();
+    WeatherOverlay* weather = level.GetDecor().GetWeather();
     ASSERT_NE(weather, nullptr);
     EXPECT_TRUE(weather->IsForced());
     level.SetLevelVar(u"Precipitations", u"true");
-    EXPECT_EQ(level.GetWeatherOverlay(), weather);
+    EXPECT_EQ(level.GetDecor().GetWeather(), weather);
     level.SetLevelVar(u"precipitations", u"false");
-    EXPECT_EQ(level.GetWeatherOverlay(), weather);
+    EXPECT_EQ(level.GetDecor().GetWeather(), weather);
     EXPECT_FALSE(weather->IsForced());
     level.SetLevelVar(u"Precipitations", u"true");
     EXPECT_TRUE(weather->IsForced());
@@ -107,10 +109,10 @@ TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)
 {
     Add("Population", {{"count", "0"}});
     level.SetLevelVar(u"DoNotCompleteLevel", u"true");
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     EXPECT_FALSE(level.IsLevelCompleted());
     level.SetLevelVar(u"DoNotCompleteLevel", u"false");
-    level.UpdateGoals(0.0f);
+    level.GetGoals().Update();
     EXPECT_TRUE(level.IsLevelCompleted());
 }
 
@@ -214,8 +216,8 @@ TEST_F(ServicesFixture, GoalsOnlyAScriptStartsStayWhileAScriptNamesThem)
     auto* npc = new Npc(NpcClass::Farmer);
     level.AddEntity(npc);
     npc->ParseScript(u"waitclick\nactivategoal NAMED\nlinknpctogoal linked");
-    level.RemoveOrphanGoals();
-    EXPECT_NE(level.FindGoalById("named"), nullptr);
-    EXPECT_NE(level.FindGoalById("linked"), nullptr);
-    EXPECT_EQ(level.FindGoalById("orphan"), nullptr);
+    level.GetGoals().RemoveOrphans();
+    EXPECT_NE(level.GetGoals().FindById("named"), nullptr);
+    EXPECT_NE(level.GetGoals().FindById("linked"), nullptr);
+    EXPECT_EQ(level.GetGoals().FindById("orphan"), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/GameEventListener.h"
 
 #include <algorithm>
@@ -296,7 +297,7 @@ TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadAmongTheLevelsEffects)
 {
     // The level as the game shows it, with its HUD in the widget tree.
     services.widgets.RemoveChild(&level);
-    level.SetUpHud();
+    level.GetLevelHud().SetUp();
     services.widgets.AddChild(&level);
     Widget* effects = level.GetHud();
     ASSERT_NE(effects, nullptr);

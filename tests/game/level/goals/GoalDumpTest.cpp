@@ -4,6 +4,7 @@
 
 #include "framework/core/Exception.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/support/SaveBytes.h"
 
 namespace
@@ -59,7 +60,7 @@ struct GoalDumpFixture : GoalsFixture
     std::vector<uint8_t> Save(const LevelScreen& from)
     {
         GameStateDump dump;
-        WriteGoalList(dump, from);
+        from.GetGoals().WriteSave(dump);
         return DumpBytes(dump);
     }
 };
@@ -74,15 +75,15 @@ TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
     GameStateDump dump;
     dump.WriteBytes(saved.data(), static_cast<int>(saved.size()));
     dump.Rewind();
-    ReadGoalList(dump, restored);
+    restored.GetGoals().ReadSave(dump);
     EXPECT_EQ(dump.GetRemaining(), 0);
-    ASSERT_EQ(restored.GetGoals().size(), kEveryKind.size());
+    ASSERT_EQ(restored.GetGoals().GetAll().size(), kEveryKind.size());
     EXPECT_EQ(Save(restored), saved) << "saved again, the same bytes";
 
     for (size_t i = 0; i < kEveryKind.size(); ++i)
     {
-        const Goal& before = *level.GetGoals()[i];
-        const Goal& after = *restored.GetGoals()[i];
+        const Goal& before = *level.GetGoals().GetAll()[i];
+        const Goal& after = *restored.GetGoals().GetAll()[i];
         EXPECT_EQ(after.GetKind(), before.GetKind()) << i;
         EXPECT_EQ(after.GetId(), before.GetId()) << i;
         EXPECT_EQ(after.GetStatus(), before.GetStatus()) << i;
@@ -90,25 +91,31 @@ TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
         EXPECT_EQ(after.IsLocked(), before.IsLocked()) << i;
     }
     // Spot checks of the kinds' own blocks.
-    EXPECT_EQ(static_cast<const SolvePuzzleGoal&>(*restored.FindGoalById("puzzle")).GetSolved(), 2);
-    EXPECT_TRUE(restored.FindGoalById("puzzle")->IsLocked()) << "trigger style, met";
-    EXPECT_EQ(static_cast<const RemoveGarbageGoal&>(*restored.FindGoalById("garbage")).GetRemoved(),
-              1);
-    EXPECT_EQ(static_cast<const GetWorkersGoal&>(*restored.FindGoalById("workers")).GetCurrent(),
-              2);
     EXPECT_EQ(
-        static_cast<const GoalGroup&>(*restored.FindGoalById("group")).GetMemberIds().GetCount(),
-        3);
-    EXPECT_EQ(
-        static_cast<const BuildingGoal&>(*restored.FindGoalById("own")).GetServices().GetCount(),
+        static_cast<const SolvePuzzleGoal&>(*restored.GetGoals().FindById("puzzle")).GetSolved(),
         2);
-    EXPECT_EQ(restored.FindGoalById("income")->GetTitle(),
-              level.FindGoalById("income")->GetTitle());
+    EXPECT_TRUE(restored.GetGoals().FindById("puzzle")->IsLocked()) << "trigger style, met";
+    EXPECT_EQ(static_cast<const RemoveGarbageGoal&>(*restored.GetGoals().FindById("garbage"))
+                  .GetRemoved(),
+              1);
+    EXPECT_EQ(
+        static_cast<const GetWorkersGoal&>(*restored.GetGoals().FindById("workers")).GetCurrent(),
+        2);
+    EXPECT_EQ(static_cast<const GoalGroup&>(*restored.GetGoals().FindById("group"))
+                  .GetMemberIds()
+                  .GetCount(),
+              3);
+    EXPECT_EQ(static_cast<const BuildingGoal&>(*restored.GetGoals().FindById("own"))
+                  .GetServices()
+                  .GetCount(),
+              2);
+    EXPECT_EQ(restored.GetGoals().FindById("income")->GetTitle(),
+              level.GetGoals().FindById("income")->GetTitle());
 
     // Listeners: every event kind but the locked puzzle's, and the started
     // wish and enemy goals.
     int listening = 0;
-    for (const auto& goal : level.GetGoals())
+    for (const auto& goal : level.GetGoals().GetAll())
         if (auto* listener = dynamic_cast<GameEventListener*>(goal.get()))
             listening += level.GetEventListeners().Contains(listener) ? 1 : 0;
     EXPECT_EQ(restored.GetEventListeners().GetCount() - listenersBefore, listening);
@@ -125,8 +132,8 @@ TEST_F(GoalDumpFixture, ACutShortListFailsWholeAndLeavesNoGoalBehind)
         GameStateDump dump;
         dump.WriteBytes(saved.data(), static_cast<int>(length));
         dump.Rewind();
-        EXPECT_THROW(ReadGoalList(dump, restored), Exception) << "cut at " << length;
-        EXPECT_TRUE(restored.GetGoals().empty()) << "cut at " << length;
+        EXPECT_THROW(restored.GetGoals().ReadSave(dump), Exception) << "cut at " << length;
+        EXPECT_TRUE(restored.GetGoals().GetAll().empty()) << "cut at " << length;
         EXPECT_EQ(restored.GetEventListeners().GetCount(), listenersBefore) << "cut at " << length;
     }
 }
@@ -164,15 +171,15 @@ TEST_F(GoalDumpFixture, DamagedCountsKindsAndStatusesAreRefused)
         GameStateDump dump;
         dump.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
         dump.Rewind();
-        EXPECT_THROW(ReadGoalList(dump, restored), Exception) << c.what;
-        EXPECT_TRUE(restored.GetGoals().empty()) << c.what;
+        EXPECT_THROW(restored.GetGoals().ReadSave(dump), Exception) << c.what;
+        EXPECT_TRUE(restored.GetGoals().GetAll().empty()) << c.what;
     }
     // The unchanged list reads.
     CountingLevel restored(services);
     GameStateDump dump;
     dump.WriteBytes(good.data(), static_cast<int>(good.size()));
     dump.Rewind();
-    ReadGoalList(dump, restored);
-    ASSERT_EQ(restored.GetGoals().size(), 1u);
-    EXPECT_EQ(restored.GetGoals()[0]->GetId(), String("p"));
+    restored.GetGoals().ReadSave(dump);
+    ASSERT_EQ(restored.GetGoals().GetAll().size(), 1u);
+    EXPECT_EQ(restored.GetGoals().GetAll()[0]->GetId(), String("p"));
 }

@@ -6,6 +6,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/LevelEnemies.h"
+#include "game/level/goals/LevelGoals.h"
 
 #include <cctype>
 
@@ -345,9 +346,9 @@ TEST_F(GoalsFixture, WorkersArePickedByTheirProfession)
         auto goal = CreateGoalFromXml(
             Element("GetWorkers", {{"workerType", c.workerType}, {"count", c.count}}), own);
         auto* workers = static_cast<GetWorkersGoal*>(goal.get());
-        own.AddGoal(std::move(goal));
+        own.GetGoals().Add(std::move(goal));
         own.professions = c.professions;
-        own.UpdateGoals(0.0f);
+        own.GetGoals().Update();
         EXPECT_EQ(workers->IsMetNow(), c.met) << c.workerType << " " << c.count;
         EXPECT_EQ(workers->GetCurrent(), c.current) << c.workerType << " " << c.count;
     }

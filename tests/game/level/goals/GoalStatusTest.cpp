@@ -4,6 +4,7 @@
 
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/goals/LevelGoals.h"
 
 namespace
 {
@@ -70,11 +71,11 @@ TEST_F(GoalsFixture, AGoalsStatusFollowsWhatItCountsFrameByFrame)
             own);
         ASSERT_NE(goal, nullptr);
         Goal* g = goal.get();
-        own.AddGoal(std::move(goal));
+        own.GetGoals().Add(std::move(goal));
         for (size_t frame = 0; frame < c.villagers.size(); ++frame)
         {
             own.professions.assign(static_cast<size_t>(c.villagers[frame]), 1);
-            own.UpdateGoals(0.0f);
+            own.GetGoals().Update();
             EXPECT_STREQ(Name(g->GetStatus()), Name(c.expected[frame]))
                 << c.what << ", frame " << frame;
         }
@@ -100,7 +101,7 @@ TEST_F(GoalsFixture, TheUncheckedSoundPlaysOnlyForVisibleGoalsAfterTheFirstSecon
     {
         FakeGameServices own;
         CountingLevel ownLevel(own);
-        ownLevel.AddGoal(CreateGoalFromXml(
+        ownLevel.GetGoals().Add(CreateGoalFromXml(
             Element("Population", {{"count", "1"}, {"invisible", c.invisible ? "true" : "false"}}),
             ownLevel));
         // The level's run time includes the frame being updated.
@@ -108,7 +109,7 @@ TEST_F(GoalsFixture, TheUncheckedSoundPlaysOnlyForVisibleGoalsAfterTheFirstSecon
         ownLevel.OnUpdate(c.secondsBeforeUnmet);
         ownLevel.professions.clear();
         ownLevel.OnUpdate(0.0f);
-        ASSERT_EQ(ownLevel.GetGoals()[0]->GetStatus(), GoalStatus::JustUnmet) << c.what;
+        ASSERT_EQ(ownLevel.GetGoals().GetAll()[0]->GetStatus(), GoalStatus::JustUnmet) << c.what;
         EXPECT_EQ(own.Only("goalUnchecked").size(), c.sound ? 1u : 0u) << c.what;
     }
 }
@@ -202,7 +203,7 @@ TEST_F(GoalsFixture, CountsBelowOneBecomeOneWhereTheKindsSaySo)
                 CreateGoalFromXml(Element(c.kind, {{"count", c.count}}), own);
             ASSERT_NE(goal, nullptr);
             Goal* g = goal.get();
-            own.AddGoal(std::move(goal));
+            own.GetGoals().Add(std::move(goal));
             if (one)
             {
                 Building* building = CreateBuilding(BuildingType::House).release();
@@ -215,7 +216,7 @@ TEST_F(GoalsFixture, CountsBelowOneBecomeOneWhereTheKindsSaySo)
                 events.FireItemEvent(ItemEvent::PickingUp, nullptr);
                 own.professions = {1};
             }
-            own.UpdateGoals(0.0f);
+            own.GetGoals().Update();
             EXPECT_EQ(g->IsMetNow(), one ? c.metByOne : c.metByNone)
                 << c.kind << " count " << c.count << (one ? " with one" : " with none");
         }
@@ -259,7 +260,7 @@ TEST_F(GoalsFixture, ALevelWithoutGoalsCompletesAtOnceButNotWhileAFadeIsShownNor
 
     CountingLevel menu(services);
     menu.SetMenuLevel(true);
-    menu.UpdateGoals(0.0f);
+    menu.GetGoals().Update();
     EXPECT_FALSE(menu.IsLevelCompleted());
 }
 
@@ -268,14 +269,15 @@ TEST_F(GoalsFixture, GoalsAreFoundByIdIgnoringCaseAndScriptOnlyGoalsNoScriptName
     Goal* a = Add("Population", {{"id", "Alpha"}});
     Add("Population", {{"id", "orphan"}, {"dontAutoStart", "true"}});
     Goal* chained = Add("Population", {{"id", "chained"}, {"startsAfterGoalId", "alpha"}});
-    EXPECT_EQ(level.FindGoalById("ALPHA"), a);
-    EXPECT_EQ(level.FindGoalById("nothing"), nullptr);
+    EXPECT_EQ(level.GetGoals().FindById("ALPHA"), a);
+    EXPECT_EQ(level.GetGoals().FindById("nothing"), nullptr);
     EXPECT_EQ(level.GetGoalId(a), String("Alpha"));
 
-    level.RemoveOrphanGoals();
-    ASSERT_EQ(level.GetGoals().size(), 2u);
-    EXPECT_EQ(level.FindGoalById("orphan"), nullptr);
-    EXPECT_EQ(level.FindGoalById("chained"), chained) << "not script-only: the chain starts it";
+    level.GetGoals().RemoveOrphans();
+    ASSERT_EQ(level.GetGoals().GetAll().size(), 2u);
+    EXPECT_EQ(level.GetGoals().FindById("orphan"), nullptr);
+    EXPECT_EQ(level.GetGoals().FindById("chained"), chained)
+        << "not script-only: the chain starts it";
 }
 
 TEST_F(GoalsFixture, AGroupIsMetTheFrameAfterItsMembers)
@@ -310,9 +312,9 @@ TEST_F(GoalsFixture, AFileLevelBuildsItsGoalsAndSkipsUnknownOnesWithALogLine)
     CountingLevel own(services);
     own.SetLevelName("camp");
     ApplyLevelFile(data, own);
-    ASSERT_EQ(own.GetGoals().size(), 2u);
-    EXPECT_EQ(own.GetGoals()[0]->GetKind(), GoalKind::Population);
-    EXPECT_EQ(own.GetGoals()[1]->GetKind(), GoalKind::OwnBuilding);
+    ASSERT_EQ(own.GetGoals().GetAll().size(), 2u);
+    EXPECT_EQ(own.GetGoals().GetAll()[0]->GetKind(), GoalKind::Population);
+    EXPECT_EQ(own.GetGoals().GetAll()[1]->GetKind(), GoalKind::OwnBuilding);
     EXPECT_NE(logs.All().find("<Treasure> in Goals is no kind of goal"), std::string::npos);
 }
 

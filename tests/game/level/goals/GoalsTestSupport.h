@@ -8,6 +8,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
+#include "game/level/goals/LevelGoals.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -76,7 +77,7 @@ struct GoalsFixture : testing::Test
         EXPECT_NE(goal, nullptr) << name;
         G* typed = dynamic_cast<G*>(goal.get());
         EXPECT_NE(typed, nullptr) << name;
-        level.AddGoal(std::move(goal));
+        level.GetGoals().Add(std::move(goal));
         return typed;
     }
 
@@ -89,7 +90,7 @@ struct GoalsFixture : testing::Test
         return PlaceOnLevel(level, std::move(building), column, row);
     }
 
-    void Frame() { level.UpdateGoals(0.0f); }
+    void Frame() { level.GetGoals().Update(); }
 
     LogCapture logs;
     FakeGameServices services;

@@ -1,0 +1,25 @@
+#pragma once
+// What the level's core asks of its decor, a part that stands above it
+// (LevelParts.h): the weather over the level.
+class LevelDecor;
+
+class LevelDecorLink
+{
+public:
+    // After loading: a level whose rain probability is above 0 gets its rain
+    // (snow on a Snow level).
+    virtual void SetUpWeather() = 0;
+    // The weather overlay joins the widget tree under the HUD; it leaves it
+    // when the level is hidden.
+    virtual void AttachWeather() = 0;
+    virtual void DetachWeather() = 0;
+    // The script's "Precipitations": on makes the overlay when there is none
+    // and precipitates without pause; off lets the weather go its own way.
+    virtual void SetPrecipitations(bool on) = 0;
+
+protected:
+    ~LevelDecorLink() = default;
+};
+
+// Defined beside the part's class.
+LevelDecorLink& LinkOf(LevelDecor& part);

@@ -1,0 +1,25 @@
+#pragma once
+// What the level's core and its goals ask of the level's heads-up display,
+// a part that stands above them (LevelParts.h).
+class Goal;
+class LevelHud;
+class SparkleBurst;
+
+class LevelHudLink
+{
+public:
+    // With null: any icon flies to a goal; else one flies to that goal.
+    // False while the level has no HUD.
+    virtual bool HasFlyingIcons(const Goal* goal) const = 0;
+    // The goal's badge glows: its shown count has caught up.
+    virtual void PulseGoalBadge(const Goal* goal) const = 0;
+    // The icon has left the tree and queued itself for deletion: the HUD
+    // forgets it.
+    virtual void RemoveFlyingIcon(SparkleBurst* icon) = 0;
+
+protected:
+    ~LevelHudLink() = default;
+};
+
+// Defined beside the part's class.
+LevelHudLink& LinkOf(LevelHud& part);
