@@ -665,7 +665,6 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
                                  : std::span<const IntRectLTRB>());
     lastPresentUnchanged_ = unchanged;
-    lastPresentSmall_ = !unchanged && partial && dirtyArea_ * 4 < int64_t(count);
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
     shownDrawsValid_ = frameCleared_;

@@ -229,9 +229,6 @@ public:
     bool IsLost() const { return lost_; }
     // The last Present showed the picture that was already on screen.
     bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
-    // The last Present showed a picture that differs from the one before it
-    // in under a quarter of its pixels (a frame drawn again only in part).
-    bool LastPresentSmall() const { return lastPresentSmall_; }
     // Presents whose frame was drawn again only where it differs from the
     // frame shown before it.
     uint64_t PartialRedraws() const { return dirtyFlushes_; }
@@ -304,7 +301,6 @@ private:
     IntRectLTRB shownRect_{};
     std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
     bool lastPresentUnchanged_ = false;
-    bool lastPresentSmall_ = false;
 
     // Each draw of the frame since its clear, and of the frame shown last: its
     // hash (as in the frame's hash) and the pixels it may reach. A frame that
