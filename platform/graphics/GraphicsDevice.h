@@ -424,7 +424,7 @@ private:
     uint64_t dirtyFlushes_ = 0;
 
     // A frame drawn whole that begins with the same draws as a frame before
-    // it (the map and the ground under drifting clouds and rain) starts from
+    // it (the world map and its sea under drifting clouds) starts from
     // the picture those draws left, kept from that frame, and runs only its
     // later draws. The kept picture is that of the first prefixHashes_.size()
     // draws over prefixBase_; it is taken again when the frame shares more
