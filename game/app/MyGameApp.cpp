@@ -91,6 +91,8 @@ MyGameApp::MyGameApp(GameMachine given)
     : GameAppBase(std::move(given.app)), services(CompleteServices(std::move(given)))
 {
     loadingSteps = std::move(services.loadingSteps);
+    gameSettings.SetReadouts(
+        {.fps = [this] { return fps; }, .textureBytes = [this] { return GetTextureBytes(); }});
     ReadVersionXml();
     if (windowTitle.empty())
         windowTitle = WidenBytes(Format("%s [ %s %s ]", productName, __DATE__, __TIME__));
@@ -156,9 +158,9 @@ void MyGameApp::ReadVersionXml()
     submitStats = settings.submitStats;
     statsActive = settings.statsActive;
     numCommonResoures = settings.numCommonResoures;
-    numTotalResources = settings.numTotalResources;
-    cheatsEnabled = settings.cheatsEnabled;
-    memoryEfficientLoading = settings.memoryEfficientLoading;
+    loadingProgress.SetNumTotalResources(settings.numTotalResources);
+    gameSettings.SetCheatsEnabled(settings.cheatsEnabled);
+    loadingProgress.SetMemoryEfficientLoading(settings.memoryEfficientLoading);
     latinLettersOnlyInProfileName = settings.latinLettersOnlyInProfileName;
     showDemoTrailerOnExit = settings.showDemoTrailerOnExit;
     demoTrailerPath = settings.demoTrailerPath;
@@ -298,7 +300,7 @@ void MyGameApp::CreateMainScreens()
     mainMenuScreen = MakeMainMenuScreen();
     globalMapScreen = MakeGlobalMapScreen();
     videoScenePlayer = MakeVideoScenePlayer();
-    if (cheatsEnabled)
+    if (gameSettings.IsCheatsEnabled())
         developerHotkeys = MakeDeveloperHotkeys();
     AllowLoadingScreenToContinue();
 }
@@ -765,9 +767,9 @@ void MyGameApp::LoadMainMenuResources()
     if (IsMainMenuResourcesLoaded())
         return;
     LogPrintf("Loading main menu resources...\n");
-    if (!memoryEfficientLoading)
+    if (!loadingProgress.IsMemoryEfficientLoading())
         loadingSteps->LoadAllBuildingKindResources(true);
-    loadingSteps->LoadHumanResources(true, memoryEfficientLoading);
+    loadingSteps->LoadHumanResources(true, loadingProgress.IsMemoryEfficientLoading());
     loadingSteps->LoadIngameResources();
     loadingSteps->LoadMainMenuScreenResources();
     LogPrintf("  %u common resources loaded.\n", GetLoadedCount());
@@ -802,15 +804,15 @@ void MyGameApp::LoadInGameResources()
     if (IsInGameResourcesLoaded())
         return;
     LogPrintf("Loading in-game resources...\n");
-    loadingSteps->LoadHumanResources(true, memoryEfficientLoading);
+    loadingSteps->LoadHumanResources(true, loadingProgress.IsMemoryEfficientLoading());
     loadingSteps->LoadIngameResources();
-    if (!memoryEfficientLoading)
+    if (!loadingProgress.IsMemoryEfficientLoading())
         loadingSteps->LoadAllBuildingKindResources(false);
-    loadingSteps->LoadHumanResources(false, memoryEfficientLoading);
+    loadingSteps->LoadHumanResources(false, loadingProgress.IsMemoryEfficientLoading());
     loadingSteps->LoadHudResources();
     loadingSteps->LoadHiddenObjectScreenResources();
     loadingSteps->LoadLevelEndScreenResources();
-    inGameResourcesLoaded.store(true, std::memory_order_release);
+    loadingProgress.SetInGameResources(true);
 }
 
 void MyGameApp::UnloadInGameResources()
@@ -822,7 +824,7 @@ void MyGameApp::UnloadInGameResources()
     loadingSteps->ReleaseHudResources();
     loadingSteps->ReleaseHiddenObjectScreenResources();
     loadingSteps->ReleaseLevelEndScreenResources();
-    inGameResourcesLoaded.store(false, std::memory_order_release);
+    loadingProgress.SetInGameResources(false);
 }
 
 void MyGameApp::WaitForGlobalMapResources()

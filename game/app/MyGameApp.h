@@ -23,6 +23,7 @@
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/ui/AwardHost.h"
@@ -133,7 +134,7 @@ public:
 
     // The flags the loading thread publishes: each is set once, after
     // everything it announces is in place (release), and read with acquire.
-    bool IsLoaderFinished() const { return loaderFinished.load(std::memory_order_acquire); }
+    bool IsLoaderFinished() const { return loadingProgress.HasLoadingThreadEnded(); }
     bool IsLoaderFailed() const { return loaderFailed.load(std::memory_order_acquire); }
     bool IsMainMenuResourcesLoaded() const
     {
@@ -143,10 +144,7 @@ public:
     {
         return globalMapResourcesLoaded.load(std::memory_order_acquire);
     }
-    bool IsInGameResourcesLoaded() const
-    {
-        return inGameResourcesLoaded.load(std::memory_order_acquire);
-    }
+    bool IsInGameResourcesLoaded() const { return loadingProgress.HasInGameResources(); }
     ResourceLoadingSteps& GetLoadingSteps() { return *loadingSteps; }
 
     // The players of this computer (made by Initialize) and the statistics.
@@ -208,11 +206,9 @@ public:
     bool IsLastCareerLevelCurrent() override;
     void OnLevelLeaving(bool completed) override;
     void OnLevelTransitionEnded(int32_t kind, bool completed) override;
+    void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
     // The running level as a level screen (null when none runs).
     LevelScreen* GetRunningLevel() const;
-    bool HasLoadingThreadEnded() override { return IsLoaderFinished(); }
-    bool IsMemoryEfficientLoading() override { return memoryEfficientLoading; }
-    void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
 
     // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
     // band drawn, while the in-game resources are still loading.
@@ -230,12 +226,9 @@ public:
     // ScreensHost.
     Array<SplashImage>& GetSplashImages() override { return splashImages; }
     int32_t GetNumCommonResources() override { return numCommonResoures; }
-    int32_t GetNumTotalResources() override { return numTotalResources; }
-    bool IsCheatsEnabled() override { return cheatsEnabled; }
+    bool IsCheatsEnabled() override { return gameSettings.IsCheatsEnabled(); }
     bool IsExitButtonShown() override { return showExitButton; }
     bool IsLatinLettersOnlyInProfileName() override { return latinLettersOnlyInProfileName; }
-    uint32_t GetLoadedResourceCount() override { return GetLoadedCount(); }
-    bool HasInGameResources() override { return IsInGameResourcesLoaded(); }
     void LoadInGamePhase() override { LoadInGameResources(); }
     void LoadMainMenuPhase() override { LoadMainMenuResources(); }
     void ReleaseMainMenuPhase() override { UnloadMainMenuResources(); }
@@ -300,10 +293,6 @@ public:
     uint64_t GetTotalScore() override;
     Bitmap* GetRankTipImage() override;
     int32_t GetPercentTextX() override;
-    // GameServices that the world map's panel brought in.
-    void FlushCaches() override;
-    float GetFps() override { return fps; }
-    uint32_t GetTextureBytes() override;
     // The award popup's and the trophies dialog's view of the application
     // (MyGameAppDialogs.cpp): the trophy pictures and grades and the current
     // profile's items. The item bonuses are the running level's, and so is
@@ -422,14 +411,17 @@ protected:
     bool isCareerLevel = false;
     bool isMenuLevel = false;
     bool isGameEnd = false;
-    // The game speed and the developer switches, kept across levels.
+    // The game speed, the developer switches and readouts, kept across
+    // levels; the readers of the readouts are this object's.
     GameSettings gameSettings;
-    int32_t numTotalResources = 0;
-    bool cheatsEnabled = false;
+    // The loading thread's progress and the version settings' way of
+    // loading, handed to the screens and the level.
+    LoadingProgress loadingProgress{
+        LoadingProgress::Machine{.loadedCount = [this] { return GetLoadedCount(); },
+                                 .flushCaches = [this] { FlushDeviceCaches(); }}};
     bool showDemoTrailerOnExit = false;
     bool showExitButton = true;
     String shellCommandOnExit;
-    bool memoryEfficientLoading = false;
     String userDataFolder;
     uint32_t initializeTime = 0;
     int32_t currentCursor = 0;
@@ -487,6 +479,11 @@ private:
     String gameDataProblem; // what was wrong with the version settings
     bool gameDataRequired = false;
     void ReadVersionXml();
+    // Lets the graphics device's cached textures and the audio device's
+    // cached sounds and music go (each only when the device exists).
+    void FlushDeviceCaches();
+    // The graphics device's bytes of textures (0 without a device).
+    uint32_t GetTextureBytes();
     ResourceBase* FindCommon(const TypeDescriptor* type, const String& name) const;
     void HandleLoaderFinished();
     void WaitForLoader();
@@ -495,11 +492,9 @@ private:
     GameMachine services;
     std::unique_ptr<ResourceLoadingSteps> loadingSteps;
 
-    std::atomic<bool> loaderFinished{false};
     std::atomic<bool> loaderFailed{false};
     std::atomic<bool> mainMenuResourcesLoaded{false};
     std::atomic<bool> globalMapResourcesLoaded{false};
-    std::atomic<bool> inGameResourcesLoaded{false};
     ThreadHandle loaderThread = nullptr;
     // The resource manager the loader works with: the base's own while it
     // lives, then the abandoned one below.

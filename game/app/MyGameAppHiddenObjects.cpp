@@ -50,7 +50,7 @@ bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& z
 
 void MyGameApp::EnterSceneOfOption()
 {
-    if (sceneOptionDone || !cheatsEnabled)
+    if (sceneOptionDone || !gameSettings.IsCheatsEnabled())
         return;
     const String name = FindOptionValue(arguments, "-scene", String());
     if (name.IsEmpty())

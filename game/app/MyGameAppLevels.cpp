@@ -65,7 +65,7 @@ LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription&
 
 bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
 {
-    if (memoryEfficientLoading)
+    if (loadingProgress.IsMemoryEfficientLoading())
     {
         LoadInGameResources();
     }
@@ -83,7 +83,7 @@ bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
     if (!levelStartTimeTaken)
         levelStartTime = GetMilliseconds();
     levelStartTimeTaken = false;
-    FlushCaches();
+    loadingProgress.FlushCaches();
     return false;
 }
 
@@ -262,7 +262,7 @@ void MyGameApp::ReleaseLevel()
     // A popup still up goes with its level and releases nothing later.
     awardBlockedLevel = nullptr;
     if (globalMapScreen == nullptr || globalMapScreen->GetParent() == nullptr)
-        FlushCaches();
+        loadingProgress.FlushCaches();
     const bool wasMenuLevel = isMenuLevel;
     if (GetWidgets() != nullptr)
     {
@@ -274,7 +274,7 @@ void MyGameApp::ReleaseLevel()
         GetWidgets()->DeleteLater(levelScreen.release());
     }
     levelScreen.reset();
-    if (memoryEfficientLoading)
+    if (loadingProgress.IsMemoryEfficientLoading())
         UnloadInGameResources();
     if (GetWidgets() != nullptr)
         GetWidgets()->SetInputFilter(false, true, true, true, 0);
@@ -282,7 +282,7 @@ void MyGameApp::ReleaseLevel()
         PlayMusic(GetMusic("Sounds/MusicMainMenu"));
 }
 
-void MyGameApp::FlushCaches()
+void MyGameApp::FlushDeviceCaches()
 {
     if (GetGraphics() != nullptr)
         GetGraphics()->FlushTextures();
@@ -338,7 +338,7 @@ const LevelDescription& MyGameApp::GetCurrentLevelDescription()
 
 int32_t MyGameApp::GetLevelOption()
 {
-    if (!cheatsEnabled)
+    if (!gameSettings.IsCheatsEnabled())
         return -1;
     const String name = FindOptionValue(arguments, "-level", String());
     if (name.IsEmpty())
@@ -378,8 +378,8 @@ void MyGameApp::DrawLevelLoadingProgress()
     page.height = height;
     page.loadedCount = GetLoadedCount();
     page.resourceBase = pendingResourceBase;
-    page.handSetCount = numTotalResources;
-    page.showTime = cheatsEnabled;
+    page.handSetCount = loadingProgress.GetNumTotalResources();
+    page.showTime = gameSettings.IsCheatsEnabled();
     page.elapsed = pendingWaitTime;
     DrawProgressPage(*this, *this, screenPainter, progressCanvas.get(), page, nullptr);
     progressCanvas->Finish();
@@ -423,6 +423,7 @@ LevelLinks MyGameApp::GetLevelLinks()
     return {.services = *this,
             .career = *this,
             .profiles = *playerProfiles,
+            .loading = loadingProgress,
             .settings = gameSettings,
             .panelCover = [this] { return GetLevelPanelCoverAlpha(); },
             .awards = this,
@@ -599,7 +600,7 @@ void MyGameApp::OnLevelLeaving(bool completed)
         unlocked =
             profile != nullptr && profile->numCareerLevelsCompleted >= profile->currentCareerLevel;
     }
-    if (!memoryEfficientLoading)
+    if (!loadingProgress.IsMemoryEfficientLoading())
         ShowGlobalMap(true, unlocked);
 }
 
@@ -645,7 +646,7 @@ void MyGameApp::OnLevelTransitionEnded(int32_t kind, bool completed)
             WriteLevelStats("QUITGAME");
             SaveAndReleaseLevel();
         }
-        if (memoryEfficientLoading)
+        if (loadingProgress.IsMemoryEfficientLoading())
             ShowGlobalMap(true, false);
         break;
     case LevelScreen::TransitionLastLevel:

@@ -264,7 +264,7 @@ void MyGameApp::ShowExpertTrophyOnMap()
 
 std::unique_ptr<Widget> MyGameApp::MakeLoadingScreen()
 {
-    return std::make_unique<LoadingScreen>(*this, *this, *this, screenPainter);
+    return std::make_unique<LoadingScreen>(*this, *this, *this, loadingProgress, screenPainter);
 }
 
 void MyGameApp::AllowLoadingScreenToContinue()
@@ -283,19 +283,20 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 {
     // The profiles are read in Initialize, long before the main-menu phase
     // of the loader is in.
-    return std::make_unique<MainMenuScreen>(*this, *this, *this, *playerProfiles, screenPainter);
+    return std::make_unique<MainMenuScreen>(*this, *this, *this, *playerProfiles, loadingProgress,
+                                            screenPainter);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return std::make_unique<GlobalMapScreen>(*this, *this, *playerProfiles, gameSettings, *this,
-                                             this, this);
+    return std::make_unique<GlobalMapScreen>(*this, *this, *playerProfiles, gameSettings,
+                                             loadingProgress, *this, this, this);
 }
 
 std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()
 {
-    return DeveloperHotkeys::CreateIfEnabled(cheatsEnabled, *this, *this, gameSettings, *this,
-                                             *playerProfiles);
+    return DeveloperHotkeys::CreateIfEnabled(gameSettings.IsCheatsEnabled(), *this, *this,
+                                             gameSettings, *this, *playerProfiles);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeMessageDialog()

@@ -154,7 +154,7 @@ void MyGameApp::StartLevelZoomTransition()
 void MyGameApp::ShowMainMenu()
 {
     // The free function of the menu, hidden here by this member's name.
-    ::ShowMainMenu(*this, *this);
+    ::ShowMainMenu(*this, *this, loadingProgress);
 }
 
 Widget* MyGameApp::GetLevelBackgroundLayer()

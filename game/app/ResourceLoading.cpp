@@ -178,7 +178,7 @@ void ResourceLoadingThread(MyGameApp* app)
         steps.LoadCommonResources(app->loaderResources);
         steps.LoadLoadingScreenResources();
         app->LoadMainMenuResources();
-        if (!app->memoryEfficientLoading)
+        if (!app->loadingProgress.IsMemoryEfficientLoading())
         {
             app->LoadGlobalMapResources();
             app->LoadInGameResources();
@@ -196,5 +196,5 @@ void ResourceLoadingThread(MyGameApp* app)
         LogPrintf("error: %s\n    at ResourceLoadingThread\n", e.what());
         app->loaderFailed.store(true, std::memory_order_release);
     }
-    app->loaderFinished.store(true, std::memory_order_release);
+    app->loadingProgress.SetLoadingThreadEnded(true);
 }

@@ -55,8 +55,9 @@ public:
 // The thread body: the text table, the common texts, the hidden-object
 // catalogue, the balance file, the props, the distortion presets, the common
 // resources, the loading-screen group and the main-menu phase, then (unless
-// memory-efficient) the world-map and in-game phases; `loaderFinished` is set
-// last, also when a step threw (the failure is logged and remembered).
+// memory-efficient) the world-map and in-game phases; the loading progress
+// hears of the thread's end last, also when a step threw (the failure is
+// logged and remembered).
 void ResourceLoadingThread(MyGameApp* app);
 
 // The argument after the first argument that equals `option` ignoring case;

@@ -7,6 +7,7 @@
 #include "framework/graphics/Animation.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/BuildingEffect.h"
@@ -149,7 +150,7 @@ void Building::OnAddedToLevel()
         return;
     if (anchorSquare == nullptr)
         anchorSquare = level->GetSquare(0, 0);
-    if (level->GetServices().IsMemoryEfficientLoading())
+    if (level->GetLoading().IsMemoryEfficientLoading())
         LoadBuildingKindResources(kindType, level->GetDecorSetting());
     // The season of the pictures is the level's.
     ChooseSitePictures();

@@ -14,6 +14,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ItemType.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/ParticleEmitter.h"
@@ -246,7 +247,7 @@ void HiddenObjectScreen::OnHide()
             firework->GetParent()->RemoveChild(firework.get());
     if (level.GetActiveHiddenObjectScreen() == this)
         level.SetActiveHiddenObjectScreen(nullptr);
-    services.FlushCaches();
+    level.GetLoading().FlushCaches();
     RemoveAllChildren(false, false);
 }
 

@@ -131,8 +131,9 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
     if (level.GetSettings().IsDeveloperSwitchOn(0) && small != nullptr)
     {
         const WString lines[4] = {
-            Format(u"FPS: %0.1f", services.GetFps()),
-            Format(u"Video memory: %0.3f Mb", (services.GetTextureBytes() / 1024) / 1024.0f),
+            Format(u"FPS: %0.1f", level.GetSettings().GetFps()),
+            Format(u"Video memory: %0.3f Mb",
+                   (level.GetSettings().GetTextureBytes() / 1024) / 1024.0f),
             Format(u"Sound volume: %i", level.GetProfiles().GetSoundVolume()),
             Format(u"Music volume: %i", level.GetProfiles().GetMusicVolume())};
         for (int i = 0; i < 4; ++i)

@@ -620,10 +620,11 @@ void Hud::DrawDeveloperOverlay(Canvas* canvas)
         line(FormatWide(u"Next fire: %.0f", double(level.GetNextRandomFire())));
     else
         line(WString(u"Next fire: NONE"));
-    line(FormatWide(u"FPS: %0.1f", double(services.GetFps())));
+    line(FormatWide(u"FPS: %0.1f", double(level.GetSettings().GetFps())));
     const int seconds = static_cast<int>(level.GetPlayedTime());
     line(FormatWide(u"Time: %02i:%02i", seconds / 60, seconds % 60));
-    line(FormatWide(u"Video memory: %0.3f Mb", (services.GetTextureBytes() / 1024) / 1024.0));
+    line(FormatWide(u"Video memory: %0.3f Mb",
+                    (level.GetSettings().GetTextureBytes() / 1024) / 1024.0));
     line(FormatWide(u"Bitmap memory: %0.3f Mb", (BitmapMemory.load() / 1024) / 1024.0));
     line(FormatWide(u"Sound volume: %i", level.GetProfiles().GetSoundVolume()));
     line(FormatWide(u"Music volume: %i", level.GetProfiles().GetMusicVolume()));

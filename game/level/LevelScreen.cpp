@@ -12,6 +12,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/GameSettings.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
@@ -74,7 +75,7 @@ struct LevelScreen::DialogRelay : GameEventListener
 
 LevelScreen::LevelScreen(const LevelLinks& links)
     : services(links.services), career(links.career), profiles(links.profiles),
-      settings(links.settings), panelCover(links.panelCover),
+      loading(links.loading), settings(links.settings), panelCover(links.panelCover),
       eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
@@ -441,7 +442,7 @@ void LevelScreen::SampleFrameRate()
     // One sample per whole 5 s of level time, none at 0 s.
     const int seconds = static_cast<int>(levelTime);
     if (seconds % 5 == 0 && fpsSamples.size() < static_cast<size_t>(seconds / 5))
-        fpsSamples.push_back(services.GetFps());
+        fpsSamples.push_back(settings.GetFps());
 }
 
 float LevelScreen::GetAverageFps() const

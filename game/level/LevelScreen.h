@@ -49,6 +49,7 @@ class Enemy;
 class GameServices;
 class Goal;
 class GameSettings;
+class LoadingProgress;
 class PlayerProfiles;
 class HiddenObjectScreen;
 struct ImageData;
@@ -307,6 +308,8 @@ public:
     PlayerProfiles& GetProfiles() const { return profiles; }
     // The game speed and developer switches of the running game.
     GameSettings& GetSettings() const { return settings; }
+    // How the game loads: the memory-saving way, the devices' caches.
+    const LoadingProgress& GetLoading() const { return loading; }
     // ---- Side pictures: how far the world map's level panel covers the
     // level (0 to 255), -1 while the panel is not on the screen.
     int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
@@ -597,6 +600,7 @@ private:
     GameServices& services;
     CareerFlow& career;
     PlayerProfiles& profiles;
+    const LoadingProgress& loading;
     GameSettings& settings;
     std::function<int()> panelCover;
     LevelPart<LevelCollectables> collectables;

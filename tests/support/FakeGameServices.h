@@ -2,7 +2,9 @@
 // The game's services and career flow for tests: a 1024 x 768 widget manager
 // without an application, common resources registered by name, and a log of
 // what was asked ("sound <name>", "cursor <kind>", "StartLevel 3 1 0 0", ...),
-// in call order, that a test may share with its own doubles.
+// in call order, that a test may share with its own doubles. The loading
+// progress and the game settings with their readouts are the real ones, over
+// a loaded count the test sets and caches whose flush is logged.
 #include "framework/audio/Sound.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/Bitmap.h"
@@ -12,6 +14,7 @@
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/level/LevelLinks.h"
 
 #include <algorithm>
@@ -177,8 +180,6 @@ public:
     {
         Add("OnLevelTransitionEnded " + Numbers({kind, completed}));
     }
-    bool HasLoadingThreadEnded() override { return loaderFinished; }
-    bool IsMemoryEfficientLoading() override { return memoryEfficient; }
     void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
 
     // The application in each role a level knows it in; the award popup's
@@ -188,6 +189,7 @@ public:
         return {.services = *this,
                 .career = *this,
                 .profiles = playerProfiles,
+                .loading = loading,
                 .settings = settings,
                 .panelCover = [this] { return levelPanelCoverAlpha; }};
     }
@@ -224,7 +226,8 @@ public:
     Rect customCursorPart;
     Vector2 customCursorHotspot;
     bool inactive = false;
-    // The real game speed and developer switches, as the application keeps them.
+    // The real game speed, developer switches and readouts, as the application
+    // keeps them; the readouts read 60 pictures a second and 3 MB of textures.
     GameSettings settings;
     uint32_t milliseconds = 0;
     std::vector<InputListener*> inputListeners;
@@ -243,26 +246,20 @@ public:
     bool levelRunning = false;
     bool levelWon = false;
     bool lastCareerLevel = false;
-    bool loaderFinished = true;
-    bool memoryEfficient = false;
 
-    // The loading progress, the caches and the developer figures.
     bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
     {
         return !sandbox && !isMenu && savedLevels.count(index) != 0;
     }
-    uint32_t GetLoadedResourceCount() override { return resourcesLoadedCount; }
-    int32_t GetNumTotalResources() override { return totalResources; }
-    bool HasInGameResources() override { return inGamePhaseLoaded; }
-    void FlushCaches() override { Add("FlushCaches"); }
-    bool IsCheatsEnabled() override { return cheats; }
-    float GetFps() override { return 60.0f; }
-    uint32_t GetTextureBytes() override { return 3u << 20; }
     std::set<int> savedLevels; // career levels whose save file exists
+
+    // The real loading progress: the loading thread has ended with every
+    // phase in; its count is `resourcesLoadedCount` and its flush of the
+    // devices' caches is logged ("FlushCaches").
     uint32_t resourcesLoadedCount = 0;
-    int32_t totalResources = 0;
-    bool inGamePhaseLoaded = true;
-    bool cheats = false;
+    LoadingProgress loading{
+        LoadingProgress::Machine{.loadedCount = [this] { return resourcesLoadedCount; },
+                                 .flushCaches = [this] { Add("FlushCaches"); }}};
 
     // The real player profiles, kept in no folder (a test saves nothing),
     // without a current player until Profile() makes one.
@@ -308,6 +305,10 @@ private:
     void Add(const std::string& entry) { log.push_back(entry); }
     void Start()
     {
+        loading.SetLoadingThreadEnded(true);
+        loading.SetInGameResources(true);
+        settings.SetReadouts(
+            {.fps = [] { return 60.0f; }, .textureBytes = [] { return uint32_t(3u << 20); }});
         widgets.SetRect(Rect(0, 0, 1024, 768));
         // The mouse starts far from anything a test places.
         MoveMouse(1000, 700);

@@ -1,8 +1,9 @@
 #pragma once
-// The career flow: which level runs, where its save lives, and what follows
-// when a level is left or completed. The application implements it, beside
-// the screens' services, so that a screen that starts or leaves a level says
-// so in its constructor; tests record the requests in the services double.
+// The career flow: which level runs, where its save lives, what follows
+// when a level is left or completed, and the end of the game. The
+// application implements it, beside the screens' services, so that a screen
+// that starts or leaves a level, or ends the game, says so in its
+// constructor; tests record the requests in the services double.
 #include "framework/core/String.h"
 
 #include <cstdint>
@@ -47,4 +48,7 @@ public:
     // menu, 6 world map, 7 last career level completed): the level is
     // released and what comes next is shown.
     virtual void OnLevelTransitionEnded(int32_t kind, bool completed) = 0;
+    // The game ends (the main menu's exit, the trailer over): the program
+    // ends with this exit code once the frame is over.
+    virtual void QuitWithCode(int code) = 0;
 };

@@ -1,16 +1,17 @@
 #pragma once
 // What every screen, dialog, game widget and effect needs of the running
-// game: the widget tree and the mouse, the letterbox drawers, the common
-// resources by name, sounds and music. The
+// game: the widget tree and the mouse, the clock, the input listeners and the
+// letterbox drawers, the common resources by name, sounds and music. The
 // application object implements it once; tests use the small double in
-// tests/support. The career flow (level starts, saves, completion) is its
-// own interface, CareerFlow.
+// tests/support. The career flow (level starts, saves, completion, the end of
+// the game) is its own interface, CareerFlow.
 //
 // Everything a screen needs beyond this (the player profiles with the
-// current player's volumes, window mode, progress, items, trophies and flags, the resource
-// groups, the version settings, the game speed and developer switches) is a concrete object handed
-// to its constructor, so that this interface stays narrow and a screen's dependencies can be read
-// off its constructor.
+// current player's volumes, window mode, progress, items, trophies and flags,
+// the resource groups, the version settings, the loading progress, the game
+// speed, the developer switches and readouts) is a concrete object handed to
+// its constructor, so that this interface stays narrow and a screen's
+// dependencies can be read off its constructor.
 #include "framework/core/Array.h"
 #include "framework/core/IntPoint.h"
 #include "framework/core/Rect.h"
@@ -100,27 +101,4 @@ public:
     virtual void FadeOutMusic(float seconds) = 0;
     // A new channel of a common sound, owned by the caller; null without audio.
     virtual SoundChannel* CreateSoundChannel(const String& name) = 0;
-
-    // The loading thread has ended, with or without every phase.
-    virtual bool HasLoadingThreadEnded() = 0;
-    // The version setting: the main-menu and world-map resources are loaded
-    // on the main thread when shown and released when left.
-    virtual bool IsMemoryEfficientLoading() = 0;
-    // The resource manager's count of loaded resources, the progress measure
-    // (read without a lock; a value one frame old is harmless), and the count
-    // "Data/Version.xml" expects once everything is in.
-    virtual uint32_t GetLoadedResourceCount() = 0;
-    virtual int32_t GetNumTotalResources() = 0;
-    // The in-game phase of the resources is in.
-    virtual bool HasInGameResources() = 0;
-    // Lets the graphics device's cached textures and the audio device's
-    // cached sounds and music go (each only when the device exists).
-    virtual void FlushCaches() = 0;
-    // "Data/Version.xml" enables the cheats and the developer readouts.
-    virtual bool IsCheatsEnabled() = 0;
-    // The measured frame rate and the graphics device's bytes of textures.
-    virtual float GetFps() = 0;
-    virtual uint32_t GetTextureBytes() = 0;
-    // Ends the program with this exit code once the frame is over.
-    virtual void QuitWithCode(int code) = 0;
 };

@@ -1,10 +1,13 @@
 #pragma once
 // What the player and the developer switch while the game runs and what
 // carries over from screen to screen and level to level: the game speed the
-// player chose last and the ten developer switches. The application owns
-// one and hands it to the level (through its links), the world map and the
-// developer hotkeys; tests use a real one.
+// player chose last, the ten developer switches, and the developer readouts
+// that the cheats unlock. The application owns one and hands it to the level
+// (through its links), the world map and the developer hotkeys; tests use a
+// real one.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class GameSettings
 {
@@ -28,7 +31,27 @@ public:
             developerSwitches[index] = on;
     }
 
+    // "Data/Version.xml" enables the cheats: the developer hotkeys, the
+    // developer readouts and the developer's command-line options.
+    bool IsCheatsEnabled() const { return cheatsEnabled; }
+    void SetCheatsEnabled(bool on) { cheatsEnabled = on; }
+
+    // The developer readouts: the measured frame rate and the graphics
+    // device's bytes of textures, read when they are shown (the device's count
+    // grows while a frame draws). The application hands its readers; an
+    // empty reader reads 0.
+    struct Readouts
+    {
+        std::function<float()> fps;
+        std::function<uint32_t()> textureBytes;
+    };
+    void SetReadouts(Readouts readers) { readouts = std::move(readers); }
+    float GetFps() const { return readouts.fps ? readouts.fps() : 0.0f; }
+    uint32_t GetTextureBytes() const { return readouts.textureBytes ? readouts.textureBytes() : 0; }
+
 private:
     int32_t gameSpeedIndex = 2;
     bool developerSwitches[kDeveloperSwitchCount] = {};
+    bool cheatsEnabled = false;
+    Readouts readouts;
 };

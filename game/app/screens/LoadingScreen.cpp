@@ -8,6 +8,7 @@
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/screens/MainMenuScreen.h"
 
 #include <algorithm>
@@ -103,8 +104,9 @@ void DrawProgressPage(GameServices& services, ScreensHost& host, ScreenPainter& 
 }
 
 LoadingScreen::LoadingScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
-                             ScreenPainter& painter)
-    : services(services), career(career), host(host), painter(painter), fade(services, this)
+                             const LoadingProgress& progress, ScreenPainter& painter)
+    : services(services), career(career), host(host), progress(progress), painter(painter),
+      fade(services, this)
 {
     SetRect(0.0f, 0.0f, static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));
@@ -196,7 +198,7 @@ void LoadingScreen::OnUpdate(float dt)
     if (fadeInPending)
     {
         fade.FadeIn(Color::Black(), kFadeSeconds, 0, true);
-        resourceBase = services.GetLoadedResourceCount();
+        resourceBase = progress.GetLoadedResourceCount();
         fadeInPending = false;
     }
 
@@ -219,7 +221,7 @@ void LoadingScreen::OnUpdate(float dt)
         if (lastSplash)
         {
             splashesDone = true;
-            resourceBase = services.GetLoadedResourceCount();
+            resourceBase = progress.GetLoadedResourceCount();
             if (continueAllowed)
             {
                 fade.FadeOut(Color::Black(), kFadeSeconds, 0, true);
@@ -276,11 +278,11 @@ void LoadingScreen::OnDraw(Canvas* canvas)
             page.width = static_cast<int32_t>(rect.w);
             page.height = static_cast<int32_t>(rect.h);
             page.floatCentre = true;
-            page.loadedCount = services.GetLoadedResourceCount();
+            page.loadedCount = progress.GetLoadedResourceCount();
             page.resourceBase = resourceBase;
             page.handSetCount = host.GetNumCommonResources();
             page.elapsed = elapsed;
-            page.showTime = services.IsCheatsEnabled();
+            page.showTime = host.IsCheatsEnabled();
             WString hint;
             if (ProgressFraction(page.loadedCount, resourceBase, page.handSetCount) < 1.0f)
                 hint = TextTable::GetByString(
@@ -327,7 +329,7 @@ void LoadingScreen::OnFadeFinished(int32_t direction, int32_t id)
         return;
     }
     services.PlayMusic(services.GetMusic("Sounds/MusicMainMenu"));
-    ShowMainMenu(services, host);
+    ShowMainMenu(services, host, progress);
 }
 
 void LoadingScreen::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRect& rightBar)

@@ -14,6 +14,7 @@
 
 class Font;
 class CareerFlow;
+class LoadingProgress;
 class GameServices;
 
 // The common font of the progress pages and the menu's welcome line, and the
@@ -29,7 +30,7 @@ public:
     // All three must outlive the screen. The profiles come from the host when
     // the screen ends: they are read only after the screen is made.
     LoadingScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
-                  ScreenPainter& painter);
+                  const LoadingProgress& progress, ScreenPainter& painter);
     ~LoadingScreen() override;
 
     // The main screens exist: the screen may move on once its splashes are over.
@@ -65,6 +66,7 @@ private:
     GameServices& services;
     CareerFlow& career;
     ScreensHost& host;
+    const LoadingProgress& progress;
     ScreenPainter& painter;
     float elapsed = 0.0f;
     ScreenFade fade;

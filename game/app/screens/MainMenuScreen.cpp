@@ -9,6 +9,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/WaitingScreen.h"
 #include "game/app/widgets/ImageButton.h"
@@ -97,9 +98,10 @@ private:
 };
 
 MainMenuScreen::MainMenuScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
-                               PlayerProfiles& profiles, ScreenPainter& painter)
-    : services(services), career(career), host(host), profiles(profiles), painter(painter),
-      playButton(std::make_unique<ImageButton>(services, kIdPlay, this)),
+                               PlayerProfiles& profiles, const LoadingProgress& progress,
+                               ScreenPainter& painter)
+    : services(services), career(career), host(host), profiles(profiles), progress(progress),
+      painter(painter), playButton(std::make_unique<ImageButton>(services, kIdPlay, this)),
       optionsButton(std::make_unique<ImageButton>(services, kIdOptions, this)),
       changePlayerButton(std::make_unique<ImageButton>(services, kIdChangePlayer, this)),
       exitButton(std::make_unique<ImageButton>(services, kIdExit, this)),
@@ -250,7 +252,7 @@ void MainMenuScreen::OnButtonClicked(int32_t id)
         quitDialog->ShowModal();
         break;
     case kIdQuitYes:
-        services.QuitWithCode(0);
+        career.QuitWithCode(0);
         break;
     case kIdQuitNo:
         quitDialog->Close();
@@ -290,7 +292,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
 {
     if (direction != 2 || id != kIdPlay)
         return;
-    HideMainMenu(services, host);
+    HideMainMenu(host, progress);
     const PlayerProfile* profile = profiles.GetCurrentProfile();
     if (profile != nullptr && profile->numCareerLevelsCompleted > 0)
     {
@@ -302,7 +304,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
         career.StartLevel({.index = 0, .career = true, .fromSave = true});
         return;
     }
-    if (services.HasInGameResources())
+    if (progress.HasInGameResources())
     {
         host.PlayVideoScene(0);
         return;
@@ -310,7 +312,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     WaitingScreen* waiting = host.GetWaitingScreen();
     if (waiting == nullptr)
     {
-        waiting = new WaitingScreen(services, host, painter);
+        waiting = new WaitingScreen(services, host, progress, painter);
         host.AdoptWaitingScreen(waiting);
     }
     if (services.GetWidgets() != nullptr && waiting->GetParent() == nullptr)
@@ -506,9 +508,9 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
     painter.DrawImage(canvas, host.GetMainMenuImage(kSlotGameName), 349.0f, 3.0f);
 }
 
-void ShowMainMenu(GameServices& services, ScreensHost& host)
+void ShowMainMenu(GameServices& services, ScreensHost& host, const LoadingProgress& progress)
 {
-    if (services.IsMemoryEfficientLoading())
+    if (progress.IsMemoryEfficientLoading())
         host.LoadMainMenuPhase();
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu == nullptr)
@@ -518,11 +520,11 @@ void ShowMainMenu(GameServices& services, ScreensHost& host)
     menu->StartFade(3);
 }
 
-void HideMainMenu(GameServices& services, ScreensHost& host)
+void HideMainMenu(ScreensHost& host, const LoadingProgress& progress)
 {
     MainMenuScreen* menu = host.GetMainMenuScreen();
     if (menu != nullptr && menu->GetParent() != nullptr)
         menu->GetParent()->RemoveChild(menu);
-    if (services.IsMemoryEfficientLoading())
+    if (progress.IsMemoryEfficientLoading())
         host.ReleaseMainMenuPhase();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CareerFlow;
+class LoadingProgress;
 class GameServices;
 class ImageButton;
 class MessageDialog;
@@ -70,7 +71,8 @@ public:
 
     // All five must outlive the menu.
     MainMenuScreen(GameServices& services, CareerFlow& career, ScreensHost& host,
-                   PlayerProfiles& profiles, ScreenPainter& painter);
+                   PlayerProfiles& profiles, const LoadingProgress& progress,
+                   ScreenPainter& painter);
     ~MainMenuScreen() override;
 
     // Id 3 fades in from black; any other id fades out to black with that id.
@@ -131,6 +133,7 @@ private:
     CareerFlow& career;
     ScreensHost& host;
     PlayerProfiles& profiles;
+    const LoadingProgress& progress;
     ScreenPainter& painter;
     std::unique_ptr<ImageButton> playButton;
     std::unique_ptr<ImageButton> optionsButton;
@@ -161,6 +164,6 @@ private:
 
 // Puts the application's main menu into the widget tree (loading its
 // resources first in memory-efficient mode) and fades it in.
-void ShowMainMenu(GameServices& services, ScreensHost& host);
+void ShowMainMenu(GameServices& services, ScreensHost& host, const LoadingProgress& progress);
 // Takes it out of the tree (releasing its resources in memory-efficient mode).
-void HideMainMenu(GameServices& services, ScreensHost& host);
+void HideMainMenu(ScreensHost& host, const LoadingProgress& progress);

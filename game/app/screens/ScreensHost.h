@@ -1,11 +1,12 @@
 #pragma once
 // What the loading, waiting and main-menu screens need of the application
-// beyond the game's services: the version settings' values, the loading
-// thread's progress and the resource phases it leaves to the main thread, the
-// loading and main-menu images, and the steps of the career flow that lead
-// out of the menu. The game application implements it; everything a screen
-// needs that every screen needs comes through GameServices, the players
-// through the concrete PlayerProfiles.
+// beyond the game's services: the version settings' values, the resource
+// phases the loading thread leaves to the main thread, the loading and
+// main-menu images, and the steps of the career flow that lead out of the
+// menu. The game application implements it; everything a screen needs that
+// every screen needs comes through GameServices, the players through the
+// concrete PlayerProfiles, the loading thread's progress through the
+// concrete LoadingProgress.
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
@@ -76,13 +77,17 @@ public:
     // screen keeps the splash bitmaps in the entries.
     virtual Array<SplashImage>& GetSplashImages() = 0;
     virtual int32_t GetNumCommonResources() = 0;
+    // "Data/Version.xml" enables the cheats: the progress pages show how
+    // long they have been up.
+    virtual bool IsCheatsEnabled() = 0;
     // False with "noExitButton".
     virtual bool IsExitButtonShown() = 0;
     // "latinLettersOnlyInProfileName": player names take only A-Z and a-z
     // among the letters.
     virtual bool IsLatinLettersOnlyInProfileName() = 0;
 
-    // The resource phases (their progress is one of the game's services).
+    // The resource phases (their progress is the application's
+    // LoadingProgress, handed to each screen).
     // In memory-efficient mode the thread stops after the main-menu phase:
     // these load (and release) the phases it left out on the main thread.
     virtual void LoadInGamePhase() = 0;

@@ -1,11 +1,13 @@
 #include "game/app/screens/WaitingScreen.h"
 
 #include "game/app/common/GameServices.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/screens/LoadingScreen.h"
 
-WaitingScreen::WaitingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter)
-    : services(services), host(host), painter(painter), fade(services, this),
-      resourceBase(services.GetLoadedResourceCount())
+WaitingScreen::WaitingScreen(GameServices& services, ScreensHost& host,
+                             const LoadingProgress& progress, ScreenPainter& painter)
+    : services(services), host(host), progress(progress), painter(painter), fade(services, this),
+      resourceBase(progress.GetLoadedResourceCount())
 {
 }
 
@@ -21,9 +23,9 @@ void WaitingScreen::OnShow()
     // it is shown. A loader already finished (in memory-efficient mode it
     // stops after the main-menu phase) would otherwise leave the screen
     // waiting for ever: the missing phase is loaded here instead.
-    if (!services.HasLoadingThreadEnded())
+    if (!progress.HasLoadingThreadEnded())
         return;
-    if (!services.HasInGameResources())
+    if (!progress.HasInGameResources())
         host.LoadInGamePhase();
     loadingFinished = true;
 }
@@ -41,11 +43,11 @@ void WaitingScreen::OnDraw(Canvas* canvas)
     page.width = services.GetScreenWidth();
     page.height = services.GetScreenHeight();
     page.floatCentre = false;
-    page.loadedCount = services.GetLoadedResourceCount();
+    page.loadedCount = progress.GetLoadedResourceCount();
     page.resourceBase = resourceBase;
-    page.handSetCount = services.GetNumTotalResources();
+    page.handSetCount = progress.GetNumTotalResources();
     page.elapsed = elapsed;
-    page.showTime = services.IsCheatsEnabled();
+    page.showTime = host.IsCheatsEnabled();
     DrawProgressPage(services, host, painter, canvas, page, nullptr);
 }
 

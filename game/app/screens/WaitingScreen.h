@@ -11,11 +11,13 @@
 #include <cstdint>
 
 class GameServices;
+class LoadingProgress;
 class WaitingScreen : public Widget, public FadeListener
 {
 public:
-    // All three must outlive the screen.
-    WaitingScreen(GameServices& services, ScreensHost& host, ScreenPainter& painter);
+    // All four must outlive the screen.
+    WaitingScreen(GameServices& services, ScreensHost& host, const LoadingProgress& progress,
+                  ScreenPainter& painter);
     ~WaitingScreen() override;
 
     // Called once by the application on the first frame after the loading
@@ -34,6 +36,7 @@ public:
 private:
     GameServices& services;
     ScreensHost& host;
+    const LoadingProgress& progress;
     ScreenPainter& painter;
     bool loadingFinished = false;
     float elapsed = 0.0f;

@@ -271,7 +271,7 @@ void VideoScenePlayer::OnSceneFinished()
     if (sceneIndex == kTrailerScene)
     {
         Leave();
-        services.QuitWithCode(0);
+        career.QuitWithCode(0);
         return;
     }
     const int32_t next = sceneIndex + 1;

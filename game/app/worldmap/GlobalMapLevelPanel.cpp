@@ -16,6 +16,7 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/worldmap/GlobalMapHost.h"
@@ -87,10 +88,11 @@ int64_t StepSum(int count)
 
 GlobalMapLevelPanel::GlobalMapLevelPanel(GameServices& services, CareerFlow& career,
                                          PlayerProfiles& profiles, const GameSettings& settings,
-                                         GlobalMapHost& host, GlobalMapScreen& map,
-                                         TrophyHost* trophies)
-    : services(services), career(career), profiles(profiles), settings(settings), host(host),
-      map(map), trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
+                                         const LoadingProgress& progress, GlobalMapHost& host,
+                                         GlobalMapScreen& map, TrophyHost* trophies)
+    : services(services), career(career), profiles(profiles), settings(settings),
+      progress(progress), host(host), map(map),
+      trophiesDialog(std::make_unique<TrophiesDialog>(services, trophies)),
       playButton(std::make_unique<ImageButton>(services, PlayId, this)),
       backButton(std::make_unique<ImageButton>(services, BackId, this)),
       nextButton(std::make_unique<ImageButton>(services, NextId, this)),
@@ -310,7 +312,7 @@ void GlobalMapLevelPanel::OnButtonClicked(int32_t id)
 void GlobalMapLevelPanel::StartPlay()
 {
     leaving = true;
-    resourceBaseline = services.GetLoadedResourceCount();
+    resourceBaseline = progress.GetLoadedResourceCount();
     SetHitTestable(true);
     waitFade = 0;
     slide = 0;
@@ -504,7 +506,7 @@ bool GlobalMapLevelPanel::UpdateZoom(float dt)
         if (zoom <= 0)
         {
             zoomingOut = false;
-            services.FlushCaches();
+            progress.FlushCaches();
             map.FreeSnapshot();
             map.SetState(GlobalMapState::Idle);
         }
@@ -522,9 +524,9 @@ void GlobalMapLevelPanel::UpdateLeaving(float dt)
     PlaceButtons();
 
     bool start = false;
-    if (!services.IsMemoryEfficientLoading())
+    if (!progress.IsMemoryEfficientLoading())
     {
-        const bool loaded = services.HasInGameResources();
+        const bool loaded = progress.HasInGameResources();
         if (!loaded && waitFade < 1)
             waitFade = std::min(waitFade + 2 * dt, 1.0f);
         if (loaded && waitFade > 0)
@@ -638,8 +640,8 @@ void GlobalMapLevelPanel::DrawReadouts(Canvas* canvas)
     if (!small)
         return;
     const IntPoint cursor = services.GetCursorPosition(true);
-    const uint64_t kilobytes = services.GetTextureBytes() / 1024;
-    small->DrawText(canvas, Format(u"FPS: %0.1f", services.GetFps()), 36, 112, Color::White());
+    const uint64_t kilobytes = settings.GetTextureBytes() / 1024;
+    small->DrawText(canvas, Format(u"FPS: %0.1f", settings.GetFps()), 36, 112, Color::White());
     small->DrawText(canvas,
                     Format(u"Video memory: %0.3f Mb", static_cast<double>(kilobytes) / 1024.0), 36,
                     132, Color::White());
@@ -805,9 +807,9 @@ void GlobalMapLevelPanel::DrawLeavingBars(Canvas* canvas)
     if (waitFade <= 0)
         return;
     const Color colour = White(static_cast<int>(waitFade * 255));
-    const float loaded = static_cast<float>(services.GetLoadedResourceCount());
+    const float loaded = static_cast<float>(progress.GetLoadedResourceCount());
     const float base = static_cast<float>(resourceBaseline);
-    const float total = static_cast<float>(services.GetNumTotalResources());
+    const float total = static_cast<float>(progress.GetNumTotalResources());
     // A total at or below the baseline (a short list of resources) counts as
     // done rather than dividing by zero.
     const float p = total > base ? std::clamp((loaded - base) / (total - base), 0.0f, 1.0f) : 1;
@@ -822,7 +824,7 @@ void GlobalMapLevelPanel::DrawLeavingBars(Canvas* canvas)
     font->DrawText(
         canvas, Format(u"%ls %i%%", GetCommonText(TextLoading).c_str(), static_cast<int>(p * 100)),
         static_cast<float>(host.GetPercentTextX()), 656, colour);
-    if (services.IsCheatsEnabled())
+    if (settings.IsCheatsEnabled())
         font->DrawText(canvas, Format(u"Time: %0.1f", leaveTime), 475, 15, colour);
 }
 

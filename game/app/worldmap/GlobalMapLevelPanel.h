@@ -21,6 +21,7 @@
 class CareerFlow;
 class GameServices;
 class GameSettings;
+class LoadingProgress;
 class PlayerProfiles;
 class GlobalMapHost;
 class GlobalMapScreen;
@@ -60,12 +61,13 @@ public:
     static constexpr float RankUpSeconds = 0.3f;
     static constexpr int VisibleSlots = 5;
 
-    // The services, the career flow, the profiles, the settings, the host and the map
+    // The services, the career flow, the profiles, the settings, the loading
+    // progress, the host and the map
     // outlive the panel; `trophies` is handed to the trophies dialog and the
     // info panel.
     GlobalMapLevelPanel(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
-                        const GameSettings& settings, GlobalMapHost& host, GlobalMapScreen& map,
-                        TrophyHost* trophies);
+                        const GameSettings& settings, const LoadingProgress& progress,
+                        GlobalMapHost& host, GlobalMapScreen& map, TrophyHost* trophies);
     ~GlobalMapLevelPanel() override;
 
     // Begins leaving for the map's current level (a pin click or Play).
@@ -152,6 +154,7 @@ private:
     CareerFlow& career;
     PlayerProfiles& profiles;
     const GameSettings& settings;
+    const LoadingProgress& progress;
     GlobalMapHost& host;
     GlobalMapScreen& map;
     uint64_t shownScore = UnsetScore;

@@ -15,6 +15,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
+#include "game/app/common/LoadingProgress.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
 #include "game/app/worldmap/GlobalMapStory.h"
@@ -43,13 +44,14 @@ Color TransparentBlack()
 
 GlobalMapScreen::GlobalMapScreen(GameServices& services, CareerFlow& career,
                                  PlayerProfiles& profiles, const GameSettings& settings,
-                                 GlobalMapHost& host, AwardHost* awards, TrophyHost* trophies)
-    : services(services), career(career), profiles(profiles), settings(settings), host(host),
-      fade(std::make_unique<ScreenFade>(services, this)),
+                                 const LoadingProgress& progress, GlobalMapHost& host,
+                                 AwardHost* awards, TrophyHost* trophies)
+    : services(services), career(career), profiles(profiles), settings(settings),
+      progress(progress), host(host), fade(std::make_unique<ScreenFade>(services, this)),
       pinRing(std::make_unique<SparkleRing>(noLevel, 60.0f, 40.0f)),
       awardPopup(std::make_unique<AwardPopup>(services, awards, trophies)),
-      panel(std::make_unique<GlobalMapLevelPanel>(services, career, profiles, settings, host, *this,
-                                                  trophies)),
+      panel(std::make_unique<GlobalMapLevelPanel>(services, career, profiles, settings, progress,
+                                                  host, *this, trophies)),
       dialogs(std::make_unique<DialogManager>(services, settings, nullptr)),
       story(std::make_unique<GlobalMapStory>(*this, host, *dialogs))
 {
@@ -102,7 +104,7 @@ float GlobalMapScreen::GetMapWidth() const
 
 void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
 {
-    if (services.IsMemoryEfficientLoading())
+    if (progress.IsMemoryEfficientLoading())
         host.LoadGlobalMapGroup();
     newLevelUnlocked = unlocked && profiles.GetCareerLevelsCompleted() < CareerLevelCount();
 
@@ -113,7 +115,7 @@ void GlobalMapScreen::Show(bool enterAtCurrentLevel, bool unlocked)
     uint32_t waited = 0;
     while (!host.IsGlobalMapGroupLoaded())
     {
-        if (services.HasLoadingThreadEnded() || waited >= MaxResourceWaitMs)
+        if (progress.HasLoadingThreadEnded() || waited >= MaxResourceWaitMs)
         {
             LogPrintf("error: the world map's resources did not arrive from the loading thread; "
                       "loading them now.\n");
@@ -152,7 +154,7 @@ void GlobalMapScreen::SetState(GlobalMapState newState)
     case GlobalMapState::StartLevel:
     case GlobalMapState::ContinueLevel:
     {
-        if (services.IsMemoryEfficientLoading())
+        if (progress.IsMemoryEfficientLoading())
         {
             fade->FadeOut(OpaqueBlack(), FadeSeconds, static_cast<int32_t>(newState), true);
             break;
@@ -242,7 +244,7 @@ void GlobalMapScreen::Detach()
 {
     if (GetParent())
         GetParent()->RemoveChild(this);
-    if (!services.IsMemoryEfficientLoading())
+    if (!progress.IsMemoryEfficientLoading())
         return;
     if (panel->GetParent())
         panel->GetParent()->RemoveChild(panel.get());

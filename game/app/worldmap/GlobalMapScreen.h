@@ -30,6 +30,7 @@ class Bitmap;
 class DialogManager;
 class GameServices;
 class GameSettings;
+class LoadingProgress;
 class PlayerProfiles;
 class GlobalMapLevelPanel;
 class GlobalMapObject;
@@ -121,8 +122,8 @@ public:
     // `awards` is handed to the map's award popup (null: no trophy shows),
     // `trophies` to the popup and the panel's trophies dialog.
     GlobalMapScreen(GameServices& services, CareerFlow& career, PlayerProfiles& profiles,
-                    const GameSettings& settings, GlobalMapHost& host, AwardHost* awards,
-                    TrophyHost* trophies);
+                    const GameSettings& settings, const LoadingProgress& progress,
+                    GlobalMapHost& host, AwardHost* awards, TrophyHost* trophies);
     ~GlobalMapScreen() override;
 
     // Shows the map (the one way onto it): enterAtCurrentLevel zooms out of
@@ -257,6 +258,7 @@ private:
     CareerFlow& career;
     PlayerProfiles& profiles;
     const GameSettings& settings;
+    const LoadingProgress& progress;
     GlobalMapHost& host;
     KeyListener keyListener{*this};
     GlobalMapImages images;

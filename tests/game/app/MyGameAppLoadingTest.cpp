@@ -86,7 +86,7 @@ TEST(MyGameAppLoading, MemoryEfficientLoadingStopsAfterTheMainMenuPhase)
 {
     GameTestMachine test;
     auto app = test.MakeApp();
-    app->memoryEfficientLoading = true;
+    app->loadingProgress.SetMemoryEfficientLoading(true);
     app->Initialize();
     ASSERT_TRUE(WaitFor([&] { return app->IsLoaderFinished(); }));
     const std::vector<std::string> expected(ThreadSteps.begin(), ThreadSteps.begin() + 9);
@@ -260,7 +260,7 @@ TEST(MyGameAppLoading, MainScreensAreMadeOnTheFrameThatSeesTheMainMenuPhase)
     GameTestMachine test;
     auto app = test.MakeApp();
     app->makeScreens = true;
-    app->cheatsEnabled = true;
+    app->gameSettings.SetCheatsEnabled(true);
     test.steps->blockAt = "GLOBALMAPSCREEN";
     app->Initialize();
     ASSERT_TRUE(WaitFor([&] { return !WithPrefix(test.calls.Get(), "GLOBALMAPSCREEN").empty(); }));

@@ -88,7 +88,7 @@ TEST(MyGameApp, TitleAndSettingsComeFromTheVersionFile)
         EXPECT_TRUE(std::regex_match(Narrow(app->windowTitle), std::regex(c.expected)))
             << Narrow(app->windowTitle);
         EXPECT_STREQ(app->productName.c_str(), "Tumble");
-        EXPECT_TRUE(app->memoryEfficientLoading);
+        EXPECT_TRUE(app->loadingProgress.IsMemoryEfficientLoading());
     }
 }
 
@@ -481,7 +481,7 @@ TEST(MyGameApp, ShutDownRunsInItsOrder)
     auto app = test.MakeApp();
     app->makeScreens = true;
     app->withDialog = true;
-    app->cheatsEnabled = true;
+    app->gameSettings.SetCheatsEnabled(true);
     app->statsActive = true;
     app->submitStats = true;
     app->shellCommandOnExit = "https://example.org/thanks";
@@ -887,7 +887,7 @@ TEST(MyGameAppLevelFlow, LevelOptionNamesALevelOnlyWithCheats)
     for (const Case& c : cases)
     {
         LevelFlowGame game(c.commandLine);
-        game.app->cheatsEnabled = c.cheats;
+        game.app->gameSettings.SetCheatsEnabled(c.cheats);
         EXPECT_EQ(game.app->GetLevelOption(), c.expected) << c.commandLine;
         EXPECT_STREQ(GetLevelsDescription().careerLevels[0].name.c_str(), c.firstLevel)
             << c.commandLine;

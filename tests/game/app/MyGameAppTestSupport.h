@@ -261,7 +261,6 @@ public:
     // What the tests set up and look at.
     using MyGameApp::afterLoaderDone;
     using MyGameApp::borderDrawers;
-    using MyGameApp::cheatsEnabled;
     using MyGameApp::gameSettings;
     using MyGameApp::initialized;
     using MyGameApp::initializeTime;
@@ -269,10 +268,10 @@ public:
     using MyGameApp::isGameEnd;
     using MyGameApp::isMenuLevel;
     using MyGameApp::levelScreen;
+    using MyGameApp::loadingProgress;
     using MyGameApp::loadingScreen;
     using MyGameApp::mainMenuScreen;
     using MyGameApp::mainScreensCreated;
-    using MyGameApp::memoryEfficientLoading;
     using MyGameApp::messageDialog;
     using MyGameApp::musicVolume;
     using MyGameApp::pendingFromSave;

@@ -8,11 +8,14 @@
 namespace
 {
 
-// Services whose measured frame rate the test sets.
+// Services whose game settings read the frame rate the test sets.
 class ChangingRate : public FakeGameServices
 {
 public:
-    float GetFps() override { return rate; }
+    ChangingRate()
+    {
+        settings.SetReadouts({.fps = [this] { return rate; }, .textureBytes = nullptr});
+    }
     float rate = 60.0f;
 };
 

@@ -87,7 +87,7 @@ TEST_F(LoadingScreenTest, HintOrderIsTenSwapsOfTheFirstThreeWithTheLastTwoInDraw
             std::swap(expected[a], expected[b]);
         }
         SeedRandom(seed);
-        LoadingScreen screen(host, host, host, host.painter);
+        LoadingScreen screen(host, host, host, host.loading, host.painter);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(screen.GetHintOrder(i), expected[i]) << "seed " << seed << " position " << i;
     }
@@ -97,7 +97,7 @@ TEST_F(LoadingScreenTest, HintsAdvanceEveryFiveSecondsAndStopAtTheFifth)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.5f);
     const auto hint = [&](int position)
@@ -117,11 +117,11 @@ TEST_F(LoadingScreenTest, ProgressPageLayout)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 110;
-    host.loadedCount = 10; // the bar starts at the count of the first update
-    LoadingScreen screen(host, host, host, host.painter);
+    host.resourcesLoadedCount = 10; // the bar starts at the count of the first update
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
-    host.loadedCount = 35; // a quarter
+    host.resourcesLoadedCount = 35; // a quarter
     const auto draws = DrawFrame(screen);
 
     const Draw* logo = painter.FindImage(host.logo);
@@ -158,14 +158,14 @@ TEST_F(LoadingScreenTest, PercentageStandsWhereTheFullTextWouldBeCentred)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     // "Loading 100%" is 12 units, 120 px in the recording font.
     const float expectedX = 512 - 60;
     for (uint32_t loaded : {0u, 7u, 50u, 99u, 100u, 130u})
     {
-        host.loadedCount = loaded;
+        host.resourcesLoadedCount = loaded;
         DrawFrame(screen);
         const auto texts = painter.Of("text");
         ASSERT_FALSE(texts.empty());
@@ -181,7 +181,7 @@ TEST_F(LoadingScreenTest, PercentageStandsWhereTheFullTextWouldBeCentred)
     EXPECT_EQ(LoadingScreen::percentTextX, 452);
 
     // The waiting screen uses the shared x as it stands.
-    WaitingScreen waiting(host, host, host.painter);
+    WaitingScreen waiting(host, host, host.loading, host.painter);
     LoadingScreen::percentTextX = 300;
     painter.draws.clear();
     waiting.OnDraw(nullptr);
@@ -193,10 +193,10 @@ TEST_F(LoadingScreenTest, NoHintAtFullBarAndTimeOnlyWithCheats)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 20;
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.25f);
-    host.loadedCount = 25; // past the hand-set count: clamped at 100 %
+    host.resourcesLoadedCount = 25; // past the hand-set count: clamped at 100 %
     DrawFrame(screen);
     auto texts = painter.Of("text");
     ASSERT_EQ(texts.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(LoadingScreenTest, HandSetCountAtTheBaseGivesAFullBarNotADivisionByZero)
 
 TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 {
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     // A frame before the first update is black and nothing else.
     auto draws = DrawFrame(screen);
     ASSERT_EQ(draws.size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFocus)
 {
     AddSplashes(1);
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_EQ(screen.GetSplashIndex(), 0);
     EXPECT_TRUE(screen.IsLastSplash());
@@ -272,7 +272,7 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
 TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsClear)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnKeyDown(32);
     EXPECT_TRUE(screen.IsSkipSet());
@@ -320,7 +320,7 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
 TEST_F(LoadingScreenTest, FirstSplashFadesInOverBlack)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     const auto draws = DrawFrame(screen);
@@ -334,7 +334,7 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
 {
     AddSplashes(1);
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     Run(screen, 2.1f);
@@ -375,7 +375,7 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
     AddSplashes(1);
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.AllowContinue();
     // The page is never seen: until the fade has covered the screen every
@@ -422,7 +422,7 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
         FakeHost h;
         h.levelOption = 3;
         h.SetProfileName(c.profile);
-        LoadingScreen screen(h, h, h, h.painter);
+        LoadingScreen screen(h, h, h, h.loading, h.painter);
         h.widgets.AddChild(&screen);
         screen.OnFadeFinished(1, 0); // the end of a fade-in does nothing
         EXPECT_NE(screen.GetParent(), nullptr);
@@ -438,10 +438,10 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
 
 TEST_F(LoadingScreenTest, WithoutTheLevelOptionTheMainMenuComesWithItsMusic)
 {
-    MainMenuScreen menu(host, host, host, host.profiles, host.painter);
+    MainMenuScreen menu(host, host, host, host.profiles, host.loading, host.painter);
     host.mainMenu = &menu;
     host.SetProfileName(u"Ann");
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnFadeFinished(2, 0);
     EXPECT_EQ(host.log.front(), "music Sounds/MusicMainMenu");
@@ -455,7 +455,7 @@ TEST_F(LoadingScreenTest, WithoutTheLevelOptionTheMainMenuComesWithItsMusic)
 TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 {
     AddSplashes(3);
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(SplashBitmap(i), nullptr);
@@ -470,7 +470,7 @@ TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 TEST_F(LoadingScreenTest, MousePressAlsoCutsTheHold)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.painter);
+    LoadingScreen screen(host, host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     screen.OnUpdate(0.05f);
@@ -487,12 +487,12 @@ class WaitingScreenTest : public LoadingScreenTest
 TEST_F(WaitingScreenTest, DrawsThePageWithoutHintsAgainstTheTotalCount)
 {
     host.LoadAssets();
-    host.loadedCount = 40; // the base, taken at construction
-    host.settings.numTotalResources = 240;
+    host.resourcesLoadedCount = 40; // the base, taken at construction
+    host.loading.SetNumTotalResources(240);
     host.settings.numCommonResoures = 41;
     LoadingScreen::percentTextX = 452;
-    WaitingScreen screen(host, host, host.painter);
-    host.loadedCount = 90;
+    WaitingScreen screen(host, host, host.loading, host.painter);
+    host.resourcesLoadedCount = 90;
     painter.draws.clear();
     screen.OnDraw(nullptr);
     const Draw* logo = painter.FindImage(host.logo);
@@ -509,7 +509,7 @@ TEST_F(WaitingScreenTest, DrawsThePageWithoutHintsAgainstTheTotalCount)
 
 TEST_F(WaitingScreenTest, FadesOutWhenLoadingHasFinishedAndPlaysTheIntro)
 {
-    WaitingScreen screen(host, host, host.painter);
+    WaitingScreen screen(host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(1.0f);
     EXPECT_TRUE(host.FaderOf(&screen).starts.empty());
@@ -532,9 +532,9 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
 {
     // Memory-efficient mode: the loader ended after the main-menu phase and
     // will never tell this screen anything.
-    host.loaderFinished = true;
-    host.inGameLoaded = false;
-    WaitingScreen screen(host, host, host.painter);
+    host.loading.SetLoadingThreadEnded(true);
+    host.loading.SetInGameResources(false);
+    WaitingScreen screen(host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_TRUE(host.Logged("load in-game resources"));
     EXPECT_TRUE(screen.IsLoadingFinished());
@@ -550,9 +550,9 @@ namespace
 TEST(ScreensFadeTest, EachScreenOwnsTheGamesScreenFadeReportingToIt)
 {
     FakeHost host;
-    LoadingScreen loading(host, host, host, host.painter);
-    WaitingScreen waiting(host, host, host.painter);
-    MainMenuScreen menu(host, host, host, host.profiles, host.painter);
+    LoadingScreen loading(host, host, host, host.loading, host.painter);
+    WaitingScreen waiting(host, host, host.loading, host.painter);
+    MainMenuScreen menu(host, host, host, host.profiles, host.loading, host.painter);
     EXPECT_EQ(loading.GetFade().GetListener(), &loading);
     EXPECT_EQ(waiting.GetFade().GetListener(), &waiting);
     EXPECT_EQ(menu.GetFade().GetListener(), &menu);

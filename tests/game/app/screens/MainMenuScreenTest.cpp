@@ -40,7 +40,7 @@ protected:
 
     void Show()
     {
-        ShowMainMenu(host, host);
+        ShowMainMenu(host, host, host.loading);
         host.PollFades();
     }
     std::vector<Widget*> Children() const
@@ -63,7 +63,7 @@ protected:
 
     FakeHost host;
     RecordingPainter& painter = host.painter;
-    MainMenuScreen menu{host, host, host, host.profiles, host.painter};
+    MainMenuScreen menu{host, host, host, host.profiles, host.loading, host.painter};
 };
 
 TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
@@ -180,10 +180,10 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
         h.SetProfileName(u"Ann");
         h.Profile()->numCareerLevelsCompleted = c.completed;
         h.firstLevelSaved = c.saved;
-        h.inGameLoaded = c.inGameLoaded;
-        MainMenuScreen m(h, h, h, h.profiles, h.painter);
+        h.loading.SetInGameResources(c.inGameLoaded);
+        MainMenuScreen m(h, h, h, h.profiles, h.loading, h.painter);
         h.mainMenu = &m;
-        ShowMainMenu(h, h);
+        ShowMainMenu(h, h, h.loading);
         h.log.clear();
         m.OnButtonClicked(MainMenuScreen::kIdPlay);
         FadeWatch& fade = h.FaderOf(&m);
@@ -203,7 +203,7 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
             // The same screen serves the next time.
             h.widgets.RemoveChild(h.waiting.get());
             WaitingScreen* first = h.waiting.get();
-            ShowMainMenu(h, h);
+            ShowMainMenu(h, h, h.loading);
             m.OnButtonClicked(MainMenuScreen::kIdPlay);
             fade.Finish();
             EXPECT_EQ(h.waiting.get(), first);
@@ -326,7 +326,7 @@ TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
     {
         int GetTextWidth(Font*, const WString&) override { return 1000; }
     } wide;
-    MainMenuScreen wideMenu(host, host, host, host.profiles, wide);
+    MainMenuScreen wideMenu(host, host, host, host.profiles, host.loading, wide);
     host.SetProfileName(u"Ann");
     wideMenu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(wideMenu.GetWelcomeText()), "...");
@@ -376,7 +376,7 @@ TEST_F(MainMenuTest, DialogButtonsAndQuit)
 
 TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTheGroup)
 {
-    host.settings.memoryEfficientLoading = true;
+    host.loading.SetMemoryEfficientLoading(true);
     host.SetProfileName(u"Ann");
     Show();
     EXPECT_EQ(host.log[0], "load main menu resources");
@@ -385,7 +385,7 @@ TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTh
         std::count(host.widgets.GetChildren().begin(), host.widgets.GetChildren().end(), &menu), 1);
     EXPECT_EQ(Fade().starts.size(), 2u);
     host.log.clear();
-    HideMainMenu(host, host);
+    HideMainMenu(host, host.loading);
     const std::vector<std::string> expected = {"save and release level",
                                                "unload main menu resources"};
     EXPECT_EQ(host.log, expected);

@@ -212,6 +212,9 @@ struct FakeHost : FakeGameServices, ScreensHost
 {
     FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this)
     {
+        // The screens start while the loading thread still runs.
+        loading.SetLoadingThreadEnded(false);
+        loading.SetInGameResources(false);
         musics["Sounds/MusicMainMenu"] = &menuMusic;
         // Printable ASCII, 8 x 12 pixels each, so that names can be typed.
         fontImage.width = 64;
@@ -276,21 +279,16 @@ struct FakeHost : FakeGameServices, ScreensHost
     // ScreensHost.
     Array<SplashImage>& GetSplashImages() override { return settings.splashImages; }
     int32_t GetNumCommonResources() override { return settings.numCommonResoures; }
-    int32_t GetNumTotalResources() override { return settings.numTotalResources; }
     bool IsCheatsEnabled() override { return settings.cheatsEnabled; }
-    bool IsMemoryEfficientLoading() override { return settings.memoryEfficientLoading; }
     bool IsExitButtonShown() override { return settings.showExitButton; }
     bool IsLatinLettersOnlyInProfileName() override
     {
         return settings.latinLettersOnlyInProfileName;
     }
-    uint32_t GetLoadedResourceCount() override { return loadedCount; }
-    bool HasLoadingThreadEnded() override { return loaderFinished; }
-    bool HasInGameResources() override { return inGameLoaded; }
     void LoadInGamePhase() override
     {
         log.push_back("load in-game resources");
-        inGameLoaded = true;
+        loading.SetInGameResources(true);
     }
     void LoadMainMenuPhase() override { log.push_back("load main menu resources"); }
     void ReleaseMainMenuPhase() override { log.push_back("unload main menu resources"); }
@@ -419,9 +417,6 @@ struct FakeHost : FakeGameServices, ScreensHost
     Font theFont;
     Bitmap* logo = nullptr;
     Bitmap* bar = nullptr;
-    uint32_t loadedCount = 0;
-    bool loaderFinished = false;
-    bool inGameLoaded = false;
     int32_t levelOption = -1;
     bool firstLevelSaved = false;
     MainMenuScreen* mainMenu = nullptr;

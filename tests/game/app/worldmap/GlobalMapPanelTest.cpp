@@ -304,8 +304,8 @@ TEST(GlobalMapPanel, TheWaitingBarShowsOnlyWhileTheLevelsResourcesLoadOnTheThrea
     for (const Case& c : cases)
     {
         PanelFixture f;
-        f.host.memoryEfficient = c.memoryEfficient;
-        f.host.inGamePhaseLoaded = c.inGameLoaded;
+        f.host.loading.SetMemoryEfficientLoading(c.memoryEfficient);
+        f.host.loading.SetInGameResources(c.inGameLoaded);
         f.Show();
         f.ClickButton(GlobalMapLevelPanel::PlayId);
         float highest = 0;
@@ -320,12 +320,12 @@ TEST(GlobalMapPanel, TheWaitingBarShowsOnlyWhileTheLevelsResourcesLoadOnTheThrea
 
     // The resources arrive: the bar goes and the level starts.
     PanelFixture f;
-    f.host.inGamePhaseLoaded = false;
+    f.host.loading.SetInGameResources(false);
     f.Show();
     f.ClickButton(GlobalMapLevelPanel::PlayId);
     f.Run(2.0f);
     EXPECT_TRUE(f.host.starts.empty());
-    f.host.inGamePhaseLoaded = true;
+    f.host.loading.SetInGameResources(true);
     f.Run(0.05f);
     EXPECT_EQ(f.Panel().GetWaitFade(), 0);
     EXPECT_EQ(f.host.starts.front(), "start 4 career");
@@ -337,7 +337,7 @@ TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
     {
         PanelFixture f;
         f.host.levelsStart = false;
-        f.host.memoryEfficient = memoryEfficient;
+        f.host.loading.SetMemoryEfficientLoading(memoryEfficient);
         f.Show();
         f.ClickButton(GlobalMapLevelPanel::PlayId);
         f.Run(1.5f);

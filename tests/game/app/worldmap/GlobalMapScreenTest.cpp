@@ -157,7 +157,7 @@ TEST(GlobalMapScreen, FadesStartedByTheStatesAndWhatTheirEndDoes)
         MapFixture f;
         SetCareerLevels(ThreeLevels);
         f.host.Profile().numCareerLevelsCompleted = 1;
-        f.host.memoryEfficient = true;
+        f.host.loading.SetMemoryEfficientLoading(true);
         f.Show();
         f.map->selectedLevel = 1;
         f.map->SetState(c.state);
@@ -251,7 +251,7 @@ TEST(GlobalMapScreen, TheWaitForTheWorldMapGroupIsBounded)
     {
         MapFixture f;
         f.host.resourcesLoaded = false;
-        f.host.loaderFinished = c.loaderFinished;
+        f.host.loading.SetLoadingThreadEnded(c.loaderFinished);
         LogCapture log;
         f.map->Show(false, false);
         EXPECT_EQ(f.host.slept, c.slept);

@@ -121,7 +121,6 @@ public:
     GraphicsInterface* GetSnapshotGraphics() override { return nullptr; }
     IntRect GetSnapshotViewport() override { return IntRect(); }
 
-    bool IsMemoryEfficientLoading() override { return memoryEfficient; }
     void LoadGlobalMapGroup() override
     {
         ++loads;
@@ -129,7 +128,6 @@ public:
     }
     void UnloadGlobalMapGroup() override { ++unloads; }
     bool IsGlobalMapGroupLoaded() override { return resourcesLoaded; }
-    bool HasLoadingThreadEnded() override { return loaderFinished; }
     void SleepWhileLoading(uint32_t ms) override { slept += ms; }
 
     void StartLevelZoomTransition() override { starts.push_back("zoom transition"); }
@@ -173,9 +171,7 @@ public:
     IntPoint cursor{500, 400};
     std::vector<InputListener*> listeners;
     WidgetManager* manager = nullptr;
-    bool memoryEfficient = false;
     bool resourcesLoaded = true;
-    bool loaderFinished = true;
     int loads = 0;
     int unloads = 0;
     uint32_t slept = 0;
@@ -240,7 +236,7 @@ struct MapFixture
         SeedRandom(1234);
         host.manager = &manager;
         map = std::make_unique<GlobalMapScreen>(host, host, host.playerProfiles, host.settings,
-                                                host, &awards, &awards);
+                                                host.loading, host, &awards, &awards);
     }
     ~MapFixture()
     {

@@ -35,12 +35,10 @@ public:
     }
     using MyGameApp::LoadPlayerProfiles;
     // What the tests set up.
-    using MyGameApp::cheatsEnabled;
     using MyGameApp::gameSettings;
     using MyGameApp::globalMapScreen;
     using MyGameApp::initialized;
-    using MyGameApp::memoryEfficientLoading;
-    using MyGameApp::numTotalResources;
+    using MyGameApp::loadingProgress;
     using MyGameApp::userDataFolder;
 
 private:
@@ -162,7 +160,7 @@ TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
 {
     AppFixture f;
     EXPECT_FALSE(f.host.IsGlobalMapGroupLoaded());
-    EXPECT_FALSE(f.app.HasLoadingThreadEnded());
+    EXPECT_FALSE(f.app.loadingProgress.HasLoadingThreadEnded());
     f.host.LoadGlobalMapGroup();
     f.host.LoadGlobalMapGroup();
     EXPECT_TRUE(f.host.IsGlobalMapGroupLoaded());
@@ -172,8 +170,8 @@ TEST(MyGameAppWorldMap, TheWorldMapGroupLoadsOnceAndWaitsThroughTheMachine)
 
     f.host.SleepWhileLoading(100);
     EXPECT_EQ(f.sleeps, std::vector<uint32_t>{100});
-    f.app.memoryEfficientLoading = true;
-    EXPECT_TRUE(f.app.IsMemoryEfficientLoading());
+    f.app.loadingProgress.SetMemoryEfficientLoading(true);
+    EXPECT_TRUE(f.app.loadingProgress.IsMemoryEfficientLoading());
 }
 
 TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
@@ -229,7 +227,7 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
     auto* map = new GlobalMapScreen(f.app, f.app, *f.app.GetPlayerProfiles(), f.app.gameSettings,
-                                    f.app, &f.app, &f.app);
+                                    f.app.loadingProgress, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
@@ -274,13 +272,13 @@ TEST(MyGameAppWorldMap, ThePanelsPicturesAndTheMachinesFigures)
     EXPECT_EQ(f.host.GetRankTipImage(), nullptr) << "the heads-up display's group is not in";
 
     // Without devices there is nothing to flush and no texture counted.
-    GameServices& services = f.app;
-    services.FlushCaches();
-    EXPECT_EQ(services.GetTextureBytes(), 0u);
-    EXPECT_FALSE(services.IsCheatsEnabled());
-    f.app.cheatsEnabled = true;
-    f.app.numTotalResources = 321;
-    EXPECT_TRUE(services.IsCheatsEnabled());
-    EXPECT_EQ(services.GetNumTotalResources(), 321);
-    EXPECT_FALSE(services.HasInGameResources());
+    f.app.loadingProgress.FlushCaches();
+    EXPECT_EQ(f.app.gameSettings.GetTextureBytes(), 0u);
+    ScreensHost& screens = f.app;
+    EXPECT_FALSE(screens.IsCheatsEnabled());
+    f.app.gameSettings.SetCheatsEnabled(true);
+    f.app.loadingProgress.SetNumTotalResources(321);
+    EXPECT_TRUE(screens.IsCheatsEnabled());
+    EXPECT_EQ(f.app.loadingProgress.GetNumTotalResources(), 321);
+    EXPECT_FALSE(f.app.loadingProgress.HasInGameResources());
 }
