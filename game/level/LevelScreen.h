@@ -248,12 +248,6 @@ public:
     LevelEntity* GetFirstInDrawLayer(int list) const;
     static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
     void SortDrawLayer(int list);
-    // Boxes whose extents cross can make the sort's rules exchange entities
-    // for ever; the sort then runs all its passes. A pass depends only on
-    // the order and the guards, so once they repeat, the rest is known and
-    // the sort skips to the state its last pass would leave. Off, every pass
-    // runs (the reference the shortcut is checked against).
-    void SetSortShortcut(bool on) { sortShortcut = on; }
     // One road tile of the roads sheet at (x, y), chosen by the road bits
     // and the two-square road variant.
     void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
@@ -301,10 +295,6 @@ public:
     void SetWeather(std::unique_ptr<Widget> widget) { weather = std::move(widget); }
     void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
     Widget* GetHud() const { return hud.get(); }
-    // ---- building info labels (LevelScreenInfoLabels.cpp)
-    // The info labels of the visible entities, each in its own coordinates;
-    // none while the level is zoomed into a hidden-object place.
-    void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
     // The current player's progress, items, trophies and flags.
@@ -600,6 +590,10 @@ private:
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
     void DrawTopPass(Canvas* canvas);
+    // ---- building info labels: those of the visible entities, each in its
+    // own coordinates; none while the level is zoomed into a hidden-object
+    // place.
+    void DrawEntityInfo(Canvas* canvas);
     Bitmap* AttachBackgroundAlpha(Bitmap* background, const String& name);
     void ReleaseBackgroundImages();
     void LinkAtFront(LevelEntity* entity, int list);
@@ -649,7 +643,6 @@ private:
     // The next listener of the running tick walk; removal moves it back so
     // that a listener may remove itself or another one while it is ticked.
     size_t tickCursor = 0;
-    bool sortShortcut = true;
     // The states after the latest passes of the running sort, kept to find a
     // repeat.
     static constexpr int SortStatesKept = 8;
@@ -928,24 +921,31 @@ private:
         ~HudRelease();
     } hudRelease{*this};
 
-    // ---- Performance (game/level/LevelScreenDepthSort.cpp): the depth sort
-    // over arrays
+    // ---- Performance (game/level/LevelScreenDepthSort.cpp): how the depth
+    // sort runs. Each switch is on by default; off, it gives the reference
+    // its faster form is checked against.
 public:
-    // The same rules over compact arrays (on, the default) or over the list
-    // itself (off: the reference the array form is checked against).
-    void SetSortOverArrays(bool on) { sortOverArrays = on; }
-    // Over arrays, each stretch of a list that no rule can cross is sorted on
-    // its own (on, the default) or the passes run over the whole list (off:
-    // the reference the stretches are checked against).
-    void SetSortInStretches(bool on) { sortInStretches = on; }
-    // How the last sort over arrays was cut (see DepthSort).
-    size_t GetLastSortStretchCount() const { return depthSort.StretchCount(); }
-    size_t GetLastSortLongestStretch() const { return depthSort.LongestStretch(); }
+    struct SortSwitches
+    {
+        // Boxes whose extents cross can make the sort's rules exchange
+        // entities for ever; the sort then runs all its passes. A pass
+        // depends only on the order and the guards, so once they repeat, the
+        // rest is known and the sort skips to the state its last pass would
+        // leave. Off, every pass runs.
+        bool shortcut = true;
+        // The same rules over compact arrays, or over the list itself.
+        bool overArrays = true;
+        // Over arrays, each stretch of a list that no rule can cross is
+        // sorted on its own, or the passes run over the whole list.
+        bool inStretches = true;
+    };
+    SortSwitches& GetSortSwitches() { return sortSwitches; }
+    // The last sort over arrays, and how it was cut.
+    const DepthSort& GetDepthSort() const { return depthSort; }
 
 private:
     void SortDrawLayerOverArrays(int list);
-    bool sortOverArrays = true;
-    bool sortInStretches = true;
+    SortSwitches sortSwitches;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
 
