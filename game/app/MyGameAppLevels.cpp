@@ -22,6 +22,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/LevelDecor.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
@@ -556,7 +557,7 @@ void MyGameApp::ReleaseGame()
 void MyGameApp::ApplyItemBonuses()
 {
     if (LevelScreen* level = GetRunningLevel())
-        level->ApplyItemBonuses();
+        level->GetEconomy().ApplyItemBonuses();
 }
 
 void MyGameApp::SetLevelLoadSeconds(float seconds)
@@ -571,12 +572,12 @@ CompletedLevel MyGameApp::GetCompletedLevel()
     const LevelScreen* level = GetRunningLevel();
     if (level == nullptr)
         return completed;
-    completed.days = level->GetDayCount();
+    completed.days = level->GetEconomy().GetDayCount();
     completed.playTime = level->GetPlayedTime();
     completed.expertTime = level->GetExpertTime();
-    int parts[LevelScreen::ScorePartCount] = {};
-    level->GetScoreComponents(parts);
-    for (int i = 0; i < LevelScreen::ScorePartCount; ++i)
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level->GetEconomy().GetScoreComponents(parts);
+    for (int i = 0; i < LevelEconomy::ScorePartCount; ++i)
         completed.scoreParts[i] = parts[i];
     return completed;
 }

@@ -17,6 +17,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/hud/Hud.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/MessageDialog.h"
@@ -168,14 +169,15 @@ void MyGameApp::AddVillagers(int count)
     if (level == nullptr)
         return;
     // Room for them first, so that they live in the main building.
-    level->SetExtraMainBuildingCapacity(level->GetExtraMainBuildingCapacity() + count);
+    level->GetEconomy().SetExtraMainBuildingCapacity(
+        level->GetEconomy().GetExtraMainBuildingCapacity() + count);
     level->AddStoviks(count, dynamic_cast<Building*>(level->GetMainBuilding()), false);
 }
 
 void MyGameApp::ChangeResources(const AmountList& amounts)
 {
     if (LevelScreen* level = GetRunningLevel())
-        level->ChangeResources(amounts);
+        level->GetEconomy().ChangeResources(amounts);
 }
 
 void MyGameApp::SetLevelWon()

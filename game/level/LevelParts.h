@@ -7,17 +7,25 @@
 #include <memory>
 
 class LevelCollectables;
+class LevelEconomy;
 class LevelEnemies;
+class LevelFires;
 class LevelHiddenObjects;
+class LevelMenuVillage;
 class LevelNpcs;
+class LevelScriptServices;
 class LevelScreen;
 
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
+    void operator()(LevelEconomy* part) const;
     void operator()(LevelEnemies* part) const;
+    void operator()(LevelFires* part) const;
     void operator()(LevelHiddenObjects* part) const;
+    void operator()(LevelMenuVillage* part) const;
     void operator()(LevelNpcs* part) const;
+    void operator()(LevelScriptServices* part) const;
 };
 
 template <class Part>
@@ -26,6 +34,10 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
+LevelPart<LevelFires> MakeLevelFires(LevelScreen& level);
 LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
+LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level);
 LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);
+LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level);

@@ -115,12 +115,6 @@ public:
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
     bool IsMenuLevel() const { return menuLevel; }
-    // ---- Menu village: the stage 0..7 of the profile's career, the village
-    // built up to it, and where an idle villager of the menu level works
-    // next (null for nowhere).
-    int GetCareerStage() const;
-    void SetUpMenuVillage();
-    Building* PickNamedWorkTarget() const;
 
     // Clocks.
     float GetLevelTime() const { return levelTime; }
@@ -180,12 +174,6 @@ public:
                      const Array<float>& changeTimes);
     int GetDayPhase() const { return dayPhase; }
 
-    // Fires may burn buildings out on this level (the levels list says).
-    void SetFireAvailable(bool available) { fireAvailable = available; }
-    bool IsFireAvailable() const { return fireAvailable; }
-    // Seconds of played time until a random fire breaks out (0 until the
-    // clocks first run).
-    float GetNextRandomFire() const { return nextRandomFire; }
     // The mean of the frame rates sampled every 5 s of level time, 0 before
     // the first sample.
     float GetAverageFps() const;
@@ -306,9 +294,13 @@ public:
     int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
+    LevelEconomy& GetEconomy() const { return *economy; }
     LevelEnemies& GetEnemies() const { return *enemies; }
+    LevelFires& GetFires() const { return *fires; }
     LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
+    LevelMenuVillage& GetMenuVillage() const { return *menuVillage; }
     LevelNpcs& GetNpcs() const { return *npcs; }
+    LevelScriptServices& GetScriptServices() const { return *scriptServices; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -353,57 +345,12 @@ public:
     // The seconds the level took to start, for the play statistics.
     void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
     float GetLoadSeconds() const { return loadSeconds; }
-    // The five parts of the level-end score: resources, happiness, time,
-    // hidden-object score and constructions.
-    static constexpr int ScorePartCount = 5;
-    void GetScoreComponents(int (&parts)[ScorePartCount]) const;
     // The script's allowUserActions: which kinds of click the player may
     // make ("All" or empty: every kind).
     void AllowUserActions(const String& name);
 
-    // ---- resources, income, pay day and score (LevelScreenResources.cpp)
-    // Every entry of id 0..6 leaves its slot at 0 or above. Entries of other
-    // ids (items) have no slot: they neither block nor change anything.
-    bool CanAfford(const AmountList& change) const;
-    // Applies the change when it is affordable (false, nothing changed, when
-    // it is not). A loss of people is not applied. Gains pulse the HUD's
-    // counters, play the income sound at most every 0.5 s of level time and,
-    // where the balance asks for it, float the amounts over the source (the
-    // main building when null) while the level is not blocked.
-    bool ChangeResources(const AmountList& change, LevelEntity* source = nullptr,
-                         bool fromVillager = false);
-    // What every building would add at the next pay day; the frame update
-    // keeps it in GetIncome.
-    AmountList ComputeIncome() const;
-    const AmountList& GetIncome() const { return income; }
-    // Every building produces once.
-    void PayDay();
-    float GetDayFraction() const { return dayFraction; }
-    int GetDayCount() const { return dayCount; }
-    // The item table from the current profile's quest items, from neutral.
-    void ApplyItemBonuses();
-    const ItemBonuses& GetItemBonuses() const { return itemBonuses; }
-    // The HUD's counter animations per resource id 0..6 (0 for other ids).
-    float GetResourcePulse(int id) const;
-    int GetResourceGain(int id) const;
-    float GetResourceGainShow(int id) const;
-    void AddConstructionScore(int points) { constructionScore += points; }
-    int GetConstructionScore() const { return constructionScore; }
-    void AddHiddenObjectScore(int points) { hiddenObjectScore += points; }
-    // The villagers enjoying the village's fireworks count towards happiness.
-    void SetLeisureCount(int count) { leisureCount = count; }
-    // Set while the main building's fireworks run: every other building works
-    // faster.
-    void SetFireworksOn(bool on) { fireworksOn = on; }
-    bool IsFireworksOn() const { return fireworksOn; }
-    // Places the main building houses beyond its own record.
-    void SetExtraMainBuildingCapacity(int places) { extraMainBuildingCapacity = places; }
-    int GetExtraMainBuildingCapacity() const { return extraMainBuildingCapacity; }
     // The entities of one kind on the level (the villagers: EntityVillager).
     int CountEntitiesOfKind(int kind) const;
-    // The highest upgrade level the level allows; negative: no limit.
-    void SetMaxUpgradeLevel(int upgradeLevel) { maxUpgradeLevel = upgradeLevel; }
-    int GetMaxUpgradeLevel() const { return maxUpgradeLevel; }
     // ---- Goals (goals/LevelScreenGoals.cpp): the level's objectives in the order of
     // the level file; the level owns them. Every frame updates them, and the
     // level is complete once every goal is met.
@@ -583,9 +530,6 @@ private:
 
     void UpdateDayCycle(float dt);
     void SampleFrameRate();
-    // ---- random fires (LevelScreenFires.cpp)
-    void UpdateRandomFires(float dt);
-    std::vector<Building*> CollectRandomFireCandidates() const;
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
@@ -611,8 +555,12 @@ private:
     GameSettings& settings;
     std::function<int()> panelCover;
     LevelPart<LevelCollectables> collectables;
+    LevelPart<LevelEconomy> economy;
     LevelPart<LevelEnemies> enemies;
+    LevelPart<LevelFires> fires;
+    LevelPart<LevelMenuVillage> menuVillage;
     LevelPart<LevelNpcs> npcs;
+    LevelPart<LevelScriptServices> scriptServices;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -656,11 +604,6 @@ private:
 
     String levelName;
     bool menuLevel = false;
-    bool fireAvailable = true;
-    float nextRandomFire = 0.0f;
-    // The first timer is drawn when the clocks first run on a level with
-    // fires, so that a level without them draws nothing for it.
-    bool randomFireTimerDrawn = false;
     std::vector<float> fpsSamples;
     IntRect constructionArea{0, 0, 0, 0};
     bool canDemolishBuildings = true;
@@ -707,23 +650,6 @@ private:
     bool backgroundHasAlpha = false;
     float backgroundTime = 0.0f;
     std::array<float, 5> wishCooldowns{};
-    std::array<float, ResourceSlotCount> resourcePulse{};
-    std::array<float, ResourceSlotCount> resourceGainShow{};
-
-    // ---- resources, income, pay day and score
-    void PayDayIfDue(float dt);
-    std::array<int, ResourceSlotCount> resourceGain{};
-    float lastResourceSoundTime = 0.0f;
-    AmountList income;
-    float dayFraction = 0.0f;
-    int dayCount = 0;
-    ItemBonuses itemBonuses;
-    int constructionScore = 0;
-    int hiddenObjectScore = 0;
-    int leisureCount = 0;
-    bool fireworksOn = false;
-    int extraMainBuildingCapacity = 0;
-    int maxUpgradeLevel = -1;
 
     int updateBlockCount = 0;
     bool scriptPaused = false;
@@ -756,8 +682,6 @@ private:
     bool levelCompleted = false;
     bool gameMenuAllowed = true;
     bool restoredFromDump = false;
-    // ---- Menu village: the career stage it was built up to (-1 before).
-    int careerStage = -1;
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
@@ -790,8 +714,8 @@ public:
     static int32_t GetEventConditionId(const EventCondition* condition);
     EventCondition* FindEventConditionById(int32_t id) const;
     // The level script's flags, lower-cased, in the order they were set.
+    std::vector<String>& GetScriptFlags() { return scriptFlags; }
     const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
-    void SetScriptFlag(const String& flag);
     // The villagers at the cauldron's and at the theatre's three places.
     using PlaceTrio = std::array<LevelEntity*, 3>;
     PlaceTrio& GetCauldronPlaces() { return cauldronPlaces; }
@@ -854,9 +778,9 @@ public:
     // and precipitates without pause; off lets the weather go its own way.
     void SetPrecipitations(bool on);
 
-    // ---- Script services (LevelScreenScriptServices.cpp): what level scripts
-    // steer. Names of entities, flags and variables are compared ignoring
-    // case, and a name that matches nothing changes nothing.
+    // ---- Script services: the switches level scripts set through the
+    // level's part of them (LevelScriptServices), which the level's frame,
+    // its buildings and its save read.
 public:
     // The script's pause: most entity updates stand still and the hint
     // overlay takes the player's clicks; with the band the HUD draws its
@@ -864,33 +788,16 @@ public:
     void PauseGame(bool showBand);
     void ResumeGame();
     bool GetPauseValue() const { return kept.pauseValue; }
-    // The only command is "BeginStarvation": every villager not housed in the
-    // main building starts to strike.
-    void ExecuteLevelCommand(const WString& command);
-    // SetVariable on the entities of that name, or on all of them for "All".
-    void SetEntityVar(const String& entityName, const String& variable, const WString& value);
-    void SetFlag(const String& name) { SetScriptFlag(name); }
-    void UnsetFlag(const String& name);
-    bool HasFlag(const String& name) const;
-    // "MaxUpgradeLevel", "CanDemolishBuildings", "CanCancelConstruction",
-    // "AllowDropCreaturesTo", "Precipitations", "DoNotCompleteLevel" and
-    // "HumansCanWish"; any other name does nothing.
-    void SetLevelVar(const WString& name, const WString& value);
-    // "All", or a list of names joined by "," (pieces are not trimmed): the
-    // named entities react to the player, every other entity does not.
-    void SetInteractiveEntities(const String& names);
+    // "DoNotCompleteLevel": the level stays open past its goals.
+    void SetCompletionHeldByScript(bool held) { kept.doNotCompleteLevel = held; }
     bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
     bool CanCancelConstruction() const { return kept.canCancelConstruction; }
     bool CanVillagersWish() const { return kept.villagersCanWish; }
     // The building type villagers may be dropped on; empty: anywhere.
+    void SetAllowDropCreaturesTo(const WString& type) { kept.allowDropCreaturesTo = type; }
     const WString& GetAllowDropCreaturesTo() const { return kept.allowDropCreaturesTo; }
-    // The rectangle (grid units) villagers are sent out of, and the script's
-    // call that sends them: unbuilt sites stop waiting for builders and the
-    // villagers standing in it leave it.
-    void KickAwayVillagers(const Rect& area);
+    // The rectangle (grid units) the script last sent villagers out of.
     const Rect& GetKickAwayRect() const { return kickAwayRect; }
-    // Fades the decor of that name in or out over the seconds given.
-    void FadeDecor(const String& name, bool visible, float seconds);
 
 private:
     Rect kickAwayRect;

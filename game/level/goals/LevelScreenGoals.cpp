@@ -3,6 +3,7 @@
 #include "framework/core/Log.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
 
@@ -79,7 +80,7 @@ int LevelScreen::GetGoalResourceCount(int id) const
 
 int LevelScreen::GetGoalIncome(int id) const
 {
-    return income.GetAmount(id);
+    return GetEconomy().GetIncome().GetAmount(id);
 }
 
 int LevelScreen::GetGoalVillagerCount() const
