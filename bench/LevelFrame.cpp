@@ -234,7 +234,7 @@ int main(int argc, char** argv)
     }
     LevelScreen& level = *levels[0];
     LevelScreen& twin = *levels[1];
-    twin.SetSortInStretches(false);
+    twin.GetSortSwitches().inStretches = false;
 
     auto run = [&](const char* what)
     {
@@ -270,7 +270,7 @@ int main(int argc, char** argv)
             for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
             {
                 level.SortDrawLayer(list);
-                stretchLongest = std::max(stretchLongest, level.GetLastSortLongestStretch());
+                stretchLongest = std::max(stretchLongest, level.GetDepthSort().LongestStretch());
             }
             Clock::time_point t2 = Clock::now();
             gfx.BeginFrame();

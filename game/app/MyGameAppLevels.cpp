@@ -23,6 +23,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/LevelDecor.h"
 #include "game/hud/LevelHud.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
@@ -558,7 +559,7 @@ void MyGameApp::ReleaseGame()
 void MyGameApp::ApplyItemBonuses()
 {
     if (LevelScreen* level = GetRunningLevel())
-        level->ApplyItemBonuses();
+        level->GetEconomy().ApplyItemBonuses();
 }
 
 void MyGameApp::SetLevelLoadSeconds(float seconds)
@@ -573,12 +574,12 @@ CompletedLevel MyGameApp::GetCompletedLevel()
     const LevelScreen* level = GetRunningLevel();
     if (level == nullptr)
         return completed;
-    completed.days = level->GetDayCount();
+    completed.days = level->GetEconomy().GetDayCount();
     completed.playTime = level->GetPlayedTime();
     completed.expertTime = level->GetExpertTime();
-    int parts[LevelScreen::ScorePartCount] = {};
-    level->GetScoreComponents(parts);
-    for (int i = 0; i < LevelScreen::ScorePartCount; ++i)
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level->GetEconomy().GetScoreComponents(parts);
+    for (int i = 0; i < LevelEconomy::ScorePartCount; ++i)
         completed.scoreParts[i] = parts[i];
     return completed;
 }

@@ -18,6 +18,7 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/MessageDialog.h"
@@ -169,14 +170,15 @@ void MyGameApp::AddVillagers(int count)
     if (level == nullptr)
         return;
     // Room for them first, so that they live in the main building.
-    level->SetExtraMainBuildingCapacity(level->GetExtraMainBuildingCapacity() + count);
+    level->GetEconomy().SetExtraMainBuildingCapacity(
+        level->GetEconomy().GetExtraMainBuildingCapacity() + count);
     level->AddStoviks(count, dynamic_cast<Building*>(level->GetMainBuilding()), false);
 }
 
 void MyGameApp::ChangeResources(const AmountList& amounts)
 {
     if (LevelScreen* level = GetRunningLevel())
-        level->ChangeResources(amounts);
+        level->GetEconomy().ChangeResources(amounts);
 }
 
 void MyGameApp::SetLevelWon()

@@ -52,7 +52,7 @@ public:
     Building& operator=(const Building&) = delete;
 
     // The type that type tests compare, and the type as placed (pictures).
-    int GetBuildingType() const { return type; }
+    int GetBuildingType() const override { return type; }
     int GetKindType() const { return kindType; }
     int GetUpgradeLevel() const { return upgradeLevel; }
     int GetFootprintWidth() const { return footprintWidth; }
@@ -182,7 +182,7 @@ public:
     bool WasConstructed() const { return wasConstructed; }
     int GetPictureOverride() const { return pictureOverride; }
     int GetFrameIndex() const { return frameIndex; }
-    int GetHappinessLevel() const { return happinessLevel; }
+    int GetHappinessLevel() const override { return happinessLevel; }
 
     // What the action would cost this building now (empty: free).
     virtual void GetCost(AmountList& out, int action) const;
@@ -217,12 +217,12 @@ public:
     bool IsProductionStopped() const;
     bool IsProductive() const;
     // An ItemType code; -1 for a building that produces nothing.
-    virtual int GetProducedResource() const;
+    int GetProducedResource() const override;
     virtual int GetCapacity() const;
     // The amount of one pay day.
-    virtual int GetProductionAmount() const;
+    int GetProductionAmount() const override;
     // Produces once into the level's stock; a deposit is drawn down.
-    virtual void TickProduction(float factor);
+    void TickProduction(float factor) override;
 
     // LevelEntity.
     void OnAddedToLevel() override;

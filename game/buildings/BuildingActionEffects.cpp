@@ -13,6 +13,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -151,7 +152,7 @@ void Building::StartFireworks()
 {
     if (level == nullptr)
         return;
-    level->SetFireworksOn(true);
+    level->GetEconomy().SetFireworksOn(true);
     const std::vector<Stovik*> villagers = level->GetVillagers();
     for (Stovik* villager : villagers)
         if (villager->GetCurrentTask() == StovikTask::Idle)
@@ -197,7 +198,7 @@ void Building::StopFireworks()
             emitter->SetRepeat(0, 0.0f);
     fireworksCooldown = Balance::FireworkBoostReloadTime;
     if (level != nullptr)
-        level->SetFireworksOn(false);
+        level->GetEconomy().SetFireworksOn(false);
 }
 
 // ---- smoke, steam, butterflies and sparkles over the site

@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -137,9 +138,9 @@ void Building::Refund()
     paidCost = AmountList();
     if (level == nullptr)
         return;
-    level->ChangeResources(refund, nullptr, false);
+    level->GetEconomy().ChangeResources(refund, nullptr, false);
     if (IsConstructionWork(state))
-        level->AddConstructionScore(-GoldAndWood(refund));
+        level->GetEconomy().AddConstructionScore(-GoldAndWood(refund));
 }
 
 bool Building::StartAction(int action, bool callWorkers)
@@ -200,13 +201,13 @@ bool Building::StartAction(int action, bool callWorkers)
     AmountList cost;
     GetCost(cost, action);
     const AmountList payment = cost * -1.0f;
-    if (level != nullptr && !level->CanAfford(payment))
+    if (level != nullptr && !level->GetEconomy().CanAfford(payment))
         return false;
     paidCost = payment;
     if (level != nullptr && !payment.IsZero())
-        level->ChangeResources(payment, this, false);
+        level->GetEconomy().ChangeResources(payment, this, false);
     if (level != nullptr && IsConstructionWork(action))
-        level->AddConstructionScore(GoldAndWood(cost));
+        level->GetEconomy().AddConstructionScore(GoldAndWood(cost));
 
     switch (action)
     {
@@ -301,8 +302,8 @@ bool Building::CanUpgrade() const
 {
     if (type == BuildingType::MainBuilding)
         return false;
-    if (level != nullptr && level->GetMaxUpgradeLevel() >= 0 &&
-        upgradeLevel >= level->GetMaxUpgradeLevel())
+    if (level != nullptr && level->GetEconomy().GetMaxUpgradeLevel() >= 0 &&
+        upgradeLevel >= level->GetEconomy().GetMaxUpgradeLevel())
         return false;
     return upgradeLevel + 1 < Balance::GetBuildingKind(kindType).levels.GetCount();
 }

@@ -3,6 +3,7 @@
 #include "game/buildings/Building.h"
 
 #include "game/app/common/Balance.h"
+#include "game/buildings/LevelFires.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
@@ -140,8 +141,8 @@ void Building::UpdateBurning(float dt)
     // A tree, and a savage hut where fires are not part of the level, keep
     // burning until somebody puts them out.
     const bool neverBurnsOut =
-        type == BuildingType::TreeBase ||
-        (type == BuildingType::SavageHut && level != nullptr && !level->IsFireAvailable());
+        type == BuildingType::TreeBase || (type == BuildingType::SavageHut && level != nullptr &&
+                                           !level->GetFires().IsFireAvailable());
     if (neverBurnsOut && burnTimeLeft <= 0.0f)
         burnTimeLeft = 1.0f;
     if (burnTimeLeft > 0.0f)

@@ -12,6 +12,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/BuildingGlow.h"
 #include "game/buildings/BuildingIconButton.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -440,8 +441,8 @@ void Building::UpdateAttention(float dt)
     if (droppedPile != nullptr && Balance::bonusDropWay != kBonusOnGrass)
         marker = 2;
     else if ((wantedByWisher && !IsSelected()) ||
-             (type == BuildingType::MainBuilding && level->GetItemBonuses().fireworksOwned &&
-              fireworksCooldown < 0.0f))
+             (type == BuildingType::MainBuilding &&
+              level->GetEconomy().GetItemBonuses().fireworksOwned && fireworksCooldown < 0.0f))
         marker = 1;
     attentionMarker = marker;
     if (marker != 0)

@@ -18,6 +18,7 @@
 #include "game/app/common/MoneyFormat.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -180,15 +181,16 @@ void Building::DrawRequestInfo(Canvas* canvas)
         break;
     case 4:
         text = GetCommonText(2);
-        gain = Balance::HumanTheatreWishReward * level->GetItemBonuses().maskBonus;
+        gain = Balance::HumanTheatreWishReward * level->GetEconomy().GetItemBonuses().maskBonus;
         break;
     case 5:
         text = GetCommonText(5);
-        gain = Balance::HumanCocktailWishReward * level->GetItemBonuses().wineBottleBonus;
+        gain =
+            Balance::HumanCocktailWishReward * level->GetEconomy().GetItemBonuses().wineBottleBonus;
         break;
     case 6:
         text = GetCommonText(3);
-        gain = Balance::HumanBathWishReward * level->GetItemBonuses().rubberDuckBonus;
+        gain = Balance::HumanBathWishReward * level->GetEconomy().GetItemBonuses().rubberDuckBonus;
         break;
     case 7:
         text = GetCommonText(4);

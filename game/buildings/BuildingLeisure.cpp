@@ -7,6 +7,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
@@ -198,7 +199,7 @@ void Building::EndServingRound()
 {
     if (level == nullptr)
         return;
-    const auto& bonuses = level->GetItemBonuses();
+    const auto& bonuses = level->GetEconomy().GetItemBonuses();
 
     if (type == BuildingType::Theatre)
     {

@@ -3,6 +3,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -220,7 +221,7 @@ int Building::GetCapacity() const
     const BuildingLevelParams* record = NearestLevelRecord(kindType, upgradeLevel);
     int capacity = record != nullptr ? record->maxTenants : 0;
     if (type == BuildingType::MainBuilding && level != nullptr)
-        capacity += level->GetExtraMainBuildingCapacity();
+        capacity += level->GetEconomy().GetExtraMainBuildingCapacity();
     return capacity;
 }
 
@@ -240,7 +241,7 @@ int Building::GetProductionAmount() const
     {
     case BuildingType::MainBuilding:
         if (level != nullptr)
-            base = (income + level->GetItemBonuses().calculatorBonus) *
+            base = (income + level->GetEconomy().GetItemBonuses().calculatorBonus) *
                    level->CountEntitiesOfKind(EntityVillager);
         break;
     case BuildingType::ForesterHut:
@@ -315,5 +316,5 @@ void Building::TickProduction(float factor)
         return;
     AmountList produced(GetProducedResource(), amount);
     produced.Scale(factor);
-    level->ChangeResources(produced, this, false);
+    level->GetEconomy().ChangeResources(produced, this, false);
 }

@@ -5,6 +5,7 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ void Building::OnUpdate(float dt)
 
 float Building::ItemBonusFactor() const
 {
-    const ItemBonuses& bonuses = level->GetItemBonuses();
+    const ItemBonuses& bonuses = level->GetEconomy().GetItemBonuses();
     if (state == BuildingAction::Demolish && type == BuildingType::GarbageBase)
         return bonuses.shovelBonus;
     if (state == BuildingAction::Harvest && type == BuildingType::TreeBase)
@@ -134,7 +135,7 @@ void Building::AdvanceAction(float dt, int present, bool& ended)
     else if (dt > 0.0f)
         amount = work > 0.0f ? 1.0f : (work < 0.0f ? -1.0f : 0.0f);
     amount *= ItemBonusFactor();
-    if (level->IsFireworksOn() && type != BuildingType::MainBuilding)
+    if (level->GetEconomy().IsFireworksOn() && type != BuildingType::MainBuilding)
         amount *= Balance::FireworkBoostSpeed;
     progress += amount;
 

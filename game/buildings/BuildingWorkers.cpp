@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
@@ -209,7 +210,7 @@ bool Building::GetNeededTask(int& request, Stovik* candidate)
     {
         AmountList cost;
         GetCost(cost, action);
-        return level == nullptr || level->CanAfford(cost * -1.0f);
+        return level == nullptr || level->GetEconomy().CanAfford(cost * -1.0f);
     };
 
     if (candidate != nullptr && candidate->HasBlockingEffect())
@@ -281,7 +282,7 @@ bool Building::GetNeededTask(int& request, Stovik* candidate)
         return area;
     }
     if (type == BuildingType::MainBuilding && level != nullptr &&
-        level->GetItemBonuses().fireworksOwned && fireworksCooldown < 0.0f)
+        level->GetEconomy().GetItemBonuses().fireworksOwned && fireworksCooldown < 0.0f)
     {
         request = BuildingRequest::Fireworks;
         return true;
@@ -678,5 +679,5 @@ bool Building::CanDemolishNow() const
         return false;
     AmountList cost;
     GetCost(cost, BuildingAction::Demolish);
-    return level == nullptr || level->CanAfford(cost * -1.0f);
+    return level == nullptr || level->GetEconomy().CanAfford(cost * -1.0f);
 }

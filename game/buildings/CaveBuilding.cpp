@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -41,7 +42,7 @@ bool CaveBuilding::GetNeededTask(int& request, Stovik* candidate)
     AmountList cost;
     GetCost(cost, BuildingAction::OpenCave);
     cost.Scale(-1);
-    return BordersArea(0) && level != nullptr && level->CanAfford(cost);
+    return BordersArea(0) && level != nullptr && level->GetEconomy().CanAfford(cost);
 }
 
 void CaveBuilding::OnCreatureEvent(int request, Stovik* villager)

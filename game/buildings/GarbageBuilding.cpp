@@ -6,6 +6,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
@@ -56,7 +57,7 @@ bool GarbageBuilding::GetNeededTask(int& request, Stovik* candidate)
         AmountList cost;
         GetCost(cost, BuildingAction::Demolish);
         cost.Scale(-1);
-        return level != nullptr && level->CanAfford(cost) && BordersArea(0);
+        return level != nullptr && level->GetEconomy().CanAfford(cost) && BordersArea(0);
     }
     return Building::GetNeededTask(request, candidate);
 }

@@ -12,6 +12,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -112,7 +113,7 @@ bool HiddenObjectBuilding::GetNeededTask(int& request, Stovik* candidate)
         AmountList cost;
         GetCost(cost, action);
         cost.Scale(-1);
-        return level != nullptr && level->CanAfford(cost);
+        return level != nullptr && level->GetEconomy().CanAfford(cost);
     };
     const int kind = GetKindType();
     const bool explored = IsExplored();

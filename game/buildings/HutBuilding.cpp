@@ -7,6 +7,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 
@@ -74,7 +75,7 @@ bool HutBuilding::GetNeededTask(int& request, Stovik* candidate)
         AmountList cost;
         GetCost(cost, OfferedAction());
         cost.Scale(-1);
-        return level != nullptr && level->CanAfford(cost) && BordersArea(0);
+        return level != nullptr && level->GetEconomy().CanAfford(cost) && BordersArea(0);
     }
     return Building::GetNeededTask(request, candidate);
 }

@@ -19,6 +19,7 @@
 #include "game/level/DumpFields.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -324,7 +325,7 @@ bool Collectable::OnCollected(LevelEntity* collector)
             gain.Add(contents[i].id, contents[i].amount);
     // The amounts float over the villager, or over the main building: never
     // over the pile, which goes now.
-    onLevel->ChangeResources(gain, collector, true);
+    onLevel->GetEconomy().ChangeResources(gain, collector, true);
     Collect();
     onLevel->RemoveEntity(this, true);
     return true;

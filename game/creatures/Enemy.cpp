@@ -19,6 +19,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 
@@ -337,7 +338,7 @@ void Enemy::TakeLoot(int item, int wanted)
     const int amount = std::min(std::max(wanted, 0), level->GetResourceAmount(item));
     if (amount <= 0)
         return;
-    level->ChangeResources(AmountList(item, -amount), this);
+    level->GetEconomy().ChangeResources(AmountList(item, -amount), this);
     stolen.Add(item, amount);
 }
 
@@ -641,7 +642,7 @@ void Enemy::OnClick(float x, float y, int button)
     if (hammer != nullptr)
         strikeTimer = hammer->GetDuration();
     ShowHammer(HammerFrameTime(kHammerStrikeFrame));
-    TakeDamage(level->GetItemBonuses().gloveBonus * 1.0f);
+    TakeDamage(level->GetEconomy().GetItemBonuses().gloveBonus * 1.0f);
     level->GetServices().PlaySound(String("Sounds/EnemyStrike"));
 }
 

@@ -12,6 +12,7 @@
 #include "game/creatures/Enemy.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 
@@ -272,7 +273,7 @@ void Livestock::SetTask(int32_t task, LevelEntity* target)
             if (back > 0)
             {
                 enemy->GetStolenGoods().Add(ItemType::Food, -back);
-                level->ChangeResources(AmountList(ItemType::Food, back), this);
+                level->GetEconomy().ChangeResources(AmountList(ItemType::Food, back), this);
             }
         }
         hunter = nullptr;

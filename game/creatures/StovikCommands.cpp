@@ -12,10 +12,12 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/buildings/LevelMenuVillage.h"
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -128,7 +130,7 @@ void Stovik::ProcessCommand()
         break;
     case StovikAction::Deliver:
         if (level != nullptr && !carried.IsEmpty())
-            level->ChangeResources(carried, this);
+            level->GetEconomy().ChangeResources(carried, this);
         carried.RemoveAll();
         commands.RemoveAt(commands.GetCount() - 1);
         ProcessCommand();
@@ -639,7 +641,7 @@ void Stovik::UpdateMenuDemonstration(float dt)
             SetTask(StovikTask::Fetch, pile);
             return;
         }
-    Building* target = level->PickNamedWorkTarget();
+    Building* target = level->GetMenuVillage().PickNamedWorkTarget();
     if (target == nullptr)
         return;
     int request = BuildingRequest::None;
@@ -1080,7 +1082,7 @@ bool Stovik::CanBeDragged()
         if (command.task == StovikTask::Visit && command.action == StovikAction::Eat &&
             command.number > 0 && !eating && level != nullptr)
         {
-            level->ChangeResources(AmountList(ItemType::Food, command.number));
+            level->GetEconomy().ChangeResources(AmountList(ItemType::Food, command.number));
             // Given back once, however often the villager is picked up.
             command.number = 0;
         }

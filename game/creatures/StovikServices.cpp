@@ -12,6 +12,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
@@ -284,7 +285,7 @@ float Stovik::GetMoveSpeed()
             return cap * 0.5f;
         if (OnRoad(square) && level != nullptr)
             return cap * Balance::HumanRunOnRoadSpeedMultiplayer *
-                   level->GetItemBonuses().bootsBonus;
+                   level->GetEconomy().GetItemBonuses().bootsBonus;
         return cap;
     }
     return cap;
@@ -306,11 +307,11 @@ float Stovik::GetSpeedFactor()
         (top.action == CreatureAction::Wait || top.action == CreatureAction::WorkB))
         return base * 1.3f;
     if (OnRoad(square) && level != nullptr)
-        return base *
-               ((Balance::HumanRunOnRoadSpeedMultiplayer * level->GetItemBonuses().bootsBonus -
-                 1.0f) *
-                    0.5f +
-                1.0f);
+        return base * ((Balance::HumanRunOnRoadSpeedMultiplayer *
+                            level->GetEconomy().GetItemBonuses().bootsBonus -
+                        1.0f) *
+                           0.5f +
+                       1.0f);
     return base;
 }
 

@@ -13,6 +13,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -522,7 +523,7 @@ bool Stovik::PlanVisit(Building* building)
         eat.number = taken;
         commands.Add(eat);
         if (taken > 0)
-            level->ChangeResources(AmountList(ItemType::Food, -taken));
+            level->GetEconomy().ChangeResources(AmountList(ItemType::Food, -taken));
         // The path may cross whatever stands on the place's square: the
         // Cauldron, or the part of it that holds its side squares.
         const LevelSquare* at = level->GetGrid().GetSquareAt(point.x, point.y);

@@ -11,6 +11,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -414,7 +415,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
     if (!level->IsMenuLevel() && trophy >= 0)
         level->GetProfiles().AddTrophyProgress(trophy, 1);
     level->GetEventListeners().FireHumanEvent(kWishWasMet, this);
-    if (kind != EffectFoodWish || level->GetItemBonuses().recipesBookOwned)
+    if (kind != EffectFoodWish || level->GetEconomy().GetItemBonuses().recipesBookOwned)
     {
         StartTimer(EffectHappy);
         level->GetServices().PlaySound("Sounds/ShowHappy");
@@ -524,7 +525,7 @@ void Stovik::RunWishCheck()
         const Array<float>& weights = Balance::HumanWishPriority;
         float weight = wish < weights.GetCount() ? weights[wish] : 0.0f;
         if (wish == WishFood)
-            weight *= level->GetItemBonuses().kitchenSpoonBonus;
+            weight *= level->GetEconomy().GetItemBonuses().kitchenSpoonBonus;
         return weight > 0.0f ? weight : 0.0f;
     };
     float total = 0.0f;

@@ -25,6 +25,7 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 
@@ -133,7 +134,7 @@ bool HiddenObjectScreen::IsPaused() const
 
 float HiddenObjectScreen::HintRechargeSeconds() const
 {
-    return Balance::HintReloadSpeed * level.GetItemBonuses().watchBonus;
+    return Balance::HintReloadSpeed * level.GetEconomy().GetItemBonuses().watchBonus;
 }
 
 HiddenObjectStatsSession* HiddenObjectScreen::LastVisitRecord()
@@ -617,8 +618,8 @@ void HiddenObjectScreen::CollectReward(const AmountList& values)
         if (lastItem == ItemType::ItemExtinguisher)
             AddTutorialStep(String(), "TutorialHO.Extinguisher", 0.0f, Vector2(-100.0f, -100.0f));
     }
-    if (resources.GetCount() > 0 && level.CanAfford(resources))
-        level.ChangeResources(resources);
+    if (resources.GetCount() > 0 && level.GetEconomy().CanAfford(resources))
+        level.GetEconomy().ChangeResources(resources);
 }
 
 void HiddenObjectScreen::RemoveFromLists(HiddenObjectSceneObject* object)

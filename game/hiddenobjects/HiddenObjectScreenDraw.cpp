@@ -19,6 +19,7 @@
 #include "game/app/resources/ResourceGroups.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
     Bitmap* strip = ScreenPicture(HiddenObjectScreenResources::HudTopGold, "Images/Hud/HudTopGold");
     if (strip != nullptr)
         canvas->DrawImage(strip, screenWidth - Width(strip), -1.0f);
-    const float pulse = level.GetResourcePulse(ItemType::Gold) + 1.0f;
+    const float pulse = level.GetEconomy().GetResourcePulse(ItemType::Gold) + 1.0f;
     if (Bitmap* icon = services.GetImage("Images/Items/Gold_Panel"))
     {
         CanvasStateGuard state(canvas);

@@ -17,8 +17,10 @@
 #include "game/app/common/GameSettings.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/buildings/LevelFires.h"
 #include "game/decor/SparkleBurst.h"
 #include "game/hud/GoalsPanel.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 
@@ -341,7 +343,7 @@ WString Hud::GetTipText(int tip) const
 {
     const auto income = [&](int textIndex, int type)
     {
-        const int perDay = level.GetIncome().GetAmount(type);
+        const int perDay = level.GetEconomy().GetIncome().GetAmount(type);
         const char16_t* format = perDay >= 1 ? u"%ls +%i %ls" : u"%ls %i %ls";
         return FormatWide(format, GetCommonText(textIndex), perDay, GetCommonText(kPerDayText));
     };
@@ -400,7 +402,7 @@ void Hud::DrawTopStrip(Canvas* canvas)
         canvas->DrawImagePart(Rect(0, 0, 1024, 62), sheet, Rect(0, -1, 1024, 62));
 
     // The money: the gold icon and the amount pulse together.
-    const float p = level.GetResourcePulse(kGold) + 1.0f;
+    const float p = level.GetEconomy().GetResourcePulse(kGold) + 1.0f;
     if (Bitmap* icon = Image("Images/Items/Gold_Panel"))
     {
         CanvasStateGuard iconGuard(canvas);
@@ -425,13 +427,13 @@ void Hud::DrawTopStrip(Canvas* canvas)
 
 void Hud::DrawGainText(Canvas* canvas, int type, float right, float y)
 {
-    const float shown = kGainShowSeconds - level.GetResourceGainShow(type);
-    if (!(shown > 0.0f) || level.GetResourceGainShow(type) <= 0.0f)
+    const float shown = kGainShowSeconds - level.GetEconomy().GetResourceGainShow(type);
+    if (!(shown > 0.0f) || level.GetEconomy().GetResourceGainShow(type) <= 0.0f)
         return;
     Font* font = FontNamed("Fonts/Goal");
     if (font == nullptr)
         return;
-    const WString text = FormatWide(u"+%i", level.GetResourceGain(type));
+    const WString text = FormatWide(u"+%i", level.GetEconomy().GetResourceGain(type));
     font->DrawText(canvas, text, right - float(font->GetTextWidth(text)), y,
                    Color::White(GainAlpha(shown)));
 }
@@ -443,13 +445,13 @@ void Hud::DrawResourceCounters(Canvas* canvas)
     for (size_t i = 0; i < counterTypes.size(); ++i)
     {
         const int type = counterTypes[i];
-        if (level.GetResourceAmount(type) != 0 || level.GetIncome().GetAmount(type) != 0 ||
-            counterShown[i])
+        if (level.GetResourceAmount(type) != 0 ||
+            level.GetEconomy().GetIncome().GetAmount(type) != 0 || counterShown[i])
         {
             counterShown[i] = true;
             x += 140;
             DrawCounter(canvas, x, y, Image(PanelIconName(type)), level.GetResourceAmount(type),
-                        level.GetResourcePulse(type) + 1.0f);
+                        level.GetEconomy().GetResourcePulse(type) + 1.0f);
         }
         DrawGainText(canvas, type, x + 100, 35);
     }
@@ -491,7 +493,7 @@ void Hud::DrawDayDial(Canvas* canvas)
     {
         const Rect local(-53, -53, float(dial->GetWidth()), float(dial->GetHeight()));
         canvas->DrawImageRotated(dial, 27, 29, local,
-                                 40.0f - 165.0f * (1.0f - level.GetDayFraction()));
+                                 40.0f - 165.0f * (1.0f - level.GetEconomy().GetDayFraction()));
     }
 }
 
@@ -616,8 +618,8 @@ void Hud::DrawDeveloperOverlay(Canvas* canvas)
         y += 20;
     };
     line(FormatWide(u"Level name: %hs", level.GetLevelName().c_str()));
-    if (level.IsFireAvailable())
-        line(FormatWide(u"Next fire: %.0f", double(level.GetNextRandomFire())));
+    if (level.GetFires().IsFireAvailable())
+        line(FormatWide(u"Next fire: %.0f", double(level.GetFires().GetNextRandomFire())));
     else
         line(WString(u"Next fire: NONE"));
     line(FormatWide(u"FPS: %0.1f", double(level.GetSettings().GetFps())));

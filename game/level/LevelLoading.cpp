@@ -5,6 +5,7 @@
 #include "framework/core/Log.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
+#include "game/level/BuildingPartLinks.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
@@ -30,7 +31,7 @@ std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const Le
     auto level = std::make_unique<LevelScreen>(links);
     level->SetLevelName(start.name);
     level->SetMenuLevel(start.menu);
-    level->SetFireAvailable(start.fireAvailable);
+    LinkOf(level->GetFires()).SetFireAvailable(start.fireAvailable);
     level->SetMusicName(start.music);
     level->SetRect(Rect(0, 0, 1024, 768));
     return level;

@@ -8,22 +8,30 @@
 
 class LevelCollectables;
 class LevelDecor;
+class LevelEconomy;
 class LevelEnemies;
+class LevelFires;
 class LevelGoals;
 class LevelHiddenObjects;
 class LevelHud;
+class LevelMenuVillage;
 class LevelNpcs;
+class LevelScriptServices;
 class LevelScreen;
 
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
     void operator()(LevelDecor* part) const;
+    void operator()(LevelEconomy* part) const;
     void operator()(LevelEnemies* part) const;
+    void operator()(LevelFires* part) const;
     void operator()(LevelGoals* part) const;
     void operator()(LevelHiddenObjects* part) const;
     void operator()(LevelHud* part) const;
+    void operator()(LevelMenuVillage* part) const;
     void operator()(LevelNpcs* part) const;
+    void operator()(LevelScriptServices* part) const;
 };
 
 template <class Part>
@@ -33,8 +41,12 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
 LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level);
+LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
+LevelPart<LevelFires> MakeLevelFires(LevelScreen& level);
 LevelPart<LevelGoals> MakeLevelGoals(LevelScreen& level);
 LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
 LevelPart<LevelHud> MakeLevelHud(LevelScreen& level);
+LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level);
 LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);
+LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level);

@@ -5,7 +5,7 @@
 
 // Every value starts neutral (factor 1, switch off), so that a level whose
 // bonuses were never applied still builds, extinguishes and cuts at the
-// plain speed rather than not at all; LevelScreen::ApplyItemBonuses sets
+// plain speed rather than not at all; LevelEconomy::ApplyItemBonuses sets
 // them from the current profile's items.
 struct ItemBonuses
 {

@@ -12,6 +12,8 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
+#include "game/level/BuildingPartLinks.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
@@ -191,9 +193,10 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     in.ReadByte(doChangeDayTime);
     dayPhaseTimer = ReadFinite(in, "the day phase timer");
     in.ReadByte(ambientColorSet);
-    in.ReadInt(leisureCount);
+    EconomyLink::SavedValues& economyValues = LinkOf(*economy).Saved();
+    in.ReadInt(economyValues.leisureCount);
     in.ReadByte(kept.villagersCanWish);
-    in.ReadInt(hiddenObjectScore).ReadInt(constructionScore);
+    in.ReadInt(economyValues.hiddenObjectScore).ReadInt(economyValues.constructionScore);
     // The frame update reads the three lists by one phase index.
     const int32_t colours = in.ReadCount(4);
     int32_t lengths = 0, changes = 0;
@@ -216,7 +219,7 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     for (int32_t i = 0; i < colours; ++i)
         dayChangeTimes.push_back(ReadFinite(in, "a day change time"));
     in.ReadByte(expertNoticePlayed);
-    lastResourceSoundTime = ReadFinite(in, "the resource sound time");
+    economyValues.lastResourceSoundTime = ReadFinite(in, "the resource sound time");
     in.ReadByte(seagullSound);
     seagullTimer = ReadFinite(in, "the seagull timer");
     in.ReadByte(forestSound);
@@ -225,18 +228,17 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     birdTimer = ReadFinite(in, "the bird timer");
     in.ReadByte(nightMode);
     rainProbability = ReadInRange(in, 0, 100, "the rain probability");
-    dayFraction = ReadFinite(in, "the day fraction");
-    in.ReadInt(dayCount);
-    nextRandomFire = ReadFinite(in, "the next random fire");
-    // A level saved before its clocks first ran has no timer yet.
-    randomFireTimerDrawn = nextRandomFire > 0.0f;
-    extraMainBuildingCapacity = ReadInRange(in, 0, 1 << 20, "the main building's extra places");
+    economyValues.dayFraction = ReadFinite(in, "the day fraction");
+    in.ReadInt(economyValues.dayCount);
+    LinkOf(*fires).RestoreNextRandomFire(ReadFinite(in, "the next random fire"));
+    economyValues.extraMainBuildingCapacity =
+        ReadInRange(in, 0, 1 << 20, "the main building's extra places");
     String background;
     in.ReadString(background);
     if (!background.IsEmpty())
         LoadBackgroundImages(background);
     in.ReadRect(constructionArea);
-    in.ReadInt(maxUpgradeLevel);
+    in.ReadInt(economyValues.maxUpgradeLevel);
     in.ReadByte(canDemolishBuildings);
     in.ReadByte(kept.canCancelConstruction);
     in.ReadWString(kept.allowDropCreaturesTo);

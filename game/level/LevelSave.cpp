@@ -22,6 +22,8 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
+#include "game/level/BuildingPartLinks.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelSaveBlock.h"
@@ -93,6 +95,7 @@ void LevelScreen::SaveLevelToDump()
 
 void LevelScreen::WriteLevelState(GameStateDump& out) const
 {
+    const EconomyLink::SavedValues& economyValues = LinkOf(*economy).Saved();
     out.WriteInt(levelTime).WriteInt(totalTime).WriteInt(playedTime).WriteInt(expertTime);
     for (int id = 0; id < ResourceSlotCount; ++id)
         WriteAmountEntry(out, AmountEntry{id, resources[static_cast<size_t>(id)]});
@@ -104,10 +107,10 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteByte(doChangeDayTime)
         .WriteInt(dayPhaseTimer)
         .WriteByte(ambientColorSet)
-        .WriteInt(int32_t(leisureCount))
+        .WriteInt(int32_t(economyValues.leisureCount))
         .WriteByte(kept.villagersCanWish)
-        .WriteInt(int32_t(hiddenObjectScore))
-        .WriteInt(int32_t(constructionScore));
+        .WriteInt(int32_t(economyValues.hiddenObjectScore))
+        .WriteInt(int32_t(economyValues.constructionScore));
     out.WriteInt(static_cast<int32_t>(dayColors.size()))
         .WriteInt(static_cast<int32_t>(dayLengths.size()))
         .WriteInt(static_cast<int32_t>(dayChangeTimes.size()));
@@ -118,7 +121,7 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
     for (float change : dayChangeTimes)
         out.WriteInt(change);
     out.WriteByte(expertNoticePlayed)
-        .WriteInt(lastResourceSoundTime)
+        .WriteInt(economyValues.lastResourceSoundTime)
         .WriteByte(seagullSound)
         .WriteInt(seagullTimer)
         .WriteByte(forestSound)
@@ -127,13 +130,13 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteInt(birdTimer)
         .WriteByte(nightMode)
         .WriteInt(int32_t(rainProbability))
-        .WriteInt(dayFraction)
-        .WriteInt(int32_t(dayCount))
-        .WriteInt(nextRandomFire)
-        .WriteInt(int32_t(extraMainBuildingCapacity))
+        .WriteInt(economyValues.dayFraction)
+        .WriteInt(int32_t(economyValues.dayCount))
+        .WriteInt(LinkOf(*fires).GetNextRandomFire())
+        .WriteInt(int32_t(economyValues.extraMainBuildingCapacity))
         .WriteString(backgroundName)
         .WriteRect(constructionArea)
-        .WriteInt(int32_t(maxUpgradeLevel))
+        .WriteInt(int32_t(economyValues.maxUpgradeLevel))
         .WriteByte(canDemolishBuildings)
         .WriteByte(kept.canCancelConstruction)
         .WriteWString(kept.allowDropCreaturesTo)
@@ -254,13 +257,4 @@ int32_t LevelScreen::GetEventConditionId(const EventCondition* condition)
 EventCondition* LevelScreen::FindEventConditionById(int32_t id) const
 {
     return eventConditions.FindEventConditionById(id);
-}
-
-void LevelScreen::SetScriptFlag(const String& flag)
-{
-    const String lower = flag.ToLower();
-    for (const String& set : scriptFlags)
-        if (set == lower)
-            return;
-    scriptFlags.push_back(lower);
 }

@@ -20,13 +20,16 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/decor/SparkleRing.h"
+#include "game/level/BuildingPartLinks.h"
 #include "game/level/DraggableEntity.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
+#include "game/level/ScriptCharacterLink.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -81,11 +84,15 @@ LevelScreen::LevelScreen(const LevelLinks& links)
 {
     collectables = MakeLevelCollectables(*this);
     decor = MakeLevelDecor(*this);
+    economy = MakeLevelEconomy(*this);
     enemies = MakeLevelEnemies(*this);
+    fires = MakeLevelFires(*this);
     goals = MakeLevelGoals(*this);
     hiddenObjects = MakeLevelHiddenObjects(*this);
     levelHud = MakeLevelHud(*this);
+    menuVillage = MakeLevelMenuVillage(*this);
     npcs = MakeLevelNpcs(*this);
+    scriptServices = MakeLevelScriptServices(*this);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).
@@ -170,6 +177,13 @@ void LevelScreen::SetResourceAmount(int id, int amount)
 int LevelScreen::GetResourceAmount(int id) const
 {
     return id >= 0 && id < ResourceSlotCount ? resources[static_cast<size_t>(id)] : 0;
+}
+
+int LevelScreen::CountEntitiesOfKind(int kind) const
+{
+    return static_cast<int>(std::count_if(entities.begin(), entities.end(),
+                                          [kind](const LevelEntity* entity)
+                                          { return entity->GetKind() == kind; }));
 }
 
 void LevelScreen::AddWayPoint(const String& name, const IntPoint& point)
@@ -415,7 +429,7 @@ void LevelScreen::OnUpdate(float dt)
     // Hit testing walks the children from last to first, so they follow the
     // drawing order.
     SortChildren(&LevelScreen::CompareChildDepth);
-    income = ComputeIncome();
+    LinkOf(*economy).UpdateIncome();
     UpdateDayCycle(dt);
     LinkOf(*goals).Update();
     UpdateLevelEnd();
@@ -423,8 +437,8 @@ void LevelScreen::OnUpdate(float dt)
     {
         if (!IsBeforeFirstEntityEvent() && !menuLevel)
         {
-            UpdateRandomFires(dt);
-            PayDayIfDue(dt);
+            LinkOf(*fires).Update(dt);
+            LinkOf(*economy).PayDayIfDue(dt);
             playedTime += dt;
         }
         for (float& cooldown : wishCooldowns)
@@ -601,6 +615,11 @@ void LevelScreen::RemoveDialogListener(DialogManager* manager)
             dialogRelays.erase(it);
             return;
         }
+}
+
+void LevelScreen::ShowNpcPopup(const String& character, int kind)
+{
+    LinkOf(GetNpcs()).ShowPopup(character, kind);
 }
 
 DialogEventCondition* LevelScreen::CreateEventCondition(const String& name)

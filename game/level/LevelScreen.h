@@ -113,12 +113,6 @@ public:
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
     bool IsMenuLevel() const { return menuLevel; }
-    // ---- Menu village: the stage 0..7 of the profile's career, the village
-    // built up to it, and where an idle villager of the menu level works
-    // next (null for nowhere).
-    int GetCareerStage() const;
-    void SetUpMenuVillage();
-    Building* PickNamedWorkTarget() const;
 
     // Clocks.
     float GetLevelTime() const { return levelTime; }
@@ -178,12 +172,6 @@ public:
                      const Array<float>& changeTimes);
     int GetDayPhase() const { return dayPhase; }
 
-    // Fires may burn buildings out on this level (the levels list says).
-    void SetFireAvailable(bool available) { fireAvailable = available; }
-    bool IsFireAvailable() const { return fireAvailable; }
-    // Seconds of played time until a random fire breaks out (0 until the
-    // clocks first run).
-    float GetNextRandomFire() const { return nextRandomFire; }
     // The mean of the frame rates sampled every 5 s of level time, 0 before
     // the first sample.
     float GetAverageFps() const;
@@ -246,12 +234,6 @@ public:
     LevelEntity* GetFirstInDrawLayer(int list) const;
     static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
     void SortDrawLayer(int list);
-    // Boxes whose extents cross can make the sort's rules exchange entities
-    // for ever; the sort then runs all its passes. A pass depends only on
-    // the order and the guards, so once they repeat, the rest is known and
-    // the sort skips to the state its last pass would leave. Off, every pass
-    // runs (the reference the shortcut is checked against).
-    void SetSortShortcut(bool on) { sortShortcut = on; }
     // One road tile of the roads sheet at (x, y), chosen by the road bits
     // and the two-square road variant.
     void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
@@ -298,10 +280,6 @@ public:
     void SetGameMenu(std::unique_ptr<Widget> widget) { gameMenu = std::move(widget); }
     void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
     Widget* GetHud() const { return hud.get(); }
-    // ---- building info labels (LevelScreenInfoLabels.cpp)
-    // The info labels of the visible entities, each in its own coordinates;
-    // none while the level is zoomed into a hidden-object place.
-    void DrawEntityInfo(Canvas* canvas);
 
     GameServices& GetServices() const { return services; }
     // The current player's progress, items, trophies and flags.
@@ -316,10 +294,14 @@ public:
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
     LevelDecor& GetDecor() const { return *decor; }
+    LevelEconomy& GetEconomy() const { return *economy; }
     LevelEnemies& GetEnemies() const { return *enemies; }
+    LevelFires& GetFires() const { return *fires; }
     LevelGoals& GetGoals() const { return *goals; }
     LevelHiddenObjects& GetHiddenObjects() const { return *hiddenObjects; }
+    LevelMenuVillage& GetMenuVillage() const { return *menuVillage; }
     LevelNpcs& GetNpcs() const { return *npcs; }
+    LevelScriptServices& GetScriptServices() const { return *scriptServices; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -364,57 +346,12 @@ public:
     // The seconds the level took to start, for the play statistics.
     void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
     float GetLoadSeconds() const { return loadSeconds; }
-    // The five parts of the level-end score: resources, happiness, time,
-    // hidden-object score and constructions.
-    static constexpr int ScorePartCount = 5;
-    void GetScoreComponents(int (&parts)[ScorePartCount]) const;
     // The script's allowUserActions: which kinds of click the player may
     // make ("All" or empty: every kind).
     void AllowUserActions(const String& name);
 
-    // ---- resources, income, pay day and score (LevelScreenResources.cpp)
-    // Every entry of id 0..6 leaves its slot at 0 or above. Entries of other
-    // ids (items) have no slot: they neither block nor change anything.
-    bool CanAfford(const AmountList& change) const;
-    // Applies the change when it is affordable (false, nothing changed, when
-    // it is not). A loss of people is not applied. Gains pulse the HUD's
-    // counters, play the income sound at most every 0.5 s of level time and,
-    // where the balance asks for it, float the amounts over the source (the
-    // main building when null) while the level is not blocked.
-    bool ChangeResources(const AmountList& change, LevelEntity* source = nullptr,
-                         bool fromVillager = false);
-    // What every building would add at the next pay day; the frame update
-    // keeps it in GetIncome.
-    AmountList ComputeIncome() const;
-    const AmountList& GetIncome() const { return income; }
-    // Every building produces once.
-    void PayDay();
-    float GetDayFraction() const { return dayFraction; }
-    int GetDayCount() const { return dayCount; }
-    // The item table from the current profile's quest items, from neutral.
-    void ApplyItemBonuses();
-    const ItemBonuses& GetItemBonuses() const { return itemBonuses; }
-    // The HUD's counter animations per resource id 0..6 (0 for other ids).
-    float GetResourcePulse(int id) const;
-    int GetResourceGain(int id) const;
-    float GetResourceGainShow(int id) const;
-    void AddConstructionScore(int points) { constructionScore += points; }
-    int GetConstructionScore() const { return constructionScore; }
-    void AddHiddenObjectScore(int points) { hiddenObjectScore += points; }
-    // The villagers enjoying the village's fireworks count towards happiness.
-    void SetLeisureCount(int count) { leisureCount = count; }
-    // Set while the main building's fireworks run: every other building works
-    // faster.
-    void SetFireworksOn(bool on) { fireworksOn = on; }
-    bool IsFireworksOn() const { return fireworksOn; }
-    // Places the main building houses beyond its own record.
-    void SetExtraMainBuildingCapacity(int places) { extraMainBuildingCapacity = places; }
-    int GetExtraMainBuildingCapacity() const { return extraMainBuildingCapacity; }
     // The entities of one kind on the level (the villagers: EntityVillager).
     int CountEntitiesOfKind(int kind) const;
-    // The highest upgrade level the level allows; negative: no limit.
-    void SetMaxUpgradeLevel(int upgradeLevel) { maxUpgradeLevel = upgradeLevel; }
-    int GetMaxUpgradeLevel() const { return maxUpgradeLevel; }
     // ---- Goals (game/level/goals/LevelGoals.cpp): the level's objectives,
     // a part of the level.
     // What the goals read of the level. Resource ids outside the stock's
@@ -579,13 +516,14 @@ private:
 
     void UpdateDayCycle(float dt);
     void SampleFrameRate();
-    // ---- random fires (LevelScreenFires.cpp)
-    void UpdateRandomFires(float dt);
-    std::vector<Building*> CollectRandomFireCandidates() const;
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
     void DrawTopPass(Canvas* canvas);
+    // ---- building info labels: those of the visible entities, each in its
+    // own coordinates; none while the level is zoomed into a hidden-object
+    // place.
+    void DrawEntityInfo(Canvas* canvas);
     Bitmap* AttachBackgroundAlpha(Bitmap* background, const String& name);
     void ReleaseBackgroundImages();
     void LinkAtFront(LevelEntity* entity, int list);
@@ -604,8 +542,12 @@ private:
     GameSettings& settings;
     std::function<int()> panelCover;
     LevelPart<LevelCollectables> collectables;
+    LevelPart<LevelEconomy> economy;
     LevelPart<LevelEnemies> enemies;
+    LevelPart<LevelFires> fires;
+    LevelPart<LevelMenuVillage> menuVillage;
     LevelPart<LevelNpcs> npcs;
+    LevelPart<LevelScriptServices> scriptServices;
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
@@ -636,7 +578,6 @@ private:
     // The next listener of the running tick walk; removal moves it back so
     // that a listener may remove itself or another one while it is ticked.
     size_t tickCursor = 0;
-    bool sortShortcut = true;
     // The states after the latest passes of the running sort, kept to find a
     // repeat.
     static constexpr int SortStatesKept = 8;
@@ -650,11 +591,6 @@ private:
 
     String levelName;
     bool menuLevel = false;
-    bool fireAvailable = true;
-    float nextRandomFire = 0.0f;
-    // The first timer is drawn when the clocks first run on a level with
-    // fires, so that a level without them draws nothing for it.
-    bool randomFireTimerDrawn = false;
     std::vector<float> fpsSamples;
     IntRect constructionArea{0, 0, 0, 0};
     bool canDemolishBuildings = true;
@@ -701,23 +637,6 @@ private:
     bool backgroundHasAlpha = false;
     float backgroundTime = 0.0f;
     std::array<float, 5> wishCooldowns{};
-    std::array<float, ResourceSlotCount> resourcePulse{};
-    std::array<float, ResourceSlotCount> resourceGainShow{};
-
-    // ---- resources, income, pay day and score
-    void PayDayIfDue(float dt);
-    std::array<int, ResourceSlotCount> resourceGain{};
-    float lastResourceSoundTime = 0.0f;
-    AmountList income;
-    float dayFraction = 0.0f;
-    int dayCount = 0;
-    ItemBonuses itemBonuses;
-    int constructionScore = 0;
-    int hiddenObjectScore = 0;
-    int leisureCount = 0;
-    bool fireworksOn = false;
-    int extraMainBuildingCapacity = 0;
-    int maxUpgradeLevel = -1;
 
     int updateBlockCount = 0;
     bool scriptPaused = false;
@@ -750,8 +669,6 @@ private:
     bool levelCompleted = false;
     bool gameMenuAllowed = true;
     bool restoredFromDump = false;
-    // ---- Menu village: the career stage it was built up to (-1 before).
-    int careerStage = -1;
     String musicName;
     IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
@@ -784,8 +701,8 @@ public:
     static int32_t GetEventConditionId(const EventCondition* condition);
     EventCondition* FindEventConditionById(int32_t id) const;
     // The level script's flags, lower-cased, in the order they were set.
+    std::vector<String>& GetScriptFlags() { return scriptFlags; }
     const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
-    void SetScriptFlag(const String& flag);
     // The villagers at the cauldron's and at the theatre's three places.
     using PlaceTrio = std::array<LevelEntity*, 3>;
     PlaceTrio& GetCauldronPlaces() { return cauldronPlaces; }
@@ -840,9 +757,9 @@ public:
     // The script's "Precipitations" (LevelDecorLink.h).
     void SetPrecipitations(bool on);
 
-    // ---- Script services (LevelScreenScriptServices.cpp): what level scripts
-    // steer. Names of entities, flags and variables are compared ignoring
-    // case, and a name that matches nothing changes nothing.
+    // ---- Script services: the switches level scripts set through the
+    // level's part of them (LevelScriptServices), which the level's frame,
+    // its buildings and its save read.
 public:
     // The script's pause: most entity updates stand still and the hint
     // overlay takes the player's clicks; with the band the HUD draws its
@@ -850,33 +767,16 @@ public:
     void PauseGame(bool showBand);
     void ResumeGame();
     bool GetPauseValue() const { return kept.pauseValue; }
-    // The only command is "BeginStarvation": every villager not housed in the
-    // main building starts to strike.
-    void ExecuteLevelCommand(const WString& command);
-    // SetVariable on the entities of that name, or on all of them for "All".
-    void SetEntityVar(const String& entityName, const String& variable, const WString& value);
-    void SetFlag(const String& name) { SetScriptFlag(name); }
-    void UnsetFlag(const String& name);
-    bool HasFlag(const String& name) const;
-    // "MaxUpgradeLevel", "CanDemolishBuildings", "CanCancelConstruction",
-    // "AllowDropCreaturesTo", "Precipitations", "DoNotCompleteLevel" and
-    // "HumansCanWish"; any other name does nothing.
-    void SetLevelVar(const WString& name, const WString& value);
-    // "All", or a list of names joined by "," (pieces are not trimmed): the
-    // named entities react to the player, every other entity does not.
-    void SetInteractiveEntities(const String& names);
+    // "DoNotCompleteLevel": the level stays open past its goals.
+    void SetCompletionHeldByScript(bool held) { kept.doNotCompleteLevel = held; }
     bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
     bool CanCancelConstruction() const { return kept.canCancelConstruction; }
     bool CanVillagersWish() const { return kept.villagersCanWish; }
     // The building type villagers may be dropped on; empty: anywhere.
+    void SetAllowDropCreaturesTo(const WString& type) { kept.allowDropCreaturesTo = type; }
     const WString& GetAllowDropCreaturesTo() const { return kept.allowDropCreaturesTo; }
-    // The rectangle (grid units) villagers are sent out of, and the script's
-    // call that sends them: unbuilt sites stop waiting for builders and the
-    // villagers standing in it leave it.
-    void KickAwayVillagers(const Rect& area);
+    // The rectangle (grid units) the script last sent villagers out of.
     const Rect& GetKickAwayRect() const { return kickAwayRect; }
-    // Fades the decor of that name in or out over the seconds given.
-    void FadeDecor(const String& name, bool visible, float seconds);
 
 private:
     Rect kickAwayRect;
@@ -894,24 +794,31 @@ private:
     // leave the level's tick list, which must still be there.
     LevelPart<LevelHud> levelHud;
 
-    // ---- Performance (game/level/LevelScreenDepthSort.cpp): the depth sort
-    // over arrays
+    // ---- Performance (game/level/LevelScreenDepthSort.cpp): how the depth
+    // sort runs. Each switch is on by default; off, it gives the reference
+    // its faster form is checked against.
 public:
-    // The same rules over compact arrays (on, the default) or over the list
-    // itself (off: the reference the array form is checked against).
-    void SetSortOverArrays(bool on) { sortOverArrays = on; }
-    // Over arrays, each stretch of a list that no rule can cross is sorted on
-    // its own (on, the default) or the passes run over the whole list (off:
-    // the reference the stretches are checked against).
-    void SetSortInStretches(bool on) { sortInStretches = on; }
-    // How the last sort over arrays was cut (see DepthSort).
-    size_t GetLastSortStretchCount() const { return depthSort.StretchCount(); }
-    size_t GetLastSortLongestStretch() const { return depthSort.LongestStretch(); }
+    struct SortSwitches
+    {
+        // Boxes whose extents cross can make the sort's rules exchange
+        // entities for ever; the sort then runs all its passes. A pass
+        // depends only on the order and the guards, so once they repeat, the
+        // rest is known and the sort skips to the state its last pass would
+        // leave. Off, every pass runs.
+        bool shortcut = true;
+        // The same rules over compact arrays, or over the list itself.
+        bool overArrays = true;
+        // Over arrays, each stretch of a list that no rule can cross is
+        // sorted on its own, or the passes run over the whole list.
+        bool inStretches = true;
+    };
+    SortSwitches& GetSortSwitches() { return sortSwitches; }
+    // The last sort over arrays, and how it was cut.
+    const DepthSort& GetDepthSort() const { return depthSort; }
 
 private:
     void SortDrawLayerOverArrays(int list);
-    bool sortOverArrays = true;
-    bool sortInStretches = true;
+    SortSwitches sortSwitches;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
 

@@ -25,7 +25,7 @@ void LevelScreen::SortDrawLayerOverArrays(int list)
         item.depthIndex = e->depthIndex;
         depthSort.Add(item);
     }
-    depthSort.Run(MaxSortPasses, sortShortcut, sortInStretches);
+    depthSort.Run(MaxSortPasses, sortSwitches.shortcut, sortSwitches.inStretches);
 
     auto entity = [&](int32_t i)
     { return i == DepthSort::None ? nullptr : entitiesInList[size_t(i)]; };
@@ -143,7 +143,7 @@ void LevelScreen::SortDrawLayer(int list)
     if (list < 0 || list >= DrawLayerCount)
         return;
     // ---- Performance: the same sort over arrays; the list form below is its reference
-    if (sortOverArrays)
+    if (sortSwitches.overArrays)
     {
         SortDrawLayerOverArrays(list);
         return;
@@ -205,7 +205,7 @@ void LevelScreen::SortDrawLayer(int list)
                 r = p->nextInLayer;
             }
         }
-        if (!changed || !sortShortcut)
+        if (!changed || !sortSwitches.shortcut)
             continue;
         // A pass that changed something from a state seen before repeats the
         // passes since then, and every one of them changes something again:

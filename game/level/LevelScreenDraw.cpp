@@ -101,6 +101,21 @@ void LevelScreen::Draw(Canvas* canvas)
         DrawEntityInfo(canvas);
 }
 
+void LevelScreen::DrawEntityInfo(Canvas* canvas)
+{
+    if (canvas == nullptr || zoomProgress > 0.0f)
+        return;
+    for (LevelEntity* e : entities)
+    {
+        if (!e->IsVisible())
+            continue;
+        CanvasStateGuard guard(canvas);
+        const Vector2 position = e->GetPosition();
+        canvas->Translate(position.x, position.y);
+        e->DrawInfo(canvas);
+    }
+}
+
 void LevelScreen::OnDraw(Canvas* canvas)
 {
     if (canvas == nullptr)

@@ -17,6 +17,8 @@
 #include "game/decor/FallingSpritesOverlay.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/BuildingPartLinks.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
@@ -81,14 +83,13 @@ void LevelScreen::SetUpAfterLoad()
     // ---- Menu village: built up to the player's career before its people
     // start.
     if (menuLevel)
-        SetUpMenuVillage();
+        LinkOf(*menuVillage).SetUp(restoredFromDump);
     StartCreatures();
     // The buildings, villagers, creatures, decor and enemies of the level
     // file are kept as records by the loader; the steps of the set-up that
     // populate, name, hide and start them (and the menu village) join here
     // as those entities are made.
-    ApplyItemBonuses();
-    income = ComputeIncome();
+    LinkOf(*economy).SetUp();
     if (!menuLevel)
         LinkOf(*goals).RemoveOrphans();
     ApplySavedInputFilter();
@@ -339,6 +340,22 @@ bool LevelScreen::IsLevelEndDue() const
     if (IsGameEndLevel())
         return creditsDialog == nullptr;
     return levelEndScreen != nullptr && levelEndScreen->GetParent() == nullptr;
+}
+
+void LevelScreen::PauseGame(bool showBand)
+{
+    scriptPaused = true;
+    if (hintOverlay != nullptr)
+        hintOverlay->SetHitTestable(true);
+    kept.pauseValue = showBand;
+    pauseLetterbox = showBand;
+}
+
+void LevelScreen::ResumeGame()
+{
+    scriptPaused = false;
+    if (hintOverlay != nullptr)
+        hintOverlay->SetHitTestable(false);
 }
 
 void LevelScreen::UpdateLevelEnd()

@@ -7,6 +7,7 @@
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/CombineImageWithAlpha.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -74,13 +75,7 @@ void LevelScreen::UpdateAmbientSounds(float dt)
     totalTime += dt;
     if (backgroundHasAlpha)
         backgroundTime += dt;
-    for (int i = 0; i < ResourceSlotCount; ++i)
-    {
-        float& pulse = resourcePulse[static_cast<size_t>(i)];
-        pulse = std::max(0.0f, pulse - dt);
-        float& show = resourceGainShow[static_cast<size_t>(i)];
-        show = std::max(0.0f, show - dt);
-    }
+    LinkOf(*economy).AgeCounters(dt);
     const bool blocked = updateBlockCount > 0;
     for (int i = 0; i < AmbientLoopCount; ++i)
     {

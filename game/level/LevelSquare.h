@@ -28,6 +28,19 @@ public:
     // Takes the building off the grid (a road was laid under it).
     virtual void RemoveFromMap() = 0;
 
+    // What the level's economy asks of it; the defaults are those of a
+    // building that produces nothing and pleases nobody.
+    // A BuildingType code; -1 for none.
+    virtual int GetBuildingType() const { return -1; }
+    // An ItemType code; -1 for a building that produces nothing.
+    virtual int GetProducedResource() const { return -1; }
+    // The amount of one pay day.
+    virtual int GetProductionAmount() const { return 0; }
+    // Produces once into the level's stock; a deposit is drawn down.
+    virtual void TickProduction(float /*factor*/) {}
+    // What the building adds to the village's happiness.
+    virtual int GetHappinessLevel() const { return 0; }
+
 protected:
     ~GridBuilding() = default;
 };

@@ -19,6 +19,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 
@@ -166,7 +167,8 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::KickAwayHumans:
         if (level != nullptr)
-            level->KickAwayVillagers(Rect(c.values[0], c.values[1], c.values[2], c.values[3]));
+            level->GetScriptServices().KickAwayVillagers(
+                Rect(c.values[0], c.values[1], c.values[2], c.values[3]));
         break;
     case ScriptAction::Hide:
         SetVisible(false);
@@ -261,15 +263,15 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::LevelCommand:
         if (level != nullptr)
-            level->ExecuteLevelCommand(c.wideTexts[0]);
+            level->GetScriptServices().ExecuteLevelCommand(c.wideTexts[0]);
         break;
     case ScriptAction::SetLevelVar:
         if (level != nullptr)
-            level->SetLevelVar(c.wideTexts[0], c.wideTexts[1]);
+            level->GetScriptServices().SetLevelVar(c.wideTexts[0], c.wideTexts[1]);
         break;
     case ScriptAction::SetEntityVar:
         if (level != nullptr)
-            level->SetEntityVar(c.texts[0], c.texts[1], c.wideTexts[0]);
+            level->GetScriptServices().SetEntityVar(c.texts[0], c.texts[1], c.wideTexts[0]);
         break;
     case ScriptAction::ShowArrow:
         if (hints != nullptr)
@@ -306,11 +308,11 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::SetFlag:
         if (level != nullptr)
-            level->SetFlag(c.texts[0]);
+            level->GetScriptServices().SetFlag(c.texts[0]);
         break;
     case ScriptAction::UnsetFlag:
         if (level != nullptr)
-            level->UnsetFlag(c.texts[0]);
+            level->GetScriptServices().UnsetFlag(c.texts[0]);
         break;
     case ScriptAction::LinkNpcToGoal:
         if (level != nullptr)
@@ -318,11 +320,12 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::SetDecorVisible:
         if (level != nullptr)
-            level->FadeDecor(c.texts[0], c.ints[0] != 0, static_cast<float>(c.ints[1]) / 1000.0f);
+            level->GetScriptServices().FadeDecor(c.texts[0], c.ints[0] != 0,
+                                                 static_cast<float>(c.ints[1]) / 1000.0f);
         break;
     case ScriptAction::SetInteractiveEntities:
         if (level != nullptr)
-            level->SetInteractiveEntities(c.texts[0]);
+            level->GetScriptServices().SetInteractiveEntities(c.texts[0]);
         break;
     case ScriptAction::CreateSphinx:
     case ScriptAction::CreateBuilding:
@@ -543,7 +546,7 @@ bool Npc::IsWaitDone(CreatureCommand& command)
         return !talking;
     }
     case ScriptAction::WaitFlag:
-        return level->HasFlag(command.texts[0]);
+        return level->GetScriptServices().HasFlag(command.texts[0]);
     default:
         return false;
     }

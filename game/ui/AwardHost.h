@@ -15,7 +15,7 @@ public:
     // pairs every call with one ReleaseGame.
     virtual void PauseGame() {}
     virtual void ReleaseGame() {}
-    // LevelScreen::ApplyItemBonuses of the running level.
+    // LevelEconomy::ApplyItemBonuses of the running level.
     virtual void ApplyItemBonuses() {}
     // PlayerProfile::SetItem(item, true) on the current profile.
     virtual void SetItemAcquired(int item) { (void)item; }

@@ -20,6 +20,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/TwinkleRect.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/ModalDialog.h"
@@ -152,8 +153,8 @@ void LevelEndScreen::OnShow()
     const float expertTime = level.GetExpertTime();
     expert = expertTime <= 0.0f || expertTime >= level.GetPlayedTime();
 
-    int parts[LevelScreen::ScorePartCount] = {};
-    level.GetScoreComponents(parts);
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level.GetEconomy().GetScoreComponents(parts);
     scores[PartResources] = parts[0];
     scores[PartHappiness] = parts[1];
     scores[PartTimeBonus] = parts[2];

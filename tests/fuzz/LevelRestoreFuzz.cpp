@@ -25,6 +25,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -56,7 +57,7 @@ std::string SavedLevel(bool filled)
         home->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
         Place(level, BuildingType::PigFarm, 14, 8, "farm")->SetOnFire();
         level.SetResourceAmount(1, 120);
-        level.SetScriptFlag("door");
+        level.GetScriptServices().SetFlag("door");
         level.AddWayPoint("gate", IntPoint(10, 20));
         level.CreateEventCondition(String("Enemy.Killed"));
         level.GetHintOverlay()->AddArrow("Entity.home,90");

@@ -4,6 +4,7 @@
 
 #include "game/app/common/Balance.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
@@ -201,7 +202,7 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
     EXPECT_EQ(house->GetActionTime(), 10.0f);
     EXPECT_FALSE(house->IsSelfRunning());
-    EXPECT_EQ(level.GetConstructionScore(), 8);
+    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 8);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 1);
 }
 
@@ -252,7 +253,7 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
     for (const Case& c : cases)
     {
         services.Profile().SetItem(ItemType::ItemSaw, c.saw);
-        level.ApplyItemBonuses();
+        level.GetEconomy().ApplyItemBonuses();
         Building* house = PlaceSite(BuildingType::House, 2, 2);
         Stock(0, 3, 5);
         ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
@@ -273,7 +274,7 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
 
 TEST_F(BuildingActionsFixture, TheFireworksSpeedUpEveryBuildingButTheMainBuilding)
 {
-    level.SetFireworksOn(true);
+    level.GetEconomy().SetFireworksOn(true);
     Building* house = PlaceSite(BuildingType::House, 2, 2);
     Building* main = Place(BuildingType::MainBuilding, 10, 10);
     Stock(0, 3, 5);
@@ -291,7 +292,7 @@ TEST_F(BuildingActionsFixture, TheFireworksSpeedUpEveryBuildingButTheMainBuildin
     EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
     Run(0.5f);
     EXPECT_EQ(main->GetState(), BuildingAction::Idle);
-    EXPECT_FALSE(level.IsFireworksOn()) << "the show is over";
+    EXPECT_FALSE(level.GetEconomy().IsFireworksOn()) << "the show is over";
 }
 
 TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinuesFromIt)
@@ -307,7 +308,7 @@ TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinu
     EXPECT_EQ(house->GetState(), BuildingAction::RollBack);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5) << "the cost comes back";
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_EQ(level.GetConstructionScore(), 0);
+    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 0);
     Run(0.5f);
     EXPECT_NEAR(house->GetProgress(), 0.4f, 0.011f);
 
@@ -369,7 +370,7 @@ TEST_F(BuildingActionsFixture, CancellingRefundsThePaidCostOnce)
     EXPECT_TRUE(site->StartAction(BuildingAction::Cancel, true));
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_EQ(level.GetConstructionScore(), 0);
+    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 0);
     EXPECT_FALSE(services.Only("sound Sounds/BreakWork").empty());
 }
 
@@ -402,9 +403,9 @@ TEST_F(BuildingActionsFixture, AnUpgradeRaisesTheLevelAndAnnouncesIt)
     EXPECT_EQ(house->GetState(), BuildingAction::Idle);
     EXPECT_EQ(construction.Count(ConstructionEvent::Upgraded), 1);
 
-    level.SetMaxUpgradeLevel(1);
+    level.GetEconomy().SetMaxUpgradeLevel(1);
     EXPECT_FALSE(house->CanUpgrade()) << "the level allows no higher level";
-    level.SetMaxUpgradeLevel(-1);
+    level.GetEconomy().SetMaxUpgradeLevel(-1);
     EXPECT_TRUE(house->CanUpgrade());
     EXPECT_FALSE(Place(BuildingType::MainBuilding, 10, 10)->CanUpgrade());
 }
@@ -510,7 +511,7 @@ TEST_F(BuildingActionsFixture, WhatABuildingProducesAtAPayDay)
         EXPECT_EQ(building->GetProducedResource(), c.resource) << BuildingTypeName(c.type);
         EXPECT_EQ(building->GetProductionAmount(), c.amount) << BuildingTypeName(c.type);
         Stock(0, 0, 0);
-        level.PayDay();
+        level.GetEconomy().PayDay();
         const int stocked = c.resource >= 0 ? level.GetResourceAmount(c.resource) : 0;
         EXPECT_EQ(stocked, c.amount) << BuildingTypeName(c.type);
         level.RemoveEntity(building, true);
@@ -535,7 +536,7 @@ TEST_F(BuildingActionsFixture, PayDayProductionIsDrawnFromTheDeposit)
     field->FinishPlacement();
     field->SetActiveWorkers(1);
     ASSERT_TRUE(field->IsDeposit());
-    level.PayDay();
+    level.GetEconomy().PayDay();
     EXPECT_EQ(field->GetResourceDeposit(), 30);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 70);
     // 30 of 100 left: stage 4 - ceil(1.2).
@@ -551,7 +552,7 @@ TEST_F(BuildingActionsFixture, AGoldFieldIsHarvestedNotPaid)
     field->SetActiveWorkers(1);
     EXPECT_EQ(field->GetProducedResource(), ItemType::Gold);
     EXPECT_EQ(field->GetProductionAmount(), 0);
-    level.PayDay();
+    level.GetEconomy().PayDay();
     EXPECT_EQ(field->GetResourceDeposit(), 100);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
 }

@@ -1,5 +1,6 @@
 #include "game/buildings/HutBuilding.h"
 #include "game/buildings/LevelBuildings.h"
+#include "game/buildings/LevelFires.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
@@ -201,7 +202,7 @@ TEST_F(BuildingFireTest, SomeFiresNeverBurnTheBuildingOut)
     {
         SCOPED_TRACE(testing::Message() << BuildingTypeName(c.type) << " fire available "
                                         << c.fireAvailable << " state " << c.state);
-        level.SetFireAvailable(c.fireAvailable);
+        level.GetFires().SetFireAvailable(c.fireAvailable);
         Building* building = Place(c.type, 10, 10);
         building->SetOnFire();
         SetState(building, c.state);

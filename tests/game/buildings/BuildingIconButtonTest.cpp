@@ -171,13 +171,13 @@ TEST_F(IconButtonFixture, AClickOnTheShownButtonStartsTheFireworksAndTellsTheLev
     services.MoveMouse(x, y);
     services.Click(x, y);
     EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
-    EXPECT_TRUE(level.IsFireworksOn());
+    EXPECT_TRUE(level.GetEconomy().IsFireworksOn());
     EXPECT_TRUE(main->IsActionRequested());
 
     // Once the fireworks are over they reload, and the button goes.
     Frames(static_cast<int>(Balance::FireworkBoostTime / 0.02f) + 10);
     EXPECT_EQ(main->GetState(), BuildingAction::Idle);
-    EXPECT_FALSE(level.IsFireworksOn());
+    EXPECT_FALSE(level.GetEconomy().IsFireworksOn());
     Frames(200);
     EXPECT_EQ(main->GetAttentionMarker(), 0);
     EXPECT_FALSE(button->IsShown());

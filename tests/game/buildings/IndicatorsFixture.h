@@ -9,6 +9,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
@@ -88,7 +89,7 @@ struct IndicatorsFixture : testing::Test
     void OwnFireworks()
     {
         services.Profile().SetItem(ItemType::ItemFireworks, true);
-        level.ApplyItemBonuses();
+        level.GetEconomy().ApplyItemBonuses();
     }
 
     LogCapture logs;

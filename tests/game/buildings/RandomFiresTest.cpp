@@ -1,3 +1,4 @@
+#include "game/buildings/LevelFires.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <functional>
@@ -34,7 +35,7 @@ TEST_F(RandomFiresTest, AHouseCatchesFireWhenTheTimerRunsOutAndOneByAWellNeverDo
     Touch();
     // The first running frame draws the timer.
     level.Update(0.01f);
-    const float due = level.GetNextRandomFire();
+    const float due = level.GetFires().GetNextRandomFire();
     EXPECT_GE(due, Balance::RandomFireAppearPeriod.min);
     EXPECT_LE(due, Balance::RandomFireAppearPeriod.max);
 
@@ -44,8 +45,8 @@ TEST_F(RandomFiresTest, AHouseCatchesFireWhenTheTimerRunsOutAndOneByAWellNeverDo
     EXPECT_TRUE(exposed->IsBurning());
     EXPECT_FALSE(guarded->IsBurning());
     // The next fire is drawn from the period again.
-    EXPECT_GT(level.GetNextRandomFire(), Balance::RandomFireAppearPeriod.min - 1.0f);
-    EXPECT_LE(level.GetNextRandomFire(), Balance::RandomFireAppearPeriod.max);
+    EXPECT_GT(level.GetFires().GetNextRandomFire(), Balance::RandomFireAppearPeriod.min - 1.0f);
+    EXPECT_LE(level.GetFires().GetNextRandomFire(), Balance::RandomFireAppearPeriod.max);
 
     // Long after the first house has burnt out, several timers later, the
     // house by the well still stands untouched.
@@ -69,7 +70,7 @@ TEST_F(RandomFiresTest, NoFireBreaksOutWhereTheLevelOrItsClocksDoNotAllowIt)
          [](RandomFiresTest& t)
          {
              t.Touch();
-             t.level.SetFireAvailable(false);
+             t.level.GetFires().SetFireAvailable(false);
          }},
         {"the main menu's village", [](RandomFiresTest& t) { t.level.SetMenuLevel(true); }},
         {"the level script paused the game",
@@ -78,14 +79,14 @@ TEST_F(RandomFiresTest, NoFireBreaksOutWhereTheLevelOrItsClocksDoNotAllowIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        level.SetFireAvailable(true);
+        level.GetFires().SetFireAvailable(true);
         level.SetMenuLevel(false);
         level.SetScriptPaused(false);
         c.setUp(*this);
-        const float due = level.GetNextRandomFire();
+        const float due = level.GetFires().GetNextRandomFire();
         Run(Balance::RandomFireAppearPeriod.max + 1.0f);
         EXPECT_FALSE(exposed->IsBurning());
-        EXPECT_FLOAT_EQ(level.GetNextRandomFire(), due);
+        EXPECT_FLOAT_EQ(level.GetFires().GetNextRandomFire(), due);
     }
 }
 

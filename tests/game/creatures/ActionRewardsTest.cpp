@@ -6,6 +6,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -45,7 +46,7 @@ struct ActionRewards : VillageFixture
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
         Place(BuildingType::MainBuilding, 4, 4);
-        level.ChangeResources(AmountList(ItemType::Wood, 20), nullptr, false);
+        level.GetEconomy().ChangeResources(AmountList(ItemType::Wood, 20), nullptr, false);
     }
 
     ActionRewards(const ActionRewards&) = delete;

@@ -4,6 +4,7 @@
 #include "game/app/common/Balance.h"
 #include "game/hiddenobjects/HintButton.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
+#include "game/level/LevelEconomy.h"
 #include "game/ui/DialogManager.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(HiddenObjectHint, TheRechargeAndTheButtonsFillFollowTheWatch)
     const float saved = ItemValueTable[ItemType::ItemWatch - FirstQuestItem];
     ItemValueTable[ItemType::ItemWatch - FirstQuestItem] = 0.5f;
     f.services.Profile().SetItem(ItemType::ItemWatch, true);
-    f.level->ApplyItemBonuses();
+    f.level->GetEconomy().ApplyItemBonuses();
     HiddenObjectScreen& screen = f.Open(f.xml);
     const float full = Balance::HintReloadSpeed * 0.5f;
     EXPECT_FLOAT_EQ(screen.GetHintRecharge(), full);

@@ -31,7 +31,7 @@ struct TwinLevels : testing::Test
 {
     TwinLevels()
     {
-        reference.SetSortOverArrays(false);
+        reference.GetSortSwitches().overArrays = false;
         services.widgets.AddChild(&arrays);
         services.widgets.AddChild(&reference);
     }
@@ -43,8 +43,8 @@ struct TwinLevels : testing::Test
 
     void SetShortcut(bool on)
     {
-        arrays.SetSortShortcut(on);
-        reference.SetSortShortcut(on);
+        arrays.GetSortSwitches().shortcut = on;
+        reference.GetSortSwitches().shortcut = on;
     }
     void Join(const SortBox& box, bool visible)
     {

@@ -12,6 +12,7 @@
 #include "game/decor/SparkleRing.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +258,10 @@ TEST_F(HintFixture, HidingAnEntityDropsTheArrowAndTheRingThatPointAtIt)
     };
     const Case cases[] = {
         {"ada", villager,
-         [&] { level.SetEntityVar(String("ada"), String("IsHidden"), WString(u"true")); }},
+         [&] {
+             level.GetScriptServices().SetEntityVar(String("ada"), String("IsHidden"),
+                                                    WString(u"true"));
+         }},
         {"berries", pile, [&] { level.GetCollectables().SetActive(String("berries"), false); }},
         {"well", well, [&] { well->SetHidden(true); }},
     };

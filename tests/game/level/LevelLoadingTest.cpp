@@ -2,6 +2,7 @@
 // fades, the keys it answers, its ground clicks and the user-action filter.
 #include "game/level/LevelLoading.h"
 #include "framework/app/KeyCodes.h"
+#include "game/buildings/LevelFires.h"
 #include "game/level/LevelScreen.h"
 
 #include "framework/gui/WidgetManager.h"
@@ -119,7 +120,7 @@ TEST_F(LevelFileFixture, TheLevelsListDecidesWhetherFiresBurnBuildingsOut)
             level->GetParent()->RemoveChild(level.get());
         level = CreateLevelFromXml(services.Links(), start);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->IsFireAvailable(), available);
+        EXPECT_EQ(level->GetFires().IsFireAvailable(), available);
     }
 }
 

@@ -1,5 +1,6 @@
 // The level's resource stock, its payments and gains, the pay day run by the
 // level's own frames, the item bonuses and the level-end score.
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include "game/app/common/Balance.h"
@@ -67,8 +68,8 @@ TEST_F(LevelResourcesFixture, APaymentIsMadeOnlyWhenEveryResourceSuffices)
     for (const Case& c : cases)
     {
         Stock(0, 5, c.wood);
-        EXPECT_EQ(level.CanAfford(c.change), c.accepted) << c.what;
-        EXPECT_EQ(level.ChangeResources(c.change), c.accepted) << c.what;
+        EXPECT_EQ(level.GetEconomy().CanAfford(c.change), c.accepted) << c.what;
+        EXPECT_EQ(level.GetEconomy().ChangeResources(c.change), c.accepted) << c.what;
         EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), c.woodAfter) << c.what;
         EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), c.goldAfter) << c.what;
         for (int id = 3; id < LevelScreen::ResourceSlotCount; ++id)
@@ -79,51 +80,55 @@ TEST_F(LevelResourcesFixture, APaymentIsMadeOnlyWhenEveryResourceSuffices)
 TEST_F(LevelResourcesFixture, PeopleAreNeverPaidAway)
 {
     level.SetResourceAmount(ItemType::People, 2);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::People, -1}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::People, -1}})));
     EXPECT_EQ(level.GetResourceAmount(ItemType::People), 2);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::People, 1}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::People, 1}})));
     EXPECT_EQ(level.GetResourceAmount(ItemType::People), 3);
     // The affordability test still applies.
-    EXPECT_FALSE(level.ChangeResources(List({{ItemType::People, -4}})));
+    EXPECT_FALSE(level.GetEconomy().ChangeResources(List({{ItemType::People, -4}})));
 }
 
 TEST_F(LevelResourcesFixture, AGainPulsesTheCountersAndARefusalLeavesThemAlone)
 {
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Gold, 12}, {ItemType::Wood, -0}})));
-    EXPECT_FLOAT_EQ(level.GetResourcePulse(ItemType::Gold), 0.45f);
-    EXPECT_EQ(level.GetResourceGain(ItemType::Gold), 12);
-    EXPECT_FLOAT_EQ(level.GetResourceGainShow(ItemType::Gold), 1.6f);
-    EXPECT_EQ(level.GetResourcePulse(ItemType::Wood), 0.0f);
-    EXPECT_EQ(level.GetResourcePulse(42), 0.0f);
+    EXPECT_TRUE(
+        level.GetEconomy().ChangeResources(List({{ItemType::Gold, 12}, {ItemType::Wood, -0}})));
+    EXPECT_FLOAT_EQ(level.GetEconomy().GetResourcePulse(ItemType::Gold), 0.45f);
+    EXPECT_EQ(level.GetEconomy().GetResourceGain(ItemType::Gold), 12);
+    EXPECT_FLOAT_EQ(level.GetEconomy().GetResourceGainShow(ItemType::Gold), 1.6f);
+    EXPECT_EQ(level.GetEconomy().GetResourcePulse(ItemType::Wood), 0.0f);
+    EXPECT_EQ(level.GetEconomy().GetResourcePulse(42), 0.0f);
 
     // The counters run down with the level's time, blocked or not.
     level.BlockUpdates();
     level.Update(1.0f);
-    EXPECT_EQ(level.GetResourcePulse(ItemType::Gold), 0.0f);
-    EXPECT_NEAR(level.GetResourceGainShow(ItemType::Gold), 0.6f, 1e-5f);
+    EXPECT_EQ(level.GetEconomy().GetResourcePulse(ItemType::Gold), 0.0f);
+    EXPECT_NEAR(level.GetEconomy().GetResourceGainShow(ItemType::Gold), 0.6f, 1e-5f);
     level.UnblockUpdates();
 
-    EXPECT_FALSE(level.ChangeResources(List({{ItemType::Wood, 5}, {ItemType::Food, -1}})));
-    EXPECT_EQ(level.GetResourceGain(ItemType::Wood), 0);
-    EXPECT_EQ(level.GetResourcePulse(ItemType::Wood), 0.0f);
+    EXPECT_FALSE(
+        level.GetEconomy().ChangeResources(List({{ItemType::Wood, 5}, {ItemType::Food, -1}})));
+    EXPECT_EQ(level.GetEconomy().GetResourceGain(ItemType::Wood), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourcePulse(ItemType::Wood), 0.0f);
 }
 
 TEST_F(LevelResourcesFixture, IncomeSoundsPlayAtMostEveryHalfSecond)
 {
     level.Update(1.0f); // the level's clock is past its first half second
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Gold, 1}, {ItemType::Wood, 1}})));
+    EXPECT_TRUE(
+        level.GetEconomy().ChangeResources(List({{ItemType::Gold, 1}, {ItemType::Wood, 1}})));
     EXPECT_EQ(Sounds("GoldIncome"), 1u);
     EXPECT_EQ(Sounds("WoodIncome"), 1u);
     level.Update(0.25f);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Gold, 1}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Gold, 1}})));
     EXPECT_EQ(Sounds("GoldIncome"), 1u);
     level.Update(0.25f);
     // A payment in the same list still sounds along with the gain.
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Gold, 1}, {ItemType::Food, 0}})));
+    EXPECT_TRUE(
+        level.GetEconomy().ChangeResources(List({{ItemType::Gold, 1}, {ItemType::Food, 0}})));
     EXPECT_EQ(Sounds("GoldIncome"), 2u);
     // A payment alone plays nothing.
     level.Update(1.0f);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Gold, -1}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Gold, -1}})));
     EXPECT_EQ(Sounds("GoldIncome"), 2u);
 }
 
@@ -132,12 +137,12 @@ TEST_F(LevelResourcesFixture, FoodMovesTheFoodTrophyExceptOnTheMenuLevel)
     level.SetResourceAmount(ItemType::Food, 10);
     int32_t& food = services.Profile().trophies[TrophyType::Food];
     food = 10;
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, -4}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, -4}})));
     EXPECT_EQ(food, 6);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, 6}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, 6}})));
     EXPECT_EQ(food, 12);
     level.SetMenuLevel(true);
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, 6}})));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, 6}})));
     EXPECT_EQ(food, 12);
 }
 
@@ -148,26 +153,26 @@ TEST_F(LevelResourcesFixture, GainsFloatOverTheirSourceOnlyWhereTheBalanceAsks)
     const AmountList gold = List({{ItemType::Gold, 5}});
 
     // By default only what villagers bring floats.
-    EXPECT_TRUE(level.ChangeResources(gold, source, false));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(gold, source, false));
     EXPECT_TRUE(source->GetAmountLabels().empty());
-    EXPECT_TRUE(level.ChangeResources(gold, source, true));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(gold, source, true));
     ASSERT_EQ(source->GetAmountLabels().size(), 1u);
     EXPECT_EQ(source->GetAmountLabels()[0].resource, ItemType::Gold);
     EXPECT_EQ(source->GetAmountLabels()[0].amount, 5);
 
     // A second gain of the same resource in the same frame joins no label;
     // another resource queues behind the first, 0.4 s later.
-    EXPECT_TRUE(level.ChangeResources(gold, source, true));
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Wood, 2}}), source, true));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(gold, source, true));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Wood, 2}}), source, true));
     ASSERT_EQ(source->GetAmountLabels().size(), 2u);
     EXPECT_FLOAT_EQ(source->GetAmountLabels()[1].delay, 0.4f);
 
     // While the level is blocked the stock changes but nothing floats.
     level.BlockUpdates();
-    EXPECT_TRUE(level.ChangeResources(List({{ItemType::Food, 3}}), source, true));
+    EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, 3}}), source, true));
     EXPECT_EQ(source->GetAmountLabels().size(), 2u);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 3);
-    EXPECT_EQ(level.GetResourceGain(ItemType::Food), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceGain(ItemType::Food), 3);
 }
 
 TEST_F(LevelResourcesFixture, TheItemTableComesFromTheProfilesItems)
@@ -181,8 +186,8 @@ TEST_F(LevelResourcesFixture, TheItemTableComesFromTheProfilesItems)
     for (int item : {ItemType::ItemSaw, ItemType::ItemDrill, ItemType::ItemCalculator,
                      ItemType::ItemAxe, ItemType::ItemRecipesBook})
         services.Profile().SetItem(item, true);
-    level.ApplyItemBonuses();
-    const ItemBonuses& bonuses = level.GetItemBonuses();
+    level.GetEconomy().ApplyItemBonuses();
+    const ItemBonuses& bonuses = level.GetEconomy().GetItemBonuses();
     EXPECT_EQ(bonuses.sawBonus, 2.5f) << "the drill overrides the saw";
     EXPECT_EQ(bonuses.calculatorBonus, 3);
     EXPECT_EQ(bonuses.axeBonus, 1.25f);
@@ -192,10 +197,10 @@ TEST_F(LevelResourcesFixture, TheItemTableComesFromTheProfilesItems)
 
     // Applied again without the items: back to neutral.
     services.Profile().itemsAcquired = 0;
-    level.ApplyItemBonuses();
-    EXPECT_EQ(level.GetItemBonuses().sawBonus, 1.0f);
-    EXPECT_EQ(level.GetItemBonuses().calculatorBonus, 0);
-    EXPECT_FALSE(level.GetItemBonuses().recipesBookOwned);
+    level.GetEconomy().ApplyItemBonuses();
+    EXPECT_EQ(level.GetEconomy().GetItemBonuses().sawBonus, 1.0f);
+    EXPECT_EQ(level.GetEconomy().GetItemBonuses().calculatorBonus, 0);
+    EXPECT_FALSE(level.GetEconomy().GetItemBonuses().recipesBookOwned);
     for (float& v : ItemValueTable)
         v = 0.0f;
 }
@@ -228,12 +233,12 @@ TEST_F(PayDayFixture, APayDayWithinTheFirstThirtySecondsRaisesTheGold)
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
     Play(0.2f);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 7);
-    EXPECT_EQ(level.GetDayCount(), 1);
+    EXPECT_EQ(level.GetEconomy().GetDayCount(), 1);
     Play(20.0f);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 21);
-    EXPECT_EQ(level.GetDayCount(), 3);
+    EXPECT_EQ(level.GetEconomy().GetDayCount(), 3);
     EXPECT_GE(Sounds("GoldIncome"), 3u);
-    EXPECT_EQ(level.GetIncome().GetAmount(ItemType::Gold), 7);
+    EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(ItemType::Gold), 7);
 }
 
 TEST_F(PayDayFixture, NoPayDayBeforeTheFirstClickWhilePausedOrOnTheMenuLevel)
@@ -241,7 +246,7 @@ TEST_F(PayDayFixture, NoPayDayBeforeTheFirstClickWhilePausedOrOnTheMenuLevel)
     Play(30.0f);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0) << "before the first entity event";
     // The income is known all the same.
-    EXPECT_EQ(level.GetIncome().GetAmount(ItemType::Gold), 7);
+    EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(ItemType::Gold), 7);
 
     level.FireEntityEvent(EntityEvent::Clicked, house);
     level.SetScriptPaused(true);
@@ -265,10 +270,10 @@ TEST_F(PayDayFixture, TheScoreCountsStockTimeHiddenObjectsAndConstructions)
     level.SetExpertTime(100.0f);
     level.FireEntityEvent(EntityEvent::Clicked, house);
     Play(41.0f); // four pay days of 7 gold
-    level.AddHiddenObjectScore(250);
-    level.AddConstructionScore(12);
-    int parts[LevelScreen::ScorePartCount] = {};
-    level.GetScoreComponents(parts);
+    level.GetEconomy().AddHiddenObjectScore(250);
+    level.GetEconomy().AddConstructionScore(12);
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level.GetEconomy().GetScoreComponents(parts);
     EXPECT_EQ(parts[0], static_cast<int>((10 + 48 + 30) * 0.5f));
     EXPECT_EQ(parts[1], 0);
     EXPECT_NEAR(parts[2], 590, 1);

@@ -15,6 +15,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
@@ -22,6 +23,7 @@
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -135,10 +137,10 @@ struct LevelSaveTest : testing::Test
         level.SetResourceAmount(0, 37);
         level.SetResourceAmount(1, 215);
         level.SetResourceAmount(2, 9);
-        level.AddConstructionScore(120);
+        level.GetEconomy().AddConstructionScore(120);
         level.AddWayPoint("gate", IntPoint(300, 400));
         level.AddArrivalPoint(IntPoint(512, 760));
-        level.SetScriptFlag("Door.Open");
+        level.GetScriptServices().SetFlag("Door.Open");
         level.GetGoals().Add(CreateGoalFromXml(
             Element("CollectResources", {{"id", "wood"}, {"count", "Wood:20"}}), level));
         level.GetGoals().Add(CreateGoalFromXml(
@@ -201,7 +203,7 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     EXPECT_FLOAT_EQ(back->GetPlayedTime(), level.GetPlayedTime());
     EXPECT_FLOAT_EQ(back->GetExpertTime(), 400.0f);
     EXPECT_EQ(back->GetDayPhase(), level.GetDayPhase());
-    EXPECT_EQ(back->GetConstructionScore(), 120);
+    EXPECT_EQ(back->GetEconomy().GetConstructionScore(), 120);
     EXPECT_EQ(back->GetAmbientColor().red, level.GetAmbientColor().red);
 
     ASSERT_EQ(back->GetBuildings().size(), level.GetBuildings().size());

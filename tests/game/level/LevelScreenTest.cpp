@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LevelFixture, SkippingRepeatedPassesLeavesWhatEveryPassLeaves)
 {
     LevelScreen reference(services.Links());
-    reference.SetSortShortcut(false);
+    reference.GetSortSwitches().shortcut = false;
     for (uint32_t seed = 1; seed <= 12; ++seed)
     {
         SeedRandom(seed);

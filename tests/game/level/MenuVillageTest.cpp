@@ -1,6 +1,7 @@
 // The village behind the main menu: the career stage its profile has reached,
 // and a village with nothing to do leaves its villagers idle.
 #include "game/app/common/ItemType.h"
+#include "game/buildings/LevelMenuVillage.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -18,7 +19,7 @@ TEST(MenuVillage, TheCareerStageFollowsTheCompletedLevels)
     for (const auto& [completed, stage] : rows)
     {
         services.Profile().numCareerLevelsCompleted = completed;
-        EXPECT_EQ(level.GetCareerStage(), stage) << completed << " levels";
+        EXPECT_EQ(level.GetMenuVillage().GetCareerStage(), stage) << completed << " levels";
     }
 }
 
@@ -28,8 +29,8 @@ TEST(MenuVillage, AVillageWithoutItsNamedBuildingsHasPlentyAndNoWork)
     FakeGameServices services;
     services.Profile().numCareerLevelsCompleted = 20;
     LevelScreen level(services.Links());
-    level.SetUpMenuVillage();
+    level.GetMenuVillage().SetUp(false);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 100000);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 100000);
-    EXPECT_EQ(level.PickNamedWorkTarget(), nullptr);
+    EXPECT_EQ(level.GetMenuVillage().PickNamedWorkTarget(), nullptr);
 }

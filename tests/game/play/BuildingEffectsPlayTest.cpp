@@ -4,6 +4,7 @@
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,14 @@ Building* Required(const LevelScreen& level, const char* name)
 // every building pays what it produced; -1 when no pay day came.
 int GainOfTheNextPayDay(PlayDriver& game, const LevelScreen& level, int resource)
 {
-    const int day = level.GetDayCount();
+    const int day = level.GetEconomy().GetDayCount();
     int before = level.GetResourceAmount(resource);
     int gain = -1;
     game.RunUntil(
         [&]
         {
             const int now = level.GetResourceAmount(resource);
-            if (level.GetDayCount() == day)
+            if (level.GetEconomy().GetDayCount() == day)
             {
                 before = now;
                 return false;

@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingIconButton.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(BuildingHoverPlay,
     ASSERT_NE(level, nullptr);
     auto* main = dynamic_cast<Building*>(level->GetMainBuilding());
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(level->GetItemBonuses().fireworksOwned);
+    ASSERT_TRUE(level->GetEconomy().GetItemBonuses().fireworksOwned);
 
     // The pointer rests on the hut: after the appear time its labels tell
     // what a click would do (an upgrade), its name and its income.
@@ -81,7 +82,7 @@ TEST(BuildingHoverPlay,
     game.Click(static_cast<int>(-corner.x) + 25, static_cast<int>(-corner.y) + 25);
     game.Frames(2);
     EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
-    EXPECT_TRUE(level->IsFireworksOn());
+    EXPECT_TRUE(level->GetEconomy().IsFireworksOn());
     // Five rockets go up over the village, one after the other, and every
     // villager is glad of them.
     for (int i = 0; i < Building::FireworkCount; ++i)

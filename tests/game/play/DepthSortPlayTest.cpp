@@ -29,7 +29,7 @@ std::vector<ImageData> Pictures(const std::string& name, bool inStretches)
     LevelScreen* level = StartLevel(game);
     if (level == nullptr)
         return pictures;
-    level->SetSortInStretches(inStretches);
+    level->GetSortSwitches().inStretches = inStretches;
     for (int i = 0; i < kPictures && game.Frames(kFramesApart); ++i)
         pictures.push_back(game.Capture());
     game.Close();

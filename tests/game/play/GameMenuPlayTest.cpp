@@ -7,6 +7,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/GameMenuDialog.h"
@@ -94,14 +95,14 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     for (const Stovik* villager : level->GetVillagers())
         EXPECT_EQ(villager->GetTopCommand().task, StovikTask::Celebrate);
     const float played = level->GetPlayedTime();
-    const int days = level->GetDayCount();
+    const int days = level->GetEconomy().GetDayCount();
     const std::vector<int> stock = Stock(*level);
     ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 1500));
     // The score lines count up and the expert star lands; the flowers fall
     // and the fireworks burst over the level.
     game.Frames(450);
     EXPECT_EQ(level->GetPlayedTime(), played);
-    EXPECT_EQ(level->GetDayCount(), days);
+    EXPECT_EQ(level->GetEconomy().GetDayCount(), days);
     EXPECT_EQ(Stock(*level), stock);
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(*level);
     EXPECT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);

@@ -4,6 +4,7 @@
 
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/LevelFires.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(2));
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(level->IsFireAvailable());
+    ASSERT_TRUE(level->GetFires().IsFireAvailable());
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
     ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
     Building* hut = career::NamedBuilding(*level, "firstHut");
@@ -37,8 +38,8 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     // At top speed a frame is 0.04 s of the level's time.
     const int frames = static_cast<int>(Balance::RandomFireAppearPeriod.max / 0.04f) + 200;
     ASSERT_TRUE(game.RunUntil([&] { return hut->IsBurning() || guarded->IsBurning(); }, frames))
-        << "played " << level->GetPlayedTime() << " s, next fire in " << level->GetNextRandomFire()
-        << " s";
+        << "played " << level->GetPlayedTime() << " s, next fire in "
+        << level->GetFires().GetNextRandomFire() << " s";
     EXPECT_TRUE(hut->IsBurning());
     EXPECT_FALSE(guarded->IsBurning());
     EXPECT_LE(level->GetPlayedTime() - started, Balance::RandomFireAppearPeriod.max + 0.5f);

@@ -10,6 +10,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 
@@ -88,7 +89,7 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
         game.Click(512, 400);
         game.Frames(60);
     }
-    ASSERT_TRUE(game.RunUntil([&] { return level->HasFlag("told"); }, 300));
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetScriptServices().HasFlag("told"); }, 300));
     EXPECT_TRUE(WaitsOnTheFlag(teller));
     Goal* story = level->GetGoals().FindById("story");
     ASSERT_NE(story, nullptr);
@@ -107,15 +108,15 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
     LevelScreen* again = game.App().GetRunningLevel();
     Npc* back = Storyteller(again);
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(again->HasFlag("told"));
+    EXPECT_TRUE(again->GetScriptServices().HasFlag("told"));
     EXPECT_TRUE(WaitsOnTheFlag(back));
     ASSERT_NE(again->GetGoals().FindById("story"), nullptr);
     EXPECT_TRUE(again->GetGoals().FindById("story")->IsStarted());
     game.Frames(30);
     EXPECT_TRUE(WaitsOnTheFlag(back)) << "the patrol goes on";
 
-    again->SetFlag("go");
-    ASSERT_TRUE(game.RunUntil([&] { return !again->HasFlag("told"); }, 100));
+    again->GetScriptServices().SetFlag("go");
+    ASSERT_TRUE(game.RunUntil([&] { return !again->GetScriptServices().HasFlag("told"); }, 100));
     EXPECT_EQ(back->GetPendingWait(), nullptr);
     for (const std::string& line : game.LogLines())
     {

@@ -13,6 +13,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
@@ -126,7 +127,7 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
     ASSERT_GE(rise, 0) << "the load never went";
     EXPECT_EQ(rise, amount);
     EXPECT_GE(level->GetResourceAmount(ItemType::Food), before + amount);
-    EXPECT_GT(level->GetResourcePulse(ItemType::Food), 0.0f);
+    EXPECT_GT(level->GetEconomy().GetResourcePulse(ItemType::Food), 0.0f);
     EXPECT_NE(carrier->GetCurrentTask(), StovikTask::Fetch);
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("pile_delivered"));

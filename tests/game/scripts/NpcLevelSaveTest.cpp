@@ -12,6 +12,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/game/support/NpcPopupPictures.h"
@@ -132,10 +133,10 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     // And the script goes on from its trigger.
     back->GetEventListeners().FireGoalEvent(GoalEvent::Completed, back->GetGoals().FindById("g1"));
     back->Update(0.1f);
-    EXPECT_TRUE(back->HasFlag("fired"));
+    EXPECT_TRUE(back->GetScriptServices().HasFlag("fired"));
     EXPECT_EQ(again->GetTopCommand().action, ScriptAction::WaitClick);
     again->OnClick(0.0f, 0.0f, 1);
-    EXPECT_TRUE(back->HasFlag("clicked"));
+    EXPECT_TRUE(back->GetScriptServices().HasFlag("clicked"));
 }
 
 TEST_F(NpcLevelSaveTest, ACharacterOfAnUnknownClassIsADamagedSave)

@@ -7,6 +7,7 @@
 #include "game/level/EventCondition.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
@@ -85,7 +86,7 @@ TEST_F(NpcFixture, AScriptRunsInOrder)
     EXPECT_TRUE(chest->IsInactive());
 
     // The flag stops the patrol where it is, and the script goes on.
-    level.SetFlag("STOP");
+    level.GetScriptServices().SetFlag("STOP");
     npc->OnUpdate(0.1f);
     EXPECT_EQ(npc->GetPendingWait(), nullptr);
     EXPECT_FALSE(chest->IsInactive());
@@ -146,9 +147,9 @@ TEST_F(NpcFixture, PatrolWithATimedWaitEndsAfterThatTime)
     npc->OnLevelStart();
     ASSERT_NE(npc->GetPendingWait(), nullptr);
     Run(npc, 9.5f);
-    EXPECT_FALSE(level.HasFlag("done"));
+    EXPECT_FALSE(level.GetScriptServices().HasFlag("done"));
     Run(npc, 1.0f);
-    EXPECT_TRUE(level.HasFlag("done"));
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("done"));
     EXPECT_EQ(npc->GetPendingWait(), nullptr);
 }
 
@@ -161,7 +162,7 @@ TEST_F(NpcFixture, UnreachableWalkGoesOnAtOnce)
     level.GetGrid().FindSquare(15, 15)->forbidden = false;
     Npc* npc = Make(u"walkto 15 15\nsetFlag arrived");
     npc->OnLevelStart();
-    EXPECT_TRUE(level.HasFlag("arrived"));
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("arrived"));
 }
 
 TEST_F(NpcFixture, LockedSquaresStayOnTheGridAndSquareZeroStaysForbidden)
@@ -207,7 +208,7 @@ TEST_F(NpcFixture, WaitsOnGoalsFlagsAndDialogs)
     dialogs->OnUpdate(0.1f);
     ASSERT_FALSE(dialogs->IsActive());
     npc->OnUpdate(0.1f);
-    EXPECT_TRUE(level.HasFlag("after"));
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("after"));
 }
 
 TEST_F(NpcFixture, SaveBlockRoundTripsWhileWaitingOnATrigger)
@@ -252,7 +253,7 @@ TEST_F(NpcFixture, SaveBlockRoundTripsWhileWaitingOnATrigger)
     level.RemoveEntity(npc, true);
     level.GetEventListeners().FireGoalEvent(GoalEvent::Completed, goal);
     copy->OnUpdate(0.1f);
-    EXPECT_TRUE(level.HasFlag("fired"));
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("fired"));
     // The copy shows the text bubble the character showed, grown in from
     // nothing as a popup does.
     copy->OnUpdate(0.5f);

@@ -4,9 +4,11 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
+#include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
 
@@ -43,14 +45,14 @@ WString Wide(const char* text)
 
 TEST_F(ServicesFixture, FlagsIgnoreCase)
 {
-    level.SetFlag("HutBuilt");
-    level.SetFlag("hutbuilt");
-    EXPECT_TRUE(level.HasFlag("HUTBUILT"));
+    level.GetScriptServices().SetFlag("HutBuilt");
+    level.GetScriptServices().SetFlag("hutbuilt");
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("HUTBUILT"));
     EXPECT_EQ(level.GetScriptFlags().size(), 1u);
-    level.SetFlag("Other");
-    level.UnsetFlag("hutbuilt");
-    EXPECT_FALSE(level.HasFlag("HutBuilt"));
-    EXPECT_TRUE(level.HasFlag("other"));
+    level.GetScriptServices().SetFlag("Other");
+    level.GetScriptServices().UnsetFlag("hutbuilt");
+    EXPECT_FALSE(level.GetScriptServices().HasFlag("HutBuilt"));
+    EXPECT_TRUE(level.GetScriptServices().HasFlag("other"));
 }
 
 TEST_F(ServicesFixture, LevelVariables)
@@ -62,9 +64,10 @@ TEST_F(ServicesFixture, LevelVariables)
         std::function<bool(const LevelScreen&)> holds;
     };
     const Case cases[] = {
-        {"MaxUpgradeLevel", "2", [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 2; }},
+        {"MaxUpgradeLevel", "2",
+         [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 2; }},
         {"maxupgradelevel", "0x3",
-         [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 3; }},
+         [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 3; }},
         {"CanDemolishBuildings", "false",
          [](const LevelScreen& l) { return !l.CanDemolishBuildings(); }},
         {"CanCancelConstruction", "false",
@@ -80,38 +83,39 @@ TEST_F(ServicesFixture, LevelVariables)
         {"DoNotCompleteLevel", "true",
          [](const LevelScreen& l) { return l.IsCompletionHeldByScript(); }},
         {"HumansCanWish", "false", [](const LevelScreen& l) { return !l.CanVillagersWish(); }},
-        {"NoSuchVariable", "5", [](const LevelScreen& l) { return l.GetMaxUpgradeLevel() == 3; }},
+        {"NoSuchVariable", "5",
+         [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 3; }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
-        level.SetLevelVar(Wide(c.name), Wide(c.value));
+        level.GetScriptServices().SetLevelVar(Wide(c.name), Wide(c.value));
         EXPECT_TRUE(c.holds(level));
     }
 }
 
 TEST_F(ServicesFixture, PrecipitationSwitchesOneOverlay)
 {
-    level.SetLevelVar(u"Precipitations", u"true");
+    level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
     WeatherOverlay* weather = level.GetDecor().GetWeather();
     ASSERT_NE(weather, nullptr);
     EXPECT_TRUE(weather->IsForced());
-    level.SetLevelVar(u"Precipitations", u"true");
+    level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
     EXPECT_EQ(level.GetDecor().GetWeather(), weather);
-    level.SetLevelVar(u"precipitations", u"false");
+    level.GetScriptServices().SetLevelVar(u"precipitations", u"false");
     EXPECT_EQ(level.GetDecor().GetWeather(), weather);
     EXPECT_FALSE(weather->IsForced());
-    level.SetLevelVar(u"Precipitations", u"true");
+    level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
     EXPECT_TRUE(weather->IsForced());
 }
 
 TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)
 {
     Add("Population", {{"count", "0"}});
-    level.SetLevelVar(u"DoNotCompleteLevel", u"true");
+    level.GetScriptServices().SetLevelVar(u"DoNotCompleteLevel", u"true");
     level.GetGoals().Update();
     EXPECT_FALSE(level.IsLevelCompleted());
-    level.SetLevelVar(u"DoNotCompleteLevel", u"false");
+    level.GetScriptServices().SetLevelVar(u"DoNotCompleteLevel", u"false");
     level.GetGoals().Update();
     EXPECT_TRUE(level.IsLevelCompleted());
 }
@@ -122,14 +126,14 @@ TEST_F(ServicesFixture, EntityVariablesReachTheNamedEntities)
     NamedEntity* twin = Named("hut1");
     NamedEntity* other = Named("Other");
     NamedEntity* unnamed = Named("");
-    level.SetEntityVar("HUT1", "IsHidden", u"true");
+    level.GetScriptServices().SetEntityVar("HUT1", "IsHidden", u"true");
     EXPECT_EQ(hut->variables, std::vector<std::string>{"IsHidden=true"});
     EXPECT_EQ(twin->variables, std::vector<std::string>{"IsHidden=true"});
     EXPECT_TRUE(other->variables.empty());
-    level.SetEntityVar("", "IsHidden", u"true");
-    level.SetEntityVar("Hut1", "", u"true");
+    level.GetScriptServices().SetEntityVar("", "IsHidden", u"true");
+    level.GetScriptServices().SetEntityVar("Hut1", "", u"true");
     EXPECT_EQ(hut->variables.size(), 1u);
-    level.SetEntityVar("all", "IsActive", u"false");
+    level.GetScriptServices().SetEntityVar("all", "IsActive", u"false");
     EXPECT_EQ(unnamed->variables, std::vector<std::string>{"IsActive=false"});
     EXPECT_EQ(other->variables, std::vector<std::string>{"IsActive=false"});
 }
@@ -154,13 +158,13 @@ TEST_F(ServicesFixture, InteractiveEntitiesByName)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.names);
-        level.SetInteractiveEntities(k.names);
+        level.GetScriptServices().SetInteractiveEntities(k.names);
         EXPECT_EQ(a->IsInteractive(), k.a);
         EXPECT_EQ(b->IsInteractive(), k.b);
         EXPECT_EQ(c->IsInteractive(), k.c);
         EXPECT_EQ(unnamed->IsInteractive(), k.unnamed);
     }
-    level.SetInteractiveEntities("");
+    level.GetScriptServices().SetInteractiveEntities("");
     EXPECT_TRUE(c->IsInteractive()) << "an empty list changes nothing";
     EXPECT_FALSE(a->IsInteractive());
 }
@@ -199,10 +203,10 @@ TEST_F(ServicesFixture, BeginStarvationSparesTheMainBuildingsPeople)
     auto* inMain = new Villager(main);
     for (Villager* v : {homeless, inHut, inMain})
         level.AddEntity(v);
-    level.ExecuteLevelCommand(u"StartParty");
+    level.GetScriptServices().ExecuteLevelCommand(u"StartParty");
     EXPECT_TRUE(homeless->started.empty());
-    level.ExecuteLevelCommand(u"beginstarvation");
-    level.ExecuteLevelCommand(u"BeginStarvation"); // once per villager
+    level.GetScriptServices().ExecuteLevelCommand(u"beginstarvation");
+    level.GetScriptServices().ExecuteLevelCommand(u"BeginStarvation"); // once per villager
     EXPECT_EQ(homeless->started, std::vector<int32_t>{EffectStrike});
     EXPECT_EQ(inHut->started, std::vector<int32_t>{EffectStrike});
     EXPECT_TRUE(inMain->started.empty());

@@ -4,6 +4,7 @@
 #include "DialogsTestSupport.h"
 #include "game/app/common/ItemType.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "tests/support/LogCapture.h"
@@ -98,11 +99,11 @@ class LevelEndSpacing : public LevelEndFixture, public testing::WithParamInterfa
 TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
 {
     level.SetResourceAmount(ItemType::Food, 100);
-    level.SetLeisureCount(2);
+    level.GetEconomy().SetLeisureCount(2);
     level.SetExpertTime(600.0f);
-    level.AddConstructionScore(7);
+    level.GetEconomy().AddConstructionScore(7);
     if (GetParam().hidden)
-        level.AddHiddenObjectScore(300);
+        level.GetEconomy().AddHiddenObjectScore(300);
     screen.Show(false);
     const auto lines = screen.LayOutScoreLines();
     ASSERT_EQ(lines.size(), GetParam().ys.size() + 1);

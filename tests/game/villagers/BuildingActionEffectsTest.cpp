@@ -10,6 +10,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -47,7 +48,7 @@ struct ActionEffects : VillagerWorkFixture
     ActionEffects()
     {
         balance.Load(kEffectsBalance);
-        level.ChangeResources(AmountList(ItemType::Wood, 100), nullptr, false);
+        level.GetEconomy().ChangeResources(AmountList(ItemType::Wood, 100), nullptr, false);
     }
     static void WorkUntilDone(Building& building, int action)
     {
@@ -107,7 +108,7 @@ TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyE
 
     main->OnCreatureEvent(BuildingRequest::Fireworks, nullptr);
     ASSERT_EQ(main->GetState(), BuildingAction::Fireworks);
-    EXPECT_TRUE(level.IsFireworksOn());
+    EXPECT_TRUE(level.GetEconomy().IsFireworksOn());
     EXPECT_EQ(idle->LastTask(), StovikTask::ShortCelebration);
     EXPECT_EQ(busy->LastTask(), -1) << "the worker keeps at it";
     EXPECT_TRUE(idle->HasTimedEffect(EffectHappy));
@@ -134,7 +135,7 @@ TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyE
     for (int frame = 0; frame < 1000 && main->GetState() == BuildingAction::Fireworks; ++frame)
         main->OnUpdate(0.1f);
     EXPECT_EQ(main->GetState(), BuildingAction::Idle);
-    EXPECT_FALSE(level.IsFireworksOn());
+    EXPECT_FALSE(level.GetEconomy().IsFireworksOn());
     EXPECT_FALSE(idle->HasTimedEffect(EffectHappy));
     EXPECT_FALSE(busy->HasTimedEffect(EffectHappy));
     for (int i = 0; i < Building::FireworkCount; ++i)
@@ -229,7 +230,7 @@ TEST_F(ActionEffects, AFirePutOutEndsTheFrightOfTheFirefighters)
 
 TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSound)
 {
-    level.ChangeResources(AmountList(ItemType::Food, 50), nullptr, false);
+    level.GetEconomy().ChangeResources(AmountList(ItemType::Food, 50), nullptr, false);
     Building* cauldron = Place(BuildingType::Cauldron, 4, 4);
     // The steam rises over the pot, a little behind the footprint's middle.
     const Vector2 pot = level.GridToScreen(4.0f + 2 * 0.5f, 4.0f + 2 * 0.4f);

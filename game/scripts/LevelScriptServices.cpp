@@ -1,6 +1,7 @@
-// What level scripts steer on the running level: the script's pause, its
-// flags, level and entity variables, which entities react to the player, the
-// level command, the kick-away rectangle and the list of scripted characters.
+// What level scripts steer on the running level: its flags, level and entity
+// variables, which entities react to the player, the level command, the
+// villagers sent out of a rectangle and the decor faded in or out.
+#include "game/scripts/LevelScriptServices.h"
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/gui/WidgetManager.h"
@@ -12,12 +13,12 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
-#include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/ScriptCharacterLink.h"
 #include "game/level/StovikCodes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -37,27 +38,11 @@ constexpr int kCancelAction = 16;
 
 } // namespace
 
-void LevelScreen::PauseGame(bool showBand)
-{
-    scriptPaused = true;
-    if (hintOverlay != nullptr)
-        hintOverlay->SetHitTestable(true);
-    kept.pauseValue = showBand;
-    pauseLetterbox = showBand;
-}
-
-void LevelScreen::ResumeGame()
-{
-    scriptPaused = false;
-    if (hintOverlay != nullptr)
-        hintOverlay->SetHitTestable(false);
-}
-
-void LevelScreen::ExecuteLevelCommand(const WString& command)
+void LevelScriptServices::ExecuteLevelCommand(const WString& command)
 {
     if (!SameWide(command, u"BeginStarvation"))
         return;
-    for (Stovik* villager : std::vector<Stovik*>(villagers))
+    for (Stovik* villager : std::vector<Stovik*>(level.GetVillagers()))
     {
         const Building* home = villager->GetHome();
         if (home != nullptr && home->GetKindType() == BuildingType::MainBuilding)
@@ -67,14 +52,15 @@ void LevelScreen::ExecuteLevelCommand(const WString& command)
     }
 }
 
-void LevelScreen::SetEntityVar(const String& entityName, const String& variable,
-                               const WString& value)
+void LevelScriptServices::SetEntityVar(const String& entityName, const String& variable,
+                                       const WString& value)
 {
     if (entityName.IsEmpty() || variable.IsEmpty())
         return;
     const String text = WideToNarrow(value);
     const bool all = Same(entityName, "All");
     // An entity may leave the level or bring others while it takes the value.
+    const std::vector<LevelEntity*>& entities = level.GetEntities();
     for (LevelEntity* entity : std::vector<LevelEntity*>(entities))
     {
         if (std::find(entities.begin(), entities.end(), entity) == entities.end())
@@ -85,46 +71,57 @@ void LevelScreen::SetEntityVar(const String& entityName, const String& variable,
     }
 }
 
-void LevelScreen::UnsetFlag(const String& name)
+void LevelScriptServices::SetFlag(const String& name)
 {
     const String lower = name.ToLower();
+    std::vector<String>& scriptFlags = level.GetScriptFlags();
+    if (std::find(scriptFlags.begin(), scriptFlags.end(), lower) == scriptFlags.end())
+        scriptFlags.push_back(lower);
+}
+
+void LevelScriptServices::UnsetFlag(const String& name)
+{
+    const String lower = name.ToLower();
+    std::vector<String>& scriptFlags = level.GetScriptFlags();
     scriptFlags.erase(std::remove(scriptFlags.begin(), scriptFlags.end(), lower),
                       scriptFlags.end());
 }
 
-bool LevelScreen::HasFlag(const String& name) const
+bool LevelScriptServices::HasFlag(const String& name) const
 {
     const String lower = name.ToLower();
+    const std::vector<String>& scriptFlags = std::as_const(level).GetScriptFlags();
     return std::find(scriptFlags.begin(), scriptFlags.end(), lower) != scriptFlags.end();
 }
 
-void LevelScreen::SetLevelVar(const WString& name, const WString& value)
+void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
 {
     if (SameWide(name, u"MaxUpgradeLevel"))
-        maxUpgradeLevel = WideToInt(value);
+        level.GetEconomy().SetMaxUpgradeLevel(WideToInt(value));
     else if (SameWide(name, u"CanDemolishBuildings"))
-        canDemolishBuildings = ParseBool(value);
+        level.SetCanDemolishBuildings(ParseBool(value));
     else if (SameWide(name, u"CanCancelConstruction"))
-        kept.canCancelConstruction = ParseBool(value);
+        level.SetCanCancelConstruction(ParseBool(value));
     else if (SameWide(name, u"AllowDropCreaturesTo"))
     {
-        kept.allowDropCreaturesTo = SameWide(value, u"Any") ? WString() : value;
-        creatureDropFilter = WideToNarrow(kept.allowDropCreaturesTo);
+        level.SetAllowDropCreaturesTo(SameWide(value, u"Any") ? WString() : value);
+        level.SetCreatureDropFilter(WideToNarrow(level.GetAllowDropCreaturesTo()));
     }
     else if (SameWide(name, u"Precipitations"))
-        SetPrecipitations(ParseBool(value));
+        level.SetPrecipitations(ParseBool(value));
     else if (SameWide(name, u"DoNotCompleteLevel"))
-        kept.doNotCompleteLevel = ParseBool(value);
+        level.SetCompletionHeldByScript(ParseBool(value));
     else if (SameWide(name, u"HumansCanWish"))
     {
-        SetVillagersCanWish(ParseBool(value));
+        level.SetVillagersCanWish(ParseBool(value));
     }
 }
 
-void LevelScreen::SetInteractiveEntities(const String& names)
+void LevelScriptServices::SetInteractiveEntities(const String& names)
 {
     if (names.IsEmpty())
         return;
+    const std::vector<LevelEntity*>& entities = level.GetEntities();
     if (Same(names, "All"))
     {
         for (LevelEntity* entity : entities)
@@ -144,10 +141,10 @@ void LevelScreen::SetInteractiveEntities(const String& names)
     }
 }
 
-void LevelScreen::KickAwayVillagers(const Rect& area)
+void LevelScriptServices::KickAwayVillagers(const Rect& area)
 {
-    kickAwayRect = area;
-    for (GridBuilding* standing : std::vector<GridBuilding*>(buildings))
+    level.SetKickAwayRect(area);
+    for (GridBuilding* standing : std::vector<GridBuilding*>(level.GetBuildings()))
     {
         auto* building = dynamic_cast<Building*>(standing);
         if (building != nullptr && !building->IsOperational() &&
@@ -156,7 +153,7 @@ void LevelScreen::KickAwayVillagers(const Rect& area)
     }
     // Every villager in the area walks out of it, except one carrying goods,
     // which is not interrupted.
-    for (Stovik* villager : std::vector<Stovik*>(villagers))
+    for (Stovik* villager : std::vector<Stovik*>(level.GetVillagers()))
     {
         if (!villager->IsVisible() || villager->GetCommands().IsEmpty() ||
             villager->GetTopCommand().task == StovikTask::Fetch)
@@ -172,9 +169,9 @@ void LevelScreen::KickAwayVillagers(const Rect& area)
     }
 }
 
-void LevelScreen::FadeDecor(const String& name, bool visible, float seconds)
+void LevelScriptServices::FadeDecor(const String& name, bool visible, float seconds)
 {
-    for (LevelEntity* entity : entities)
+    for (LevelEntity* entity : level.GetEntities())
     {
         if (entity->GetKind() != EntityDecor || CompareNoCase(entity->GetName(), name) != 0)
             continue;
@@ -190,7 +187,12 @@ void LevelScreen::FadeDecor(const String& name, bool visible, float seconds)
     }
 }
 
-void LevelScreen::ShowNpcPopup(const String& character, int kind)
+void LevelPartDeleter::operator()(LevelScriptServices* part) const
 {
-    LinkOf(GetNpcs()).ShowPopup(character, kind);
+    delete part;
+}
+
+LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level)
+{
+    return LevelPart<LevelScriptServices>(new LevelScriptServices(level));
 }

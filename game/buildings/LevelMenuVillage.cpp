@@ -1,6 +1,7 @@
 // The village behind the main menu: it is built up as far as the player's
 // career has come, and its villagers pick their work from a fixed list of
 // named buildings, so that the menu shows a village at work.
+#include "game/buildings/LevelMenuVillage.h"
 #include "framework/core/Random.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
@@ -65,11 +66,17 @@ bool WantsBuilders(Building* building, int request, int runningAction)
            building->GetConstructorsNeeded() > building->CountCreaturesInside(false);
 }
 
+// The building of that name on the level, or null.
+Building* Named(const LevelScreen& level, const char* name)
+{
+    return dynamic_cast<Building*>(level.FindEntityByNonEmptyName(String(name)));
+}
+
 } // namespace
 
-int LevelScreen::GetCareerStage() const
+int LevelMenuVillage::GetCareerStage() const
 {
-    const int completed = profiles.GetCareerLevelsCompleted();
+    const int completed = level.GetProfiles().GetCareerLevelsCompleted();
     int stage = 0;
     for (int start : kStageStarts)
         if (completed >= start)
@@ -77,12 +84,12 @@ int LevelScreen::GetCareerStage() const
     return stage;
 }
 
-void LevelScreen::SetUpMenuVillage()
+void LevelMenuVillage::SetUp(bool restored)
 {
-    auto named = [this](const char* name)
-    { return dynamic_cast<Building*>(FindEntityByNonEmptyName(String(name))); };
+    auto named = [this](const char* name) { return Named(level, name); };
     careerStage = GetCareerStage();
-    UpgradeUpTo(dynamic_cast<Building*>(mainBuilding), careerStage, {{3, 1}, {5, 2}, {7, 3}});
+    UpgradeUpTo(dynamic_cast<Building*>(level.GetMainBuilding()), careerStage,
+                {{3, 1}, {5, 2}, {7, 3}});
     UpgradeUpTo(named("foresthut"), careerStage, {{5, 1}, {6, 2}});
     UpgradeUpTo(named("pigfarm"), careerStage, {{6, 1}, {7, 2}});
     if (Building* tree = named("tree"))
@@ -90,7 +97,7 @@ void LevelScreen::SetUpMenuVillage()
     if (Building* bush = named("kust"))
         bush->RefillDeposit(false);
     for (int resource : {ItemType::Food, ItemType::Gold, ItemType::Wood})
-        SetResourceAmount(resource, kPlentiful);
+        level.SetResourceAmount(resource, kPlentiful);
 
     Building* pole1 = named("pole1");
     Building* pole2 = named("pole2");
@@ -98,7 +105,7 @@ void LevelScreen::SetUpMenuVillage()
     Building* bush2 = named("bush2");
     Building* bed1 = named("klumba1");
     Building* bed2 = named("klumba2");
-    if (!restoredFromDump)
+    if (!restored)
     {
         for (Building* hidden : {pole1, pole2, bush1, bush2})
             if (hidden != nullptr)
@@ -118,10 +125,9 @@ void LevelScreen::SetUpMenuVillage()
     }
 }
 
-Building* LevelScreen::PickNamedWorkTarget() const
+Building* LevelMenuVillage::PickNamedWorkTarget() const
 {
-    auto named = [this](const char* name)
-    { return dynamic_cast<Building*>(FindEntityByNonEmptyName(String(name))); };
+    auto named = [this](const char* name) { return Named(level, name); };
     struct Row
     {
         const char* name;
@@ -156,4 +162,19 @@ Building* LevelScreen::PickNamedWorkTarget() const
     if (Wants(farm, BuildingRequest::Workers) && farm->CountWorkers(false) == 0)
         return farm;
     return nullptr;
+}
+
+void LevelPartDeleter::operator()(LevelMenuVillage* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level)
+{
+    return LevelPart<LevelMenuVillage>(new LevelMenuVillage(level));
+}
+
+MenuVillageLink& LinkOf(LevelMenuVillage& part)
+{
+    return part;
 }

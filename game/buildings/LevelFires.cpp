@@ -1,32 +1,32 @@
 // Random fires: on a level that allows fires, now and then a house or a
 // worked farm that no well protects catches fire by itself.
+#include "game/buildings/LevelFires.h"
+#include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/level/LevelScreen.h"
 
-#include "framework/core/Random.h"
-
 #include <cmath>
 #include <utility>
 
-void LevelScreen::UpdateRandomFires(float dt)
+void LevelFires::Update(float dt)
 {
     if (!fireAvailable)
         return;
-    if (!randomFireTimerDrawn)
+    if (!timerDrawn)
     {
         nextRandomFire = Balance::RandomFireAppearPeriod.GetRandom();
-        randomFireTimerDrawn = true;
+        timerDrawn = true;
     }
     nextRandomFire -= dt;
     if (nextRandomFire > 0.0f)
         return;
     nextRandomFire = Balance::RandomFireAppearPeriod.GetRandom();
-    std::vector<Building*> candidates = CollectRandomFireCandidates();
+    std::vector<Building*> candidates = CollectCandidates();
     const int n = static_cast<int>(candidates.size());
     // A fire never breaks out under a line of talk; the timer is drawn anew
     // all the same.
-    if (n == 0 || dialogManager->IsActive())
+    if (n == 0 || level.IsDialogActive())
         return;
     // Oldest last finished action first (a plain exchange sort, so that equal
     // times keep the order it gives them).
@@ -35,7 +35,7 @@ void LevelScreen::UpdateRandomFires(float dt)
             if (candidates[j]->GetLastEventTime() < candidates[i]->GetLastEventTime())
                 std::swap(candidates[i], candidates[j]);
     int index = 0;
-    if (levelTime <= Balance::RandomFireAppearPeriod.max)
+    if (level.GetLevelTime() <= Balance::RandomFireAppearPeriod.max)
     {
         index = RandomInt(n);
     }
@@ -51,13 +51,21 @@ void LevelScreen::UpdateRandomFires(float dt)
     candidates[static_cast<size_t>(index)]->SetOnFire();
 }
 
-std::vector<Building*> LevelScreen::CollectRandomFireCandidates() const
+void LevelFires::RestoreNextRandomFire(float seconds)
+{
+    nextRandomFire = seconds;
+    // A level saved before its clocks first ran has no timer yet.
+    timerDrawn = nextRandomFire > 0.0f;
+}
+
+std::vector<Building*> LevelFires::CollectCandidates() const
 {
     // A building that finished an action within the last longest period is
     // spared: its people have just been at work there.
     const float spared = Balance::RandomFireAppearPeriod.max;
+    const float levelTime = level.GetLevelTime();
     std::vector<Building*> candidates;
-    for (GridBuilding* listed : buildings)
+    for (GridBuilding* listed : level.GetBuildings())
     {
         auto* building = dynamic_cast<Building*>(listed);
         if (building == nullptr || !building->CanBeRobbed())
@@ -67,4 +75,19 @@ std::vector<Building*> LevelScreen::CollectRandomFireCandidates() const
             candidates.push_back(building);
     }
     return candidates;
+}
+
+void LevelPartDeleter::operator()(LevelFires* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelFires> MakeLevelFires(LevelScreen& level)
+{
+    return LevelPart<LevelFires>(new LevelFires(level));
+}
+
+RandomFiresLink& LinkOf(LevelFires& part)
+{
+    return part;
 }

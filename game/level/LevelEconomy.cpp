@@ -1,14 +1,19 @@
-// The level's resource stock and what moves it: payments, income and the pay
-// day; the item bonuses of the player's quest items; the level-end score.
+// The level's economy: what moves its resource stock (payments, income and
+// the pay day), the item bonuses of the player's quest items and the
+// level-end score.
+#include "game/level/LevelEconomy.h"
 #include "framework/core/Log.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
-#include "game/buildings/Building.h"
+#include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
+
+static_assert(LevelEconomy::SlotCount == LevelScreen::ResourceSlotCount);
 
 namespace
 {
@@ -17,7 +22,7 @@ namespace
 // items a balance list or a level file may name) has none.
 bool HasSlot(int id)
 {
-    return id >= 0 && id < LevelScreen::ResourceSlotCount;
+    return id >= 0 && id < LevelEconomy::SlotCount;
 }
 
 constexpr int kPeople = 6;
@@ -92,18 +97,18 @@ void ApplyItem(ItemBonuses& bonuses, int item, float value)
 
 } // namespace
 
-bool LevelScreen::CanAfford(const AmountList& change) const
+bool LevelEconomy::CanAfford(const AmountList& change) const
 {
     for (int i = 0; i < change.GetCount(); ++i)
     {
         const AmountEntry& entry = change[i];
-        if (HasSlot(entry.id) && entry.amount + resources[static_cast<size_t>(entry.id)] < 0)
+        if (HasSlot(entry.id) && entry.amount + level.GetResourceAmount(entry.id) < 0)
             return false;
     }
     return true;
 }
 
-bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source, bool fromVillager)
+bool LevelEconomy::ChangeResources(const AmountList& change, LevelEntity* source, bool fromVillager)
 {
     if (!CanAfford(change))
         return false;
@@ -121,9 +126,9 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
         if (entry.id == kPeople && entry.amount < 0)
             continue;
         const size_t slot = static_cast<size_t>(entry.id);
-        resources[slot] += entry.amount;
-        if (entry.id == ItemType::Food && !menuLevel)
-            profiles.AddTrophyProgress(TrophyType::Food, entry.amount);
+        level.SetResourceAmount(entry.id, level.GetResourceAmount(entry.id) + entry.amount);
+        if (entry.id == ItemType::Food && !level.IsMenuLevel())
+            level.GetProfiles().AddTrophyProgress(TrophyType::Food, entry.amount);
         if (entry.amount > 0)
         {
             resourcePulse[slot] = 0.45f;
@@ -133,9 +138,11 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
         }
     }
 
-    if (gained && levelTime - lastResourceSoundTime >= 0.5f)
+    const float levelTime = level.GetLevelTime();
+    if (gained && levelTime - saved.lastResourceSoundTime >= 0.5f)
     {
-        lastResourceSoundTime = levelTime;
+        saved.lastResourceSoundTime = levelTime;
+        GameServices& services = level.GetServices();
         for (int i = 0; i < change.GetCount(); ++i)
         {
             if (change[i].id == ItemType::Gold)
@@ -148,10 +155,10 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
     }
 
     if (source == nullptr)
-        source = dynamic_cast<LevelEntity*>(mainBuilding);
-    if (source == nullptr || updateBlockCount != 0)
+        source = dynamic_cast<LevelEntity*>(level.GetMainBuilding());
+    if (source == nullptr || level.AreUpdatesBlockedNow())
         return true;
-    const Building* building = ObjectCast<Building>(source);
+    const auto* building = dynamic_cast<const GridBuilding*>(source);
     const bool fromMainBuilding =
         building != nullptr && building->GetBuildingType() == BuildingType::MainBuilding;
     if (!((Balance::doFlyResourcesFromHuman && fromVillager) || Balance::jumpResources ||
@@ -180,81 +187,109 @@ bool LevelScreen::ChangeResources(const AmountList& change, LevelEntity* source,
     return true;
 }
 
-AmountList LevelScreen::ComputeIncome() const
+AmountList LevelEconomy::ComputeIncome() const
 {
     AmountList total;
-    for (GridBuilding* listed : buildings)
-        if (const Building* building = dynamic_cast<const Building*>(listed))
-            total.Add(building->GetProducedResource(), building->GetProductionAmount());
+    for (const GridBuilding* building : level.GetBuildings())
+        total.Add(building->GetProducedResource(), building->GetProductionAmount());
     return total;
 }
 
-void LevelScreen::PayDay()
+void LevelEconomy::SetUp()
+{
+    ApplyItemBonuses();
+    income = ComputeIncome();
+}
+
+void LevelEconomy::UpdateIncome()
+{
+    income = ComputeIncome();
+}
+
+void LevelEconomy::PayDay()
 {
     // A building's production may take it out of the list (an exhausted
     // deposit): walk a copy.
+    const std::vector<GridBuilding*>& buildings = level.GetBuildings();
     const std::vector<GridBuilding*> paying = buildings;
-    for (GridBuilding* listed : paying)
-        if (std::find(buildings.begin(), buildings.end(), listed) != buildings.end())
-            if (Building* building = dynamic_cast<Building*>(listed))
-                building->TickProduction(1.0f);
-    services.PlaySound("Sounds/GoldIncome");
+    for (GridBuilding* building : paying)
+        if (std::find(buildings.begin(), buildings.end(), building) != buildings.end())
+            building->TickProduction(1.0f);
+    level.GetServices().PlaySound("Sounds/GoldIncome");
 }
 
-void LevelScreen::PayDayIfDue(float dt)
+void LevelEconomy::PayDayIfDue(float dt)
 {
-    dayFraction += dt / static_cast<float>(Balance::PayDayTime);
-    if (dayFraction < 1.0f)
+    saved.dayFraction += dt / static_cast<float>(Balance::PayDayTime);
+    if (saved.dayFraction < 1.0f)
         return;
     PayDay();
-    dayFraction = 0.0f;
-    ++dayCount;
+    saved.dayFraction = 0.0f;
+    ++saved.dayCount;
 }
 
-void LevelScreen::ApplyItemBonuses()
+void LevelEconomy::AgeCounters(float dt)
+{
+    for (size_t i = 0; i < SlotCount; ++i)
+    {
+        resourcePulse[i] = std::max(0.0f, resourcePulse[i] - dt);
+        resourceGainShow[i] = std::max(0.0f, resourceGainShow[i] - dt);
+    }
+}
+
+void LevelEconomy::ApplyItemBonuses()
 {
     itemBonuses = ItemBonuses();
     for (int item : kBonusItems)
-        if (profiles.HasItem(item))
+        if (level.GetProfiles().HasItem(item))
             ApplyItem(itemBonuses, item, Balance::GetItemValue(item));
 }
 
-float LevelScreen::GetResourcePulse(int id) const
+float LevelEconomy::GetResourcePulse(int id) const
 {
     return HasSlot(id) ? resourcePulse[static_cast<size_t>(id)] : 0.0f;
 }
 
-int LevelScreen::GetResourceGain(int id) const
+int LevelEconomy::GetResourceGain(int id) const
 {
     return HasSlot(id) ? resourceGain[static_cast<size_t>(id)] : 0;
 }
 
-float LevelScreen::GetResourceGainShow(int id) const
+float LevelEconomy::GetResourceGainShow(int id) const
 {
     return HasSlot(id) ? resourceGainShow[static_cast<size_t>(id)] : 0.0f;
 }
 
-int LevelScreen::CountEntitiesOfKind(int kind) const
+void LevelEconomy::GetScoreComponents(int (&parts)[ScorePartCount]) const
 {
-    return static_cast<int>(std::count_if(entities.begin(), entities.end(),
-                                          [kind](const LevelEntity* entity)
-                                          { return entity->GetKind() == kind; }));
-}
-
-void LevelScreen::GetScoreComponents(int (&parts)[ScorePartCount]) const
-{
-    const int stock = GetResourceAmount(ItemType::Food) + GetResourceAmount(ItemType::Gold) +
-                      GetResourceAmount(ItemType::Wood);
+    const int stock = level.GetResourceAmount(ItemType::Food) +
+                      level.GetResourceAmount(ItemType::Gold) +
+                      level.GetResourceAmount(ItemType::Wood);
     parts[0] = static_cast<int>(static_cast<float>(stock) * Balance::ScoresResourcesFactor);
-    int happiness = leisureCount;
-    for (GridBuilding* listed : buildings)
-        if (const Building* building = dynamic_cast<const Building*>(listed))
-            happiness += building->GetHappinessLevel();
+    int happiness = saved.leisureCount;
+    for (const GridBuilding* building : level.GetBuildings())
+        happiness += building->GetHappinessLevel();
     parts[1] = static_cast<int>(static_cast<float>(happiness) * Balance::ScoresHappinessFactor);
+    const float expertTime = level.GetExpertTime(), playedTime = level.GetPlayedTime();
     parts[2] = expertTime > playedTime
                    ? static_cast<int>((expertTime - playedTime) * Balance::ScoresTimeBonusFactor)
                    : 0;
-    parts[3] = hiddenObjectScore;
-    parts[4] = static_cast<int>(static_cast<float>(constructionScore) *
+    parts[3] = saved.hiddenObjectScore;
+    parts[4] = static_cast<int>(static_cast<float>(saved.constructionScore) *
                                 Balance::ScoresConstructionsBonusFactor);
+}
+
+void LevelPartDeleter::operator()(LevelEconomy* part) const
+{
+    delete part;
+}
+
+LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level)
+{
+    return LevelPart<LevelEconomy>(new LevelEconomy(level));
+}
+
+EconomyLink& LinkOf(LevelEconomy& part)
+{
+    return part;
 }

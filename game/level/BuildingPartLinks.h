@@ -1,0 +1,36 @@
+#pragma once
+// What the level's core asks of its parts in game/buildings/, which stand
+// above it (LevelParts.h): the random fires and the main menu's village.
+class LevelFires;
+class LevelMenuVillage;
+
+class RandomFiresLink
+{
+public:
+    // Fires may burn buildings out on this level (the levels list says).
+    virtual void SetFireAvailable(bool available) = 0;
+    // Each frame of played time: a fire may break out when its time is up.
+    virtual void Update(float dt) = 0;
+    // Seconds of played time until a random fire breaks out, as the level's
+    // save keeps them (0 until the clocks first run).
+    virtual float GetNextRandomFire() const = 0;
+    virtual void RestoreNextRandomFire(float seconds) = 0;
+
+protected:
+    ~RandomFiresLink() = default;
+};
+
+class MenuVillageLink
+{
+public:
+    // Builds the menu level's village up to the player's career before its
+    // people start; a restored village keeps the places its decor took.
+    virtual void SetUp(bool restored) = 0;
+
+protected:
+    ~MenuVillageLink() = default;
+};
+
+// Defined beside the parts' classes.
+RandomFiresLink& LinkOf(LevelFires& part);
+MenuVillageLink& LinkOf(LevelMenuVillage& part);
