@@ -123,6 +123,13 @@ bool ClickUntil(PlayDriver& game, const Building& building, const std::function<
 bool ClickAroundUntil(PlayDriver& game, const Building& building,
                       const std::function<bool()>& done);
 
+// A villager standing before the middle of the building takes every click
+// there: the player looks for spots further out where the pointer finds the
+// building itself, clicks only those, and waits for the villager to walk on
+// when there are none; false when no click took.
+bool ClickUncoveredUntil(PlayDriver& game, const Building& building,
+                         const std::function<bool()>& done);
+
 // The level's building or pile of that name, or null.
 Building* NamedBuilding(const LevelScreen& level, const char* name);
 Collectable* NamedItem(const LevelScreen& level, const char* name);

@@ -42,6 +42,10 @@ constexpr int kAboveTheHud = 680;
 // The fastest of the HUD's four speed buttons, once the HUD has slid in.
 constexpr play::Spot kHighestSpeed{345 + 40 * 3, 745};
 constexpr float kHighestSpeedFactor = 4.0f;
+// How often a player looks over a building for a spot no villager covers,
+// and how long he waits between the looks.
+constexpr int kLooksForAFreeSpot = 5;
+constexpr int kFramesForTheWayToClear = 40;
 // The intro's Skip caption, in the top right corner of the screen.
 constexpr play::Spot kSkipIntro{1005, 10};
 // How long a player watches the intro before skipping it.
@@ -361,6 +365,31 @@ bool ClickAroundUntil(PlayDriver& game, const Building& building, const std::fun
             if (done())
                 return true;
         }
+    return false;
+}
+
+bool ClickUncoveredUntil(PlayDriver& game, const Building& building,
+                         const std::function<bool()>& done)
+{
+    const Rect box = building.GetScreenInterfaceRect();
+    for (int look = 0; look < kLooksForAFreeSpot; ++look)
+    {
+        for (const float down : {0.3f, 0.45f, 0.6f, 0.75f})
+            for (const float across : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f})
+            {
+                const int x = static_cast<int>(box.x + box.w * across);
+                const int y = std::min(static_cast<int>(box.y + box.h * down), kAboveTheHud);
+                game.MoveMouse(x, y);
+                game.Frames(2);
+                if (game.App().GetWidgets()->GetHovered() != &building)
+                    continue;
+                game.Click(x, y);
+                game.Frames(2);
+                if (done())
+                    return true;
+            }
+        game.Frames(kFramesForTheWayToClear);
+    }
     return false;
 }
 
