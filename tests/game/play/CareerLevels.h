@@ -130,6 +130,12 @@ bool ClickAroundUntil(PlayDriver& game, const Building& building,
 bool ClickUncoveredUntil(PlayDriver& game, const Building& building,
                          const std::function<bool()>& done);
 
+// What the level spills falls where it falls: a pile or a villager may lie
+// over part of the item. The player looks over the whole item once and
+// clicks where the pointer finds the item itself; false when it lies wholly
+// covered or no click made `done` true.
+bool ClickUncovered(PlayDriver& game, const Collectable& item, const std::function<bool()>& done);
+
 // The level's building or pile of that name, or null.
 Building* NamedBuilding(const LevelScreen& level, const char* name);
 Collectable* NamedItem(const LevelScreen& level, const char* name);

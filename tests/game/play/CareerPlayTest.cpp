@@ -8,6 +8,7 @@
 #include "CareerLevels.h"
 
 #include "game/app/career/PlayerProfile.h"
+#include "game/app/common/ItemType.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
@@ -247,7 +248,8 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     // Every level was won within its expert time: the map awarded the
     // expert trophy in silver, then in gold, each fully shown (the rank it
     // announced on the way is no trophy). The one chest opened on the way
-    // earned the chest trophy's silver.
+    // earned the chest trophy's silver; the boots from the fields' heap are
+    // the player's, and the map's item bar shows them.
     EXPECT_EQ(mapAwards, 2);
     const PlayerProfile* ann = game.App().GetCurrentProfile();
     ASSERT_NE(ann, nullptr);
@@ -255,5 +257,6 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     EXPECT_EQ(ann->trophyGrades[kExpertTrophy], 2);
     EXPECT_EQ(ann->trophies[kChestTrophy], 1);
     EXPECT_EQ(ann->trophyGrades[kChestTrophy], 1);
+    EXPECT_TRUE(ann->HasItem(ItemType::ItemBoots));
     EXPECT_TRUE(career::LogIsClean(game));
 }
