@@ -32,8 +32,9 @@ testing::AssertionResult WinBerryHills(PlayDriver& game, LevelScreen& level)
 
     // The fire first: it burns the hut down if the firemen are late.
     // A villager may stand before the hut: the player clicks beside him.
-    if (!ClickAroundUntil(game, *fire,
-                          [&] { return fire->GetState() == BuildingAction::PutOutFire; }))
+    const auto firemenCome = [&] { return fire->GetState() == BuildingAction::PutOutFire; };
+    if (!ClickAroundUntil(game, *fire, firemenCome) &&
+        !ClickUncoveredUntil(game, *fire, firemenCome))
         return testing::AssertionFailure() << "nobody came to put the fire out";
     for (Building* bush : bushes)
         if (!ClickUntil(game, *bush, [&] { return bush->GetState() == BuildingAction::Harvest; }))

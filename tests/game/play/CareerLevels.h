@@ -123,6 +123,19 @@ bool ClickUntil(PlayDriver& game, const Building& building, const std::function<
 bool ClickAroundUntil(PlayDriver& game, const Building& building,
                       const std::function<bool()>& done);
 
+// A villager standing before the middle of the building takes every click
+// there: the player looks for spots further out where the pointer finds the
+// building itself, clicks only those, and waits for the villager to walk on
+// when there are none; false when no click took.
+bool ClickUncoveredUntil(PlayDriver& game, const Building& building,
+                         const std::function<bool()>& done);
+
+// What the level spills falls where it falls: a pile or a villager may lie
+// over part of the item. The player looks over the whole item once and
+// clicks where the pointer finds the item itself; false when it lies wholly
+// covered or no click made `done` true.
+bool ClickUncovered(PlayDriver& game, const Collectable& item, const std::function<bool()>& done);
+
 // The level's building or pile of that name, or null.
 Building* NamedBuilding(const LevelScreen& level, const char* name);
 Collectable* NamedItem(const LevelScreen& level, const char* name);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace career
@@ -44,6 +45,10 @@ constexpr int kAboveTheHud = 680;
 // The fastest of the HUD's four speed buttons, once the HUD has slid in.
 constexpr play::Spot kHighestSpeed{345 + 40 * 3, 745};
 constexpr float kHighestSpeedFactor = 4.0f;
+// How often a player looks over a building for a spot no villager covers,
+// and how long he waits between the looks.
+constexpr int kLooksForAFreeSpot = 5;
+constexpr int kFramesForTheWayToClear = 40;
 // The intro's Skip caption, in the top right corner of the screen.
 constexpr play::Spot kSkipIntro{1005, 10};
 // How long a player watches the intro before skipping it.
@@ -364,6 +369,53 @@ bool ClickAroundUntil(PlayDriver& game, const Building& building, const std::fun
                 return true;
         }
     return false;
+}
+
+namespace
+{
+
+// One look over the box: the pointer rests on each spot, and the player
+// clicks only those where it finds the target itself; true once `done`.
+bool ClickWhereFound(PlayDriver& game, const Widget& target, const Rect& box,
+                     std::initializer_list<float> downs, std::initializer_list<float> acrosses,
+                     const std::function<bool()>& done)
+{
+    for (const float down : downs)
+        for (const float across : acrosses)
+        {
+            const int x = static_cast<int>(box.x + box.w * across);
+            const int y = std::min(static_cast<int>(box.y + box.h * down), kAboveTheHud);
+            game.MoveMouse(x, y);
+            game.Frames(2);
+            if (game.App().GetWidgets()->GetHovered() != &target)
+                continue;
+            game.Click(x, y);
+            game.Frames(2);
+            if (done())
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool ClickUncoveredUntil(PlayDriver& game, const Building& building,
+                         const std::function<bool()>& done)
+{
+    for (int look = 0; look < kLooksForAFreeSpot; ++look)
+    {
+        if (ClickWhereFound(game, building, building.GetScreenInterfaceRect(),
+                            {0.3f, 0.45f, 0.6f, 0.75f}, {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}, done))
+            return true;
+        game.Frames(kFramesForTheWayToClear);
+    }
+    return false;
+}
+
+bool ClickUncovered(PlayDriver& game, const Collectable& item, const std::function<bool()>& done)
+{
+    const std::initializer_list<float> spots = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+    return ClickWhereFound(game, item, item.GetRect(), spots, spots, done);
 }
 
 Building* NamedBuilding(const LevelScreen& level, const char* name)

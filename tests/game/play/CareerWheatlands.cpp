@@ -1,13 +1,17 @@
 // The career's farmers' valley as a player wins it: the fastest game speed
 // from the HUD, a click on the cauldron's icon (the villager who asks for
 // food comes to eat), clicks on the two heaps of rubbish (a cleaner clears
-// each), a click on the field site (a farmer sows it), and the tower beats
-// the raider who comes for the village square. Nothing else is touched: the
-// game's state is read to know where things stand.
+// each), a click on the chest the small heap leaves (the boots in it are the
+// player's), a click on the field site (a farmer sows it), and the tower
+// beats the raider who comes for the village square. Nothing else is
+// touched: the game's state is read to know where things stand.
 #include "CareerLevels.h"
 
+#include "game/app/career/PlayerProfiles.h"
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
+#include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
@@ -38,15 +42,35 @@ constexpr Job kJobs[] = {
     {"fieldSite", BuildingAction::Construct},
 };
 
+// Frames the boots' chest may still take, once the level is won, to give the
+// item it was opened for: its shudder lasts well under a second.
+constexpr int kChestOpening = 100;
+
 // The job still waits for the player's click: the building stands and its
 // work has not begun (a refused click, with nobody free to come, is tried
-// again later).
+// again later). A heap being cleared waits for nothing: a click on its spot
+// would land on what it spills.
 bool Waiting(const LevelScreen& level, const Job& job)
 {
     const Building* building = career::NamedBuilding(level, job.building);
-    if (building == nullptr || building->GetState() == job.action)
+    if (building == nullptr || building->GetState() == job.action ||
+        building->GetState() == BuildingAction::BeingRemoved)
         return false;
     return job.action != BuildingAction::Construct || building->IsConstructionRequired();
+}
+
+// The chest with the boots the small heap spills where it stood, while it
+// lies unopened; null before the heap is cleared and once it is opened. It
+// falls on a random spot, where the heap's other goods or its cleaner may lie
+// over it.
+const Collectable* UnopenedBootsChest(const LevelScreen& level)
+{
+    for (const LevelEntity* entity : level.GetEntities())
+        if (const auto* chest = dynamic_cast<const Collectable*>(entity))
+            if (chest->IsChest() && chest->GetContents().GetAmount(ItemType::ItemBoots) > 0 &&
+                chest->IsReachable() && !chest->IsMarked() && !chest->IsCollected())
+                return chest;
+    return nullptr;
 }
 
 // Where the play stands, for a failure's message: the goals not met yet, and
@@ -112,6 +136,12 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
                 ClickOn(game, *NamedBuilding(level, job.building), 0.5f);
                 frames += 4;
             }
+        if (const Collectable* chest = UnopenedBootsChest(level))
+        {
+            const int before = game.FramesRun();
+            ClickUncovered(game, *chest, [&] { return chest->IsMarked() || chest->IsCollected(); });
+            frames += game.FramesRun() - before;
+        }
         // As a player would, the cauldron is called again while its icon shows
         // and the hungry villager has not come.
         if (StillHungry(level) && cauldron->GetIconButton() != nullptr &&
@@ -124,6 +154,13 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
             return testing::AssertionFailure() << "the game ended";
         frames += 20;
     }
+    // The chest the small heap spilled was opened: its boots are the
+    // player's for good.
+    if (!game.RunUntil([&] { return level.GetProfiles().HasItem(ItemType::ItemBoots); },
+                       kChestOpening))
+        return testing::AssertionFailure()
+               << "the boots never reached the player"
+               << (UnopenedBootsChest(level) != nullptr ? ": their chest lies unopened" : "");
     // Both heaps are cleared (their pictures may still be fading), the field
     // is being sown or sown (the goal asks for a farmer at work, not for the
     // whole field), the hungry villager has eaten, and the raider met the

@@ -14,6 +14,7 @@
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
+#include <functional>
 #include <string>
 
 namespace play
@@ -93,11 +94,16 @@ inline LevelScreen* StartLevel(PlayDriver& game)
 
 // Escape opens the running level's game menu; its Back to map, answered
 // Yes, leaves the level. True once the menu has taken the answer.
-inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level)
+// `menuShown` runs once the menu is up over the paused level, while the
+// level still exists.
+inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level,
+                                    const std::function<void()>& menuShown = {})
 {
     game.PressKey(platform::Key::Escape);
     if (!game.RunUntil([&] { return level->IsGameMenuShown(); }, 100))
         return false;
+    if (menuShown)
+        menuShown();
     game.Frames(100);
     game.Click(kGameMenuBackToMap.x, kGameMenuBackToMap.y);
     game.Frames(100);
