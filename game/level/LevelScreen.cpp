@@ -23,6 +23,7 @@
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/EconomyLink.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
@@ -690,7 +691,7 @@ int LevelScreen::GetGoalResourceCount(int id) const
 
 int LevelScreen::GetGoalIncome(int id) const
 {
-    return income.GetAmount(id);
+    return GetEconomy().GetIncome().GetAmount(id);
 }
 
 int LevelScreen::GetGoalVillagerCount() const

@@ -14,6 +14,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
+#include "game/level/goals/LevelGoals.h"
 #include "game/ui/CreditsDialog.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ testing::AssertionResult PlayTheCampHalfWayAndContinueIt(PlayDriver& game, Level
     // The villager on his way to the berries when the camp was left picks
     // them up on his arrival, which meets their goal.
     EXPECT_TRUE(berriesOnTheirWay);
-    const Goal* fetched = continued->FindGoalById("berries");
+    const Goal* fetched = continued->GetGoals().FindById("berries");
     if (fetched == nullptr)
         return testing::AssertionFailure() << "the continued camp has no berries goal";
     EXPECT_TRUE(game.RunUntil([&] { return fetched->IsMetNow(); }, kBerriesOnTheirWay))
