@@ -20,6 +20,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ void Collectable::SetMarked(bool flag)
         services.PlaySound("Sounds/ResourcePickup");
         level->GetCollectables().AddToPickUpList(this);
         waitingForPickUp = true;
-        level->ChooseFetcher(*this);
+        LinkOf(level->GetCreatures()).ChooseFetcher(*this);
     }
     if (Balance::ShudderEffectAfterClick)
         shudderClock = 0.1f;
@@ -285,7 +286,7 @@ void Collectable::ReleaseCarrier(bool sendAway)
 {
     LevelEntity* sent = carrier;
     carrier = nullptr;
-    LevelScreen::ReleaseFetcher(sent, this, sendAway);
+    ReleaseFetcher(sent, this, sendAway);
 }
 
 void Collectable::Collect()

@@ -1,12 +1,13 @@
 #pragma once
 // The level's parts: the lists and operations of what stands on a level
-// beside its core (its piles and chests, its enemies and animals, ...). Each
+// beside its core (its piles and chests, its villagers, its enemies and animals, ...). Each
 // part is a class of the folder that holds its entities, above the level, so
 // the level owns it without its definition: the part's own file makes it and
 // deletes it, and the level's core never includes a part's header.
 #include <memory>
 
 class LevelCollectables;
+class LevelCreatures;
 class LevelEnemies;
 class LevelHiddenObjects;
 class LevelNpcs;
@@ -15,6 +16,7 @@ class LevelScreen;
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
+    void operator()(LevelCreatures* part) const;
     void operator()(LevelEnemies* part) const;
     void operator()(LevelHiddenObjects* part) const;
     void operator()(LevelNpcs* part) const;
@@ -26,6 +28,7 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelCreatures> MakeLevelCreatures(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
 LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
 LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);

@@ -23,6 +23,7 @@
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/VillagerLink.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     collectables = MakeLevelCollectables(*this);
+    creatures = MakeLevelCreatures(*this);
     enemies = MakeLevelEnemies(*this);
     hiddenObjects = MakeLevelHiddenObjects(*this);
     npcs = MakeLevelNpcs(*this);
@@ -91,7 +93,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     dialogManager = std::make_unique<DialogManager>(services, settings, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
-    workStartChannel.reset(services.CreateSoundChannel("Sounds/WorkStart"));
+    LinkOf(*creatures).PrepareWorkVoice();
     SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
 }
 
@@ -163,6 +165,12 @@ void LevelScreen::SetResourceAmount(int id, int amount)
 int LevelScreen::GetResourceAmount(int id) const
 {
     return id >= 0 && id < ResourceSlotCount ? resources[static_cast<size_t>(id)] : 0;
+}
+
+void LevelScreen::SetVillagersCanWish(bool can)
+{
+    kept.villagersCanWish = can;
+    LinkOf(*creatures).SetCanWish(can);
 }
 
 void LevelScreen::AddWayPoint(const String& name, const IntPoint& point)
@@ -420,12 +428,9 @@ void LevelScreen::OnUpdate(float dt)
             PayDayIfDue(dt);
             playedTime += dt;
         }
-        for (float& cooldown : wishCooldowns)
-            if (cooldown > 0.0f)
-                cooldown -= dt;
         // While a script pauses the game the buildings keep asking for
         // workers as they did before the pause.
-        UpdateVillagerFlags();
+        LinkOf(*creatures).Update(dt);
     }
     AgeGroundTraces(dt);
 }

@@ -9,13 +9,13 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 
@@ -57,14 +57,7 @@ void LevelScreen::ExecuteLevelCommand(const WString& command)
 {
     if (!SameWide(command, u"BeginStarvation"))
         return;
-    for (Stovik* villager : std::vector<Stovik*>(villagers))
-    {
-        const Building* home = villager->GetHome();
-        if (home != nullptr && home->GetKindType() == BuildingType::MainBuilding)
-            continue;
-        if (!villager->HasTimedEffect(EffectStrike))
-            villager->StartTimer(EffectStrike);
-    }
+    LinkOf(*creatures).BeginStarvation();
 }
 
 void LevelScreen::SetEntityVar(const String& entityName, const String& variable,
@@ -109,7 +102,7 @@ void LevelScreen::SetLevelVar(const WString& name, const WString& value)
     else if (SameWide(name, u"AllowDropCreaturesTo"))
     {
         kept.allowDropCreaturesTo = SameWide(value, u"Any") ? WString() : value;
-        creatureDropFilter = WideToNarrow(kept.allowDropCreaturesTo);
+        LinkOf(*creatures).SetCreatureDropFilter(WideToNarrow(kept.allowDropCreaturesTo));
     }
     else if (SameWide(name, u"Precipitations"))
         SetPrecipitations(ParseBool(value));
@@ -156,20 +149,7 @@ void LevelScreen::KickAwayVillagers(const Rect& area)
     }
     // Every villager in the area walks out of it, except one carrying goods,
     // which is not interrupted.
-    for (Stovik* villager : std::vector<Stovik*>(villagers))
-    {
-        if (!villager->IsVisible() || villager->GetCommands().IsEmpty() ||
-            villager->GetTopCommand().task == StovikTask::Fetch)
-            continue;
-        const LevelSquare* square = villager->GetSquare();
-        if (square == nullptr)
-            continue;
-        const float column = static_cast<float>(square->column);
-        const float row = static_cast<float>(square->row);
-        if (column >= area.x && column <= area.x + area.w && row >= area.y &&
-            row <= area.y + area.h)
-            villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
-    }
+    LinkOf(*creatures).SendOutOf(area);
 }
 
 void LevelScreen::FadeDecor(const String& name, bool visible, float seconds)

@@ -1,6 +1,7 @@
 // The level's goals: the list, the frame's goal update and completion, and
 // what the goals read of the level.
 #include "framework/core/Log.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelScreen.h"
@@ -84,12 +85,12 @@ int LevelScreen::GetGoalIncome(int id) const
 
 int LevelScreen::GetGoalVillagerCount() const
 {
-    return static_cast<int>(villagers.size());
+    return static_cast<int>(GetCreatures().GetVillagers().size());
 }
 
 void LevelScreen::GetGoalVillagerProfessions(std::vector<int>& professions) const
 {
     professions.clear();
-    for (const Stovik* villager : villagers)
+    for (const Stovik* villager : GetCreatures().GetVillagers())
         professions.push_back(villager->GetOutfit());
 }

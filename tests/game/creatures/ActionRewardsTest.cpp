@@ -5,6 +5,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 #include "tests/support/WidgetSearch.h"
@@ -57,7 +58,7 @@ struct ActionRewards : VillageFixture
     {
         for (int frame = 0; frame < 2000 && building.GetState() == action; ++frame)
         {
-            for (Stovik* villager : level.GetVillagers())
+            for (Stovik* villager : level.GetCreatures().GetVillagers())
                 villager->MoveStep(0.05f);
             building.OnUpdate(0.05f);
         }
