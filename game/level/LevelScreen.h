@@ -44,7 +44,6 @@ class Building;
 class Canvas;
 class CareerFlow;
 class Collectable;
-class Creature;
 class DialogHost;
 class Enemy;
 class GameServices;
