@@ -14,6 +14,7 @@
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/hud/Hud.h"
@@ -143,10 +144,10 @@ void MyGameApp::WriteLevelStats(const char* event)
     stats.loadingTime = level->GetLoadSeconds();
     stats.averageFps = level->GetAverageFps();
     stats.gameplayTime = level->GetPlayedTime();
-    stats.villagersDragged = level->GetVillagerDropCount();
-    stats.buildingClicks = level->GetBuildingClickCount();
-    stats.strikes = level->GetStrikerCount();
-    stats.totalStrikeTime = level->GetTotalStrikeTime();
+    stats.villagersDragged = level->GetCreatures().GetVillagerDropCount();
+    stats.buildingClicks = level->GetCreatures().GetBuildingClickCount();
+    stats.strikes = level->GetCreatures().GetStrikerCount();
+    stats.totalStrikeTime = level->GetCreatures().GetTotalStrikeTime();
     stats.hiddenObjectSessions = level->GetHiddenObjects().GetSessions();
     statistics->WriteLevelStats(NarrowToWide(reason), stats);
 }
@@ -172,7 +173,8 @@ void MyGameApp::AddVillagers(int count)
     // Room for them first, so that they live in the main building.
     level->GetEconomy().SetExtraMainBuildingCapacity(
         level->GetEconomy().GetExtraMainBuildingCapacity() + count);
-    level->AddStoviks(count, dynamic_cast<Building*>(level->GetMainBuilding()), false);
+    level->GetCreatures().AddStoviks(count, dynamic_cast<Building*>(level->GetMainBuilding()),
+                                     false);
 }
 
 void MyGameApp::ChangeResources(const AmountList& amounts)

@@ -10,6 +10,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,7 @@ void Building::RemoveResidentButton(BuildingActionButton* button)
         level->GetServices().PlaySound("Sounds/ForesterHutOut");
         // The tint goes with the button, unless the villager has left the
         // level (and may be gone).
-        const std::vector<Stovik*>& villagers = level->GetVillagers();
+        const std::vector<Stovik*>& villagers = LinkOf(level->GetCreatures()).GetVillagers();
         if (std::find(villagers.begin(), villagers.end(), &button->GetCreature()) !=
             villagers.end())
             button->ClearMark();

@@ -17,6 +17,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 
@@ -118,7 +119,7 @@ void Building::CheerNearbyIdlers()
     const int right = anchorSquare->column + footprintWidth + reach - 1;
     const int top = anchorSquare->row - reach;
     const int bottom = anchorSquare->row + footprintHeight + reach - 1;
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
     {
         const LevelSquare* square = villager->GetSquare();
@@ -153,7 +154,7 @@ void Building::StartFireworks()
     if (level == nullptr)
         return;
     level->GetEconomy().SetFireworksOn(true);
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
         if (villager->GetCurrentTask() == StovikTask::Idle)
             villager->SetTask(StovikTask::ShortCelebration, nullptr);
@@ -190,7 +191,7 @@ void Building::StartFireworks()
 void Building::StopFireworks()
 {
     if (level != nullptr)
-        for (Stovik* villager : level->GetVillagers())
+        for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
             if (villager->HasTimedEffect(EffectHappy))
                 villager->StopTimer(EffectHappy, false, false);
     for (auto& emitter : fireworks)

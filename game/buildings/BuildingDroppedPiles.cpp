@@ -6,6 +6,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <vector>
 
@@ -76,7 +77,7 @@ void Building::SpawnCollectables(const AmountList& contents, bool hidden)
     // The first pass also keeps the pile from under a villager's feet.
     auto villagerOn = [&](const LevelSquare* square)
     {
-        for (const Stovik* villager : level->GetVillagers())
+        for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
             if (villager->GetSquare() == square)
                 return true;
         return false;

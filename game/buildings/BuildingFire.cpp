@@ -9,6 +9,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ void Building::DrivePeopleOut()
     // villagers are free, the others merely stop, so that somebody is left
     // to fetch water.
     int free = 0;
-    for (const Stovik* villager : level->GetVillagers())
+    for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
         if (!villager->HasBlockingEffect())
             ++free;
     auto scare = [&free](Stovik* villager)
@@ -154,7 +155,7 @@ void Building::UpdateBurning(float dt)
 void Building::BurnOut()
 {
     if (GetCapacity() > 0 && level != nullptr)
-        level->EvictResidents(*this);
+        LinkOf(level->GetCreatures()).EvictResidents(*this);
     isBurning = false;
     isBurnOut = true;
     if (fireEffect != nullptr)

@@ -11,6 +11,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <array>
@@ -100,13 +101,14 @@ void Building::AttractWishers()
         float weight;
     };
     std::vector<Candidate> candidates;
-    for (Stovik* villager : level->GetVillagers())
+    for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
         if (IsWisher(villager, type, effect))
             candidates.push_back({villager, 0.0f});
     for (const CallCascade& cascade : kCascades)
         if (cascade.type == type)
             for (int i = 0; i < cascade.count; ++i)
-                level->AddWishCooldown(cascade.wishes[static_cast<size_t>(i)], kCallDelay);
+                LinkOf(level->GetCreatures())
+                    .AddWishCooldown(cascade.wishes[static_cast<size_t>(i)], kCallDelay);
 
     const float c = static_cast<float>(anchorSquare->column);
     const float r = static_cast<float>(anchorSquare->row);
@@ -124,8 +126,9 @@ void Building::AttractWishers()
         Stovik* villager = candidate.villager;
         const LevelSquare* under = villager->GetSquare();
         Array<Vector2> path;
-        if (level->FindCreaturePath(path, villager->GetMapPosition(), meeting,
-                                    under != nullptr ? under->building : nullptr, this))
+        if (LinkOf(level->GetCreatures())
+                .FindCreaturePath(path, villager->GetMapPosition(), meeting,
+                                  under != nullptr ? under->building : nullptr, this))
             candidate.weight = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
         else
             candidate.weight = Distance(villager->GetMapPosition(), meeting);
@@ -170,7 +173,7 @@ void Building::UpdateVillagerDuties()
         return;
     wantedByWisher = false;
     if (!IsProductionStopped())
-        for (Stovik* villager : level->GetVillagers())
+        for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
             if (IsWisher(villager, type, effect) && villager->GetLeisureBuilding() != this)
             {
                 wantedByWisher = true;
@@ -206,7 +209,7 @@ void Building::EndServingRound()
         if (animals.GetCount() == 1)
             animals[0]->SetTask(0, nullptr);
         for (int seat = 0; seat < 3; ++seat)
-            level->SetTheatreSeat(seat, nullptr);
+            LinkOf(level->GetCreatures()).SetTheatreSeat(seat, nullptr);
         const Array<Stovik*> audience = members;
         for (Stovik* villager : audience)
         {
@@ -258,8 +261,9 @@ void Building::EndServingRound()
     Stovik* visitor = members[0];
     if (cauldron)
         for (Stovik* member : members)
-            if (level->GetEatingPlace(0) != member && level->GetEatingPlace(1) != member &&
-                level->GetEatingPlace(2) != member)
+            if (LinkOf(level->GetCreatures()).GetEatingPlace(0) != member &&
+                LinkOf(level->GetCreatures()).GetEatingPlace(1) != member &&
+                LinkOf(level->GetCreatures()).GetEatingPlace(2) != member)
             {
                 visitor = member;
                 break;
@@ -338,7 +342,7 @@ void Building::EndWishesForLastOfKind()
             return;
     }
     // Nothing on the level can grant the wish any more.
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
         if (villager->HasTimedEffect(wish))
             villager->StopTimer(wish, 1, true);

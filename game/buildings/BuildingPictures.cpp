@@ -15,6 +15,7 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <cmath>
 
@@ -330,12 +331,12 @@ void Building::OnRelease(float x, float y, int button)
     if (button == 2 && rightPressed && !actionRequested && level != nullptr &&
         GetResidentTask(residentTask))
     {
-        level->CountBuildingClick();
+        LinkOf(level->GetCreatures()).CountBuildingClick();
         OnCreatureEvent(residentTask, nullptr);
     }
     if (asking && task != 0)
     {
-        level->CountBuildingClick();
+        LinkOf(level->GetCreatures()).CountBuildingClick();
         OnCreatureEvent(task, nullptr);
     }
     else if (asking)

@@ -7,6 +7,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <vector>
 
@@ -24,7 +25,7 @@ void Building::SpawnResidents(bool startIdle)
     if (missing >= 1)
     {
         if (level != nullptr)
-            level->AddStoviks(missing, this, startIdle);
+            LinkOf(level->GetCreatures()).AddStoviks(missing, this, startIdle);
         return;
     }
     // ---- Enemies and animals
@@ -71,7 +72,7 @@ void Building::EvictResidents(bool panic)
             member->SetTask(task, this);
     if (level == nullptr)
         return;
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
         if (villager->IsWorkingAt(this) && villager->IsIdle())
             villager->SetTask(task, this);
@@ -127,14 +128,14 @@ void Building::OnActionEndedForVillagers(int action)
 void Building::ReleaseVillagers()
 {
     if (GetCapacity() > 0 && level != nullptr)
-        level->EvictResidents(*this);
+        LinkOf(level->GetCreatures()).EvictResidents(*this);
     DismissWorkers(true, false);
     EvictResidents(true);
     if (level == nullptr)
         return;
     // The level may delete the building once it is off the map: a plan that
     // still names it would point at nothing.
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
         villager->ForgetBuilding(this);
     members.RemoveAll();

@@ -13,6 +13,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 #include "game/level/WeightedVillager.h"
 
 #include <algorithm>
@@ -317,7 +318,8 @@ bool Building::GetNeededTask(int& request, Stovik* candidate)
     {
         request = BuildingRequest::Workers;
         const bool someoneFree =
-            level != nullptr && (level->IsSomeVillagerIdle() || level->IsVillagerAtBusySite());
+            level != nullptr && (LinkOf(level->GetCreatures()).IsSomeVillagerIdle() ||
+                                 LinkOf(level->GetCreatures()).IsVillagerAtBusySite());
         return (someoneFree || candidate != nullptr) && area &&
                CountWorkers(false) < GetWorkersNeeded();
     }
@@ -508,7 +510,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
                (!nameTest || villager->GetName().IsEmpty());
     };
     // A copy: a villager given a task may change the level's lists.
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     if (CountWorkers(false) == 0 || (allowSteal && !moved))
         for (Stovik* villager : villagers)
             if (qualifies(villager, unnamedOnly))
@@ -563,7 +565,7 @@ void Building::AssignWorkers()
     std::vector<WeightedVillager> freeList;
     std::vector<WeightedVillager> walkingList;
     std::vector<WeightedVillager> workerList;
-    const std::vector<Stovik*> villagers = level->GetVillagers();
+    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
     for (Stovik* villager : villagers)
     {
         if (villager->HasBlockingEffect() || villager->GetCommands().IsEmpty())
@@ -605,7 +607,8 @@ void Building::AssignWorkers()
             const LevelSquare* under = villager->GetSquare();
             const GridBuilding* standing = under != nullptr ? under->building : nullptr;
             Array<Vector2> path;
-            if (!level->FindCreaturePath(path, villager->GetMapPosition(), centre, standing, this))
+            if (!LinkOf(level->GetCreatures())
+                     .FindCreaturePath(path, villager->GetMapPosition(), centre, standing, this))
             {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
@@ -665,7 +668,7 @@ void Building::DismissWorkers(bool panic, bool onlyOne)
     }
     if (!onlyOne && level != nullptr)
     {
-        const std::vector<Stovik*> villagers = level->GetVillagers();
+        const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
         for (Stovik* villager : villagers)
             if (villager->IsWorkingAt(this) && !villager->IsIdle())
                 villager->SetTask(task, this);

@@ -17,6 +17,7 @@
 #include "game/decor/DecorEntity.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,13 +216,13 @@ void CauldronBuilding::OnUpdate(float dt)
         fill = std::min(fill + dt, 1.0f);
 
     // A villager eating at a place holds that place's bowl.
-    const LevelScreen::PlaceTrio& places = level->GetCauldronPlaces();
+    const VillagerLink& villagers = LinkOf(level->GetCreatures());
     for (int i = 0; i < BowlCount; ++i)
     {
         DecorEntity* bowl = bowls[i];
         if (bowl == nullptr)
             continue;
-        const bool eating = IsEating(places[i]);
+        const bool eating = IsEating(villagers.GetEatingPlace(i));
         if (bowl->IsVisible() && eating)
             bowl->SetVisible(false);
         else if (!bowl->IsVisible() && !eating)

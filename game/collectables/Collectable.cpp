@@ -21,6 +21,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,7 @@ void Collectable::SetMarked(bool flag)
         services.PlaySound("Sounds/ResourcePickup");
         level->GetCollectables().AddToPickUpList(this);
         waitingForPickUp = true;
-        level->ChooseFetcher(*this);
+        LinkOf(level->GetCreatures()).ChooseFetcher(*this);
     }
     if (Balance::ShudderEffectAfterClick)
         shudderClock = 0.1f;
@@ -286,7 +287,7 @@ void Collectable::ReleaseCarrier(bool sendAway)
 {
     LevelEntity* sent = carrier;
     carrier = nullptr;
-    LevelScreen::ReleaseFetcher(sent, this, sendAway);
+    ReleaseFetcher(sent, this, sendAway);
 }
 
 void Collectable::Collect()

@@ -5,6 +5,7 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
 #include "game/app/common/Balance.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 
@@ -135,7 +136,7 @@ void Creature::OnAddedToLevel()
     if (square != nullptr && level != nullptr)
         square = level->GetGrid().GetSquareAt(mapPosition.x, mapPosition.y);
     if (level != nullptr)
-        level->AddCreature(this);
+        level->GetCreatures().Add(this);
 }
 
 void Creature::OnRemovedFromLevel()
@@ -143,7 +144,7 @@ void Creature::OnRemovedFromLevel()
     LevelScreen* from = level;
     DraggableEntity::OnRemovedFromLevel();
     if (from != nullptr)
-        from->RemoveCreature(this);
+        from->GetCreatures().Remove(this);
 }
 
 void Creature::SetMapPosition(float x, float y)

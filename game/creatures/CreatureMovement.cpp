@@ -9,6 +9,7 @@
 #include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -191,7 +192,8 @@ bool Creature::FindPath(Array<Vector2>& path, float x, float y, const Building* 
 {
     if (level == nullptr)
         return false;
-    return level->FindCreaturePath(path, mapPosition, Vector2(x, y), BuildingOn(square), target);
+    return level->GetCreatures().FindCreaturePath(path, mapPosition, Vector2(x, y),
+                                                  BuildingOn(square), target);
 }
 
 bool Creature::FindPathBetween(Array<Vector2>& path, float fromX, float fromY, float toX, float toY,
@@ -200,8 +202,8 @@ bool Creature::FindPathBetween(Array<Vector2>& path, float fromX, float fromY, f
     if (level == nullptr)
         return false;
     const LevelSquare* start = level->GetGrid().GetSquareAt(fromX, fromY);
-    return level->FindCreaturePath(path, Vector2(fromX, fromY), Vector2(toX, toY),
-                                   BuildingOn(start), target);
+    return level->GetCreatures().FindCreaturePath(path, Vector2(fromX, fromY), Vector2(toX, toY),
+                                                  BuildingOn(start), target);
 }
 
 bool Creature::FindPathToBuilding(Array<Vector2>& path, const Building& building, bool enter)
@@ -361,7 +363,7 @@ Building* Creature::FindDropBuilding(float x, float y) const
             }
         }
     }
-    const String& filter = level->GetCreatureDropFilter();
+    const String& filter = level->GetCreatures().GetCreatureDropFilter();
     if (found != nullptr && !filter.IsEmpty() &&
         !(filter == String(BuildingTypeName(found->GetBuildingType()))))
         return nullptr;

@@ -11,6 +11,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
@@ -168,7 +169,8 @@ bool Dragon::LookForEnemy()
         if (straight >= best)
             continue;
         Array<Vector2> path;
-        level->FindCreaturePath(path, mapPosition, enemy->GetMapPosition(), nullptr, nullptr);
+        level->GetCreatures().FindCreaturePath(path, mapPosition, enemy->GetMapPosition(), nullptr,
+                                               nullptr);
         const float length = PathSearch::GetPathLengthTo(path, mapPosition);
         if (length < best)
         {

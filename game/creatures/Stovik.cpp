@@ -11,6 +11,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
@@ -221,7 +222,7 @@ void Stovik::OnAddedToLevel()
     Creature::OnAddedToLevel();
     if (level == nullptr)
         return;
-    level->AddVillager(this);
+    level->GetCreatures().Add(this);
     level->GetEventListeners().Add(this);
     menuActionTimer = RandomFloat(5.0f, 10.0f);
     if (smileEmitter == nullptr)
@@ -253,7 +254,7 @@ void Stovik::OnRemovedFromLevel()
     {
         // No building may keep counting a villager that is gone.
         Building::ForgetVillager(*from, this);
-        from->RemoveVillager(this);
+        from->GetCreatures().Remove(this);
         from->GetEventListeners().Remove(this);
     }
 }

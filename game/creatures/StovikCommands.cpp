@@ -16,6 +16,7 @@
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
@@ -186,7 +187,7 @@ void Stovik::ProcessCommand()
         break;
     case StovikAction::ScriptedMoveDone:
         if (level != nullptr)
-            level->FireHumanEvent(kMoveFinished, this);
+            level->GetCreatures().FireHumanEvent(kMoveFinished, this);
         PopCommand();
         break;
     // ---- Special buildings
@@ -666,7 +667,7 @@ void Stovik::UpdateTalkChance(float dt)
     if (top.task != StovikTask::Idle ||
         (top.action != StovikAction::Walk && top.action != StovikAction::Wait))
         return;
-    for (Stovik* other : level->GetVillagers())
+    for (Stovik* other : level->GetCreatures().GetVillagers())
     {
         if (other == this || !other->canWander || other->commands.IsEmpty())
             continue;
@@ -714,7 +715,7 @@ void Stovik::UpdateHomeLife(float dt)
     int jobless = 0;
     int sleeping = 0;
     bool otherWithHome = false;
-    for (const Stovik* v : level->GetVillagers())
+    for (const Stovik* v : level->GetCreatures().GetVillagers())
     {
         const int32_t t = v->GetCurrentTask();
         if (t == StovikTask::Idle || t == StovikTask::Talk)
@@ -1131,7 +1132,7 @@ void Stovik::DragTo(float x, float y)
     }
     if (level == nullptr || square == nullptr)
         return;
-    for (Stovik* other : level->GetVillagers())
+    for (Stovik* other : level->GetCreatures().GetVillagers())
         if (other != this && other->GetSquare() == square)
         {
             dropHintCreature = other;
@@ -1164,7 +1165,7 @@ bool Stovik::CanDropHere()
         int32_t task = 0;
         if (building->GetNeededTask(task, this) && task != 0)
         {
-            level->CountVillagerDrop();
+            level->GetCreatures().CountVillagerDrop();
             building->OnCreatureEvent(task, this);
             level->FireEntityEvent(kClicked, building);
         }
@@ -1179,7 +1180,7 @@ bool Stovik::CanDropHere()
     {
         Stovik* partner = nullptr;
         if (!HasBlockingEffect() && level != nullptr)
-            for (Stovik* other : level->GetVillagers())
+            for (Stovik* other : level->GetCreatures().GetVillagers())
                 if (other != this && other->GetSquare() == square &&
                     other->GetCurrentTask() == StovikTask::Idle)
                 {
@@ -1188,7 +1189,7 @@ bool Stovik::CanDropHere()
                 }
         if (partner != nullptr)
         {
-            level->CountVillagerDrop();
+            level->GetCreatures().CountVillagerDrop();
             SetTask(StovikTask::Talk, partner);
         }
         else if (GetCurrentTask() != StovikTask::Fetch)

@@ -11,6 +11,7 @@
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
@@ -101,7 +102,7 @@ bool Stovik::IsLastIdleVillager() const
 {
     if (!Balance::oneHumanShouldNotWork || !IsIdle() || level == nullptr)
         return false;
-    for (Stovik* other : level->GetVillagers())
+    for (Stovik* other : level->GetCreatures().GetVillagers())
         if (other != this && other->IsIdle())
             return false;
     return true;
@@ -358,8 +359,9 @@ float WalkLength(LevelScreen& level, Stovik& walker, const LevelEntity& goal)
     const LevelSquare* under = walker.GetSquare();
     Array<Vector2> path;
     const Vector2 from = walker.GetMapPosition();
-    if (!level.FindCreaturePath(path, from, goal.GetMapPosition(),
-                                under != nullptr ? under->building : nullptr, nullptr))
+    if (!level.GetCreatures().FindCreaturePath(path, from, goal.GetMapPosition(),
+                                               under != nullptr ? under->building : nullptr,
+                                               nullptr))
         return -1.0f;
     return std::max(PathSearch::GetPathLengthTo(path, from), 1.0f);
 }
@@ -625,8 +627,8 @@ void Stovik::ComputeCrowding()
 {
     if (level == nullptr)
         return;
-    level->ClearCrowding();
-    for (Stovik* other : level->GetVillagers())
+    level->GetCreatures().ClearCrowding();
+    for (Stovik* other : level->GetCreatures().GetVillagers())
     {
         if (other == this || other->GetSquare() == nullptr ||
             other->GetSquare()->building != nullptr)
@@ -639,13 +641,13 @@ void Stovik::ComputeCrowding()
                 destination = at;
         const int c = destination->column;
         const int r = destination->row;
-        level->AddCrowding(c, r, 1.0f);
+        level->GetCreatures().AddCrowding(c, r, 1.0f);
         for (const auto& [dc, dr, amount] :
              {std::tuple{1, 0, 0.5f}, std::tuple{-1, 0, 0.5f}, std::tuple{0, 1, 0.5f},
               std::tuple{0, -1, 0.5f}, std::tuple{1, 1, 0.25f}, std::tuple{1, -1, 0.25f},
               std::tuple{-1, 1, 0.25f}, std::tuple{-1, -1, 0.25f}, std::tuple{2, 0, 0.25f},
               std::tuple{-2, 0, 0.25f}, std::tuple{0, 2, 0.25f}, std::tuple{0, -2, 0.25f}})
-            level->AddCrowding(c + dc, r + dr, amount);
+            level->GetCreatures().AddCrowding(c + dc, r + dr, amount);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Dragon.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
@@ -49,8 +50,9 @@ constexpr float kQueueCatchUpDistance = 50.0f;
 int ChoosePlace(const LevelScreen& level, bool seats)
 {
     std::vector<int> empty;
-    for (int i = 0; i < LevelScreen::VillagerPlaceCount; ++i)
-        if ((seats ? level.GetTheatreSeat(i) : level.GetEatingPlace(i)) == nullptr)
+    for (int i = 0; i < LevelCreatures::VillagerPlaceCount; ++i)
+        if ((seats ? level.GetCreatures().GetTheatreSeat(i)
+                   : level.GetCreatures().GetEatingPlace(i)) == nullptr)
             empty.push_back(i);
     if (empty.empty())
         return 0;
@@ -108,19 +110,19 @@ void Stovik::StepOutOf(const Building& building)
 
 bool Stovik::BodyOverlapsBuilding(const Vector2& point) const
 {
-    return level != nullptr && level->IsBodyOnBuilding(point);
+    return level != nullptr && level->GetCreatures().IsBodyOnBuilding(point);
 }
 
 void Stovik::FreeLevelPlaces()
 {
     if (level == nullptr)
         return;
-    for (int i = 0; i < LevelScreen::VillagerPlaceCount; ++i)
+    for (int i = 0; i < LevelCreatures::VillagerPlaceCount; ++i)
     {
-        if (level->GetEatingPlace(i) == this)
-            level->SetEatingPlace(i, nullptr);
-        if (level->GetTheatreSeat(i) == this)
-            level->SetTheatreSeat(i, nullptr);
+        if (level->GetCreatures().GetEatingPlace(i) == this)
+            level->GetCreatures().SetEatingPlace(i, nullptr);
+        if (level->GetCreatures().GetTheatreSeat(i) == this)
+            level->GetCreatures().SetTheatreSeat(i, nullptr);
     }
 }
 
@@ -131,7 +133,7 @@ void Stovik::StartWorkVoice()
     static const char* const kWoman[] = {"Sounds/WorkStartWoman01", "Sounds/WorkStartWoman02"};
     static const char* const kMan[] = {"Sounds/WorkStartMan01", "Sounds/WorkStartMan02"};
     const char* const* voices = gender == 1 ? kWoman : kMan;
-    level->StartWorkVoice(String(voices[RandomInt(2)]));
+    level->GetCreatures().StartWorkVoice(String(voices[RandomInt(2)]));
 }
 
 void Stovik::InterruptStrike()
@@ -507,7 +509,7 @@ bool Stovik::PlanVisit(Building* building)
     {
         const int place = ChoosePlace(*level, false);
         pose = place;
-        level->SetEatingPlace(place, this);
+        level->GetCreatures().SetEatingPlace(place, this);
         const Vector2 point =
             level->GridToScreen(c + kEatingPlaces[place][0], r + kEatingPlaces[place][1]);
         const BuildingLevelParams* first = FindLevelRecord(BuildingType::Cauldron, 0);
@@ -534,7 +536,7 @@ bool Stovik::PlanVisit(Building* building)
         {
             // The way there may cross both the Cauldron and that part.
             Array<Vector2> path;
-            if (level->FindCreaturePath(path, mapPosition, point, onPlace, building))
+            if (level->GetCreatures().FindCreaturePath(path, mapPosition, point, onPlace, building))
                 PushPathCommands(path, run);
         }
         else
@@ -557,7 +559,7 @@ bool Stovik::PlanVisit(Building* building)
     {
         const int seat = ChoosePlace(*level, true);
         pose = seat;
-        level->SetTheatreSeat(seat, this);
+        level->GetCreatures().SetTheatreSeat(seat, this);
         CreatureCommand watch =
             Command(StovikTask::Visit, building, true, StovikAction::Theatre, -1.0f);
         watch.point = AnchorPoint(*building, kTheatreSeats[seat][0], kTheatreSeats[seat][1]);

@@ -9,6 +9,7 @@
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
@@ -159,7 +160,7 @@ void Stovik::DeferHappyEffects()
             pendingEffects.Add(effect);
             kinds.push_back(effect.kind);
             if (effect.kind == EffectHappy && level != nullptr)
-                level->AddHappyCount(-1);
+                level->GetCreatures().AddHappyCount(-1);
         }
     for (int32_t kind : kinds)
         StopTimer(kind, 0, true);
@@ -224,7 +225,7 @@ void Stovik::StartTimer(int32_t kind)
         DropWishes();
         DeferHappyEffects();
         if (level != nullptr)
-            level->AddStrikerCount(1);
+            level->GetCreatures().AddStrikerCount(1);
         timedEffects.Add(TimedEffect(kind, -1.0f, kBlocks));
         SetTask(StovikTask::Strike, nullptr);
         return;
@@ -272,7 +273,7 @@ void Stovik::StartTimer(int32_t kind)
         timedEffects.Add(TimedEffect(kind, time, kFree));
         ScaleSpeed(HappyFactor(kind), kind == EffectHappy || Balance::decorHappinessSpeedUpHuman);
         if (kind == EffectHappy && level != nullptr)
-            level->AddHappyCount(1);
+            level->GetCreatures().AddHappyCount(1);
         return;
     }
     case EffectSeekWork:
@@ -439,7 +440,7 @@ void Stovik::TickTimers(float dt)
         if (entry.time <= 0.0f)
         {
             if (entry.kind == EffectHappy)
-                level->AddHappyCount(1);
+                level->GetCreatures().AddHappyCount(1);
             pendingEffects.RemoveAt(i);
         }
     }
@@ -448,7 +449,7 @@ void Stovik::TickTimers(float dt)
     if (HasTimedEffect(EffectSeekWork) && task != StovikTask::Idle && task != StovikTask::Talk)
         StopTimer(EffectSeekWork, 0, false);
     if (HasTimedEffect(EffectStrike))
-        level->AddStrikeTime(dt);
+        level->GetCreatures().AddStrikeTime(dt);
 
     // A wish being served does not run down.
     Building* served = leisureBuilding;
@@ -484,7 +485,7 @@ void Stovik::TickTimers(float dt)
         return;
     if (!level->IsMenuLevel())
     {
-        if (level->AreWishesAvailable())
+        if (level->GetCreatures().AreWishesAvailable())
             RunWishCheck();
         wishTimer = Balance::HumanWishAppearDelay.GetRandom();
         return;
@@ -555,7 +556,7 @@ void Stovik::RunWishCheck()
             return;
     }
     const int32_t wish = EffectOfWish(chosen);
-    if (level->GetWishCooldown(chosen) <= 0.0f)
+    if (level->GetCreatures().GetWishCooldown(chosen) <= 0.0f)
         StartTimer(wish);
     else
         StartTimer(wish + (EffectTheatreWishDelay - EffectTheatreWish));

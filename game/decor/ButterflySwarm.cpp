@@ -10,6 +10,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/Firefly.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ bool ButterflySwarm::SomeoneNear(const Butterfly& b) const
     if (level == nullptr)
         return false;
     const Vector2 at = mapPosition + Vector2(b.x, b.y);
-    for (const Stovik* villager : level->GetVillagers())
+    for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
         if ((villager->GetMapPosition() - at).Length() < kVillagerFlee)
             return true;
     return false;

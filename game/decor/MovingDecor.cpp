@@ -10,6 +10,7 @@
 #include "game/decor/DecorSave.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,7 +265,7 @@ void MovingDecor::MoveStep(float dt)
         return;
     fleeCheckTimer = 0.1f;
     const float radius = Balance::MovingDecorDetectionRadius;
-    for (Stovik* villager : level->GetVillagers())
+    for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
     {
         if (villager->IsInDragState())
             continue;

@@ -1,12 +1,13 @@
 #pragma once
 // The level's parts: the lists and operations of what stands on a level
-// beside its core (its piles and chests, its enemies and animals, ...). Each
+// beside its core (its piles and chests, its villagers, its enemies and animals, ...). Each
 // part is a class of the folder that holds its entities, above the level, so
 // the level owns it without its definition: the part's own file makes it and
 // deletes it, and the level's core never includes a part's header.
 #include <memory>
 
 class LevelCollectables;
+class LevelCreatures;
 class LevelDecor;
 class LevelEconomy;
 class LevelEnemies;
@@ -22,6 +23,7 @@ class LevelScreen;
 struct LevelPartDeleter
 {
     void operator()(LevelCollectables* part) const;
+    void operator()(LevelCreatures* part) const;
     void operator()(LevelDecor* part) const;
     void operator()(LevelEconomy* part) const;
     void operator()(LevelEnemies* part) const;
@@ -40,6 +42,7 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
+LevelPart<LevelCreatures> MakeLevelCreatures(LevelScreen& level);
 LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level);
 LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level);
 LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);

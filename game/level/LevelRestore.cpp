@@ -9,7 +9,6 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/BuildingPartLinks.h"
@@ -20,6 +19,7 @@
 #include "game/level/LevelSave.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,24 +277,11 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // ---- 2 to 17: each list's records in order (made, then
     // ReadDump(in, true), then kept in restoredEntities).
     ExpectNoSpareBuildings(in);
-    // ---- 3. villagers: their homes are found once the buildings stand.
-    struct MadeVillager
-    {
-        std::unique_ptr<Stovik> villager;
-        int32_t homeId;
-    };
-    std::vector<MadeVillager> madeVillagers;
-    const int32_t villagerCount = in.ReadCount(8 + kIdentityBytes);
-    for (int32_t i = 0; i < villagerCount; ++i)
-    {
-        const int32_t gender = ReadInRange(in, 0, 1, "a villager's gender");
-        int32_t homeId = -1;
-        in.ReadInt(homeId);
-        auto villager = std::make_unique<Stovik>(WString(), gender, nullptr);
-        villager->ReadDump(in, true);
-        restoredEntities.push_back(villager.get());
-        madeVillagers.push_back({std::move(villager), homeId});
-    }
+    // ---- 3. villagers: their homes are found once the buildings stand
+    // (game/creatures/LevelCreaturesSave.cpp).
+    const std::unique_ptr<LevelSaveBlock::Restore> madeVillagers =
+        SaveBlockOf(GetCreatures()).StartRestore();
+    madeVillagers->ReadRecords(in, restoredEntities);
     // ---- 4. scripted characters
     const std::unique_ptr<LevelSaveBlock::Restore> madeNpcs = SaveBlockOf(GetNpcs()).StartRestore();
     madeNpcs->ReadRecords(in, restoredEntities);
@@ -327,30 +314,13 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     }
     // ---- 3. villagers: all join before any reads its state, so that a
     // command may name a villager later in the list.
-    std::vector<Stovik*> addedVillagers;
-    for (MadeVillager& made : madeVillagers)
-    {
-        Building* home = nullptr;
-        if (made.homeId >= 0)
-        {
-            home = dynamic_cast<Building*>(FindEntityById(made.homeId));
-            if (home == nullptr)
-                Damaged(FormatString("a villager's home %i is no building.", made.homeId));
-        }
-        Stovik* villager = made.villager.release();
-        villager->SetHome(home);
-        AddEntity(villager);
-        addedVillagers.push_back(villager);
-    }
+    madeVillagers->Join();
     // A villager sent for a pile names it in its plan: the piles are on the
     // level before the villagers read their states.
     madeCollectables->Join();
-    for (Stovik* villager : addedVillagers)
-        villager->ReadDump(in, false);
-    // ---- Arrivals: the buildings' villager lists in their saved order.
-    for (GridBuilding* standing : buildings)
-        if (auto* building = dynamic_cast<Building*>(standing))
-            building->RestoreSavedListOrder();
+    // ---- Arrivals: after their states, the buildings' villager lists in
+    // their saved order.
+    madeVillagers->ReadStates(in);
     // ---- 4 to 17: their entities join the level here, list by list (most
     // with AddEntity and then ReadDump(in, false); the piles have joined
     // above and only read their states here).
@@ -401,13 +371,7 @@ void LevelScreen::ReadHints(GameStateDump& in)
 
 void LevelScreen::ReadTail(GameStateDump& in)
 {
-    for (PlaceTrio* places : {&cauldronPlaces, &theatrePlaces})
-        for (LevelEntity*& place : *places)
-        {
-            int32_t id = -1;
-            in.ReadInt(id);
-            place = FindEntityOfKindById(id, EntityVillager);
-        }
+    LinkOf(GetCreatures()).ReadPlaces(in);
     if (dialogManager != nullptr)
         dialogManager->ReadDump(in);
     in.ReadByte(inputFilterSaved);

@@ -19,7 +19,6 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/BuildingPartLinks.h"
@@ -28,6 +27,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 const std::array<int32_t, LevelScreen::SaveSignatureCount> LevelScreen::SaveSignature = {
     5, 25, 3, 4, 15, 68, 7, 22, 19, 29, 44, 108, 24, 8, 24, 25, 10, 16, 5, 9, 11, 16, 16, 16};
@@ -163,13 +163,8 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     // Each list below writes its count and, per entity, the record fields
     // named here, then the entity's identity block (WriteDump(out, true)).
     // ---- 3. villagers: int32 gender, int32 id of the home building
-    out.WriteInt(static_cast<int32_t>(villagers.size()));
-    for (const Stovik* villager : villagers)
-    {
-        out.WriteInt(villager->GetGender());
-        out.WriteInt(GetEntityId(villager->GetHome()));
-        villager->WriteDump(out, true);
-    }
+    // (game/creatures/LevelCreaturesSave.cpp)
+    SaveBlockOf(GetCreatures()).WriteRecords(out);
     // ---- 4. scripted characters: int32 class number
     SaveBlockOf(GetNpcs()).WriteRecords(out);
     // ---- Enemies: lists 5 to 9, the dragons, theatre actors, livestock,
@@ -188,8 +183,7 @@ void LevelScreen::WriteEntityStates(GameStateDump& out) const
     for (const Building* building : SavedBuildings(buildings))
         building->WriteDump(out, false);
     // ---- 3. villagers
-    for (const Stovik* villager : villagers)
-        villager->WriteDump(out, false);
+    SaveBlockOf(GetCreatures()).WriteStates(out);
     // ---- 4. scripted characters (after the villagers' states)
     SaveBlockOf(GetNpcs()).WriteStates(out);
     // ---- Enemies: lists 5 to 9
@@ -222,10 +216,7 @@ void LevelScreen::WriteHints(GameStateDump& out) const
 
 void LevelScreen::WriteTail(GameStateDump& out) const
 {
-    for (const LevelEntity* entity : cauldronPlaces)
-        out.WriteInt(GetEntityId(entity));
-    for (const LevelEntity* entity : theatrePlaces)
-        out.WriteInt(GetEntityId(entity));
+    LinkOf(GetCreatures()).WritePlaces(out);
     // ---- Hidden objects: the lines of an open scene's tutorial are not saved.
     if (dialogManager != nullptr)
         dialogManager->WriteDump(out, GetActiveHiddenObjectScreen() != nullptr);

@@ -10,6 +10,7 @@
 
 class GameStateDump;
 class LevelCollectables;
+class LevelCreatures;
 class LevelDecor;
 class LevelEnemies;
 class LevelEntity;
@@ -47,6 +48,7 @@ protected:
 // The blocks of the level's parts (LevelParts.h), which the level writes and
 // reads in the order of its lists; each is defined beside its part's class.
 LevelSaveBlock& SaveBlockOf(LevelCollectables& part);
+LevelSaveBlock& SaveBlockOf(LevelCreatures& part);
 LevelSaveBlock& SaveBlockOf(LevelDecor& part);
 LevelSaveBlock& SaveBlockOf(LevelEnemies& part);
 LevelSaveBlock& SaveBlockOf(LevelNpcs& part);

@@ -31,6 +31,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
 #include "game/level/ScriptCharacterLink.h"
+#include "game/level/VillagerLink.h"
 #include "game/ui/AwardPopup.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
     collectables = MakeLevelCollectables(*this);
+    creatures = MakeLevelCreatures(*this);
     decor = MakeLevelDecor(*this);
     economy = MakeLevelEconomy(*this);
     enemies = MakeLevelEnemies(*this);
@@ -106,7 +108,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     dialogManager = std::make_unique<DialogManager>(services, settings, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
-    workStartChannel.reset(services.CreateSoundChannel("Sounds/WorkStart"));
+    LinkOf(*creatures).PrepareWorkVoice();
     SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
 }
 
@@ -185,6 +187,12 @@ int LevelScreen::CountEntitiesOfKind(int kind) const
     return static_cast<int>(std::count_if(entities.begin(), entities.end(),
                                           [kind](const LevelEntity* entity)
                                           { return entity->GetKind() == kind; }));
+}
+
+void LevelScreen::SetVillagersCanWish(bool can)
+{
+    kept.villagersCanWish = can;
+    LinkOf(*creatures).SetCanWish(can);
 }
 
 void LevelScreen::AddWayPoint(const String& name, const IntPoint& point)
@@ -442,12 +450,9 @@ void LevelScreen::OnUpdate(float dt)
             LinkOf(*economy).PayDayIfDue(dt);
             playedTime += dt;
         }
-        for (float& cooldown : wishCooldowns)
-            if (cooldown > 0.0f)
-                cooldown -= dt;
         // While a script pauses the game the buildings keep asking for
         // workers as they did before the pause.
-        UpdateVillagerFlags();
+        LinkOf(*creatures).Update(dt);
     }
     AgeGroundTraces(dt);
 }

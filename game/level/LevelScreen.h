@@ -43,7 +43,6 @@ class Building;
 class Canvas;
 class CareerFlow;
 class Collectable;
-class Creature;
 class DialogHost;
 class Enemy;
 class GameServices;
@@ -293,6 +292,7 @@ public:
     int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
+    LevelCreatures& GetCreatures() const { return *creatures; }
     LevelDecor& GetDecor() const { return *decor; }
     LevelEconomy& GetEconomy() const { return *economy; }
     LevelEnemies& GetEnemies() const { return *enemies; }
@@ -364,108 +364,14 @@ public:
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
 
-    // ---- creatures (LevelScreenCreatures.cpp): every walker of the level
-    // joins the creature list when it is added and leaves it when removed;
-    // villagers are in the villager list as well. The lists do not own them
-    // (they are entities of the level).
-    void AddCreature(Creature* creature);
-    void RemoveCreature(Creature* creature);
-    const std::vector<Creature*>& GetCreatures() const { return creatures; }
-    void AddVillager(Stovik* villager);
-    void RemoveVillager(Stovik* villager);
-    const std::vector<Stovik*>& GetVillagers() const { return villagers; }
-    // A walker's path from one screen point to another, goal first; the
-    // walk may cross `passA` at its start and `passB` at its goal.
-    bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
-                          const GridBuilding* passA, const GridBuilding* passB);
-    // The only building type name villagers may be dropped on (the level
-    // variable "AllowDropCreaturesTo"); empty allows every building.
-    void SetCreatureDropFilter(const String& typeName) { creatureDropFilter = typeName; }
-    const String& GetCreatureDropFilter() const { return creatureDropFilter; }
-    // The named villagers of the level file stand at their places in front
-    // of the main building: one villager per record, the first a man and the
-    // second a woman. Nothing without a main building.
-    void AddNamedVillagers();
-    // Once after the level is set up (fresh or restored): every creature
-    // starts.
-    void StartCreatures();
-
-    // ---- villagers at work (LevelScreenVillagers.cpp): what the buildings'
-    // recruiting and the villagers' wishes read of the level, the new
-    // villagers for homes, and the crowd map of the idle walkers.
-    // Recomputed every frame: some villager is free (idle or talking), and
-    // some builder works at a site that has others.
-    void UpdateVillagerFlags();
-    bool IsSomeVillagerIdle() const { return someVillagerIdle; }
-    bool IsVillagerAtBusySite() const { return villagerWorksAtBusySite; }
-    // The script's "CanCancelConstruction".
+    // ---- villagers at work: the script's "CanCancelConstruction".
     void SetCanCancelConstruction(bool can) { kept.canCancelConstruction = can; }
-    // The per-wish delays (by WishKind) a leisure building's call raises.
-    float GetWishCooldown(int wish) const;
-    void AddWishCooldown(int wish, float seconds);
-    // The level description lets villagers wish.
-    void SetWishesAvailable(bool available) { wishesAvailable = available; }
-    bool AreWishesAvailable() const { return wishesAvailable; }
-    // New residents for a home: homeless villagers first, then new ones, who
-    // stand in front of the home (appearAtHome) or walk in from an arrival
-    // point.
-    void AddStoviks(int count, Building* home, bool appearAtHome);
-    // The same, for newcomers who take the home's places from firstPlace on:
-    // a caller that adds them one at a time still gets the main building's
-    // man and woman as its first two.
-    void AddResidents(int count, Building* home, bool appearAtHome, int firstPlace);
-    // The home is lost: its residents become homeless, first in line for the
-    // next home.
-    void EvictResidents(Building& home);
-    // ---- Fetchers (LevelScreenFetchers.cpp): sends the villager that fetches
-    // a marked pile; with none free the pile waits in the pick-up list.
-    void ChooseFetcher(Collectable& pile);
-    // `carrier` was sent for `pile` and is let go: it loses its target; with
-    // sendAway it also gives up the walk and looks for its next job.
-    static void ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway);
-    // ---- Arrivals: the one who moves into a new home before anybody new
-    // is made: a homeless villager, or the villager a scripted character
-    // waiting for a house turns into (converted), or null.
-    Stovik* TakeArrivingVillager(bool& converted);
-    // The homes of the level (capacity above 0) before the named villagers,
-    // every other building after them; fresh levels only.
-    void PopulateBuildings(bool homes);
+    // ---- Arrivals: the script's "HumansCanWish", kept in the save; every
+    // villager may wish or not.
     void SetVillagersCanWish(bool can);
-    // Statistics of the villagers' moods.
-    void AddHappyCount(int amount) { happyCount += amount; }
-    int GetHappyCount() const { return happyCount; }
-    void AddStrikerCount(int amount) { strikerCount += amount; }
-    int GetStrikerCount() const { return strikerCount; }
-    void AddStrikeTime(float seconds) { totalStrikeTime += seconds; }
-    float GetTotalStrikeTime() const { return totalStrikeTime; }
-    // The crowd value of each square, written by the villagers' wandering.
-    void ClearCrowding();
-    void AddCrowding(int column, int row, float amount);
-    float GetCrowding(int column, int row) const;
-
-    // ---- villager tasks: the places villagers take at the Cauldron and in
-    // the theatre (each empty or holding one villager), the count of
-    // villagers the player dropped somewhere useful, the rectangle the level
-    // script clears of villagers, and the human events.
-    static constexpr int VillagerPlaceCount = 3;
-    Stovik* GetEatingPlace(int index) const;
-    void SetEatingPlace(int index, Stovik* villager);
-    Stovik* GetTheatreSeat(int index) const;
-    void SetTheatreSeat(int index, Stovik* villager);
-    void CountVillagerDrop() { ++villagerDropCount; }
-    int GetVillagerDropCount() const { return villagerDropCount; }
-    // A click on a building the building answered with a request.
-    void CountBuildingClick() { ++buildingClickCount; }
-    int GetBuildingClickCount() const { return buildingClickCount; }
-    // In grid units: column, row, width, height.
+    // ---- villager tasks: the rectangle the level script clears of
+    // villagers, in grid units: column, row, width, height.
     void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
-    void FireHumanEvent(int32_t code, Stovik* villager);
-    // A villager's call as it sets off to work: one plays at a time, so a
-    // call while another still plays is not made (false).
-    bool StartWorkVoice(const String& name);
-    // Whether a villager's body at the screen point would stand on a
-    // building that may not be walked on.
-    bool IsBodyOnBuilding(const Vector2& point) const;
 
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
@@ -508,9 +414,6 @@ public:
     const String& GetGoalId(const Goal* goal) const override;
 
 private:
-    // A new villager about to join `villagerCount` others may earn the people
-    // trophy.
-    void AwardPeopleTrophy(int villagerCount);
     friend class LevelEntity;
     friend class DraggableEntity;
 
@@ -566,7 +469,6 @@ private:
     std::unique_ptr<Widget> gameMenu;
     std::unique_ptr<GameEventListener> resourceFlyListener;
     LevelPart<LevelDecor> decor;
-    std::unique_ptr<SoundChannel> workStartChannel;
     // The dialog managers that listen to this level's events.
     struct DialogRelay;
     std::vector<std::unique_ptr<DialogRelay>> dialogRelays;
@@ -636,35 +538,18 @@ private:
     std::unique_ptr<ImageData> splayPixels;
     bool backgroundHasAlpha = false;
     float backgroundTime = 0.0f;
-    std::array<float, 5> wishCooldowns{};
 
     int updateBlockCount = 0;
     bool scriptPaused = false;
     float zoomProgress = 0.0f;
     Vector2 zoomCenter;
 
-    // ---- creatures
-    std::vector<Creature*> creatures;
-    std::vector<Stovik*> villagers;
-    std::unique_ptr<PathSearch> pathSearch;
-    String creatureDropFilter;
-    // ---- villager tasks (the places and seats they take are the saved
-    // cauldronPlaces and theatrePlaces, which the cauldron reads too)
-    int villagerDropCount = 0;
-    int buildingClickCount = 0;
+    // ---- creatures: declared after the grid, which their path search uses.
+    LevelPart<LevelCreatures> creatures;
 
     std::vector<NamedPoint> wayPoints;
     std::vector<NamedPoint> humanRecords;
     std::vector<IntPoint> arrivalPoints;
-
-    // ---- villagers at work
-    bool someVillagerIdle = false;
-    bool villagerWorksAtBusySite = false;
-    bool wishesAvailable = true;
-    int happyCount = 0;
-    int strikerCount = 0;
-    float totalStrikeTime = 0.0f;
-    std::vector<float> crowding;
 
     bool levelCompleted = false;
     bool gameMenuAllowed = true;
@@ -703,10 +588,6 @@ public:
     // The level script's flags, lower-cased, in the order they were set.
     std::vector<String>& GetScriptFlags() { return scriptFlags; }
     const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
-    // The villagers at the cauldron's and at the theatre's three places.
-    using PlaceTrio = std::array<LevelEntity*, 3>;
-    PlaceTrio& GetCauldronPlaces() { return cauldronPlaces; }
-    PlaceTrio& GetTheatrePlaces() { return theatrePlaces; }
     // The input filter a restored level switches on once it is set up.
     bool IsInputFilterSaved() const { return inputFilterSaved; }
     LevelHintOverlay* GetHintOverlay() const { return hintOverlay.get(); }
@@ -726,8 +607,6 @@ private:
     // The entities a running restore has made, in the order of the dump.
     std::vector<LevelEntity*> restoredEntities;
     std::vector<String> scriptFlags;
-    PlaceTrio cauldronPlaces{};
-    PlaceTrio theatrePlaces{};
     bool inputFilterSaved = false;
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};

@@ -13,7 +13,6 @@
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingAction.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/FallingSpritesOverlay.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
@@ -27,6 +26,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/SceneZoomTarget.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/GameMenuDialog.h"
@@ -76,15 +76,13 @@ void LevelScreen::SetUpAfterLoad()
         // ---- villagers at work: the homes are filled first, the named
         // villagers are the main building's people, every other building is
         // filled after them.
-        PopulateBuildings(true);
-        AddNamedVillagers();
-        PopulateBuildings(false);
+        LinkOf(*creatures).PopulateFreshLevel();
     }
     // ---- Menu village: built up to the player's career before its people
     // start.
     if (menuLevel)
         LinkOf(*menuVillage).SetUp(restoredFromDump);
-    StartCreatures();
+    LinkOf(*creatures).StartCreatures();
     // The buildings, villagers, creatures, decor and enemies of the level
     // file are kept as records by the loader; the steps of the set-up that
     // populate, name, hide and start them (and the menu village) join here
@@ -367,8 +365,7 @@ void LevelScreen::UpdateLevelEnd()
     // The clocks, pay days, random fires and the day cycle stop here, so
     // the score the profile records on leaving is the one the box shows.
     PauseGame(false);
-    for (Stovik* villager : std::vector<Stovik*>(villagers))
-        villager->SetTask(StovikTask::Celebrate, nullptr);
+    LinkOf(*creatures).Celebrate();
     ShowLevelEndScreen();
     constexpr float kMusicFadeSeconds = 3.0f;
     services.FadeOutMusic(kMusicFadeSeconds);

@@ -10,12 +10,12 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/VillagerLink.h"
 
 #include <algorithm>
 #include <utility>
@@ -42,14 +42,7 @@ void LevelScriptServices::ExecuteLevelCommand(const WString& command)
 {
     if (!SameWide(command, u"BeginStarvation"))
         return;
-    for (Stovik* villager : std::vector<Stovik*>(level.GetVillagers()))
-    {
-        const Building* home = villager->GetHome();
-        if (home != nullptr && home->GetKindType() == BuildingType::MainBuilding)
-            continue;
-        if (!villager->HasTimedEffect(EffectStrike))
-            villager->StartTimer(EffectStrike);
-    }
+    LinkOf(level.GetCreatures()).BeginStarvation();
 }
 
 void LevelScriptServices::SetEntityVar(const String& entityName, const String& variable,
@@ -105,7 +98,8 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
     else if (SameWide(name, u"AllowDropCreaturesTo"))
     {
         level.SetAllowDropCreaturesTo(SameWide(value, u"Any") ? WString() : value);
-        level.SetCreatureDropFilter(WideToNarrow(level.GetAllowDropCreaturesTo()));
+        LinkOf(level.GetCreatures())
+            .SetCreatureDropFilter(WideToNarrow(level.GetAllowDropCreaturesTo()));
     }
     else if (SameWide(name, u"Precipitations"))
         level.SetPrecipitations(ParseBool(value));
@@ -153,20 +147,7 @@ void LevelScriptServices::KickAwayVillagers(const Rect& area)
     }
     // Every villager in the area walks out of it, except one carrying goods,
     // which is not interrupted.
-    for (Stovik* villager : std::vector<Stovik*>(level.GetVillagers()))
-    {
-        if (!villager->IsVisible() || villager->GetCommands().IsEmpty() ||
-            villager->GetTopCommand().task == StovikTask::Fetch)
-            continue;
-        const LevelSquare* square = villager->GetSquare();
-        if (square == nullptr)
-            continue;
-        const float column = static_cast<float>(square->column);
-        const float row = static_cast<float>(square->row);
-        if (column >= area.x && column <= area.x + area.w && row >= area.y &&
-            row <= area.y + area.h)
-            villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
-    }
+    LinkOf(level.GetCreatures()).SendOutOf(area);
 }
 
 void LevelScriptServices::FadeDecor(const String& name, bool visible, float seconds)

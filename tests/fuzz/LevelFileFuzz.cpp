@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/LevelBuildings.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return library;
     }();
     AddDecorFromRecords(screen, level, props, "Level.xml");
-    screen.StartCreatures();
+    screen.GetCreatures().StartCreatures();
     for (int i = 0; i < 3; ++i)
         screen.Update(0.1f);
     return 0;

@@ -1,6 +1,7 @@
 #include "game/buildings/CauldronBuilding.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/PropsLibrary.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/LevelLoading.h"
@@ -185,8 +186,8 @@ TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
     eater->PushCommand(CreatureCommand(StovikTask::Visit, cauldron, true, StovikAction::Eat, 5.0f,
                                        0, false, 0.0f, 0.0f));
     // The place the villager takes is the one the cauldron and the save see.
-    level.SetEatingPlace(1, eater);
-    EXPECT_EQ(level.GetCauldronPlaces()[1], eater);
+    level.GetCreatures().SetEatingPlace(1, eater);
+    EXPECT_EQ(level.GetCreatures().GetEatingPlace(1), eater);
     cauldron->OnUpdate(0.1f);
     for (int i = 0; i < CauldronBuilding::BowlCount; ++i)
         EXPECT_EQ(cauldron->GetBowl(i)->IsVisible(), i != 1) << i;
@@ -194,5 +195,5 @@ TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
     eater->GetCommands().RemoveAt(eater->GetCommands().GetCount() - 1);
     cauldron->OnUpdate(0.1f);
     EXPECT_TRUE(cauldron->GetBowl(1)->IsVisible());
-    level.SetEatingPlace(1, nullptr);
+    level.GetCreatures().SetEatingPlace(1, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
@@ -58,7 +59,7 @@ struct ActionRewards : VillageFixture
     {
         for (int frame = 0; frame < 2000 && building.GetState() == action; ++frame)
         {
-            for (Stovik* villager : level.GetVillagers())
+            for (Stovik* villager : level.GetCreatures().GetVillagers())
                 villager->MoveStep(0.05f);
             building.OnUpdate(0.05f);
         }

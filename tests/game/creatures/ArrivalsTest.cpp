@@ -7,6 +7,7 @@
 
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 
@@ -66,10 +67,10 @@ float Squared(const Vector2& a, const Vector2& b)
 
 TEST_F(ArrivalsFixture, NewVillagersWalkInFromTheNearestArrivalPointOneSecondApart)
 {
-    level.AddStoviks(0, hut, false);
+    level.GetCreatures().AddStoviks(0, hut, false);
     EXPECT_EQ(hut->GetResidentCount(), 0) << "a count of 0 does nothing";
 
-    level.AddStoviks(2, hut, false);
+    level.GetCreatures().AddStoviks(2, hut, false);
     const std::vector<Stovik*> made = Residents(hut);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(People(), 2);
@@ -103,7 +104,7 @@ TEST_F(ArrivalsFixture, NewVillagersWalkInFromTheNearestArrivalPointOneSecondApa
 
 TEST_F(ArrivalsFixture, TheMainBuildingsFirstTwoAreAManAndAWomanWhoStandInFrontOfIt)
 {
-    level.AddStoviks(2, main, true);
+    level.GetCreatures().AddStoviks(2, main, true);
     const std::vector<Stovik*> made = Residents(main);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0]->GetGender(), 0);
@@ -131,7 +132,7 @@ TEST_F(ArrivalsFixture, AHomelessVillagerMovesInBeforeAnybodyNewIsMade)
     ASSERT_TRUE(homeless->HasTimedEffect(EffectHomeless));
     const int before = People();
 
-    level.AddStoviks(2, hut, false);
+    level.GetCreatures().AddStoviks(2, hut, false);
     const std::vector<Stovik*> residents = Residents(hut);
     ASSERT_EQ(residents.size(), 2u);
     EXPECT_EQ(residents[0], homeless);
@@ -140,7 +141,7 @@ TEST_F(ArrivalsFixture, AHomelessVillagerMovesInBeforeAnybodyNewIsMade)
     EXPECT_NE(residents[1], homeless);
     // Only the one made is counted anew.
     EXPECT_EQ(People(), before + 1);
-    EXPECT_EQ(level.GetVillagers().size(), 2u);
+    EXPECT_EQ(level.GetCreatures().GetVillagers().size(), 2u);
 }
 
 TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalksToIt)
@@ -156,7 +157,7 @@ TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalk
     const Vector2 stood = waiting->GetMapPosition();
     level.SetVillagersCanWish(false);
 
-    level.AddStoviks(2, hut, false);
+    level.GetCreatures().AddStoviks(2, hut, false);
     const std::vector<Stovik*> residents = Residents(hut);
     ASSERT_EQ(residents.size(), 2u);
     Stovik* converted = residents[0];
@@ -178,7 +179,7 @@ TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalk
     EXPECT_EQ(other->GetPendingWait()->action, ScriptAction::WaitFlag);
 
     // A second arrival finds nobody waiting any more.
-    level.AddStoviks(1, main, false);
+    level.GetCreatures().AddStoviks(1, main, false);
     EXPECT_EQ(People(), 2);
 }
 
@@ -224,7 +225,7 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
         village.AddHumanRecord(String(""), places[1]);
         village.AddHumanRecord(String("third"), places[2]);
 
-        village.AddNamedVillagers();
+        village.GetCreatures().AddNamedVillagers();
         ASSERT_EQ(home->GetResidentCount(), 3);
         for (int i = 0; i < 3; ++i)
         {
@@ -247,7 +248,7 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
             EXPECT_EQ(home->GetResident(0), homeless);
             EXPECT_EQ(homeless->GetName(), String("chief"));
         }
-        EXPECT_EQ(village.GetVillagers().size(), 3u);
+        EXPECT_EQ(village.GetCreatures().GetVillagers().size(), 3u);
         EXPECT_EQ(village.GetResourceAmount(ItemType::People), c.madeAnew);
         caseServices.widgets.RemoveChild(&village);
     }
@@ -256,8 +257,8 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
 TEST_F(ArrivalsFixture, TheSpawnWordMakesAHomelessVillagerWhereItsCharacterStands)
 {
     Npc* npc = Character(u"setdir up\nspawn\nwaitFlag never\n", 9.5f, 19.5f);
-    ASSERT_EQ(level.GetVillagers().size(), 1u);
-    Stovik* villager = level.GetVillagers()[0];
+    ASSERT_EQ(level.GetCreatures().GetVillagers().size(), 1u);
+    Stovik* villager = level.GetCreatures().GetVillagers()[0];
     EXPECT_LT(Squared(villager->GetMapPosition(), npc->GetMapPosition()), 1.0f);
     EXPECT_EQ(villager->GetHome(), nullptr);
     EXPECT_FLOAT_EQ(villager->GetFacingAngle(), npc->GetFacingAngle());
@@ -265,7 +266,7 @@ TEST_F(ArrivalsFixture, TheSpawnWordMakesAHomelessVillagerWhereItsCharacterStand
     // Homeless: it protests until a home takes it in.
     EXPECT_TRUE(villager->HasTimedEffect(EffectHomeless));
     EXPECT_EQ(villager->GetCurrentTask(), StovikTask::HomelessProtest) << Plan(*villager);
-    level.AddStoviks(1, hut, false);
+    level.GetCreatures().AddStoviks(1, hut, false);
     EXPECT_EQ(villager->GetHome(), hut);
     EXPECT_FALSE(villager->HasTimedEffect(EffectHomeless));
 }
@@ -286,15 +287,15 @@ TEST_F(ArrivalsFixture, AGrowingTribeEarnsThePeopleTrophySilverThenGoldOnce)
     };
 
     // Without a profile nobody earns anything.
-    level.AddStoviks(3, main, true);
+    level.GetCreatures().AddStoviks(3, main, true);
     EXPECT_EQ(trophies(), 0);
 
     Array<int32_t>& grades = services.Profile().trophyGrades;
     // The fourth comes to 3 others (silver); the fifth to 4 (gold); then no more.
-    level.AddStoviks(1, hut, true);
+    level.GetCreatures().AddStoviks(1, hut, true);
     EXPECT_EQ(grades[5], 1);
     EXPECT_EQ(trophies(), 1);
-    level.AddStoviks(3, hut, true);
+    level.GetCreatures().AddStoviks(3, hut, true);
     EXPECT_EQ(grades[5], 2);
     EXPECT_EQ(trophies(), 2);
     TrophyNeedTable = savedNeeds;

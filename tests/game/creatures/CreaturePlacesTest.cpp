@@ -3,6 +3,7 @@
 #include "CreatureFixture.h"
 
 #include "game/app/common/BuildingType.h"
+#include "game/creatures/LevelCreatures.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 namespace
@@ -89,8 +90,8 @@ TEST_F(CreaturePlaces, DropBuildingIsTheShownBuildingUnderThePoint)
     const Vector2 away = level.GridToScreen(20.0f, 20.0f);
     EXPECT_EQ(creature->FindDropBuilding(away.x, away.y), nullptr);
     // The level may allow drops on one type only.
-    level.SetCreatureDropFilter(String("Hut"));
+    level.GetCreatures().SetCreatureDropFilter(String("Hut"));
     EXPECT_EQ(creature->FindDropBuilding(onIt.x, onIt.y), nullptr);
-    level.SetCreatureDropFilter(String("House"));
+    level.GetCreatures().SetCreatureDropFilter(String("House"));
     EXPECT_EQ(creature->FindDropBuilding(onIt.x, onIt.y), house);
 }

@@ -3,6 +3,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/GameStateDump.h"
 
 #include <cmath>
@@ -342,11 +343,11 @@ TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
 TEST_F(CreatureLevelFixture, CreatureListFollowsTheLevel)
 {
     TestCreature* creature = Add(300.0f, 400.0f);
-    ASSERT_EQ(level.GetCreatures().size(), 1u);
-    EXPECT_EQ(level.GetCreatures()[0], creature);
+    ASSERT_EQ(level.GetCreatures().GetAll().size(), 1u);
+    EXPECT_EQ(level.GetCreatures().GetAll()[0], creature);
     EXPECT_EQ(creature->GetSquare(), level.GetGrid().GetSquareAt(300.0f, 400.0f));
     level.RemoveEntity(creature, false);
-    EXPECT_TRUE(level.GetCreatures().empty());
+    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
     delete creature;
 }
 

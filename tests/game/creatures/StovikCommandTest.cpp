@@ -6,6 +6,7 @@
 #include "CreatureFixture.h"
 #include "framework/core/Random.h"
 #include "game/app/common/ItemType.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/GameEventListener.h"
 
 namespace
@@ -127,7 +128,7 @@ TEST_F(VillageFixture, PickUpIsRefusedWhileLeavingAndGivesTheMealBack)
     // On its way to eat: the food comes back.
     EXPECT_TRUE(eater->CanBeDragged());
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 10);
-    EXPECT_EQ(level.GetEatingPlace(eater->GetPose()), nullptr);
+    EXPECT_EQ(level.GetCreatures().GetEatingPlace(eater->GetPose()), nullptr);
 
     // Eating already, or working at the Cauldron, it has nothing to give.
     eater->SetTask(StovikTask::Visit, cauldron);
@@ -175,13 +176,13 @@ TEST_F(VillageFixture, DropsGiveTheTaskOfWhatTheVillagerLandsOn)
                                                           villager->GetReturnPosition().y);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->building, nullptr);
-    EXPECT_EQ(level.GetVillagerDropCount(), 0);
+    EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 0);
 
     // On a site: it builds, and falls straight to its work point.
     const Vector2 onSite = level.GridToScreen(10.0f, 19.0f);
     villager->SetMapPosition(onSite.x, onSite.y);
     EXPECT_TRUE(villager->CanDropHere());
-    EXPECT_EQ(level.GetVillagerDropCount(), 1);
+    EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 1);
     EXPECT_EQ(villager->GetCurrentTask(), StovikTask::Build);
     EXPECT_EQ(villager->GetCurrentAction(), StovikAction::Landing);
     EXPECT_TRUE(villager->IsFlyingBack());
@@ -193,14 +194,14 @@ TEST_F(VillageFixture, DropsGiveTheTaskOfWhatTheVillagerLandsOn)
     EXPECT_TRUE(talker->CanDropHere());
     EXPECT_EQ(talker->GetCurrentTask(), StovikTask::Talk);
     EXPECT_EQ(partner->GetCurrentTask(), StovikTask::Talk);
-    EXPECT_EQ(level.GetVillagerDropCount(), 2);
+    EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 2);
 
     // On open ground an idle villager reacts for 2 s.
     TestVillager* idler = Villager(16.5f, 14.5f);
     EXPECT_TRUE(idler->CanDropHere());
     EXPECT_EQ(idler->GetCurrentAction(), StovikAction::Reaction);
     EXPECT_EQ(idler->GetTopCommand().time, 2.0f);
-    EXPECT_EQ(level.GetVillagerDropCount(), 2);
+    EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 2);
     (void)mill;
     (void)site;
 }

@@ -5,6 +5,7 @@
 #include "CreatureFixture.h"
 #include "framework/core/Random.h"
 #include "game/app/common/ItemType.h"
+#include "game/creatures/LevelCreatures.h"
 
 #include <array>
 #include <functional>
@@ -266,7 +267,7 @@ TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlace
     hungry->SetTask(StovikTask::Visit, village.cauldron);
     EXPECT_EQ(Plan(*hungry), "0:9 5:30 5:5*");
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0);
-    EXPECT_EQ(level.GetEatingPlace(hungry->GetPose()), hungry);
+    EXPECT_EQ(level.GetCreatures().GetEatingPlace(hungry->GetPose()), hungry);
 
     level.SetResourceAmount(ItemType::Food, 10);
     TestVillager* others[3] = {Villager(11.5f, 12.5f), Villager(12.5f, 11.5f),
@@ -275,20 +276,20 @@ TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlace
         v->SetTask(StovikTask::Visit, village.cauldron);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 10 - 2 * Balance::HumanGluttony);
     // All three places are held: place 0 passes to the newcomer.
-    for (int i = 0; i < LevelScreen::VillagerPlaceCount; ++i)
-        ASSERT_NE(level.GetEatingPlace(i), nullptr);
+    for (int i = 0; i < LevelCreatures::VillagerPlaceCount; ++i)
+        ASSERT_NE(level.GetCreatures().GetEatingPlace(i), nullptr);
     others[2]->SetTask(StovikTask::Visit, village.cauldron);
     EXPECT_EQ(others[2]->GetPose(), 0);
-    EXPECT_EQ(level.GetEatingPlace(0), others[2]);
+    EXPECT_EQ(level.GetCreatures().GetEatingPlace(0), others[2]);
 
     // The same for the theatre's seats.
     for (TestVillager* v : {hungry, others[0], others[1]})
         v->SetTask(StovikTask::Visit, village.theatre);
     others[2]->SetTask(StovikTask::Visit, village.theatre);
-    EXPECT_EQ(level.GetTheatreSeat(0), others[2]);
+    EXPECT_EQ(level.GetCreatures().GetTheatreSeat(0), others[2]);
     // A new task gives the places back.
     others[2]->SetTask(StovikTask::Idle, nullptr);
-    EXPECT_EQ(level.GetTheatreSeat(0), nullptr);
+    EXPECT_EQ(level.GetCreatures().GetTheatreSeat(0), nullptr);
 }
 
 TEST_F(VillageFixture, TasksThatCannotBeCarriedOutKeepOrClearThePlan)

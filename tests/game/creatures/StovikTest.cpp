@@ -4,6 +4,7 @@
 #include "game/app/common/BuildingType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
@@ -155,15 +156,15 @@ TEST_F(StovikFixture, AnimationFollowsTheCommandAndTheDirection)
 TEST_F(StovikFixture, VillagerJoinsAndLeavesTheLevelsLists)
 {
     Stovik* villager = Make();
-    EXPECT_EQ(level.GetVillagers(), std::vector<Stovik*>{villager});
-    EXPECT_EQ(level.GetCreatures(), std::vector<Creature*>{villager});
+    EXPECT_EQ(level.GetCreatures().GetVillagers(), std::vector<Stovik*>{villager});
+    EXPECT_EQ(level.GetCreatures().GetAll(), std::vector<Creature*>{villager});
     ASSERT_NE(villager->GetSmileEmitter(), nullptr);
     EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), villager);
     EXPECT_EQ(villager->GetKind(), EntityVillager);
     EXPECT_TRUE(villager->CanBeDragged());
     level.RemoveEntity(villager, false);
-    EXPECT_TRUE(level.GetVillagers().empty());
-    EXPECT_TRUE(level.GetCreatures().empty());
+    EXPECT_TRUE(level.GetCreatures().GetVillagers().empty());
+    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
     EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), nullptr);
     // A goal met after it left reaches it no more.
     level.GetEventListeners().FireGoalEvent(0, nullptr);
@@ -264,8 +265,8 @@ TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
     level.AddHumanRecord(String(""), IntPoint(450, 320));
     level.AddHumanRecord(String("third"), IntPoint(500, 340));
     const int people = level.GetResourceAmount(6);
-    level.AddNamedVillagers();
-    const std::vector<Stovik*>& villagers = level.GetVillagers();
+    level.GetCreatures().AddNamedVillagers();
+    const std::vector<Stovik*>& villagers = level.GetCreatures().GetVillagers();
     ASSERT_EQ(villagers.size(), 3u);
     EXPECT_EQ(villagers[0]->GetGender(), 0);
     EXPECT_EQ(villagers[1]->GetGender(), 1);

@@ -1,6 +1,7 @@
 #include "DecorFixture.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/FlyingDecor.h"
 #include "game/decor/MovingDecor.h"
 
@@ -25,7 +26,7 @@ TEST_F(RoamingDecorTest, AnAnimalWithoutFreeGroundLeavesTheLevelOnce)
                                            {u"count", u"3"}})),
               0);
     EXPECT_TRUE(All<MovingDecor>().empty());
-    EXPECT_TRUE(level.GetCreatures().empty());
+    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
     // Deleted once at the safe point (the address sanitizer sees a second one).
     services.widgets.FlushDeletes();
     services.widgets.FlushDeletes();
@@ -50,9 +51,9 @@ TEST_F(RoamingDecorTest, AnAnimalWhoseGroundIsTakenLaterGoesWhenItLooksForItsNex
     Forbid(level, 9, 9, 11, 11);
     rabbit->SetTask(CreatureTask::Idle, nullptr);
     EXPECT_FALSE(OnLevel(rabbit));
-    EXPECT_TRUE(level.GetCreatures().empty());
+    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
     // The level's start finds it gone and starts nothing.
-    level.StartCreatures();
+    level.GetCreatures().StartCreatures();
     services.widgets.FlushDeletes();
 }
 

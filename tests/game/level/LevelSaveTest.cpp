@@ -11,6 +11,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
@@ -380,9 +381,9 @@ TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommand
     std::vector<uint8_t> saved;
     LevelScreen* back = SaveAndRestore(level, &saved);
     ASSERT_NE(back, nullptr) << logs.All();
-    ASSERT_EQ(back->GetVillagers().size(), 2u);
-    const Stovik* ada = back->GetVillagers()[0];
-    const Stovik* bo = back->GetVillagers()[1];
+    ASSERT_EQ(back->GetCreatures().GetVillagers().size(), 2u);
+    const Stovik* ada = back->GetCreatures().GetVillagers()[0];
+    const Stovik* bo = back->GetCreatures().GetVillagers()[1];
     EXPECT_EQ(ada->GetGender(), 1);
     EXPECT_EQ(bo->GetGender(), 0);
     EXPECT_EQ(ada->GetHome(), Named(*back, "home"));
@@ -432,8 +433,8 @@ TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
     ASSERT_NE(back, nullptr) << logs.All();
     auto* berries = dynamic_cast<Collectable*>(back->FindEntityByName("berries"));
     ASSERT_NE(berries, nullptr);
-    ASSERT_EQ(back->GetVillagers().size(), 1u);
-    Stovik* ada = back->GetVillagers()[0];
+    ASSERT_EQ(back->GetCreatures().GetVillagers().size(), 1u);
+    Stovik* ada = back->GetCreatures().GetVillagers()[0];
     EXPECT_EQ(berries->GetCarrier(), ada);
     EXPECT_EQ(ada->GetFetchTarget(), berries);
     const Goal* goal = back->GetGoals().FindById("berries");
@@ -492,7 +493,7 @@ TEST_F(LevelSaveTest, DamagedVillagerRecordsAreRefused)
     }
     LevelScreen* back = Restore(folder.Write("Good.sav", SaveFileBytes(good)));
     ASSERT_NE(back, nullptr) << logs.All();
-    EXPECT_EQ(back->GetVillagers().size(), 1u);
+    EXPECT_EQ(back->GetCreatures().GetVillagers().size(), 1u);
 }
 
 TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)
@@ -562,7 +563,7 @@ TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
         villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
         farm->AddMember(villager);
     }
-    farm->SetKeeper(level.GetVillagers()[1]);
+    farm->SetKeeper(level.GetCreatures().GetVillagers()[1]);
 
     std::vector<uint8_t> saved;
     LevelScreen* back = SaveAndRestore(level, &saved);

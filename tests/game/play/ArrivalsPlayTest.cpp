@@ -7,6 +7,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/buildings/HutBuilding.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -36,7 +37,7 @@ bool WaitsForAHouse(const LevelScreen* level)
 
 Stovik* Homeless(const LevelScreen* level)
 {
-    for (Stovik* villager : level->GetVillagers())
+    for (Stovik* villager : level->GetCreatures().GetVillagers())
         if (villager->HasTimedEffect(EffectHomeless))
             return villager;
     return nullptr;
@@ -55,7 +56,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     Stovik* homeless = Homeless(level);
     ASSERT_NE(homeless, nullptr);
     EXPECT_EQ(homeless->GetHome(), nullptr);
-    const size_t villagersBefore = level->GetVillagers().size();
+    const size_t villagersBefore = level->GetCreatures().GetVillagers().size();
     const int peopleBefore = level->GetResourceAmount(ItemType::People);
 
     auto* hut = dynamic_cast<HutBuilding*>(level->FindEntityByName("savageHut"));
@@ -81,7 +82,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     ASSERT_NE(newcomer, nullptr);
     EXPECT_EQ(newcomer->GetTypeName(),
               WString(newcomer->GetGender() == 0 ? u"Mister X" : u"Missis Y"));
-    EXPECT_EQ(level->GetVillagers().size(), villagersBefore + 2);
+    EXPECT_EQ(level->GetCreatures().GetVillagers().size(), villagersBefore + 2);
     EXPECT_EQ(level->GetResourceAmount(ItemType::People), peopleBefore + 1);
     // The stranger's script goes on: he is gone from the square.
     game.Frames(5);

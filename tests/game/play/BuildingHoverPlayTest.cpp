@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
@@ -87,8 +88,8 @@ TEST(BuildingHoverPlay,
     // villager is glad of them.
     for (int i = 0; i < Building::FireworkCount; ++i)
         EXPECT_TRUE(main->GetFirework(i)->IsActive()) << i;
-    ASSERT_FALSE(level->GetVillagers().empty());
-    for (const Stovik* villager : level->GetVillagers())
+    ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
         EXPECT_TRUE(villager->HasTimedEffect(EffectHappy));
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("building_fireworks"));

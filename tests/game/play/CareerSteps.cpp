@@ -15,6 +15,7 @@
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
@@ -485,7 +486,7 @@ std::string GoalsReport(const LevelScreen& level)
         report += std::string(" ") + goal->GetId().c_str() +
                   (goal->IsMetNow() ? " met " : " open ") +
                   WideToNarrow(goal->GetProgressText()).c_str() + ";";
-    return report + " villagers " + std::to_string(level.GetVillagers().size());
+    return report + " villagers " + std::to_string(level.GetCreatures().GetVillagers().size());
 }
 
 bool MapShown(PlayDriver& game)

@@ -4,6 +4,7 @@
 
 #include "framework/gui/WidgetManager.h"
 #include "game/app/video/VideoScenePlayer.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
 #include "tests/support/XmlSearch.h"
@@ -56,7 +57,7 @@ TEST(DemoSettingsPlay, StatisticsRecordThePlayedLevelAndTheirReportIsWrittenAtEx
     // of it: here a villager.
     ASSERT_TRUE(game.RunUntil(
         [&] { return MapGaveWayToTheLevel(game) && LevelTakesThePointer(*level); }, 500));
-    for (Stovik* villager : level->GetVillagers())
+    for (Stovik* villager : level->GetCreatures().GetVillagers())
     {
         const Vector2 at = villager->GetMapPosition();
         game.Click(static_cast<int>(at.x), static_cast<int>(at.y) - 25);

@@ -3,6 +3,7 @@
 // grid marks come and go, and the level is won or left at once.
 #include "CareerLevels.h"
 
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
@@ -45,10 +46,11 @@ TEST(DeveloperKeysPlay, VillagerAndStockKeysAddToTheVillage)
     LevelScreen* level = StartMillstream(game);
     ASSERT_NE(level, nullptr);
 
-    const size_t villagers = level->GetVillagers().size();
+    const size_t villagers = level->GetCreatures().GetVillagers().size();
     const int capacity = level->GetEconomy().GetExtraMainBuildingCapacity();
     game.PressKey('1');
-    ASSERT_TRUE(game.RunUntil([&] { return level->GetVillagers().size() == villagers + 2; }, 50));
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return level->GetCreatures().GetVillagers().size() == villagers + 2; }, 50));
     EXPECT_EQ(level->GetEconomy().GetExtraMainBuildingCapacity(), capacity + 2);
 
     struct Case

@@ -5,6 +5,7 @@
 #include "PlayScript.h"
 
 #include "game/app/widgets/ImageButton.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
@@ -91,8 +92,8 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     // The play stops behind the box: the villagers celebrate, and neither
     // the clocks nor the pay days nor the stock move any more.
     EXPECT_TRUE(level->IsGamePaused());
-    ASSERT_FALSE(level->GetVillagers().empty());
-    for (const Stovik* villager : level->GetVillagers())
+    ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
         EXPECT_EQ(villager->GetTopCommand().task, StovikTask::Celebrate);
     const float played = level->GetPlayedTime();
     const int days = level->GetEconomy().GetDayCount();

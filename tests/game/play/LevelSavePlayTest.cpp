@@ -14,6 +14,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/CollectableEmitter.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
@@ -267,7 +268,7 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     const float y = box.y + box.h / 2;
     auto clear = [&]
     {
-        for (const Stovik* villager : continued->GetVillagers())
+        for (const Stovik* villager : continued->GetCreatures().GetVillagers())
         {
             const Rect& body = villager->GetRect();
             if (x >= body.x && x < body.x + body.w && y >= body.y && y < body.y + body.h)

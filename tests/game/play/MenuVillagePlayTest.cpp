@@ -4,6 +4,7 @@
 #include "PlayScript.h"
 
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -25,7 +26,7 @@ constexpr std::array kNamedTargets = {"hut",  "foresthut", "pigfarm", "tree",
 // when none is.
 Stovik* SentToANamedTarget(const LevelScreen& level)
 {
-    for (Stovik* villager : level.GetVillagers())
+    for (Stovik* villager : level.GetCreatures().GetVillagers())
     {
         if (villager->GetCommands().IsEmpty())
             continue;
@@ -58,7 +59,7 @@ TEST(MenuVillagePlay, AMenuVillagerWalksToANamedBuildingToWorkThere)
         },
         kLoadingFrameLimit));
     const LevelScreen* level = game.App().GetRunningLevel();
-    ASSERT_FALSE(level->GetVillagers().empty());
+    ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
 
     // Within half a minute somebody is sent to a named building.
     Stovik* worker = nullptr;

@@ -8,6 +8,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingActionButton.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -101,7 +102,7 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
     ASSERT_NE(hut, nullptr) << "no forester went into the hut";
     const int count = hut->GetResidentButtonCount();
     const std::vector<Stovik*> inside(hut->GetMembers().begin(), hut->GetMembers().end());
-    const int clicks = hut->GetLevel()->GetBuildingClickCount();
+    const int clicks = hut->GetLevel()->GetCreatures().GetBuildingClickCount();
 
     // Below the row of buttons over the hut's top.
     const Rect r = hut->GetScreenInterfaceRect();
@@ -114,6 +115,6 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
                      [&](Stovik* forester) { return !hut->GetMembers().Contains(forester); });
     ASSERT_NE(gone, inside.end());
     EXPECT_NE((*gone)->GetCurrentTask(), StovikTask::Work);
-    EXPECT_EQ(hut->GetLevel()->GetBuildingClickCount(), clicks + 1);
+    EXPECT_EQ(hut->GetLevel()->GetCreatures().GetBuildingClickCount(), clicks + 1);
     EXPECT_TRUE(Played(game, "Sounds/ForesterHutOut"));
 }

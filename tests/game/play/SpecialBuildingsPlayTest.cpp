@@ -14,6 +14,7 @@
 #include "game/buildings/WheatFieldBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
@@ -127,7 +128,7 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
 
     // A hungry villager put down on the cauldron eats there and holds the
     // bowl of its place; the meal over, the bowl is back.
-    Stovik* hungry = level->GetVillagers().back();
+    Stovik* hungry = level->GetCreatures().GetVillagers().back();
     hungry->StartTimer(EffectHunger);
     game.Frames(50);
     // The player takes it where nothing lies before it (a pile may have
@@ -147,7 +148,7 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     auto eating = [&]
     {
         return hungry->GetCurrentAction() == StovikAction::Eat &&
-               level->GetEatingPlace(hungry->GetPose()) == hungry;
+               level->GetCreatures().GetEatingPlace(hungry->GetPose()) == hungry;
     };
     ASSERT_TRUE(game.RunUntil(eating, 1000))
         << "task " << hungry->GetCurrentTask() << ", action " << hungry->GetCurrentAction()
@@ -218,12 +219,12 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
-            for (Stovik* villager : level->GetVillagers())
+            for (Stovik* villager : level->GetCreatures().GetVillagers())
             {
                 farming = farming || villager->GetOutfit() == OutfitFarmer;
                 // An eater at one of the cauldron's places, holding its bowl.
                 if (villager->GetCurrentAction() == StovikAction::Eat &&
-                    level->GetEatingPlace(villager->GetPose()) == villager)
+                    level->GetCreatures().GetEatingPlace(villager->GetPose()) == villager)
                 {
                     eaten = true;
                     const DecorEntity* bowl = cauldron->GetBowl(villager->GetPose());

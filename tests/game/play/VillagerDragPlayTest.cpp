@@ -7,6 +7,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -50,7 +51,7 @@ bool Settled(const Stovik& villager)
 // after the residents the homes are filled with; null when missing.
 Stovik* NamedVillager(const LevelScreen* level, size_t index)
 {
-    const std::vector<Stovik*>& all = level->GetVillagers();
+    const std::vector<Stovik*>& all = level->GetCreatures().GetVillagers();
     for (size_t i = 0; i + index < all.size(); ++i)
         if (all[i]->GetName() == String("chief"))
             return all[i + index];
@@ -89,11 +90,11 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     EXPECT_TRUE(site->IsIconEnabled());
     EXPECT_TRUE(game.MatchesPicture("villager_carried"));
 
-    const int drops = level->GetVillagerDropCount();
+    const int drops = level->GetCreatures().GetVillagerDropCount();
     game.ReleaseMouse(to.x, to.y);
     EXPECT_FALSE(chief->IsCarrying());
     EXPECT_FALSE(site->highlighted);
-    EXPECT_EQ(level->GetVillagerDropCount(), drops + 1);
+    EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
     // The site's construction started and the villager builds it.
     EXPECT_EQ(site->GetState(), BuildingAction::Construct);
     const auto building = [&]

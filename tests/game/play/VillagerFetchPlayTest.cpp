@@ -10,6 +10,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
@@ -61,7 +62,7 @@ bool SendForPile(PlayDriver& game, Collectable& pile)
 int FreeVillagers(const LevelScreen& level)
 {
     int count = 0;
-    for (const Stovik* villager : level.GetVillagers())
+    for (const Stovik* villager : level.GetCreatures().GetVillagers())
     {
         const int32_t task = villager->GetCurrentTask();
         count += task == StovikTask::Idle || task == StovikTask::Talk ? 1 : 0;
@@ -73,7 +74,7 @@ int FreeVillagers(const LevelScreen& level)
 // could still call it off.
 bool BuildersArrived(const LevelScreen& level)
 {
-    for (const Stovik* villager : level.GetVillagers())
+    for (const Stovik* villager : level.GetCreatures().GetVillagers())
         if (villager->GetCurrentTask() == StovikTask::Build && !villager->GetTopCommand().atTarget)
             return false;
     return true;
@@ -83,7 +84,7 @@ bool BuildersArrived(const LevelScreen& level)
 std::string Tasks(const LevelScreen& level)
 {
     std::string list;
-    for (const Stovik* villager : level.GetVillagers())
+    for (const Stovik* villager : level.GetCreatures().GetVillagers())
         list += std::to_string(villager->GetCurrentTask()) + "/" +
                 std::to_string(villager->GetCurrentAction()) + " ";
     return list;

@@ -10,6 +10,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
@@ -25,10 +26,10 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
     PlayDriver game("-level RiverBend");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
-    const std::vector<Stovik*>& all = level->GetVillagers();
+    const std::vector<Stovik*>& all = level->GetCreatures().GetVillagers();
     // Every villager is a creature of the level (so are its animals and
     // moving decor).
-    EXPECT_GE(level->GetCreatures().size(), all.size());
+    EXPECT_GE(level->GetCreatures().GetAll().size(), all.size());
     // The homes are filled with their people before the level file's
     // villagers join; those two follow each other in the list.
     const auto chief = std::find_if(all.begin(), all.end(),
@@ -101,7 +102,7 @@ TEST(VillagersPlay, AWishComesWithABurstOfStarsOverTheWishersHead)
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
-            for (Stovik* villager : level->GetVillagers())
+            for (Stovik* villager : level->GetCreatures().GetVillagers())
             {
                 const ParticleEmitter* stars = villager->GetWishEmitter();
                 if (stars != nullptr && stars->IsActive() && stars->GetSystem().clock < 0.05f &&

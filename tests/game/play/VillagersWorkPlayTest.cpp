@@ -6,6 +6,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -29,7 +30,7 @@ Building* Named(const LevelScreen* level, const char* name)
 int BuildersOf(const LevelScreen* level, const Building* site)
 {
     int count = 0;
-    for (const Stovik* villager : level->GetVillagers())
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
         if (!villager->GetCommands().IsEmpty() &&
             villager->GetTopCommand().task == StovikTask::Build &&
             villager->GetTopCommand().target == site)
@@ -56,7 +57,7 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
                 << building->GetName().c_str();
         }
     EXPECT_GT(homesPlaces, 0);
-    EXPECT_EQ(static_cast<int>(level->GetVillagers().size()),
+    EXPECT_EQ(static_cast<int>(level->GetCreatures().GetVillagers().size()),
               level->GetResourceAmount(ItemType::People));
     EXPECT_NE(level->FindEntityByName("chief"), nullptr);
 

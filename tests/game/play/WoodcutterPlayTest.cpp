@@ -6,6 +6,7 @@
 #include "CareerLevels.h"
 
 #include "game/buildings/TreeBuilding.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -22,7 +23,7 @@ namespace
 // A villager in the woodcutter's clothes works at the tree, arrived.
 bool Chopping(const LevelScreen& level, const Building& tree)
 {
-    for (const Stovik* villager : level.GetVillagers())
+    for (const Stovik* villager : level.GetCreatures().GetVillagers())
         if (villager->GetOutfit() == OutfitWoodcutter && !villager->GetCommands().IsEmpty() &&
             villager->GetTopCommand().target == &tree && villager->GetTopCommand().atTarget &&
             villager->GetCurrentAction() == CreatureAction::Wait)
@@ -70,7 +71,7 @@ TEST(WoodcutterPlay, EveryStrokeOfTheAxeShakesTheTreesCrown)
     ASSERT_TRUE(game.RunUntil([&] { return oak->GetResourceDeposit() == 0; }, 6000));
     game.Frames(2);
     EXPECT_TRUE(oak->GetMembers().IsEmpty());
-    for (const Stovik* villager : level->GetVillagers())
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
         for (const CreatureCommand& command : villager->GetCommands())
             EXPECT_NE(command.target, oak)
                 << "task " << command.task << " of " << villager->GetName().c_str();

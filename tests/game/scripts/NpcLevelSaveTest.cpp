@@ -4,6 +4,7 @@
 #include "framework/core/Exception.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelSave.h"
@@ -97,7 +98,7 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     level.AddEntity(npc);
     npc->ParseScript(u"linknpctogoal g1\npopup text Tutorial.Hello\npatrol 4 4 3 3\n"
                      u"WaitTrigger Goal.Completed.g1\nsetFlag fired\nwaitclick\nsetFlag clicked");
-    level.StartCreatures();
+    level.GetCreatures().StartCreatures();
     for (int i = 0; i < 20; ++i)
         level.Update(0.1f);
     ASSERT_NE(npc->GetPendingWait(), nullptr);

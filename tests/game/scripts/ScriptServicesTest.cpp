@@ -1,6 +1,7 @@
 // What level scripts steer on the level: flags, level and entity variables,
 // interactive entities, the pause, the level command, and the goals only a
 // script starts.
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
@@ -73,13 +74,17 @@ TEST_F(ServicesFixture, LevelVariables)
         {"CanCancelConstruction", "false",
          [](const LevelScreen& l) { return !l.CanCancelConstruction(); }},
         {"AllowDropCreaturesTo", "Theatre",
-         [](const LevelScreen& l) {
+         [](const LevelScreen& l)
+         {
              return l.GetAllowDropCreaturesTo() == u"Theatre" &&
-                    l.GetCreatureDropFilter() == "Theatre";
+                    l.GetCreatures().GetCreatureDropFilter() == "Theatre";
          }},
         {"AllowDropCreaturesTo", "any",
          [](const LevelScreen& l)
-         { return l.GetAllowDropCreaturesTo().IsEmpty() && l.GetCreatureDropFilter().IsEmpty(); }},
+         {
+             return l.GetAllowDropCreaturesTo().IsEmpty() &&
+                    l.GetCreatures().GetCreatureDropFilter().IsEmpty();
+         }},
         {"DoNotCompleteLevel", "true",
          [](const LevelScreen& l) { return l.IsCompletionHeldByScript(); }},
         {"HumansCanWish", "false", [](const LevelScreen& l) { return !l.CanVillagersWish(); }},

@@ -3,6 +3,7 @@
 #include "VillagerWorkFixture.h"
 
 #include "game/buildings/BuildingRequest.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelHintOverlay.h"
 
 #include <functional>
@@ -131,7 +132,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
          [](WorkersTest& t, Building*) -> Stovik*
          {
              t.AddVillagerAt(10, 13)->Put(StovikTask::Idle, nullptr);
-             t.level.UpdateVillagerFlags();
+             t.level.GetCreatures().UpdateVillagerFlags();
              return nullptr;
          },
          BuildingRequest::Workers, true},
@@ -163,13 +164,13 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         EXPECT_EQ(building->GetNeededTask(request, who), c.result);
         EXPECT_EQ(request, c.request);
         // The next case stands in the same place.
-        const std::vector<Stovik*> villagers = level.GetVillagers();
+        const std::vector<Stovik*> villagers = level.GetCreatures().GetVillagers();
         for (Stovik* villager : villagers)
             level.RemoveEntity(villager, true);
         building->RemoveFromMap(true);
         services.widgets.FlushDeletes();
         level.UpdateReachableAreas();
-        level.UpdateVillagerFlags();
+        level.GetCreatures().UpdateVillagerFlags();
     }
 }
 
@@ -463,14 +464,14 @@ TEST_F(WorkersTest, AHouseForTwoWithOneResidentAsksForExactlyOneMore)
     RecordingVillager* resident = AddVillagerAt(8, 11);
     resident->SetHome(house);
     house->AddResident(resident);
-    const size_t before = level.GetVillagers().size();
+    const size_t before = level.GetCreatures().GetVillagers().size();
     house->SpawnResidents(false);
-    EXPECT_EQ(level.GetVillagers().size(), before + 1);
+    EXPECT_EQ(level.GetCreatures().GetVillagers().size(), before + 1);
     EXPECT_EQ(house->GetResidentCount(), 2);
     EXPECT_EQ(level.GetResourceAmount(6), 1);
     // Full now: nobody more.
     house->SpawnResidents(false);
-    EXPECT_EQ(level.GetVillagers().size(), before + 1);
+    EXPECT_EQ(level.GetCreatures().GetVillagers().size(), before + 1);
 }
 
 TEST_F(WorkersTest, AHomelessVillagerIsTakenInBeforeANewOneIsMade)
@@ -482,7 +483,7 @@ TEST_F(WorkersTest, AHomelessVillagerIsTakenInBeforeANewOneIsMade)
     EXPECT_EQ(homeless->GetHome(), house);
     EXPECT_FALSE(homeless->HasTimedEffect(EffectHomeless));
     EXPECT_EQ(house->GetResidentCount(), 2);
-    EXPECT_EQ(level.GetVillagers().size(), 2u);
+    EXPECT_EQ(level.GetCreatures().GetVillagers().size(), 2u);
 }
 
 TEST_F(WorkersTest, AFinishedSiteFillsTheHomeAndSendsItsBuildersOn)
@@ -535,16 +536,16 @@ TEST_F(WorkersTest, ARightClickSendsThePeopleOutAndARefusedClickRipplesWhereItFe
 
     rightClick(house);
     EXPECT_EQ(resident->LastTask(), StovikTask::NextJob);
-    EXPECT_EQ(level.GetBuildingClickCount(), 1);
+    EXPECT_EQ(level.GetCreatures().GetBuildingClickCount(), 1);
     // A workshop lets one worker go at a time.
     rightClick(hut);
     EXPECT_EQ(first->LastTask(), StovikTask::NextJob);
     EXPECT_TRUE(second->tasks.empty());
     EXPECT_EQ(hut->CountWorkers(false), 1);
-    EXPECT_EQ(level.GetBuildingClickCount(), 2);
+    EXPECT_EQ(level.GetCreatures().GetBuildingClickCount(), 2);
     // Nobody inside: the click does nothing and counts nothing.
     rightClick(statue);
-    EXPECT_EQ(level.GetBuildingClickCount(), 2);
+    EXPECT_EQ(level.GetCreatures().GetBuildingClickCount(), 2);
 
     // A left click on a building that wants nothing is refused: a ripple
     // where it fell, no click counted.
@@ -555,7 +556,7 @@ TEST_F(WorkersTest, ARightClickSendsThePeopleOutAndARefusedClickRipplesWhereItFe
     ASSERT_EQ(level.GetHintOverlay()->GetRipples().size(), ripples + 1);
     EXPECT_FLOAT_EQ(level.GetHintOverlay()->GetRipples().back().x, at.x + 3.0f);
     EXPECT_FLOAT_EQ(level.GetHintOverlay()->GetRipples().back().y, at.y + 4.0f);
-    EXPECT_EQ(level.GetBuildingClickCount(), 2);
+    EXPECT_EQ(level.GetCreatures().GetBuildingClickCount(), 2);
 }
 
 // ---- leisure
@@ -566,10 +567,10 @@ TEST_F(WorkersTest, CallingWishersPushesTheWishDelaysBackInTheirCascade)
     Building* cauldron = Place(BuildingType::Cauldron, 12, 6);
     theatre->AttractWishers();
     for (int wish = 0; wish < 5; ++wish)
-        EXPECT_FLOAT_EQ(level.GetWishCooldown(wish), 5.0f) << wish;
+        EXPECT_FLOAT_EQ(level.GetCreatures().GetWishCooldown(wish), 5.0f) << wish;
     cauldron->AttractWishers();
-    EXPECT_FLOAT_EQ(level.GetWishCooldown(WishFood), 10.0f);
-    EXPECT_FLOAT_EQ(level.GetWishCooldown(WishBath), 5.0f);
+    EXPECT_FLOAT_EQ(level.GetCreatures().GetWishCooldown(WishFood), 10.0f);
+    EXPECT_FLOAT_EQ(level.GetCreatures().GetWishCooldown(WishBath), 5.0f);
 }
 
 TEST_F(WorkersTest, WhenMealsAreShortTheStarvingAreCalledFirstAndNoFoodCallsNobody)

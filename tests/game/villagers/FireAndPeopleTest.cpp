@@ -3,6 +3,7 @@
 // workplace; the burning out leaves the residents homeless and ends the
 // fright. And whom the guarded and the worked buildings expose.
 #include "VillagerWorkFixture.h"
+#include "game/creatures/LevelCreatures.h"
 
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST_F(FirePeopleTest, AWorkplaceOnFireFrightensItsPeopleButKeepsOneFreeHand)
         }
 
         // The next case starts on an empty level again.
-        const std::vector<Stovik*> everybody = level.GetVillagers();
+        const std::vector<Stovik*> everybody = level.GetCreatures().GetVillagers();
         for (Stovik* villager : everybody)
             level.RemoveEntity(villager, true);
         theatre->RemoveFromMap(true);

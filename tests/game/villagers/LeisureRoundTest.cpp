@@ -6,6 +6,7 @@
 #include "VillagerWorkFixture.h"
 
 #include "game/app/common/ItemType.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/goals/GoalKinds.h"
 
@@ -96,7 +97,7 @@ TEST_F(LeisureRoundTest, AMealOrARideMeetsTheWishOfTheOneWhoseTurnIsOver)
     RecordingVillager* eating = AddVillagerAt(8, 8);
     eating->SetWish(WishFood);
     eating->SetTask(StovikTask::Visit, cauldron);
-    level.SetEatingPlace(0, eating);
+    level.GetCreatures().SetEatingPlace(0, eating);
     RecordingVillager* hungry = AddVillagerAt(9, 8);
     hungry->StartTimer(EffectHunger);
     hungry->SetTask(StovikTask::Visit, cauldron);
@@ -123,7 +124,7 @@ TEST_F(LeisureRoundTest, AMealOrARideMeetsTheWishOfTheOneWhoseTurnIsOver)
     RecordingVillager* next = AddVillagerAt(10, 9);
     next->SetWish(WishFood);
     next->SetTask(StovikTask::Queue, cauldron);
-    level.SetEatingPlace(0, nullptr);
+    level.GetCreatures().SetEatingPlace(0, nullptr);
     cauldron->OnEvent(BuildingAction::ServeVisitors);
     EXPECT_FALSE(eating->HasTimedEffect(EffectFoodWish));
     EXPECT_EQ(next->LastTask(), StovikTask::Visit);

@@ -5,6 +5,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/hud/LevelHud.h"
 #include "game/level/GameEventListener.h"
@@ -375,7 +376,7 @@ TEST_F(ServicesTest, AWishIsDroppedSilentlyByABlockingEffect)
     v->StartTimer(EffectTheatreWish);
     v->StartTimer(EffectStrike);
     EXPECT_FALSE(v->HasTimedEffect(EffectTheatreWish));
-    EXPECT_EQ(level.GetStrikerCount(), 1);
+    EXPECT_EQ(level.GetCreatures().GetStrikerCount(), 1);
     EXPECT_EQ(v->LastTask(), StovikTask::Strike);
     EXPECT_EQ(v->GetLastWishMet(), -1);
 }
@@ -385,11 +386,11 @@ TEST_F(ServicesTest, HappinessDeferredByHungerComesBackWithItsTimeLeftWhenTheVil
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->StartTimer(EffectHappy);
     EXPECT_FLOAT_EQ(v->GetProductivity(), 1.25f);
-    EXPECT_EQ(level.GetHappyCount(), 1);
+    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 1);
     v->TickTimers(10.0f);
     v->StartTimer(EffectHunger);
     EXPECT_FALSE(v->HasTimedEffect(EffectHappy));
-    EXPECT_EQ(level.GetHappyCount(), 0);
+    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 0);
     EXPECT_NEAR(v->GetProductivity(), 0.3f, 1e-5);
     v->TickTimers(5.0f);
     // Eaten: hunger stops, not run out.
@@ -408,7 +409,7 @@ TEST_F(ServicesTest, ADeferredHappinessThatRunsOutCountsOnce)
     ASSERT_EQ(v->GetPendingEffects().GetCount(), 1);
     v->TickTimers(31.0f);
     EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
-    EXPECT_EQ(level.GetHappyCount(), 1);
+    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 1);
 }
 
 TEST_F(ServicesTest, AnUnmetFoodWishTurnsIntoHungerAndHungerIntoAStrike)

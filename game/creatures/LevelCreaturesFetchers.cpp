@@ -1,14 +1,14 @@
 // Which villager fetches a pile the player marked: idle and chatting people
 // first, then builders still on their way to a site that others work at, and
 // only when nobody else is free, someone taken from work (wood cutters before
-// food gatherers). Nearer villagers weigh more. The level chooses, as it keeps
-// the villagers: a pile knows neither villagers nor buildings.
+// food gatherers). Nearer villagers weigh more. The villagers' part chooses,
+// as it keeps the villagers: a pile knows neither villagers nor buildings.
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
-#include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/WeightedVillager.h"
@@ -27,7 +27,7 @@ bool HasLeisureWish(const Stovik& villager)
 
 } // namespace
 
-void LevelScreen::ChooseFetcher(Collectable& pile)
+void LevelCreatures::ChooseFetcher(Collectable& pile)
 {
     std::vector<WeightedVillager> free;
     std::vector<WeightedVillager> onTheWay;
@@ -110,7 +110,7 @@ void LevelScreen::ChooseFetcher(Collectable& pile)
     chosen->SetTask(StovikTask::Fetch, &pile);
 }
 
-void LevelScreen::ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway)
+void ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway)
 {
     auto* villager = dynamic_cast<Stovik*>(carrier);
     if (villager == nullptr || villager->GetFetchTarget() != pile)

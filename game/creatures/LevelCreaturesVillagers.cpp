@@ -4,10 +4,11 @@
 #include "framework/core/Random.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelParts.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/StovikCodes.h"
@@ -35,7 +36,15 @@ bool IsSiteState(int state)
 }
 } // namespace
 
-void LevelScreen::UpdateVillagerFlags()
+void LevelCreatures::Update(float dt)
+{
+    for (float& cooldown : wishCooldowns)
+        if (cooldown > 0.0f)
+            cooldown -= dt;
+    UpdateVillagerFlags();
+}
+
+void LevelCreatures::UpdateVillagerFlags()
 {
     someVillagerIdle = false;
     villagerWorksAtBusySite = false;
@@ -53,21 +62,21 @@ void LevelScreen::UpdateVillagerFlags()
     }
 }
 
-float LevelScreen::GetWishCooldown(int wish) const
+float LevelCreatures::GetWishCooldown(int wish) const
 {
     if (wish < 0 || wish >= static_cast<int>(wishCooldowns.size()))
         return 0.0f;
     return wishCooldowns[static_cast<size_t>(wish)];
 }
 
-void LevelScreen::AddWishCooldown(int wish, float seconds)
+void LevelCreatures::AddWishCooldown(int wish, float seconds)
 {
     if (wish < 0 || wish >= static_cast<int>(wishCooldowns.size()))
         return;
     wishCooldowns[static_cast<size_t>(wish)] += seconds;
 }
 
-Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
+Stovik* LevelCreatures::TakeArrivingVillager(bool& converted)
 {
     // A villager left homeless is the first to move in.
     converted = false;
@@ -76,20 +85,20 @@ Stovik* LevelScreen::TakeArrivingVillager(bool& converted)
             return villager;
     // Then a scripted character waiting for a house becomes the newcomer;
     // its script goes on after the wait.
-    Stovik* villager = LinkOf(GetNpcs()).TakeVillagerWaitingForHouse();
+    Stovik* villager = LinkOf(level.GetNpcs()).TakeVillagerWaitingForHouse();
     if (villager == nullptr)
         return nullptr;
-    villager->SetCanWish(kept.villagersCanWish);
+    villager->SetCanWish(level.CanVillagersWish());
     converted = true;
     return villager;
 }
 
-void LevelScreen::AddStoviks(int count, Building* home, bool appearAtHome)
+void LevelCreatures::AddStoviks(int count, Building* home, bool appearAtHome)
 {
     AddResidents(count, home, appearAtHome, 0);
 }
 
-void LevelScreen::EvictResidents(Building& home)
+void LevelCreatures::EvictResidents(Building& home)
 {
     std::vector<Stovik*> living;
     for (int i = 0; i < home.GetResidentCount(); ++i)
@@ -103,7 +112,7 @@ void LevelScreen::EvictResidents(Building& home)
     }
 }
 
-void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int firstPlace)
+void LevelCreatures::AddResidents(int count, Building* home, bool appearAtHome, int firstPlace)
 {
     if (home == nullptr)
         return;
@@ -127,10 +136,10 @@ void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int
         AwardPeopleTrophy(static_cast<int>(villagers.size()));
         auto* villager = new Stovik(
             gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
-        AddEntity(villager);
+        level.AddEntity(villager);
         home->AddResident(villager);
-        villager->SetCanWish(kept.villagersCanWish);
-        resources[kPeopleSlot] += 1;
+        villager->SetCanWish(level.CanVillagersWish());
+        level.SetResourceAmount(kPeopleSlot, level.GetResourceAmount(kPeopleSlot) + 1);
         // Newcomers walk in one after the other, a second apart.
         if (appearAtHome)
             villager->AppearAtHome();
@@ -141,10 +150,11 @@ void LevelScreen::AddResidents(int count, Building* home, bool appearAtHome, int
 
 // A tribe that grows past the balance's needs earns the people trophy, silver
 // and then gold, once each, in the player's own levels.
-void LevelScreen::AwardPeopleTrophy(int villagerCount)
+void LevelCreatures::AwardPeopleTrophy(int villagerCount)
 {
+    PlayerProfiles& profiles = level.GetProfiles();
     Array<int32_t>* grades = profiles.GetTrophyGrades();
-    if (IsMenuLevel() || grades == nullptr || TrophyType::Stovik >= grades->GetCount() ||
+    if (level.IsMenuLevel() || grades == nullptr || TrophyType::Stovik >= grades->GetCount() ||
         TrophyTypeCount + TrophyType::Stovik >= TrophyNeedTable.GetCount())
         return;
     int32_t& grade = (*grades)[TrophyType::Stovik];
@@ -160,30 +170,38 @@ void LevelScreen::AwardPeopleTrophy(int villagerCount)
     }
 }
 
-void LevelScreen::PopulateBuildings(bool homes)
+void LevelCreatures::PopulateBuildings(bool homes)
 {
     // A building may add entities while it is filled.
-    const std::vector<GridBuilding*> listed = buildings;
+    const std::vector<GridBuilding*> listed = level.GetBuildings();
     for (GridBuilding* gridBuilding : listed)
         if (auto* building = dynamic_cast<Building*>(gridBuilding))
             if ((building->GetCapacity() > 0) == homes)
                 building->PopulateAtStart();
 }
 
-void LevelScreen::SetVillagersCanWish(bool can)
+void LevelCreatures::PopulateFreshLevel()
 {
-    kept.villagersCanWish = can;
+    PopulateBuildings(true);
+    AddNamedVillagers();
+    PopulateBuildings(false);
+}
+
+void LevelCreatures::SetCanWish(bool can)
+{
     for (Stovik* villager : villagers)
         villager->SetCanWish(can);
 }
 
-void LevelScreen::ClearCrowding()
+void LevelCreatures::ClearCrowding()
 {
+    const LevelGrid& grid = level.GetGrid();
     crowding.assign(static_cast<size_t>(grid.GetSquareCount()), 0.0f);
 }
 
-void LevelScreen::AddCrowding(int column, int row, float amount)
+void LevelCreatures::AddCrowding(int column, int row, float amount)
 {
+    const LevelGrid& grid = level.GetGrid();
     if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetHeight())
         return;
     const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
@@ -192,8 +210,9 @@ void LevelScreen::AddCrowding(int column, int row, float amount)
     crowding[index] += amount;
 }
 
-float LevelScreen::GetCrowding(int column, int row) const
+float LevelCreatures::GetCrowding(int column, int row) const
 {
+    const LevelGrid& grid = level.GetGrid();
     if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetHeight())
         return 0.0f;
     const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
