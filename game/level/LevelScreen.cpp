@@ -701,12 +701,12 @@ int LevelScreen::GetGoalIncome(int id) const
 
 int LevelScreen::GetGoalVillagerCount() const
 {
-    return static_cast<int>(villagers.size());
+    return static_cast<int>(LinkOf(*creatures).GetVillagers().size());
 }
 
 void LevelScreen::GetGoalVillagerProfessions(std::vector<int>& professions) const
 {
     professions.clear();
-    for (const Stovik* villager : villagers)
+    for (const Stovik* villager : LinkOf(*creatures).GetVillagers())
         professions.push_back(villager->GetOutfit());
 }

@@ -12,6 +12,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -70,7 +71,8 @@ struct LeftCamp
 
 LeftCamp WhatTheCampHolds(const LevelScreen& level, const Building& site)
 {
-    return LeftCamp{site.GetProgress(), level.GetPlayedTime(), level.GetVillagers().size()};
+    return LeftCamp{site.GetProgress(), level.GetPlayedTime(),
+                    level.GetCreatures().GetVillagers().size()};
 }
 
 // The first camp played half-way: a villager sent for the berries and the
