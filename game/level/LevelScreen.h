@@ -264,8 +264,8 @@ public:
     void FireEntityEvent(int32_t code, LevelEntity* entity);
     EventConditionList& GetEventConditions() { return eventConditions; }
 
-    // Widgets the level owns; those of later parts of the game are handed
-    // over when they exist and may stay null.
+    // Widgets the level owns; the application hands each over as it makes
+    // the level, and any it did not make reads null.
     ScreenFade* GetScreenFade() const { return screenFade.get(); }
     DialogManager* GetDialogManager() const { return dialogManager.get(); }
     AwardPopup* GetAwardPopup() const { return awardPopup.get(); }
