@@ -412,7 +412,8 @@ void GameAppBase::Tick()
         ++unchangedFrames;
     else
         unchangedFrames = 0;
-    const bool calm = calmPacing && graphics != nullptr && t0 - lastInputMs >= calmAfterMs;
+    const bool calm = calmPacing && graphics != nullptr && t0 - lastInputMs >= calmAfterMs &&
+                      (graphics->LastPresentSmall() || graphics->LastPresentUnchanged());
 
     const uint32_t elapsed = services.clock() - t0;
     float dt = static_cast<float>(elapsed) * 0.001f;

@@ -3050,27 +3050,6 @@ bool Rasteriser::Reads(const DeviceTexture& texture) const
     return false;
 }
 
-void Rasteriser::FlushFirst(size_t count)
-{
-    count = std::min(count, queued_);
-    const size_t total = queued_;
-    queued_ = count;
-    Run({}); // releases the commands it ran
-    std::rotate(commands_.begin(), commands_.begin() + ptrdiff_t(count),
-                commands_.begin() + ptrdiff_t(total));
-    queued_ = total - count;
-}
-
-void Rasteriser::DropFirst(size_t count)
-{
-    count = std::min(count, queued_);
-    for (size_t i = 0; i < count; ++i)
-        commands_[i]->Release();
-    std::rotate(commands_.begin(), commands_.begin() + ptrdiff_t(count),
-                commands_.begin() + ptrdiff_t(queued_));
-    queued_ -= count;
-}
-
 void Rasteriser::Discard()
 {
     for (size_t i = 0; i < queued_; ++i)

@@ -108,13 +108,7 @@ public:
     void FlushClipped(std::span<const RowClip> clips);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
-    // Draws, or drops, the first `count` queued commands; the others stay
-    // queued in their order. Drawn apart, the two parts give each pixel the
-    // very steps one flush of them all would.
-    void FlushFirst(size_t count);
-    void DropFirst(size_t count);
     bool Pending() const { return queued_ != 0; }
-    size_t Queued() const { return queued_; }
     // A queued draw samples `texture`.
     bool Reads(const DeviceTexture& texture) const;
     // How many flushes have drawn something so far.

@@ -444,15 +444,15 @@ TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
 TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
 {
     // Each frame's own work takes 2 ms. With no input for calmAfterMs (50)
-    // frames come calmFrameTime (50 ms) apart, each updated once, drawn and
-    // presented, whether the picture changed throughout, a little or not at
-    // all.
+    // and a last picture that changed little or not at all, frames come
+    // calmFrameTime (50 ms) apart, each updated once, drawn and presented.
     // One letter a frame, by its length: 'F' 9 ms (a usual frame of 10 ms
     // whose sleep is truncated), 'C' 50 ms, 'L' 6 ms (while loading the main
     // thread sleeps twice its work).
     struct Case
     {
         const char* name;
+        bool small;     // the device reports a small change
         bool unchanged; // the device reports an unchanged picture
         int inputAt;    // a mouse move in this frame (-1: none)
         bool lowCpu;
@@ -460,16 +460,19 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
         std::string frames;
     };
     const Case cases[] = {
-        {"calm after 50 ms, however much changes", false, -1, false, true, "FFFFFFCCCC"},
-        {"an unchanged screen is calm too", true, -1, false, true, "FFFFFFCCCC"},
-        {"input brings the short frames back", false, 7, false, true, "FFFFFFCFFFFFFCC"},
-        {"while loading the loading pace holds", false, -1, true, true, "LLLLLLLLLLLLLL"},
-        {"no calm pacing", false, -1, false, false, "FFFFFFFFFF"},
+        {"calm after 50 ms", true, false, -1, false, true, "FFFFFFCCCC"},
+        {"an unchanged screen is calm too", false, true, -1, false, true, "FFFFFFCCCC"},
+        {"input brings the short frames back", true, false, 7, false, true, "FFFFFFCFFFFFFCC"},
+        {"large changes keep the short frames", false, false, -1, false, true, "FFFFFFFFFF"},
+        {"while loading the loading pace holds", true, false, -1, true, true, "LLLLLLLLLLLLLL"},
+        {"no calm pacing", true, false, -1, false, false, "FFFFFFFFFF"},
     };
     struct CalmGraphics : RecordingGraphics
     {
         using RecordingGraphics::RecordingGraphics;
+        bool LastPresentSmall() const override { return small; }
         bool LastPresentUnchanged() const override { return unchanged; }
+        bool small = true;
         bool unchanged = false;
     };
     struct CountingApp : GameAppBase
@@ -510,6 +513,7 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
         services.createGraphics = [&calls, &c](GameAppBase&)
         {
             auto* g = new CalmGraphics(calls);
+            g->small = c.small;
             g->unchanged = c.unchanged;
             return g;
         };
@@ -567,6 +571,11 @@ TEST(FrameLoop, InputEndsACalmFramesWait)
         uint32_t inputAt = 0;
         std::vector<uint32_t> waits;
     };
+    struct CalmGraphics : RecordingGraphics
+    {
+        using RecordingGraphics::RecordingGraphics;
+        bool LastPresentSmall() const override { return true; }
+    };
     struct TimedApp : GameAppBase
     {
         TimedApp(AppServices services, FakeMachine& machine)
@@ -591,7 +600,7 @@ TEST(FrameLoop, InputEndsACalmFramesWait)
     WaitingEvents events(machine);
     AppServices services = machine.Services();
     services.events = &events;
-    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    services.createGraphics = [&calls](GameAppBase&) { return new CalmGraphics(calls); };
     TimedApp app(std::move(services), machine);
     app.calmAfterMs = 50;
     app.calmFrameTime = 0.05f;
