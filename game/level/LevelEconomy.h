@@ -51,7 +51,6 @@ public:
     int GetResourceGain(int id) const;
     float GetResourceGainShow(int id) const;
     void AddConstructionScore(int points) { saved.constructionScore += points; }
-    int GetConstructionScore() const { return saved.constructionScore; }
     void AddHiddenObjectScore(int points) { saved.hiddenObjectScore += points; }
     // The villagers enjoying the village's fireworks count towards happiness.
     void SetLeisureCount(int count) { saved.leisureCount = count; }

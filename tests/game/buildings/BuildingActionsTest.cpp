@@ -202,7 +202,7 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
     EXPECT_EQ(house->GetActionTime(), 10.0f);
     EXPECT_FALSE(house->IsSelfRunning());
-    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 8);
+    EXPECT_EQ(ConstructionScorePart(level), 8);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 1);
 }
 
@@ -308,7 +308,7 @@ TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinu
     EXPECT_EQ(house->GetState(), BuildingAction::RollBack);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5) << "the cost comes back";
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 0);
+    EXPECT_EQ(ConstructionScorePart(level), 0);
     Run(0.5f);
     EXPECT_NEAR(house->GetProgress(), 0.4f, 0.011f);
 
@@ -370,7 +370,7 @@ TEST_F(BuildingActionsFixture, CancellingRefundsThePaidCostOnce)
     EXPECT_TRUE(site->StartAction(BuildingAction::Cancel, true));
     EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
     EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_EQ(level.GetEconomy().GetConstructionScore(), 0);
+    EXPECT_EQ(ConstructionScorePart(level), 0);
     EXPECT_FALSE(services.Only("sound Sounds/BreakWork").empty());
 }
 

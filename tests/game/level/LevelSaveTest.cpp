@@ -204,7 +204,7 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     EXPECT_FLOAT_EQ(back->GetPlayedTime(), level.GetPlayedTime());
     EXPECT_FLOAT_EQ(back->GetExpertTime(), 400.0f);
     EXPECT_EQ(back->GetDayPhase(), level.GetDayPhase());
-    EXPECT_EQ(back->GetEconomy().GetConstructionScore(), 120);
+    EXPECT_EQ(ConstructionScorePart(*back), 120);
     EXPECT_EQ(back->GetAmbientColor().red, level.GetAmbientColor().red);
 
     ASSERT_EQ(back->GetBuildings().size(), level.GetBuildings().size());

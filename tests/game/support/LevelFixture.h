@@ -9,6 +9,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/TempFolder.h"
@@ -91,4 +92,13 @@ std::vector<T*> EntitiesOn(const LevelScreen& level)
         if (auto* typed = dynamic_cast<T*>(entity))
             found.push_back(typed);
     return found;
+}
+
+// The construction part of the level's score, as the level-end screen shows
+// it (the constructions count times "ScoresConstructionsBonusFactor").
+inline int ConstructionScorePart(const LevelScreen& level)
+{
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level.GetEconomy().GetScoreComponents(parts);
+    return parts[4];
 }
