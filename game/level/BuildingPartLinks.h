@@ -33,14 +33,16 @@ protected:
     ~MenuVillageLink() = default;
 };
 
-// The links of their parts (LevelParts.h).
+// The links of their parts (LevelParts.h), made beside the parts' classes.
 template <>
 struct LinkOfPart<LevelFires>
 {
     using Type = RandomFiresLink;
 };
+extern template struct LevelPartFace<LevelFires, RandomFiresLink>;
 template <>
 struct LinkOfPart<LevelMenuVillage>
 {
     using Type = MenuVillageLink;
 };
+extern template struct LevelPartFace<LevelMenuVillage, MenuVillageLink>;

@@ -40,9 +40,10 @@ protected:
     ~EconomyLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelEconomy>
 {
     using Type = EconomyLink;
 };
+extern template struct LevelPartFace<LevelEconomy, EconomyLink>;

@@ -23,9 +23,10 @@ protected:
     ~LevelDecorLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelDecor>
 {
     using Type = LevelDecorLink;
 };
+extern template struct LevelPartFace<LevelDecor, LevelDecorLink>;

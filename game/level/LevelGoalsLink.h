@@ -38,12 +38,13 @@ protected:
     ~LevelGoalsLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelGoals>
 {
     using Type = LevelGoalsLink;
 };
+extern template struct LevelPartFace<LevelGoals, LevelGoalsLink>;
 // A goal the player does not see (null is not one): the villagers cheer
 // only for goals the player sees met.
 bool IsGoalInvisible(const Goal* goal);

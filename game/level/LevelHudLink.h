@@ -23,9 +23,10 @@ protected:
     ~LevelHudLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelHud>
 {
     using Type = LevelHudLink;
 };
+extern template struct LevelPartFace<LevelHud, LevelHudLink>;

@@ -7,6 +7,8 @@
 // leaves none behind. The level reaches the blocks of its parts through
 // SaveBlockOf (LevelParts.h) and writes and reads them in the order of its
 // lists.
+#include "game/level/LevelParts.h"
+
 #include <memory>
 #include <vector>
 
@@ -41,3 +43,11 @@ public:
 protected:
     ~LevelSaveBlock() = default;
 };
+
+// The blocks of the parts that keep entities in the level's save, made
+// beside the parts' classes.
+extern template struct LevelPartFace<LevelCollectables, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelCreatures, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelDecor, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelEnemies, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelNpcs, LevelSaveBlock>;

@@ -25,9 +25,10 @@ protected:
     ~ScriptCharacterLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelNpcs>
 {
     using Type = ScriptCharacterLink;
 };
+extern template struct LevelPartFace<LevelNpcs, ScriptCharacterLink>;

@@ -93,12 +93,13 @@ protected:
     ~VillagerLink() = default;
 };
 
-// The link of its part (LevelParts.h).
+// The link of its part (LevelParts.h), made beside the part's class.
 template <>
 struct LinkOfPart<LevelCreatures>
 {
     using Type = VillagerLink;
 };
+extern template struct LevelPartFace<LevelCreatures, VillagerLink>;
 
 // `carrier` was sent for `pile` and is let go: it loses its target; with
 // sendAway it also gives up the walk and looks for its next job.
