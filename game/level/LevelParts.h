@@ -8,8 +8,8 @@
 // LevelPartOf.h and made for each part in the part's own file:
 //     template class LevelPartOf<LevelFires>;
 //     template struct LevelPartFace<LevelFires, RandomFiresLink>;
-// Every other file, a part's own included, uses those through the `extern
-// template` lines here and beside each interface, which keep it from making
+// Every other file, a part's own included, uses the faces through the
+// `extern template` lines beside each interface, which keep it from making
 // them without the part's class.
 #include <memory>
 
@@ -55,25 +55,11 @@ struct LevelPartDeleter
 template <class Part>
 using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 
-// Made in each part's own file.
-extern template class LevelPartOf<LevelCollectables>;
-extern template class LevelPartOf<LevelCreatures>;
-extern template class LevelPartOf<LevelDecor>;
-extern template class LevelPartOf<LevelEconomy>;
-extern template class LevelPartOf<LevelEnemies>;
-extern template class LevelPartOf<LevelFires>;
-extern template class LevelPartOf<LevelGoals>;
-extern template class LevelPartOf<LevelHiddenObjects>;
-extern template class LevelPartOf<LevelHud>;
-extern template class LevelPartOf<LevelMenuVillage>;
-extern template class LevelPartOf<LevelNpcs>;
-extern template class LevelPartOf<LevelScriptServices>;
-
 // The level makes its parts once, as it is made.
-template <class Part>
-LevelPart<Part> MakeLevelPart(LevelScreen& level)
+template <class... Parts>
+void MakeLevelParts(LevelScreen& level, LevelPart<Parts>&... parts)
 {
-    return LevelPart<Part>(LevelPartOf<Part>::Make(level));
+    ((parts = LevelPart<Parts>(LevelPartOf<Parts>::Make(level))), ...);
 }
 
 // The interface through which the level's core and the entities below a part

@@ -84,18 +84,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
-    collectables = MakeLevelPart<LevelCollectables>(*this);
-    creatures = MakeLevelPart<LevelCreatures>(*this);
-    decor = MakeLevelPart<LevelDecor>(*this);
-    economy = MakeLevelPart<LevelEconomy>(*this);
-    enemies = MakeLevelPart<LevelEnemies>(*this);
-    fires = MakeLevelPart<LevelFires>(*this);
-    goals = MakeLevelPart<LevelGoals>(*this);
-    hiddenObjects = MakeLevelPart<LevelHiddenObjects>(*this);
-    levelHud = MakeLevelPart<LevelHud>(*this);
-    menuVillage = MakeLevelPart<LevelMenuVillage>(*this);
-    npcs = MakeLevelPart<LevelNpcs>(*this);
-    scriptServices = MakeLevelPart<LevelScriptServices>(*this);
+    MakeLevelParts(*this, collectables, creatures, decor, economy, enemies, fires, goals,
+                   hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).
