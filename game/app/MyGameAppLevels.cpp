@@ -48,7 +48,7 @@ bool IsPlainLevelName(const String& name)
 }
 
 // What a level started by name is told of its place in the career; the main
-// menu's level has no music or fire setting of its own.
+// menu's level has no music, fire or wish setting of its own.
 LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription& description)
 {
     LevelStart start;
@@ -58,6 +58,7 @@ LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription&
     {
         start.music = description.nameMusic;
         start.fireAvailable = description.fireAvailable;
+        start.wishesAvailable = description.wishesAvailable;
     }
     return start;
 }

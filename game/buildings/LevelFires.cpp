@@ -4,6 +4,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -77,17 +78,5 @@ std::vector<Building*> LevelFires::CollectCandidates() const
     return candidates;
 }
 
-void LevelPartDeleter::operator()(LevelFires* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelFires> MakeLevelFires(LevelScreen& level)
-{
-    return LevelPart<LevelFires>(new LevelFires(level));
-}
-
-RandomFiresLink& LinkOf(LevelFires& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelFires>;
+template struct LevelPartFace<LevelFires, RandomFiresLink>;

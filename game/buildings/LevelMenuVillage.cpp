@@ -9,6 +9,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>
@@ -164,17 +165,5 @@ Building* LevelMenuVillage::PickNamedWorkTarget() const
     return nullptr;
 }
 
-void LevelPartDeleter::operator()(LevelMenuVillage* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level)
-{
-    return LevelPart<LevelMenuVillage>(new LevelMenuVillage(level));
-}
-
-MenuVillageLink& LinkOf(LevelMenuVillage& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelMenuVillage>;
+template struct LevelPartFace<LevelMenuVillage, MenuVillageLink>;

@@ -7,7 +7,7 @@
 #include "game/collectables/CollectableSave.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
-#include "game/level/LevelParts.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -86,20 +86,8 @@ int AddCollectablesFromRecords(LevelScreen& level, const LevelFileData& data)
     return added;
 }
 
-void LevelPartDeleter::operator()(LevelCollectables* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level)
-{
-    return LevelPart<LevelCollectables>(new LevelCollectables(level));
-}
-
-LevelSaveBlock& SaveBlockOf(LevelCollectables& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelCollectables>;
+template struct LevelPartFace<LevelCollectables, LevelSaveBlock>;
 
 void LevelCollectables::Add(Collectable* item)
 {

@@ -9,32 +9,16 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/EntityLists.h"
-#include "game/level/LevelParts.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
 
 #include <algorithm>
 
-void LevelPartDeleter::operator()(LevelCreatures* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelCreatures> MakeLevelCreatures(LevelScreen& level)
-{
-    return LevelPart<LevelCreatures>(new LevelCreatures(level));
-}
-
-VillagerLink& LinkOf(LevelCreatures& part)
-{
-    return part;
-}
-
-LevelSaveBlock& SaveBlockOf(LevelCreatures& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelCreatures>;
+template struct LevelPartFace<LevelCreatures, VillagerLink>;
+template struct LevelPartFace<LevelCreatures, LevelSaveBlock>;
 
 LevelCreatures::LevelCreatures(LevelScreen& level) : level(level) {}
 

@@ -63,7 +63,7 @@ public:
     float GetWishCooldown(int wish) const;
     void AddWishCooldown(int wish, float seconds) override;
     // The level description lets villagers wish.
-    void SetWishesAvailable(bool available) { wishesAvailable = available; }
+    void SetWishesAvailable(bool available) override { wishesAvailable = available; }
     bool AreWishesAvailable() const { return wishesAvailable; }
     void AddStoviks(int count, Building* home, bool appearAtHome) override;
     // The same, for newcomers who take the home's places from firstPlace on:
@@ -81,8 +81,6 @@ public:
     void PopulateFreshLevel() override;
     void SetCanWish(bool can) override;
     // Statistics of the villagers' moods.
-    void AddHappyCount(int amount) { happyCount += amount; }
-    int GetHappyCount() const { return happyCount; }
     void AddStrikerCount(int amount) { strikerCount += amount; }
     int GetStrikerCount() const { return strikerCount; }
     void AddStrikeTime(float seconds) { totalStrikeTime += seconds; }
@@ -137,7 +135,6 @@ private:
     bool villagerWorksAtBusySite = false;
     bool wishesAvailable = true;
     std::array<float, 5> wishCooldowns{};
-    int happyCount = 0;
     int strikerCount = 0;
     float totalStrikeTime = 0.0f;
     std::vector<float> crowding;

@@ -10,23 +10,11 @@
 #include "game/creatures/TheatreActor.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
-#include "game/level/LevelParts.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
-void LevelPartDeleter::operator()(LevelEnemies* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level)
-{
-    return LevelPart<LevelEnemies>(new LevelEnemies(level));
-}
-
-LevelSaveBlock& SaveBlockOf(LevelEnemies& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelEnemies>;
+template struct LevelPartFace<LevelEnemies, LevelSaveBlock>;
 
 void LevelEnemies::Add(Enemy* enemy)
 {

@@ -160,7 +160,7 @@ void Stovik::DeferHappyEffects()
             pendingEffects.Add(effect);
             kinds.push_back(effect.kind);
             if (effect.kind == EffectHappy && level != nullptr)
-                level->GetCreatures().AddHappyCount(-1);
+                level->GetEconomy().AddLeisureCount(-1);
         }
     for (int32_t kind : kinds)
         StopTimer(kind, 0, true);
@@ -273,7 +273,7 @@ void Stovik::StartTimer(int32_t kind)
         timedEffects.Add(TimedEffect(kind, time, kFree));
         ScaleSpeed(HappyFactor(kind), kind == EffectHappy || Balance::decorHappinessSpeedUpHuman);
         if (kind == EffectHappy && level != nullptr)
-            level->GetCreatures().AddHappyCount(1);
+            level->GetEconomy().AddLeisureCount(1);
         return;
     }
     case EffectSeekWork:
@@ -440,7 +440,7 @@ void Stovik::TickTimers(float dt)
         if (entry.time <= 0.0f)
         {
             if (entry.kind == EffectHappy)
-                level->GetCreatures().AddHappyCount(1);
+                level->GetEconomy().AddLeisureCount(1);
             pendingEffects.RemoveAt(i);
         }
     }

@@ -15,6 +15,7 @@
 #include "game/decor/Wave.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -149,25 +150,9 @@ int AddStillDecor(LevelScreen& level, const LevelElement& element, const PropDef
 
 } // namespace
 
-void LevelPartDeleter::operator()(LevelDecor* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level)
-{
-    return LevelPart<LevelDecor>(new LevelDecor(level));
-}
-
-LevelDecorLink& LinkOf(LevelDecor& part)
-{
-    return part;
-}
-
-LevelSaveBlock& SaveBlockOf(LevelDecor& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelDecor>;
+template struct LevelPartFace<LevelDecor, LevelDecorLink>;
+template struct LevelPartFace<LevelDecor, LevelSaveBlock>;
 
 LevelDecor::LevelDecor(LevelScreen& level) : level(level) {}
 

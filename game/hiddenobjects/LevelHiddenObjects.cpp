@@ -1,17 +1,9 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 
-#include "game/level/LevelParts.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
-void LevelPartDeleter::operator()(LevelHiddenObjects* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level)
-{
-    return LevelPart<LevelHiddenObjects>(new LevelHiddenObjects(level));
-}
+template class LevelPartOf<LevelHiddenObjects>;
 
 HiddenObjectScreen* LevelHiddenObjects::GetScreen(const String& scenePath)
 {

@@ -5,27 +5,15 @@
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
 #include "game/hud/ResourceFlyListener.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
-void LevelPartDeleter::operator()(LevelHud* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelHud> MakeLevelHud(LevelScreen& level)
-{
-    return LevelPart<LevelHud>(new LevelHud(level));
-}
-
-LevelHudLink& LinkOf(LevelHud& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelHud>;
+template struct LevelPartFace<LevelHud, LevelHudLink>;
 
 LevelHud::~LevelHud()
 {
     display = nullptr;
-    flyListener = nullptr;
     level.SetHud(nullptr);
 }
 
@@ -35,9 +23,7 @@ void LevelHud::SetUp()
     Hud* shown = made.get();
     level.SetHud(std::move(made));
     display = shown;
-    auto listener = std::make_unique<ResourceFlyListener>(level, *shown);
-    flyListener = listener.get();
-    level.SetResourceFlyListener(std::move(listener));
+    level.SetResourceFlyListener(std::make_unique<ResourceFlyListener>(level, *shown));
 }
 
 bool LevelHud::HasFlyingIcons(const Goal* goal) const

@@ -25,7 +25,6 @@ public:
     void SetUp();
     // Null before SetUp and on the menu level.
     Hud* GetDisplay() const { return display; }
-    ResourceFlyListener* GetFlyListener() const { return flyListener; }
 
     // LevelHudLink.
     bool HasFlyingIcons(const Goal* goal) const override;
@@ -35,5 +34,4 @@ public:
 private:
     LevelScreen& level;
     Hud* display = nullptr;
-    ResourceFlyListener* flyListener = nullptr;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // What the level's core asks of its parts in game/buildings/, which stand
 // above it (LevelParts.h): the random fires and the main menu's village.
+#include "game/level/LevelParts.h"
+
 class LevelFires;
 class LevelMenuVillage;
 
@@ -31,6 +33,16 @@ protected:
     ~MenuVillageLink() = default;
 };
 
-// Defined beside the parts' classes.
-RandomFiresLink& LinkOf(LevelFires& part);
-MenuVillageLink& LinkOf(LevelMenuVillage& part);
+// The links of their parts (LevelParts.h), made beside the parts' classes.
+template <>
+struct LinkOfPart<LevelFires>
+{
+    using Type = RandomFiresLink;
+};
+extern template struct LevelPartFace<LevelFires, RandomFiresLink>;
+template <>
+struct LinkOfPart<LevelMenuVillage>
+{
+    using Type = MenuVillageLink;
+};
+extern template struct LevelPartFace<LevelMenuVillage, MenuVillageLink>;

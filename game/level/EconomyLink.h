@@ -3,6 +3,8 @@
 // (LevelParts.h): the income and pay day of its frame, the HUD counters that
 // run down, and the economy's values that the level's save keeps among the
 // level's own.
+#include "game/level/LevelParts.h"
+
 class LevelEconomy;
 
 class EconomyLink
@@ -38,5 +40,10 @@ protected:
     ~EconomyLink() = default;
 };
 
-// Defined beside the part's class.
-EconomyLink& LinkOf(LevelEconomy& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelEconomy>
+{
+    using Type = EconomyLink;
+};
+extern template struct LevelPartFace<LevelEconomy, EconomyLink>;

@@ -1,6 +1,8 @@
 #pragma once
 // What the level's core asks of its decor, a part that stands above it
 // (LevelParts.h): the weather over the level.
+#include "game/level/LevelParts.h"
+
 class LevelDecor;
 
 class LevelDecorLink
@@ -21,5 +23,10 @@ protected:
     ~LevelDecorLink() = default;
 };
 
-// Defined beside the part's class.
-LevelDecorLink& LinkOf(LevelDecor& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelDecor>
+{
+    using Type = LevelDecorLink;
+};
+extern template struct LevelPartFace<LevelDecor, LevelDecorLink>;

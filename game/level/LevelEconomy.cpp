@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -279,17 +280,5 @@ void LevelEconomy::GetScoreComponents(int (&parts)[ScorePartCount]) const
                                 Balance::ScoresConstructionsBonusFactor);
 }
 
-void LevelPartDeleter::operator()(LevelEconomy* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level)
-{
-    return LevelPart<LevelEconomy>(new LevelEconomy(level));
-}
-
-EconomyLink& LinkOf(LevelEconomy& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelEconomy>;
+template struct LevelPartFace<LevelEconomy, EconomyLink>;

@@ -51,9 +51,12 @@ public:
     int GetResourceGain(int id) const;
     float GetResourceGainShow(int id) const;
     void AddConstructionScore(int points) { saved.constructionScore += points; }
-    void AddHiddenObjectScore(int points) { saved.hiddenObjectScore += points; }
-    // The villagers enjoying the village's fireworks count towards happiness.
-    void SetLeisureCount(int count) { saved.leisureCount = count; }
+    // Every period a villager is happy counts once towards the happiness
+    // score: a period held back by hunger, a strike, a fire or homelessness
+    // is taken off while it waits and counted again when it comes back or
+    // runs out waiting. The count goes with the level's save, so a restored
+    // level counts on from where it stood.
+    void AddLeisureCount(int amount) { saved.leisureCount += amount; }
     // Set while the main building's fireworks run: every other building works
     // faster.
     void SetFireworksOn(bool on) { fireworksOn = on; }

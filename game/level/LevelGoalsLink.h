@@ -4,6 +4,7 @@
 // made from its file, the ids that event conditions name, and the goals'
 // section of the level save.
 #include "framework/core/String.h"
+#include "game/level/LevelParts.h"
 
 class GameStateDump;
 class Goal;
@@ -37,8 +38,13 @@ protected:
     ~LevelGoalsLink() = default;
 };
 
-// Defined beside the part's class.
-LevelGoalsLink& LinkOf(LevelGoals& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelGoals>
+{
+    using Type = LevelGoalsLink;
+};
+extern template struct LevelPartFace<LevelGoals, LevelGoalsLink>;
 // A goal the player does not see (null is not one): the villagers cheer
 // only for goals the player sees met.
 bool IsGoalInvisible(const Goal* goal);

@@ -1,6 +1,8 @@
 #pragma once
 // What the level's core and its goals ask of the level's heads-up display,
 // a part that stands above them (LevelParts.h).
+#include "game/level/LevelParts.h"
+
 class Goal;
 class LevelHud;
 class SparkleBurst;
@@ -21,5 +23,10 @@ protected:
     ~LevelHudLink() = default;
 };
 
-// Defined beside the part's class.
-LevelHudLink& LinkOf(LevelHud& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelHud>
+{
+    using Type = LevelHudLink;
+};
+extern template struct LevelPartFace<LevelHud, LevelHudLink>;

@@ -9,6 +9,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/VillagerLink.h"
 
 namespace
 {
@@ -32,6 +33,7 @@ std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const Le
     level->SetLevelName(start.name);
     level->SetMenuLevel(start.menu);
     LinkOf(level->GetFires()).SetFireAvailable(start.fireAvailable);
+    LinkOf(level->GetCreatures()).SetWishesAvailable(start.wishesAvailable);
     level->SetMusicName(start.music);
     level->SetRect(Rect(0, 0, 1024, 768));
     return level;

@@ -14,10 +14,11 @@ struct LevelFileData;
 // What the application knows of the level it starts.
 struct LevelStart
 {
-    String name;               // the level's file name without folder and extension
-    String music;              // the track the level plays; empty: a random one
-    bool menu = false;         // the main menu's background level
-    bool fireAvailable = true; // fires may burn buildings out (the levels list)
+    String name;                 // the level's file name without folder and extension
+    String music;                // the track the level plays; empty: a random one
+    bool menu = false;           // the main menu's background level
+    bool fireAvailable = true;   // fires may burn buildings out (the levels list)
+    bool wishesAvailable = true; // villagers get wishes (the levels list)
 };
 
 // A fresh level named and set as the start says, not yet attached.

@@ -2,8 +2,15 @@
 // The level's parts: the lists and operations of what stands on a level
 // beside its core (its piles and chests, its villagers, its enemies and animals, ...). Each
 // part is a class of the folder that holds its entities, above the level, so
-// the level owns it without its definition: the part's own file makes it and
-// deletes it, and the level's core never includes a part's header.
+// the level owns it without its definition and the level's core never
+// includes a part's header. What needs the part's class (making it, deleting
+// it, showing it as the interfaces it derives from) is written once in
+// LevelPartOf.h and made for each part in the part's own file:
+//     template class LevelPartOf<LevelFires>;
+//     template struct LevelPartFace<LevelFires, RandomFiresLink>;
+// Every other file, a part's own included, uses the faces through the
+// `extern template` lines beside each interface, which keep it from making
+// them without the part's class.
 #include <memory>
 
 class LevelCollectables;
@@ -17,39 +24,61 @@ class LevelHiddenObjects;
 class LevelHud;
 class LevelMenuVillage;
 class LevelNpcs;
+class LevelSaveBlock;
 class LevelScriptServices;
 class LevelScreen;
 
+template <class Part>
+class LevelPartOf
+{
+public:
+    static Part* Make(LevelScreen& level);
+    static void Delete(Part* part);
+};
+
+// A part seen as one of the interfaces it derives from.
+template <class Part, class Face>
+struct LevelPartFace
+{
+    static Face& Of(Part& part);
+};
+
 struct LevelPartDeleter
 {
-    void operator()(LevelCollectables* part) const;
-    void operator()(LevelCreatures* part) const;
-    void operator()(LevelDecor* part) const;
-    void operator()(LevelEconomy* part) const;
-    void operator()(LevelEnemies* part) const;
-    void operator()(LevelFires* part) const;
-    void operator()(LevelGoals* part) const;
-    void operator()(LevelHiddenObjects* part) const;
-    void operator()(LevelHud* part) const;
-    void operator()(LevelMenuVillage* part) const;
-    void operator()(LevelNpcs* part) const;
-    void operator()(LevelScriptServices* part) const;
+    template <class Part>
+    void operator()(Part* part) const
+    {
+        LevelPartOf<Part>::Delete(part);
+    }
 };
 
 template <class Part>
 using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 
-// Each is defined beside its part's class; the level makes its parts once,
-// as it is made.
-LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
-LevelPart<LevelCreatures> MakeLevelCreatures(LevelScreen& level);
-LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level);
-LevelPart<LevelEconomy> MakeLevelEconomy(LevelScreen& level);
-LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level);
-LevelPart<LevelFires> MakeLevelFires(LevelScreen& level);
-LevelPart<LevelGoals> MakeLevelGoals(LevelScreen& level);
-LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
-LevelPart<LevelHud> MakeLevelHud(LevelScreen& level);
-LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level);
-LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);
-LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level);
+// The level makes its parts once, as it is made.
+template <class... Parts>
+void MakeLevelParts(LevelScreen& level, LevelPart<Parts>&... parts)
+{
+    ((parts = LevelPart<Parts>(LevelPartOf<Parts>::Make(level))), ...);
+}
+
+// The interface through which the level's core and the entities below a part
+// reach it; the interface's header names it for its part:
+//     template <> struct LinkOfPart<LevelEconomy> { using Type = EconomyLink; };
+template <class Part>
+struct LinkOfPart;
+
+template <class Part>
+typename LinkOfPart<Part>::Type& LinkOf(Part& part)
+{
+    return LevelPartFace<Part, typename LinkOfPart<Part>::Type>::Of(part);
+}
+
+// The part's block of the level's save (LevelSaveBlock.h), for the parts
+// that keep entities in it: collectables, creatures, decor, enemies and the
+// scripted characters.
+template <class Part>
+LevelSaveBlock& SaveBlockOf(Part& part)
+{
+    return LevelPartFace<Part, LevelSaveBlock>::Of(part);
+}

@@ -4,17 +4,16 @@
 // A restore of the block makes the entities from their records and keeps
 // them until it reads their states, when they join the level; the entities
 // of a restore that stops on the way go with it, so that a damaged save
-// leaves none behind.
+// leaves none behind. The level reaches the blocks of its parts through
+// SaveBlockOf (LevelParts.h) and writes and reads them in the order of its
+// lists.
+#include "game/level/LevelParts.h"
+
 #include <memory>
 #include <vector>
 
 class GameStateDump;
-class LevelCollectables;
-class LevelCreatures;
-class LevelDecor;
-class LevelEnemies;
 class LevelEntity;
-class LevelNpcs;
 
 class LevelSaveBlock
 {
@@ -45,10 +44,10 @@ protected:
     ~LevelSaveBlock() = default;
 };
 
-// The blocks of the level's parts (LevelParts.h), which the level writes and
-// reads in the order of its lists; each is defined beside its part's class.
-LevelSaveBlock& SaveBlockOf(LevelCollectables& part);
-LevelSaveBlock& SaveBlockOf(LevelCreatures& part);
-LevelSaveBlock& SaveBlockOf(LevelDecor& part);
-LevelSaveBlock& SaveBlockOf(LevelEnemies& part);
-LevelSaveBlock& SaveBlockOf(LevelNpcs& part);
+// The blocks of the parts that keep entities in the level's save, made
+// beside the parts' classes.
+extern template struct LevelPartFace<LevelCollectables, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelCreatures, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelDecor, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelEnemies, LevelSaveBlock>;
+extern template struct LevelPartFace<LevelNpcs, LevelSaveBlock>;

@@ -84,18 +84,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
-    collectables = MakeLevelCollectables(*this);
-    creatures = MakeLevelCreatures(*this);
-    decor = MakeLevelDecor(*this);
-    economy = MakeLevelEconomy(*this);
-    enemies = MakeLevelEnemies(*this);
-    fires = MakeLevelFires(*this);
-    goals = MakeLevelGoals(*this);
-    hiddenObjects = MakeLevelHiddenObjects(*this);
-    levelHud = MakeLevelHud(*this);
-    menuVillage = MakeLevelMenuVillage(*this);
-    npcs = MakeLevelNpcs(*this);
-    scriptServices = MakeLevelScriptServices(*this);
+    MakeLevelParts(*this, collectables, creatures, decor, economy, enemies, fires, goals,
+                   hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).

@@ -645,7 +645,6 @@ public:
     // paused bars. Resuming keeps the band choice for the next pause.
     void PauseGame(bool showBand);
     void ResumeGame();
-    bool GetPauseValue() const { return kept.pauseValue; }
     // "DoNotCompleteLevel": the level stays open past its goals.
     void SetCompletionHeldByScript(bool held) { kept.doNotCompleteLevel = held; }
     bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
@@ -664,7 +663,6 @@ private:
 public:
     LevelHud& GetLevelHud() const { return *levelHud; }
     // The script's pause draws black bars over the screen's top and bottom.
-    void SetPauseLetterbox(bool on) { pauseLetterbox = on; }
     bool HasPauseLetterbox() const { return pauseLetterbox; }
 
 private:

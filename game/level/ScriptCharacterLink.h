@@ -2,6 +2,7 @@
 // What the level's core and its goals ask of the level's scripted
 // characters, a part that stands above them (LevelParts.h).
 #include "framework/core/String.h"
+#include "game/level/LevelParts.h"
 
 class Goal;
 class LevelNpcs;
@@ -24,5 +25,10 @@ protected:
     ~ScriptCharacterLink() = default;
 };
 
-// Defined beside the part's class.
-ScriptCharacterLink& LinkOf(LevelNpcs& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelNpcs>
+{
+    using Type = ScriptCharacterLink;
+};
+extern template struct LevelPartFace<LevelNpcs, ScriptCharacterLink>;

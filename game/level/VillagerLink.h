@@ -5,6 +5,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector2.h"
+#include "game/level/LevelParts.h"
 
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     virtual void SendOutOf(const Rect& area) = 0;
     // Lets every villager wish or not.
     virtual void SetCanWish(bool can) = 0;
+    // Whether the level's entry in the levels list lets the wish period
+    // start wishes at all.
+    virtual void SetWishesAvailable(bool available) = 0;
     // The only building type name villagers may be dropped on; empty allows
     // every building.
     virtual void SetCreatureDropFilter(const String& typeName) = 0;
@@ -89,8 +93,14 @@ protected:
     ~VillagerLink() = default;
 };
 
-// Defined beside the part's class.
-VillagerLink& LinkOf(LevelCreatures& part);
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<LevelCreatures>
+{
+    using Type = VillagerLink;
+};
+extern template struct LevelPartFace<LevelCreatures, VillagerLink>;
+
 // `carrier` was sent for `pile` and is let go: it loses its target; with
 // sendAway it also gives up the walk and looks for its next job.
 void ReleaseFetcher(LevelEntity* carrier, Collectable* pile, bool sendAway);

@@ -6,7 +6,7 @@
 #include "game/level/EntityLists.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
-#include "game/level/LevelParts.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/scripts/LevelScript.h"
@@ -63,25 +63,9 @@ private:
 
 } // namespace
 
-void LevelPartDeleter::operator()(LevelNpcs* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level)
-{
-    return LevelPart<LevelNpcs>(new LevelNpcs(level));
-}
-
-LevelSaveBlock& SaveBlockOf(LevelNpcs& part)
-{
-    return part;
-}
-
-ScriptCharacterLink& LinkOf(LevelNpcs& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelNpcs>;
+template struct LevelPartFace<LevelNpcs, ScriptCharacterLink>;
+template struct LevelPartFace<LevelNpcs, LevelSaveBlock>;
 
 void LevelNpcs::Add(Npc* npc)
 {

@@ -13,6 +13,7 @@
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
@@ -168,12 +169,4 @@ void LevelScriptServices::FadeDecor(const String& name, bool visible, float seco
     }
 }
 
-void LevelPartDeleter::operator()(LevelScriptServices* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level)
-{
-    return LevelPart<LevelScriptServices>(new LevelScriptServices(level));
-}
+template class LevelPartOf<LevelScriptServices>;

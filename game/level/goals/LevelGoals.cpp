@@ -6,26 +6,15 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/goals/Goal.h"
 
 #include <algorithm>
 
-void LevelPartDeleter::operator()(LevelGoals* part) const
-{
-    delete part;
-}
-
-LevelPart<LevelGoals> MakeLevelGoals(LevelScreen& level)
-{
-    return LevelPart<LevelGoals>(new LevelGoals(level));
-}
-
-LevelGoalsLink& LinkOf(LevelGoals& part)
-{
-    return part;
-}
+template class LevelPartOf<LevelGoals>;
+template struct LevelPartFace<LevelGoals, LevelGoalsLink>;
 
 bool IsGoalInvisible(const Goal* goal)
 {

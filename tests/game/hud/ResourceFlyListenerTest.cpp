@@ -4,11 +4,13 @@
 
 #include "game/app/common/BuildingType.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleBurst.h"
 #include "game/hud/LevelHud.h"
 #include "game/hud/ResourceFlyListener.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/StovikCodes.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -32,8 +34,18 @@ struct FlyListenerTest : HudFixture
     {
         level.GetEventListeners().FireConstructionEvent(code, building);
     }
-    // The listener the level registered with its HUD.
-    ResourceFlyListener& Listener() { return *level.GetLevelHud().GetFlyListener(); }
+    // A villager whose current command has it at `serving` (none when
+    // null) has the wish of the effect kind met there, as a visit ends.
+    void MeetWish(int32_t wishEffect, Building* serving)
+    {
+        auto* villager = new Stovik(WString(u"Guest"), 0, nullptr);
+        level.AddEntity(villager);
+        if (serving != nullptr)
+            villager->PushCommand(CreatureCommand(0, serving, false, CreatureAction::Wait, -1.0f, 0,
+                                                  false, 0.0f, 0.0f));
+        villager->StartTimer(wishEffect);
+        villager->StopTimer(wishEffect, 0, false);
+    }
     // The icons under way, as children of the HUD.
     std::vector<SparkleBurst*> Icons()
     {
@@ -93,7 +105,7 @@ TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
     Show();
     Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
     Construction(ConstructionEvent::Constructed, hut);
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, hut);
+    MeetWish(EffectBathWish, hut);
     EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 0);
 }
 
@@ -104,17 +116,16 @@ TEST_F(FlyListenerTest, AMetFoodWishSendsNoIconAndTheDragonRideFliesFromTheNest)
     Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
     AddBuilding(BuildingType::DragonNest, 100, 100);
     Building* nest = AddBuilding(BuildingType::DragonNest, 600, 200);
-    constexpr int kBath = 0, kDino = 3, kFood = 4;
 
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kFood, bath);
+    MeetWish(EffectFoodWish, bath);
     EXPECT_EQ(Icons().size(), 0u);
     // A villager that is not at any building sends nothing.
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kBath, nullptr);
+    MeetWish(EffectBathWish, nullptr);
     EXPECT_EQ(Icons().size(), 0u);
 
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kBath, bath);
+    MeetWish(EffectBathWish, bath);
     ASSERT_EQ(Icons().size(), 1u);
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, kDino, bath);
+    MeetWish(EffectDinoWish, bath);
     ASSERT_EQ(Icons().size(), 2u);
     // The glints start within 20 px of where the icon comes from.
     for (const BurstParticle& p : Icons()[1]->GetParticles())
@@ -157,8 +168,7 @@ TEST_F(FlyListenerTest, AGoalsShownCountWaitsForItsIconsAndItsBadgeGlowsWhenItCa
     level.GetGoals().Add(std::move(made));
     Show();
     Building* bath = AddBuilding(BuildingType::BathHouse, 300, 400);
-    Listener().OnWishMet(HumanEvent::WishWasMet, nullptr, 0, bath);
-    wishes->OnWishMet(0);
+    MeetWish(EffectBathWish, bath);
     Run(1.0f);
     ParticleEmitter* glow = Badge(wishes).GetCheckedEmitter();
     EXPECT_FALSE(glow->IsActive());

@@ -8,6 +8,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEntity.h"
 #include "tests/game/support/LevelFixture.h"
+#include "tests/game/support/RestoredLevel.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -270,10 +271,13 @@ TEST_F(PayDayFixture, TheScoreCountsStockTimeHiddenObjectsAndConstructions)
     level.SetExpertTime(100.0f);
     level.FireEntityEvent(EntityEvent::Clicked, house);
     Play(41.0f); // four pay days of 7 gold
-    level.GetEconomy().AddHiddenObjectScore(250);
     level.GetEconomy().AddConstructionScore(12);
+    // The hidden-object score comes with a save that holds one.
+    TempFolder folder;
+    const RestoredLevel restored(level, 250, services.Links(), folder);
+    ASSERT_NE(restored.Get(), nullptr) << logs.All();
     int parts[LevelEconomy::ScorePartCount] = {};
-    level.GetEconomy().GetScoreComponents(parts);
+    restored.Get()->GetEconomy().GetScoreComponents(parts);
     EXPECT_EQ(parts[0], static_cast<int>((10 + 48 + 30) * 0.5f));
     EXPECT_EQ(parts[1], 0);
     EXPECT_NEAR(parts[2], 590, 1);

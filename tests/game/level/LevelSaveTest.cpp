@@ -401,6 +401,47 @@ TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommand
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }
 
+namespace
+{
+
+// The level-end happiness score as the level stands.
+int HappinessScore(const LevelScreen& level)
+{
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level.GetEconomy().GetScoreComponents(parts);
+    return parts[1];
+}
+
+} // namespace
+
+// A happy period counts once: the count goes with the save, and the restored
+// villager's mood runs on without being counted again, up to its end.
+TEST_F(LevelSaveTest, AHappyPeriodCountsOnceAcrossASaveAndItsEnd)
+{
+    LevelScreen& level = PlayedLevel();
+    const int unhappy = HappinessScore(level);
+    auto* guest = new Stovik(WString(u"Ada"), 1, nullptr);
+    level.AddEntity(guest);
+    guest->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+    // The theatre meets the wish as the visit ends.
+    guest->StartTimer(EffectTheatreWish);
+    guest->StopTimer(EffectTheatreWish, 0, false);
+    ASSERT_TRUE(guest->HasTimedEffect(EffectHappy));
+    guest->TickTimers(10.0f);
+    EXPECT_EQ(HappinessScore(level), unhappy + 50);
+
+    LevelScreen* back = SaveAndRestore(level);
+    ASSERT_NE(back, nullptr) << logs.All();
+    EXPECT_EQ(HappinessScore(*back), unhappy + 50);
+    ASSERT_EQ(back->GetCreatures().GetVillagers().size(), 1u);
+    Stovik* ada = back->GetCreatures().GetVillagers()[0];
+    ASSERT_TRUE(ada->HasTimedEffect(EffectHappy));
+    EXPECT_NEAR(ada->FindTimedEffect(EffectHappy)->time, 20.0f, 1e-3);
+    ada->TickTimers(21.0f);
+    EXPECT_FALSE(ada->HasTimedEffect(EffectHappy));
+    EXPECT_EQ(HappinessScore(*back), unhappy + 50);
+}
+
 // A villager on its way to a pile when the level is saved still fetches it
 // once the level is continued: the pile is taken, counts for the goal that
 // asks for it and its food reaches the stock, and nobody else is left

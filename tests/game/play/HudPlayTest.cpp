@@ -12,6 +12,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
 #include "game/hud/ResourceFlyListener.h"
+#include "game/level/GameEventListenerList.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -42,7 +43,12 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
     Hud* hud = level->GetLevelHud().GetDisplay();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(Shown(hud));
-    EXPECT_NE(level->GetLevelHud().GetFlyListener(), nullptr);
+    // With its HUD the level listens for what sends icons to the goals.
+    const GameEventListenerList& listeners = level->GetEventListeners();
+    int flyListeners = 0;
+    for (int i = 0; i < listeners.GetCount(); ++i)
+        flyListeners += dynamic_cast<ResourceFlyListener*>(listeners[i]) != nullptr ? 1 : 0;
+    EXPECT_EQ(flyListeners, 1);
     // The HUD slides in over the level's first second; the mouse rests on
     // the field, away from the tooltips.
     game.MoveMouse(300, 560);

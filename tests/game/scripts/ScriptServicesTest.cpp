@@ -178,13 +178,13 @@ TEST_F(ServicesFixture, PauseKeepsItsBandChoiceOverAResume)
 {
     level.PauseGame(true);
     EXPECT_TRUE(level.IsGamePaused());
-    EXPECT_TRUE(level.GetPauseValue());
     EXPECT_TRUE(level.HasPauseLetterbox());
     level.ResumeGame();
     EXPECT_FALSE(level.IsGamePaused());
-    EXPECT_TRUE(level.GetPauseValue());
+    // The HUD's bars fade out with the band the pause chose.
+    EXPECT_TRUE(level.HasPauseLetterbox());
     level.PauseGame(false);
-    EXPECT_FALSE(level.GetPauseValue());
+    EXPECT_FALSE(level.HasPauseLetterbox());
 }
 
 TEST_F(ServicesFixture, BeginStarvationSparesTheMainBuildingsPeople)

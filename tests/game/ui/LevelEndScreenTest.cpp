@@ -4,9 +4,12 @@
 #include "DialogsTestSupport.h"
 #include "game/app/common/ItemType.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "game/ui/CreditsDialog.h"
+#include "tests/game/support/RestoredLevel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,6 +44,19 @@ struct LevelEndFixture : ::testing::Test
         screen.SetLettersFile(folder.Write("Letters.xml", kLetters));
     }
     ~LevelEndFixture() override { rig.Manager().RemoveChild(&level); }
+
+    // Villagers on the level, each happy after a visit met its wish.
+    void MakeHappyVillagers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* villager = new Stovik(WString(u"Guest"), i % 2, nullptr);
+            level.AddEntity(villager);
+            villager->SetMapPosition(400.0f + 20.0f * static_cast<float>(i), 400.0f);
+            villager->StartTimer(EffectBathWish);
+            villager->StopTimer(EffectBathWish, 0, false);
+        }
+    }
 
     bool AnyPopping() const
     {
@@ -99,13 +115,24 @@ class LevelEndSpacing : public LevelEndFixture, public testing::WithParamInterfa
 TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
 {
     level.SetResourceAmount(ItemType::Food, 100);
-    level.GetEconomy().SetLeisureCount(2);
+    MakeHappyVillagers(2);
     level.SetExpertTime(600.0f);
     level.GetEconomy().AddConstructionScore(7);
+    // The hidden-object score comes with a save that holds one; the level
+    // made from it shows its own level-end screen.
+    std::unique_ptr<RestoredLevel> restored;
+    std::unique_ptr<LevelEndScreen> restoredScreen;
+    LevelEndScreen* shown = &screen;
     if (GetParam().hidden)
-        level.GetEconomy().AddHiddenObjectScore(300);
-    screen.Show(false);
-    const auto lines = screen.LayOutScoreLines();
+    {
+        restored = std::make_unique<RestoredLevel>(level, 300, rig.services.Links(), folder);
+        ASSERT_NE(restored->Get(), nullptr) << logs.All();
+        restoredScreen = std::make_unique<LevelEndScreen>(rig.services, *restored->Get());
+        restoredScreen->SetLettersFile(folder.Path("Letters.xml"));
+        shown = restoredScreen.get();
+    }
+    shown->Show(false);
+    const auto lines = shown->LayOutScoreLines();
     ASSERT_EQ(lines.size(), GetParam().ys.size() + 1);
     for (size_t i = 0; i + 1 < lines.size(); ++i)
     {
@@ -116,15 +143,17 @@ TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
     EXPECT_FLOAT_EQ(lines.back().y, GetParam().totalY);
     EXPECT_EQ(lines[0].part, LevelEndScreen::PartResources);
     EXPECT_EQ(lines[1].part, LevelEndScreen::PartConstruction);
-    EXPECT_EQ(screen.GetScore(LevelEndScreen::PartTotal),
+    // Two villagers' happy periods, at 50 points each.
+    EXPECT_EQ(shown->GetScore(LevelEndScreen::PartHappiness), 100);
+    EXPECT_EQ(shown->GetScore(LevelEndScreen::PartTotal),
               50 + 100 + 6000 + 7 + (GetParam().hidden ? 300 : 0));
 
     // Once every line has counted up, each stripe lies 13 above its line.
-    screen.OnMouseDown(0, 0, 1);
+    shown->OnMouseDown(0, 0, 1);
     rig.Run(12.0f);
     std::vector<float> stripes;
     for (const DrawnQuad& quad :
-         rig.draw.DrawOf(screen, rig.services.GetImage("Images/Interface/LevelEnd/Stripe")))
+         rig.draw.DrawOf(*shown, rig.services.GetImage("Images/Interface/LevelEnd/Stripe")))
         stripes.push_back(quad.destination.y + 13.0f);
     std::vector<float> expected = GetParam().ys;
     expected.push_back(GetParam().totalY);

@@ -9,6 +9,8 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/hud/LevelHud.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelLoading.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +26,15 @@ CreatureCommand Command(int32_t task, LevelEntity* target, int32_t tag = 0,
                         int32_t action = CreatureAction::Wait)
 {
     return CreatureCommand(task, target, true, action, -1.0f, tag, false, 0.0f, 0.0f);
+}
+
+// The happy periods the level counted, as the level-end score reads them:
+// nothing on these levels makes a building's residents happier.
+int HappyPeriods(const LevelScreen& level)
+{
+    int parts[LevelEconomy::ScorePartCount] = {};
+    level.GetEconomy().GetScoreComponents(parts);
+    return static_cast<int>(static_cast<float>(parts[1]) / Balance::ScoresHappinessFactor);
 }
 
 // ---- free, blocked, at work
@@ -386,11 +397,11 @@ TEST_F(ServicesTest, HappinessDeferredByHungerComesBackWithItsTimeLeftWhenTheVil
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->StartTimer(EffectHappy);
     EXPECT_FLOAT_EQ(v->GetProductivity(), 1.25f);
-    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 1);
+    EXPECT_EQ(HappyPeriods(level), 1);
     v->TickTimers(10.0f);
     v->StartTimer(EffectHunger);
     EXPECT_FALSE(v->HasTimedEffect(EffectHappy));
-    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 0);
+    EXPECT_EQ(HappyPeriods(level), 0);
     EXPECT_NEAR(v->GetProductivity(), 0.3f, 1e-5);
     v->TickTimers(5.0f);
     // Eaten: hunger stops, not run out.
@@ -401,6 +412,31 @@ TEST_F(ServicesTest, HappinessDeferredByHungerComesBackWithItsTimeLeftWhenTheVil
     EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
 }
 
+TEST_F(ServicesTest, EveryMetWishMakesAHappyPeriodThatCountsOnce)
+{
+    RecordingVillager* bather = AddVillagerAt(8, 8);
+    RecordingVillager* dancer = AddVillagerAt(9, 8);
+    // What a leisure building does at the end of a visit.
+    bather->StartTimer(EffectBathWish);
+    bather->StopTimer(EffectBathWish, 0, false);
+    ASSERT_TRUE(bather->HasTimedEffect(EffectHappy));
+    EXPECT_EQ(HappyPeriods(level), 1);
+    dancer->StartTimer(EffectTheatreWish);
+    dancer->StopTimer(EffectTheatreWish, 0, false);
+    EXPECT_EQ(HappyPeriods(level), 2);
+    // A lapsed wish makes nobody happy.
+    dancer->TickTimers(31.0f);
+    dancer->StartTimer(EffectCocktailWish);
+    dancer->StopTimer(EffectCocktailWish, 1, false);
+    EXPECT_FALSE(dancer->HasTimedEffect(EffectHappy));
+    // Periods that ended stay counted, as do those of a villager who left.
+    bather->TickTimers(31.0f);
+    EXPECT_FALSE(bather->HasTimedEffect(EffectHappy));
+    level.RemoveEntity(bather, false);
+    delete bather;
+    EXPECT_EQ(HappyPeriods(level), 2);
+}
+
 TEST_F(ServicesTest, ADeferredHappinessThatRunsOutCountsOnce)
 {
     RecordingVillager* v = AddVillagerAt(8, 8);
@@ -409,7 +445,7 @@ TEST_F(ServicesTest, ADeferredHappinessThatRunsOutCountsOnce)
     ASSERT_EQ(v->GetPendingEffects().GetCount(), 1);
     v->TickTimers(31.0f);
     EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
-    EXPECT_EQ(level.GetCreatures().GetHappyCount(), 1);
+    EXPECT_EQ(HappyPeriods(level), 1);
 }
 
 TEST_F(ServicesTest, AnUnmetFoodWishTurnsIntoHungerAndHungerIntoAStrike)
@@ -503,6 +539,32 @@ TEST_F(ServicesTest, TheWishCheckNeedsABuildingWhenTheBalanceSaysSoAndAWeight)
     for (int i = 0; i < 20; ++i)
         v->RunWishCheck();
     EXPECT_FALSE(anyWish());
+}
+
+TEST_F(ServicesTest, OnALevelTheLevelsListKeepsFromWishingTheWishPeriodStartsNoWish)
+{
+    Balance::JoblessHumanWishAppearChance = 1.0f;
+    Balance::wishesRequireBuilding = false;
+    Balance::HumanWishPriority.RemoveAll();
+    for (float weight : {1.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+        Balance::HumanWishPriority.Add(weight);
+    for (bool available : {false, true})
+    {
+        SCOPED_TRACE(available);
+        LevelStart start;
+        start.name = "Camp";
+        start.wishesAvailable = available;
+        const std::unique_ptr<LevelScreen> own = MakeLevelForStart(services.Links(), start);
+        auto* v = new Stovik(WString(u"Ada"), 1, nullptr);
+        own->AddEntity(v);
+        // The player's first click starts the wish period.
+        own->FireEntityEvent(EntityEvent::Clicked, v);
+        v->TickTimers(Balance::HumanWishAppearDelay.max + 1.0f);
+        bool wished = false;
+        for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)
+            wished = wished || v->HasTimedEffect(kind);
+        EXPECT_EQ(wished, available);
+    }
 }
 
 TEST_F(ServicesTest, AWishWhoseDelayRunsComesFiveSecondsLater)
