@@ -8,7 +8,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/CareerFlow.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"

@@ -12,7 +12,7 @@
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/CareerFlow.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
