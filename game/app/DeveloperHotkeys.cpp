@@ -1,8 +1,8 @@
 #include "game/app/DeveloperHotkeys.h"
 
 #include "framework/app/KeyCodes.h"
-#include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/CareerFlow.h"
+#include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 

@@ -265,8 +265,7 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const LevelStart& start)
     return level;
 }
 
-std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const LevelStart& start,
-                                                       const String& path)
+std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const LevelStart& start, const String& path)
 {
     StartLevelTrophies();
     std::unique_ptr<LevelScreen> level;

@@ -282,8 +282,8 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 {
     // The profiles are read in Initialize, long before the main-menu phase
     // of the loader is in.
-    return std::make_unique<MainMenuScreen>(*this, *careerFlow, *this, *playerProfiles, loadingProgress,
-                                            screenPainter);
+    return std::make_unique<MainMenuScreen>(*this, *careerFlow, *this, *playerProfiles,
+                                            loadingProgress, screenPainter);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()

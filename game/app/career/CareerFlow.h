@@ -60,13 +60,8 @@ public:
     // main menu's background level counts), and it has been won.
     bool IsCareerLevel() const { return careerLevel; }
     bool IsMenuLevel() const { return menuLevel; }
-    bool IsGameEnd() const { return gameEnd; }
     bool HasRunningLevel();
     bool IsLevelWon();
-    // The levels-list entry of the running level: the menu's for the menu's
-    // and the closing level, else the current player's place in its list
-    // (the first career level without a player).
-    const LevelDescription& GetCurrentLevelDescription();
     // The profile's current career level is the last of the career (a
     // completed one then ends the game).
     bool IsLastCareerLevelCurrent();
@@ -102,6 +97,10 @@ public:
 
 private:
     PlayerProfile* GetCurrentProfile();
+    // The levels-list entry of the running level: the menu's for the menu's
+    // and the closing level, else the current player's place in its list
+    // (the first career level without a player).
+    const LevelDescription& GetCurrentLevelDescription();
     // Index < 0 is the profile's current level of the list; the profile's
     // current level becomes the index. Throws when it is outside the list.
     int32_t ResolveLevelIndex(int32_t index, bool career);

@@ -142,15 +142,13 @@ using Log = std::vector<std::string>;
 TEST(DeveloperHotkeys, ExistOnlyWithCheatsAndJoinTheListenersWhileAlive)
 {
     FakeHotkeysHost host;
-    EXPECT_EQ(
-        DeveloperHotkeys::CreateIfEnabled(false, host, host.careerFlow, host.settings, host,
-                                          host.profiles),
-        nullptr);
+    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host.careerFlow, host.settings, host,
+                                                host.profiles),
+              nullptr);
     EXPECT_TRUE(host.listeners.empty());
     {
-        auto keys =
-            DeveloperHotkeys::CreateIfEnabled(true, host, host.careerFlow, host.settings, host,
-                                              host.profiles);
+        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host.careerFlow, host.settings,
+                                                      host, host.profiles);
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(host.listeners.size(), 1u);
         EXPECT_EQ(host.listeners[0], keys.get());

@@ -865,10 +865,11 @@ TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
     EXPECT_TRUE(career.IsCareerLevel());
     EXPECT_FALSE(career.IsMenuLevel());
-    EXPECT_STREQ(career.GetCurrentLevelDescription().name.c_str(), "Hills");
+    // The start asked for that level's file (this folder has none).
+    EXPECT_NE(game.test.log.Text().find("Level 'Hills' not started"), std::string::npos);
     career.StartLevel({.index = 0, .menu = true});
     EXPECT_TRUE(career.IsMenuLevel());
-    EXPECT_STREQ(career.GetCurrentLevelDescription().name.c_str(), "menu");
+    EXPECT_NE(game.test.log.Text().find("Level 'menu' not started"), std::string::npos);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
 }
 

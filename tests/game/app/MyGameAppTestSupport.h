@@ -12,6 +12,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
+#include "game/app/career/LevelStart.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "tests/framework/app/FakeMachine.h"
 
@@ -231,8 +232,8 @@ public:
 class NamedVideoPlayer : public VideoScenePlayer
 {
 public:
-    NamedVideoPlayer(CallLog& calls, MyGameApp& app)
-        : VideoScenePlayer(app, app, nullptr, nullptr, nullptr, String()), calls(calls)
+    NamedVideoPlayer(CallLog& calls, MyGameApp& app, CareerFlow& career)
+        : VideoScenePlayer(app, career, nullptr, nullptr, nullptr, String()), calls(calls)
     {
     }
     ~NamedVideoPlayer() override { calls.Add("delete video player"); }
@@ -297,7 +298,8 @@ public:
     std::unique_ptr<VideoScenePlayer> MakeVideoScenePlayer() override
     {
         calls.Add("make video player");
-        return makeScreens ? std::make_unique<NamedVideoPlayer>(calls, *this) : nullptr;
+        return makeScreens ? std::make_unique<NamedVideoPlayer>(calls, *this, *careerFlow)
+                           : nullptr;
     }
     std::unique_ptr<InputListener> MakeDeveloperHotkeys() override
     {

@@ -56,10 +56,11 @@ struct CareerFlowTest : testing::Test
         player.numCareerLevelsCompleted = completed;
         return player;
     }
-    // A save of the current player, relative to the temporary folder.
+    // A save in the current player's folder, under the temporary one.
     std::string SaveOf(const char* level)
     {
-        return std::string(services.Profile().GetUidText().c_str()) + "/" + level + ".sav";
+        const String folder = services.playerProfiles.GetSaveFolder(services.Profile());
+        return std::string(folder.c_str()) + "/" + level + ".sav";
     }
     // A career level started and running, with nothing logged yet.
     void Playing(int level)
@@ -118,7 +119,10 @@ TEST_F(CareerFlowTest, AStartMakesTheLevelItMeansAndMovesThePlayerThere)
     } cases[] = {
         {"the player's level", {.index = -1, .career = true}, {"MakeLevel River"}, 1},
         {"another career level", {.index = 2, .career = true}, {"MakeLevel Hills"}, 2},
-        {"no save to continue", {.index = 0, .career = true, .fromSave = true}, {"MakeLevel Camp"}, 0},
+        {"no save to continue",
+         {.index = 0, .career = true, .fromSave = true},
+         {"MakeLevel Camp"},
+         0},
         {"the menu's level", {.menu = true}, {"MakeLevel menu"}, 0},
         {"the closing level", {.gameEnd = true}, {"MakeLevel game_end end"}, 0},
     };
@@ -130,12 +134,12 @@ TEST_F(CareerFlowTest, AStartMakesTheLevelItMeansAndMovesThePlayerThere)
         EXPECT_EQ(services.Profile().currentCareerLevel, c.current) << c.what;
         EXPECT_EQ(career.IsCareerLevel(), c.request.career) << c.what;
         EXPECT_EQ(career.IsMenuLevel(), c.request.menu) << c.what;
-        EXPECT_EQ(career.IsGameEnd(), c.request.gameEnd) << c.what;
     }
     // The running level goes before the next is made.
     services.log.clear();
     career.StartLevel({.index = 1, .career = true});
-    EXPECT_EQ(services.Only("Level"), (Log{"StartLevel 1 1 0 0", "ReleaseLevel", "MakeLevel River"}));
+    EXPECT_EQ(services.Only("Level"),
+              (Log{"StartLevel 1 1 0 0", "ReleaseLevel", "MakeLevel River"}));
 }
 
 TEST_F(CareerFlowTest, ASaveIsRestoredAndOneThatCannotBeStartsTheLevelAfresh)
@@ -187,8 +191,8 @@ TEST_F(CareerFlowTest, AWonLevelIsRecordedItsSaveGoesAndTheMapOrTheEndingFollows
     temp.Write(SaveOf("River"), "saved");
     career.OnLevelLeaving(true);
     career.OnLevelTransitionEnded(LevelScreen::TransitionBackToMap, true);
-    EXPECT_EQ(services.log, (Log{"stats VICTORY", "SavePlayerProfiles", "ShowGlobalMap 1 1",
-                                 "ReleaseLevel"}));
+    EXPECT_EQ(services.log,
+              (Log{"stats VICTORY", "SavePlayerProfiles", "ShowGlobalMap 1 1", "ReleaseLevel"}));
     EXPECT_FALSE(std::filesystem::exists(temp.PathOf(SaveOf("River"))));
     EXPECT_EQ(player.numCareerLevelsCompleted, 2);
     EXPECT_EQ(player.currentCareerLevel, 2);
@@ -197,9 +201,8 @@ TEST_F(CareerFlowTest, AWonLevelIsRecordedItsSaveGoesAndTheMapOrTheEndingFollows
     Playing(2);
     ASSERT_TRUE(career.IsLastCareerLevelCurrent());
     career.OnLevelTransitionEnded(LevelScreen::TransitionLastLevel, true);
-    EXPECT_EQ(services.log,
-              (Log{"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel", "StartLevel -1 0 0 1",
-                   "MakeLevel game_end end"}));
+    EXPECT_EQ(services.log, (Log{"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel",
+                                 "StartLevel -1 0 0 1", "MakeLevel game_end end"}));
     EXPECT_EQ(player.numCareerLevelsCompleted, 3);
     EXPECT_EQ(player.currentCareerLevel, 2);
     // The credits over, the closing level ends on the map.
@@ -214,11 +217,9 @@ TEST_F(CareerFlowTest, LeavingOrRestartingAnUnwonLevelSavesOrReplaysIt)
     Player(1, 1);
     Playing(1);
     career.OnLevelTransitionEnded(LevelScreen::TransitionMainMenu, false);
-    EXPECT_EQ(services.log,
-              (Log{"stats QUITGAME", "WriteLevelSave " + SaveOf("River"), "SavePlayerProfiles",
-                   "ReleaseLevel", "ShowMainMenu"}));
-    EXPECT_TRUE(std::filesystem::is_directory(
-        temp.PathOf(services.Profile().GetUidText().c_str())))
+    EXPECT_EQ(services.log, (Log{"stats QUITGAME", "WriteLevelSave " + SaveOf("River"),
+                                 "SavePlayerProfiles", "ReleaseLevel", "ShowMainMenu"}));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.PathOf(services.Profile().GetUidText().c_str())))
         << "the player's folder is made for the save";
 
     Playing(1);

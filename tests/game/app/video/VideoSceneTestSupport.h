@@ -292,9 +292,8 @@ protected:
     void MakePlayer(const String& trailer)
     {
         player.reset();
-        player =
-            std::make_unique<VideoScenePlayer>(host, host.careerFlow, resources, &audio, &app.device,
-                                               trailer);
+        player = std::make_unique<VideoScenePlayer>(host, host.careerFlow, resources, &audio,
+                                                    &app.device, trailer);
     }
     void Step(float dt) { app.Step(dt); }
     // Steps until the condition holds, for at most `limit` seconds; returns

@@ -239,8 +239,9 @@ struct MapFixture
     {
         SeedRandom(1234);
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host.careerFlow, host.playerProfiles, host.settings,
-                                                host.loading, host, &awards, &awards);
+        map =
+            std::make_unique<GlobalMapScreen>(host, host.careerFlow, host.playerProfiles,
+                                              host.settings, host.loading, host, &awards, &awards);
     }
     ~MapFixture()
     {

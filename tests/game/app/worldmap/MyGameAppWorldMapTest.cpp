@@ -227,9 +227,9 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, *f.app.careerFlow, *f.app.GetPlayerProfiles(),
-                                    f.app.gameSettings,
-                                    f.app.loadingProgress, f.app, &f.app, &f.app);
+    auto* map =
+        new GlobalMapScreen(f.app, *f.app.careerFlow, *f.app.GetPlayerProfiles(),
+                            f.app.gameSettings, f.app.loadingProgress, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
