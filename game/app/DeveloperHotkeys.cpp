@@ -1,8 +1,8 @@
 #include "game/app/DeveloperHotkeys.h"
 
 #include "framework/app/KeyCodes.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/career/PlayerProfiles.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 
@@ -90,14 +90,14 @@ void DeveloperHotkeys::OnLevelKey(int key)
     case platform::Key::Back:
         if (host.IsCareerLevel() && current > 0)
         {
-            host.ReleaseLevel();
+            career.ReleaseLevel();
             career.StartLevel({.index = current - 1, .career = true});
         }
         break;
     case platform::Key::Return:
         if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
         {
-            host.ReleaseLevel();
+            career.ReleaseLevel();
             career.StartLevel({.index = current + 1, .career = true});
         }
         break;
@@ -148,8 +148,8 @@ void DeveloperHotkeys::OnLevelKey(int key)
     {
         const bool careerLevel = host.IsCareerLevel();
         const int32_t level = careerLevel ? current : host.GetCurrentSandboxLevel();
-        host.WriteLevelStats("RESTART");
-        host.ReleaseLevel();
+        career.WriteLevelStats("RESTART");
+        career.ReleaseLevel();
         career.StartLevel({.index = level, .career = careerLevel});
         break;
     }
@@ -169,10 +169,10 @@ void DeveloperHotkeys::OnLevelKey(int key)
         profiles.SetMusicVolume(std::min(profiles.GetMusicVolume() + 5, 100));
         break;
     case platform::Key::F5:
-        host.SaveCurrentLevel();
+        career.SaveCurrentLevel();
         break;
     case platform::Key::F8:
-        host.ReleaseLevel();
+        career.ReleaseLevel();
         career.StartLevel({.index = current, .career = true, .fromSave = true});
         break;
     case platform::Key::Backslash:

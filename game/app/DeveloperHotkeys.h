@@ -36,10 +36,6 @@ public:
     virtual int32_t GetCurrentSandboxLevel() = 0;
     virtual int32_t GetCareerLevelCount() = 0;
 
-    virtual void ReleaseLevel() = 0;
-    virtual void SaveCurrentLevel() = 0;
-    virtual void WriteLevelStats(const char* event) = 0;
-
     // Into the running level.
     virtual void ClickHudButton(int index) = 0;
     // The level's extra dwelling capacity += places, then that many villagers

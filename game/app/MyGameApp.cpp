@@ -91,6 +91,7 @@ MyGameApp::MyGameApp(GameMachine given)
     : GameAppBase(std::move(given.app)), services(CompleteServices(std::move(given)))
 {
     loadingSteps = std::move(services.loadingSteps);
+    careerFlow = std::make_unique<CareerFlow>(*this, loadingProgress, profileLevelNames);
     gameSettings.SetReadouts(
         {.fps = [this] { return fps; }, .textureBytes = [this] { return GetTextureBytes(); }});
     ReadVersionXml();
@@ -255,8 +256,7 @@ void MyGameApp::Update(float dt)
         if (IsInGameResourcesLoaded())
         {
             pendingStart = false;
-            StartLevel(
-                {.index = pendingIndex, .career = pendingCareer, .fromSave = pendingFromSave});
+            careerFlow->StartLevel(pendingRequest);
         }
     }
     // ---- Hidden objects
@@ -542,7 +542,7 @@ void MyGameApp::OnDeactivate()
 {
     if (levelScreen == nullptr)
         return;
-    if (isMenuLevel)
+    if (careerFlow->IsMenuLevel())
         BlockMenuLevelUpdate(true);
     else
         OpenLevelGameMenu();
@@ -550,7 +550,7 @@ void MyGameApp::OnDeactivate()
 
 void MyGameApp::OnActivate()
 {
-    if (levelScreen != nullptr && isMenuLevel)
+    if (levelScreen != nullptr && careerFlow->IsMenuLevel())
         BlockMenuLevelUpdate(false);
 }
 
@@ -586,7 +586,7 @@ void MyGameApp::ShowMessage(const WString& text, bool error)
 
 std::unique_ptr<VideoScenePlayer> MyGameApp::MakeVideoScenePlayer()
 {
-    return std::make_unique<VideoScenePlayer>(*this, *this, GetResources(), GetAudio(),
+    return std::make_unique<VideoScenePlayer>(*this, *careerFlow, GetResources(), GetAudio(),
                                               GetGraphics(), demoTrailerPath);
 }
 
@@ -698,7 +698,7 @@ void MyGameApp::LoadPlayerProfiles()
 {
     profileLevelNames = MakeProfileLevelNames(GetLevelsDescription());
     playerProfiles = std::make_unique<PlayerProfiles>(userDataFolder, profileLevelNames,
-                                                      TrophyNeedTable, *this, *this);
+                                                      TrophyNeedTable, *careerFlow, *this);
     playerProfiles->LoadPlayerProfiles();
 }
 

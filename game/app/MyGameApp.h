@@ -15,12 +15,13 @@
 #include "framework/gui/ButtonListener.h"
 #include "game/app/DeveloperHotkeys.h"
 #include "game/app/ResourceLoading.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/career/CareerProgress.h"
+#include "game/app/career/CareerStage.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayStatistics.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/career/VersionSettings.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 #include "game/app/common/LoadingProgress.h"
@@ -39,6 +40,7 @@ class HiddenObjectScreen;
 class LevelDialogHost;
 class LevelScreen;
 struct LevelLinks;
+struct LevelStart;
 class Music;
 class ResourceBase;
 struct TypeDescriptor;
@@ -74,7 +76,7 @@ struct LetterboxBars
 class MyGameApp : public GameAppBase,
                   public ButtonListener,
                   public GameServices,
-                  public CareerFlow,
+                  public CareerStage,
                   public ScreensHost,
                   public DeveloperHotkeysHost,
                   public ProfileHost,
@@ -197,29 +199,26 @@ public:
     void FadeOutMusic(float seconds) override { PlayMusic(nullptr, seconds); }
     SoundChannel* CreateSoundChannel(const String& name) override;
     Animation* GetDecorAnimation(const String& name) override;
-    // CareerFlow (MyGameAppLevels.cpp).
-    void StartLevel(const LevelRequest& request) override;
-    String GetSavePath(bool sandbox, int32_t index, bool isMenu) override;
-    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override;
+    // CareerStage: the running level as the career flow makes, restores,
+    // saves and releases it, and the screens between levels
+    // (MyGameAppLevels.cpp). A start waits, with the loading band drawn,
+    // while the in-game resources are still loading.
+    PlayerProfiles* GetLoadedProfiles() override { return playerProfiles.get(); }
+    bool DeferLevelStart(const LevelRequest& request) override;
     bool HasRunningLevel() override { return levelScreen != nullptr; }
     bool IsLevelWon() override;
-    bool IsLastCareerLevelCurrent() override;
-    void OnLevelLeaving(bool completed) override;
-    void OnLevelTransitionEnded(int32_t kind, bool completed) override;
+    void MakeLevel(const LevelStart& start, bool gameEnd) override;
+    bool RestoreLevel(const LevelStart& start, const String& path) override;
+    void WriteLevelSave(const String& path) override;
+    void ReleaseLevel() override;
+    CompletedLevel GetCompletedLevel() override;
+    void WriteLevelStats(const char* event) override;
+    void SavePlayerProfiles() override;
+    void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked) override;
+    void ShowMainMenu() override;
     void QuitWithCode(int code) override { GameAppBase::QuitWithCode(code); }
     // The running level as a level screen (null when none runs).
     LevelScreen* GetRunningLevel() const;
-
-    // The level flow (MyGameAppLevels.cpp). A start waits, with the loading
-    // band drawn, while the in-game resources are still loading.
-    bool PrepareLevelStart(const LevelRequest& request);
-    // A save that cannot be restored (or none) starts the level afresh.
-    void StartLevelFromSave(const LevelRequest& request);
-    void EnsureProfileFolder(const PlayerProfile& profile);
-    // The running level's goals are met and its end screen is left (or the
-    // game quits while it shows): the career moves on.
-    void OnLevelCompleted(bool quitting, bool keepLevel);
-    const LevelDescription& GetCurrentLevelDescription();
 
     // The loading, waiting and main-menu screens, the developer hotkeys and
     // the profiles ask these of the application (MyGameAppScreens.cpp).
@@ -234,11 +233,8 @@ public:
     void ReleaseMainMenuPhase() override { UnloadMainMenuResources(); }
     Bitmap* GetLoadingLogo() override;
     Bitmap* GetMainMenuImage(int slot) override;
-    PlayerProfiles* GetLoadedProfiles() override { return playerProfiles.get(); }
     int32_t GetLevelOption() override;
-    void SaveAndReleaseLevel() override;
     void PlayVideoScene(int32_t scene) override;
-    void ShowGlobalMap(bool arg1, bool arg2) override;
     MainMenuScreen* GetMainMenuScreen() override;
     WaitingScreen* GetWaitingScreen() override;
     void AdoptWaitingScreen(WaitingScreen* screen) override;
@@ -249,9 +245,6 @@ public:
     bool IsCareerLevel() override;
     int32_t GetCurrentSandboxLevel() override;
     int32_t GetCareerLevelCount() override;
-    void ReleaseLevel() override;
-    void SaveCurrentLevel() override;
-    void WriteLevelStats(const char* event) override;
     void ClickHudButton(int index) override;
     void AddVillagers(int count) override;
     void ChangeResources(const AmountList& amounts) override;
@@ -288,7 +281,6 @@ public:
     bool IsGlobalMapGroupLoaded() override;
     void SleepWhileLoading(uint32_t milliseconds) override;
     void StartLevelZoomTransition() override;
-    void ShowMainMenu() override;
     Widget* GetLevelBackgroundLayer() override;
     uint64_t GetTotalScore() override;
     Bitmap* GetRankTipImage() override;
@@ -384,7 +376,6 @@ protected:
     // data folder.
     virtual void LoadPlayerProfiles();
     virtual bool HasCurrentProfile() const;
-    virtual void SavePlayerProfiles();
     virtual void StartStatsSession();
     virtual void EndStatsSession();
     virtual void WriteStatsHtml();
@@ -408,9 +399,9 @@ protected:
     std::unique_ptr<Widget> messageDialog;
     Array<BorderDrawer*> borderDrawers;
     bool initialized = false;
-    bool isCareerLevel = false;
-    bool isMenuLevel = false;
-    bool isGameEnd = false;
+    // Which level runs, where saves live and what follows a level; made with
+    // this object and handed to the screens and levels.
+    std::unique_ptr<CareerFlow> careerFlow;
     // The game speed, the developer switches and readouts, kept across
     // levels; the readers of the readouts are this object's.
     GameSettings gameSettings;
@@ -431,9 +422,9 @@ protected:
     int32_t soundVolume = 100;
     bool afterLoaderDone = false;
     bool mainScreensCreated = false;
+    // A level start waiting for the in-game resources.
     bool pendingStart = false;
-    bool pendingFromSave = false;
-    int32_t pendingIndex = -1;
+    LevelRequest pendingRequest;
     float pendingWaitTime = 0.0f;
 
 private:
@@ -449,29 +440,21 @@ private:
     String statsPath;
     uint32_t levelStartTime = 0;
     bool levelStartTimeTaken = false;
-    bool pendingCareer = true;
     uint32_t pendingResourceBase = 0;
 
     // The level flow's steps (MyGameAppLevels.cpp).
-    static int32_t& CurrentLevelOfList(PlayerProfile& profile, bool career);
-    static const Array<LevelDescription>& LevelList(bool career);
-    // Index < 0 is the profile's current level of the list; the profile's
-    // current level becomes the index. Throws when it is outside the list.
-    int32_t ResolveLevelIndex(int32_t index, bool career);
     void SetLevelLoadTime();
     // The application in each of the roles a level knows it in.
     LevelLinks GetLevelLinks();
     // The running level itself: made from its file (null, logged, when the
     // file holds no level), restored from a save (null when it cannot be:
     // the save is then deleted), saved, its load time and its figures.
-    std::unique_ptr<Widget> MakeLevelFromFile(const String& name);
+    std::unique_ptr<Widget> MakeLevelFromFile(const LevelStart& start);
     // A game level is about to be made: the current profile's trophies are
     // re-graded and the level's own trophy progress starts from 0.
     void StartLevelTrophies();
-    std::unique_ptr<Widget> RestoreLevelFromSave(const String& path);
-    void WriteLevelSave(const String& path);
+    std::unique_ptr<Widget> RestoreLevelFromSave(const LevelStart& start, const String& path);
     void SetLevelLoadSeconds(float seconds);
-    CompletedLevel GetCompletedLevel();
 
     // The level an award popup blocked: only that one is given its updates
     // back, never a level started while the popup was up.

@@ -1,7 +1,6 @@
-// The application's level flow: which level a start means, waiting for the
-// in-game resources with the loading band, where saves live, saving and
-// releasing the running level, and what completing a career level does to
-// the player's career.
+// The application as the career flow's stage: waiting for the in-game
+// resources with the loading band, making, restoring, saving and releasing
+// the running level, and the developer's "-level" option.
 #include "framework/audio/AudioInterface.h"
 #include "framework/core/Exception.h"
 #include "framework/core/FileHelpers.h"
@@ -30,10 +29,14 @@
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelNpcs.h"
 
+// The level hands itself over by the kind of its closing fade.
+static_assert(CareerFlow::RestartTransition == LevelScreen::TransitionRestart);
+static_assert(CareerFlow::MainMenuTransition == LevelScreen::TransitionMainMenu);
+static_assert(CareerFlow::BackToMapTransition == LevelScreen::TransitionBackToMap);
+static_assert(CareerFlow::LastLevelTransition == LevelScreen::TransitionLastLevel);
+
 namespace
 {
-
-const char* const kOutOfRange = "Level number out of range.";
 
 // A level name from the command line becomes a file name under the data
 // folder: it may name a file there, never a path.
@@ -47,25 +50,9 @@ bool IsPlainLevelName(const String& name)
     return true;
 }
 
-// What a level started by name is told of its place in the career; the main
-// menu's level has no music, fire or wish setting of its own.
-LevelStart MakeLevelStart(const String& name, bool menu, const LevelDescription& description)
-{
-    LevelStart start;
-    start.name = name;
-    start.menu = menu;
-    if (!menu)
-    {
-        start.music = description.nameMusic;
-        start.fireAvailable = description.fireAvailable;
-        start.wishesAvailable = description.wishesAvailable;
-    }
-    return start;
-}
-
 } // namespace
 
-bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
+bool MyGameApp::DeferLevelStart(const LevelRequest& request)
 {
     if (loadingProgress.IsMemoryEfficientLoading())
     {
@@ -76,9 +63,7 @@ bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
         levelStartTime = GetMilliseconds();
         levelStartTimeTaken = true;
         pendingStart = true;
-        pendingFromSave = request.fromSave;
-        pendingCareer = request.career;
-        pendingIndex = request.index;
+        pendingRequest = request;
         pendingResourceBase = GetLoadedCount();
         return true;
     }
@@ -89,172 +74,30 @@ bool MyGameApp::PrepareLevelStart(const LevelRequest& request)
     return false;
 }
 
-// The list a level index refers to, and the profile's place in it.
-int32_t& MyGameApp::CurrentLevelOfList(PlayerProfile& profile, bool career)
+void MyGameApp::MakeLevel(const LevelStart& start, bool gameEnd)
 {
-    return career ? profile.currentCareerLevel : profile.currentSandboxLevel;
-}
-
-const Array<LevelDescription>& MyGameApp::LevelList(bool career)
-{
-    LevelsDescription& levels = GetLevelsDescription();
-    return career ? levels.careerLevels : levels.sandboxLevels;
-}
-
-int32_t MyGameApp::ResolveLevelIndex(int32_t index, bool career)
-{
-    PlayerProfile* profile = GetCurrentProfile();
-    if (index < 0)
-        index = profile != nullptr ? CurrentLevelOfList(*profile, career) : 0;
-    if (index < 0 || index >= LevelList(career).GetCount())
-        throw ArgumentException(kOutOfRange);
-    if (profile != nullptr)
-        CurrentLevelOfList(*profile, career) = index;
-    return index;
-}
-
-void MyGameApp::StartLevel(const LevelRequest& request)
-{
-    if (request.fromSave)
-    {
-        StartLevelFromSave(request);
-        return;
-    }
-    TRACE_BEGIN
-    if (PrepareLevelStart(request))
-        return;
-    const bool career = request.career;
-    int32_t index = request.index;
-    if (levelScreen != nullptr)
-    {
-        // One level runs at a time: the one still running (the main menu's,
-        // or one a developer key replaces) goes first.
-        ReleaseLevel();
-    }
-    isGameEnd = false;
-    String name;
-    if (request.menu)
-    {
-        isCareerLevel = false;
-        isMenuLevel = true;
-        name = GetLevelsDescription().menuLevel.name;
-    }
-    else if (request.gameEnd)
-    {
-        isCareerLevel = false;
-        isMenuLevel = false;
-        isGameEnd = true;
-        name = "game_end";
-    }
-    else
-    {
-        isCareerLevel = career;
-        isMenuLevel = false;
-        index = ResolveLevelIndex(index, career);
-        name = LevelList(career)[index].name;
-    }
-    levelScreen = MakeLevelFromFile(name);
+    levelScreen = MakeLevelFromFile(start);
     // ---- Credits: the ending level makes its credits dialog when it is won
     // and ends itself through the application's host.
     LevelScreen* level = GetRunningLevel();
-    if (isGameEnd && level != nullptr)
+    if (gameEnd && level != nullptr)
     {
         if (levelDialogHost == nullptr)
             levelDialogHost = std::make_unique<LevelDialogHost>(*this);
         level->SetCreditsHost(levelDialogHost.get());
     }
     SetLevelLoadTime();
-    TRACE_END("MyGameApp::StartLevel")
 }
 
-void MyGameApp::StartLevelFromSave(const LevelRequest& request)
+bool MyGameApp::RestoreLevel(const LevelStart& start, const String& path)
 {
-    TRACE_BEGIN
-    if (PrepareLevelStart(request))
-        return;
-    const bool career = request.career;
-    int32_t index = request.index;
-    isGameEnd = false;
-    String path;
-    if (request.menu)
-    {
-        isCareerLevel = false;
-        isMenuLevel = true;
-        path = GetSavePath(true, 0, true);
-    }
-    else
-    {
-        isCareerLevel = career;
-        isMenuLevel = false;
-        index = ResolveLevelIndex(index, career);
-        path = GetSavePath(!career, index, false);
-    }
-    if (!path.IsEmpty() && FileExists(path))
-    {
-        // The running level stays until a restored one replaces it; a save
-        // that cannot be restored is deleted and leaves it to StartLevel
-        // below, as when there is no save.
-        if (std::unique_ptr<Widget> restored = RestoreLevelFromSave(path))
-        {
-            ReleaseLevel();
-            levelScreen = std::move(restored);
-            SetLevelLoadTime();
-            return;
-        }
-    }
-    levelStartTimeTaken = true;
-    StartLevel({.index = index, .career = career, .menu = request.menu});
-    TRACE_END("MyGameApp::StartLevelFromSave")
-}
-
-String MyGameApp::GetSavePath(bool sandbox, int32_t index, bool isMenu)
-{
-    PlayerProfile* profile = GetCurrentProfile();
-    if (profile == nullptr || isGameEnd)
-        return String();
-    String name;
-    if (isMenu)
-    {
-        name = GetLevelsDescription().menuLevel.name;
-    }
-    else
-    {
-        if (index < 0)
-            index = sandbox ? profile->currentSandboxLevel : profile->currentCareerLevel;
-        const Array<LevelDescription>& list = LevelList(!sandbox);
-        // The callers keep the index inside the list; one outside names no save.
-        if (index < 0 || index >= list.GetCount())
-            return String();
-        name = list[index].name;
-    }
-    return playerProfiles->GetSaveFolder(*profile) + "/" + name + ".sav";
-}
-
-void MyGameApp::EnsureProfileFolder(const PlayerProfile& profile)
-{
-    const String folder = playerProfiles->GetSaveFolder(profile);
-    if (!DirectoryExists(folder))
-        MakePath(folder);
-}
-
-void MyGameApp::SaveCurrentLevel()
-{
-    PlayerProfile* profile = GetCurrentProfile();
-    if (isGameEnd || profile == nullptr || levelScreen == nullptr)
-        return;
-    EnsureProfileFolder(*profile);
-    const int32_t index = isMenuLevel ? -1 : CurrentLevelOfList(*profile, isCareerLevel);
-    const String path = GetSavePath(!isCareerLevel, index, isMenuLevel);
-    if (!path.IsEmpty())
-        WriteLevelSave(path);
-}
-
-void MyGameApp::SaveAndReleaseLevel()
-{
-    if (GetCurrentProfile() != nullptr && !isGameEnd)
-        SaveCurrentLevel();
-    SavePlayerProfiles();
+    std::unique_ptr<Widget> restored = RestoreLevelFromSave(start, path);
+    if (restored == nullptr)
+        return false;
     ReleaseLevel();
+    levelScreen = std::move(restored);
+    SetLevelLoadTime();
+    return true;
 }
 
 void MyGameApp::ReleaseLevel()
@@ -265,7 +108,7 @@ void MyGameApp::ReleaseLevel()
     awardBlockedLevel = nullptr;
     if (globalMapScreen == nullptr || globalMapScreen->GetParent() == nullptr)
         loadingProgress.FlushCaches();
-    const bool wasMenuLevel = isMenuLevel;
+    const bool wasMenuLevel = careerFlow->IsMenuLevel();
     if (GetWidgets() != nullptr)
     {
         // The level may be what is calling (a transition ending, a developer
@@ -290,52 +133,6 @@ void MyGameApp::FlushDeviceCaches()
         GetGraphics()->FlushTextures();
     if (GetAudio() != nullptr)
         GetAudio()->UnloadAll();
-}
-
-void MyGameApp::OnLevelCompleted(bool quitting, bool keepLevel)
-{
-    WriteLevelStats("VICTORY");
-    PlayerProfile* profile = GetCurrentProfile();
-    const bool wasGameEnd = isGameEnd;
-    const String save = GetSavePath(!isCareerLevel, -1, isMenuLevel);
-    if (!save.IsEmpty() && FileExists(save) && !RemoveFile(save))
-        LogPrintf("warning: can't delete '%s'.\n", save);
-    CareerStep step;
-    const bool careerLevel = isCareerLevel && profile != nullptr;
-    if (careerLevel)
-        step = RecordCareerCompletion(*profile, GetCompletedLevel(),
-                                      GetLevelsDescription().careerLevels.GetCount(),
-                                      profileLevelNames);
-    SavePlayerProfiles();
-    if (!keepLevel)
-        ReleaseLevel();
-    if (quitting)
-        return;
-    if (careerLevel && step.finished)
-        StartLevel({.gameEnd = true});
-    else if (careerLevel)
-        ShowGlobalMap(true, step.unlocked);
-    else if (wasGameEnd)
-        ShowGlobalMap(true, false);
-}
-
-const LevelDescription& MyGameApp::GetCurrentLevelDescription()
-{
-    LevelsDescription& levels = GetLevelsDescription();
-    if (isMenuLevel || isGameEnd)
-        return levels.menuLevel;
-    const PlayerProfile* profile = GetCurrentProfile();
-    if (profile != nullptr)
-    {
-        const int32_t index =
-            isCareerLevel ? profile->currentCareerLevel : profile->currentSandboxLevel;
-        const Array<LevelDescription>& list = LevelList(isCareerLevel);
-        if (index >= 0 && index < list.GetCount())
-            return list[index];
-    }
-    if (levels.careerLevels.IsEmpty())
-        return levels.menuLevel;
-    return levels.careerLevels[0];
 }
 
 int32_t MyGameApp::GetLevelOption()
@@ -416,14 +213,14 @@ void AddLevelInterface(LevelScreen& level)
 void MyGameApp::StartLevelTrophies()
 {
     PlayerProfile* profile = GetCurrentProfile();
-    if (profile != nullptr && !isMenuLevel)
+    if (profile != nullptr && !careerFlow->IsMenuLevel())
         profile->StartLevelTrophies(TrophyNeedTable);
 }
 
 LevelLinks MyGameApp::GetLevelLinks()
 {
     return {.services = *this,
-            .career = *this,
+            .career = *careerFlow,
             .profiles = *playerProfiles,
             .loading = loadingProgress,
             .settings = gameSettings,
@@ -432,9 +229,8 @@ LevelLinks MyGameApp::GetLevelLinks()
             .trophies = this};
 }
 
-std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
+std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const LevelStart& start)
 {
-    const LevelStart start = MakeLevelStart(name, isMenuLevel, GetCurrentLevelDescription());
     StartLevelTrophies();
     std::unique_ptr<LevelScreen> level;
     try
@@ -463,17 +259,14 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const String& name)
     }
     if (level == nullptr)
     {
-        LogPrintf("Level '%s' not started: its file could not be read\n", name);
+        LogPrintf("Level '%s' not started: its file could not be read\n", start.name);
         return nullptr;
     }
     return level;
 }
 
-std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const String& path)
+std::unique_ptr<Widget> MyGameApp::RestoreLevelFromSave(const LevelStart& start, const String& path)
 {
-    const LevelStart start = MakeLevelStart(isMenuLevel ? GetLevelsDescription().menuLevel.name
-                                                        : GetCurrentLevelDescription().name,
-                                            isMenuLevel, GetCurrentLevelDescription());
     StartLevelTrophies();
     std::unique_ptr<LevelScreen> level;
     try
@@ -522,16 +315,16 @@ void MyGameApp::FinishRunningLevel()
         return;
     if (level->IsMenuLevel())
     {
-        SaveAndReleaseLevel();
+        careerFlow->SaveAndReleaseLevel();
         return;
     }
     if (level->IsLevelCompleted())
     {
-        OnLevelCompleted(true, false);
+        careerFlow->OnLevelCompleted(true, false);
         return;
     }
     WriteLevelStats("QUITGAME");
-    SaveAndReleaseLevel();
+    careerFlow->SaveAndReleaseLevel();
 }
 
 void MyGameApp::PauseGame()
@@ -583,80 +376,6 @@ CompletedLevel MyGameApp::GetCompletedLevel()
     for (int i = 0; i < LevelEconomy::ScorePartCount; ++i)
         completed.scoreParts[i] = parts[i];
     return completed;
-}
-
-bool MyGameApp::IsLastCareerLevelCurrent()
-{
-    const PlayerProfile* profile = GetCurrentProfile();
-    const int32_t count = GetLevelsDescription().careerLevels.GetCount();
-    return profile != nullptr && count > 0 && profile->currentCareerLevel == count - 1;
-}
-
-void MyGameApp::OnLevelLeaving(bool completed)
-{
-    bool unlocked = false;
-    if (completed)
-    {
-        OnLevelCompleted(true, true);
-        const PlayerProfile* profile = GetCurrentProfile();
-        unlocked =
-            profile != nullptr && profile->numCareerLevelsCompleted >= profile->currentCareerLevel;
-    }
-    if (!loadingProgress.IsMemoryEfficientLoading())
-        ShowGlobalMap(true, unlocked);
-}
-
-void MyGameApp::OnLevelTransitionEnded(int32_t kind, bool completed)
-{
-    switch (kind)
-    {
-    case LevelScreen::TransitionRestart:
-    {
-        if (PlayerProfile* profile = GetCurrentProfile())
-            profile->UndoLevelTrophyProgress();
-        WriteLevelStats("RESTART");
-        if (completed)
-            OnLevelCompleted(true, false);
-        else
-            ReleaseLevel();
-        const PlayerProfile* profile = GetCurrentProfile();
-        int32_t index = 0;
-        if (profile != nullptr)
-            index = isCareerLevel ? profile->currentCareerLevel : profile->currentSandboxLevel;
-        StartLevel({.index = index, .career = true});
-        break;
-    }
-    case LevelScreen::TransitionMainMenu:
-        if (completed)
-        {
-            OnLevelCompleted(true, false);
-        }
-        else
-        {
-            WriteLevelStats("QUITGAME");
-            SaveAndReleaseLevel();
-        }
-        ShowMainMenu();
-        break;
-    case LevelScreen::TransitionBackToMap:
-        if (completed)
-        {
-            ReleaseLevel();
-        }
-        else
-        {
-            WriteLevelStats("QUITGAME");
-            SaveAndReleaseLevel();
-        }
-        if (loadingProgress.IsMemoryEfficientLoading())
-            ShowGlobalMap(true, false);
-        break;
-    case LevelScreen::TransitionLastLevel:
-        OnLevelCompleted(false, false);
-        break;
-    default:
-        break;
-    }
 }
 
 void MyGameApp::OpenLevelGameMenu()

@@ -47,12 +47,6 @@ Bitmap* MyGameApp::GetMainMenuImage(int slot)
     return mainMenuScreenResources.Image(slot);
 }
 
-bool MyGameApp::SaveExists(bool sandbox, int32_t index, bool isMenu)
-{
-    const String path = GetSavePath(sandbox, index, isMenu);
-    return !path.IsEmpty() && FileExists(path);
-}
-
 void MyGameApp::PlayVideoScene(int32_t scene)
 {
     if (videoScenePlayer == nullptr)
@@ -93,7 +87,7 @@ void MyGameApp::AdoptWaitingScreen(WaitingScreen* screen)
 
 bool MyGameApp::IsMenuLevel()
 {
-    return levelScreen != nullptr && isMenuLevel;
+    return levelScreen != nullptr && careerFlow->IsMenuLevel();
 }
 
 bool MyGameApp::AreLevelUpdatesBlocked()
@@ -110,7 +104,7 @@ bool MyGameApp::IsLevelFadeRunning()
 
 bool MyGameApp::IsCareerLevel()
 {
-    return levelScreen != nullptr && isCareerLevel;
+    return levelScreen != nullptr && careerFlow->IsCareerLevel();
 }
 
 int32_t MyGameApp::GetCurrentSandboxLevel()
@@ -218,7 +212,7 @@ void MyGameApp::ReshowGlobalMap()
 
 void MyGameApp::DeleteMenuLevelSave()
 {
-    const String path = GetSavePath(false, -1, true);
+    const String path = careerFlow->GetSavePath(false, -1, true);
     if (!path.IsEmpty() && FileExists(path) && !RemoveFile(path))
         LogPrintf("warning: can't delete '%s'.\n", path);
 }
@@ -268,7 +262,8 @@ void MyGameApp::ShowExpertTrophyOnMap()
 
 std::unique_ptr<Widget> MyGameApp::MakeLoadingScreen()
 {
-    return std::make_unique<LoadingScreen>(*this, *this, *this, loadingProgress, screenPainter);
+    return std::make_unique<LoadingScreen>(*this, *careerFlow, *this, loadingProgress,
+                                           screenPainter);
 }
 
 void MyGameApp::AllowLoadingScreenToContinue()
@@ -287,19 +282,19 @@ std::unique_ptr<Widget> MyGameApp::MakeMainMenuScreen()
 {
     // The profiles are read in Initialize, long before the main-menu phase
     // of the loader is in.
-    return std::make_unique<MainMenuScreen>(*this, *this, *this, *playerProfiles, loadingProgress,
-                                            screenPainter);
+    return std::make_unique<MainMenuScreen>(*this, *careerFlow, *this, *playerProfiles,
+                                            loadingProgress, screenPainter);
 }
 
 std::unique_ptr<Widget> MyGameApp::MakeGlobalMapScreen()
 {
-    return std::make_unique<GlobalMapScreen>(*this, *this, *playerProfiles, gameSettings,
+    return std::make_unique<GlobalMapScreen>(*this, *careerFlow, *playerProfiles, gameSettings,
                                              loadingProgress, *this, this, this);
 }
 
 std::unique_ptr<InputListener> MyGameApp::MakeDeveloperHotkeys()
 {
-    return DeveloperHotkeys::CreateIfEnabled(gameSettings.IsCheatsEnabled(), *this, *this,
+    return DeveloperHotkeys::CreateIfEnabled(gameSettings.IsCheatsEnabled(), *this, *careerFlow,
                                              gameSettings, *this, *playerProfiles);
 }
 

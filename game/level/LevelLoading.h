@@ -3,6 +3,7 @@
 // sounds put on a fresh level, which is then attached to the widget manager
 // and set up.
 #include "framework/core/String.h"
+#include "game/app/career/LevelStart.h"
 #include "game/level/LevelLinks.h"
 
 #include <functional>
@@ -10,16 +11,6 @@
 
 class LevelScreen;
 struct LevelFileData;
-
-// What the application knows of the level it starts.
-struct LevelStart
-{
-    String name;                 // the level's file name without folder and extension
-    String music;                // the track the level plays; empty: a random one
-    bool menu = false;           // the main menu's background level
-    bool fireAvailable = true;   // fires may burn buildings out (the levels list)
-    bool wishesAvailable = true; // villagers get wishes (the levels list)
-};
 
 // A fresh level named and set as the start says, not yet attached.
 std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const LevelStart& start);

@@ -4,7 +4,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/text/TextTable.h"
-#include "game/app/common/CareerFlow.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogHost.h"

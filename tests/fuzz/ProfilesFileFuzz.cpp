@@ -29,7 +29,8 @@ ProfileLevelNames Levels()
 struct Loaded
 {
     explicit Loaded(const std::string& folder)
-        : levels(Levels()), profiles(String(folder.c_str()), levels, table, host, host, Counter())
+        : levels(Levels()),
+          profiles(String(folder.c_str()), levels, table, host.careerFlow, host, Counter())
     {
     }
     static std::function<int(int)> Counter()

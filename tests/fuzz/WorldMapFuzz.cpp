@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.path = String((fuzzsupport::ScratchFolder() + "GlobalMap.xml").c_str());
     if (!fuzzsupport::WriteBytes(host.path.c_str(), data, size))
         return 0;
-    GlobalMapScreen map(host, host, host.playerProfiles, host.settings, host.loading, host, nullptr,
-                        nullptr);
+    GlobalMapScreen map(host, host.careerFlow, host.playerProfiles, host.settings, host.loading,
+                        host, nullptr, nullptr);
     map.LoadMapXml();
     map.LoadObjects();
     return 0;

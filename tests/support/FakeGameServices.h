@@ -1,30 +1,33 @@
 #pragma once
-// The game's services and career flow for tests: a 1024 x 768 widget manager
-// without an application, common resources registered by name, and a log of
-// what was asked ("sound <name>", "cursor <kind>", "StartLevel 3 1 0 0", ...),
-// in call order, that a test may share with its own doubles. The loading
-// progress and the game settings with their readouts are the real ones, over
-// a loaded count the test sets and caches whose flush is logged.
+// The game's services and the career flow's stage for tests: a 1024 x 768
+// widget manager without an application, common resources registered by
+// name, and a log of what was asked ("sound <name>", "cursor <kind>",
+// "StartLevel 3 1 0 0", "ShowGlobalMap 1 0", ...), in call order, that a test
+// may share with its own doubles. The career flow, the player profiles, the
+// loading progress and the game settings with their readouts are the real
+// ones, over a loaded count the test sets and caches whose flush is logged.
 #include "framework/audio/Sound.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/CareerFlow.h"
+#include "game/app/career/CareerProgress.h"
+#include "game/app/career/CareerStage.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 #include "game/app/common/LoadingProgress.h"
 #include "game/level/LevelLinks.h"
+#include "game/level/LevelLoading.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-class FakeGameServices : public GameServices, public CareerFlow, public ProfileHost
+class FakeGameServices : public GameServices, public CareerStage, public ProfileHost
 {
 public:
     using Log = std::vector<std::string>;
@@ -155,31 +158,45 @@ public:
         Add(std::string("SetWindowed ") + (on ? "1" : "0"));
     }
 
-    // The career flow. A start from a save logs without `gameEnd`, which
-    // such a start never has.
-    void StartLevel(const LevelRequest& request) override
+    // The career flow's stage. Every start is logged (one from a save
+    // without `gameEnd`, which such a start never has) and, while
+    // `startsWait`, waits as if the in-game resources were still loading, so
+    // that no level file is needed. The rest is logged as asked; a save
+    // restores when `savesRestore`.
+    PlayerProfiles* GetLoadedProfiles() override { return &playerProfiles; }
+    bool DeferLevelStart(const LevelRequest& request) override
     {
         if (request.fromSave)
             Add("StartLevelFromSave " + Numbers({request.index, request.career, request.menu}));
         else
             Add("StartLevel " +
                 Numbers({request.index, request.career, request.menu, request.gameEnd}));
-    }
-    String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
-    {
-        return String(("save_" + Numbers({sandbox, index, isMenu})).c_str());
+        return startsWait;
     }
     bool HasRunningLevel() override { return levelRunning; }
     bool IsLevelWon() override { return levelWon; }
-    bool IsLastCareerLevelCurrent() override { return lastCareerLevel; }
-    void OnLevelLeaving(bool completed) override
+    void MakeLevel(const LevelStart& start, bool gameEnd) override
     {
-        Add(std::string("OnLevelLeaving ") + (completed ? "1" : "0"));
+        Add(std::string("MakeLevel ") + start.name.c_str() + (gameEnd ? " end" : ""));
     }
-    void OnLevelTransitionEnded(int32_t kind, bool completed) override
+    bool RestoreLevel(const LevelStart& start, const String& path) override
     {
-        Add("OnLevelTransitionEnded " + Numbers({kind, completed}));
+        Add(std::string("RestoreLevel ") + start.name.c_str() + " " + path.c_str());
+        return savesRestore;
     }
+    void WriteLevelSave(const String& path) override
+    {
+        Add(std::string("WriteLevelSave ") + path.c_str());
+    }
+    void ReleaseLevel() override { Add("ReleaseLevel"); }
+    CompletedLevel GetCompletedLevel() override { return CompletedLevel(); }
+    void WriteLevelStats(const char* event) override { Add(std::string("stats ") + event); }
+    void SavePlayerProfiles() override { Add("SavePlayerProfiles"); }
+    void ShowGlobalMap(bool enterAtCurrentLevel, bool newLevelUnlocked) override
+    {
+        Add("ShowGlobalMap " + Numbers({enterAtCurrentLevel, newLevelUnlocked}));
+    }
+    void ShowMainMenu() override { Add("ShowMainMenu"); }
     void QuitWithCode(int code) override { Add("QuitWithCode " + std::to_string(code)); }
 
     // The application in each role a level knows it in; the award popup's
@@ -187,7 +204,7 @@ public:
     LevelLinks Links()
     {
         return {.services = *this,
-                .career = *this,
+                .career = careerFlow,
                 .profiles = playerProfiles,
                 .loading = loading,
                 .settings = settings,
@@ -245,13 +262,8 @@ public:
     bool windowed = false;
     bool levelRunning = false;
     bool levelWon = false;
-    bool lastCareerLevel = false;
-
-    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
-    {
-        return !sandbox && !isMenu && savedLevels.count(index) != 0;
-    }
-    std::set<int> savedLevels; // career levels whose save file exists
+    bool startsWait = true;
+    bool savesRestore = false;
 
     // The real loading progress: the loading thread has ended with every
     // phase in; its count is `resourcesLoadedCount` and its flush of the
@@ -264,7 +276,9 @@ public:
     // The real player profiles, kept in no folder (a test saves nothing),
     // without a current player until Profile() makes one.
     ProfileLevelNames profileLevelNames;
-    PlayerProfiles playerProfiles{"", profileLevelNames, TrophyNeedTable, *this, *this};
+    PlayerProfiles playerProfiles{"", profileLevelNames, TrophyNeedTable, careerFlow, *this};
+    // The real career flow on this stage.
+    CareerFlow careerFlow{*this, loading, profileLevelNames};
     // ProfileHost: the window exists; nothing on a world map to reset.
     bool IsInitialized() override { return true; }
     void ResetShownScore() override {}

@@ -6,7 +6,7 @@
 #include "framework/core/Log.h"
 #include "framework/text/XmlReader.h"
 #include "framework/text/XmlWriter.h"
-#include "game/app/common/CareerFlow.h"
+#include "game/app/career/CareerFlow.h"
 
 #include <cstdio>
 #include <string>

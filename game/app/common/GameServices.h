@@ -4,7 +4,7 @@
 // letterbox drawers, the common resources by name, sounds and music. The
 // application object implements it once; tests use the small double in
 // tests/support. The career flow (level starts, saves, completion, the end of
-// the game) is its own interface, CareerFlow.
+// the game) is its own object, CareerFlow.
 //
 // Everything a screen needs beyond this (the player profiles with the
 // current player's volumes, window mode, progress, items, trophies and flags,

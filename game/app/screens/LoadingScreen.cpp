@@ -4,8 +4,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/career/PlayerProfiles.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/LoadingProgress.h"
@@ -318,14 +318,7 @@ void LoadingScreen::OnFadeFinished(int32_t direction, int32_t id)
     const int32_t level = host.GetLevelOption();
     if (level >= 0)
     {
-        // The level is played by someone: the default player when there is none.
-        PlayerProfiles* profiles = host.GetLoadedProfiles();
-        if (profiles != nullptr && profiles->GetCurrentProfile() == nullptr)
-        {
-            bool created = false;
-            profiles->SetCurrentProfile(profiles->FindOrCreateProfile(u"Default", created));
-        }
-        career.StartLevel({.index = level, .career = true});
+        career.StartOptionLevel(level);
         return;
     }
     services.PlayMusic(services.GetMusic("Sounds/MusicMainMenu"));

@@ -6,8 +6,8 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextTable.h"
 #include "framework/text/TextUtils.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/career/PlayerProfiles.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/LoadingProgress.h"
 #include "game/app/screens/LoadingScreen.h"
@@ -178,7 +178,7 @@ void MainMenuScreen::ReloadMenuLevel(bool releaseOnly)
 {
     if (releaseOnly)
     {
-        host.SaveAndReleaseLevel();
+        career.SaveAndReleaseLevel();
         return;
     }
     career.StartLevel({.menu = true, .fromSave = true});
@@ -230,7 +230,7 @@ void MainMenuScreen::OnHide()
 {
     RemoveAllChildren(false, true);
     if (career.HasRunningLevel())
-        host.SaveAndReleaseLevel();
+        career.SaveAndReleaseLevel();
 }
 
 void MainMenuScreen::OnButtonClicked(int32_t id)
@@ -296,7 +296,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     const PlayerProfile* profile = profiles.GetCurrentProfile();
     if (profile != nullptr && profile->numCareerLevelsCompleted > 0)
     {
-        host.ShowGlobalMap(false, false);
+        career.ShowGlobalMap(false, false);
         return;
     }
     if (career.SaveExists(false, 0, false))

@@ -2,10 +2,11 @@
 // What the loading, waiting and main-menu screens need of the application
 // beyond the game's services: the version settings' values, the resource
 // phases the loading thread leaves to the main thread, the loading and
-// main-menu images, and the steps of the career flow that lead out of the
-// menu. The game application implements it; everything a screen needs that
+// main-menu images, the developer's level option and the opening video
+// scenes. The game application implements it; everything a screen needs that
 // every screen needs comes through GameServices, the players through the
-// concrete PlayerProfiles, the loading thread's progress through the
+// concrete PlayerProfiles, level starts, saves and the screens between levels
+// through the concrete CareerFlow, the loading thread's progress through the
 // concrete LoadingProgress.
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
@@ -99,17 +100,10 @@ public:
     virtual Bitmap* GetLoadingLogo() = 0;
     virtual Bitmap* GetMainMenuImage(int slot) = 0;
 
-    // The players, once the application has read them (after it has made the
-    // loading screen); null before.
-    virtual PlayerProfiles* GetLoadedProfiles() = 0;
-
-    // The career flow out of the menu.
+    // The way out of the menu beside the career flow.
     // The "-level" option's career level, or -1.
     virtual int32_t GetLevelOption() = 0;
-    // Saves the running level (the menu's background level) and lets it go.
-    virtual void SaveAndReleaseLevel() = 0;
     virtual void PlayVideoScene(int32_t scene) = 0;
-    virtual void ShowGlobalMap(bool arg1, bool arg2) = 0;
     // The application's one main menu and its waiting screen (null until
     // made); the application owns both and deletes them at shut-down.
     virtual MainMenuScreen* GetMainMenuScreen() = 0;

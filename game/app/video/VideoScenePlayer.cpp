@@ -2,11 +2,10 @@
 
 #include "framework/app/KeyCodes.h"
 #include "framework/core/Color.h"
-#include "framework/core/FileHelpers.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
 #include "framework/gui/WidgetManager.h"
-#include "game/app/common/CareerFlow.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/video/LoopSoundEvent.h"
@@ -281,8 +280,7 @@ void VideoScenePlayer::OnSceneFinished()
         return;
     }
     Leave();
-    const String save = career.GetSavePath(false, 0, false);
-    if (!save.IsEmpty() && FileExists(save))
+    if (career.SaveExists(false, 0, false))
         career.StartLevel({.index = 0, .career = true, .fromSave = true});
     else
         career.StartLevel({.index = 0, .career = true});

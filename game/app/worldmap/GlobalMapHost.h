@@ -83,11 +83,9 @@ public:
     // The main thread's wait for the loading thread.
     virtual void SleepWhileLoading(uint32_t milliseconds) = 0;
 
-    // The level flow beyond the game's services.
+    // The running level beyond the career flow.
     // The zoom into the level just started.
     virtual void StartLevelZoomTransition() = 0;
-    virtual void ShowMainMenu() = 0;
-    // The running level has been won.
     // The running level's background layer while the level screen has a
     // parent; the map is put right before it.
     virtual Widget* GetLevelBackgroundLayer() = 0;

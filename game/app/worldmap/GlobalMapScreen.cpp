@@ -9,11 +9,11 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/career/CareerFlow.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/career/PlayerProfile.h"
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/Balance.h"
-#include "game/app/common/CareerFlow.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/LoadingProgress.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
@@ -219,7 +219,7 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
         break;
     case 5:
         Detach();
-        host.ShowMainMenu();
+        career.ShowMainMenu();
         break;
     default:
         break;

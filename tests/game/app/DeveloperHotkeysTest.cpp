@@ -3,6 +3,7 @@
 
 #include "game/app/career/PlayerProfiles.h"
 #include "tests/framework/text/TextTestSupport.h"
+#include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,7 +22,7 @@ namespace
 struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
 {
     FakeHotkeysHost()
-        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, *this, *this)
+        : folder(temp.Root()), profiles(String(folder.c_str()), levels, table, careerFlow, *this)
     {
         bool created = false;
         profiles.SetCurrentProfile(profiles.FindOrCreateProfile(u"Tester", created));
@@ -35,10 +36,21 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
     // GameServices.
     void AddInputListener(InputListener* l, bool) override { listeners.push_back(l); }
     void RemoveInputListener(InputListener* l) override { std::erase(listeners, l); }
-    // CareerFlow.
+    // The career flow's stage: starts are logged and kept waiting, except
+    // the one that sets a test's level up.
+    PlayerProfiles* GetLoadedProfiles() override { return &profiles; }
     bool HasRunningLevel() override { return hasLevel; }
-    void StartLevel(const LevelRequest& request) override
+    void MakeLevel(const LevelStart&, bool) override { hasLevel = true; }
+    void ReleaseLevel() override { log.push_back("release"); }
+    void WriteLevelSave(const String&) override { log.push_back("save level"); }
+    void WriteLevelStats(const char* event) override
     {
+        log.push_back(std::string("stats ") + event);
+    }
+    bool DeferLevelStart(const LevelRequest& request) override
+    {
+        if (settingUp)
+            return false;
         if (request.fromSave)
             log.push_back("from save " + std::to_string(request.index) +
                           (request.career ? " career" : "") + (request.menu ? " menu" : ""));
@@ -46,6 +58,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
             log.push_back("start " + std::to_string(request.index) +
                           (request.career ? " career" : " sandbox") +
                           (request.menu ? " menu" : "") + (request.gameEnd ? " end" : ""));
+        return true;
     }
     int GetSoundVolume() override { return sound; }
     void SetSoundVolume(int v) override { sound = v; }
@@ -59,12 +72,6 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
     bool IsCareerLevel() override { return career; }
     int32_t GetCurrentSandboxLevel() override { return sandboxLevel; }
     int32_t GetCareerLevelCount() override { return careerCount; }
-    void ReleaseLevel() override { log.push_back("release"); }
-    void SaveCurrentLevel() override { log.push_back("save level"); }
-    void WriteLevelStats(const char* event) override
-    {
-        log.push_back(std::string("stats ") + event);
-    }
     void ClickHudButton(int index) override { log.push_back("hud " + std::to_string(index)); }
     void AddVillagers(int count) override { log.push_back("villagers " + std::to_string(count)); }
     void ChangeResources(const AmountList& amounts) override
@@ -91,9 +98,13 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
     void ResetShownScore() override {}
     void ResetMapProgress() override {}
 
+    // A career level of a twelve-level career runs, started through the
+    // career flow.
     void PlayingCareer(int level)
     {
-        hasLevel = true;
+        settingUp = true;
+        careerFlow.StartLevel({.index = level, .career = true});
+        settingUp = false;
         career = true;
         SetCurrentCareer(level);
     }
@@ -113,13 +124,15 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
     int32_t sandboxLevel = 0, careerCount = 12;
     int sound = 100, music = 90;
     std::string savedBeforeReshow;
+    bool settingUp = false;
+    LevelsListScope careerLevels{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
 };
 
 // Builds the hotkeys the way the application does.
 struct Hotkeys : DeveloperHotkeys
 {
     explicit Hotkeys(FakeHotkeysHost& host)
-        : DeveloperHotkeys(host, host, host.settings, host, host.profiles)
+        : DeveloperHotkeys(host, host.careerFlow, host.settings, host, host.profiles)
     {
     }
 };
@@ -129,13 +142,13 @@ using Log = std::vector<std::string>;
 TEST(DeveloperHotkeys, ExistOnlyWithCheatsAndJoinTheListenersWhileAlive)
 {
     FakeHotkeysHost host;
-    EXPECT_EQ(
-        DeveloperHotkeys::CreateIfEnabled(false, host, host, host.settings, host, host.profiles),
-        nullptr);
+    EXPECT_EQ(DeveloperHotkeys::CreateIfEnabled(false, host, host.careerFlow, host.settings, host,
+                                                host.profiles),
+              nullptr);
     EXPECT_TRUE(host.listeners.empty());
     {
-        auto keys =
-            DeveloperHotkeys::CreateIfEnabled(true, host, host, host.settings, host, host.profiles);
+        auto keys = DeveloperHotkeys::CreateIfEnabled(true, host, host.careerFlow, host.settings,
+                                                      host, host.profiles);
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(host.listeners.size(), 1u);
         EXPECT_EQ(host.listeners[0], keys.get());

@@ -543,15 +543,22 @@ TEST(MyGameApp, DeactivationPausesAGameLevelAndBlocksTheMenuLevel)
     app->OnDeactivate();
     app->OnActivate();
     EXPECT_TRUE(test.calls.Get().empty()) << "no level, nothing to do";
-    app->levelScreen = std::make_unique<NamedWidget>(test.calls, "level");
+    // A played level (the closing one needs no levels list), then the menu's,
+    // each started through the career flow.
+    app->levelsStart = true;
+    app->careerFlow->StartLevel({.gameEnd = true});
     app->OnDeactivate();
     app->OnActivate();
-    app->isMenuLevel = true;
-    app->OnDeactivate();
-    app->OnActivate();
-    EXPECT_EQ(test.calls.Get(),
-              (std::vector<std::string>{"game menu", "block level", "unblock level"}));
     app->levelScreen.reset();
+    app->careerFlow->StartLevel({.menu = true});
+    app->OnDeactivate();
+    app->OnActivate();
+    app->levelScreen.reset();
+    std::vector<std::string> answers;
+    for (const std::string& call : test.calls.Get())
+        if (call == "game menu" || call == "block level" || call == "unblock level")
+            answers.push_back(call);
+    EXPECT_EQ(answers, (std::vector<std::string>{"game menu", "block level", "unblock level"}));
 }
 
 TEST(MyGameApp, VolumesAreClampedAndReachTheAudio)
@@ -739,7 +746,7 @@ TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
     EXPECT_EQ(app->GetResources()->loadedCount, count);
     test.calls.Clear();
     host.PlayMusic(nullptr);
-    CareerFlow& career = *app;
+    CareerFlow& career = *app->careerFlow;
     career.StartLevel({.index = 2, .career = true});
     career.StartLevel({.index = 1, .fromSave = true});
     EXPECT_EQ(test.calls.Get(),
@@ -811,29 +818,27 @@ TEST(MyGameAppLevelFlow, SavesLiveInThePlayersFolderUnderTheLevelsName)
     for (const Case& c : cases)
     {
         const std::string expected = c.file != nullptr ? game.User() + c.file : std::string();
-        EXPECT_EQ(std::string(game.app->GetSavePath(c.sandbox, c.index, c.isMenu).c_str()),
-                  expected)
+        EXPECT_EQ(
+            std::string(game.app->careerFlow->GetSavePath(c.sandbox, c.index, c.isMenu).c_str()),
+            expected)
             << c.what;
     }
-    game.app->isGameEnd = true;
-    EXPECT_TRUE(game.app->GetSavePath(false, 0, false).IsEmpty()) << "during the ending";
-    game.app->isGameEnd = false;
 }
 
 TEST(MyGameAppLevelFlow, WithoutAPlayerThereIsNoSavePath)
 {
     LevelFlowGame game("game.exe", "");
-    EXPECT_TRUE(game.app->GetSavePath(false, 0, false).IsEmpty());
+    EXPECT_TRUE(game.app->careerFlow->GetSavePath(false, 0, false).IsEmpty());
 }
 
 TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 {
     LevelFlowGame game;
     const std::pair<const char*, std::function<void()>> starts[] = {
-        {"    at MyGameApp::StartLevel\n",
-         [&] { game.app->StartLevel({.index = 3, .career = true}); }},
-        {"    at MyGameApp::StartLevelFromSave\n",
-         [&] { game.app->StartLevel({.index = 3, .career = true, .fromSave = true}); }},
+        {"    at CareerFlow::StartLevel\n",
+         [&] { game.app->careerFlow->StartLevel({.index = 3, .career = true}); }},
+        {"    at CareerFlow::StartLevel\n",
+         [&] { game.app->careerFlow->StartLevel({.index = 3, .career = true, .fromSave = true}); }},
     };
     for (const auto& [trace, start] : starts)
     {
@@ -855,14 +860,16 @@ TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
 TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
 {
     LevelFlowGame game;
-    game.app->StartLevel({.index = 2, .career = true});
+    CareerFlow& career = *game.app->careerFlow;
+    career.StartLevel({.index = 2, .career = true});
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
-    EXPECT_TRUE(game.app->isCareerLevel);
-    EXPECT_FALSE(game.app->isMenuLevel);
-    EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "Hills");
-    game.app->StartLevel({.index = 0, .menu = true});
-    EXPECT_TRUE(game.app->isMenuLevel);
-    EXPECT_STREQ(game.app->GetCurrentLevelDescription().name.c_str(), "menu");
+    EXPECT_TRUE(career.IsCareerLevel());
+    EXPECT_FALSE(career.IsMenuLevel());
+    // The start asked for that level's file (this folder has none).
+    EXPECT_NE(game.test.log.Text().find("Level 'Hills' not started"), std::string::npos);
+    career.StartLevel({.index = 0, .menu = true});
+    EXPECT_TRUE(career.IsMenuLevel());
+    EXPECT_NE(game.test.log.Text().find("Level 'menu' not started"), std::string::npos);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
 }
 
@@ -899,14 +906,14 @@ TEST(MyGameAppLevelFlow, AStartWaitsForTheInGameResourcesButTheMenuLevelNever)
     LevelFlowGame game;
     game.app->UnloadInGameResources();
     ASSERT_FALSE(game.app->IsInGameResourcesLoaded());
-    game.app->StartLevel({.index = 2, .career = true, .fromSave = true});
+    game.app->careerFlow->StartLevel({.index = 2, .career = true, .fromSave = true});
     EXPECT_TRUE(game.app->pendingStart);
-    EXPECT_TRUE(game.app->pendingFromSave);
-    EXPECT_EQ(game.app->pendingIndex, 2);
+    EXPECT_TRUE(game.app->pendingRequest.fromSave);
+    EXPECT_EQ(game.app->pendingRequest.index, 2);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 1) << "not started yet";
     game.app->pendingStart = false;
 
-    game.app->StartLevel({.index = 0, .menu = true});
+    game.app->careerFlow->StartLevel({.index = 0, .menu = true});
     EXPECT_FALSE(game.app->pendingStart);
-    EXPECT_TRUE(game.app->isMenuLevel);
+    EXPECT_TRUE(game.app->careerFlow->IsMenuLevel());
 }

@@ -12,6 +12,7 @@
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
+#include "game/app/career/LevelStart.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "tests/framework/app/FakeMachine.h"
 
@@ -231,8 +232,8 @@ public:
 class NamedVideoPlayer : public VideoScenePlayer
 {
 public:
-    NamedVideoPlayer(CallLog& calls, MyGameApp& app)
-        : VideoScenePlayer(app, app, nullptr, nullptr, nullptr, String()), calls(calls)
+    NamedVideoPlayer(CallLog& calls, MyGameApp& app, CareerFlow& career)
+        : VideoScenePlayer(app, career, nullptr, nullptr, nullptr, String()), calls(calls)
     {
     }
     ~NamedVideoPlayer() override { calls.Add("delete video player"); }
@@ -261,12 +262,10 @@ public:
     // What the tests set up and look at.
     using MyGameApp::afterLoaderDone;
     using MyGameApp::borderDrawers;
+    using MyGameApp::careerFlow;
     using MyGameApp::gameSettings;
     using MyGameApp::initialized;
     using MyGameApp::initializeTime;
-    using MyGameApp::isCareerLevel;
-    using MyGameApp::isGameEnd;
-    using MyGameApp::isMenuLevel;
     using MyGameApp::levelScreen;
     using MyGameApp::loadingProgress;
     using MyGameApp::loadingScreen;
@@ -274,8 +273,7 @@ public:
     using MyGameApp::mainScreensCreated;
     using MyGameApp::messageDialog;
     using MyGameApp::musicVolume;
-    using MyGameApp::pendingFromSave;
-    using MyGameApp::pendingIndex;
+    using MyGameApp::pendingRequest;
     using MyGameApp::pendingStart;
     using MyGameApp::pendingWaitTime;
     using MyGameApp::shellCommandOnExit;
@@ -300,7 +298,8 @@ public:
     std::unique_ptr<VideoScenePlayer> MakeVideoScenePlayer() override
     {
         calls.Add("make video player");
-        return makeScreens ? std::make_unique<NamedVideoPlayer>(calls, *this) : nullptr;
+        return makeScreens ? std::make_unique<NamedVideoPlayer>(calls, *this, *careerFlow)
+                           : nullptr;
     }
     std::unique_ptr<InputListener> MakeDeveloperHotkeys() override
     {
@@ -330,12 +329,22 @@ public:
         calls.Add(block ? "block level" : "unblock level");
     }
     void DrawLevelLoadingProgress() override { calls.Add("draw level progress"); }
-    void StartLevel(const LevelRequest& request) override
+    // The career flow's starts are logged; without the real level flow they
+    // stop there, unless `levelsStart`, when a stand-in level runs.
+    bool DeferLevelStart(const LevelRequest& request) override
     {
         calls.Add((request.fromSave ? "start from save " : "start level ") +
                   std::to_string(request.index) + (request.career ? " career" : " sandbox"));
         if (realLevelFlow)
-            MyGameApp::StartLevel(request);
+            return MyGameApp::DeferLevelStart(request);
+        return !levelsStart;
+    }
+    void MakeLevel(const LevelStart& start, bool gameEnd) override
+    {
+        if (realLevelFlow)
+            MyGameApp::MakeLevel(start, gameEnd);
+        else
+            levelScreen = std::make_unique<NamedWidget>(calls, start.name.c_str());
     }
     void LoadPlayerProfiles() override
     {
@@ -364,6 +373,7 @@ public:
     bool withDialog = false;
     bool realProfiles = false;
     bool realLevelFlow = false; // the starts above also run the application's own
+    bool levelsStart = false;
     int resourcesMadeByLoadingScreen = 0;
 
 private:

@@ -9,6 +9,7 @@
 #include "game/buildings/LevelBuildings.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
+#include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -197,7 +198,20 @@ struct ShownLevel : testing::Test
         for (int i = 0; i < 1000 && level->IsFadeRunning(); ++i)
             services.widgets.Update(0.01f);
     }
-    FakeGameServices::Log Leaving() const { return services.Only("OnLevel"); }
+    // What the career flow asked of the application once the level handed
+    // over: statistics, saves, releases, starts and screens.
+    FakeGameServices::Log Leaving() const
+    {
+        FakeGameServices::Log out;
+        for (const std::string& entry : services.log)
+            for (const char* prefix : {"stats ", "Save", "Release", "Start", "Show", "Write"})
+                if (entry.rfind(prefix, 0) == 0)
+                {
+                    out.push_back(entry);
+                    break;
+                }
+        return out;
+    }
 
     FakeGameServices services;
     std::unique_ptr<LevelScreen> level;
@@ -277,9 +291,10 @@ TEST_F(ShownLevel, EscapeOpensTheGameMenuWhenTheLevelHasOne)
     EXPECT_TRUE(Leaving().empty());
 }
 
-TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheApplication)
+TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheCareerFlow)
 {
     using Log = FakeGameServices::Log;
+    const LevelsListScope career({"first", "last"});
     const struct
     {
         int kind;
@@ -290,22 +305,40 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheApplication)
         Log expected;
     } cases[] = {
         {LevelScreen::TransitionFromMap, false, false, 2, 0, {}},
-        {LevelScreen::TransitionRestart, false, false, 3, 255, {"OnLevelTransitionEnded 3 0"}},
-        {LevelScreen::TransitionMainMenu, true, false, 4, 255, {"OnLevelTransitionEnded 4 1"}},
+        // A restart releases the level and starts the player's level again.
+        {LevelScreen::TransitionRestart,
+         false,
+         false,
+         3,
+         255,
+         {"stats RESTART", "ReleaseLevel", "StartLevel 0 1 0 0"}},
+        {LevelScreen::TransitionMainMenu,
+         true,
+         false,
+         4,
+         255,
+         {"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel", "ShowMainMenu"}},
+        // The map comes behind the level while its invisible fade runs; the
+        // level goes when the fade ends.
         {LevelScreen::TransitionBackToMap,
          true,
          false,
          6,
          0,
-         {"OnLevelLeaving 1", "OnLevelTransitionEnded 6 1"}},
+         {"stats VICTORY", "SavePlayerProfiles", "ShowGlobalMap 1 1", "ReleaseLevel"}},
         // The career's last level completed ends the game, not on the map.
-        {LevelScreen::TransitionBackToMap, true, true, 7, 255, {"OnLevelTransitionEnded 7 1"}},
+        {LevelScreen::TransitionBackToMap,
+         true,
+         true,
+         7,
+         255,
+         {"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel"}},
         {LevelScreen::TransitionBackToMap,
          false,
          true,
          6,
          0,
-         {"OnLevelLeaving 0", "OnLevelTransitionEnded 6 0"}},
+         {"ShowGlobalMap 1 0", "stats QUITGAME", "SavePlayerProfiles", "ReleaseLevel"}},
         {LevelScreen::TransitionZoomOut, false, false, 9, 255, {}},
     };
     for (const auto& c : cases)
@@ -313,8 +346,9 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheApplication)
         level = std::make_unique<LevelScreen>(services.Links());
         Show();
         RunFades();
+        // The player plays the last of two career levels, or the first.
+        services.Profile().currentCareerLevel = c.lastCareerLevel ? 1 : 0;
         services.log.clear();
-        services.lastCareerLevel = c.lastCareerLevel;
         level->SetLevelCompleted(c.completed);
         level->StartTransition(c.kind);
         ASSERT_TRUE(level->IsFadeRunning()) << c.kind;

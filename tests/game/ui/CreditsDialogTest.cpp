@@ -42,7 +42,7 @@ TEST(CreditsLines, BlankLinesMakeOneGapAndStartAYellowParagraphHead)
         SCOPED_TRACE(Narrow(WString(c.text)));
         DialogRig rig;
         TextTable::Add("Credits.Text", WString(c.text));
-        CreditsDialog dialog(rig.services, rig.services, rig.host);
+        CreditsDialog dialog(rig.services, rig.services.careerFlow, rig.host);
         dialog.Show(0);
         const auto& lines = dialog.GetLines();
         ASSERT_EQ(c.lines.size(), lines.size());
@@ -67,7 +67,7 @@ struct CreditsFixture : ::testing::Test
     CreditsFixture()
     {
         TextTable::Add("Credits.Text", u"Team\nAnn\n\nArt\nCid");
-        dialog = std::make_unique<CreditsDialog>(rig.services, rig.services, rig.host);
+        dialog = std::make_unique<CreditsDialog>(rig.services, rig.services.careerFlow, rig.host);
     }
     Log Calls() const { return Only(rig.log, "Transition"); }
 };

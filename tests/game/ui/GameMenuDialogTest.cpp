@@ -138,7 +138,8 @@ TEST_F(GameMenuFixture, YesToBackToMapLeavesForTheMapAndClosesBoth)
     rig.Run(2.0f);
     const size_t from = rig.log.size();
     Answer(menu->GetQuestion()->GetFirstButton());
-    EXPECT_EQ(Only(rig.Since(from), "OnLevelLeaving"), Log{"OnLevelLeaving 0"});
+    // The career flow shows the map behind the level as it fades.
+    EXPECT_EQ(Only(rig.Since(from), "ShowGlobalMap"), Log{"ShowGlobalMap 1 0"});
     EXPECT_FALSE(menu->GetQuestion()->IsShown());
     EXPECT_FALSE(menu->IsShown());
     EXPECT_TRUE(level.IsFadeRunning());
@@ -154,9 +155,10 @@ TEST_F(GameMenuFixture, YesToExitStartsTheQuitFadeAndLeavesTheMenuOpenUnderIt)
     EXPECT_TRUE(menu->GetQuestion()->IsShown());
     EXPECT_TRUE(level.IsFadeRunning());
     rig.Run(1.0f);
-    EXPECT_EQ(
-        Only(rig.log, "OnLevelTransitionEnded"),
-        Log{"OnLevelTransitionEnded " + std::to_string(LevelScreen::TransitionMainMenu) + " 0"});
+    // The career flow records the quit, lets the level go and shows the menu.
+    EXPECT_EQ(Only(rig.log, "stats"), Log{"stats QUITGAME"});
+    EXPECT_EQ(Only(rig.log, "ReleaseLevel"), Log{"ReleaseLevel"});
+    EXPECT_EQ(Only(rig.log, "ShowMainMenu"), Log{"ShowMainMenu"});
 }
 
 TEST_F(GameMenuFixture, TheMenuTakesTheKeysBackWhenTheOptionsClose)

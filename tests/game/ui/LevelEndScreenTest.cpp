@@ -222,7 +222,9 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
     EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
     rig.Run(0.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
-    EXPECT_EQ(Only(rig.Since(from), "OnLevelLeaving").size(), 1u);
+    // The won level is recorded and the map comes behind it.
+    EXPECT_EQ(Only(rig.Since(from), "stats"), Log{"stats VICTORY"});
+    EXPECT_EQ(Only(rig.Since(from), "ShowGlobalMap").size(), 1u);
 }
 
 TEST_F(LevelEndFixture, LettersThatNameNoLetterOrAPathAreLeftOut)
@@ -252,7 +254,7 @@ namespace
 
 TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
 {
-    CreditsDialog credits(rig.services, rig.services, rig.host);
+    CreditsDialog credits(rig.services, rig.services.careerFlow, rig.host);
     screen.SetCreditsDialog(&credits);
     screen.Show(true);
     EXPECT_TRUE(screen.IsCreditsMode());

@@ -45,7 +45,7 @@ struct Fixture
     explicit Fixture(const std::string& folder,
                      std::function<int(int)> random = Scripted({0, 0xABCD, 0x89AB, 0xCDEF}))
         : levels(MakeLevels({"1", "2", "3"}, {"s1"})),
-          profiles(String(folder.c_str()), levels, table, host, host, std::move(random))
+          profiles(String(folder.c_str()), levels, table, host.careerFlow, host, std::move(random))
     {
     }
     ProfileLevelNames levels;

@@ -27,7 +27,7 @@ struct Profiles
 {
     explicit Profiles(const std::string& folder)
         : levels(MakeLevels({"1"})),
-          profiles(String(folder.c_str()), levels, table, host, host, Counter())
+          profiles(String(folder.c_str()), levels, table, host.careerFlow, host, Counter())
     {
     }
     static std::function<int(int)> Counter()

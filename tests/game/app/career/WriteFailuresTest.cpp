@@ -66,7 +66,8 @@ struct ProfilesOnDisk
 {
     explicit ProfilesOnDisk(const std::string& folder)
         : levels(MakeLevels({"1", "2"})),
-          profiles(String(folder.c_str()), levels, table, host, host, Scripted({0, 7, 0, 9, 0, 11}))
+          profiles(String(folder.c_str()), levels, table, host.careerFlow, host,
+                   Scripted({0, 7, 0, 9, 0, 11}))
     {
     }
     ProfileLevelNames levels;

@@ -87,7 +87,7 @@ TEST_F(LoadingScreenTest, HintOrderIsTenSwapsOfTheFirstThreeWithTheLastTwoInDraw
             std::swap(expected[a], expected[b]);
         }
         SeedRandom(seed);
-        LoadingScreen screen(host, host, host, host.loading, host.painter);
+        LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(screen.GetHintOrder(i), expected[i]) << "seed " << seed << " position " << i;
     }
@@ -97,7 +97,7 @@ TEST_F(LoadingScreenTest, HintsAdvanceEveryFiveSecondsAndStopAtTheFifth)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.5f);
     const auto hint = [&](int position)
@@ -118,7 +118,7 @@ TEST_F(LoadingScreenTest, ProgressPageLayout)
     host.LoadAssets();
     host.settings.numCommonResoures = 110;
     host.resourcesLoadedCount = 10; // the bar starts at the count of the first update
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     host.resourcesLoadedCount = 35; // a quarter
@@ -158,7 +158,7 @@ TEST_F(LoadingScreenTest, PercentageStandsWhereTheFullTextWouldBeCentred)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     // "Loading 100%" is 12 units, 120 px in the recording font.
@@ -193,7 +193,7 @@ TEST_F(LoadingScreenTest, NoHintAtFullBarAndTimeOnlyWithCheats)
 {
     host.LoadAssets();
     host.settings.numCommonResoures = 20;
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.25f);
     host.resourcesLoadedCount = 25; // past the hand-set count: clamped at 100 %
@@ -224,7 +224,7 @@ TEST_F(LoadingScreenTest, HandSetCountAtTheBaseGivesAFullBarNotADivisionByZero)
 
 TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 {
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     // A frame before the first update is black and nothing else.
     auto draws = DrawFrame(screen);
     ASSERT_EQ(draws.size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
 TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFocus)
 {
     AddSplashes(1);
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_EQ(screen.GetSplashIndex(), 0);
     EXPECT_TRUE(screen.IsLastSplash());
@@ -272,7 +272,7 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
 TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsClear)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnKeyDown(32);
     EXPECT_TRUE(screen.IsSkipSet());
@@ -320,7 +320,7 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
 TEST_F(LoadingScreenTest, FirstSplashFadesInOverBlack)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.1f);
     const auto draws = DrawFrame(screen);
@@ -334,7 +334,7 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
 {
     AddSplashes(1);
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     Run(screen, 2.1f);
@@ -375,7 +375,7 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
     AddSplashes(1);
     host.LoadAssets();
     host.settings.numCommonResoures = 100;
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.AllowContinue();
     // The page is never seen: until the fade has covered the screen every
@@ -422,7 +422,7 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
         FakeHost h;
         h.levelOption = 3;
         h.SetProfileName(c.profile);
-        LoadingScreen screen(h, h, h, h.loading, h.painter);
+        LoadingScreen screen(h, h.careerFlow, h, h.loading, h.painter);
         h.widgets.AddChild(&screen);
         screen.OnFadeFinished(1, 0); // the end of a fade-in does nothing
         EXPECT_NE(screen.GetParent(), nullptr);
@@ -438,10 +438,10 @@ TEST_F(LoadingScreenTest, LevelOptionStartsThatLevelWithADefaultProfile)
 
 TEST_F(LoadingScreenTest, WithoutTheLevelOptionTheMainMenuComesWithItsMusic)
 {
-    MainMenuScreen menu(host, host, host, host.profiles, host.loading, host.painter);
+    MainMenuScreen menu(host, host.careerFlow, host, host.profiles, host.loading, host.painter);
     host.mainMenu = &menu;
     host.SetProfileName(u"Ann");
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnFadeFinished(2, 0);
     EXPECT_EQ(host.log.front(), "music Sounds/MusicMainMenu");
@@ -455,7 +455,7 @@ TEST_F(LoadingScreenTest, WithoutTheLevelOptionTheMainMenuComesWithItsMusic)
 TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 {
     AddSplashes(3);
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(SplashBitmap(i), nullptr);
@@ -470,7 +470,7 @@ TEST_F(LoadingScreenTest, SplashBitmapsAreReleasedOnHide)
 TEST_F(LoadingScreenTest, MousePressAlsoCutsTheHold)
 {
     AddSplashes(2);
-    LoadingScreen screen(host, host, host, host.loading, host.painter);
+    LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     screen.OnUpdate(0.05f);
@@ -550,9 +550,9 @@ namespace
 TEST(ScreensFadeTest, EachScreenOwnsTheGamesScreenFadeReportingToIt)
 {
     FakeHost host;
-    LoadingScreen loading(host, host, host, host.loading, host.painter);
+    LoadingScreen loading(host, host.careerFlow, host, host.loading, host.painter);
     WaitingScreen waiting(host, host, host.loading, host.painter);
-    MainMenuScreen menu(host, host, host, host.profiles, host.loading, host.painter);
+    MainMenuScreen menu(host, host.careerFlow, host, host.profiles, host.loading, host.painter);
     EXPECT_EQ(loading.GetFade().GetListener(), &loading);
     EXPECT_EQ(waiting.GetFade().GetListener(), &waiting);
     EXPECT_EQ(menu.GetFade().GetListener(), &menu);

@@ -63,7 +63,7 @@ protected:
 
     FakeHost host;
     RecordingPainter& painter = host.painter;
-    MainMenuScreen menu{host, host, host, host.profiles, host.loading, host.painter};
+    MainMenuScreen menu{host, host.careerFlow, host, host.profiles, host.loading, host.painter};
 };
 
 TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
@@ -179,9 +179,10 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
         FakeHost h;
         h.SetProfileName(u"Ann");
         h.Profile()->numCareerLevelsCompleted = c.completed;
-        h.firstLevelSaved = c.saved;
+        if (c.saved)
+            h.SaveFirstLevel();
         h.loading.SetInGameResources(c.inGameLoaded);
-        MainMenuScreen m(h, h, h, h.profiles, h.loading, h.painter);
+        MainMenuScreen m(h, h.careerFlow, h, h.profiles, h.loading, h.painter);
         h.mainMenu = &m;
         ShowMainMenu(h, h, h.loading);
         h.log.clear();
@@ -193,9 +194,11 @@ TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
         EXPECT_TRUE(h.log.empty()) << c.name; // nothing until the fade ends
         fade.Finish();
         EXPECT_EQ(m.GetParent(), nullptr) << c.name;
-        ASSERT_EQ(h.log.size(), 2u) << c.name;
-        EXPECT_EQ(h.log[0], "save and release level") << c.name;
-        EXPECT_EQ(h.log[1], c.expected) << c.name;
+        // The menu's level is saved with the profiles and goes first.
+        ASSERT_EQ(h.log.size(), 3u) << c.name;
+        EXPECT_EQ(h.log[0], "save profiles") << c.name;
+        EXPECT_EQ(h.log[1], "release level") << c.name;
+        EXPECT_EQ(h.log[2], c.expected) << c.name;
         if (std::string(c.expected) == "adopt waiting screen")
         {
             ASSERT_NE(h.waiting, nullptr);
@@ -326,7 +329,7 @@ TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
     {
         int GetTextWidth(Font*, const WString&) override { return 1000; }
     } wide;
-    MainMenuScreen wideMenu(host, host, host, host.profiles, host.loading, wide);
+    MainMenuScreen wideMenu(host, host.careerFlow, host, host.profiles, host.loading, wide);
     host.SetProfileName(u"Ann");
     wideMenu.UpdateWelcomeText();
     EXPECT_EQ(Narrow(wideMenu.GetWelcomeText()), "...");
@@ -341,7 +344,8 @@ TEST_F(MainMenuTest, ChangingTheProfileSwapsTheMenuLevelAndKeepsTheMenuInFront)
     host.SetProfileName(u"Bob");
     menu.ReloadMenuLevel(false);
     menu.UpdateWelcomeText();
-    const std::vector<std::string> expected = {"save and release level", "start from save -1 menu"};
+    const std::vector<std::string> expected = {"save profiles", "release level",
+                                               "start from save -1 menu"};
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(host.Screens().back(), &menu);
     EXPECT_EQ(host.levelWidget.GetParent(), &host.widgets);
@@ -386,7 +390,7 @@ TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTh
     EXPECT_EQ(Fade().starts.size(), 2u);
     host.log.clear();
     HideMainMenu(host, host.loading);
-    const std::vector<std::string> expected = {"save and release level",
+    const std::vector<std::string> expected = {"save profiles", "release level",
                                                "unload main menu resources"};
     EXPECT_EQ(host.log, expected);
     EXPECT_TRUE(menu.GetChildren().empty());

@@ -18,6 +18,7 @@
 #include "game/app/screens/ScreensHost.h"
 #include "game/app/screens/WaitingScreen.h"
 #include "game/decor/ScreenFade.h"
+#include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/TempFolder.h"
 
@@ -210,7 +211,7 @@ inline Bitmap* MakeBitmap(std::vector<std::unique_ptr<Bitmap>>& store, int w, in
 // are real profiles in a temporary folder.
 struct FakeHost : FakeGameServices, ScreensHost
 {
-    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, *this, *this)
+    FakeHost() : profiles(String(folder.Root().c_str()), levels, table, careerFlow, *this)
     {
         // The screens start while the loading thread still runs.
         loading.SetLoadingThreadEnded(false);
@@ -255,21 +256,50 @@ struct FakeHost : FakeGameServices, ScreensHost
         log.push_back(std::string("music ") +
                       (music == &menuMusic ? "Sounds/MusicMainMenu" : "(other)"));
     }
+    // The career flow's stage, in the screens' words: every start is kept
+    // waiting; one from a save stands for the level that comes.
     void QuitWithCode(int code) override { log.push_back("quit " + std::to_string(code)); }
-    void StartLevel(const LevelRequest& request) override
+    bool DeferLevelStart(const LevelRequest& request) override
     {
         const std::string what = std::to_string(request.index) + (request.career ? " career" : "") +
                                  (request.menu ? " menu" : "");
         if (!request.fromSave)
         {
             log.push_back("start level " + what + (request.gameEnd ? " end" : ""));
-            return;
+            return true;
         }
         log.push_back("start from save " + what);
         levelRunning = true;
         // A level adds itself to the tree after whatever is there.
         if (levelWidget.GetParent() == nullptr)
             widgets.AddChild(&levelWidget);
+        return true;
+    }
+    PlayerProfiles* GetLoadedProfiles() override { return &profiles; }
+    void WriteLevelSave(const String& path) override
+    {
+        log.push_back("save level " + std::string(path.c_str()).substr(folder.Root().size()));
+    }
+    void SavePlayerProfiles() override { log.push_back("save profiles"); }
+    void ReleaseLevel() override
+    {
+        log.push_back("release level");
+        levelRunning = false;
+        if (levelWidget.GetParent() != nullptr)
+            levelWidget.GetParent()->RemoveChild(&levelWidget);
+    }
+    void ShowGlobalMap(bool a, bool b) override
+    {
+        log.push_back(std::string("world map ") + (a ? "1" : "0") + (b ? "1" : "0"));
+    }
+    // The current player's save of the first career level exists (the
+    // career list then has that level).
+    void SaveFirstLevel()
+    {
+        firstLevel = std::make_unique<LevelsListScope>(std::initializer_list<const char*>{"first"});
+        const String path = careerFlow.GetSavePath(false, 0, false);
+        ASSERT_FALSE(path.IsEmpty());
+        folder.Write(std::string(path.c_str()).substr(folder.Root().size()), "saved");
     }
     // The profiles apply a player's settings quietly here.
     void SetMusicVolume(int volume) override { musicVolume = volume; }
@@ -298,26 +328,10 @@ struct FakeHost : FakeGameServices, ScreensHost
         auto it = menuImages.find(slot);
         return it != menuImages.end() ? it->second : nullptr;
     }
-    PlayerProfiles* GetLoadedProfiles() override { return &profiles; }
     int32_t GetLevelOption() override { return levelOption; }
-    void SaveAndReleaseLevel() override
-    {
-        log.push_back("save and release level");
-        levelRunning = false;
-        if (levelWidget.GetParent() != nullptr)
-            levelWidget.GetParent()->RemoveChild(&levelWidget);
-    }
-    bool SaveExists(bool sandbox, int32_t index, bool isMenu) override
-    {
-        return !sandbox && index == 0 && !isMenu && firstLevelSaved;
-    }
     void PlayVideoScene(int32_t scene) override
     {
         log.push_back("video scene " + std::to_string(scene));
-    }
-    void ShowGlobalMap(bool a, bool b) override
-    {
-        log.push_back(std::string("world map ") + (a ? "1" : "0") + (b ? "1" : "0"));
     }
     MainMenuScreen* GetMainMenuScreen() override { return mainMenu; }
     WaitingScreen* GetWaitingScreen() override { return waiting.get(); }
@@ -418,7 +432,7 @@ struct FakeHost : FakeGameServices, ScreensHost
     Bitmap* logo = nullptr;
     Bitmap* bar = nullptr;
     int32_t levelOption = -1;
-    bool firstLevelSaved = false;
+    std::unique_ptr<LevelsListScope> firstLevel;
     MainMenuScreen* mainMenu = nullptr;
     std::unique_ptr<WaitingScreen> waiting;
 };

@@ -6,6 +6,7 @@
 #include "game/app/video/SceneEvent.h"
 #include "game/app/video/VideoEvent.h"
 #include "game/app/widgets/ImageButton.h"
+#include "tests/game/support/LevelsListScope.h"
 
 namespace
 {
@@ -145,7 +146,6 @@ TEST_F(VideoScenePlayerTest, EscapeInAnIntroSceneFadesOutAndStartsTheFirstLevel)
         EXPECT_FALSE(Attached());
         EXPECT_FALSE(Fade().IsRunning());
         EXPECT_TRUE(player->GetEvents().IsEmpty());
-        EXPECT_EQ(host.Count("GetSavePath 0 0 0"), 1);
         EXPECT_EQ(host.Count("StartLevel 0 1 0 0"), 1);
         EXPECT_EQ(host.Count("StartLevelFromSave"), 0);
         Step(1.0f);
@@ -277,22 +277,25 @@ TEST_F(VideoScenePlayerTest, ScenesWithoutEventsStartTheFirstLevelAtOnce)
         player->PlayScene(scene);
         EXPECT_FALSE(Attached());
         EXPECT_FALSE(Fade().IsRunning());
-        EXPECT_EQ(host.calls,
-                  (std::vector<std::string>{"GetSavePath 0 0 0", "StartLevel 0 1 0 0"}));
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"StartLevel 0 1 0 0"}));
     }
 }
 
 TEST_F(VideoScenePlayerTest, ASavedFirstLevelIsContinued)
 {
-    host.savePath = String(folder.Path("saves/career0.sav").c_str());
+    // The current player's save of the first career level, in the player's
+    // folder under the current one.
+    const LevelsListScope levels({"first", "second"});
+    host.Profile();
+    const std::string save = host.careerFlow.GetSavePath(false, 0, false).c_str();
+    ASSERT_FALSE(save.empty());
     player->PlayScene(7);
     EXPECT_EQ(host.Count("StartLevel 0 1 0 0"), 1) << "no save file yet";
 
-    folder.WriteBytes("saves/career0.sav", {1, 2, 3});
+    folder.WriteBytes(save, {1, 2, 3});
     host.calls.clear();
     player->PlayScene(7);
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"GetSavePath 0 0 0", "StartLevelFromSave 0 1 0"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"StartLevelFromSave 0 1 0"}));
 
     // The same at the end of a skipped intro.
     host.calls.clear();

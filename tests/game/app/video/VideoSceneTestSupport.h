@@ -180,13 +180,8 @@ public:
     {
         calls.push_back(std::string("PlayMusic ") + (music ? music->name.c_str() : "null"));
     }
-    String GetSavePath(bool sandbox, int32_t index, bool isMenu) override
-    {
-        calls.push_back("GetSavePath " + std::to_string(sandbox) + " " + std::to_string(index) +
-                        " " + std::to_string(isMenu));
-        return savePath;
-    }
-    void StartLevel(const LevelRequest& request) override
+    // The career flow's starts, each kept waiting.
+    bool DeferLevelStart(const LevelRequest& request) override
     {
         const std::string what = std::to_string(request.index) + " " +
                                  std::to_string(request.career) + " " +
@@ -195,6 +190,7 @@ public:
             calls.push_back("StartLevelFromSave " + what);
         else
             calls.push_back("StartLevel " + what + " " + std::to_string(request.gameEnd));
+        return true;
     }
 
     // The quit reaches the application.
@@ -213,7 +209,6 @@ public:
     TestFont videoFont{16, 10};
     TestFont captionFont{14, 7};
     std::unique_ptr<Bitmap> panel = MakeBitmap(1024, 90);
-    String savePath;
     std::vector<std::string> calls;
 
 private:
@@ -297,8 +292,8 @@ protected:
     void MakePlayer(const String& trailer)
     {
         player.reset();
-        player =
-            std::make_unique<VideoScenePlayer>(host, host, resources, &audio, &app.device, trailer);
+        player = std::make_unique<VideoScenePlayer>(host, host.careerFlow, resources, &audio,
+                                                    &app.device, trailer);
     }
     void Step(float dt) { app.Step(dt); }
     // Steps until the condition holds, for at most `limit` seconds; returns

@@ -8,6 +8,7 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/TrophiesDialog.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -259,8 +260,16 @@ TEST(GlobalMapPanel, PlayStartsTheNewestLevelFromItsSaveAndReplaysOthersAfresh)
     };
     for (const Case& c : cases)
     {
+        // The player's saves are real files, in a folder under the current one.
+        TempFolder temp;
+        WorkingFolder inside(temp.Folder());
         PanelFixture f(c.completed);
-        f.host.savedLevels = c.saves;
+        for (int level : c.saves)
+        {
+            const String save = f.host.careerFlow.GetSavePath(false, level, false);
+            ASSERT_FALSE(save.IsEmpty());
+            temp.Write(save.c_str(), "saved");
+        }
         f.Show();
         f.Run(0.1f);
         if (c.pin < 0)

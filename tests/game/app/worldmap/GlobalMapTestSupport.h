@@ -131,9 +131,11 @@ public:
     void SleepWhileLoading(uint32_t ms) override { slept += ms; }
 
     void StartLevelZoomTransition() override { starts.push_back("zoom transition"); }
+    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
+
+    // The career flow's stage, as far as the map reaches it.
     void ShowMainMenu() override { starts.push_back("main menu"); }
     bool IsLevelWon() override { return levelWon; }
-    Widget* GetLevelBackgroundLayer() override { return levelBackground; }
 
     // The game's services the map uses.
     void PlaySound(const String& name) override { sounds.emplace_back(name.c_str()); }
@@ -146,7 +148,8 @@ public:
     }
     void RemoveInputListener(InputListener* listener) override { std::erase(listeners, listener); }
     WidgetManager* GetWidgets() override { return manager; }
-    void StartLevel(const LevelRequest& request) override
+    // Every start is kept waiting and stands for the level that comes.
+    bool DeferLevelStart(const LevelRequest& request) override
     {
         std::string what = (request.fromSave ? "save " : "start ") + std::to_string(request.index) +
                            (request.career ? " career" : "") + (request.menu ? " menu" : "");
@@ -154,6 +157,7 @@ public:
             what += " end";
         starts.push_back(what);
         levelScreen = levelScreen || levelsStart;
+        return true;
     }
     bool HasRunningLevel() override { return levelScreen; }
 
@@ -235,8 +239,9 @@ struct MapFixture
     {
         SeedRandom(1234);
         host.manager = &manager;
-        map = std::make_unique<GlobalMapScreen>(host, host, host.playerProfiles, host.settings,
-                                                host.loading, host, &awards, &awards);
+        map =
+            std::make_unique<GlobalMapScreen>(host, host.careerFlow, host.playerProfiles,
+                                              host.settings, host.loading, host, &awards, &awards);
     }
     ~MapFixture()
     {

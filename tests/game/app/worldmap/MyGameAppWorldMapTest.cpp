@@ -35,6 +35,7 @@ public:
     }
     using MyGameApp::LoadPlayerProfiles;
     // What the tests set up.
+    using MyGameApp::careerFlow;
     using MyGameApp::gameSettings;
     using MyGameApp::globalMapScreen;
     using MyGameApp::initialized;
@@ -207,7 +208,7 @@ TEST(MyGameAppWorldMap, TheProfileGivesThePanelItsScoreItemsAndFlags)
     EXPECT_TRUE(profiles.HasFlag(4));
 
     // A career level's save is a file in the player's folder.
-    CareerFlow& career = f.app;
+    CareerFlow& career = *f.app.careerFlow;
     EXPECT_FALSE(career.SaveExists(false, 1, false));
     const String save = career.GetSavePath(false, 1, false);
     EXPECT_STREQ(save.c_str(),
@@ -226,8 +227,9 @@ TEST(MyGameAppWorldMap, ANewPlayerResetsTheScoreTheMapsPanelShows)
     AppFixture f;
     f.app.userDataFolder = f.folder.Path("") + "/";
     f.app.LoadPlayerProfiles();
-    auto* map = new GlobalMapScreen(f.app, f.app, *f.app.GetPlayerProfiles(), f.app.gameSettings,
-                                    f.app.loadingProgress, f.app, &f.app, &f.app);
+    auto* map =
+        new GlobalMapScreen(f.app, *f.app.careerFlow, *f.app.GetPlayerProfiles(),
+                            f.app.gameSettings, f.app.loadingProgress, f.app, &f.app, &f.app);
     f.app.globalMapScreen.reset(map); // the application deletes it
     map->GetPanel().SetShownScore(1234);
     bool created = false;
