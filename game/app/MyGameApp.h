@@ -387,6 +387,9 @@ protected:
     // own code makes it through the seams above. Each is out of the widget
     // tree before it goes; a level may be dropped from its own callback, so
     // a running widget manager deletes it later.
+    // Which level runs, where saves live and what follows a level; made with
+    // this object and handed to the screens and levels, it outlives them.
+    std::unique_ptr<CareerFlow> careerFlow;
     // ---- Credits: what the dialogs over a running level (the credits of the
     // career's ending level) ask of the application; made with that level.
     std::unique_ptr<LevelDialogHost> levelDialogHost;
@@ -399,9 +402,6 @@ protected:
     std::unique_ptr<Widget> messageDialog;
     Array<BorderDrawer*> borderDrawers;
     bool initialized = false;
-    // Which level runs, where saves live and what follows a level; made with
-    // this object and handed to the screens and levels.
-    std::unique_ptr<CareerFlow> careerFlow;
     // The game speed, the developer switches and readouts, kept across
     // levels; the readers of the readouts are this object's.
     GameSettings gameSettings;
