@@ -1,8 +1,27 @@
 #pragma once
 // What the level's core asks of its parts in game/buildings/, which stand
-// above it (LevelParts.h): the random fires and the main menu's village.
+// above it (LevelParts.h): the buildings themselves, the random fires and the
+// main menu's village.
+class Building;
+class LevelBuildings;
 class LevelFires;
 class LevelMenuVillage;
+class String;
+
+class BuildingsLink
+{
+public:
+    // The entity name and the BuildingType code of a building, by which event
+    // conditions and dialog lines name it.
+    virtual const String& GetName(const Building& building) const = 0;
+    virtual int GetType(const Building& building) const = 0;
+    // Finds each building's service spots again, once the grid's walkable
+    // areas are labelled anew.
+    virtual void ComputeServiceSpots() = 0;
+
+protected:
+    ~BuildingsLink() = default;
+};
 
 class RandomFiresLink
 {
@@ -32,5 +51,6 @@ protected:
 };
 
 // Defined beside the parts' classes.
+BuildingsLink& LinkOf(LevelBuildings& part);
 RandomFiresLink& LinkOf(LevelFires& part);
 MenuVillageLink& LinkOf(LevelMenuVillage& part);

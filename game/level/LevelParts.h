@@ -1,11 +1,12 @@
 #pragma once
 // The level's parts: the lists and operations of what stands on a level
-// beside its core (its piles and chests, its villagers, its enemies and animals, ...). Each
-// part is a class of the folder that holds its entities, above the level, so
+// beside its core (its buildings' save, its piles and chests, its villagers, its enemies and
+// animals, ...). Each part is a class of the folder that holds its entities, above the level, so
 // the level owns it without its definition: the part's own file makes it and
 // deletes it, and the level's core never includes a part's header.
 #include <memory>
 
+class LevelBuildings;
 class LevelCollectables;
 class LevelCreatures;
 class LevelDecor;
@@ -22,6 +23,7 @@ class LevelScreen;
 
 struct LevelPartDeleter
 {
+    void operator()(LevelBuildings* part) const;
     void operator()(LevelCollectables* part) const;
     void operator()(LevelCreatures* part) const;
     void operator()(LevelDecor* part) const;
@@ -41,6 +43,7 @@ using LevelPart = std::unique_ptr<Part, LevelPartDeleter>;
 
 // Each is defined beside its part's class; the level makes its parts once,
 // as it is made.
+LevelPart<LevelBuildings> MakeLevelBuildings(LevelScreen& level);
 LevelPart<LevelCollectables> MakeLevelCollectables(LevelScreen& level);
 LevelPart<LevelCreatures> MakeLevelCreatures(LevelScreen& level);
 LevelPart<LevelDecor> MakeLevelDecor(LevelScreen& level);

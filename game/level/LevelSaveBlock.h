@@ -9,6 +9,7 @@
 #include <vector>
 
 class GameStateDump;
+class LevelBuildings;
 class LevelCollectables;
 class LevelCreatures;
 class LevelDecor;
@@ -47,6 +48,7 @@ protected:
 
 // The blocks of the level's parts (LevelParts.h), which the level writes and
 // reads in the order of its lists; each is defined beside its part's class.
+LevelSaveBlock& SaveBlockOf(LevelBuildings& part);
 LevelSaveBlock& SaveBlockOf(LevelCollectables& part);
 LevelSaveBlock& SaveBlockOf(LevelCreatures& part);
 LevelSaveBlock& SaveBlockOf(LevelDecor& part);

@@ -1,9 +1,9 @@
 #include "DecorFixture.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/creatures/FlyingDecor.h"
 #include "game/creatures/LevelCreatures.h"
-#include "game/decor/FlyingDecor.h"
-#include "game/decor/MovingDecor.h"
+#include "game/creatures/MovingDecor.h"
 
 namespace
 {
