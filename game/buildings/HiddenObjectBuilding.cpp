@@ -8,7 +8,6 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/decor/ParticleEmitter.h"
-#include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
@@ -187,7 +186,7 @@ bool HiddenObjectBuilding::OpenScene()
 {
     if (scene == nullptr || level == nullptr)
         return false;
-    if (scene->GetParent() != nullptr)
+    if (scene->IsOpen())
         return true;
     WidgetManager* widgets = level->GetServices().GetWidgets();
     if (widgets == nullptr)
@@ -199,7 +198,7 @@ bool HiddenObjectBuilding::OpenScene()
         LogPrintf("warning: the scene of '%s' not opened: another visit runs\n", GetName());
         return false;
     }
-    widgets->AddChild(scene);
+    scene->Open(*widgets);
     return true;
 }
 
@@ -214,15 +213,10 @@ void HiddenObjectBuilding::OnAddedToLevel()
     {
         const String path = ScenePathOf(GetKindType());
         if (!path.IsEmpty())
-            scene = level->GetHiddenObjects().GetScreen(path);
+            scene = &SceneOf(level->GetHiddenObjects(), path);
     }
     if (scene != nullptr && !IsExplored())
-    {
-        const std::vector<AmountList>& costs = scene->GetScene().packCosts;
-        const int pack = scene->GetCurrentPack();
-        if (pack >= 0 && pack < static_cast<int>(costs.size()))
-            scene->GetProgress().nextPrice = costs[static_cast<size_t>(pack)];
-    }
+        scene->PriceCurrentPack();
     if (GetKindType() == BuildingType::Ship)
         sailGrid.SetPresetByName("ShipTails");
     if (GetKindType() == BuildingType::Lunapark)
@@ -242,7 +236,7 @@ void HiddenObjectBuilding::OnAddedToLevel()
 
 void HiddenObjectBuilding::OnRemovedFromLevel()
 {
-    if (scene != nullptr && scene->GetParent() != nullptr)
+    if (scene != nullptr && scene->IsOpen())
         scene->Close();
     for (std::unique_ptr<ParticleEmitter>& emitter : emitters)
         if (emitter != nullptr && emitter->GetParent() != nullptr)

@@ -14,6 +14,7 @@
 #include "framework/core/Vector3.h"
 #include "game/buildings/Building.h"
 #include "game/decor/DistortionGrid.h"
+#include "game/level/HiddenObjectSceneLink.h"
 #include "game/level/SceneZoomTarget.h"
 
 #include <array>
@@ -22,7 +23,6 @@
 
 class HiddenObjectScreen;
 class ParticleEmitter;
-struct HiddenObjectSceneProgress;
 
 class HiddenObjectBuilding final : public Building, public SceneZoomTarget
 {
@@ -46,7 +46,7 @@ public:
     static String ScenePathOf(int type);
 
     // The scene screen (null before the place joins a level).
-    HiddenObjectScreen* GetScene() const { return scene; }
+    HiddenObjectScreen* GetScene() const { return scene != nullptr ? scene->GetScreen() : nullptr; }
     // Every pack has been found.
     bool IsExplored() const;
     // The current pack is paid for and waits to be found.
@@ -108,7 +108,7 @@ private:
 
     // The level keeps the screen (one per scene file), so that it outlives
     // every entity of the level; the place holds it for its whole life.
-    HiddenObjectScreen* scene = nullptr;
+    HiddenObjectSceneLink* scene = nullptr;
 
     bool fadeActive = false;
     bool beamsActive = false;

@@ -1,9 +1,40 @@
 #pragma once
 // The buildings a level file places: made, added to the level and put on its
-// grid from the file's building records.
+// grid from the file's building records; and the level's part that keeps the
+// buildings' block of the level save (LevelBuildings).
+#include "game/level/BuildingPartLinks.h"
+#include "game/level/LevelSaveBlock.h"
+
+#include <memory>
+
 class LevelScreen;
 struct LevelBuildingRecord;
 struct LevelFileData;
+
+// What the level's core asks of its buildings (BuildingsLink), and the first
+// list of the level save: per building of the level's building list (in its
+// order) the building's type and identity block, and then each one's state.
+// The level owns this part.
+class LevelBuildings final : public BuildingsLink, public LevelSaveBlock
+{
+public:
+    explicit LevelBuildings(LevelScreen& level) : level(level) {}
+    LevelBuildings(const LevelBuildings&) = delete;
+    LevelBuildings& operator=(const LevelBuildings&) = delete;
+
+    // BuildingsLink.
+    const String& GetName(const Building& building) const override;
+    int GetType(const Building& building) const override;
+    void ComputeServiceSpots() override;
+
+    void WriteRecords(GameStateDump& out) const override;
+    void WriteStates(GameStateDump& out) const override;
+    // A type that names no building is the dump's read error.
+    std::unique_ptr<Restore> StartRestore() override;
+
+private:
+    LevelScreen& level;
+};
 
 // Makes the building of one record, adds it to the level, reads the rest of
 // its element and puts it on the grid at the record's square. A record whose

@@ -44,6 +44,19 @@ void LevelCreatures::Remove(Stovik* villager)
     RemoveFrom(villagers, villager);
 }
 
+LevelEntity* LevelCreatures::FindVillagerNear(const Vector2& at, float radius,
+                                              bool skipDragged) const
+{
+    for (Stovik* villager : villagers)
+    {
+        if (skipDragged && villager->IsInDragState())
+            continue;
+        if ((villager->GetMapPosition() - at).Length() < radius)
+            return villager;
+    }
+    return nullptr;
+}
+
 bool LevelCreatures::FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
                                       const GridBuilding* passA, const GridBuilding* passB)
 {

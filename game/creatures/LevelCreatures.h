@@ -43,6 +43,7 @@ public:
     const std::vector<Stovik*>& GetVillagers() const override { return villagers; }
     bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
                           const GridBuilding* passA, const GridBuilding* passB) override;
+    LevelEntity* FindVillagerNear(const Vector2& at, float radius, bool skipDragged) const override;
     void SetCreatureDropFilter(const String& typeName) override { creatureDropFilter = typeName; }
     const String& GetCreatureDropFilter() const { return creatureDropFilter; }
     // The named villagers of the level file stand at their places in front

@@ -7,7 +7,6 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/Firefly.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
@@ -71,10 +70,7 @@ bool ButterflySwarm::SomeoneNear(const Butterfly& b) const
     if (level == nullptr)
         return false;
     const Vector2 at = mapPosition + Vector2(b.x, b.y);
-    for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
-        if ((villager->GetMapPosition() - at).Length() < kVillagerFlee)
-            return true;
-    return false;
+    return LinkOf(level->GetCreatures()).FindVillagerNear(at, kVillagerFlee, false) != nullptr;
 }
 
 void ButterflySwarm::OnUpdate(float dt)

@@ -9,8 +9,7 @@
 // and resizes with it every frame, so a target must not be deleted while a
 // ring still points at it.
 #include "framework/core/Array.h"
-#include "framework/core/String.h"
-#include "framework/gui/Widget.h"
+#include "game/level/HintRing.h"
 
 class EffectsLevelHost;
 class GameStateDump;
@@ -27,7 +26,7 @@ struct RingSparkle
     float spinSpeed = 0; // degrees per second
 };
 
-class SparkleRing : public Widget
+class SparkleRing : public HintRing
 {
 public:
     // The ring that a glint count is never let past: radii restored from a
@@ -41,7 +40,7 @@ public:
     SparkleRing(EffectsLevelHost& level, float width, float height);
 
     // Clears shown: the ring fades out (and stays a child of its parent).
-    void Hide();
+    void Hide() override;
 
     void OnShow() override;
     void OnUpdate(float dt) override;
@@ -50,17 +49,15 @@ public:
     // through OnDraw); otherwise as every widget.
     void Draw(Canvas* canvas) override;
 
-    // Set by the owner: the hint overlay keeps the highlight's text here.
-    String name;
     // While set the tree's draw of the ring and its children does nothing
     // (it still updates); the owner draws it itself.
     bool hidden = false;
     // While set the ring is not removed when it has faded out.
     bool persistent = false;
 
-    Widget* GetTarget() const { return target; }
+    Widget* GetTarget() const override { return target; }
     // The target is going away: the ring stays where it is.
-    void ForgetTarget() { target = nullptr; }
+    void ForgetTarget() override { target = nullptr; }
     bool IsShown() const { return shown; }
     float GetFade() const { return fade; }
     float GetRadiusX() const { return radiusX; }
@@ -71,10 +68,10 @@ public:
     // The ring's block of the level's save: shown, hidden and persistent as
     // one byte each, then fade, radiusX and radiusY as floats (15 bytes). The
     // glints are not saved; they are built anew when the ring is attached.
-    void WriteDump(GameStateDump& dump) const;
+    void WriteDump(GameStateDump& dump) const override;
     // Throws the dump's read error on a short block and then leaves the ring
     // as it was.
-    void ReadDump(GameStateDump& dump);
+    void ReadDump(GameStateDump& dump) override;
     const Array<RingSparkle>& GetSparkles() const { return sparkles; }
 
 private:

@@ -28,6 +28,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/DialogManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -845,6 +846,18 @@ void HiddenObjectScreen::Close()
             layer->GetParent()->RemoveChild(layer);
     if (GetParent() != nullptr)
         GetParent()->RemoveChild(this);
+}
+
+void HiddenObjectScreen::Open(WidgetManager& widgets)
+{
+    widgets.AddChild(this);
+}
+
+void HiddenObjectScreen::PriceCurrentPack()
+{
+    const std::vector<AmountList>& costs = scene.packCosts;
+    if (currentPack >= 0 && currentPack < static_cast<int>(costs.size()))
+        progress.nextPrice = costs[static_cast<size_t>(currentPack)];
 }
 
 void HiddenObjectScreen::RecordQuitStats()

@@ -23,6 +23,7 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/hiddenobjects/HiddenObjectScene.h"
+#include "game/level/HiddenObjectSceneLink.h"
 
 #include <array>
 #include <cstdint>
@@ -42,15 +43,6 @@ class ParticleEmitter;
 class ScreenFade;
 class SoundChannel;
 struct HiddenObjectStatsSession;
-
-// What the place that owns the scene keeps of its progress: the screen sets
-// these at a victory, the place reads them for its offer and its save.
-struct HiddenObjectSceneProgress
-{
-    bool fullyExplored = false;
-    bool packBought = false;
-    AmountList nextPrice;
-};
 
 enum HiddenObjectPanelSlotState : int32_t
 {
@@ -93,7 +85,10 @@ struct HiddenObjectTutorialArrow
     Vector2 position;   // the point the tip marks; (-100, -100) stands off screen
 };
 
-class HiddenObjectScreen : public Widget, public ButtonListener, public FadeListener
+class HiddenObjectScreen : public Widget,
+                           public ButtonListener,
+                           public FadeListener,
+                           public HiddenObjectSceneLink
 {
 public:
     static constexpr int kPanelSlots = 3;
@@ -144,11 +139,11 @@ public:
     // The owner's save record: the pack, the visit's rewards and the place of
     // every object still in play. A restore that names a pack outside the
     // scene or a count the record cannot hold throws the dump's read error.
-    void SaveToDump(GameStateDump& dump) const;
-    void LoadFromDump(GameStateDump& dump);
+    void SaveToDump(GameStateDump& dump) const override;
+    void LoadFromDump(GameStateDump& dump) override;
     void SetAmbientLoop(int index, bool on);
     void StartLeaving();
-    void Close();
+    void Close() override;
     // At most three tasks left, and every listed one is being found.
     bool AreLastTasksBeingFound() const;
     void AdvanceTutorialArrow();
@@ -157,8 +152,14 @@ public:
     void DrawScene(Canvas* canvas);
     void DrawBottomPanel(Canvas* canvas);
 
+    // The owning place's link (HiddenObjectSceneLink.h).
+    HiddenObjectScreen* GetScreen() override { return this; }
+    void PriceCurrentPack() override;
+    bool IsOpen() const override { return GetParent() != nullptr; }
+    void Open(WidgetManager& widgets) override;
+
     // What the owner and the tests read.
-    HiddenObjectSceneProgress& GetProgress() { return progress; }
+    HiddenObjectSceneProgress& GetProgress() override { return progress; }
     const HiddenObjectSceneFile& GetScene() const { return scene; }
     const WString& GetSceneName() const { return scene.name; }
     const String& GetScenePath() const { return scenePath; }

@@ -13,3 +13,8 @@ HiddenObjectScreen* LevelHiddenObjects::GetScreen(const String& scenePath)
     screens.push_back(std::make_unique<HiddenObjectScreen>(level.GetServices(), level, scenePath));
     return screens.back().get();
 }
+
+HiddenObjectSceneLink& SceneOf(LevelHiddenObjects& part, const String& scenePath)
+{
+    return *part.GetScreen(scenePath);
+}

@@ -1,10 +1,29 @@
 #pragma once
 // What the level's core asks of its parts in game/buildings/, which stand
-// above it (LevelParts.h): the random fires and the main menu's village.
+// above it (LevelParts.h): the buildings themselves, the random fires and the
+// main menu's village.
 #include "game/level/LevelParts.h"
 
+class Building;
+class LevelBuildings;
 class LevelFires;
 class LevelMenuVillage;
+class String;
+
+class BuildingsLink
+{
+public:
+    // The entity name and the BuildingType code of a building, by which event
+    // conditions and dialog lines name it.
+    virtual const String& GetName(const Building& building) const = 0;
+    virtual int GetType(const Building& building) const = 0;
+    // Finds each building's service spots again, once the grid's walkable
+    // areas are labelled anew.
+    virtual void ComputeServiceSpots() = 0;
+
+protected:
+    ~BuildingsLink() = default;
+};
 
 class RandomFiresLink
 {
@@ -34,6 +53,12 @@ protected:
 };
 
 // The links of their parts (LevelParts.h), made beside the parts' classes.
+template <>
+struct LinkOfPart<LevelBuildings>
+{
+    using Type = BuildingsLink;
+};
+extern template struct LevelPartFace<LevelBuildings, BuildingsLink>;
 template <>
 struct LinkOfPart<LevelFires>
 {

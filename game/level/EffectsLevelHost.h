@@ -12,8 +12,8 @@
 // update is blocked.
 #include "framework/core/Rect.h"
 
+class HintRing;
 class SparkleBurst;
-class SparkleRing;
 class Widget;
 
 class LevelTickListener
@@ -41,7 +41,7 @@ public:
 
     // LevelHintOverlay::RemoveHighlight: detaches a faded-out hint ring and
     // hands it to the widget manager's deferred deletion.
-    virtual void RemoveHighlight(SparkleRing* ring) { (void)ring; }
+    virtual void RemoveHighlight(HintRing* ring) { (void)ring; }
     // The HUD drops the first entry of its flying-icon list that is `icon`
     // (the icon has already left its parent and is queued for deletion).
     virtual void RemoveFlyingIcon(SparkleBurst* icon) { (void)icon; }

@@ -4,9 +4,9 @@
 // event and optionally the name of the object concerned, joined by dots) and
 // poll IsFired each frame. A condition latches: once it has seen its event it
 // stays fired until it is removed.
+#include "game/level/DialogEventCondition.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListener.h"
-#include "game/ui/DialogEventCondition.h"
 
 #include "framework/core/String.h"
 

@@ -9,9 +9,9 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 #include "game/app/resources/ResourceGroups.h"
-#include "game/decor/ParticleEmitter.h"
-#include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/HintRing.h"
+#include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 
@@ -21,7 +21,6 @@
 namespace
 {
 
-constexpr int kSparklePreset = 0;
 // The sparkles of an arrow made in the level's first half second never
 // start: the level is still fading in.
 constexpr float kSparkleStartSeconds = 0.5f;
@@ -55,7 +54,7 @@ LevelHintOverlay::~LevelHintOverlay()
         if (arrow.sparkles != nullptr && arrow.sparkles->GetParent() != nullptr)
             arrow.sparkles->GetParent()->RemoveChild(arrow.sparkles.get());
     // Rings still listed were never handed to the widget manager.
-    for (SparkleRing* ring : highlights)
+    for (HintRing* ring : highlights)
     {
         if (ring->GetParent() != nullptr)
             ring->GetParent()->RemoveChild(ring);
@@ -113,14 +112,16 @@ void LevelHintOverlay::UpdateArrows(float dt)
 
 void LevelHintOverlay::StartSparkles(Arrow& arrow)
 {
-    arrow.sparkles = std::make_unique<ParticleEmitter>(level.GetServices(), level, kSparklePreset);
+    LevelDecorLink& decor = LinkOf(level.GetDecor());
     if (level.GetRunTime() <= kSparkleStartSeconds)
+    {
+        arrow.sparkles = decor.MakeHintSparkles(nullptr, Vector2());
         return;
+    }
     const float radians = DegToRad(arrow.angle + 90.0f);
-    arrow.sparkles->SetPosition(arrow.target.x + std::cos(radians) * kSparkleDistance,
-                                arrow.target.y - std::sin(radians) * kSparkleDistance);
-    AddChild(arrow.sparkles.get());
-    arrow.sparkles->Start();
+    arrow.sparkles = decor.MakeHintSparkles(
+        this, Vector2(arrow.target.x + std::cos(radians) * kSparkleDistance,
+                      arrow.target.y - std::sin(radians) * kSparkleDistance));
 }
 
 void LevelHintOverlay::OnDraw(Canvas* canvas)
@@ -270,21 +271,23 @@ void LevelHintOverlay::AddHighlight(const String& place)
     const Array<String> parts = SplitString(place, ",");
     if (parts.IsEmpty())
         return;
-    SparkleRing* ring = nullptr;
+    LevelDecorLink& decor = LinkOf(level.GetDecor());
+    std::unique_ptr<HintRing> made;
     if (StartsWithNoCase(parts[0], "Entity.", 7))
     {
         LevelEntity* entity = level.FindEntityByName(parts[0].Mid(7));
         if (entity == nullptr)
             return;
-        ring = new SparkleRing(level, entity);
+        made = decor.MakeHintRing(entity);
     }
     else
     {
         if (parts.GetCount() != 4)
             return;
-        ring = new SparkleRing(level, StringToFloat(parts[2]), StringToFloat(parts[3]));
-        ring->SetPosition(StringToFloat(parts[0]), StringToFloat(parts[1]));
+        made = decor.MakeHintRing(StringToFloat(parts[2]), StringToFloat(parts[3]));
+        made->SetPosition(StringToFloat(parts[0]), StringToFloat(parts[1]));
     }
+    HintRing* ring = made.release();
     ring->name = place;
     highlights.push_back(ring);
     if (LevelProxyLayer* proxy = level.GetProxyLayer())
@@ -293,7 +296,7 @@ void LevelHintOverlay::AddHighlight(const String& place)
 
 void LevelHintOverlay::HideHighlight(const String& place)
 {
-    for (SparkleRing* ring : highlights)
+    for (HintRing* ring : highlights)
         if (ring->name.CompareNoCase(place) == 0)
         {
             ring->Hide();
@@ -301,7 +304,7 @@ void LevelHintOverlay::HideHighlight(const String& place)
         }
 }
 
-void LevelHintOverlay::RemoveHighlight(SparkleRing* ring)
+void LevelHintOverlay::RemoveHighlight(HintRing* ring)
 {
     auto found = std::find(highlights.begin(), highlights.end(), ring);
     if (ring == nullptr || found == highlights.end())
@@ -337,7 +340,7 @@ void LevelHintOverlay::ReleaseHighlightOf(LevelEntity* entity)
 {
     if (entity == nullptr)
         return;
-    for (SparkleRing* ring : highlights)
+    for (HintRing* ring : highlights)
         if (ring->GetTarget() == entity)
         {
             ring->ForgetTarget();

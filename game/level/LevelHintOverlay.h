@@ -21,10 +21,9 @@
 
 class Canvas;
 class GameStateDump;
+class HintRing;
 class LevelEntity;
 class LevelScreen;
-class ParticleEmitter;
-class SparkleRing;
 
 class LevelHintOverlay : public Widget
 {
@@ -42,8 +41,9 @@ public:
         bool shown = true;             // fading in, or out
         float alpha = 0.0f;
         float time = 0.0f; // seconds since it was made
-        // Sparkles at the tail; a child of the overlay once started.
-        std::unique_ptr<ParticleEmitter> sparkles;
+        // Sparkles at the tail (the decor's, LevelDecorLink); a child of the
+        // overlay once started.
+        std::unique_ptr<Widget> sparkles;
         float pulse = 0.0f; // 0..5 s cycle of the flash
     };
     struct Ripple
@@ -80,7 +80,7 @@ public:
     // The first ring of the place fades out; it is removed at the end.
     void HideHighlight(const String& place);
     // Detaches the ring, forgets it and deletes it at the next safe point.
-    void RemoveHighlight(SparkleRing* ring);
+    void RemoveHighlight(HintRing* ring);
     void AddRipple(float x, float y);
     // The entity is going: its arrow fades out where it stands, its ring
     // forgets it and fades out.
@@ -95,7 +95,7 @@ public:
     void AppendArrow(Arrow arrow);
 
     const std::vector<Arrow>& GetArrows() const { return arrows; }
-    const std::vector<SparkleRing*>& GetHighlights() const { return highlights; }
+    const std::vector<HintRing*>& GetHighlights() const { return highlights; }
     const std::vector<Ripple>& GetRipples() const { return ripples; }
     bool IsBlockingAtStart() const { return blockAtStart; }
 
@@ -107,7 +107,7 @@ private:
     std::vector<Arrow> arrows;
     // Owned until RemoveHighlight hands them to the widget manager; children
     // of the proxy layer while it is shown.
-    std::vector<SparkleRing*> highlights;
+    std::vector<HintRing*> highlights;
     std::vector<Ripple> ripples;
     bool blockAtStart = true;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The level's parts: the lists and operations of what stands on a level
-// beside its core (its piles and chests, its villagers, its enemies and animals, ...). Each
-// part is a class of the folder that holds its entities, above the level, so
+// beside its core (its buildings' save, its piles and chests, its villagers, its enemies and
+// animals, ...). Each part is a class of the folder that holds its entities, above the level, so
 // the level owns it without its definition and the level's core never
 // includes a part's header. What needs the part's class (making it, deleting
 // it, showing it as the interfaces it derives from) is written once in
@@ -13,6 +13,7 @@
 // them without the part's class.
 #include <memory>
 
+class LevelBuildings;
 class LevelCollectables;
 class LevelCreatures;
 class LevelDecor;

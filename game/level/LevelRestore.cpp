@@ -8,11 +8,11 @@
 #include "framework/gui/WidgetManager.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/GameServices.h"
-#include "game/buildings/Building.h"
-#include "game/decor/ParticleEmitter.h"
-#include "game/decor/SparkleRing.h"
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/EconomyLink.h"
+#include "game/level/HintRing.h"
+#include "game/level/LevelDecorLink.h"
+#include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
@@ -29,8 +29,6 @@ namespace
 
 constexpr int kSeasonCount = 5;
 constexpr int kLastRoadTile = 7;
-// The identity block of an entity: name count, id, position and five bytes.
-constexpr int kIdentityBytes = 2 + 4 + 8 + 5;
 constexpr int kArrowBytes = 2 + 8 + 4 + 1 + 4 + 4 + 4;
 constexpr int kRingBytes = 3 + 3 * 4;
 
@@ -259,21 +257,12 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
 
 void LevelScreen::ReadEntities(GameStateDump& in)
 {
-    // Made entities are owned here until they join the level, so a damaged
-    // save leaves none behind.
-    std::vector<std::unique_ptr<Building>> madeBuildings;
-    const int32_t buildingCount = in.ReadCount(4 + kIdentityBytes);
-    for (int32_t i = 0; i < buildingCount; ++i)
-    {
-        int32_t type = 0;
-        in.ReadInt(type);
-        std::unique_ptr<Building> building = CreateBuilding(type);
-        if (building == nullptr)
-            Damaged(FormatString("building type %i is no building.", type));
-        building->ReadDump(in, true);
-        restoredEntities.push_back(building.get());
-        madeBuildings.push_back(std::move(building));
-    }
+    // Made entities are owned by each block's restore until they join the
+    // level, so a damaged save leaves none behind.
+    // ---- 1. buildings (game/buildings/LevelBuildings.cpp)
+    const std::unique_ptr<LevelSaveBlock::Restore> madeBuildings =
+        SaveBlockOf(*buildingsPart).StartRestore();
+    madeBuildings->ReadRecords(in, restoredEntities);
     // ---- 2 to 17: each list's records in order (made, then
     // ReadDump(in, true), then kept in restoredEntities).
     ExpectNoSpareBuildings(in);
@@ -294,7 +283,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     const std::unique_ptr<LevelSaveBlock::Restore> madeCollectables =
         SaveBlockOf(GetCollectables()).StartRestore();
     madeCollectables->ReadRecords(in, restoredEntities);
-    // ---- Decor: lists 12 to 17 (game/decor/DecorSave.cpp)
+    // ---- Decor: lists 12 to 17 (game/creatures/DecorSaveBlock.cpp)
     const std::unique_ptr<LevelSaveBlock::Restore> madeDecor =
         SaveBlockOf(GetDecor()).StartRestore();
     madeDecor->ReadRecords(in, restoredEntities);
@@ -306,12 +295,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     // The saved sound counts already hold what the entities raise again as
     // they are placed (a burning building's alarm).
     const auto savedRefCounts = ambientRefCounts;
-    for (std::unique_ptr<Building>& building : madeBuildings)
-    {
-        Building* added = building.release();
-        AddEntity(added);
-        added->ReadDump(in, false);
-    }
+    madeBuildings->ReadStates(in);
     // ---- 3. villagers: all join before any reads its state, so that a
     // command may name a villager later in the list.
     madeVillagers->Join();
@@ -364,8 +348,7 @@ void LevelScreen::ReadHints(GameStateDump& in)
             continue;
         }
         // The ring's entity is gone: its block is read and dropped.
-        SparkleRing dropped(*this, 0.0f, 0.0f);
-        dropped.ReadDump(in);
+        LinkOf(*decor).MakeHintRing(0.0f, 0.0f)->ReadDump(in);
     }
 }
 
@@ -373,7 +356,7 @@ void LevelScreen::ReadTail(GameStateDump& in)
 {
     LinkOf(GetCreatures()).ReadPlaces(in);
     if (dialogManager != nullptr)
-        dialogManager->ReadDump(in);
+        LinkOf(*dialogManager).ReadDump(in);
     in.ReadByte(inputFilterSaved);
     if (!inputFilterSaved)
         return;

@@ -18,11 +18,10 @@
 #include "game/level/LevelSave.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
-#include "game/buildings/Building.h"
-#include "game/decor/ParticleEmitter.h"
-#include "game/decor/SparkleRing.h"
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/EconomyLink.h"
+#include "game/level/HintRing.h"
+#include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelSaveBlock.h"
@@ -41,17 +40,6 @@ void WriteColor(GameStateDump& out, const Color& colour)
         .WriteByte(uint8_t(colour.green))
         .WriteByte(uint8_t(colour.red))
         .WriteByte(uint8_t(colour.alpha));
-}
-
-// The buildings of the level that are entities of it, in the order of its
-// building list.
-std::vector<const Building*> SavedBuildings(const std::vector<GridBuilding*>& list)
-{
-    std::vector<const Building*> out;
-    for (const GridBuilding* standing : list)
-        if (const auto* building = dynamic_cast<const Building*>(standing))
-            out.push_back(building);
-    return out;
 }
 
 } // namespace
@@ -150,14 +138,9 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
 
 void LevelScreen::WriteCreationRecords(GameStateDump& out) const
 {
-    const std::vector<const Building*> saved = SavedBuildings(buildings);
-    // 1. buildings: the type, then the identity block.
-    out.WriteInt(static_cast<int32_t>(saved.size()));
-    for (const Building* building : saved)
-    {
-        out.WriteInt(int32_t(building->GetKindType()));
-        building->WriteDump(out, true);
-    }
+    // 1. buildings: the type, then the identity block
+    // (game/buildings/LevelBuildings.cpp).
+    SaveBlockOf(*buildingsPart).WriteRecords(out);
     // 2. spare buildings: nothing on a level keeps any.
     out.WriteInt(int32_t(0));
     // Each list below writes its count and, per entity, the record fields
@@ -174,14 +157,13 @@ void LevelScreen::WriteCreationRecords(GameStateDump& out) const
     // (game/collectables/CollectableSave.cpp)
     SaveBlockOf(GetCollectables()).WriteRecords(out);
     // ---- 12 to 17. Decor: still, flying and moving decor, firefly and
-    // butterfly swarms, waves (game/decor/DecorSave.cpp)
+    // butterfly swarms, waves (game/creatures/DecorSaveBlock.cpp)
     SaveBlockOf(GetDecor()).WriteRecords(out);
 }
 
 void LevelScreen::WriteEntityStates(GameStateDump& out) const
 {
-    for (const Building* building : SavedBuildings(buildings))
-        building->WriteDump(out, false);
+    SaveBlockOf(*buildingsPart).WriteStates(out);
     // ---- 3. villagers
     SaveBlockOf(GetCreatures()).WriteStates(out);
     // ---- 4. scripted characters (after the villagers' states)
@@ -207,7 +189,7 @@ void LevelScreen::WriteHints(GameStateDump& out) const
         hintOverlay->WriteArrow(out, arrow);
     const auto& rings = hintOverlay->GetHighlights();
     out.WriteInt(static_cast<int32_t>(rings.size()));
-    for (const SparkleRing* ring : rings)
+    for (const HintRing* ring : rings)
     {
         out.WriteString(ring->name);
         ring->WriteDump(out);
@@ -219,7 +201,7 @@ void LevelScreen::WriteTail(GameStateDump& out) const
     LinkOf(GetCreatures()).WritePlaces(out);
     // ---- Hidden objects: the lines of an open scene's tutorial are not saved.
     if (dialogManager != nullptr)
-        dialogManager->WriteDump(out, GetActiveHiddenObjectScreen() != nullptr);
+        LinkOf(*dialogManager).WriteDump(out, GetActiveHiddenObjectScreen() != nullptr);
     else
         out.WriteInt(int32_t(0));
     const WidgetManager* widgets = services.GetWidgets();

@@ -46,6 +46,7 @@ protected:
 
 // The blocks of the parts that keep entities in the level's save, made
 // beside the parts' classes.
+extern template struct LevelPartFace<LevelBuildings, LevelSaveBlock>;
 extern template struct LevelPartFace<LevelCollectables, LevelSaveBlock>;
 extern template struct LevelPartFace<LevelCreatures, LevelSaveBlock>;
 extern template struct LevelPartFace<LevelDecor, LevelSaveBlock>;

@@ -11,15 +11,12 @@
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
-#include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/ParticleEmitter.h"
-#include "game/decor/ScreenFade.h"
-#include "game/decor/SparkleRing.h"
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/EconomyLink.h"
@@ -32,7 +29,6 @@
 #include "game/level/LevelHudLink.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/VillagerLink.h"
-#include "game/ui/AwardPopup.h"
 
 #include <algorithm>
 
@@ -56,7 +52,7 @@ float RandomCallDelay()
 // which waits for them by entity name and goal id.
 struct LevelScreen::DialogRelay : GameEventListener
 {
-    DialogRelay(LevelScreen& level, DialogManager* manager) : level(level), manager(manager) {}
+    DialogRelay(LevelScreen& level, DialogManagerLink* manager) : level(level), manager(manager) {}
 
     void OnConstructionEvent(int32_t code, Building* building) override
     {
@@ -66,8 +62,9 @@ struct LevelScreen::DialogRelay : GameEventListener
             return;
         }
         // A wait names a building by its entity name or its type name.
-        manager->OnConstructionEvent(code, level.GetBuildingName(building),
-                                     String(BuildingTypeName(building->GetBuildingType())));
+        manager->OnConstructionEvent(
+            code, level.GetBuildingName(building),
+            String(BuildingTypeName(LinkOf(*level.buildingsPart).GetType(*building))));
     }
     void OnGoalEvent(int32_t code, Goal* goal) override
     {
@@ -75,7 +72,7 @@ struct LevelScreen::DialogRelay : GameEventListener
     }
 
     LevelScreen& level;
-    DialogManager* manager;
+    DialogManagerLink* manager;
 };
 
 LevelScreen::LevelScreen(const LevelLinks& links)
@@ -84,8 +81,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
       eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
       seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
 {
-    MakeLevelParts(*this, collectables, creatures, decor, economy, enemies, fires, goals,
-                   hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
+    MakeLevelParts(*this, buildingsPart, collectables, creatures, decor, economy, enemies, fires,
+                   goals, hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).
@@ -93,9 +90,9 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     SetInputGroupMask(4);
 
     backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
-    awardPopup = std::make_unique<AwardPopup>(services, links.awards, links.trophies);
-    screenFade = std::make_unique<ScreenFade>(services, this);
-    dialogManager = std::make_unique<DialogManager>(services, settings, this);
+    awardPopup = MakeLevelAwardPopup(services, links.awards, links.trophies);
+    screenFade = MakeLevelScreenFade(services, this);
+    dialogManager = MakeLevelDialogManager(services, settings, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
     LinkOf(*creatures).PrepareWorkVoice();
@@ -348,7 +345,7 @@ bool LevelScreen::UpdateReachableAreas()
     if (!grid.UpdateReachableAreas(mainBuilding, buildings))
         return false;
     // ---- Villagers: the leisure buildings' waiting spots follow the areas.
-    Building::ComputeServiceSpots(*this);
+    LinkOf(*buildingsPart).ComputeServiceSpots();
     return true;
 }
 
@@ -545,7 +542,7 @@ void LevelScreen::RemoveTickListener(LevelTickListener* listener)
         --tickCursor;
 }
 
-void LevelScreen::RemoveHighlight(SparkleRing* ring)
+void LevelScreen::RemoveHighlight(HintRing* ring)
 {
     if (hintOverlay != nullptr)
         hintOverlay->RemoveHighlight(ring);
@@ -563,18 +560,18 @@ void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)
 
 bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
 {
-    const auto* building = dynamic_cast<const Building*>(widget);
+    const auto* building = dynamic_cast<const GridBuilding*>(widget);
     if (building == nullptr || rect == nullptr ||
-        std::find(buildings.begin(), buildings.end(), static_cast<const GridBuilding*>(building)) ==
-            buildings.end())
+        std::find(buildings.begin(), buildings.end(), building) == buildings.end())
         return false;
-    const LevelSquare* anchor = building->GetAnchorSquare();
-    if (anchor == nullptr)
+    IntPoint anchor;
+    IntPoint size;
+    if (!building->GetFootprint(anchor, size))
         return false;
-    const float c = static_cast<float>(anchor->column);
-    const float r = static_cast<float>(anchor->row);
-    const float w = static_cast<float>(building->GetFootprintWidth());
-    const float h = static_cast<float>(building->GetFootprintHeight());
+    const float c = static_cast<float>(anchor.x);
+    const float r = static_cast<float>(anchor.y);
+    const float w = static_cast<float>(size.x);
+    const float h = static_cast<float>(size.y);
     const Vector2 corners[4] = {GridToScreen(c, r), GridToScreen(c + w, r), GridToScreen(c, r + h),
                                 GridToScreen(c + w, r + h)};
     float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
@@ -591,7 +588,7 @@ bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
 
 // ---- dialogs
 
-void LevelScreen::AddDialogListener(DialogManager* manager)
+void LevelScreen::AddDialogListener(DialogManagerLink* manager)
 {
     if (manager == nullptr)
         return;
@@ -602,7 +599,7 @@ void LevelScreen::AddDialogListener(DialogManager* manager)
     eventListeners.Add(dialogRelays.back().get());
 }
 
-void LevelScreen::RemoveDialogListener(DialogManager* manager)
+void LevelScreen::RemoveDialogListener(DialogManagerLink* manager)
 {
     for (auto it = dialogRelays.begin(); it != dialogRelays.end(); ++it)
         if ((*it)->manager == manager)
@@ -645,7 +642,7 @@ const String& LevelScreen::GetEntityName(const LevelEntity* entity) const
 
 const String& LevelScreen::GetBuildingName(const Building* building) const
 {
-    return building != nullptr ? building->GetName() : EmptyName();
+    return building != nullptr ? LinkOf(*buildingsPart).GetName(*building) : EmptyName();
 }
 
 const String& LevelScreen::GetVillagerName(const Stovik* villager) const
@@ -665,13 +662,13 @@ const String& LevelScreen::GetItemName(const Collectable* item) const
 
 bool LevelScreen::IsDialogActive() const
 {
-    return dialogManager != nullptr && dialogManager->IsActive();
+    return dialogManager != nullptr && LinkOf(*dialogManager).IsActive();
 }
 
 void LevelScreen::ShowNewItem(int item, Vector2 start) const
 {
     if (awardPopup != nullptr)
-        awardPopup->ShowNewItem(item, start);
+        LinkOf(*awardPopup).ShowNewItem(item, start);
 }
 
 const String& LevelScreen::GetGoalId(const Goal* goal) const

@@ -18,6 +18,7 @@
 #include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/level/DepthSort.h" // ---- Performance
+#include "game/level/DialogLevel.h"
 #include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
@@ -27,8 +28,8 @@
 #include "game/level/LevelLinks.h"
 #include "game/level/LevelParts.h"
 #include "game/level/LevelResources.h"
+#include "game/level/LevelWidgets.h"
 #include "game/level/PathSearch.h"
-#include "game/ui/DialogManager.h"
 
 #include <array>
 #include <cstdint>
@@ -377,7 +378,7 @@ public:
     bool IsLevelRunning() override { return true; }
     void AddTickListener(LevelTickListener* listener) override;
     void RemoveTickListener(LevelTickListener* listener) override;
-    void RemoveHighlight(SparkleRing* ring) override;
+    void RemoveHighlight(HintRing* ring) override;
     void RemoveFlyingIcon(SparkleBurst* icon) override;
     bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
     int GetTickListenerCount() const { return static_cast<int>(tickListeners.size()); }
@@ -397,8 +398,8 @@ public:
     Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
 
     // DialogLevel.
-    void AddDialogListener(DialogManager* manager) override;
-    void RemoveDialogListener(DialogManager* manager) override;
+    void AddDialogListener(DialogManagerLink* manager) override;
+    void RemoveDialogListener(DialogManagerLink* manager) override;
     DialogEventCondition* CreateEventCondition(const String& name) override;
     void RemoveEventCondition(DialogEventCondition* condition) override;
     bool IsUpdateBlocked() override { return AreUpdatesBlocked(); }
@@ -444,6 +445,9 @@ private:
     const LoadingProgress& loading;
     GameSettings& settings;
     std::function<int()> panelCover;
+    // The buildings' names and service spots, and their block of the level
+    // save (game/buildings/LevelBuildings.h).
+    LevelPart<LevelBuildings> buildingsPart;
     LevelPart<LevelCollectables> collectables;
     LevelPart<LevelEconomy> economy;
     LevelPart<LevelEnemies> enemies;
@@ -462,10 +466,10 @@ private:
     std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
     std::unique_ptr<LevelBackgroundLayer> backgroundLayer;
     std::unique_ptr<Widget> hud;
-    std::unique_ptr<AwardPopup> awardPopup;
+    LevelWidget<AwardPopup> awardPopup;
     std::unique_ptr<Widget> levelEndScreen;
-    std::unique_ptr<ScreenFade> screenFade;
-    std::unique_ptr<DialogManager> dialogManager;
+    LevelWidget<ScreenFade> screenFade;
+    LevelWidget<DialogManager> dialogManager;
     std::unique_ptr<Widget> gameMenu;
     std::unique_ptr<GameEventListener> resourceFlyListener;
     LevelPart<LevelDecor> decor;
@@ -627,7 +631,7 @@ private:
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
 
-    // ---- Decor (game/decor/LevelDecor.cpp): the weather and the decor's
+    // ---- Decor (game/creatures/LevelDecor.cpp): the weather and the decor's
     // block of the level save, a part of the level.
 public:
     bool IsNightMode() const { return nightMode; }
@@ -757,5 +761,5 @@ private:
     // Declared last, so gone first: the fireworks leave the tick list and
     // the overlay the border drawers while the level is still whole.
     std::unique_ptr<Widget> fallingSprites;
-    std::array<std::unique_ptr<ParticleEmitter>, LevelEndFireworkCount> levelEndFireworks;
+    std::array<LevelWidget<ParticleEmitter>, LevelEndFireworkCount> levelEndFireworks;
 };

@@ -118,7 +118,7 @@ void LevelScreen::OnShow()
         if (proxyLayer != nullptr)
             manager->AddChild(proxyLayer.get());
         if (dialogManager != nullptr)
-            manager->AddChild(dialogManager.get());
+            manager->AddChild(&LinkOf(*dialogManager).GetWidget());
     }
     // ---- Decor: the weather covers the level, under the HUD
     LinkOf(*decor).AttachWeather();
@@ -144,7 +144,8 @@ void LevelScreen::OnHide()
     Detach(hintOverlay.get());
     Detach(proxyLayer.get());
     Detach(hud.get());
-    Detach(dialogManager.get());
+    if (dialogManager != nullptr)
+        Detach(&LinkOf(*dialogManager).GetWidget());
     Detach(gameMenu.get());
     Detach(screenFade.get());
     Detach(awardPopup.get());
@@ -409,10 +410,10 @@ void LevelScreen::StartLevelEndShow()
     constexpr int kFireworkPreset = 4;
     for (int i = 0; i < LevelEndFireworkCount; ++i)
     {
-        std::unique_ptr<ParticleEmitter>& firework = levelEndFireworks[static_cast<size_t>(i)];
+        LevelWidget<ParticleEmitter>& firework = levelEndFireworks[static_cast<size_t>(i)];
         if (firework != nullptr)
             continue;
-        firework = std::make_unique<ParticleEmitter>(services, *this, kFireworkPreset);
+        firework = MakeLevelFirework(services, *this, kFireworkPreset);
         proxyLayer->AddChild(firework.get());
         const int y = static_cast<int>(RandomFloat(100.0f, static_cast<float>(h - 100)));
         const int x = static_cast<int>(RandomFloat(100.0f, static_cast<float>(w - 100)));
@@ -433,7 +434,7 @@ void LevelScreen::StartLevelEndShow()
 void LevelScreen::DetachLevelEndShow()
 {
     Detach(fallingSprites.get());
-    for (std::unique_ptr<ParticleEmitter>& firework : levelEndFireworks)
+    for (LevelWidget<ParticleEmitter>& firework : levelEndFireworks)
         Detach(firework.get());
 }
 

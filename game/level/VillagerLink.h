@@ -27,6 +27,11 @@ public:
     // walk may cross `passA` at its start and `passB` at its goal.
     virtual bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
                                   const GridBuilding* passA, const GridBuilding* passB) = 0;
+    // The first villager, in the level's order, whose map position lies
+    // closer than `radius` to `at`; with skipDragged one the player drags is
+    // passed over. Null when there is none (the decor shies from villagers).
+    virtual LevelEntity* FindVillagerNear(const Vector2& at, float radius,
+                                          bool skipDragged) const = 0;
 
     // Once per frame while the script does not pause the game: the wishes'
     // delays run down and the villagers' flags below are recomputed.

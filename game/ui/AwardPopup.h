@@ -14,6 +14,7 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
+#include "game/level/LevelWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ WString FormatAwardText(const WString& text, int value);
 // "Trophies.UNKNOWN".
 const char* TrophyTextKey(int type);
 
-class AwardPopup : public Widget, public BorderDrawer
+class AwardPopup : public Widget, public BorderDrawer, public AwardPopupLink
 {
 public:
     struct Particle
@@ -86,7 +87,7 @@ public:
 
     void ShowTrophy(int type, bool gold);
     void ShowRankChanged(const WString& rank);
-    void ShowNewItem(int item, Vector2 start);
+    void ShowNewItem(int item, Vector2 start) override;
     void Hide();
     void StartSparkles();
 

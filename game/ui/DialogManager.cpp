@@ -12,6 +12,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelWidgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -793,4 +794,20 @@ void DialogManager::OnDraw(Canvas* canvas)
         canvas->DrawImageColored(
             hintPortrait, Color(255, 255, 255, Alpha(hintAlpha * 255.0f)), side,
             static_cast<float>(Balance::DialogPortretBottomY - hintPortrait->GetHeight()));
+}
+
+void LevelWidgetDeleter::operator()(DialogManager* widget) const
+{
+    delete widget;
+}
+
+LevelWidget<DialogManager> MakeLevelDialogManager(GameServices& services,
+                                                  const GameSettings& settings, DialogLevel* level)
+{
+    return LevelWidget<DialogManager>(new DialogManager(services, settings, level));
+}
+
+DialogManagerLink& LinkOf(DialogManager& manager)
+{
+    return manager;
 }

@@ -10,7 +10,7 @@
 #include "framework/core/String.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
-#include "game/ui/DialogEventCondition.h"
+#include "game/level/DialogLevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,31 +22,6 @@ class GameStateDump;
 class Bitmap;
 class DialogManager;
 class TextLabel;
-
-// What the manager needs of the running level; the level implements it. The
-// world map's manager (and every manager made without a level) has none: it
-// then keeps its own clock, turns event lines into click lines and asks
-// nothing of a level.
-class DialogLevel
-{
-public:
-    virtual ~DialogLevel() = default;
-    // The manager joins and leaves the level's event listeners; the level
-    // then calls OnConstructionEvent and OnGoalEvent.
-    virtual void AddDialogListener(DialogManager* manager) = 0;
-    virtual void RemoveDialogListener(DialogManager* manager) = 0;
-    // CreateEventCondition of the level: null when the name forms no valid
-    // condition. The level keeps it until RemoveEventCondition.
-    virtual DialogEventCondition* CreateEventCondition(const String& name) = 0;
-    virtual void RemoveEventCondition(DialogEventCondition* condition) = 0;
-    virtual void DropDraggedEntity() = 0;
-    virtual bool IsUpdateBlocked() = 0;
-    // The level's clock in seconds (the bubble's pulse follows it).
-    virtual float GetClock() = 0;
-    // Npc::ShowPopup(kind, empty text) of the level's last Npc of that name
-    // (compared ignoring case); nothing when there is none.
-    virtual void ShowNpcPopup(const String& character, int kind) = 0;
-};
 
 enum class DialogConditionKind : int32_t
 {
@@ -102,7 +77,7 @@ struct TalkStep
     float duration = 0.0f;
 };
 
-class DialogManager : public Widget
+class DialogManager : public Widget, public DialogManagerLink
 {
 public:
     // The level may be null: the world map has none. Developer switch 2
@@ -115,7 +90,7 @@ public:
     void HideAll();
     bool IsCharacterShown(const String& name) const;
     bool IsSpeaking(const String& name) const;
-    bool IsActive() const { return speaker.GetLength() > 0; }
+    bool IsActive() const override { return speaker.GetLength() > 0; }
     bool HasQueuedLines() const { return !queue.empty(); }
     void QueueDialog(const String& character, const WString& text, const String& condition,
                      bool waitingDots);
@@ -129,8 +104,8 @@ public:
 
     // Level events: construction event codes 0, 1, 3 and 12 for a building of
     // that entity name and type name; goal event 0 for the goal of that id.
-    void OnConstructionEvent(int event, const String& entityName, const String& typeName);
-    void OnGoalEvent(int event, const String& goalId);
+    void OnConstructionEvent(int event, const String& entityName, const String& typeName) override;
+    void OnGoalEvent(int event, const String& goalId) override;
 
     // The talk schedule of a line; returns the emotion of its emoticon (-1
     // without) and strips the emoticon from the text.
@@ -144,11 +119,12 @@ public:
     // and side byte. Just an int 0 when no line is current and none is
     // queued, and while a hidden-object screen is open (the level passes
     // that: its tutorial lines belong to the screen, which is not saved).
-    void WriteDump(GameStateDump& dump, bool hiddenObjectScreenActive) const;
+    void WriteDump(GameStateDump& dump, bool hiddenObjectScreenActive) const override;
     // Queues the saved lines (the interrupted one is shown again from its
     // start) and shows the saved visible characters where they stood. Throws
     // the dump's read error on a short block and then changes nothing.
-    void ReadDump(GameStateDump& dump);
+    void ReadDump(GameStateDump& dump) override;
+    Widget& GetWidget() override { return *this; }
 
     void OnShow() override;
     void OnHide() override;

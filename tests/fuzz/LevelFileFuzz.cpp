@@ -7,7 +7,7 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/creatures/LevelCreatures.h"
-#include "game/decor/LevelDecor.h"
+#include "game/creatures/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelScreen.h"

@@ -10,9 +10,9 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/BuildingEffect.h"
+#include "game/level/DialogEventCondition.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
-#include "game/ui/DialogEventCondition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/DialogEventCondition.h"
 #include "game/level/GameStateDump.h"
-#include "game/ui/DialogEventCondition.h"
 
 #include <iterator>
 #include <string>

@@ -6,7 +6,7 @@
 #include "framework/text/TextUtils.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/decor/LevelDecor.h"
+#include "game/creatures/LevelDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"

@@ -1,11 +1,11 @@
 #include "DecorFixture.h"
 
+#include "game/creatures/FlyingDecor.h"
+#include "game/creatures/MovingDecor.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
-#include "game/decor/FlyingDecor.h"
 #include "game/decor/LightflySwarm.h"
-#include "game/decor/MovingDecor.h"
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/level/LevelLoading.h"

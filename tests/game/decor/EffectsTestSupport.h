@@ -104,7 +104,7 @@ public:
     }
     bool IsGamePaused() override { return paused; }
     bool AreUpdatesBlocked() override { return blocked; }
-    void RemoveHighlight(SparkleRing* ring) override { removedHighlights.push_back(ring); }
+    void RemoveHighlight(HintRing* ring) override { removedHighlights.push_back(ring); }
     void RemoveFlyingIcon(SparkleBurst* icon) override { removedIcons.push_back(icon); }
     bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override
     {
@@ -132,7 +132,7 @@ public:
     bool paused = false;
     bool blocked = false;
     std::vector<LevelTickListener*> listeners;
-    std::vector<SparkleRing*> removedHighlights;
+    std::vector<HintRing*> removedHighlights;
     std::vector<SparkleBurst*> removedIcons;
     std::map<const Widget*, Rect> footprints;
 };

@@ -1,9 +1,11 @@
 #include "DecorFixture.h"
 
 #include "framework/gui/WidgetManager.h"
+#include "game/app/common/Balance.h"
+#include "game/creatures/FlyingDecor.h"
 #include "game/creatures/LevelCreatures.h"
-#include "game/decor/FlyingDecor.h"
-#include "game/decor/MovingDecor.h"
+#include "game/creatures/MovingDecor.h"
+#include "game/creatures/Stovik.h"
 
 namespace
 {
@@ -99,6 +101,31 @@ TEST_F(RoamingDecorTest, AClickedRabbitScreamsAndRuns)
                   command.action == CreatureAction::Wait;
     EXPECT_TRUE(running);
     EXPECT_EQ(rabbit->GetCommands()[0].action, MovingDecor::RoamAction);
+}
+
+// The animal looks about every tenth of a second and runs from the first
+// villager it finds closer than its detection radius.
+TEST_F(RoamingDecorTest, ARabbitRunsFromAVillagerOnlyOnceTheVillagerComesNear)
+{
+    Add(Record("Common.Rabbit",
+               {{u"position", Point(At(10, 10))}, {u"radiusX", u"3"}, {u"radiusY", u"3"}}));
+    MovingDecor* rabbit = All<MovingDecor>()[0];
+    auto* villager = new Stovik(WString(u"Mister X"), 0, nullptr);
+    level.AddEntity(villager);
+    auto runs = [&]
+    {
+        for (const CreatureCommand& command : rabbit->GetCommands())
+            if (command.task == MovingDecor::RunAwayTask)
+                return true;
+        return false;
+    };
+    const float radius = Balance::MovingDecorDetectionRadius;
+    villager->SetMapPosition(rabbit->GetMapPosition() + Vector2(radius + 5.0f, 0.0f));
+    rabbit->MoveStep(0.2f);
+    EXPECT_FALSE(runs());
+    villager->SetMapPosition(rabbit->GetMapPosition() + Vector2(0.0f, radius - 5.0f));
+    rabbit->MoveStep(0.2f);
+    EXPECT_TRUE(runs());
 }
 
 TEST_F(RoamingDecorTest, BirdsAndCloudsWaitHiddenThenCrossAndACloudAlwaysComesFromTheLeft)

@@ -1,6 +1,6 @@
 #include "DecorFixture.h"
 
-#include "game/decor/LevelDecor.h"
+#include "game/creatures/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
 
 namespace

@@ -43,6 +43,11 @@ struct HintFixture : testing::Test
         for (float t = 0; t < seconds; t += 0.1f)
             services.widgets.Update(0.1f);
     }
+    // The decor makes the hints' rings as sparkle rings.
+    SparkleRing* Ring(size_t index) const
+    {
+        return dynamic_cast<SparkleRing*>(hints.GetHighlights().at(index));
+    }
     bool InProxy(const SparkleRing* ring) const
     {
         return ring->GetParent() == level.GetProxyLayer();
@@ -129,8 +134,8 @@ TEST_F(HintFixture, HighlightPlacesMakeARingAroundAnEntityOrOverARectangleOrNoth
     hints.AddHighlight("Entity.home");
     hints.AddHighlight("100,120,60,40");
     ASSERT_EQ(hints.GetHighlights().size(), 2u);
-    const SparkleRing* around = hints.GetHighlights()[0];
-    const SparkleRing* free = hints.GetHighlights()[1];
+    const SparkleRing* around = Ring(0);
+    const SparkleRing* free = Ring(1);
     EXPECT_EQ(around->GetTarget(), home);
     EXPECT_EQ(around->name, String("Entity.home"));
     EXPECT_EQ(free->GetTarget(), nullptr);
@@ -146,10 +151,10 @@ TEST_F(HintFixture, RemoveHighlightDetachesTheRingAndDeletesItLater)
 {
     hints.AddHighlight("10,20,30,40");
     hints.AddHighlight("Entity.home");
-    SparkleRing* ring = hints.GetHighlights()[0];
+    SparkleRing* ring = Ring(0);
     hints.RemoveHighlight(ring);
     ASSERT_EQ(hints.GetHighlights().size(), 1u);
-    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), home);
+    EXPECT_EQ(Ring(0)->GetTarget(), home);
     EXPECT_EQ(ring->GetParent(), nullptr);
     // A ring it does not list (already removed) is left alone.
     hints.RemoveHighlight(ring);
@@ -181,8 +186,8 @@ TEST_F(HintFixture, RemovingAnEntityLetsItsArrowAndRingFadeOutInPlace)
     EXPECT_EQ(hints.GetArrows()[0].entity, nullptr);
     EXPECT_FALSE(hints.GetArrows()[0].shown);
     ASSERT_EQ(hints.GetHighlights().size(), 1u);
-    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), nullptr);
-    EXPECT_FALSE(hints.GetHighlights()[0]->IsShown());
+    EXPECT_EQ(Ring(0)->GetTarget(), nullptr);
+    EXPECT_FALSE(Ring(0)->IsShown());
     // The entity is deleted; the hints run on without it.
     Run(1.0f);
     EXPECT_EQ(hints.GetArrows()[0].target, target);
@@ -279,7 +284,7 @@ TEST_F(HintFixture, HidingAnEntityDropsTheArrowAndTheRingThatPointAtIt)
     {
         const Case& c = cases[i];
         const LevelHintOverlay::Arrow& arrow = hints.GetArrows()[i + 1];
-        const SparkleRing* ring = hints.GetHighlights()[i + 1];
+        const SparkleRing* ring = Ring(i + 1);
         ASSERT_EQ(arrow.entity, c.entity) << c.name;
         ASSERT_TRUE(arrow.shown) << c.name;
         ASSERT_EQ(ring->GetTarget(), c.entity) << c.name;
@@ -293,6 +298,6 @@ TEST_F(HintFixture, HidingAnEntityDropsTheArrowAndTheRingThatPointAtIt)
     // The home is still shown: its hints stay.
     EXPECT_EQ(hints.GetArrows()[0].entity, home);
     EXPECT_TRUE(hints.GetArrows()[0].shown);
-    EXPECT_EQ(hints.GetHighlights()[0]->GetTarget(), home);
-    EXPECT_TRUE(hints.GetHighlights()[0]->IsShown());
+    EXPECT_EQ(Ring(0)->GetTarget(), home);
+    EXPECT_TRUE(Ring(0)->IsShown());
 }

@@ -8,9 +8,9 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/DialogEventCondition.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
-#include "game/ui/DialogEventCondition.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // interactive entities, the pause, the level command, and the goals only a
 // script starts.
 #include "game/creatures/LevelCreatures.h"
+#include "game/creatures/LevelDecor.h"
 #include "game/creatures/Stovik.h"
-#include "game/decor/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"

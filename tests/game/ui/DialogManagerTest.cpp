@@ -36,8 +36,8 @@ public:
 class RecordingLevel : public DialogLevel
 {
 public:
-    void AddDialogListener(DialogManager*) override { calls.push_back("listen"); }
-    void RemoveDialogListener(DialogManager*) override { calls.push_back("unlisten"); }
+    void AddDialogListener(DialogManagerLink*) override { calls.push_back("listen"); }
+    void RemoveDialogListener(DialogManagerLink*) override { calls.push_back("unlisten"); }
     DialogEventCondition* CreateEventCondition(const String& name) override
     {
         calls.push_back(std::string("create ") + name.c_str());

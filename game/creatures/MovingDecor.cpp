@@ -1,4 +1,4 @@
-#include "game/decor/MovingDecor.h"
+#include "game/creatures/MovingDecor.h"
 
 #include "framework/core/Random.h"
 #include "framework/core/SineTable.h"
@@ -6,7 +6,6 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/DecorSave.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
@@ -265,16 +264,9 @@ void MovingDecor::MoveStep(float dt)
         return;
     fleeCheckTimer = 0.1f;
     const float radius = Balance::MovingDecorDetectionRadius;
-    for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
-    {
-        if (villager->IsInDragState())
-            continue;
-        if ((villager->GetMapPosition() - mapPosition).Length() < radius)
-        {
-            SetTask(RunAwayTask, villager);
-            return;
-        }
-    }
+    if (LevelEntity* villager =
+            LinkOf(level->GetCreatures()).FindVillagerNear(mapPosition, radius, true))
+        SetTask(RunAwayTask, villager);
 }
 
 void MovingDecor::OnUpdate(float dt)

@@ -1,4 +1,4 @@
-#include "game/decor/FlyingDecor.h"
+#include "game/creatures/FlyingDecor.h"
 
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"

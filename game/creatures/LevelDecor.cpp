@@ -1,16 +1,18 @@
-#include "game/decor/LevelDecor.h"
+#include "game/creatures/LevelDecor.h"
 
 #include "framework/core/Log.h"
 #include "framework/core/TextConversion.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/common/ValueParsers.h"
+#include "game/creatures/DecorSaveBlock.h"
+#include "game/creatures/FlyingDecor.h"
+#include "game/creatures/MovingDecor.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
-#include "game/decor/DecorSave.h"
-#include "game/decor/FlyingDecor.h"
 #include "game/decor/LightflySwarm.h"
-#include "game/decor/MovingDecor.h"
+#include "game/decor/ParticleEmitter.h"
+#include "game/decor/SparkleRing.h"
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/decor/WeatherOverlay.h"
@@ -32,6 +34,8 @@ constexpr int kMostAnimals = 100;
 constexpr int kMostSwarmers = 1000;
 // A swarm's box larger than this many pixels on a side is cut to it.
 constexpr int kMostSwarmRadius = 4096;
+// The particle preset of a hint arrow's sparkles.
+constexpr int kHintSparklePreset = 0;
 
 Vector2 PointOf(const IntPoint& point)
 {
@@ -199,6 +203,30 @@ void LevelDecor::SetPrecipitations(bool on)
         weather->Start();
     else
         weather->Stop();
+}
+
+// ---- the hints' effects
+
+std::unique_ptr<Widget> LevelDecor::MakeHintSparkles(Widget* parent, const Vector2& at)
+{
+    auto sparkles =
+        std::make_unique<ParticleEmitter>(level.GetServices(), level, kHintSparklePreset);
+    if (parent == nullptr)
+        return sparkles;
+    sparkles->SetPosition(at.x, at.y);
+    parent->AddChild(sparkles.get());
+    sparkles->Start();
+    return sparkles;
+}
+
+std::unique_ptr<HintRing> LevelDecor::MakeHintRing(Widget* target)
+{
+    return std::make_unique<SparkleRing>(level, target);
+}
+
+std::unique_ptr<HintRing> LevelDecor::MakeHintRing(float width, float height)
+{
+    return std::make_unique<SparkleRing>(level, width, height);
 }
 
 void LevelDecor::WriteRecords(GameStateDump& out) const

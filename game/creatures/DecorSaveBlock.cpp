@@ -1,11 +1,11 @@
-#include "game/decor/DecorSave.h"
+#include "game/creatures/DecorSaveBlock.h"
 
 #include "game/app/common/PropsLibrary.h"
+#include "game/creatures/FlyingDecor.h"
+#include "game/creatures/MovingDecor.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/DecorEntity.h"
-#include "game/decor/FlyingDecor.h"
 #include "game/decor/LightflySwarm.h"
-#include "game/decor/MovingDecor.h"
 #include "game/decor/Wave.h"
 #include "game/level/LevelScreen.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The level's decor: its weather, and its block of the level save (the still,
+// The level's decor: its weather, the effects the level's hints show, and its
+// block of the level save (the still,
 // flying and moving decor, the firefly and butterfly swarms and the waves).
 // The level owns this part; the decor are entities of the level. Beside it,
 // the decor a level file places: its "Decor" elements, each made into what
@@ -35,8 +36,11 @@ public:
     void AttachWeather() override;
     void DetachWeather() override;
     void SetPrecipitations(bool on) override;
+    std::unique_ptr<Widget> MakeHintSparkles(Widget* parent, const Vector2& at) override;
+    std::unique_ptr<HintRing> MakeHintRing(Widget* target) override;
+    std::unique_ptr<HintRing> MakeHintRing(float width, float height) override;
 
-    // Lists 12 to 17 of the level save (DecorSave.h).
+    // Lists 12 to 17 of the level save (DecorSaveBlock.h).
     void WriteRecords(GameStateDump& out) const override;
     void WriteStates(GameStateDump& out) const override;
     std::unique_ptr<Restore> StartRestore() override;
