@@ -76,7 +76,7 @@ void LevelHintOverlay::OnUpdate(float dt)
         ripples[i] = ripples.back();
         ripples.pop_back();
     }
-    if (IsHitTestable() && blockAtStart && level.GetLevelTime() > BlockSeconds)
+    if (IsHitTestable() && blockAtStart && level.GetClocks().GetLevelTime() > BlockSeconds)
     {
         blockAtStart = false;
         // A script's pause keeps the clicks swallowed until it resumes.
@@ -114,7 +114,7 @@ void LevelHintOverlay::UpdateArrows(float dt)
 void LevelHintOverlay::StartSparkles(Arrow& arrow)
 {
     arrow.sparkles = std::make_unique<ParticleEmitter>(level.GetServices(), level, kSparklePreset);
-    if (level.GetRunTime() <= kSparkleStartSeconds)
+    if (level.GetClocks().GetRunTime() <= kSparkleStartSeconds)
         return;
     const float radians = DegToRad(arrow.angle + 90.0f);
     arrow.sparkles->SetPosition(arrow.target.x + std::cos(radians) * kSparkleDistance,

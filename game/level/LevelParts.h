@@ -17,8 +17,10 @@ class LevelHiddenObjects;
 class LevelHud;
 class LevelMenuVillage;
 class LevelNpcs;
+class LevelProperties;
 class LevelScriptServices;
 class LevelScreen;
+class LevelSound;
 
 struct LevelPartDeleter
 {
@@ -33,7 +35,9 @@ struct LevelPartDeleter
     void operator()(LevelHud* part) const;
     void operator()(LevelMenuVillage* part) const;
     void operator()(LevelNpcs* part) const;
+    void operator()(LevelProperties* part) const;
     void operator()(LevelScriptServices* part) const;
+    void operator()(LevelSound* part) const;
 };
 
 template <class Part>
@@ -52,4 +56,6 @@ LevelPart<LevelHiddenObjects> MakeLevelHiddenObjects(LevelScreen& level);
 LevelPart<LevelHud> MakeLevelHud(LevelScreen& level);
 LevelPart<LevelMenuVillage> MakeLevelMenuVillage(LevelScreen& level);
 LevelPart<LevelNpcs> MakeLevelNpcs(LevelScreen& level);
+LevelPart<LevelProperties> MakeLevelProperties(LevelScreen& level);
 LevelPart<LevelScriptServices> MakeLevelScriptServices(LevelScreen& level);
+LevelPart<LevelSound> MakeLevelSound(LevelScreen& level);

@@ -5,7 +5,9 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/ui/CreditsDialog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -98,9 +100,9 @@ class LevelEndSpacing : public LevelEndFixture, public testing::WithParamInterfa
 
 TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
 {
-    level.SetResourceAmount(ItemType::Food, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 100);
     level.GetEconomy().SetLeisureCount(2);
-    level.SetExpertTime(600.0f);
+    level.GetProperties().SetExpertTime(600.0f);
     level.GetEconomy().AddConstructionScore(7);
     if (GetParam().hidden)
         level.GetEconomy().AddHiddenObjectScore(300);
@@ -176,7 +178,7 @@ TEST_F(LevelEndFixture, ACaptionLeavesByItselfWhenTheFirstLetterHasStoodFiveSeco
 TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
 {
     screen.SetLettersFile(folder.Path("Missing/Letters.xml"));
-    level.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
+    level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
     screen.Show(false);
     EXPECT_GE(logs.Count("Missing/Letters.xml"), 1);
     EXPECT_TRUE(screen.GetPlacedLetters().empty());
@@ -188,9 +190,9 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
     const size_t from = rig.log.size();
     rig.Manager().OnKeyDown(platform::Key::Return);
     EXPECT_FALSE(screen.IsShown());
-    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 0);
     rig.Manager().OnKeyDown(platform::Key::Return);
-    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 0);
     rig.Run(0.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_EQ(Only(rig.Since(from), "OnLevelLeaving").size(), 1u);
