@@ -22,7 +22,9 @@
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -216,14 +218,14 @@ int main(int argc, char** argv)
         levels[k] = std::make_unique<LevelScreen>(services.Links());
         LevelScreen* target = levels[k].get();
         target->SetSize(1024, 768);
-        target->LoadBackgroundImages("Levels/Bench");
-        target->LoadRoadsImage();
+        target->GetSound().LoadBackgroundImages("Levels/Bench");
+        target->GetSound().LoadRoadsImage();
         for (int column = 2; column < 23; ++column)
             target->SetRoadAt(column, 12, true);
         for (int row = 3; row < 27; ++row)
             target->SetRoadAt(12, row, true);
         target->GetGrid().PickRoadTiles();
-        target->SetAmbientColor(Color(230, 220, 250));
+        target->GetProperties().SetAmbientColor(Color(230, 220, 250));
         for (int i = 0; i < kEntities; ++i)
         {
             auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);

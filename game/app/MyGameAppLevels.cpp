@@ -25,6 +25,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelNpcs.h"
@@ -243,8 +244,9 @@ std::unique_ptr<Widget> MyGameApp::MakeLevelFromFile(const LevelStart& start)
                                        // ---- collectables
                                        AddCollectablesFromRecords(made, data);
                                        // ---- decor
-                                       AddDecorFromRecords(made, data, GetPropsLibrary(),
-                                                           MakeLevelFilePath(made.GetLevelName()));
+                                       AddDecorFromRecords(
+                                           made, data, GetPropsLibrary(),
+                                           MakeLevelFilePath(made.GetProperties().GetLevelName()));
                                        // ---- scripts
                                        AddNpcsFromRecords(made, data);
                                        // ---- Enemies and animals
@@ -369,8 +371,8 @@ CompletedLevel MyGameApp::GetCompletedLevel()
     if (level == nullptr)
         return completed;
     completed.days = level->GetEconomy().GetDayCount();
-    completed.playTime = level->GetPlayedTime();
-    completed.expertTime = level->GetExpertTime();
+    completed.playTime = level->GetClocks().GetPlayedTime();
+    completed.expertTime = level->GetProperties().GetExpertTime();
     int parts[LevelEconomy::ScorePartCount] = {};
     level->GetEconomy().GetScoreComponents(parts);
     for (int i = 0; i < LevelEconomy::ScorePartCount; ++i)

@@ -20,6 +20,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/MessageDialog.h"
@@ -134,10 +135,10 @@ void MyGameApp::WriteLevelStats(const char* event)
     LevelStats stats;
     if (const PlayerProfile* profile = GetCurrentProfile())
         stats.playerName = profile->name;
-    stats.levelName = level->GetLevelName();
+    stats.levelName = level->GetProperties().GetLevelName();
     stats.loadingTime = level->GetLoadSeconds();
-    stats.averageFps = level->GetAverageFps();
-    stats.gameplayTime = level->GetPlayedTime();
+    stats.averageFps = level->GetClocks().GetAverageFps();
+    stats.gameplayTime = level->GetClocks().GetPlayedTime();
     stats.villagersDragged = level->GetCreatures().GetVillagerDropCount();
     stats.buildingClicks = level->GetCreatures().GetBuildingClickCount();
     stats.strikes = level->GetCreatures().GetStrikerCount();
@@ -182,7 +183,7 @@ void MyGameApp::SetLevelWon()
     LevelScreen* level = GetRunningLevel();
     if (level == nullptr || level->IsLevelCompleted())
         return;
-    LogPrintf("Level '%s' is won by the developer key\n", level->GetLevelName());
+    LogPrintf("Level '%s' is won by the developer key\n", level->GetProperties().GetLevelName());
     // Won as when its last goal is met: the level's next update runs the
     // won-level show and its end screen.
     level->SetLevelCompleted(true);

@@ -14,6 +14,7 @@
 #include "game/decor/DecorEntity.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -196,7 +197,7 @@ bool Building::PlaceAt(int column, int row)
     placeAccepted = true;
     if (range > 0)
         ShowInfluenceArea(GetAffectedBuildings(false));
-    const IntRect& area = level->GetConstructionArea();
+    const IntRect& area = level->GetProperties().GetConstructionArea();
     placementBlocked = false;
     // Only the bonus square's share is decided here: what linked buildings
     // give stays while the building moves.
@@ -402,7 +403,7 @@ bool Building::BordersArea(int area) const
 
 bool Building::IsDemolishable() const
 {
-    if (isUndemolishable || (level != nullptr && !level->CanDemolishBuildings()))
+    if (isUndemolishable || (level != nullptr && !level->GetProperties().CanDemolishBuildings()))
         return false;
     return (type >= BuildingType::Hut && type <= BuildingType::PigFarm) ||
            type == BuildingType::WheatFieldBase || type == BuildingType::Wheat ||

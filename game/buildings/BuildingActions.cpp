@@ -9,6 +9,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 
 namespace
@@ -329,7 +330,7 @@ void Building::OnEvent(int action)
     StopPulse();
     if (action != BuildingAction::ServeVisitors && action != BuildingAction::RollBack)
     {
-        lastEventTime = level != nullptr ? level->GetLevelTime() : 0.0f;
+        lastEventTime = level != nullptr ? level->GetClocks().GetLevelTime() : 0.0f;
         isBurnOut = false;
         // Lowers the fire alarm and stops the flames as well.
         if (isBurning)
@@ -366,7 +367,7 @@ void Building::OnEvent(int action)
             PlayWorkSound(false);
         isRuin = false;
         wasConstructed = true;
-        lastDropTime = onLevel != nullptr ? onLevel->GetLevelTime() : 0.0f;
+        lastDropTime = onLevel != nullptr ? onLevel->GetClocks().GetLevelTime() : 0.0f;
         if (isConstructionRequired)
             noTint = false;
         isConstructionRequired = false;
@@ -381,7 +382,7 @@ void Building::OnEvent(int action)
         break;
     case BuildingAction::Upgrade:
         ++upgradeLevel;
-        if (onLevel != nullptr && onLevel->GetRunTime() > 1.0f)
+        if (onLevel != nullptr && onLevel->GetClocks().GetRunTime() > 1.0f)
         {
             upgradeEffectTime = 0.001f;
             upgradeEffectScale = 0.2f;
@@ -402,7 +403,7 @@ void Building::OnEvent(int action)
         {
             ambientHolds[AmbientGarbage] = false;
             if (onLevel != nullptr)
-                onLevel->ChangeAmbientSound(0, false);
+                onLevel->GetSound().ChangeAmbientSound(0, false);
         }
         // Decor goes at once; anything else leaves its picture fading where
         // it stood (the update removes it). The building may be gone after
@@ -491,7 +492,7 @@ void Building::OnEvent(int action)
         PlayWorkFinishVoice();
         break;
     case BuildingAction::Upgrade:
-        if (onLevel != nullptr && onLevel->GetRunTime() > 1.0f)
+        if (onLevel != nullptr && onLevel->GetClocks().GetRunTime() > 1.0f)
             PlayWorkFinishVoice();
         CheerNearbyIdlers();
         break;

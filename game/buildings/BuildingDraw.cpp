@@ -14,6 +14,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ void DrawScaledAboutCentre(Canvas* canvas, Bitmap* shown, Color colour, float x,
 
 Color Building::BaseColour() const
 {
-    Color tint = type == BuildingType::Mine ? Color(255, 255, 255) : level->GetAmbientColorLight();
+    Color tint = type == BuildingType::Mine ? Color(255, 255, 255)
+                                            : level->GetProperties().GetAmbientColorLight();
     if (isOffMap)
         return Color(tint, 150);
     return Color(tint, static_cast<uint8_t>(std::clamp(std::round(alpha * 255.0f), 0.0f, 255.0f)));
@@ -404,7 +406,8 @@ void Building::DrawDarkenedLook(Canvas* canvas, Color colour)
 {
     float v = IsHovered() ? 150.0f : 200.0f;
     if (level->GetSelectedEntity() == this)
-        v = std::trunc((std::sin(level->GetLevelTime() * 8.0f) * 0.125f + 0.875f) * 200.0f);
+        v = std::trunc((std::sin(level->GetClocks().GetLevelTime() * 8.0f) * 0.125f + 0.875f) *
+                       200.0f);
     canvas->PushState();
     canvas->SetColorMode(ColorModeGrey | ColorModeBlendSecondary);
     canvas->SetSecondaryColor(Color(0, 0, 0, AlphaByte(v)));

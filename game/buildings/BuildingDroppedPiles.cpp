@@ -130,9 +130,10 @@ void Building::UpdateDropBonus()
 {
     if (!Balance::buildingsDropBonus || level == nullptr)
         return;
-    if (level->GetLevelTime() - lastDropTime < static_cast<float>(Balance::DropBonusTime))
+    if (level->GetClocks().GetLevelTime() - lastDropTime <
+        static_cast<float>(Balance::DropBonusTime))
         return;
-    lastDropTime = level->GetLevelTime();
+    lastDropTime = level->GetClocks().GetLevelTime();
     DropProduction();
 }
 

@@ -8,6 +8,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
 
@@ -60,7 +61,7 @@ void Building::SetOnFire()
     // that its burning out or putting out lowers exactly what it raised.
     if (level != nullptr && !alarmRaised)
     {
-        level->ChangeAmbientSound(FireAlarmAmbient, true);
+        level->GetSound().ChangeAmbientSound(FireAlarmAmbient, true);
         alarmRaised = true;
     }
     burnTimeLeft = Balance::BuildingBurnTime;
@@ -161,7 +162,7 @@ void Building::BurnOut()
     if (fireEffect != nullptr)
         fireEffect->StopEmitting();
     if (level != nullptr && alarmRaised)
-        level->ChangeAmbientSound(FireAlarmAmbient, false);
+        level->GetSound().ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
     const Array<Stovik*> workers = members;
     for (Stovik* worker : workers)
@@ -180,6 +181,6 @@ void Building::PutOutFire()
     if (fireEffect != nullptr)
         fireEffect->StopEmitting();
     if (level != nullptr && alarmRaised)
-        level->ChangeAmbientSound(FireAlarmAmbient, false);
+        level->GetSound().ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
 }

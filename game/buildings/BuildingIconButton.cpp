@@ -11,6 +11,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingGlow.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void BuildingIconButton::OnDraw(Canvas* canvas)
     // A Cauldron without food for a meal cannot feed anybody.
     LevelScreen* level = building.GetLevel();
     if (building.GetBuildingType() == BuildingType::Cauldron && level != nullptr &&
-        level->GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
+        level->GetEconomy().GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
         canvas->SetColorMode(kGreyColorMode);
     canvas->DrawImagePartColored(cell, box, atlas, Color(255, 255, 255, alpha));
     canvas->PopState();

@@ -402,7 +402,7 @@ void Building::DrawRequestTooltip(Canvas* canvas, int x, int y, const WString& t
     {
         const int item = kCostItems[i];
         const int amount = cost.GetAmount(item);
-        const int stock = level->GetResourceAmount(item);
+        const int stock = level->GetEconomy().GetResourceAmount(item);
         const int shown = stock < amount && bouncing ? amount - stock : amount;
         WString label = amount < 1 ? WString() : FormatMoney(shown, true);
         if (type == BuildingType::Cauldron && !label.empty())

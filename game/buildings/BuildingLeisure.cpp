@@ -117,8 +117,9 @@ void Building::AttractWishers()
             ? level->GridToScreen(c, r)
             : level->GridToScreen(c + static_cast<float>(footprintWidth) / 2.0f,
                                   r + static_cast<float>(footprintHeight) / 2.0f);
-    const int meals =
-        Balance::HumanGluttony > 0 ? level->GetResourceAmount(0) / Balance::HumanGluttony : 0;
+    const int meals = Balance::HumanGluttony > 0
+                          ? level->GetEconomy().GetResourceAmount(0) / Balance::HumanGluttony
+                          : 0;
     const bool shortOfFood =
         type == BuildingType::Cauldron && meals < static_cast<int>(candidates.size());
     for (Candidate& candidate : candidates)
@@ -293,7 +294,7 @@ void Building::EndServingRound()
         visitor->SetTask(visitor->IsIdle() ? StovikTask::NextJob : StovikTask::Resume, nullptr);
     else
         visitor->SetTask(StovikTask::Smile, nullptr);
-    if (cauldron && level->GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
+    if (cauldron && level->GetEconomy().GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
     {
         // Nothing left to eat: the queue is sent away hungry.
         const Array<Stovik*> waiting = visitorQueue;

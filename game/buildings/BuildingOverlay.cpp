@@ -11,6 +11,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
 #include "game/app/common/ItemType.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -217,7 +218,7 @@ void Building::DrawOverlay(Canvas* canvas)
     if (canvas == nullptr || level == nullptr || isHidden || alpha < 1.0f / 255.0f)
         return;
     GameServices& services = level->GetServices();
-    const Color base(level->GetAmbientColor(),
+    const Color base(level->GetProperties().GetAmbientColor(),
                      AlphaByte(std::round(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)));
 
     if (attentionMarker == 2)
@@ -350,10 +351,11 @@ void Building::DrawTopPass(Canvas* canvas)
                 s = PopScale(iconGlow);
             CanvasStateGuard guard(canvas);
             canvas->ScaleAround(s, s, hotspot.x, hotspot.y);
-            canvas->DrawImageColored(
-                circle,
-                Color(level->GetAmbientColor(), AlphaByte(std::trunc(iconOverFade * 255.0f))),
-                hotspot.x - circle->GetWidth() / 2.0f, hotspot.y - circle->GetHeight() / 2.0f);
+            canvas->DrawImageColored(circle,
+                                     Color(level->GetProperties().GetAmbientColor(),
+                                           AlphaByte(std::trunc(iconOverFade * 255.0f))),
+                                     hotspot.x - circle->GetWidth() / 2.0f,
+                                     hotspot.y - circle->GetHeight() / 2.0f);
         }
     }
 

@@ -18,6 +18,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -180,7 +181,7 @@ void Building::DrawDropMarker(Canvas* canvas)
     }
     // Where the animal may go the marker bobs.
     float s = 0.0f, c = 0.0f;
-    SinCosDegrees(static_cast<int>(level->GetLevelTime() * 250.0f), s, c);
+    SinCosDegrees(static_cast<int>(level->GetClocks().GetLevelTime() * 250.0f), s, c);
     canvas->DrawImage(marker, x, -Height(marker) + s * 10.0f - 10.0f);
 }
 
@@ -211,7 +212,7 @@ void Building::DrawBonusCheckMark(Canvas* canvas)
     Bitmap* mark = level->GetServices().GetImage("Images/Items/Pack/CheckMark");
     if (mark == nullptr)
         return;
-    Color colour = level->GetAmbientColor();
+    Color colour = level->GetProperties().GetAmbientColor();
     if (iconHoldTime <= 0.0f)
         colour = Color(colour, PopAlpha(iconGlow));
     canvas->DrawImageColored(mark, colour,

@@ -14,6 +14,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
 
@@ -75,7 +76,8 @@ void Building::UpdateSprites()
     picture = nullptr;
     if (kindType == BuildingType::CauldronDummy)
         return;
-    const int season = level != nullptr ? level->GetDecorSetting() : BuildingSeason::Forest;
+    const int season =
+        level != nullptr ? level->GetProperties().GetDecorSetting() : BuildingSeason::Forest;
     const BuildingKindResources& kind = buildingKindResources[kindType];
     pictureList = &kind.StillImages(season);
     const Array<Bitmap*>& list = *pictureList;

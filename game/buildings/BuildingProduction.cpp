@@ -252,7 +252,7 @@ int Building::GetProductionAmount() const
     case BuildingType::BathHouse:
     case BuildingType::CocktailLounge:
         if (level != nullptr)
-            base = income * level->GetResourceAmount(ItemType::People);
+            base = income * level->GetEconomy().GetResourceAmount(ItemType::People);
         break;
     default:
         base = IsHouse(type) ? income : 0;

@@ -360,7 +360,7 @@ void Building::SetHidden(bool hidden)
     isHidden = hidden;
     // Revealed during the level's first second it is simply there; later it
     // fades in.
-    alpha = level != nullptr && level->GetRunTime() >= 1.0f ? 0.0f : 1.0f;
+    alpha = level != nullptr && level->GetClocks().GetRunTime() >= 1.0f ? 0.0f : 1.0f;
     SetVisible(!hidden);
     SetInteractive(!hidden);
     if (!hidden)

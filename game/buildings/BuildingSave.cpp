@@ -12,6 +12,7 @@
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 namespace
 {
@@ -185,7 +186,7 @@ void Building::ReadDump(GameStateDump& dump, bool identityOnly)
     // alarm again.
     if (isBurning && level != nullptr && !alarmRaised)
     {
-        level->ChangeAmbientSound(FireAlarmAmbient, true);
+        level->GetSound().ChangeAmbientSound(FireAlarmAmbient, true);
         alarmRaised = true;
     }
     // Its flames show at once.

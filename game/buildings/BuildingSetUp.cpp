@@ -12,7 +12,9 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 namespace
 {
@@ -120,7 +122,8 @@ void Building::ChooseSitePictures()
         pitPicture = frames.GetCount() > 0 ? frames[0] : nullptr;
     }
 
-    const int season = level != nullptr ? level->GetDecorSetting() : BuildingSeason::Forest;
+    const int season =
+        level != nullptr ? level->GetProperties().GetDecorSetting() : BuildingSeason::Forest;
     pictureList = &buildingKindResources[kindType].StillImages(season);
 }
 
@@ -151,7 +154,7 @@ void Building::OnAddedToLevel()
     if (anchorSquare == nullptr)
         anchorSquare = level->GetSquare(0, 0);
     if (level->GetLoading().IsMemoryEfficientLoading())
-        LoadBuildingKindResources(kindType, level->GetDecorSetting());
+        LoadBuildingKindResources(kindType, level->GetProperties().GetDecorSetting());
     // The season of the pictures is the level's.
     ChooseSitePictures();
     UpdateSprites();
@@ -160,7 +163,7 @@ void Building::OnAddedToLevel()
     // and shows its flames now.
     if (isBurning && !alarmRaised)
     {
-        level->ChangeAmbientSound(FireAlarmAmbient, true);
+        level->GetSound().ChangeAmbientSound(FireAlarmAmbient, true);
         alarmRaised = true;
     }
     if (isBurning)
@@ -203,7 +206,7 @@ void Building::OnRemovedFromLevel()
             HideInfluenceArea();
         if (alarmRaised)
         {
-            level->ChangeAmbientSound(FireAlarmAmbient, false);
+            level->GetSound().ChangeAmbientSound(FireAlarmAmbient, false);
             alarmRaised = false;
         }
         level->RemoveBuilding(this);

@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <cmath>
 
@@ -197,7 +198,7 @@ void Building::SetAmbientHold(AmbientRule rule, int ambient, bool hold)
     if (held == hold)
         return;
     held = hold;
-    level->ChangeAmbientSound(ambient, hold);
+    level->GetSound().ChangeAmbientSound(ambient, hold);
 }
 
 void Building::UpdateCauldronAmbient()

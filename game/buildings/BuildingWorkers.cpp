@@ -198,7 +198,7 @@ float Building::GetWorkRate() const
 
 bool Building::HasFoodForMeal() const
 {
-    return level != nullptr && level->GetResourceAmount(0) >= Balance::HumanGluttony;
+    return level != nullptr && level->GetEconomy().GetResourceAmount(0) >= Balance::HumanGluttony;
 }
 
 bool Building::GetNeededTask(int& request, Stovik* candidate)

@@ -15,6 +15,8 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
@@ -79,7 +81,8 @@ CauldronBuilding::~CauldronBuilding()
 
 bool CauldronBuilding::HasFood() const
 {
-    return (level != nullptr && level->GetResourceAmount(0) >= Balance::HumanGluttony) ||
+    return (level != nullptr &&
+            level->GetEconomy().GetResourceAmount(0) >= Balance::HumanGluttony) ||
            CountWorkers(false) > 0;
 }
 
@@ -150,7 +153,7 @@ void CauldronBuilding::OnPlacementFinished()
     RemoveProps();
     ReleaseDummySquares();
     const char* const* propNames =
-        level->GetDecorSetting() == kSnowDecor ? kSnowBowlProps : kBowlProps;
+        level->GetProperties().GetDecorSetting() == kSnowDecor ? kSnowBowlProps : kBowlProps;
     for (int i = 0; i < BowlCount; ++i)
         bowlProps[i] = AddProp(propNames[i], c + kBowlPropPlaces[i][0], r + kBowlPropPlaces[i][1]);
     for (int i = 0; i < BowlCount; ++i)
@@ -265,7 +268,7 @@ void CauldronBuilding::DrawCoals(Canvas* canvas)
     canvas->SetSecondaryColor(Color::White());
     canvas->SetColorMode(ColorModeModulate);
     canvas->SetBlendMode(BlendAdditive);
-    const float now = level->GetTotalTime();
+    const float now = level->GetClocks().GetTotalTime();
     for (const Coal& coal : coals)
     {
         float sine = 0.0f;
@@ -289,5 +292,6 @@ void CauldronBuilding::DrawPot(Canvas* canvas)
     int index = static_cast<int>(std::trunc(GetAnimTime() * static_cast<float>(count)));
     if (index < 0 || index >= count)
         index = 0;
-    sequence->frames[index].Draw(canvas, hotspot.x, hotspot.y, level->GetAmbientColorLight());
+    sequence->frames[index].Draw(canvas, hotspot.x, hotspot.y,
+                                 level->GetProperties().GetAmbientColorLight());
 }

@@ -10,6 +10,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -172,6 +173,6 @@ void CaveBuilding::DrawEyes(Canvas* canvas)
                 alpha = 255;
         }
     }
-    canvas->DrawImageColored(eyes, Color(level->GetAmbientColor(), alpha), ex + 91.0f + k,
-                             ey + 70.0f - k);
+    canvas->DrawImageColored(eyes, Color(level->GetProperties().GetAmbientColor(), alpha),
+                             ex + 91.0f + k, ey + 70.0f - k);
 }

@@ -6,6 +6,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -89,9 +90,10 @@ void TowerBullet::DrawEntity(Canvas* canvas)
     const float w = static_cast<float>(strip->GetWidth()) / 4.0f;
     const float h = static_cast<float>(strip->GetHeight());
     const int frame = std::clamp(owner->GetUpgradeLevel(), 0, 3);
-    canvas->DrawImagePartRotated(
-        Rect(-w / 2.0f, -h / 2.0f, w, h), Rect(static_cast<float>(frame) * w, 0.0f, w, h), strip,
-        level->GetAmbientColorLight(), hotspot.x + offsetX, hotspot.y + offsetY, spin);
+    canvas->DrawImagePartRotated(Rect(-w / 2.0f, -h / 2.0f, w, h),
+                                 Rect(static_cast<float>(frame) * w, 0.0f, w, h), strip,
+                                 level->GetProperties().GetAmbientColorLight(), hotspot.x + offsetX,
+                                 hotspot.y + offsetY, spin);
 }
 
 // ---- tower

@@ -7,6 +7,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/HiddenObjectBuilding.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void HiddenObjectBuilding::DrawEntity(Canvas* canvas)
 void HiddenObjectBuilding::DrawFlags(Canvas* canvas)
 {
     GameServices& services = level->GetServices();
-    Color colour = level->GetAmbientColorLight();
+    Color colour = level->GetProperties().GetAmbientColorLight();
     PushWhitening(canvas, colour);
     static constexpr const char* kFlags[2] = {"Images/Constructions/Lunapark/Flags/01",
                                               "Images/Constructions/Lunapark/Flags/02"};
@@ -124,7 +125,7 @@ void HiddenObjectBuilding::DrawBalloonsAndLights(Canvas* canvas)
 {
     GameServices& services = level->GetServices();
     canvas->PushState();
-    Color colour = level->GetAmbientColor();
+    Color colour = level->GetProperties().GetAmbientColor();
     PushWhitening(canvas, colour);
     static constexpr float kBalloonAt[LightCount][2] = {
         {68.0f, 81.0f}, {21.0f, 114.0f}, {29.0f, 88.0f}, {57.0f, 87.0f}, {41.0f, 56.0f},
@@ -233,7 +234,7 @@ void HiddenObjectBuilding::DrawUfo(Canvas* canvas)
     }
     canvas->PopState();
     if (Bitmap* flying = services.GetImage("Images/Constructions/UFO/Flying"))
-        canvas->DrawImageColored(flying, level->GetAmbientColor(), 0.0f, y);
+        canvas->DrawImageColored(flying, level->GetProperties().GetAmbientColor(), 0.0f, y);
 }
 
 void HiddenObjectBuilding::DrawGlow(Canvas* canvas)

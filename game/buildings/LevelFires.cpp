@@ -36,7 +36,7 @@ void LevelFires::Update(float dt)
             if (candidates[j]->GetLastEventTime() < candidates[i]->GetLastEventTime())
                 std::swap(candidates[i], candidates[j]);
     int index = 0;
-    if (level.GetLevelTime() <= Balance::RandomFireAppearPeriod.max)
+    if (level.GetClocks().GetLevelTime() <= Balance::RandomFireAppearPeriod.max)
     {
         index = RandomInt(n);
     }
@@ -64,7 +64,7 @@ std::vector<Building*> LevelFires::CollectCandidates() const
     // A building that finished an action within the last longest period is
     // spared: its people have just been at work there.
     const float spared = Balance::RandomFireAppearPeriod.max;
-    const float levelTime = level.GetLevelTime();
+    const float levelTime = level.GetClocks().GetLevelTime();
     std::vector<Building*> candidates;
     for (GridBuilding* listed : level.GetBuildings())
     {

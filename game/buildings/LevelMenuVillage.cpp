@@ -10,6 +10,7 @@
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>
@@ -98,7 +99,7 @@ void LevelMenuVillage::SetUp(bool restored)
     if (Building* bush = named("kust"))
         bush->RefillDeposit(false);
     for (int resource : {ItemType::Food, ItemType::Gold, ItemType::Wood})
-        level.SetResourceAmount(resource, kPlentiful);
+        level.GetEconomy().SetResourceAmount(resource, kPlentiful);
 
     Building* pole1 = named("pole1");
     Building* pole2 = named("pole2");

@@ -9,6 +9,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/TrophyTypes.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ void TreeBuilding::DrawEntity(Canvas* canvas)
     if (canvas == nullptr || level == nullptr)
         return;
     Building::DrawEntity(canvas);
-    const Color light = level->GetAmbientColorLight();
+    const Color light = level->GetProperties().GetAmbientColorLight();
     const float timer = GetShudderTime();
     const bool bounce = timer > 0.0f;
     if (bounce)

@@ -116,7 +116,7 @@ Collectable* Collectable::FirstOnSquare(const LevelSquare* square)
 
 float Collectable::RunTime() const
 {
-    return level != nullptr ? level->GetRunTime() : 0.0f;
+    return level != nullptr ? level->GetClocks().GetRunTime() : 0.0f;
 }
 
 // ---- contents and look
@@ -221,7 +221,7 @@ void Collectable::SetInactive(bool flag)
     if (!inactive)
     {
         StartSparkles();
-        if (level != nullptr && level->GetLevelTime() > 1.0f)
+        if (level != nullptr && level->GetClocks().GetLevelTime() > 1.0f)
             level->GetServices().PlaySound("Sounds/SpawnResources");
     }
     SetPathPenalty(!inactive);

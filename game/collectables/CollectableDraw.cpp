@@ -11,6 +11,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/common/MoneyFormat.h"
 #include "game/collectables/Collectable.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void Collectable::DrawEntity(Canvas* canvas)
 {
     if (canvas == nullptr || level == nullptr || !showPicture)
         return;
-    const Color ambient = level->GetAmbientColor();
+    const Color ambient = level->GetProperties().GetAmbientColor();
     auto lift = [](uint8_t c) { return Byte(c + (255.0f - c) * 0.75f); };
     const Color colour(lift(ambient.red), lift(ambient.green), lift(ambient.blue),
                        Byte(alpha * 255.0f));
@@ -229,8 +230,9 @@ void Collectable::DrawMarks(Canvas* canvas)
                 canvas->DrawImage(hint, x, -height - 10.0f);
             }
             else
-                canvas->DrawImage(hint, x,
-                                  -height + Sine(level->GetLevelTime() * 250.0f) * 10.0f - 10.0f);
+                canvas->DrawImage(
+                    hint, x,
+                    -height + Sine(level->GetClocks().GetLevelTime() * 250.0f) * 10.0f - 10.0f);
         }
     }
 

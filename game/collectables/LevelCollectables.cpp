@@ -8,6 +8,8 @@
 #include "game/level/EntityLists.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelParts.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 namespace
@@ -27,7 +29,7 @@ LevelSquare* SquareUnder(LevelScreen& level, const IntPoint& point, const char* 
     LevelSquare* square = level.GetGrid().FindSquare(cell.x, cell.y);
     if (square == nullptr)
         LogPrintf("warning: level '%s': <%s> at %i %i lies off the grid; skipped\n",
-                  level.GetLevelName(), element, point.x, point.y);
+                  level.GetProperties().GetLevelName(), element, point.x, point.y);
     return square;
 }
 

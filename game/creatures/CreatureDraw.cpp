@@ -8,6 +8,7 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void Creature::DrawEntity(Canvas* canvas)
 {
     if (canvas == nullptr || level == nullptr)
         return;
-    const Color colour = WithAlpha(level->GetAmbientColor(), opacity * 255.0f);
+    const Color colour = WithAlpha(level->GetProperties().GetAmbientColor(), opacity * 255.0f);
     for (const CreatureTrace& trace : traces)
     {
         if (trace.frame == nullptr)

@@ -15,6 +15,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 #include "game/level/PathSearch.h"
@@ -341,7 +342,7 @@ void Dragon::Roam()
 
 void Dragon::Ride(CreatureCommand& top)
 {
-    const float now = level->GetLevelTime();
+    const float now = level->GetClocks().GetLevelTime();
     if (top.angle < 0.0f)
         top.angle = now;
     else if (top.time <= now - top.angle)
@@ -513,7 +514,7 @@ void Dragon::MoveStep(float dt)
         if (index >= 0)
         {
             const CreatureCommand& ride = commands[index];
-            if (ride.angle < 0.0f || ride.time > level->GetLevelTime() - ride.angle)
+            if (ride.angle < 0.0f || ride.time > level->GetClocks().GetLevelTime() - ride.angle)
                 LookForEnemy();
             else
                 SetTask(DragonTask::BackToRide, nullptr);
@@ -581,7 +582,7 @@ void Dragon::OnStep(int frame)
         return;
     level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
                           kDinoFootprint);
-    if (action == CreatureAction::Walk && level->GetDecorSetting() == kSnowSetting)
+    if (action == CreatureAction::Walk && level->GetProperties().GetDecorSetting() == kSnowSetting)
         level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
 }
 

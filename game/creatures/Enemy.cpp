@@ -20,6 +20,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 
@@ -335,7 +336,7 @@ void Enemy::SetTask(int32_t task, LevelEntity* target)
 
 void Enemy::TakeLoot(int item, int wanted)
 {
-    const int amount = std::min(std::max(wanted, 0), level->GetResourceAmount(item));
+    const int amount = std::min(std::max(wanted, 0), level->GetEconomy().GetResourceAmount(item));
     if (amount <= 0)
         return;
     level->GetEconomy().ChangeResources(AmountList(item, -amount), this);
@@ -357,7 +358,7 @@ void Enemy::ProcessCommand()
     {
         int item = -1;
         for (int candidate : {ItemType::Gold, ItemType::Wood, ItemType::Food})
-            if (level->GetResourceAmount(candidate) > 0)
+            if (level->GetEconomy().GetResourceAmount(candidate) > 0)
             {
                 item = candidate;
                 break;
@@ -545,7 +546,7 @@ void Enemy::OnStep(int frame)
     {
         level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
                               kEnemyFootprint);
-        if (level->GetDecorSetting() == kSnowSetting)
+        if (level->GetProperties().GetDecorSetting() == kSnowSetting)
             level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
     }
     // The torch's flames rise from the swinging hand.

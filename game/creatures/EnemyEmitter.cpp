@@ -15,6 +15,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ void EnemyEmitter::ResolveWayPoints()
     const Array<String> parts = SplitString(wayPointNames, ",");
     wayPointNames = String();
     for (const String& part : parts)
-        for (const LevelScreen::NamedPoint& point : level->GetWayPoints())
+        for (const LevelProperties::NamedPoint& point : level->GetProperties().GetWayPoints())
             if (point.name.CompareNoCase(part) == 0)
             {
                 wayPoints.Add(point.point);

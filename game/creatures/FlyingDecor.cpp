@@ -11,6 +11,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/DecorSave.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ void FlyingDecor::DrawEntity(Canvas* canvas)
     const float y = hotspot.y + shadowDrop;
     if (mirrored)
         canvas->ScaleAround(-1.0f, 1.0f, hotspot.x, y);
-    shadow->Draw(canvas, hotspot.x, y, level->GetAmbientColor());
+    shadow->Draw(canvas, hotspot.x, y, level->GetProperties().GetAmbientColor());
 }
 
 void FlyingDecor::WriteDump(GameStateDump& dump, bool identityOnly) const

@@ -10,6 +10,8 @@
 #include "game/creatures/Stovik.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelParts.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
@@ -70,10 +72,11 @@ void LevelCreatures::AddNamedVillagers()
     auto* home = dynamic_cast<Building*>(level.GetMainBuilding());
     if (home == nullptr)
         return;
-    const std::vector<LevelScreen::NamedPoint>& records = level.GetHumanRecords();
+    const std::vector<LevelProperties::NamedPoint>& records =
+        level.GetProperties().GetHumanRecords();
     for (size_t i = 0; i < records.size(); ++i)
     {
-        const LevelScreen::NamedPoint& record = records[i];
+        const LevelProperties::NamedPoint& record = records[i];
         // The main building's own people take the names first.
         auto* villager = static_cast<int>(i) < home->GetResidentCount()
                              ? dynamic_cast<Stovik*>(home->GetResident(static_cast<int>(i)))

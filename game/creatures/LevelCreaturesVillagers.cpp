@@ -8,6 +8,7 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelParts.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
@@ -139,7 +140,8 @@ void LevelCreatures::AddResidents(int count, Building* home, bool appearAtHome, 
         level.AddEntity(villager);
         home->AddResident(villager);
         villager->SetCanWish(level.CanVillagersWish());
-        level.SetResourceAmount(kPeopleSlot, level.GetResourceAmount(kPeopleSlot) + 1);
+        level.GetEconomy().SetResourceAmount(kPeopleSlot,
+                                             level.GetEconomy().GetResourceAmount(kPeopleSlot) + 1);
         // Newcomers walk in one after the other, a second apart.
         if (appearAtHome)
             villager->AppearAtHome();

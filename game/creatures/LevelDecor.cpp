@@ -18,6 +18,7 @@
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -164,14 +165,15 @@ LevelDecor::~LevelDecor() = default;
 
 void LevelDecor::MakeWeather()
 {
-    weather = std::make_unique<WeatherOverlay>(&level, level.GetDecorSetting() != kSnowSetting,
-                                               level.GetRainProbability());
+    weather = std::make_unique<WeatherOverlay>(
+        &level, level.GetProperties().GetDecorSetting() != kSnowSetting,
+        level.GetProperties().GetRainProbability());
     AttachWeather();
 }
 
 void LevelDecor::SetUpWeather()
 {
-    if (weather == nullptr && level.GetRainProbability() > 0)
+    if (weather == nullptr && level.GetProperties().GetRainProbability() > 0)
         MakeWeather();
 }
 

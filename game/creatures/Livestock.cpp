@@ -13,6 +13,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
 
@@ -310,7 +311,7 @@ void Livestock::Graze(CreatureCommand& top)
     if (top.time > 0.0f)
     {
         // Grazing counts level time: a paused level does not shorten it.
-        const float now = level->GetLevelTime();
+        const float now = level->GetClocks().GetLevelTime();
         if (top.angle >= 0.0f)
             top.time -= now - top.angle;
         top.angle = now;
@@ -457,7 +458,7 @@ void Livestock::OnStep(int frame)
         return;
     level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(frame == 1 ? 1 : 0),
                           kind == LivestockKind::Chicken ? kChickenFootprint : kPigFootprint);
-    if (level->GetDecorSetting() == kSnowSetting)
+    if (level->GetProperties().GetDecorSetting() == kSnowSetting)
         level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
 }
 

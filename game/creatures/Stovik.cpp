@@ -15,6 +15,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,9 +245,9 @@ void Stovik::OnRemovedFromLevel()
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter);
     if (eatingSoundOn && from != nullptr)
-        from->ChangeAmbientSound(kEatingLoop, false);
+        from->GetSound().ChangeAmbientSound(kEatingLoop, false);
     if (cheeringSoundOn && from != nullptr)
-        from->ChangeAmbientSound(kCheeringLoop, false);
+        from->GetSound().ChangeAmbientSound(kCheeringLoop, false);
     eatingSoundOn = false;
     cheeringSoundOn = false;
     Creature::OnRemovedFromLevel();
@@ -450,13 +451,13 @@ void Stovik::UpdateSounds(float dt)
     if (eating != eatingSoundOn)
     {
         eatingSoundOn = eating;
-        level->ChangeAmbientSound(kEatingLoop, eating);
+        level->GetSound().ChangeAmbientSound(kEatingLoop, eating);
     }
     const bool cheering = action == CreatureAction::Celebrate;
     if (cheering != cheeringSoundOn)
     {
         cheeringSoundOn = cheering;
-        level->ChangeAmbientSound(kCheeringLoop, cheering);
+        level->GetSound().ChangeAmbientSound(kCheeringLoop, cheering);
     }
     if (GetCurrentTask() == kTaskSleep && !IsVisible())
     {

@@ -19,6 +19,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -316,7 +317,7 @@ void Stovik::StartPose(CreatureCommand& command)
         sit.tag = StovikTag::Hold;
     }
     commands.Add(sit);
-    if (timed && level != nullptr && level->GetLevelTime() >= 0.2f)
+    if (timed && level != nullptr && level->GetClocks().GetLevelTime() >= 0.2f)
     {
         CreatureCommand sitDown = wait;
         sitDown.action = StovikAction::SitDown;
@@ -570,8 +571,8 @@ void Stovik::LeaveTheLevel()
     if (from == nullptr)
         return;
     FreeLevelPlaces();
-    from->SetResourceAmount(ItemType::People,
-                            std::max(0, from->GetResourceAmount(ItemType::People) - 1));
+    from->GetEconomy().SetResourceAmount(
+        ItemType::People, std::max(0, from->GetEconomy().GetResourceAmount(ItemType::People) - 1));
     // The level deletes the villager later, after this frame's work with it.
     from->RemoveEntity(this, true);
 }
@@ -760,7 +761,7 @@ void Stovik::UpdateBuildingWish(float dt)
         return;
     buildingWishTimer = RandomFloat(20.0f, 40.0f);
     // On the fourth level villagers never wish for what is not built yet.
-    if (level->GetLevelName() == String("4") || !canWish || !canWander ||
+    if (level->GetProperties().GetLevelName() == String("4") || !canWish || !canWander ||
         GetCurrentTask() != StovikTask::Idle ||
         Random01() >= Balance::HumanWantWishBuildingChance || HasBlockingEffect() ||
         HasTimedEffect(EffectHunger) || HasTimedEffect(EffectHappy))
@@ -858,7 +859,7 @@ void Stovik::OnStep(int frame)
     if ((walking || running) && (frame == left || frame == right))
     {
         level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, frame == left ? 1 : 0, 0);
-        if (walking && level->GetDecorSetting() == kSnow)
+        if (walking && level->GetProperties().GetDecorSetting() == kSnow)
             services.PlaySound("Sounds/HumanStepSnow");
     }
 }
@@ -962,7 +963,7 @@ void Stovik::ArriveAtNewHome(float delay)
     Array<Vector2> best;
     Vector2 bestStart(512.0f, 768.0f);
     float bestLength = -1.0f;
-    for (const IntPoint& point : level->GetArrivalPoints())
+    for (const IntPoint& point : level->GetProperties().GetArrivalPoints())
     {
         SetMapPosition(static_cast<float>(point.x), static_cast<float>(point.y));
         Array<Vector2> path;

@@ -10,6 +10,7 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
 #include "game/app/resources/IngameResources.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ void Stovik::DrawEntity(Canvas* canvas)
             if (frame == nullptr)
                 continue;
             const Vector2 at = hotspot + (drop.position - mapPosition);
-            frame->Draw(canvas, at.x, at.y, level->GetAmbientColor());
+            frame->Draw(canvas, at.x, at.y, level->GetProperties().GetAmbientColor());
         }
     }
 }

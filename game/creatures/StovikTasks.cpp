@@ -15,6 +15,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -518,8 +519,8 @@ bool Stovik::PlanVisit(Building* building)
         // The meal takes what the stock has, at most the villager's share;
         // the amount is kept with the meal so that a villager picked up on
         // its way gives back exactly what it took.
-        const int taken =
-            std::clamp(level->GetResourceAmount(ItemType::Food), 0, Balance::HumanGluttony);
+        const int taken = std::clamp(level->GetEconomy().GetResourceAmount(ItemType::Food), 0,
+                                     Balance::HumanGluttony);
         CreatureCommand eat =
             Command(StovikTask::Visit, building, false, StovikAction::Eat, mealTime);
         eat.number = taken;
@@ -757,7 +758,7 @@ bool Stovik::PlanLeaveLevel()
 {
     Array<Vector2> best;
     float bestLength = std::numeric_limits<float>::max();
-    for (const IntPoint& point : level->GetArrivalPoints())
+    for (const IntPoint& point : level->GetProperties().GetArrivalPoints())
     {
         Array<Vector2> path;
         if (!FindPath(path, static_cast<float>(point.x), static_cast<float>(point.y), nullptr))

@@ -9,6 +9,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -292,7 +293,8 @@ void BuildingEffect::DrawEntity(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    const Color ambient = level != nullptr ? level->GetAmbientColor() : Color::White();
+    const Color ambient =
+        level != nullptr ? level->GetProperties().GetAmbientColor() : Color::White();
     const int b =
         static_cast<int>((std::sin(lightClock * lightBlinkSpeed) + 5.0f) / 6.0f * light * 255.0f);
     float yShift = 0.0f;

@@ -8,6 +8,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/decor/Firefly.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
 
@@ -162,7 +163,7 @@ void ButterflySwarm::DrawEntity(Canvas* canvas)
 {
     if (canvas == nullptr || level == nullptr)
         return;
-    const Color ambient = level->GetAmbientColor();
+    const Color ambient = level->GetProperties().GetAmbientColor();
     for (const Butterfly& b : butterflies)
     {
         float a = b.heading * 57.2957f - 30.0f;

@@ -15,6 +15,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/DecorSave.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -145,7 +146,8 @@ void DecorEntity::OnAddedToLevel()
         if (sequence != nullptr)
             AdvanceAnimation(0.0f);
     }
-    if (level->IsNightMode() && !prop->lightImage.IsEmpty() && lightImage == nullptr)
+    if (level->GetProperties().IsNightMode() && !prop->lightImage.IsEmpty() &&
+        lightImage == nullptr)
     {
         lightImage = services.LoadImage(prop->lightImage, kDecorGroup, true);
         if (lightImage != nullptr && image == nullptr)
@@ -218,7 +220,8 @@ void DecorEntity::OnUpdate(float dt)
     else if (prop != nullptr && prop->shining)
         animClock += dt;
     // Light effects go out once the day has moved past its first phase.
-    if (prop != nullptr && prop->additive && shown && level != nullptr && level->GetDayPhase() > 0)
+    if (prop != nullptr && prop->additive && shown && level != nullptr &&
+        level->GetProperties().GetDayPhase() > 0)
         FadeOut(kDayEndFadeSeconds);
     if (shown)
         fadeAlpha = std::min(1.0f, fadeAlpha + dt * fadeSpeed);
@@ -236,7 +239,8 @@ void DecorEntity::OnUpdate(float dt)
 
 Color DecorEntity::GetDrawColor() const
 {
-    const Color ambient = level != nullptr ? level->GetAmbientColor() : Color::White();
+    const Color ambient =
+        level != nullptr ? level->GetProperties().GetAmbientColor() : Color::White();
     Color colour = prop != nullptr && prop->noAmbientLight ? Color::White() : ambient;
     if (prop != nullptr && prop->shining && !prop->noAmbientLight &&
         (IsSunBeam(*prop) || IsRainbow(*prop)))
@@ -271,7 +275,8 @@ void DecorEntity::DrawEntity(Canvas* canvas)
         canvas->ScaleAround(scale, scale, hotspot.x, hotspot.y);
     if (prop->additive)
         canvas->SetBlendMode(BlendAdditive);
-    const Color ambient = level != nullptr ? level->GetAmbientColor() : Color::White();
+    const Color ambient =
+        level != nullptr ? level->GetProperties().GetAmbientColor() : Color::White();
     if (sequence == nullptr)
     {
         if (IsSunBeam(*prop))

@@ -5,6 +5,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/WaveWidget.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void Wave::DrawEntity(Canvas* canvas)
     const float w = static_cast<float>(image->GetWidth());
     const float h = static_cast<float>(image->GetHeight());
     const WaveWidget::Shape shape = WaveWidget::ComputeShape(coast, phase, w, h);
-    Color colour = level != nullptr ? level->GetAmbientColor() : Color::White();
+    Color colour = level != nullptr ? level->GetProperties().GetAmbientColor() : Color::White();
     colour.alpha =
         static_cast<uint8_t>(std::clamp(static_cast<int>(shape.opacity * 255.0f), 0, 255));
     canvas->DrawImagePartRotated(Rect(shape.x, shape.y, shape.width, shape.height),

@@ -9,7 +9,9 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +113,7 @@ void WeatherOverlay::RainSound(bool on)
     if (!isRain || on == soundRaised || level == nullptr)
         return;
     soundRaised = on;
-    level->ChangeAmbientSound(RainLoop, on);
+    level->GetSound().ChangeAmbientSound(RainLoop, on);
 }
 
 void WeatherOverlay::StartShower()
@@ -140,7 +142,7 @@ void WeatherOverlay::EndShower()
 
 bool WeatherOverlay::MaskAccepts(int x, int y) const
 {
-    const ImageData* mask = level != nullptr ? level->GetSplashMask() : nullptr;
+    const ImageData* mask = level != nullptr ? level->GetSound().GetSplashMask() : nullptr;
     if (mask == nullptr)
         return true;
     if (x < 0 || y < 0 || x >= mask->width || y >= mask->height)
@@ -296,7 +298,8 @@ void WeatherOverlay::OnDraw(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    const Color ambient = level != nullptr ? level->GetAmbientColor() : Color::White();
+    const Color ambient =
+        level != nullptr ? level->GetProperties().GetAmbientColor() : Color::White();
     Bitmap* picture =
         ingameResources.Image(isRain ? IngameResources::RainDrop : IngameResources::Snow);
     if (picture != nullptr)

@@ -609,7 +609,7 @@ void HiddenObjectScreen::CollectReward(const AmountList& values)
     {
         if (IsQuestItem(entry.id))
             lastItem = entry.id;
-        else if (entry.id >= 0 && entry.id < LevelScreen::ResourceSlotCount)
+        else if (entry.id >= 0 && entry.id < LevelEconomy::SlotCount)
             resources.Add(entry.id, entry.amount);
     }
     if (lastItem >= 0)

@@ -20,6 +20,7 @@
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
     }
     if (Font* font = services.GetFont("Fonts/Resource"))
     {
-        const WString money = FormatMoney(level.GetResourceAmount(ItemType::Gold), true);
+        const WString money =
+            FormatMoney(level.GetEconomy().GetResourceAmount(ItemType::Gold), true);
         const int width = font->GetTextWidth(money);
         CanvasStateGuard state(canvas);
         canvas->ScaleAround(pulse, pulse, 589.0f - width / 2, 5.0f + font->height / 2);
@@ -110,9 +112,9 @@ void HiddenObjectScreen::DrawScene(Canvas* canvas)
         {
             CanvasStateGuard state(canvas);
             canvas->ScaleAround(m.t, m.t, m.x, m.y);
-            canvas->DrawImageColored(mark,
-                                     Color(level.GetAmbientColor(), Byte((1.0f - m.t) * 255.0f)),
-                                     m.x - Width(mark) / 2.0f, m.y - Height(mark) / 2.0f);
+            canvas->DrawImageColored(
+                mark, Color(level.GetProperties().GetAmbientColor(), Byte((1.0f - m.t) * 255.0f)),
+                m.x - Width(mark) / 2.0f, m.y - Height(mark) / 2.0f);
         }
     }
     if (Bitmap* star = services.GetImage("Images/Particles/HumanStarHappy"))

@@ -121,7 +121,7 @@ void GoalIndicator::OnUpdate(float dt)
             appear = std::min(appear + 1.5f * dt, AppearEnd);
             // Goals that appear while the level settles in come silently;
             // the flag waits until then so that later goals still sound.
-            if (!soundDone && level.GetRunTime() > 5.0f)
+            if (!soundDone && level.GetClocks().GetRunTime() > 5.0f)
             {
                 if (goal != nullptr && !goal->IsInvisible())
                     services.PlaySound("Sounds/goalNew");

@@ -36,7 +36,7 @@ GoalsPanel::~GoalsPanel()
 
 bool GoalsPanel::LevelRanOneSecond() const
 {
-    return hud.GetLevel().GetRunTime() > 1.0f;
+    return hud.GetLevel().GetClocks().GetRunTime() > 1.0f;
 }
 
 GoalIndicator* GoalsPanel::FindIndicator(const Goal* goal) const

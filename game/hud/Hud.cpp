@@ -22,6 +22,7 @@
 #include "game/hud/GoalsPanel.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ void Hud::OnShow()
     }
     if (IsSpeedIndex(speed))
         level.SetGameSpeed(SpeedMultiplier(speed));
-    if (level.GetExpertTime() <= 0.0f)
+    if (level.GetProperties().GetExpertTime() <= 0.0f)
     {
         tipRegions[HudTooltip::ExpertBar] = Rect(-1, -1, 0, 0);
         tipRegions[HudTooltip::ExpertStar] = Rect(-1, -1, 0, 0);
@@ -382,7 +383,7 @@ void Hud::OnDraw(Canvas* canvas)
     }
     DrawTopStrip(canvas);
     DrawDayDial(canvas);
-    if (level.GetExpertTime() > 0.0f)
+    if (level.GetProperties().GetExpertTime() > 0.0f)
     {
         DrawExpertBar(canvas);
         DrawExpertStar(canvas);
@@ -415,7 +416,7 @@ void Hud::DrawTopStrip(Canvas* canvas)
     }
     if (Font* font = FontNamed("Fonts/Resource"))
     {
-        const WString money = FormatMoney(level.GetResourceAmount(kGold), true);
+        const WString money = FormatMoney(level.GetEconomy().GetResourceAmount(kGold), true);
         const float width = float(font->GetTextWidth(money));
         CanvasStateGuard textGuard(canvas);
         canvas->ScaleAround(p, p, 589 - width / 2, 5 + float(font->height) / 2);
@@ -445,12 +446,13 @@ void Hud::DrawResourceCounters(Canvas* canvas)
     for (size_t i = 0; i < counterTypes.size(); ++i)
     {
         const int type = counterTypes[i];
-        if (level.GetResourceAmount(type) != 0 ||
+        if (level.GetEconomy().GetResourceAmount(type) != 0 ||
             level.GetEconomy().GetIncome().GetAmount(type) != 0 || counterShown[i])
         {
             counterShown[i] = true;
             x += 140;
-            DrawCounter(canvas, x, y, Image(PanelIconName(type)), level.GetResourceAmount(type),
+            DrawCounter(canvas, x, y, Image(PanelIconName(type)),
+                        level.GetEconomy().GetResourceAmount(type),
                         level.GetEconomy().GetResourcePulse(type) + 1.0f);
         }
         DrawGainText(canvas, type, x + 100, 35);
@@ -499,8 +501,8 @@ void Hud::DrawDayDial(Canvas* canvas)
 
 void Hud::DrawExpertBar(Canvas* canvas)
 {
-    const float e = level.GetExpertTime();
-    const float t = level.GetPlayedTime();
+    const float e = level.GetProperties().GetExpertTime();
+    const float t = level.GetClocks().GetPlayedTime();
     const float slide = std::clamp(20.0f * (t - e), 0.0f, 55.0f);
     CanvasStateGuard guard(canvas);
     canvas->Translate(-120.0f * hideFactor - slide, 0);
@@ -521,8 +523,8 @@ void Hud::DrawExpertBar(Canvas* canvas)
 
 void Hud::DrawExpertStar(Canvas* canvas)
 {
-    const float e = level.GetExpertTime();
-    const float t = level.GetPlayedTime();
+    const float e = level.GetProperties().GetExpertTime();
+    const float t = level.GetClocks().GetPlayedTime();
     CanvasStateGuard guard(canvas);
     canvas->Translate(0, -TopHideDistance * hideFactor);
     float s = 1;
@@ -617,13 +619,13 @@ void Hud::DrawDeveloperOverlay(Canvas* canvas)
         font->DrawText(canvas, text, 36, y, Color::White());
         y += 20;
     };
-    line(FormatWide(u"Level name: %hs", level.GetLevelName().c_str()));
+    line(FormatWide(u"Level name: %hs", level.GetProperties().GetLevelName().c_str()));
     if (level.GetFires().IsFireAvailable())
         line(FormatWide(u"Next fire: %.0f", double(level.GetFires().GetNextRandomFire())));
     else
         line(WString(u"Next fire: NONE"));
     line(FormatWide(u"FPS: %0.1f", double(level.GetSettings().GetFps())));
-    const int seconds = static_cast<int>(level.GetPlayedTime());
+    const int seconds = static_cast<int>(level.GetClocks().GetPlayedTime());
     line(FormatWide(u"Time: %02i:%02i", seconds / 60, seconds % 60));
     line(FormatWide(u"Video memory: %0.3f Mb",
                     (level.GetSettings().GetTextureBytes() / 1024) / 1024.0));

@@ -6,7 +6,9 @@
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,7 +39,7 @@ void LevelBackgroundLayer::OnHide()
 
 bool LevelBackgroundLayer::IsLevelNamed(const char* name) const
 {
-    return std::strcmp(level.GetLevelName().c_str(), name) == 0;
+    return std::strcmp(level.GetProperties().GetLevelName().c_str(), name) == 0;
 }
 
 Bitmap* LevelBackgroundLayer::WaterTexture() const
@@ -75,7 +77,7 @@ void LevelBackgroundLayer::OnDraw(Canvas* canvas)
         return;
     CanvasStateGuard guard(canvas);
     ApplyZoom(canvas);
-    if (Bitmap* background = level.GetBackgroundImage())
+    if (Bitmap* background = level.GetSound().GetBackgroundImage())
     {
         canvas->SetBlendMode(BlendNone);
         DrawTiled(canvas, background);
@@ -86,7 +88,7 @@ void LevelBackgroundLayer::OnDraw(Canvas* canvas)
         {
             CanvasStateGuard inner(canvas);
             canvas->SetBlendMode(BlendAdditive);
-            const Color colour(level.GetAmbientColor(), 125);
+            const Color colour(level.GetProperties().GetAmbientColor(), 125);
             const float w = float(water->GetWidth());
             const float h = float(water->GetHeight());
             canvas->DrawImagePartColored(Rect(0, time * -70.0f, w, h), Rect(322, 494, 215, 275),
@@ -94,7 +96,7 @@ void LevelBackgroundLayer::OnDraw(Canvas* canvas)
             canvas->DrawImagePartColored(Rect(0, time * -70.0f * 1.3f, w, h),
                                          Rect(322, 494, 215, 275), water, colour);
         }
-        canvas->DrawImage(level.GetWaterfallImage(), 322, 494);
+        canvas->DrawImage(level.GetSound().GetWaterfallImage(), 322, 494);
     }
 }
 
@@ -107,21 +109,24 @@ void LevelBackgroundLayer::DrawBackground(Canvas* canvas)
     Animation* water = ingameResources.Anim(IngameResources::WaterEffect);
     if (water == nullptr)
         water = level.GetServices().GetAnimation("Animation/Effects/FX_Water");
-    if (level.HasBackgroundAlpha() && water != nullptr && water->sequences.GetCount() > 0)
+    if (level.GetSound().HasBackgroundAlpha() && water != nullptr &&
+        water->sequences.GetCount() > 0)
     {
-        AnimationFrame* frame = water->sequences[0]->GetFrame(level.GetBackgroundTime(), true);
+        AnimationFrame* frame =
+            water->sequences[0]->GetFrame(level.GetClocks().GetBackgroundTime(), true);
         if (frame != nullptr && frame->image != nullptr)
         {
             const IntRect& r = frame->rectangle;
             const Rect source(float(r.x + 1), float(r.y + 1), float(r.w - 2), float(r.h - 2));
-            if (!level.HadSplayImage() && source.w > 0 && source.h > 0)
+            if (!level.GetSound().HadSplayImage() && source.w > 0 && source.h > 0)
             {
                 const int columns = static_cast<int>(std::ceil(GetWidth() / source.w));
                 const int rows = static_cast<int>(std::ceil(GetHeight() / source.h));
                 CanvasStateGuard guard(canvas);
                 canvas->SetBlendMode(BlendAlpha);
-                const Color colour(255, 255, 255,
-                                   static_cast<int>(std::round(level.GetWaterAlpha() * 255.0f)));
+                const Color colour(
+                    255, 255, 255,
+                    static_cast<int>(std::round(level.GetProperties().GetWaterAlpha() * 255.0f)));
                 if (!IsLevelNamed("9"))
                     for (int j = 0; j < rows; ++j)
                         for (int i = 0; i < columns; ++i)
@@ -140,7 +145,7 @@ void LevelBackgroundLayer::DrawBackground(Canvas* canvas)
                                             float(strip->GetHeight())),
                                        292.0f, 125, (float(k) * 0.25f + 1.0f) * time * 25.0f,
                                        k == 1);
-        if (Bitmap* background = level.GetBackgroundImage())
+        if (Bitmap* background = level.GetSound().GetBackgroundImage())
             DrawTiled(canvas, background);
     }
     if (IsLevelNamed("1"))
@@ -151,14 +156,14 @@ void LevelBackgroundLayer::DrawBackground(Canvas* canvas)
             DrawWaterStrip(canvas, rect, 0.0f, 112, time * 70.0f, false);
             DrawWaterStrip(canvas, rect, 0.0f, 112, time * 70.0f * 1.3f, true);
         }
-        canvas->DrawImage(level.GetWaterfallImage(), 0, 0);
+        canvas->DrawImage(level.GetSound().GetWaterfallImage(), 0, 0);
     }
     else if (IsLevelNamed("9"))
     {
         const Rect rect(322, 494, 215, 275);
         DrawWaterStrip(canvas, rect, 0.0f, 125, time * 70.0f, false);
         DrawWaterStrip(canvas, rect, 0.0f, 125, time * 70.0f * 1.3f, true);
-        canvas->DrawImage(level.GetWaterfallImage(), 322, 494);
+        canvas->DrawImage(level.GetSound().GetWaterfallImage(), 322, 494);
     }
 }
 

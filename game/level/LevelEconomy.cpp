@@ -10,11 +10,10 @@
 #include "game/app/common/TrophyTypes.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
-
-static_assert(LevelEconomy::SlotCount == LevelScreen::ResourceSlotCount);
 
 namespace
 {
@@ -98,12 +97,23 @@ void ApplyItem(ItemBonuses& bonuses, int item, float value)
 
 } // namespace
 
+void LevelEconomy::SetResourceAmount(int id, int amount)
+{
+    if (HasSlot(id))
+        resources[static_cast<size_t>(id)] = amount;
+}
+
+int LevelEconomy::GetResourceAmount(int id) const
+{
+    return HasSlot(id) ? resources[static_cast<size_t>(id)] : 0;
+}
+
 bool LevelEconomy::CanAfford(const AmountList& change) const
 {
     for (int i = 0; i < change.GetCount(); ++i)
     {
         const AmountEntry& entry = change[i];
-        if (HasSlot(entry.id) && entry.amount + level.GetResourceAmount(entry.id) < 0)
+        if (HasSlot(entry.id) && entry.amount + GetResourceAmount(entry.id) < 0)
             return false;
     }
     return true;
@@ -127,7 +137,7 @@ bool LevelEconomy::ChangeResources(const AmountList& change, LevelEntity* source
         if (entry.id == kPeople && entry.amount < 0)
             continue;
         const size_t slot = static_cast<size_t>(entry.id);
-        level.SetResourceAmount(entry.id, level.GetResourceAmount(entry.id) + entry.amount);
+        SetResourceAmount(entry.id, GetResourceAmount(entry.id) + entry.amount);
         if (entry.id == ItemType::Food && !level.IsMenuLevel())
             level.GetProfiles().AddTrophyProgress(TrophyType::Food, entry.amount);
         if (entry.amount > 0)
@@ -139,7 +149,7 @@ bool LevelEconomy::ChangeResources(const AmountList& change, LevelEntity* source
         }
     }
 
-    const float levelTime = level.GetLevelTime();
+    const float levelTime = level.GetClocks().GetLevelTime();
     if (gained && levelTime - saved.lastResourceSoundTime >= 0.5f)
     {
         saved.lastResourceSoundTime = levelTime;
@@ -263,15 +273,15 @@ float LevelEconomy::GetResourceGainShow(int id) const
 
 void LevelEconomy::GetScoreComponents(int (&parts)[ScorePartCount]) const
 {
-    const int stock = level.GetResourceAmount(ItemType::Food) +
-                      level.GetResourceAmount(ItemType::Gold) +
-                      level.GetResourceAmount(ItemType::Wood);
+    const int stock = GetResourceAmount(ItemType::Food) + GetResourceAmount(ItemType::Gold) +
+                      GetResourceAmount(ItemType::Wood);
     parts[0] = static_cast<int>(static_cast<float>(stock) * Balance::ScoresResourcesFactor);
     int happiness = saved.leisureCount;
     for (const GridBuilding* building : level.GetBuildings())
         happiness += building->GetHappinessLevel();
     parts[1] = static_cast<int>(static_cast<float>(happiness) * Balance::ScoresHappinessFactor);
-    const float expertTime = level.GetExpertTime(), playedTime = level.GetPlayedTime();
+    const float expertTime = level.GetProperties().GetExpertTime(),
+                playedTime = level.GetClocks().GetPlayedTime();
     parts[2] = expertTime > playedTime
                    ? static_cast<int>((expertTime - playedTime) * Balance::ScoresTimeBonusFactor)
                    : 0;

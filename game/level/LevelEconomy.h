@@ -1,10 +1,9 @@
 #pragma once
-// The level's economy: what moves the resource stock (payments, the income
-// of the buildings and the pay day), the item table of the player's quest
-// items, the parts of the level-end score, the main building's extra places,
-// the upgrade limit, and the HUD's counter animations. The level keeps the
-// stock itself, which its level file fills and its goals read; this part
-// owns the operations on it.
+// The level's economy: the resource stock, which the level file fills and
+// the goals read, and what moves it (payments, the income of the buildings
+// and the pay day), the item table of the player's quest items, the parts of
+// the level-end score, the main building's extra places, the upgrade limit,
+// and the HUD's counter animations.
 #include "framework/core/AmountList.h"
 #include "game/level/EconomyLink.h"
 #include "game/level/LevelResources.h"
@@ -26,6 +25,10 @@ public:
     LevelEconomy(const LevelEconomy&) = delete;
     LevelEconomy& operator=(const LevelEconomy&) = delete;
 
+    // The stock slot of a resource id 0..6; other ids name no slot and are
+    // ignored (read as 0).
+    void SetResourceAmount(int id, int amount);
+    int GetResourceAmount(int id) const;
     // Every entry of id 0..6 leaves its slot at 0 or above. Entries of other
     // ids (items) have no slot: they neither block nor change anything.
     bool CanAfford(const AmountList& change) const;
@@ -80,6 +83,7 @@ private:
     AmountList ComputeIncome() const;
 
     LevelScreen& level;
+    std::array<int, SlotCount> resources{};
     SavedValues saved;
     AmountList income;
     ItemBonuses itemBonuses;

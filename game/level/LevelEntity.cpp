@@ -168,7 +168,7 @@ bool LevelEntity::ChooseTint(Color& colour) const
         // lookup reduces it.
         float s = 0.0f;
         float c = 0.0f;
-        const float angle = std::fmod(level->GetLevelTime() * 460.0f, 360.0f);
+        const float angle = std::fmod(level->GetClocks().GetLevelTime() * 460.0f, 360.0f);
         SinCosDegrees(static_cast<int>(angle), s, c);
         const float k = s * 0.25f + 0.75f;
         colour = Color(ClampChannel(40.0f * k), ClampChannel(40.0f * k), ClampChannel(100.0f * k));
@@ -186,7 +186,7 @@ bool LevelEntity::ChooseTint(Color& colour) const
         colour = Color(40, 40, 100);
         return true;
     }
-    const float t = level->GetLevelTime() + shinePhase;
+    const float t = level->GetClocks().GetLevelTime() + shinePhase;
     if ((shining && shineStart < t) || (!shining && t < shineStop))
     {
         const float period = shineOn + shinePause;
@@ -231,7 +231,7 @@ void LevelEntity::SetBlinking(bool on, bool synced)
     if (on == shining && synced == shineSynced)
         return;
     shining = on;
-    const float now = level != nullptr ? level->GetLevelTime() : 0.0f;
+    const float now = level != nullptr ? level->GetClocks().GetLevelTime() : 0.0f;
     if (on && synced)
     {
         shineSynced = true;

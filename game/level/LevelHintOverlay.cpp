@@ -75,7 +75,7 @@ void LevelHintOverlay::OnUpdate(float dt)
         ripples[i] = ripples.back();
         ripples.pop_back();
     }
-    if (IsHitTestable() && blockAtStart && level.GetLevelTime() > BlockSeconds)
+    if (IsHitTestable() && blockAtStart && level.GetClocks().GetLevelTime() > BlockSeconds)
     {
         blockAtStart = false;
         // A script's pause keeps the clicks swallowed until it resumes.
@@ -113,7 +113,7 @@ void LevelHintOverlay::UpdateArrows(float dt)
 void LevelHintOverlay::StartSparkles(Arrow& arrow)
 {
     LevelDecorLink& decor = LinkOf(level.GetDecor());
-    if (level.GetRunTime() <= kSparkleStartSeconds)
+    if (level.GetClocks().GetRunTime() <= kSparkleStartSeconds)
     {
         arrow.sparkles = decor.MakeHintSparkles(nullptr, Vector2());
         return;

@@ -6,10 +6,13 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
 #include "game/level/BuildingPartLinks.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelGoalsLink.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/LevelSound.h"
 
 namespace
 {
@@ -22,7 +25,7 @@ constexpr int kWaterfallLoop = 11;
 void RaiseLoop(LevelScreen& level, int loop, int times)
 {
     for (int i = 0; i < times; ++i)
-        level.ChangeAmbientSound(loop, true);
+        level.GetSound().ChangeAmbientSound(loop, true);
 }
 
 } // namespace
@@ -30,7 +33,7 @@ void RaiseLoop(LevelScreen& level, int loop, int times)
 std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const LevelStart& start)
 {
     auto level = std::make_unique<LevelScreen>(links);
-    level->SetLevelName(start.name);
+    level->GetProperties().SetLevelName(start.name);
     level->SetMenuLevel(start.menu);
     LinkOf(level->GetFires()).SetFireAvailable(start.fireAvailable);
     LinkOf(level->GetCreatures()).SetWishesAvailable(start.wishesAvailable);
@@ -43,30 +46,30 @@ void ApplyLevelFile(const LevelFileData& data, LevelScreen& level)
 {
     const LevelSettings& s = data.settings;
     if (!s.backgroundImage.IsEmpty())
-        level.LoadBackgroundImages(s.backgroundImage);
-    level.SetDecorSetting(s.decorSetting);
-    level.SetRoadsSetting(s.roadsSetting);
+        level.GetSound().LoadBackgroundImages(s.backgroundImage);
+    level.GetProperties().SetDecorSetting(s.decorSetting);
+    level.GetProperties().SetRoadsSetting(s.roadsSetting);
     RaiseLoop(level, kSeaLoop, s.soundSea);
     RaiseLoop(level, kRiverLoop, s.soundRiver);
     RaiseLoop(level, kWaterfallLoop, s.soundWaterfall);
-    level.SetBackgroundCalls(s.seagullSound, s.forestSound, s.birdSound);
+    level.GetSound().SetBackgroundCalls(s.seagullSound, s.forestSound, s.birdSound);
     if (s.ambientColorSet)
-        level.SetAmbientColor(s.ambientColor);
-    level.SetWaterAlpha(s.waterAlpha);
-    level.SetNightMode(s.nightMode);
-    level.SetExpertTime(s.expertTime);
-    level.SetDoChangeDayTime(s.doChangeDayTime);
-    level.SetRainProbability(s.rainProbability);
+        level.GetProperties().SetAmbientColor(s.ambientColor);
+    level.GetProperties().SetWaterAlpha(s.waterAlpha);
+    level.GetProperties().SetNightMode(s.nightMode);
+    level.GetProperties().SetExpertTime(s.expertTime);
+    level.GetProperties().SetDoChangeDayTime(s.doChangeDayTime);
+    level.GetProperties().SetRainProbability(s.rainProbability);
     for (int id = 0; id < LevelSettings::StockSlots; ++id)
-        level.SetResourceAmount(id, s.initialResources[id]);
+        level.GetEconomy().SetResourceAmount(id, s.initialResources[id]);
 
     ApplyLevelGrid(data, level.GetGrid());
     for (const LevelNamedPoint& point : data.wayPoints)
-        level.AddWayPoint(point.name, point.point);
+        level.GetProperties().AddWayPoint(point.name, point.point);
     for (const LevelNamedPoint& point : data.humanRecords)
-        level.AddHumanRecord(point.name, point.point);
+        level.GetProperties().AddHumanRecord(point.name, point.point);
     for (const IntPoint& point : data.arrivalPoints)
-        level.AddArrivalPoint(point);
+        level.GetProperties().AddArrivalPoint(point);
     // The entities (buildings, piles, chests, waves, decor, characters and
     // enemy spawners) are made by the maker CreateLevelFromXml is given, which
     // knows their classes.

@@ -28,6 +28,7 @@ class LevelNpcs;
 class LevelSaveBlock;
 class LevelScriptServices;
 class LevelScreen;
+class LevelSound;
 
 template <class Part>
 class LevelPartOf

@@ -12,13 +12,16 @@
 #include "game/level/EconomyLink.h"
 #include "game/level/HintRing.h"
 #include "game/level/LevelDecorLink.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/VillagerLink.h"
 
 #include <algorithm>
@@ -142,19 +145,19 @@ bool LevelScreen::LoadLevelFromDump()
         square.roadBits = ReadInRange(dump, 0, RoadAllBits, "a square's road bits");
     }
     const int32_t arrivals = dump.ReadCount(8);
-    arrivalPoints.clear();
+    properties->ClearArrivalPoints();
     for (int32_t i = 0; i < arrivals; ++i)
     {
         IntPoint point;
         dump.ReadPair(point);
-        arrivalPoints.push_back(point);
+        properties->AddArrivalPoint(point);
     }
     const int32_t ways = dump.ReadCount(2 + 8);
     for (int32_t i = 0; i < ways; ++i)
     {
-        NamedPoint point;
+        LevelProperties::NamedPoint point;
         dump.ReadString(point.name).ReadPair(point.point);
-        wayPoints.push_back(point);
+        properties->AddWayPoint(point.name, point.point);
     }
     ExpectMarker(dump, levelsave::kSquaresMarker, ok);
     if (!ok)
@@ -168,29 +171,38 @@ bool LevelScreen::LoadLevelFromDump()
 
 void LevelScreen::ReadLevelState(GameStateDump& in)
 {
-    levelTime = ReadFinite(in, "the level time");
-    totalTime = ReadFinite(in, "the total time");
-    playedTime = ReadFinite(in, "the played time");
-    expertTime = ReadFinite(in, "the expert time");
-    for (int slot = 0; slot < ResourceSlotCount; ++slot)
+    LevelProperties& props = *properties;
+    const float levelTime = ReadFinite(in, "the level time");
+    const float totalTime = ReadFinite(in, "the total time");
+    const float playedTime = ReadFinite(in, "the played time");
+    clocks.Restore(levelTime, totalTime, playedTime);
+    props.SetExpertTime(ReadFinite(in, "the expert time"));
+    for (int slot = 0; slot < LevelEconomy::SlotCount; ++slot)
     {
         AmountEntry entry;
         ReadAmountEntry(in, entry);
         if (entry.id != slot)
             Damaged(FormatString("stock slot %i holds resource %i.", slot, entry.id));
-        resources[static_cast<size_t>(slot)] = entry.amount;
+        economy->SetResourceAmount(slot, entry.amount);
     }
     // The season picks the buildings' pictures.
-    decorSetting = ReadInRange(in, 0, kSeasonCount - 1, "the season");
+    props.SetDecorSetting(ReadInRange(in, 0, kSeasonCount - 1, "the season"));
+    int32_t roadsSetting = 0;
     in.ReadInt(roadsSetting);
-    ambientColor = ReadColor(in);
-    ambientColorLight = ReadColor(in);
-    waterAlpha = std::clamp(ReadFinite(in, "the water alpha"), 0.0f, 1.0f);
+    props.SetRoadsSetting(roadsSetting);
+    const Color ambientColor = ReadColor(in);
+    const Color ambientColorLight = ReadColor(in);
+    props.SetWaterAlpha(ReadFinite(in, "the water alpha"));
+    LevelProperties::Day day;
     int32_t phase = 0;
     in.ReadInt(phase);
+    bool doChangeDayTime = true;
     in.ReadByte(doChangeDayTime);
-    dayPhaseTimer = ReadFinite(in, "the day phase timer");
+    props.SetDoChangeDayTime(doChangeDayTime);
+    day.phaseTimer = ReadFinite(in, "the day phase timer");
+    bool ambientColorSet = false;
     in.ReadByte(ambientColorSet);
+    props.RestoreAmbientColors(ambientColor, ambientColorLight, ambientColorSet);
     EconomyLink::SavedValues& economyValues = LinkOf(*economy).Saved();
     in.ReadInt(economyValues.leisureCount);
     in.ReadByte(kept.villagersCanWish);
@@ -206,26 +218,30 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
         Damaged(FormatString("day phase %i is not one of %i.", phase, colours));
     if (in.GetRemaining() / 12 < colours)
         Damaged("the day cycle runs past its end.");
-    dayPhase = phase;
-    dayColors.clear();
-    dayLengths.clear();
-    dayChangeTimes.clear();
+    day.phase = phase;
     for (int32_t i = 0; i < colours; ++i)
-        dayColors.push_back(ReadColor(in));
+        day.colours.push_back(ReadColor(in));
     for (int32_t i = 0; i < colours; ++i)
-        dayLengths.push_back(ReadFinite(in, "a day length"));
+        day.lengths.push_back(ReadFinite(in, "a day length"));
     for (int32_t i = 0; i < colours; ++i)
-        dayChangeTimes.push_back(ReadFinite(in, "a day change time"));
+        day.changeTimes.push_back(ReadFinite(in, "a day change time"));
+    props.RestoreDay(std::move(day));
     in.ReadByte(expertNoticePlayed);
     economyValues.lastResourceSoundTime = ReadFinite(in, "the resource sound time");
-    in.ReadByte(seagullSound);
-    seagullTimer = ReadFinite(in, "the seagull timer");
-    in.ReadByte(forestSound);
-    forestTimer = ReadFinite(in, "the forest timer");
-    in.ReadByte(birdSound);
-    birdTimer = ReadFinite(in, "the bird timer");
+    LevelSound::BackgroundCalls calls;
+    static const char* const kCallTimers[LevelSound::BackgroundCallCount] = {
+        "the seagull timer", "the forest timer", "the bird timer"};
+    for (int i = 0; i < LevelSound::BackgroundCallCount; ++i)
+    {
+        LevelSound::BackgroundCall& call = calls[static_cast<size_t>(i)];
+        in.ReadByte(call.on);
+        call.timer = ReadFinite(in, kCallTimers[i]);
+    }
+    sound->RestoreBackgroundCalls(calls);
+    bool nightMode = false;
     in.ReadByte(nightMode);
-    rainProbability = ReadInRange(in, 0, 100, "the rain probability");
+    props.SetNightMode(nightMode);
+    props.SetRainProbability(ReadInRange(in, 0, 100, "the rain probability"));
     economyValues.dayFraction = ReadFinite(in, "the day fraction");
     in.ReadInt(economyValues.dayCount);
     LinkOf(*fires).RestoreNextRandomFire(ReadFinite(in, "the next random fire"));
@@ -234,10 +250,14 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     String background;
     in.ReadString(background);
     if (!background.IsEmpty())
-        LoadBackgroundImages(background);
+        sound->LoadBackgroundImages(background);
+    IntRect constructionArea;
     in.ReadRect(constructionArea);
+    props.SetConstructionArea(constructionArea);
     in.ReadInt(economyValues.maxUpgradeLevel);
+    bool canDemolishBuildings = true;
     in.ReadByte(canDemolishBuildings);
+    props.SetCanDemolishBuildings(canDemolishBuildings);
     in.ReadByte(kept.canCancelConstruction);
     in.ReadWString(kept.allowDropCreaturesTo);
     in.ReadByte(kept.doNotCompleteLevel);
@@ -251,8 +271,10 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     scriptPaused = paused;
     if (scriptPaused)
         PauseGame(kept.pauseValue); // ---- Script services
-    for (int& refCount : ambientRefCounts)
+    LevelSound::AmbientCounts counts{};
+    for (int& refCount : counts)
         refCount = ReadInRange(in, 0, 1 << 20, "an ambient sound count");
+    sound->RestoreAmbientRefCounts(counts);
 }
 
 void LevelScreen::ReadEntities(GameStateDump& in)
@@ -294,7 +316,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
 
     // The saved sound counts already hold what the entities raise again as
     // they are placed (a burning building's alarm).
-    const auto savedRefCounts = ambientRefCounts;
+    const LevelSound::AmbientCounts savedRefCounts = sound->GetAmbientRefCounts();
     madeBuildings->ReadStates(in);
     // ---- 3. villagers: all join before any reads its state, so that a
     // command may name a villager later in the list.
@@ -316,7 +338,7 @@ void LevelScreen::ReadEntities(GameStateDump& in)
     madeCollectables->ReadStates(in);
     // ---- Decor
     madeDecor->ReadStates(in);
-    ambientRefCounts = savedRefCounts;
+    sound->RestoreAmbientRefCounts(savedRefCounts);
     ExpectMarker(in, levelsave::kStatesMarker, ok);
     if (!ok)
         Damaged("the entity states end in the wrong place.");

@@ -22,10 +22,13 @@
 #include "game/level/EconomyLink.h"
 #include "game/level/HintRing.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/VillagerLink.h"
 
 const std::array<int32_t, LevelScreen::SaveSignatureCount> LevelScreen::SaveSignature = {
@@ -66,11 +69,13 @@ void LevelScreen::SaveLevelToDump()
             .WriteByte(square.notForConstruction)
             .WriteInt(int32_t(square.roadBits));
     }
+    const std::vector<IntPoint>& arrivalPoints = properties->GetArrivalPoints();
     dump.WriteInt(static_cast<int32_t>(arrivalPoints.size()));
     for (const IntPoint& point : arrivalPoints)
         dump.WritePair(point);
+    const std::vector<LevelProperties::NamedPoint>& wayPoints = properties->GetWayPoints();
     dump.WriteInt(static_cast<int32_t>(wayPoints.size()));
-    for (const NamedPoint& point : wayPoints)
+    for (const LevelProperties::NamedPoint& point : wayPoints)
         dump.WriteString(point.name).WritePair(point.point);
     dump.WriteInt(int32_t(levelsave::kSquaresMarker));
     WriteCreationRecords(dump);
@@ -84,55 +89,56 @@ void LevelScreen::SaveLevelToDump()
 void LevelScreen::WriteLevelState(GameStateDump& out) const
 {
     const EconomyLink::SavedValues& economyValues = LinkOf(*economy).Saved();
-    out.WriteInt(levelTime).WriteInt(totalTime).WriteInt(playedTime).WriteInt(expertTime);
-    for (int id = 0; id < ResourceSlotCount; ++id)
-        WriteAmountEntry(out, AmountEntry{id, resources[static_cast<size_t>(id)]});
-    out.WriteInt(int32_t(decorSetting)).WriteInt(int32_t(roadsSetting));
-    WriteColor(out, ambientColor);
-    WriteColor(out, ambientColorLight);
-    out.WriteInt(waterAlpha)
-        .WriteInt(int32_t(dayPhase))
-        .WriteByte(doChangeDayTime)
-        .WriteInt(dayPhaseTimer)
-        .WriteByte(ambientColorSet)
+    const LevelProperties& props = *properties;
+    const LevelProperties::Day& day = props.GetDay();
+    out.WriteInt(clocks.GetLevelTime())
+        .WriteInt(clocks.GetTotalTime())
+        .WriteInt(clocks.GetPlayedTime())
+        .WriteInt(props.GetExpertTime());
+    for (int id = 0; id < LevelEconomy::SlotCount; ++id)
+        WriteAmountEntry(out, AmountEntry{id, economy->GetResourceAmount(id)});
+    out.WriteInt(int32_t(props.GetDecorSetting())).WriteInt(int32_t(props.GetRoadsSetting()));
+    WriteColor(out, props.GetAmbientColor());
+    WriteColor(out, props.GetAmbientColorLight());
+    out.WriteInt(props.GetWaterAlpha())
+        .WriteInt(int32_t(day.phase))
+        .WriteByte(props.DoesChangeDayTime())
+        .WriteInt(day.phaseTimer)
+        .WriteByte(props.IsAmbientColorSet())
         .WriteInt(int32_t(economyValues.leisureCount))
         .WriteByte(kept.villagersCanWish)
         .WriteInt(int32_t(economyValues.hiddenObjectScore))
         .WriteInt(int32_t(economyValues.constructionScore));
-    out.WriteInt(static_cast<int32_t>(dayColors.size()))
-        .WriteInt(static_cast<int32_t>(dayLengths.size()))
-        .WriteInt(static_cast<int32_t>(dayChangeTimes.size()));
-    for (const Color& colour : dayColors)
+    out.WriteInt(static_cast<int32_t>(day.colours.size()))
+        .WriteInt(static_cast<int32_t>(day.lengths.size()))
+        .WriteInt(static_cast<int32_t>(day.changeTimes.size()));
+    for (const Color& colour : day.colours)
         WriteColor(out, colour);
-    for (float length : dayLengths)
+    for (float length : day.lengths)
         out.WriteInt(length);
-    for (float change : dayChangeTimes)
+    for (float change : day.changeTimes)
         out.WriteInt(change);
-    out.WriteByte(expertNoticePlayed)
-        .WriteInt(economyValues.lastResourceSoundTime)
-        .WriteByte(seagullSound)
-        .WriteInt(seagullTimer)
-        .WriteByte(forestSound)
-        .WriteInt(forestTimer)
-        .WriteByte(birdSound)
-        .WriteInt(birdTimer)
-        .WriteByte(nightMode)
-        .WriteInt(int32_t(rainProbability))
+    out.WriteByte(expertNoticePlayed).WriteInt(economyValues.lastResourceSoundTime);
+    // The seagull, forest and bird calls.
+    for (const LevelSound::BackgroundCall& call : sound->GetBackgroundCalls())
+        out.WriteByte(call.on).WriteInt(call.timer);
+    out.WriteByte(props.IsNightMode())
+        .WriteInt(int32_t(props.GetRainProbability()))
         .WriteInt(economyValues.dayFraction)
         .WriteInt(int32_t(economyValues.dayCount))
         .WriteInt(LinkOf(*fires).GetNextRandomFire())
         .WriteInt(int32_t(economyValues.extraMainBuildingCapacity))
-        .WriteString(backgroundName)
-        .WriteRect(constructionArea)
+        .WriteString(sound->GetBackgroundName())
+        .WriteRect(props.GetConstructionArea())
         .WriteInt(int32_t(economyValues.maxUpgradeLevel))
-        .WriteByte(canDemolishBuildings)
+        .WriteByte(props.CanDemolishBuildings())
         .WriteByte(kept.canCancelConstruction)
         .WriteWString(kept.allowDropCreaturesTo)
         .WriteByte(kept.doNotCompleteLevel)
         .WriteByte(kept.pauseValue)
         .WriteByte(scriptPaused)
         .WriteByte(eventListeners.IsBeforeFirstEntityEvent());
-    for (int count : ambientRefCounts)
+    for (int count : sound->GetAmbientRefCounts())
         out.WriteInt(int32_t(count));
 }
 

@@ -27,6 +27,8 @@
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/LevelSound.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/VillagerLink.h"
 
@@ -39,11 +41,6 @@ const String& EmptyName()
 {
     static const String empty;
     return empty;
-}
-
-float RandomCallDelay()
-{
-    return RandomFloat(10.0f, 20.0f);
 }
 
 } // namespace
@@ -78,11 +75,13 @@ struct LevelScreen::DialogRelay : GameEventListener
 LevelScreen::LevelScreen(const LevelLinks& links)
     : services(links.services), career(links.career), profiles(links.profiles),
       loading(links.loading), settings(links.settings), panelCover(links.panelCover),
-      eventConditions(eventListeners, *this), expertTime(Balance::DefaultExpertTime),
-      seagullTimer(RandomCallDelay()), forestTimer(RandomCallDelay()), birdTimer(RandomCallDelay())
+      eventConditions(eventListeners, *this)
 {
-    MakeLevelParts(*this, buildingsPart, collectables, creatures, decor, economy, enemies, fires,
-                   goals, hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
+    // First: the sound draws its background calls' random timers before
+    // any other part draws from the same sequence.
+    properties = std::make_unique<LevelProperties>();
+    MakeLevelParts(*this, sound, buildingsPart, collectables, creatures, decor, economy, enemies,
+                   fires, goals, hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
     for (auto& head : drawLayerHeads)
         head = std::make_unique<LevelEntity>(EntityPlain);
     // Every level numbers its entities from 0 (the heads are not saved).
@@ -96,7 +95,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
     LinkOf(*creatures).PrepareWorkVoice();
-    SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
+    properties->SetDayCycle(Balance::DayColors, Balance::DayTimesLength,
+                            Balance::DayTimesChangeTime);
 }
 
 LevelScreen::~LevelScreen()
@@ -117,10 +117,6 @@ LevelScreen::~LevelScreen()
     dialogRelays.clear();
     if (resourceFlyListener != nullptr)
         eventListeners.Remove(resourceFlyListener.get());
-    for (auto& channel : ambientChannels)
-        channel.reset();
-    ReleaseBackgroundImages();
-    SetRoadsImage(nullptr);
 }
 
 void LevelScreen::SetSize(float width, float height)
@@ -128,45 +124,6 @@ void LevelScreen::SetSize(float width, float height)
     Widget::SetSize(width, height);
     if (backgroundLayer != nullptr)
         backgroundLayer->SetRect(GetRect());
-}
-
-// ---- settings
-
-void LevelScreen::SetAmbientColor(const Color& colour)
-{
-    ambientColor = Color(colour, 255);
-    ambientColorSet = true;
-    ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
-                              ambientColor.green + (255 - ambientColor.green) / 2,
-                              ambientColor.blue + (255 - ambientColor.blue) / 2);
-}
-
-void LevelScreen::SetWaterAlpha(float alpha)
-{
-    waterAlpha = std::clamp(alpha, 0.0f, 1.0f);
-}
-
-void LevelScreen::SetRainProbability(int percent)
-{
-    rainProbability = std::clamp(percent, 0, 100);
-}
-
-void LevelScreen::SetBackgroundCalls(bool seagull, bool forest, bool bird)
-{
-    seagullSound = seagull;
-    forestSound = forest;
-    birdSound = bird;
-}
-
-void LevelScreen::SetResourceAmount(int id, int amount)
-{
-    if (id >= 0 && id < ResourceSlotCount)
-        resources[static_cast<size_t>(id)] = amount;
-}
-
-int LevelScreen::GetResourceAmount(int id) const
-{
-    return id >= 0 && id < ResourceSlotCount ? resources[static_cast<size_t>(id)] : 0;
 }
 
 int LevelScreen::CountEntitiesOfKind(int kind) const
@@ -180,61 +137,6 @@ void LevelScreen::SetVillagersCanWish(bool can)
 {
     kept.villagersCanWish = can;
     LinkOf(*creatures).SetCanWish(can);
-}
-
-void LevelScreen::AddWayPoint(const String& name, const IntPoint& point)
-{
-    wayPoints.push_back(NamedPoint{name, point});
-}
-
-void LevelScreen::AddHumanRecord(const String& name, const IntPoint& point)
-{
-    humanRecords.push_back(NamedPoint{name, point});
-}
-
-void LevelScreen::AddArrivalPoint(const IntPoint& point)
-{
-    arrivalPoints.push_back(point);
-}
-
-void LevelScreen::SetDayCycle(const Array<int>& colours, const Array<float>& lengths,
-                              const Array<float>& changeTimes)
-{
-    dayColors.clear();
-    dayLengths.clear();
-    dayChangeTimes.clear();
-    const int phases = colours.GetCount() / 3;
-    if (phases >= 1 && lengths.GetCount() == phases && changeTimes.GetCount() == phases)
-    {
-        for (int i = 0; i < phases; ++i)
-        {
-            dayColors.push_back(Color(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]));
-            dayLengths.push_back(lengths[i]);
-            dayChangeTimes.push_back(changeTimes[i]);
-        }
-    }
-    else
-    {
-        // The frame update reads the three lists by one phase index.
-        if (colours.GetCount() != 0 || lengths.GetCount() != 0 || changeTimes.GetCount() != 0)
-            LogPrintf("warning: the day cycle lists do not match (%d colour values, %d lengths, "
-                      "%d change times); the day keeps one colour\n",
-                      colours.GetCount(), lengths.GetCount(), changeTimes.GetCount());
-        dayColors.push_back(Color::White());
-        dayLengths.push_back(100.0f);
-        dayChangeTimes.push_back(0.0f);
-    }
-    if (ambientColorSet)
-        dayColors[0] = ambientColor;
-    else
-        ambientColor = dayColors[0];
-    dayPhase = 0;
-    dayPhaseTimer = dayLengths[0] / 100.0f * expertTime;
-    if (doChangeDayTime)
-        ambientColor = dayColors[0];
-    ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
-                              ambientColor.green + (255 - ambientColor.green) / 2,
-                              ambientColor.blue + (255 - ambientColor.blue) / 2);
 }
 
 // ---- squares
@@ -404,7 +306,10 @@ void LevelScreen::Update(float dt)
     const float d = dt * gameSpeed;
     if (updateBlockCount == 0)
         Widget::Update(d);
-    UpdateAmbientSounds(d);
+    // The time that runs while the level is blocked.
+    clocks.RunTotal(d, sound->HasBackgroundAlpha());
+    LinkOf(*economy).AgeCounters(d);
+    sound->UpdateAmbientLoops(d, updateBlockCount > 0);
     // A listener may remove itself, or another one, while it is ticked.
     for (tickCursor = 0; tickCursor < tickListeners.size();)
         tickListeners[tickCursor++]->Tick(d);
@@ -413,11 +318,12 @@ void LevelScreen::Update(float dt)
 
 void LevelScreen::OnUpdate(float dt)
 {
-    levelTime += dt;
-    runTime += dt;
-    SampleFrameRate();
-    PlayBackgroundCalls(dt);
-    if (expertTime > 0.0f && playedTime > expertTime && !expertNoticePlayed)
+    clocks.RunLevel(dt);
+    if (clocks.IsFrameRateSampleDue())
+        clocks.AddFrameRateSample(settings.GetFps());
+    sound->PlayBackgroundCalls(dt);
+    const float expertTime = properties->GetExpertTime();
+    if (expertTime > 0.0f && clocks.GetPlayedTime() > expertTime && !expertNoticePlayed)
     {
         services.PlaySound("Sounds/EndedExpertTime");
         expertNoticePlayed = true;
@@ -426,7 +332,8 @@ void LevelScreen::OnUpdate(float dt)
     // drawing order.
     SortChildren(&LevelScreen::CompareChildDepth);
     LinkOf(*economy).UpdateIncome();
-    UpdateDayCycle(dt);
+    if (!scriptPaused && !IsBeforeFirstEntityEvent() && !menuLevel)
+        properties->UpdateDayCycle(dt);
     LinkOf(*goals).Update();
     UpdateLevelEnd();
     if (!scriptPaused)
@@ -435,64 +342,13 @@ void LevelScreen::OnUpdate(float dt)
         {
             LinkOf(*fires).Update(dt);
             LinkOf(*economy).PayDayIfDue(dt);
-            playedTime += dt;
+            clocks.RunPlayed(dt);
         }
         // While a script pauses the game the buildings keep asking for
         // workers as they did before the pause.
         LinkOf(*creatures).Update(dt);
     }
     AgeGroundTraces(dt);
-}
-
-void LevelScreen::SampleFrameRate()
-{
-    // One sample per whole 5 s of level time, none at 0 s.
-    const int seconds = static_cast<int>(levelTime);
-    if (seconds % 5 == 0 && fpsSamples.size() < static_cast<size_t>(seconds / 5))
-        fpsSamples.push_back(settings.GetFps());
-}
-
-float LevelScreen::GetAverageFps() const
-{
-    if (fpsSamples.empty())
-        return 0.0f;
-    float sum = 0.0f;
-    for (float sample : fpsSamples)
-        sum += sample;
-    return sum / static_cast<float>(fpsSamples.size());
-}
-
-void LevelScreen::UpdateDayCycle(float dt)
-{
-    if (!doChangeDayTime || scriptPaused || IsBeforeFirstEntityEvent() || menuLevel)
-        return;
-    const int last = static_cast<int>(dayColors.size()) - 1;
-    if (last < 0)
-        return;
-    dayPhaseTimer -= dt;
-    const size_t phase = static_cast<size_t>(dayPhase);
-    if (dayPhaseTimer <= 0.0f)
-    {
-        dayPhase = std::min(dayPhase + 1, last);
-        const size_t now = static_cast<size_t>(dayPhase);
-        dayPhaseTimer = dayLengths[now] / 100.0f * expertTime;
-        if (dayPhase > 0)
-            dayPhaseTimer -= dayLengths[now - 1] / 100.0f * expertTime;
-        return;
-    }
-    if (dayChangeTimes[phase] >= dayPhaseTimer && dayChangeTimes[phase] > 0.0f)
-    {
-        const size_t next = static_cast<size_t>(std::min(dayPhase + 1, last));
-        const float o = 1.0f - dayPhaseTimer / dayChangeTimes[phase];
-        const Color& cur = dayColors[phase];
-        const Color& nxt = dayColors[next];
-        auto blend = [o](int c, int n) { return static_cast<int>(float(c) - float(c - n) * o); };
-        ambientColor = Color(blend(cur.red, nxt.red), blend(cur.green, nxt.green),
-                             blend(cur.blue, nxt.blue), ambientColor.alpha);
-        ambientColorLight = Color(ambientColor.red + (255 - ambientColor.red) / 2,
-                                  ambientColor.green + (255 - ambientColor.green) / 2,
-                                  ambientColor.blue + (255 - ambientColor.blue) / 2);
-    }
 }
 
 void LevelScreen::AgeGroundTraces(float dt)
@@ -678,7 +534,7 @@ const String& LevelScreen::GetGoalId(const Goal* goal) const
 
 int LevelScreen::GetGoalResourceCount(int id) const
 {
-    return GetResourceAmount(id);
+    return economy->GetResourceAmount(id);
 }
 
 int LevelScreen::GetGoalIncome(int id) const

@@ -1,12 +1,13 @@
 #pragma once
 // The running level: one widget that holds every entity placed on the level,
-// the grid with its squares and navigation nodes, the level's settings,
-// clocks and resource stock, its five depth-sorted draw layers, its ambient
-// sounds and background pictures, and the level's own widgets. Exactly one
-// exists while a level runs; the main menu and the ending are levels too.
+// the grid with its squares and navigation nodes, the level's clocks, its
+// five depth-sorted draw layers, its parts (its settings, its sound, its
+// economy with the resource stock, ...) and the level's own widgets.
+// Exactly one exists while a level runs; the main menu and the ending are
+// levels too.
 //
-// A level file's records are applied through the setters of the "Level
-// settings" and "Squares" groups below on a freshly made level; the level
+// A level file's records are applied through the level's parts and the
+// setters of the "Squares" group below on a freshly made level; the level
 // flow then shows it and runs frames.
 #include "framework/core/AmountList.h"
 #include "framework/core/Array.h"
@@ -24,6 +25,7 @@
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelClocks.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelLinks.h"
 #include "game/level/LevelParts.h"
@@ -49,6 +51,7 @@ class Enemy;
 class GameServices;
 class Goal;
 class GameSettings;
+class LevelProperties;
 class LoadingProgress;
 class PlayerProfiles;
 class HiddenObjectScreen;
@@ -71,11 +74,6 @@ class LevelScreen : public Widget,
 {
 public:
     static constexpr int DrawLayerCount = 5;
-    static constexpr int AmbientLoopCount = 16;
-    static constexpr int ResourceSlotCount = 7;
-    // The ambient loop the level-end sequence raises: it keeps rising while
-    // the level is blocked, and falls only when nothing wants it.
-    static constexpr int LevelCompleteLoop = 15;
     // The depth sort ends after this many passes even when the three rules
     // keep exchanging entities.
     static constexpr int MaxSortPasses = 1000;
@@ -93,8 +91,6 @@ public:
     // overlays and every entity's top pass.
     void OnDraw(Canvas* canvas) override;
     void SetSize(float width, float height) override;
-    // Ambient loops and the time that runs while the level is blocked.
-    virtual void UpdateAmbientSounds(float dt);
 
     void BlockUpdates() { ++updateBlockCount; }
     void UnblockUpdates()
@@ -113,75 +109,6 @@ public:
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
     bool IsMenuLevel() const { return menuLevel; }
-
-    // Clocks.
-    float GetLevelTime() const { return levelTime; }
-    float GetRunTime() const { return runTime; }
-    float GetTotalTime() const { return totalTime; }
-    float GetPlayedTime() const { return playedTime; }
-    float GetBackgroundTime() const { return backgroundTime; }
-
-    // Level settings, as a level file gives them.
-    void SetLevelName(const String& name) { levelName = name; }
-    const String& GetLevelName() const { return levelName; }
-    // 0 Fall, 1 Forest, 2 Snow, 3 Spring, 4 Tropic.
-    void SetDecorSetting(int setting) { decorSetting = setting; }
-    int GetDecorSetting() const { return decorSetting; }
-    void SetRoadsSetting(int setting) { roadsSetting = setting; }
-    int GetRoadsSetting() const { return roadsSetting; }
-    // Loads the roads sheet of the roads setting ("LVL_BACKGROUND" group).
-    void LoadRoadsImage();
-    // A picture the caller keeps.
-    void SetRoadsImage(Bitmap* image);
-    // Alpha is forced to 255; marks the colour as given by the level.
-    void SetAmbientColor(const Color& colour);
-    const Color& GetAmbientColor() const { return ambientColor; }
-    const Color& GetAmbientColorLight() const { return ambientColorLight; }
-    // Clamped to 0..1.
-    void SetWaterAlpha(float alpha);
-    float GetWaterAlpha() const { return waterAlpha; }
-    void SetNightMode(bool on) { nightMode = on; }
-    void SetExpertTime(float seconds) { expertTime = seconds; }
-    float GetExpertTime() const { return expertTime; }
-    void SetDoChangeDayTime(bool on) { doChangeDayTime = on; }
-    // Clamped to 0..100.
-    void SetRainProbability(int percent);
-    int GetRainProbability() const { return rainProbability; }
-    void SetBackgroundCalls(bool seagull, bool forest, bool bird);
-    // The stock slot of a resource id 0..6; other ids name no slot and are
-    // ignored (read as 0).
-    void SetResourceAmount(int id, int amount);
-    int GetResourceAmount(int id) const;
-    void AddWayPoint(const String& name, const IntPoint& point);
-    void AddHumanRecord(const String& name, const IntPoint& point);
-    void AddArrivalPoint(const IntPoint& point);
-    struct NamedPoint
-    {
-        String name;
-        IntPoint point;
-    };
-    const std::vector<NamedPoint>& GetWayPoints() const { return wayPoints; }
-    const std::vector<NamedPoint>& GetHumanRecords() const { return humanRecords; }
-    const std::vector<IntPoint>& GetArrivalPoints() const { return arrivalPoints; }
-
-    // The day cycle: colours (red, green, blue per phase), the cumulative end
-    // of each phase in percent of the expert time, and the blend seconds at
-    // the end of each phase. Lists that are empty or of different lengths
-    // give one white phase (logged); the cycle starts at phase 0.
-    void SetDayCycle(const Array<int>& colours, const Array<float>& lengths,
-                     const Array<float>& changeTimes);
-    int GetDayPhase() const { return dayPhase; }
-
-    // The mean of the frame rates sampled every 5 s of level time, 0 before
-    // the first sample.
-    float GetAverageFps() const;
-    // The rectangle (column, row, width, height) new buildings must stand
-    // in; a width of 0 or less allows the whole grid.
-    void SetConstructionArea(const IntRect& area) { constructionArea = area; }
-    const IntRect& GetConstructionArea() const { return constructionArea; }
-    // The player may demolish buildings ("CanDemolishBuildings").
-    void SetCanDemolishBuildings(bool can) { canDemolishBuildings = can; }
-    bool CanDemolishBuildings() const { return canDemolishBuildings; }
 
     // Squares, as a level file gives them: coordinates outside the grid are
     // ignored (false), never folded onto square 0.
@@ -243,21 +170,6 @@ public:
     // The scale of the hidden-object zoom at the current progress.
     float GetZoomScale() const;
 
-    // Sounds, music and background pictures.
-    void ChangeAmbientSound(int index, bool raise);
-    float GetAmbientVolume(int index) const;
-    int GetAmbientRefCount(int index) const;
-    void PlayBackgroundCalls(float dt);
-    // A track by name ("Music0".."Music4", "music5", "musicEnemy", exact
-    // case), any other name a random one of the seven.
-    void PlayLevelMusic(const String& trackName);
-    void LoadBackgroundImages(const String& name);
-    Bitmap* GetBackgroundImage() const { return backgroundImage; }
-    Bitmap* GetWaterfallImage() const { return waterfallImage; }
-    // A splay picture existed; the water animation is then left out.
-    bool HadSplayImage() const { return hadSplayImage; }
-    bool HasBackgroundAlpha() const { return backgroundHasAlpha; }
-    const String& GetBackgroundName() const { return backgroundName; }
     LevelBackgroundLayer* GetBackgroundLayer() const { return backgroundLayer.get(); }
 
     // Events.
@@ -303,6 +215,12 @@ public:
     LevelMenuVillage& GetMenuVillage() const { return *menuVillage; }
     LevelNpcs& GetNpcs() const { return *npcs; }
     LevelScriptServices& GetScriptServices() const { return *scriptServices; }
+    // The level's settings as its level file gives them, and its day cycle.
+    LevelProperties& GetProperties() const { return *properties; }
+    // Ambient loops, background calls, music and the pictures behind the
+    // level.
+    LevelSound& GetSound() const { return *sound; }
+    const LevelClocks& GetClocks() const { return clocks; }
 
     // Showing, the set-up after loading, the screen transitions and the keys
     // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
@@ -403,7 +321,7 @@ public:
     DialogEventCondition* CreateEventCondition(const String& name) override;
     void RemoveEventCondition(DialogEventCondition* condition) override;
     bool IsUpdateBlocked() override { return AreUpdatesBlocked(); }
-    float GetClock() override { return levelTime; }
+    float GetClock() override { return clocks.GetLevelTime(); }
     void ShowNpcPopup(const String& character, int kind) override;
 
     // EventConditionObjectNames.
@@ -418,8 +336,6 @@ private:
     friend class LevelEntity;
     friend class DraggableEntity;
 
-    void UpdateDayCycle(float dt);
-    void SampleFrameRate();
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
     void DrawGridOverlays(Canvas* canvas);
@@ -428,8 +344,6 @@ private:
     // own coordinates; none while the level is zoomed into a hidden-object
     // place.
     void DrawEntityInfo(Canvas* canvas);
-    Bitmap* AttachBackgroundAlpha(Bitmap* background, const String& name);
-    void ReleaseBackgroundImages();
     void LinkAtFront(LevelEntity* entity, int list);
     void Unlink(LevelEntity* entity);
     void MoveBehind(LevelEntity* p, LevelEntity* r);
@@ -445,6 +359,11 @@ private:
     const LoadingProgress& loading;
     GameSettings& settings;
     std::function<int()> panelCover;
+    // Declared before the other parts, so gone after them: what they take
+    // back from the level as they go still finds the loops and settings.
+    std::unique_ptr<LevelProperties> properties;
+    LevelPart<LevelSound> sound;
+    LevelClocks clocks;
     // The buildings' names and service spots, and their block of the level
     // save (game/buildings/LevelBuildings.h).
     LevelPart<LevelBuildings> buildingsPart;
@@ -491,57 +410,10 @@ private:
     LevelEntity* selectedEntity = nullptr;
     LevelEntity* draggedEntity = nullptr;
     LevelEntity* dropTarget = nullptr;
-    Bitmap* roadsImage = nullptr;
-    // The roads picture came from LoadRoadsImage and is given back.
-    bool roadsImageLoaded = false;
 
-    String levelName;
     bool menuLevel = false;
-    std::vector<float> fpsSamples;
-    IntRect constructionArea{0, 0, 0, 0};
-    bool canDemolishBuildings = true;
-    float levelTime = 0.0f;
-    float runTime = 0.0f;
-    float totalTime = 0.0f;
-    float playedTime = 0.0f;
-    float expertTime;
-    std::array<int, ResourceSlotCount> resources{};
     float gameSpeed = 1.0f;
-    int decorSetting = 1;
-    int roadsSetting = 1;
-    Color ambientColor = Color::White();
-    Color ambientColorLight = Color::White();
-    bool ambientColorSet = false;
-    float waterAlpha = 1.0f;
-    std::vector<Color> dayColors;
-    std::vector<float> dayLengths;
-    std::vector<float> dayChangeTimes;
-    int dayPhase = 0;
-    bool doChangeDayTime = true;
-    float dayPhaseTimer = 0.0f;
-    bool nightMode = false;
-    int rainProbability = 0;
     bool expertNoticePlayed = false;
-    bool seagullSound = false;
-    bool forestSound = false;
-    bool birdSound = false;
-    float seagullTimer;
-    float forestTimer;
-    float birdTimer;
-    std::array<std::unique_ptr<SoundChannel>, AmbientLoopCount> ambientChannels;
-    std::array<float, AmbientLoopCount> ambientVolumes{};
-    std::array<int, AmbientLoopCount> ambientRefCounts{};
-    String backgroundName;
-    Bitmap* backgroundImage = nullptr;
-    Bitmap* waterfallImage = nullptr;
-    Bitmap* splayImage = nullptr;
-    bool hadSplayImage = false;
-    // The background combined with its alpha mask, owned by the level.
-    std::unique_ptr<Bitmap> combinedBackground;
-    // A copy of the splay picture's pixels.
-    std::unique_ptr<ImageData> splayPixels;
-    bool backgroundHasAlpha = false;
-    float backgroundTime = 0.0f;
 
     int updateBlockCount = 0;
     bool scriptPaused = false;
@@ -550,10 +422,6 @@ private:
 
     // ---- creatures: declared after the grid, which their path search uses.
     LevelPart<LevelCreatures> creatures;
-
-    std::vector<NamedPoint> wayPoints;
-    std::vector<NamedPoint> humanRecords;
-    std::vector<IntPoint> arrivalPoints;
 
     bool levelCompleted = false;
     bool gameMenuAllowed = true;
@@ -634,9 +502,6 @@ private:
     // ---- Decor (game/creatures/LevelDecor.cpp): the weather and the decor's
     // block of the level save, a part of the level.
 public:
-    bool IsNightMode() const { return nightMode; }
-    // The pixels of the background's splash picture, or null.
-    const ImageData* GetSplashMask() const { return splayPixels.get(); }
     // The script's "Precipitations" (LevelDecorLink.h).
     void SetPrecipitations(bool on);
 

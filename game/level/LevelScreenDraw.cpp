@@ -9,7 +9,9 @@
 #include "game/app/common/GameSettings.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <algorithm>
 
@@ -123,6 +125,7 @@ void LevelScreen::OnDraw(Canvas* canvas)
     DrawGroundTraces(canvas);
     for (const LevelSquare& square : grid.GetSquares())
         DrawRoadPiece(canvas, square.x, square.y, square.roadBits, Color::White(), square.roadTile);
+    const Color& ambientColor = properties->GetAmbientColor();
     if (ambientColor.red != 255 || ambientColor.green != 255 || ambientColor.blue != 255)
     {
         // Multiplies the background, the lowest layer, the footprints and the
@@ -145,7 +148,9 @@ void LevelScreen::DrawGroundTraces(Canvas* canvas)
     // most frames' traces use one or two of the five.
     Bitmap* pictures[5] = {};
     bool looked[5] = {};
+    const int decorSetting = properties->GetDecorSetting();
     const int frame = decorSetting == 2 ? 1 : (decorSetting == 4 ? 2 : 0);
+    const Color& ambientColor = properties->GetAmbientColor();
     for (int i = 0; i < traces.GetCount(); ++i)
     {
         const GroundTrace& trace = traces[i];
@@ -174,6 +179,7 @@ void LevelScreen::DrawGroundTraces(Canvas* canvas)
 void LevelScreen::DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour,
                                 int roadTile)
 {
+    Bitmap* roadsImage = sound->GetRoadsImage();
     if (canvas == nullptr || roadsImage == nullptr || (roadBits & RoadHere) == 0)
         return;
     const int tw = roadsImage->GetWidth() / 6;
@@ -207,6 +213,7 @@ void LevelScreen::DrawGridOverlays(Canvas* canvas)
     Bitmap* green = services.GetImage("Images/Grid/DebugGridGreen");
     Bitmap* red = services.GetImage("Images/Grid/DebugGridRed");
     Bitmap* yellow = services.GetImage("Images/Grid/DebugGridYellow");
+    const IntRect& constructionArea = properties->GetConstructionArea();
     for (const LevelSquare& square : grid.GetSquares())
     {
         if (!square.onScreen)

@@ -23,7 +23,9 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/SceneZoomTarget.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
@@ -52,10 +54,10 @@ bool SameIgnoringCase(const String& a, const char* b)
 
 void LevelScreen::SetUpAfterLoad()
 {
-    LoadRoadsImage();
+    sound->LoadRoadsImage();
     // Villagers arrive on the squares under these screen points whatever
     // the file marked there; a point off the grid marks nothing.
-    for (const IntPoint& point : arrivalPoints)
+    for (const IntPoint& point : properties->GetArrivalPoints())
     {
         const IntPoint at =
             grid.ScreenToSquareFloor(static_cast<float>(point.x), static_cast<float>(point.y));
@@ -67,7 +69,8 @@ void LevelScreen::SetUpAfterLoad()
         grid.PickRoadTiles();
         // The day cycle starts again from its first phase, taking the
         // level's own ambient colour as that phase's colour.
-        SetDayCycle(Balance::DayColors, Balance::DayTimesLength, Balance::DayTimesChangeTime);
+        properties->SetDayCycle(Balance::DayColors, Balance::DayTimesLength,
+                                Balance::DayTimesChangeTime);
     }
     // ---- creatures: the villagers the level file names stand at their
     // places on a fresh level; then every creature starts.
@@ -92,7 +95,7 @@ void LevelScreen::SetUpAfterLoad()
         LinkOf(*goals).RemoveOrphans();
     ApplySavedInputFilter();
     if (!menuLevel)
-        PlayLevelMusic(musicName);
+        sound->PlayLevelMusic(musicName);
     // ---- Decor: rain or snow
     LinkOf(*decor).SetUpWeather();
 }
@@ -155,8 +158,8 @@ void LevelScreen::OnHide()
     // The pictures go back now, not when the level is deleted later: the
     // resource manager keeps one copy per name, so a level started before
     // this one is deleted shares them, and must not lose them then.
-    ReleaseBackgroundImages();
-    SetRoadsImage(nullptr);
+    sound->ReleaseBackgroundImages();
+    sound->SetRoadsImage(nullptr);
     selectedEntity = nullptr;
     draggedEntity = nullptr;
     dropTarget = nullptr;
@@ -318,7 +321,7 @@ void LevelScreen::ShowLevelEndScreen()
     auto* screen = dynamic_cast<LevelEndScreen*>(levelEndScreen.get());
     if (screen == nullptr || screen->GetParent() != nullptr)
         return;
-    ChangeAmbientSound(LevelCompleteLoop, true);
+    sound->ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
     // ---- Credits: the ending level's credits come after the caption
     // instead of the box; a level without the application's host for them
     // shows the box, so that it can still be left.
@@ -370,7 +373,7 @@ void LevelScreen::UpdateLevelEnd()
     ShowLevelEndScreen();
     constexpr float kMusicFadeSeconds = 3.0f;
     services.FadeOutMusic(kMusicFadeSeconds);
-    if (expertTime >= playedTime)
+    if (properties->GetExpertTime() >= clocks.GetPlayedTime())
         profiles.AddTrophyProgress(TrophyType::Expert, 1);
     StartLevelEndShow();
 }
@@ -403,7 +406,8 @@ void LevelScreen::StartLevelEndShow()
     const int h = services.GetScreenHeight();
     // Past the expert time the screen only dims: the flowers are the
     // expert's reward.
-    auto overlay = std::make_unique<FallingSpritesOverlay>(services, expertTime < playedTime);
+    auto overlay = std::make_unique<FallingSpritesOverlay>(services, properties->GetExpertTime() <
+                                                                         clocks.GetPlayedTime());
     overlay->SetRect(Rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
     fallingSprites = std::move(overlay);
     proxyLayer->AddChild(fallingSprites.get());

@@ -14,6 +14,7 @@
 #include "game/level/EntityLists.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
@@ -93,7 +94,7 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
     if (SameWide(name, u"MaxUpgradeLevel"))
         level.GetEconomy().SetMaxUpgradeLevel(WideToInt(value));
     else if (SameWide(name, u"CanDemolishBuildings"))
-        level.SetCanDemolishBuildings(ParseBool(value));
+        level.GetProperties().SetCanDemolishBuildings(ParseBool(value));
     else if (SameWide(name, u"CanCancelConstruction"))
         level.SetCanCancelConstruction(ParseBool(value));
     else if (SameWide(name, u"AllowDropCreaturesTo"))

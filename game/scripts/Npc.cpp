@@ -19,6 +19,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -454,7 +455,7 @@ void Npc::OnStep(int frame)
     if (action == CreatureAction::Walk && (frame == 4 || frame == 11))
     {
         variant = frame == 4 ? 1 : 0;
-        if (level->GetDecorSetting() == kSnowSetting)
+        if (level->GetProperties().GetDecorSetting() == kSnowSetting)
             level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
     }
     else if ((action == CreatureAction::Run || action == CreatureAction::NewcomerRun) &&

@@ -15,6 +15,7 @@
 #include "game/level/EventCondition.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -226,7 +227,7 @@ void Npc::RunTopCommand()
                 if (IsHiddenObjectBuilding(*building))
                 {
                     // At the very start the places are simply not there.
-                    if (level->GetLevelTime() < 1.0f)
+                    if (level->GetClocks().GetLevelTime() < 1.0f)
                         building->SetVisible(false);
                     else if (auto* place = dynamic_cast<HiddenObjectBuilding*>(building))
                         place->PlayAppearEffect(true);
@@ -249,7 +250,7 @@ void Npc::RunTopCommand()
                 return static_cast<int>(
                     std::isfinite(v) ? std::clamp(std::trunc(v), -1.0e9f, 1.0e9f) : 0.0f);
             };
-            level->SetConstructionArea(
+            level->GetProperties().SetConstructionArea(
                 IntRect(cut(c.values[0]), cut(c.values[1]), cut(c.values[2]), cut(c.values[3])));
         }
         break;

@@ -21,7 +21,9 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/TwinkleRect.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/ModalDialog.h"
 
@@ -150,8 +152,8 @@ void LevelEndScreen::OnShow()
     shown = true;
     lineTimer = 0.0f;
     particlesStarted = false;
-    const float expertTime = level.GetExpertTime();
-    expert = expertTime <= 0.0f || expertTime >= level.GetPlayedTime();
+    const float expertTime = level.GetProperties().GetExpertTime();
+    expert = expertTime <= 0.0f || expertTime >= level.GetClocks().GetPlayedTime();
 
     int parts[LevelEconomy::ScorePartCount] = {};
     level.GetEconomy().GetScoreComponents(parts);
@@ -421,7 +423,7 @@ void LevelEndScreen::OnButtonClicked(int32_t id)
     if (id != kNextId || !shown)
         return;
     Hide();
-    level.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, false);
+    level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, false);
 }
 
 std::vector<LevelEndScreen::ScoreLine> LevelEndScreen::LayOutScoreLines() const

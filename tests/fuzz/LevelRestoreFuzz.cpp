@@ -21,7 +21,9 @@
 #include "game/decor/LightflySwarm.h"
 #include "game/decor/Wave.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
@@ -56,9 +58,9 @@ std::string SavedLevel(bool filled)
         Building* home = Place(level, BuildingType::House, 8, 4, "home");
         home->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
         Place(level, BuildingType::PigFarm, 14, 8, "farm")->SetOnFire();
-        level.SetResourceAmount(1, 120);
+        level.GetEconomy().SetResourceAmount(1, 120);
         level.GetScriptServices().SetFlag("door");
-        level.AddWayPoint("gate", IntPoint(10, 20));
+        level.GetProperties().AddWayPoint("gate", IntPoint(10, 20));
         level.CreateEventCondition(String("Enemy.Killed"));
         level.GetHintOverlay()->AddArrow("Entity.home,90");
         level.GetHintOverlay()->AddHighlight("Entity.farm");
@@ -140,7 +142,7 @@ std::string SavedEnemyLevel()
     theatre->AdoptAnimal(actor);
     actor->PlaceAtTheatre(true, false);
     level.AddEntity(new EnemyEmitter());
-    level.AddWayPoint("gate", IntPoint(300, 300));
+    level.GetProperties().AddWayPoint("gate", IntPoint(300, 300));
     auto* raider = new Enemy(0, EnemyType::Ogre, true);
     level.AddEntity(raider);
     Array<IntPoint> points;

@@ -176,7 +176,7 @@ void Goal::Update()
             {
                 status = GoalStatus::JustUnmet;
                 // Not for the goals that flicker while the level settles.
-                if (!invisible && level.GetRunTime() > 1.0f)
+                if (!invisible && level.GetClocks().GetRunTime() > 1.0f)
                     level.GetServices().PlaySound("Sounds/goalUnchecked");
             }
             RunHighlightStep();

@@ -7,6 +7,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/goals/Goal.h"
@@ -64,7 +65,8 @@ void LevelGoals::Update()
     if (complete && !level.IsLevelCompleted() && !fadeShown)
     {
         level.SetLevelCompleted(true);
-        LogPrintf("Level '%s' is complete: every goal is met\n", level.GetLevelName());
+        LogPrintf("Level '%s' is complete: every goal is met\n",
+                  level.GetProperties().GetLevelName());
     }
 }
 
@@ -75,7 +77,7 @@ void LevelGoals::AddFromRecords(const LevelFileData& data)
         std::unique_ptr<Goal> goal = CreateGoalFromXml(element, level);
         if (goal == nullptr)
             LogPrintf("warning: level '%s': <%ls> in Goals is no kind of goal; skipped\n",
-                      level.GetLevelName(), element.name);
+                      level.GetProperties().GetLevelName(), element.name);
         Add(std::move(goal));
     }
 }
@@ -93,7 +95,7 @@ void LevelGoals::RemoveOrphans()
     goals.erase(std::remove_if(goals.begin(), goals.end(), orphan), goals.end());
     if (goals.size() != before)
         LogPrintf("Level '%s': %i goal(s) only a script could start were dropped\n",
-                  level.GetLevelName(), static_cast<int>(before - goals.size()));
+                  level.GetProperties().GetLevelName(), static_cast<int>(before - goals.size()));
 }
 
 void LevelGoals::OnLevelShown()

@@ -7,6 +7,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -190,16 +191,16 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     Stock(0, 3, 4); // one wood short
     EXPECT_FALSE(house->StartAction(BuildingAction::Construct, true));
     EXPECT_EQ(house->GetState(), BuildingAction::Idle);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 4);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 4);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
     EXPECT_TRUE(house->GetPaidCost().IsEmpty()) << "a refused cost was never paid";
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 0);
 
     Stock(0, 3, 5);
     EXPECT_TRUE(house->StartAction(BuildingAction::Construct, true));
     EXPECT_EQ(house->GetState(), BuildingAction::Construct);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 0);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
     EXPECT_EQ(house->GetActionTime(), 10.0f);
     EXPECT_FALSE(house->IsSelfRunning());
     EXPECT_EQ(ConstructionScorePart(level), 8);
@@ -306,15 +307,15 @@ TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinu
 
     ASSERT_TRUE(house->StartAction(BuildingAction::RollBack, true));
     EXPECT_EQ(house->GetState(), BuildingAction::RollBack);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5) << "the cost comes back";
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5) << "the cost comes back";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
     EXPECT_EQ(ConstructionScorePart(level), 0);
     Run(0.5f);
     EXPECT_NEAR(house->GetProgress(), 0.4f, 0.011f);
 
     // Ordered again: paid again, and the work not yet undone stays.
     ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 0);
     EXPECT_NEAR(house->GetProgress(), 0.4f, 0.011f);
     Run(2.75f);
     EXPECT_EQ(house->GetState(), BuildingAction::Construct);
@@ -354,22 +355,22 @@ TEST_F(BuildingActionsFixture, CancellingRefundsThePaidCostOnce)
     EXPECT_TRUE(ordered->StartAction(BuildingAction::Cancel, true));
     EXPECT_FALSE(OnLevel(ordered));
     DeletePending();
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
     EXPECT_EQ(level.GetSquare(2, 2)->building, nullptr);
 
     // A site of the level file stays, idle; a second cancel gives nothing.
     Building* site = PlaceSite(BuildingType::House, 6, 6);
     ASSERT_TRUE(site->StartAction(BuildingAction::Construct, true));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 0);
     EXPECT_TRUE(site->StartAction(BuildingAction::Cancel, true));
     EXPECT_TRUE(OnLevel(site));
     EXPECT_EQ(site->GetState(), BuildingAction::Idle);
     EXPECT_TRUE(site->IsConstructionRequired());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);
     EXPECT_TRUE(site->StartAction(BuildingAction::Cancel, true));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
     EXPECT_EQ(ConstructionScorePart(level), 0);
     EXPECT_FALSE(services.Only("sound Sounds/BreakWork").empty());
 }
@@ -382,8 +383,8 @@ TEST_F(BuildingActionsFixture, CancellingAFinishedActionRefundsNothing)
     level.Update(0.02f);
     ASSERT_TRUE(mill->WasConstructed());
     EXPECT_TRUE(mill->StartAction(BuildingAction::Cancel, true));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 0);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0);
     EXPECT_TRUE(OnLevel(mill));
 }
 
@@ -472,12 +473,12 @@ TEST_F(BuildingActionsFixture, PuttingOutAFireHoldsItsSoundOnceWhileFiremenWork)
     ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, true));
     house->SetBuildersInside(2);
     Run(0.5f);
-    EXPECT_EQ(level.GetAmbientRefCount(3), 1);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(3), 1);
     house->SetBuildersInside(0);
     Run(0.5f);
-    EXPECT_EQ(level.GetAmbientRefCount(3), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(3), 0);
     Run(0.5f);
-    EXPECT_EQ(level.GetAmbientRefCount(3), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(3), 0);
 }
 
 // ---- production
@@ -512,7 +513,7 @@ TEST_F(BuildingActionsFixture, WhatABuildingProducesAtAPayDay)
         EXPECT_EQ(building->GetProductionAmount(), c.amount) << BuildingTypeName(c.type);
         Stock(0, 0, 0);
         level.GetEconomy().PayDay();
-        const int stocked = c.resource >= 0 ? level.GetResourceAmount(c.resource) : 0;
+        const int stocked = c.resource >= 0 ? level.GetEconomy().GetResourceAmount(c.resource) : 0;
         EXPECT_EQ(stocked, c.amount) << BuildingTypeName(c.type);
         level.RemoveEntity(building, true);
         DeletePending();
@@ -538,7 +539,7 @@ TEST_F(BuildingActionsFixture, PayDayProductionIsDrawnFromTheDeposit)
     ASSERT_TRUE(field->IsDeposit());
     level.GetEconomy().PayDay();
     EXPECT_EQ(field->GetResourceDeposit(), 30);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 70);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 70);
     // 30 of 100 left: stage 4 - ceil(1.2).
     EXPECT_EQ(field->GetPictureOverride(), 2);
     EXPECT_FALSE(services.Only("sound Sounds/GoldIncome").empty());
@@ -554,7 +555,7 @@ TEST_F(BuildingActionsFixture, AGoldFieldIsHarvestedNotPaid)
     EXPECT_EQ(field->GetProductionAmount(), 0);
     level.GetEconomy().PayDay();
     EXPECT_EQ(field->GetResourceDeposit(), 100);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
 }
 
 TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
@@ -566,13 +567,13 @@ TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
     Run(2.0f);
     // Half harvested: stage 3 - ceil(1.5).
     EXPECT_EQ(tree->GetPictureOverride(), 1);
-    EXPECT_EQ(level.GetAmbientRefCount(4), 1);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 1);
     Run(2.2f);
     EXPECT_EQ(tree->GetState(), BuildingAction::Regrow);
     EXPECT_TRUE(tree->IsSelfRunning());
     EXPECT_EQ(tree->GetResourceDeposit(), 0);
     EXPECT_EQ(construction.Count(ConstructionEvent::Exhausted), 1);
-    EXPECT_EQ(level.GetAmbientRefCount(4), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 0);
 
     Run(Balance::GrowBerriesTime + 0.2f);
     EXPECT_EQ(tree->GetState(), BuildingAction::Idle);

@@ -9,6 +9,7 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/decor/DecorEntity.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -132,8 +133,8 @@ TEST(BuildingDrawGolden, BuildingsShowTheirKindsPictureForTheSeasonOnTheirFootpr
     drawn.pictures.Add(BuildingType::House, snowHouse.get(), true);
     drawn.pictures.Add(BuildingType::Well, well.get());
 
-    drawn.level.SetDecorSetting(BuildingSeason::Snow);
-    drawn.level.SetAmbientColor(Color(200, 220, 255));
+    drawn.level.GetProperties().SetDecorSetting(BuildingSeason::Snow);
+    drawn.level.GetProperties().SetAmbientColor(Color(200, 220, 255));
     Building* first = drawn.Place(BuildingType::House, 11, 12);
     drawn.Place(BuildingType::House, 14, 11);
     Building* wellBuilding = drawn.Place(BuildingType::Well, 13, 14);
@@ -193,7 +194,7 @@ TEST(BuildingDrawGolden, GroundDecorUnderABuildingHidesBehindItAndComesBackWhenI
     postProp.origin = IntPoint(20, 50);
 
     LevelScreen& level = drawn.level;
-    level.SetAmbientColor(Color(255, 255, 255));
+    level.GetProperties().SetAmbientColor(Color(255, 255, 255));
     auto lay = [&](const PropDefinition& prop, int column, int row)
     {
         auto* decor = new DecorEntity(&prop);

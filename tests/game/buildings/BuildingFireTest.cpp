@@ -5,6 +5,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelSound.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <cstring>
@@ -38,7 +39,7 @@ LevelElement Element(std::initializer_list<std::pair<const char16_t*, const char
 
 struct BuildingFireTest : PlacedBuildingsFixture
 {
-    int Alarm() const { return level.GetAmbientRefCount(Building::FireAlarmAmbient); }
+    int Alarm() const { return level.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient); }
 
     // Puts the building into an action state the way a restore does: the
     // state is the second value of the save block.

@@ -5,6 +5,7 @@
 #include "IndicatorsFixture.h"
 
 #include "framework/graphics/Canvas.h"
+#include "game/level/LevelEconomy.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(IconButtonFixture, ACauldronsIconIsGreyWhileTheFoodIsShortOfAMeal)
     button->SetAppear(1.0f);
     for (int food : {4, 5})
     {
-        level.SetResourceAmount(ItemType::Food, food);
+        level.GetEconomy().SetResourceAmount(ItemType::Food, food);
         Draw(button);
         ASSERT_EQ(device.With(atlas).size(), 1u);
         EXPECT_EQ(device.modes.back(), food < 5 ? 0x8000 : 0) << "food " << food;

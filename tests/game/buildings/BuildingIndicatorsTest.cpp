@@ -13,7 +13,7 @@ namespace
 TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerStops)
 {
     Balance::showButtonThenMouseIsStop = true;
-    level.SetResourceAmount(ItemType::Wood, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     Place(BuildingType::MainBuilding, 16, 16); // the house borders its walkable area
     Building* house = Place(BuildingType::House, 8, 8);
     const Rect r = house->GetScreenInterfaceRect();
@@ -41,7 +41,7 @@ TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerSt
 
 TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeaves)
 {
-    level.SetResourceAmount(ItemType::Wood, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     Place(BuildingType::MainBuilding, 16, 16); // the house borders its walkable area
     Building* house = Place(BuildingType::House, 8, 8);
     PointAt(house);
@@ -82,7 +82,7 @@ TEST_F(IndicatorsFixture, ARequestTheVillageCannotPayShowsDisabledWithItsLabelAt
     PointAway();
     Frames(30);
     EXPECT_FLOAT_EQ(house->GetInfoTime(), 0.0f);
-    level.SetResourceAmount(ItemType::Wood, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     PointAt(house);
     EXPECT_TRUE(house->IsIconEnabled());
     EXPECT_LT(house->GetInfoTime(), Balance::InfoAppearTime);
@@ -202,14 +202,14 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
 
 TEST_F(IndicatorsFixture, AClickOnABuildingAnswersItsRequest)
 {
-    level.SetResourceAmount(ItemType::Wood, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     Place(BuildingType::MainBuilding, 16, 16);
     Building* house = Place(BuildingType::House, 8, 8);
     PointAt(house);
     const Rect r = house->GetScreenInterfaceRect();
     services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
     EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 80);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 80);
     EXPECT_TRUE(house->IsActionRequested());
     EXPECT_FALSE(house->IsBouncing());
 }

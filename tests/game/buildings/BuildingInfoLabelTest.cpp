@@ -9,6 +9,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/buildings/BuildingInfoLabel.h"
+#include "game/level/LevelEconomy.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ TEST(InfoLabel, TheVillagersFiguresCloseUpAsThereAreMore)
 TEST_F(InfoLabelFixture, ACauldronShortOfFoodShowsRedAndAfterAClickOnlyWhatIsMissing)
 {
     Balance::HumanGluttony = 12;
-    level.SetResourceAmount(ItemType::Food, 3);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 3);
     Place(BuildingType::MainBuilding, 16, 16);
     Building* cauldron = Place(BuildingType::Cauldron, 8, 8);
     ASSERT_TRUE(cauldron->BordersArea(0));
@@ -153,7 +154,7 @@ TEST_F(InfoLabelFixture, ACauldronShortOfFoodShowsRedAndAfterAClickOnlyWhatIsMis
               static_cast<int>(GetCommonText(46).size() + 2 + perVillager.size()));
 
     // Enough food: the plain box, the plain food.
-    level.SetResourceAmount(ItemType::Food, 20);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 20);
     Record(draw);
     EXPECT_EQ(Count(tip), 1);
     EXPECT_EQ(Count(red), 0);
@@ -163,7 +164,7 @@ TEST_F(InfoLabelFixture, ACauldronShortOfFoodShowsRedAndAfterAClickOnlyWhatIsMis
 
 TEST_F(InfoLabelFixture, ABuildingVillagersCannotReachAlwaysShowsTheRedBox)
 {
-    level.SetResourceAmount(ItemType::Gold, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 100);
     Building* house = Place(BuildingType::House, 8, 8); // no main building: no walkable area
     ASSERT_FALSE(house->BordersArea(0));
     AmountList cost;
@@ -187,7 +188,7 @@ TEST_F(InfoLabelFixture, NothingToPayOrGainTakesTheSmallBoxAndTheLastLevelOffers
     EXPECT_EQ(Characters(kText), 5);
 
     // The upgrade's label while the pointer rests on the house...
-    level.SetResourceAmount(ItemType::Wood, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     Place(BuildingType::MainBuilding, 16, 16);
     PointAt(house);
     Frames(40);

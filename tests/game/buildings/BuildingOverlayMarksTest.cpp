@@ -13,7 +13,9 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
@@ -87,7 +89,7 @@ struct MarksFixture : testing::Test
         services.widgets.SetRect(Rect(0.0f, 0.0f, 1024.0f, 768.0f));
         services.widgets.AddChild(&level);
         level.SetSize(1024.0f, 768.0f);
-        level.SetAmbientColor(Color(255, 255, 255));
+        level.GetProperties().SetAmbientColor(Color(255, 255, 255));
         if (ScreenFade* fade = level.GetScreenFade())
             fade->SetHitTestable(false);
         if (LevelHintOverlay* overlay = level.GetHintOverlay())
@@ -489,7 +491,7 @@ TEST_F(MarksFixture, TheCursorOverABuildingSaysWhetherItsRequestCanBeHadNow)
     // The upgrade wants wood the level does not have.
     house->OnMouseEnter();
     EXPECT_EQ(services.cursor, kCursorOver);
-    level.SetResourceAmount(ItemType::Wood, 50);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 50);
     house->OnMouseEnter();
     EXPECT_EQ(services.cursor, kCursorDrag);
 }

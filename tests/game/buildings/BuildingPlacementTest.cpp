@@ -1,3 +1,4 @@
+#include "game/level/LevelProperties.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ TEST_F(BuildingPlacementTest, RemovalGivesTheSquaresBackExceptThoseNotForConstru
 
 TEST_F(BuildingPlacementTest, OutsideTheConstructionAreaAPlacementIsBlocked)
 {
-    level.SetConstructionArea(IntRect(5, 5, 6, 6)); // columns and rows 5 to 10
+    level.GetProperties().SetConstructionArea(IntRect(5, 5, 6, 6)); // columns and rows 5 to 10
     Building* house = Make(BuildingType::House);
     ASSERT_TRUE(house->PlaceAt(8, 8));
     EXPECT_FALSE(house->IsPlacementBlocked());
@@ -70,7 +71,7 @@ TEST_F(BuildingPlacementTest, OutsideTheConstructionAreaAPlacementIsBlocked)
     EXPECT_FALSE(house->IsPlacementBlocked());
     ASSERT_TRUE(house->PlaceAt(10, 9));
     EXPECT_TRUE(house->IsPlacementBlocked());
-    level.SetConstructionArea(IntRect(5, 5, 0, 6)); // width 0: the whole grid
+    level.GetProperties().SetConstructionArea(IntRect(5, 5, 0, 6)); // width 0: the whole grid
     ASSERT_TRUE(house->PlaceAt(10, 9));
     EXPECT_FALSE(house->IsPlacementBlocked());
 }
@@ -79,7 +80,7 @@ TEST_F(BuildingPlacementTest, NothingIsDemolishedWhileTheLevelForbidsIt)
 {
     Building* house = Place(BuildingType::House, 10, 10);
     EXPECT_TRUE(house->IsDemolishable());
-    level.SetCanDemolishBuildings(false);
+    level.GetProperties().SetCanDemolishBuildings(false);
     EXPECT_FALSE(house->IsDemolishable());
 }
 

@@ -2,6 +2,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelSound.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <cstring>
@@ -119,7 +120,7 @@ TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
     Building* back = Restore(restored, BuildingType::PigFarm, bytes);
     EXPECT_TRUE(back->IsBurning());
     EXPECT_FLOAT_EQ(back->GetBurnTimeLeft(), Balance::BuildingBurnTime - 2.0f);
-    EXPECT_EQ(restored.GetAmbientRefCount(Building::FireAlarmAmbient), 1);
+    EXPECT_EQ(restored.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient), 1);
     // Its flames show at once.
     ASSERT_NE(back->GetFireEffect(), nullptr);
     EXPECT_EQ(back->GetFireEffect()->GetLevel(), &restored);
@@ -127,7 +128,7 @@ TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
     // It goes on burning where it stopped.
     back->UpdateBurning(Balance::BuildingBurnTime);
     EXPECT_TRUE(back->IsBurnOut());
-    EXPECT_EQ(restored.GetAmbientRefCount(Building::FireAlarmAmbient), 0);
+    EXPECT_EQ(restored.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient), 0);
 }
 
 TEST_F(BuildingSaveTest, ATruncatedBlockFailsWithTheReadError)

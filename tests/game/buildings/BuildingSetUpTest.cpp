@@ -3,6 +3,7 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelProperties.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <typeinfo>
@@ -183,7 +184,7 @@ TEST_F(BuildingSetUpTest, TheSeasonListIsTheLevelsWhenTheKindHasOne)
     site.AddStill(BuildingType::House, &houseSummer, false);
     site.AddStill(BuildingType::House, &houseWinter, true);
     site.AddStill(BuildingType::Hut, &hutSummer, false);
-    level.SetDecorSetting(BuildingSeason::Snow);
+    level.GetProperties().SetDecorSetting(BuildingSeason::Snow);
 
     Building* house = Make(BuildingType::House);
     Building* hut = Make(BuildingType::Hut);

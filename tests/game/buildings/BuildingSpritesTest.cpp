@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
 #include "tests/game/support/LevelFixture.h"
@@ -57,7 +58,7 @@ struct SpritesFixture : testing::Test
     SpritesFixture()
     {
         services.widgets.AddChild(&level);
-        level.SetAmbientColor(Color(255, 255, 255));
+        level.GetProperties().SetAmbientColor(Color(255, 255, 255));
     }
     ~SpritesFixture() override
     {

@@ -4,7 +4,9 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/StovikCodes.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
@@ -39,7 +41,7 @@ struct CauldronFixture : PlacedBuildingsFixture
         GetPropsLibrary().Load(folder.Write("BowlProps.xml", BowlProps()));
         balance.Load(kCauldronBalance);
         Balance::HumanGluttony = 5;
-        level.SetLevelName("Camp");
+        level.GetProperties().SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
     }
     static bool IsStone(const DecorEntity* decor)
@@ -126,7 +128,7 @@ TEST_F(CauldronFixture, PlacedAgainItKeepsOneSetOfBowlsAndSnowLevelsGetSnowProps
     ExpectOneSet(level, false);
 
     level.RemoveEntity(cauldron, true);
-    level.SetDecorSetting(2);
+    level.GetProperties().SetDecorSetting(2);
     Place(BuildingType::Cauldron, 8, 8);
     ExpectOneSet(level, true);
 }
@@ -166,13 +168,13 @@ TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldr
 TEST_F(CauldronFixture, ThePotEmptiesWithinASecondWithoutFoodAndFillsAgainWithIt)
 {
     auto* cauldron = static_cast<CauldronBuilding*>(Place(BuildingType::Cauldron, 6, 6));
-    level.SetResourceAmount(0, 0);
+    level.GetEconomy().SetResourceAmount(0, 0);
     EXPECT_FALSE(cauldron->HasFood());
     cauldron->OnUpdate(0.5f);
     EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.5f);
     cauldron->OnUpdate(0.7f);
     EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.0f);
-    level.SetResourceAmount(0, 5);
+    level.GetEconomy().SetResourceAmount(0, 5);
     EXPECT_TRUE(cauldron->HasFood());
     cauldron->OnUpdate(0.25f);
     EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.25f);

@@ -8,6 +8,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "tests/game/hiddenobjects/HiddenObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -159,18 +160,18 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
 {
     PlaceFixture f;
     HiddenObjectBuilding* place = f.Add(BuildingType::Lunapark);
-    f.level->SetResourceAmount(ItemType::Gold, 5);
+    f.level->GetEconomy().SetResourceAmount(ItemType::Gold, 5);
     bool servable = true;
     EXPECT_EQ(f.Request(place, &servable), HiddenObjectBuilding::ExploreRequest);
     EXPECT_FALSE(servable) << "five gold do not buy a ten-gold pack";
-    f.level->SetResourceAmount(ItemType::Gold, 100);
+    f.level->GetEconomy().SetResourceAmount(ItemType::Gold, 100);
     EXPECT_EQ(f.Request(place, &servable), HiddenObjectBuilding::ExploreRequest);
     EXPECT_TRUE(servable);
 
     place->OnCreatureEvent(HiddenObjectBuilding::ExploreRequest, nullptr);
     EXPECT_EQ(place->GetState(), BuildingAction::Explore);
     EXPECT_TRUE(place->IsActionRequested());
-    EXPECT_EQ(f.level->GetResourceAmount(ItemType::Gold), 90);
+    EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Gold), 90);
     EXPECT_FALSE(place->IsExplorePaid());
 
     // Four seconds of exploring, then the zoom towards the place.
@@ -197,7 +198,7 @@ TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAr
 {
     PlaceFixture f;
     HiddenObjectBuilding* place = f.Add(BuildingType::Lunapark);
-    f.level->SetResourceAmount(ItemType::Gold, 100);
+    f.level->GetEconomy().SetResourceAmount(ItemType::Gold, 100);
     ASSERT_TRUE(f.Enter(place));
     HiddenObjectScreen& scene = *place->GetScene();
     ASSERT_TRUE(f.WinPack(scene));
@@ -212,9 +213,9 @@ TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAr
     EXPECT_EQ(f.Request(place), HiddenObjectBuilding::ExploreRequest);
 
     // The second and last pack explores the place for good.
-    const int gold = f.level->GetResourceAmount(ItemType::Gold);
+    const int gold = f.level->GetEconomy().GetResourceAmount(ItemType::Gold);
     place->OnCreatureEvent(HiddenObjectBuilding::ExploreRequest, nullptr);
-    EXPECT_EQ(f.level->GetResourceAmount(ItemType::Gold), gold - 20);
+    EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - 20);
     ASSERT_TRUE(f.RunUntil([&] { return scene.GetParent() != nullptr; }));
     ASSERT_TRUE(f.WinPack(scene));
     EXPECT_TRUE(place->IsExplored());
@@ -228,7 +229,7 @@ TEST(HiddenObjectBuildingTest, APaidPackIsSavedAndRestoredWithTheSameObjects)
 {
     PlaceFixture f;
     HiddenObjectBuilding* place = f.Add(BuildingType::Lunapark);
-    f.level->SetResourceAmount(ItemType::Gold, 100);
+    f.level->GetEconomy().SetResourceAmount(ItemType::Gold, 100);
     ASSERT_TRUE(f.Enter(place));
     ASSERT_TRUE(f.WinPack(*place->GetScene()));
     ASSERT_TRUE(f.Leave(*place->GetScene()));

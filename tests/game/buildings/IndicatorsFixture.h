@@ -11,6 +11,7 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
@@ -50,7 +51,7 @@ struct IndicatorsFixture : testing::Test
         services.widgets.SetRect(Rect(0.0f, 0.0f, 1024.0f, 768.0f));
         services.widgets.AddChild(&level);
         level.SetSize(1024.0f, 768.0f);
-        level.SetAmbientColor(Color(255, 255, 255));
+        level.GetProperties().SetAmbientColor(Color(255, 255, 255));
         // The level's opening fade is over: it takes no pointer.
         if (ScreenFade* fade = level.GetScreenFade())
             fade->SetHitTestable(false);

@@ -8,6 +8,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
@@ -94,8 +95,8 @@ TEST(SpecialKinds, EveryKindGetsItsClassAndItsGroupType)
 
 TEST_F(SpecialKindsFixture, AHutNotForSaleNeverOffersItsSaleNorProducesOrHouses)
 {
-    level.SetResourceAmount(ItemType::Gold, 1000);
-    level.SetResourceAmount(ItemType::Wood, 1000);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 1000);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 1000);
     auto* forSale =
         static_cast<HutBuilding*>(PlaceWith(BuildingType::SavageHut, 4, 4, Element({})));
     auto* kept = static_cast<HutBuilding*>(

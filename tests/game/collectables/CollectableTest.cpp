@@ -4,6 +4,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 
 #include <string>
 
@@ -206,9 +207,9 @@ TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
     Run(0.02f);
     pile->SetMarked(true);
     ASSERT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
-    const int wood = level.GetResourceAmount(ItemType::Wood);
+    const int wood = level.GetEconomy().GetResourceAmount(ItemType::Wood);
     EXPECT_TRUE(pile->OnCollected(nullptr));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), wood + 25);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), wood + 25);
     EXPECT_FALSE(OnLevel(pile));
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_TRUE(level.GetCollectables().GetItems().empty());

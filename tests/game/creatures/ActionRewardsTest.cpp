@@ -137,10 +137,10 @@ TEST_F(ActionRewards, AHarvestLeavesItsCropBesideTheBuildingForAVillagerToFetch)
         ASSERT_NE(pile, nullptr);
         EXPECT_TRUE(HoldsOnly(pile->GetContents(), c.resource, c.amount));
         EXPECT_TRUE(pile->IsVisible());
-        const int before = level.GetResourceAmount(c.resource);
+        const int before = level.GetEconomy().GetResourceAmount(c.resource);
         IdleVillager(static_cast<float>(column) - 2.5f, 16.5f);
         FetchPile(*pile);
-        EXPECT_EQ(level.GetResourceAmount(c.resource), before + c.amount);
+        EXPECT_EQ(level.GetEconomy().GetResourceAmount(c.resource), before + c.amount);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(ActionRewards, WithTakeAtOnceTheHarvesterCarriesTheCropToTheStoreHimself)
     EXPECT_EQ(miner->GetCurrentTask(), StovikTask::Fetch);
     EXPECT_TRUE(HoldsOnly(miner->GetCarried(), ItemType::Gold, 30));
     DeliverAll(*miner);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 30);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 30);
     EXPECT_TRUE(miner->GetCarried().IsEmpty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(ActionRewards, BerriesArePickedAndEatenOnTheSpot)
         WorkUntilDone(*bush, BuildingAction::Harvest);
         EXPECT_EQ(bush->GetDroppedPile(), nullptr) << atOnce;
         EXPECT_TRUE(picker->GetCarried().IsEmpty()) << atOnce;
-        EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0) << atOnce;
+        EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0) << atOnce;
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachU
     EXPECT_TRUE(HoldsOnly(fee->GetContents(), ItemType::Gold, 11));
     IdleVillager(16.5f, 16.5f);
     FetchPile(*fee);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 11);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 11);
 
     // The level has only just started: no flash, but the fee all the same.
     IdleVillager(16.5f, 17.5f);
@@ -206,7 +206,7 @@ TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachU
     for (const ParticleEmitter* sparkle : sparkles)
         EXPECT_FALSE(sparkle->IsActive());
     FetchPile(*fee);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 7);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 7);
 }
 
 TEST_F(ActionRewards, AFeeDroppedOnTheBuildingIsHiddenThere)

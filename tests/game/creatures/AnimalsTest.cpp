@@ -9,6 +9,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
 #include "game/creatures/TheatreActor.h"
+#include "game/level/LevelEconomy.h"
 
 namespace
 {
@@ -172,7 +173,7 @@ TEST_F(RaidFixture, TheActorComesBackOnceTheFireIsPutOut)
 TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
 {
     Place(BuildingType::MainBuilding, 4, 4);
-    level.SetResourceAmount(ItemType::Food, 4);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 4);
     auto* pig = new Livestock(WString(u"Swine"), LivestockKind::Swine, nullptr);
     level.AddEntity(pig);
     pig->SetStaysOnEmptyFarm(true);
@@ -186,7 +187,7 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     ASSERT_EQ(enemy->GetCarriedLivestock().GetCount(), 1);
     // A pig is worth 10 food; the village held 4.
     EXPECT_EQ(enemy->GetStolenGoods().GetAmount(ItemType::Food), 4);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0);
     EXPECT_FALSE(pig->IsVisible());
     EXPECT_EQ(TopTask(enemy), EnemyTask::RunHome);
 
@@ -195,7 +196,7 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     // Only what was taken comes back.
     EXPECT_TRUE(pig->IsVisible());
     EXPECT_EQ(pig->GetHunter(), nullptr);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 4);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 4);
     EXPECT_TRUE(enemy->GetStolenGoods().IsZero());
     EXPECT_TRUE(level.GetCollectables().GetItems().empty());
 }

@@ -8,6 +8,8 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 
@@ -25,8 +27,10 @@ struct ArrivalsFixture : VillageFixture
         // Where newcomers walk in: the near and the far end of the grid.
         near = level.GridToScreen(2.5f, 14.5f);
         far = level.GridToScreen(22.5f, 14.5f);
-        level.AddArrivalPoint(IntPoint(static_cast<int>(far.x), static_cast<int>(far.y)));
-        level.AddArrivalPoint(IntPoint(static_cast<int>(near.x), static_cast<int>(near.y)));
+        level.GetProperties().AddArrivalPoint(
+            IntPoint(static_cast<int>(far.x), static_cast<int>(far.y)));
+        level.GetProperties().AddArrivalPoint(
+            IntPoint(static_cast<int>(near.x), static_cast<int>(near.y)));
         hut = Place(BuildingType::Hut, 5, 12);
         main = Place(BuildingType::MainBuilding, 12, 12);
     }
@@ -51,7 +55,7 @@ struct ArrivalsFixture : VillageFixture
         return out;
     }
 
-    int People() const { return level.GetResourceAmount(ItemType::People); }
+    int People() const { return level.GetEconomy().GetResourceAmount(ItemType::People); }
 
     Vector2 near, far;
     Building* hut = nullptr;
@@ -221,9 +225,9 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
         }
         village.SetVillagersCanWish(false);
         const IntPoint places[] = {{400, 300}, {450, 320}, {500, 340}};
-        village.AddHumanRecord(String("chief"), places[0]);
-        village.AddHumanRecord(String(""), places[1]);
-        village.AddHumanRecord(String("third"), places[2]);
+        village.GetProperties().AddHumanRecord(String("chief"), places[0]);
+        village.GetProperties().AddHumanRecord(String(""), places[1]);
+        village.GetProperties().AddHumanRecord(String("third"), places[2]);
 
         village.GetCreatures().AddNamedVillagers();
         ASSERT_EQ(home->GetResidentCount(), 3);
@@ -249,7 +253,7 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
             EXPECT_EQ(homeless->GetName(), String("chief"));
         }
         EXPECT_EQ(village.GetCreatures().GetVillagers().size(), 3u);
-        EXPECT_EQ(village.GetResourceAmount(ItemType::People), c.madeAnew);
+        EXPECT_EQ(village.GetEconomy().GetResourceAmount(ItemType::People), c.madeAnew);
         caseServices.widgets.RemoveChild(&village);
     }
 }

@@ -4,6 +4,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/level/LevelEconomy.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 
 namespace
@@ -56,11 +57,11 @@ TEST_F(CollectorChoice, TheNearestIdleVillagerFetchesThePileAndTheStockRisesByIt
     EXPECT_FALSE(Fetches(*far, pile));
     EXPECT_EQ(pile->GetCarrier(), near);
 
-    const int before = level.GetResourceAmount(ItemType::Wood);
+    const int before = level.GetEconomy().GetResourceAmount(ItemType::Wood);
     for (int frame = 0; frame < 4000 && near->GetCurrentTask() == StovikTask::Fetch; ++frame)
         near->MoveStep(0.05f);
     EXPECT_TRUE(pile->IsCollected());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), before + 7);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), before + 7);
 }
 
 TEST_F(CollectorChoice, AWorkerIsTakenOnlyWhenNobodyIsFreeAndRemembersItsWorkplace)
@@ -111,11 +112,11 @@ TEST_F(CollectorChoice, APileNobodyWasFreeForIsFetchedByTheNextVillagerLookingFo
     worker->SetTask(StovikTask::NextJob, nullptr);
     EXPECT_TRUE(Fetches(*worker, pile));
     EXPECT_EQ(pile->GetCarrier(), worker);
-    const int before = level.GetResourceAmount(ItemType::Gold);
+    const int before = level.GetEconomy().GetResourceAmount(ItemType::Gold);
     for (int frame = 0; frame < 4000 && worker->GetCurrentTask() == StovikTask::Fetch; ++frame)
         worker->MoveStep(0.05f);
     EXPECT_TRUE(pile->IsCollected());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), before + 5);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), before + 5);
 }
 
 TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeepsTheItem)
@@ -133,8 +134,8 @@ TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeeps
     TestVillager* villager = IdleVillager(12.5f, 12.5f);
     villager->SetTask(StovikTask::Fetch, chest);
     ASSERT_TRUE(Fetches(*villager, chest));
-    const int gold = level.GetResourceAmount(ItemType::Gold);
-    const int wood = level.GetResourceAmount(ItemType::Wood);
+    const int gold = level.GetEconomy().GetResourceAmount(ItemType::Gold);
+    const int wood = level.GetEconomy().GetResourceAmount(ItemType::Wood);
 
     for (int frame = 0; frame < 4000 && villager->GetCurrentTask() == StovikTask::Fetch; ++frame)
         villager->MoveStep(0.05f);
@@ -143,8 +144,8 @@ TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeeps
     // Only the item is carried off; nothing reached the stock.
     EXPECT_EQ(villager->GetCarried().GetCount(), 1);
     EXPECT_EQ(villager->GetCarried().GetAmount(ItemType::ItemBoots), 1);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), gold);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), wood);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), gold);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), wood);
     // The resources lie as one pile each on the squares round the chest,
     // the first below it, the next below and to its left.
     const LevelGrid& grid = level.GetGrid();

@@ -10,6 +10,7 @@
 #include "game/creatures/TheatreActor.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "tests/support/SaveBytes.h"
 
@@ -85,7 +86,7 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     nest->SpawnResidents(true);
     Building* theatre = Place(BuildingType::Theatre, 4, 12);
     theatre->SpawnResidents(true);
-    level.AddWayPoint(String("gate"), IntPoint(700, 300));
+    level.GetProperties().AddWayPoint(String("gate"), IntPoint(700, 300));
     Emitter({{u"position", u"1000 300"},
              {u"delay", u"30"},
              {u"type", u"Ogre"},

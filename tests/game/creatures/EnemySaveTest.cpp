@@ -6,6 +6,8 @@
 #include "game/app/common/ItemType.h"
 #include "game/creatures/EnemySave.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 
 #include <memory>
 
@@ -36,7 +38,7 @@ std::unique_ptr<T> RoundTrip(LevelScreen& level, const T& entity)
 
 TEST_F(RaidFixture, AnEnemyMidRaidComesBackFromTheSave)
 {
-    level.SetResourceAmount(ItemType::Gold, 40);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 40);
     auto* enemy = new Enemy(2, EnemyType::Zombie, true);
     level.AddEntity(enemy);
     Array<IntPoint> points;
@@ -60,7 +62,7 @@ TEST_F(RaidFixture, AnEnemyMidRaidComesBackFromTheSave)
 
 TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
 {
-    level.AddWayPoint(String("gate"), IntPoint(700, 300));
+    level.GetProperties().AddWayPoint(String("gate"), IntPoint(700, 300));
     EnemyEmitter* emitter = Emitter({{u"position", u"1000 300"},
                                      {u"delay", u"3"},
                                      {u"period", u"20 40"},

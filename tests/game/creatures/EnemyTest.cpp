@@ -11,6 +11,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/DialogEventCondition.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
 
@@ -230,7 +231,7 @@ TEST_F(RaidFixture, TheMarkerStaysOnTheScreenAlongTheWayIn)
 TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
 {
     Place(BuildingType::MainBuilding, 4, 4);
-    level.SetResourceAmount(ItemType::Gold, 50);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 50);
     services.Profile(); // the player whose trophies count
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20);
     ASSERT_FLOAT_EQ(enemy->GetMaxHealth(), 3.0f);
@@ -289,7 +290,7 @@ TEST_F(RaidFixture, StolenAmountsFollowTheBalance)
             const int before = c.item == ItemType::Gold   ? c.gold
                                : c.item == ItemType::Wood ? c.wood
                                                           : c.food;
-            EXPECT_EQ(level.GetResourceAmount(c.item), before - taken);
+            EXPECT_EQ(level.GetEconomy().GetResourceAmount(c.item), before - taken);
         }
         ASSERT_FALSE(enemy->GetCommands().IsEmpty());
         EXPECT_EQ(enemy->GetTopCommand().task, EnemyTask::RunHome);
@@ -299,7 +300,7 @@ TEST_F(RaidFixture, StolenAmountsFollowTheBalance)
 
 TEST_F(RaidFixture, ABeatenThiefLeavesItsLootBehind)
 {
-    level.SetResourceAmount(ItemType::Gold, 6);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 6);
     Enemy* enemy = Raider(EnemyType::Bear, 10, 10);
     const int taken = enemy->GetStolenGoods().GetAmount(ItemType::Gold);
     ASSERT_GT(taken, 0);
@@ -348,7 +349,7 @@ TEST_F(RaidFixture, AFireRaiserSetsAlightOnItsWayTheBuildingsItsKindReachesThatC
 TEST_F(RaidFixture, WoundsSlowWalkingOnlyDownToAFloor)
 {
     Place(BuildingType::MainBuilding, 4, 4);
-    level.SetResourceAmount(ItemType::Gold, 0);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 0);
     Enemy* enemy = Raider(EnemyType::Ogre, 20, 20);
     ASSERT_EQ(enemy->GetTopCommand().task, EnemyTask::Steal);
     EXPECT_FLOAT_EQ(enemy->GetMoveSpeed(), 20.0f);

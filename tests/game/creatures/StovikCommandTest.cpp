@@ -8,6 +8,8 @@
 #include "game/app/common/ItemType.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 
 namespace
 {
@@ -121,13 +123,13 @@ TEST_F(VillageFixture, AVillagerLeavesABuildingThroughTheRowInFrontOfIt)
 TEST_F(VillageFixture, PickUpIsRefusedWhileLeavingAndGivesTheMealBack)
 {
     Building* cauldron = Place(BuildingType::Cauldron, 14, 12);
-    level.SetResourceAmount(ItemType::Food, 10);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     TestVillager* eater = Villager(12.5f, 12.5f);
     eater->SetTask(StovikTask::Visit, cauldron);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 9);
     // On its way to eat: the food comes back.
     EXPECT_TRUE(eater->CanBeDragged());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 10);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 10);
     EXPECT_EQ(level.GetCreatures().GetEatingPlace(eater->GetPose()), nullptr);
 
     // Eating already, or working at the Cauldron, it has nothing to give.
@@ -135,22 +137,22 @@ TEST_F(VillageFixture, PickUpIsRefusedWhileLeavingAndGivesTheMealBack)
     while (eater->GetTopCommand().isMove)
         eater->GetCommands().RemoveAt(eater->GetCommands().GetCount() - 1);
     EXPECT_TRUE(eater->CanBeDragged());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 9);
     TestVillager* cook = Villager(13.5f, 12.5f);
     cook->SetTask(StovikTask::Work, cauldron);
     EXPECT_TRUE(cook->CanBeDragged());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 9);
 
     // Under a fire panic the meal stays planned: its food comes back once.
     TestVillager* frightened = Villager(12.5f, 13.5f);
     frightened->SetTask(StovikTask::Visit, cauldron);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 8);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 8);
     frightened->PushCommand(CreatureCommand(StovikTask::FirePanic, nullptr, false,
                                             StovikAction::Panic, -1.0f, StovikTag::FirePanic, false,
                                             0, 0));
     EXPECT_TRUE(frightened->CanBeDragged());
     EXPECT_TRUE(frightened->CanBeDragged());
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 9);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 9);
 
     TestVillager* leaving = Villager(11.5f, 12.5f);
     leaving->SetTask(StovikTask::LeaveLevel, nullptr);
@@ -219,7 +221,7 @@ TEST_F(VillageFixture, VillagersWishForLeisureNotYetBuiltExceptOnTheFourthLevel)
     theatre->FinishPlacement();
     for (const char* name : {"4", "5"})
     {
-        level.SetLevelName(String(name));
+        level.GetProperties().SetLevelName(String(name));
         TestVillager* villager = Villager(12.5f, 12.5f);
         villager->SetTask(StovikTask::Idle, nullptr);
         villager->MoveStep(0.01f);

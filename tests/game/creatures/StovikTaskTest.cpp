@@ -6,6 +6,8 @@
 #include "framework/core/Random.h"
 #include "game/app/common/ItemType.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 
 #include <array>
 #include <functional>
@@ -127,8 +129,8 @@ TEST_P(StovikTasks, LeaveTheirPlanOnTheStack)
 {
     SeedRandom(7);
     Village village(*this);
-    level.AddArrivalPoint(IntPoint(120, 600));
-    level.SetResourceAmount(ItemType::Food, 10);
+    level.GetProperties().AddArrivalPoint(IntPoint(120, 600));
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     TestVillager* villager = Villager(12.5f, 12.5f);
     const TaskRow& row = GetParam();
     LevelEntity* target = row.target(*this, village);
@@ -222,14 +224,14 @@ TEST_F(VillageFixture, ACarrierCalledToLeisureDeliversFirstAndGoesThereAfter)
     // Delivered, without the wish it goes looking for work (the site).
     for (int frame = 0; frame < 4000 && villager->GetCurrentTask() == StovikTask::Fetch; ++frame)
         villager->MoveStep(0.05f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 5);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);
     EXPECT_EQ(villager->GetCurrentTask(), StovikTask::Build);
 }
 
 TEST_F(VillageFixture, TheThreeEatersWalkToTheirOwnPlacesRoundTheCauldron)
 {
     Village village(*this);
-    level.SetResourceAmount(ItemType::Food, 10);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     const LevelSquare* anchor = village.cauldron->GetAnchorSquare();
     ASSERT_NE(anchor, nullptr);
     const float c = static_cast<float>(anchor->column);
@@ -262,19 +264,20 @@ TEST_F(VillageFixture, TheThreeEatersWalkToTheirOwnPlacesRoundTheCauldron)
 TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlaceZero)
 {
     Village village(*this);
-    level.SetResourceAmount(ItemType::Food, 0);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 0);
     TestVillager* hungry = Villager(12.5f, 12.5f);
     hungry->SetTask(StovikTask::Visit, village.cauldron);
     EXPECT_EQ(Plan(*hungry), "0:9 5:30 5:5*");
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0);
     EXPECT_EQ(level.GetCreatures().GetEatingPlace(hungry->GetPose()), hungry);
 
-    level.SetResourceAmount(ItemType::Food, 10);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     TestVillager* others[3] = {Villager(11.5f, 12.5f), Villager(12.5f, 11.5f),
                                Villager(11.5f, 11.5f)};
     for (TestVillager* v : {others[0], others[1]})
         v->SetTask(StovikTask::Visit, village.cauldron);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 10 - 2 * Balance::HumanGluttony);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food),
+              10 - 2 * Balance::HumanGluttony);
     // All three places are held: place 0 passes to the newcomer.
     for (int i = 0; i < LevelCreatures::VillagerPlaceCount; ++i)
         ASSERT_NE(level.GetCreatures().GetEatingPlace(i), nullptr);

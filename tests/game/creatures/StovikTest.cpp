@@ -9,6 +9,8 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/DialogEventCondition.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 
 #include <iterator>
 #include <string>
@@ -261,10 +263,10 @@ TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
     Building* main = CreateBuilding(BuildingType::MainBuilding).release();
     level.AddEntity(main);
     level.SetMainBuilding(main);
-    level.AddHumanRecord(String("chief"), IntPoint(400, 300));
-    level.AddHumanRecord(String(""), IntPoint(450, 320));
-    level.AddHumanRecord(String("third"), IntPoint(500, 340));
-    const int people = level.GetResourceAmount(6);
+    level.GetProperties().AddHumanRecord(String("chief"), IntPoint(400, 300));
+    level.GetProperties().AddHumanRecord(String(""), IntPoint(450, 320));
+    level.GetProperties().AddHumanRecord(String("third"), IntPoint(500, 340));
+    const int people = level.GetEconomy().GetResourceAmount(6);
     level.GetCreatures().AddNamedVillagers();
     const std::vector<Stovik*>& villagers = level.GetCreatures().GetVillagers();
     ASSERT_EQ(villagers.size(), 3u);
@@ -274,7 +276,7 @@ TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
     EXPECT_EQ(villagers[1]->GetTypeName(), WString(u"Missis Y"));
     EXPECT_EQ(villagers[1]->GetMapPosition(), Vector2(450.0f, 320.0f));
     EXPECT_EQ(villagers[2]->GetHome(), main);
-    EXPECT_EQ(level.GetResourceAmount(6), people + 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(6), people + 3);
     // The population and worker goals count them, idlers all.
     EXPECT_EQ(level.GetGoalVillagerCount(), 3);
     std::vector<int> professions;

@@ -3,6 +3,7 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/Wave.h"
+#include "game/level/LevelProperties.h"
 
 namespace
 {
@@ -127,7 +128,7 @@ TEST_F(DecorEntityTest, ANightLightIsLoadedOnlyOnNightLevels)
     services.AddImage("Images/Decor/LampLight", 10, 10);
     AddDecorFromRecord(level, Record("Lamp", {}), lamps, "Data/Levels/Day.xml");
     EXPECT_FALSE(All<DecorEntity>()[0]->HasLightImage());
-    level.SetNightMode(true);
+    level.GetProperties().SetNightMode(true);
     AddDecorFromRecord(level, Record("Lamp", {}), lamps, "Data/Levels/Night.xml");
     EXPECT_TRUE(All<DecorEntity>()[1]->HasLightImage());
 }

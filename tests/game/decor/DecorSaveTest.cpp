@@ -9,6 +9,7 @@
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "tests/support/SaveBytes.h"
 
@@ -38,7 +39,7 @@ struct DecorSaveTest : DecorFixture
     {
         // The restore finds props in the game's own library.
         GetPropsLibrary().Load(folder.Write("GameProps.xml", kDecorProps));
-        level.SetLevelName("Camp");
+        level.GetProperties().SetLevelName("Camp");
     }
     ~DecorSaveTest() override
     {

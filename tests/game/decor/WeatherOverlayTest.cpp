@@ -2,6 +2,8 @@
 
 #include "game/creatures/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/LevelSound.h"
 
 namespace
 {
@@ -10,7 +12,7 @@ using WeatherOverlayTest = DecorFixture;
 
 int RainLoop(const LevelScreen& level)
 {
-    return level.GetAmbientRefCount(WeatherOverlay::RainLoop);
+    return level.GetSound().GetAmbientRefCount(WeatherOverlay::RainLoop);
 }
 
 TEST_F(WeatherOverlayTest, ShowersOfDensityThirtyComeAfterGapsOfSixteenToThirtyThreeSeconds)
@@ -139,12 +141,12 @@ TEST_F(WeatherOverlayTest, AStoppedSnowfallEndsFlakeByFlake)
 
 TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitchesIt)
 {
-    level.SetRainProbability(0);
+    level.GetProperties().SetRainProbability(0);
     level.GetDecor().SetUpWeather();
     EXPECT_EQ(level.GetDecor().GetWeather(), nullptr);
 
-    level.SetRainProbability(40);
-    level.SetDecorSetting(2);
+    level.GetProperties().SetRainProbability(40);
+    level.GetProperties().SetDecorSetting(2);
     level.GetDecor().SetUpWeather();
     WeatherOverlay* snow = level.GetDecor().GetWeather();
     ASSERT_NE(snow, nullptr);

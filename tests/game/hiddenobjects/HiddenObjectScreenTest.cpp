@@ -7,6 +7,7 @@
 #include "game/hiddenobjects/HintButton.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -148,9 +149,9 @@ TEST(HiddenObjectVisit, UnlistedTasksAndEmptySpotsAreMissesAndTheGoldBonusIsNoFi
     EXPECT_EQ(screen.GetComboCount(), 0);
     EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].objects.GetCount(), 0);
     // The coin skips its pulse, flies to the gold counter and pays there.
-    const int gold = f.level->GetResourceAmount(ItemType::Gold);
+    const int gold = f.level->GetEconomy().GetResourceAmount(ItemType::Gold);
     f.Frames(1.5f);
-    EXPECT_EQ(f.level->GetResourceAmount(ItemType::Gold), gold + 10);
+    EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Gold), gold + 10);
     EXPECT_TRUE(screen.GetObjectsOfKind(HiddenObjectBonus).empty());
 }
 
@@ -178,7 +179,8 @@ TEST(HiddenObjectVisit, TheQuickFindBonusComesForThreeFindsWithinBonusTime)
         }
         f.Frames(3.0f); // every flight ends and the three slots leave
         EXPECT_EQ(screen.GetVisitRewards().GetAmount(ItemType::Wood), c.bonus ? 50 : 0) << c.param;
-        EXPECT_EQ(f.level->GetResourceAmount(ItemType::Wood), c.bonus ? 50 : 0) << c.param;
+        EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Wood), c.bonus ? 50 : 0)
+            << c.param;
         // The three finds paid their gold.
         EXPECT_EQ(screen.GetVisitRewards().GetAmount(ItemType::Gold), 15) << c.param;
     }

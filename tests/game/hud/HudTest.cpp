@@ -4,6 +4,7 @@
 
 #include "game/app/widgets/ImageButton.h"
 #include "game/decor/SparkleBurst.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST_F(HudFixture, WhileTheScriptPausesTheGameATooltipFadesOutAndNoneFadesIn)
 
 TEST_F(HudFixture, ALevelWithoutExpertTimeShowsNoExpertTooltips)
 {
-    level.SetExpertTime(0.0f);
+    level.GetProperties().SetExpertTime(0.0f);
     Hud& hud = Show();
     for (int tip : {HudTooltip::ExpertBar, HudTooltip::ExpertStar})
     {
@@ -152,7 +153,7 @@ TEST_F(HudFixture, ALevelWithoutExpertTimeShowsNoExpertTooltips)
 
 TEST_F(HudFixture, ALevelWithExpertTimeShowsTheStarsTooltip)
 {
-    level.SetExpertTime(300.0f);
+    level.GetProperties().SetExpertTime(300.0f);
     Hud& hud = Show();
     services.MoveMouse(10, 10);
     EXPECT_EQ(hud.GetShownTip(), HudTooltip::ExpertStar);

@@ -30,7 +30,7 @@ TEST(FrameRateSamples, OneSampleEveryFiveSecondsOfLevelTimeAndTheirMean)
     ChangingRate services;
     LevelScreen level(services.Links());
     services.widgets.AddChild(&level);
-    EXPECT_EQ(level.GetAverageFps(), 0.0f);
+    EXPECT_EQ(level.GetClocks().GetAverageFps(), 0.0f);
 
     // 0.1 s steps: the rate is 20 up to 5.5 s, 40 up to 10.5 s, 60 afterwards.
     for (int step = 1; step <= 120; ++step)
@@ -39,10 +39,10 @@ TEST(FrameRateSamples, OneSampleEveryFiveSecondsOfLevelTimeAndTheirMean)
         level.Update(0.1f);
         if (step == 49)
         {
-            EXPECT_EQ(level.GetAverageFps(), 0.0f) << "no sample before 5 s";
+            EXPECT_EQ(level.GetClocks().GetAverageFps(), 0.0f) << "no sample before 5 s";
         }
     }
     // Samples at 5 s (20) and 10 s (40); 12 s brings none.
-    EXPECT_FLOAT_EQ(level.GetAverageFps(), 30.0f);
+    EXPECT_FLOAT_EQ(level.GetClocks().GetAverageFps(), 30.0f);
     services.widgets.RemoveChild(&level);
 }

@@ -1,4 +1,6 @@
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageData.h"
@@ -62,21 +64,21 @@ TEST_P(BackgroundPictures, AlphaComesFromThePictureOrItsMask)
     Bitmap* loaded = c.backgroundFormat != 0 ? pictures.front().get() : nullptr;
 
     LevelScreen level(services.Links());
-    level.SetLevelName(c.levelName);
-    level.LoadBackgroundImages("Levels/Bay");
-    EXPECT_EQ(level.HasBackgroundAlpha(), c.hasAlpha);
-    EXPECT_EQ(level.HadSplayImage(), c.hadSplay);
+    level.GetProperties().SetLevelName(c.levelName);
+    level.GetSound().LoadBackgroundImages("Levels/Bay");
+    EXPECT_EQ(level.GetSound().HasBackgroundAlpha(), c.hasAlpha);
+    EXPECT_EQ(level.GetSound().HadSplayImage(), c.hadSplay);
     if (c.backgroundFormat == 0)
-        EXPECT_EQ(level.GetBackgroundImage(), nullptr);
+        EXPECT_EQ(level.GetSound().GetBackgroundImage(), nullptr);
     else if (c.combined)
     {
-        ASSERT_NE(level.GetBackgroundImage(), nullptr);
-        EXPECT_NE(level.GetBackgroundImage(), loaded);
-        EXPECT_EQ(level.GetBackgroundImage()->GetWidth(), 4);
-        EXPECT_TRUE(level.GetBackgroundImage()->HasAlpha());
+        ASSERT_NE(level.GetSound().GetBackgroundImage(), nullptr);
+        EXPECT_NE(level.GetSound().GetBackgroundImage(), loaded);
+        EXPECT_EQ(level.GetSound().GetBackgroundImage()->GetWidth(), 4);
+        EXPECT_TRUE(level.GetSound().GetBackgroundImage()->HasAlpha());
     }
     else
-        EXPECT_EQ(level.GetBackgroundImage(), loaded);
+        EXPECT_EQ(level.GetSound().GetBackgroundImage(), loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +109,8 @@ TEST(RoadsPicture, FollowsTheRoadsSetting)
         LogCapture logs;
         FakeGameServices services;
         LevelScreen level(services.Links());
-        level.SetRoadsSetting(setting);
-        level.LoadRoadsImage();
+        level.GetProperties().SetRoadsSetting(setting);
+        level.GetSound().LoadRoadsImage();
         const FakeGameServices::Log loads = services.Only("LoadImage");
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0], std::string("LoadImage Images/Grid/") + name + " LVL_BACKGROUND");

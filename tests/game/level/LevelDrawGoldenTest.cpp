@@ -6,7 +6,9 @@
 // commit it.
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include "framework/core/Random.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
@@ -79,8 +81,8 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
 
     LevelScreen level(services.Links());
     level.SetSize(kWidth, kHeight);
-    level.LoadBackgroundImages("Levels/Meadow");
-    level.LoadRoadsImage();
+    level.GetSound().LoadBackgroundImages("Levels/Meadow");
+    level.GetSound().LoadRoadsImage();
 
     // A straight run along row 10 (five squares: two pieces and a plain
     // square), a run down column 14 and a corner joining them.
@@ -112,7 +114,7 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
     add(Color(60, 60, 200), 80, 70, 17, 9, 0, 2, 2);
     add(Color(230, 200, 40), 80, 70, 16, 8, 0, 2, 2);
     add(Color(240, 240, 240), 30, 50, 10, 7, 1, 0, 0);
-    level.SetAmbientColor(Color(220, 200, 255));
+    level.GetProperties().SetAmbientColor(Color(220, 200, 255));
 
     Canvas canvas(rig.gfx.get(), kWidth, kHeight);
     rig.gfx->BeginFrame();
@@ -156,7 +158,7 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
 
     LevelScreen level(services.Links());
     level.SetSize(kWidth, kHeight);
-    level.SetConstructionArea(IntRect(8, 8, 6, 6));
+    level.GetProperties().SetConstructionArea(IntRect(8, 8, 6, 6));
     struct Case
     {
         int column, row;
@@ -197,7 +199,7 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
         EXPECT_EQ(markerOn(c.column, c.row), c.marker) << c.column << "," << c.row;
     }
     // Without an area every buildable square is green.
-    level.SetConstructionArea(IntRect(0, 0, 0, 0));
+    level.GetProperties().SetConstructionArea(IntRect(0, 0, 0, 0));
     EXPECT_EQ(markerOn(5, 16), green);
 }
 

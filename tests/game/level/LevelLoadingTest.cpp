@@ -3,7 +3,10 @@
 #include "game/level/LevelLoading.h"
 #include "framework/app/KeyCodes.h"
 #include "game/buildings/LevelFires.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include "framework/gui/WidgetManager.h"
 #include "game/buildings/LevelBuildings.h"
@@ -67,18 +70,18 @@ TEST_F(LevelFileFixture, TheFilesSettingsSquaresAndPointsMakeTheLevel)
     Make("Camp");
     ASSERT_NE(level, nullptr);
 
-    EXPECT_STREQ(level->GetLevelName().c_str(), "Camp");
-    EXPECT_EQ(level->GetDecorSetting(), 2);
-    EXPECT_EQ(level->GetRoadsSetting(), 4);
-    EXPECT_EQ(level->GetRainProbability(), 30);
-    EXPECT_FLOAT_EQ(level->GetExpertTime(), 240.0f);
-    EXPECT_EQ(level->GetResourceAmount(0), 10);
-    EXPECT_EQ(level->GetResourceAmount(1), 20);
-    EXPECT_EQ(level->GetResourceAmount(2), 30);
-    EXPECT_EQ(level->GetAmbientRefCount(13), 1); // the sea
-    EXPECT_EQ(level->GetAmbientRefCount(14), 0);
+    EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "Camp");
+    EXPECT_EQ(level->GetProperties().GetDecorSetting(), 2);
+    EXPECT_EQ(level->GetProperties().GetRoadsSetting(), 4);
+    EXPECT_EQ(level->GetProperties().GetRainProbability(), 30);
+    EXPECT_FLOAT_EQ(level->GetProperties().GetExpertTime(), 240.0f);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(0), 10);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(1), 20);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(2), 30);
+    EXPECT_EQ(level->GetSound().GetAmbientRefCount(13), 1); // the sea
+    EXPECT_EQ(level->GetSound().GetAmbientRefCount(14), 0);
     // The level's colour is the day's first colour, also after the set-up.
-    EXPECT_EQ(level->GetAmbientColor(), Color(200, 180, 160, 255));
+    EXPECT_EQ(level->GetProperties().GetAmbientColor(), Color(200, 180, 160, 255));
 
     const LevelGrid& grid = level->GetGrid();
     EXPECT_TRUE(grid.GetSquare(5, 5)->HasRoad());
@@ -86,10 +89,10 @@ TEST_F(LevelFileFixture, TheFilesSettingsSquaresAndPointsMakeTheLevel)
     EXPECT_TRUE(grid.GetSquare(6, 6)->HasRoad());
     EXPECT_FALSE(grid.GetSquare(6, 5)->HasRoad());
     EXPECT_TRUE(grid.GetSquare(9, 9)->forbidden);
-    ASSERT_EQ(level->GetWayPoints().size(), 1u);
-    EXPECT_STREQ(level->GetWayPoints()[0].name.c_str(), "gate");
-    ASSERT_EQ(level->GetHumanRecords().size(), 1u);
-    ASSERT_EQ(level->GetArrivalPoints().size(), 1u);
+    ASSERT_EQ(level->GetProperties().GetWayPoints().size(), 1u);
+    EXPECT_STREQ(level->GetProperties().GetWayPoints()[0].name.c_str(), "gate");
+    ASSERT_EQ(level->GetProperties().GetHumanRecords().size(), 1u);
+    ASSERT_EQ(level->GetProperties().GetArrivalPoints().size(), 1u);
 
     // Attached, showing its fade from black, set up with its roads picture
     // and its own music.
@@ -165,7 +168,8 @@ TEST_F(LevelFileFixture, ARootNotNamedMapIsLoggedAndItsBuildingsStillStand)
     ASSERT_NE(level, nullptr) << log.All();
     EXPECT_TRUE(log.HasLine("error: 'Data/Levels/Broken.xml': Missing root element 'Map'.\n"))
         << log.All();
-    EXPECT_EQ(level->GetDecorSetting(), 1) << "the wrong root's settings are not applied";
+    EXPECT_EQ(level->GetProperties().GetDecorSetting(), 1)
+        << "the wrong root's settings are not applied";
     ASSERT_EQ(level->GetBuildings().size(), 2u);
     EXPECT_NE(level->FindEntityByName("first"), nullptr);
 }
@@ -180,7 +184,7 @@ struct ShownLevel : testing::Test
     ShownLevel()
     {
         level = std::make_unique<LevelScreen>(services.Links());
-        level->SetLevelName("Camp");
+        level->GetProperties().SetLevelName("Camp");
     }
     ~ShownLevel() override
     {

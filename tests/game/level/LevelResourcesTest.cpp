@@ -1,6 +1,7 @@
 // The level's resource stock, its payments and gains, the pay day run by the
 // level's own frames, the item bonuses and the level-end score.
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include "game/app/common/Balance.h"
@@ -71,20 +72,20 @@ TEST_F(LevelResourcesFixture, APaymentIsMadeOnlyWhenEveryResourceSuffices)
         Stock(0, 5, c.wood);
         EXPECT_EQ(level.GetEconomy().CanAfford(c.change), c.accepted) << c.what;
         EXPECT_EQ(level.GetEconomy().ChangeResources(c.change), c.accepted) << c.what;
-        EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), c.woodAfter) << c.what;
-        EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), c.goldAfter) << c.what;
-        for (int id = 3; id < LevelScreen::ResourceSlotCount; ++id)
-            EXPECT_EQ(level.GetResourceAmount(id), 0) << c.what << ", slot " << id;
+        EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), c.woodAfter) << c.what;
+        EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), c.goldAfter) << c.what;
+        for (int id = 3; id < LevelEconomy::SlotCount; ++id)
+            EXPECT_EQ(level.GetEconomy().GetResourceAmount(id), 0) << c.what << ", slot " << id;
     }
 }
 
 TEST_F(LevelResourcesFixture, PeopleAreNeverPaidAway)
 {
-    level.SetResourceAmount(ItemType::People, 2);
+    level.GetEconomy().SetResourceAmount(ItemType::People, 2);
     EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::People, -1}})));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::People), 2);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::People), 2);
     EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::People, 1}})));
-    EXPECT_EQ(level.GetResourceAmount(ItemType::People), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::People), 3);
     // The affordability test still applies.
     EXPECT_FALSE(level.GetEconomy().ChangeResources(List({{ItemType::People, -4}})));
 }
@@ -135,7 +136,7 @@ TEST_F(LevelResourcesFixture, IncomeSoundsPlayAtMostEveryHalfSecond)
 
 TEST_F(LevelResourcesFixture, FoodMovesTheFoodTrophyExceptOnTheMenuLevel)
 {
-    level.SetResourceAmount(ItemType::Food, 10);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     int32_t& food = services.Profile().trophies[TrophyType::Food];
     food = 10;
     EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, -4}})));
@@ -172,7 +173,7 @@ TEST_F(LevelResourcesFixture, GainsFloatOverTheirSourceOnlyWhereTheBalanceAsks)
     level.BlockUpdates();
     EXPECT_TRUE(level.GetEconomy().ChangeResources(List({{ItemType::Food, 3}}), source, true));
     EXPECT_EQ(source->GetAmountLabels().size(), 2u);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 3);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 3);
     EXPECT_EQ(level.GetEconomy().GetResourceGain(ItemType::Food), 3);
 }
 
@@ -231,12 +232,12 @@ TEST_F(PayDayFixture, APayDayWithinTheFirstThirtySecondsRaisesTheGold)
     // The first click on an entity starts the play clocks.
     level.FireEntityEvent(EntityEvent::Clicked, house);
     Play(9.9f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
     Play(0.2f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 7);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 7);
     EXPECT_EQ(level.GetEconomy().GetDayCount(), 1);
     Play(20.0f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 21);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 21);
     EXPECT_EQ(level.GetEconomy().GetDayCount(), 3);
     EXPECT_GE(Sounds("GoldIncome"), 3u);
     EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(ItemType::Gold), 7);
@@ -245,30 +246,31 @@ TEST_F(PayDayFixture, APayDayWithinTheFirstThirtySecondsRaisesTheGold)
 TEST_F(PayDayFixture, NoPayDayBeforeTheFirstClickWhilePausedOrOnTheMenuLevel)
 {
     Play(30.0f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0) << "before the first entity event";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0)
+        << "before the first entity event";
     // The income is known all the same.
     EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(ItemType::Gold), 7);
 
     level.FireEntityEvent(EntityEvent::Clicked, house);
     level.SetScriptPaused(true);
     Play(30.0f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0) << "script pause";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0) << "script pause";
     level.SetScriptPaused(false);
 
     level.BlockUpdates();
     Play(30.0f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0) << "blocked";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0) << "blocked";
     level.UnblockUpdates();
 
     level.SetMenuLevel(true);
     Play(30.0f);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Gold), 0) << "menu level";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0) << "menu level";
 }
 
 TEST_F(PayDayFixture, TheScoreCountsStockTimeHiddenObjectsAndConstructions)
 {
     Stock(10, 20, 30);
-    level.SetExpertTime(100.0f);
+    level.GetProperties().SetExpertTime(100.0f);
     level.FireEntityEvent(EntityEvent::Clicked, house);
     Play(41.0f); // four pay days of 7 gold
     level.GetEconomy().AddConstructionScore(12);

@@ -20,7 +20,9 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -100,7 +102,7 @@ struct LevelSaveTest : testing::Test
     {
         made.push_back(std::make_unique<LevelScreen>(services.Links()));
         LevelScreen& level = *made.back();
-        level.SetLevelName("Camp");
+        level.GetProperties().SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
         // Shown, as a running level is.
         services.widgets.AddChild(&level);
@@ -120,8 +122,8 @@ struct LevelSaveTest : testing::Test
     LevelScreen& PlayedLevel()
     {
         LevelScreen& level = NewLevel();
-        level.SetAmbientColor(Color(200, 180, 160));
-        level.SetExpertTime(400.0f);
+        level.GetProperties().SetAmbientColor(Color(200, 180, 160));
+        level.GetProperties().SetExpertTime(400.0f);
         Place(level, BuildingType::MainBuilding, 2, 2, "main");
         Building* house = CreateBuilding(BuildingType::House).release();
         house->SetName("home");
@@ -135,12 +137,12 @@ struct LevelSaveTest : testing::Test
         Place(level, BuildingType::Well, 5, 14, "well")->SetHidden(true);
         level.SetRoadAt(20, 20, true);
         level.SetRoadAt(20, 21, true);
-        level.SetResourceAmount(0, 37);
-        level.SetResourceAmount(1, 215);
-        level.SetResourceAmount(2, 9);
+        level.GetEconomy().SetResourceAmount(0, 37);
+        level.GetEconomy().SetResourceAmount(1, 215);
+        level.GetEconomy().SetResourceAmount(2, 9);
         level.GetEconomy().AddConstructionScore(120);
-        level.AddWayPoint("gate", IntPoint(300, 400));
-        level.AddArrivalPoint(IntPoint(512, 760));
+        level.GetProperties().AddWayPoint("gate", IntPoint(300, 400));
+        level.GetProperties().AddArrivalPoint(IntPoint(512, 760));
         level.GetScriptServices().SetFlag("Door.Open");
         level.GetGoals().Add(CreateGoalFromXml(
             Element("CollectResources", {{"id", "wood"}, {"count", "Wood:20"}}), level));
@@ -198,14 +200,17 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     LevelScreen* back = SaveAndRestore(level, &first);
     ASSERT_NE(back, nullptr) << logs.All();
 
-    for (int id = 0; id < LevelScreen::ResourceSlotCount; ++id)
-        EXPECT_EQ(back->GetResourceAmount(id), level.GetResourceAmount(id)) << id;
-    EXPECT_FLOAT_EQ(back->GetLevelTime(), level.GetLevelTime());
-    EXPECT_FLOAT_EQ(back->GetPlayedTime(), level.GetPlayedTime());
-    EXPECT_FLOAT_EQ(back->GetExpertTime(), 400.0f);
-    EXPECT_EQ(back->GetDayPhase(), level.GetDayPhase());
+    for (int id = 0; id < LevelEconomy::SlotCount; ++id)
+        EXPECT_EQ(back->GetEconomy().GetResourceAmount(id),
+                  level.GetEconomy().GetResourceAmount(id))
+            << id;
+    EXPECT_FLOAT_EQ(back->GetClocks().GetLevelTime(), level.GetClocks().GetLevelTime());
+    EXPECT_FLOAT_EQ(back->GetClocks().GetPlayedTime(), level.GetClocks().GetPlayedTime());
+    EXPECT_FLOAT_EQ(back->GetProperties().GetExpertTime(), 400.0f);
+    EXPECT_EQ(back->GetProperties().GetDayPhase(), level.GetProperties().GetDayPhase());
     EXPECT_EQ(ConstructionScorePart(*back), 120);
-    EXPECT_EQ(back->GetAmbientColor().red, level.GetAmbientColor().red);
+    EXPECT_EQ(back->GetProperties().GetAmbientColor().red,
+              level.GetProperties().GetAmbientColor().red);
 
     ASSERT_EQ(back->GetBuildings().size(), level.GetBuildings().size());
     for (const char* name : {"main", "home", "site", "farm", "well"})
@@ -233,8 +238,8 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     EXPECT_TRUE(Named(*back, "farm")->IsBurning());
     EXPECT_EQ(back->GetMainBuilding(), Named(*back, "main"));
     EXPECT_TRUE(back->GetSquare(20, 21)->HasRoad());
-    EXPECT_EQ(back->GetAmbientRefCount(Building::FireAlarmAmbient),
-              level.GetAmbientRefCount(Building::FireAlarmAmbient));
+    EXPECT_EQ(back->GetSound().GetAmbientRefCount(Building::FireAlarmAmbient),
+              level.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient));
 
     ASSERT_EQ(back->GetGoals().GetAll().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
@@ -248,8 +253,8 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     EXPECT_EQ(back->GetEventConditions().GetCount(), 1);
     ASSERT_EQ(back->GetScriptFlags().size(), 1u);
     EXPECT_EQ(back->GetScriptFlags()[0], String("door.open"));
-    ASSERT_EQ(back->GetWayPoints().size(), 1u);
-    EXPECT_EQ(back->GetWayPoints()[0].name, String("gate"));
+    ASSERT_EQ(back->GetProperties().GetWayPoints().size(), 1u);
+    EXPECT_EQ(back->GetProperties().GetWayPoints()[0].name, String("gate"));
     const auto& arrows = back->GetHintOverlay()->GetArrows();
     ASSERT_EQ(arrows.size(), 2u);
     EXPECT_EQ(arrows[0].entity, Named(*back, "home"));
@@ -267,14 +272,14 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
     // And it plays on from there.
     for (int i = 0; i < 10; ++i)
         back->Update(0.1f);
-    EXPECT_GT(back->GetLevelTime(), level.GetLevelTime());
+    EXPECT_GT(back->GetClocks().GetLevelTime(), level.GetClocks().GetLevelTime());
 }
 
 TEST_F(LevelSaveTest, AnEmptyLevelWritesSeventeenEmptyListsAndComesBackWithItsSettings)
 {
     LevelScreen& level = NewLevel();
-    level.SetRainProbability(40);
-    level.SetWaterAlpha(0.25f);
+    level.GetProperties().SetRainProbability(40);
+    level.GetProperties().SetWaterAlpha(0.25f);
     level.SaveLevelToDump();
     const std::vector<uint8_t> bytes = DumpBytes(level.GetDump());
     const size_t records = Find(bytes, levelsave::kSquaresMarker) + 4;
@@ -290,8 +295,8 @@ TEST_F(LevelSaveTest, AnEmptyLevelWritesSeventeenEmptyListsAndComesBackWithItsSe
 
     LevelScreen* back = SaveAndRestore(level);
     ASSERT_NE(back, nullptr) << logs.All();
-    EXPECT_EQ(back->GetRainProbability(), 40);
-    EXPECT_FLOAT_EQ(back->GetWaterAlpha(), 0.25f);
+    EXPECT_EQ(back->GetProperties().GetRainProbability(), 40);
+    EXPECT_FLOAT_EQ(back->GetProperties().GetWaterAlpha(), 0.25f);
     EXPECT_TRUE(back->GetEntities().empty());
 }
 
@@ -449,7 +454,7 @@ TEST_F(LevelSaveTest, AHappyPeriodCountsOnceAcrossASaveAndItsEnd)
 TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
 {
     LevelScreen& level = PlayedLevel();
-    level.SetResourceAmount(ItemType::Food, 0);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 0);
     level.GetGoals().Add(CreateGoalFromXml(
         Element("PickupItems", {{"id", "berries"}, {"itemsId", "berries"}, {"count", "1"}}),
         level));
@@ -484,7 +489,7 @@ TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
         ada->MoveStep(0.05f);
     back->Update(0.1f);
     EXPECT_EQ(back->FindEntityByName("berries"), nullptr);
-    EXPECT_EQ(back->GetResourceAmount(ItemType::Food), 6);
+    EXPECT_EQ(back->GetEconomy().GetResourceAmount(ItemType::Food), 6);
     EXPECT_TRUE(goal->IsMetNow());
 }
 

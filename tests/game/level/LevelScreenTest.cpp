@@ -1,7 +1,10 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/LevelSound.h"
 
 #include "framework/core/Random.h"
 #include "framework/graphics/Canvas.h"
@@ -273,8 +276,8 @@ TEST_F(LevelFixture, BlockedUpdatesStopEntitiesWhileTicksAndAmbientSoundsRunAtGa
     level.AddTickListener(&leaving);
     CountingEntity* after = Add<CountingEntity>(); // ticked after the leaving one
     level.SetGameSpeed(4.0f);
-    level.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
-    level.ChangeAmbientSound(4, true);
+    level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
+    level.GetSound().ChangeAmbientSound(4, true);
     level.BlockUpdates();
     level.BlockUpdates();
     level.UnblockUpdates();
@@ -282,15 +285,15 @@ TEST_F(LevelFixture, BlockedUpdatesStopEntitiesWhileTicksAndAmbientSoundsRunAtGa
 
     level.Update(0.05f);
     EXPECT_EQ(entity->updates, 0);
-    EXPECT_FLOAT_EQ(level.GetLevelTime(), 0.0f);
+    EXPECT_FLOAT_EQ(level.GetClocks().GetLevelTime(), 0.0f);
     EXPECT_FLOAT_EQ(entity->ticked, 0.2f);
     EXPECT_FLOAT_EQ(after->ticked, 0.2f);
     EXPECT_FLOAT_EQ(leaving.ticked, 0.2f);
-    EXPECT_FLOAT_EQ(level.GetTotalTime(), 0.2f);
+    EXPECT_FLOAT_EQ(level.GetClocks().GetTotalTime(), 0.2f);
     // The level-complete loop keeps rising while blocked (1.5 per second);
     // the others stay silent.
-    EXPECT_NEAR(level.GetAmbientVolume(LevelScreen::LevelCompleteLoop), 0.3f, 1e-6f);
-    EXPECT_FLOAT_EQ(level.GetAmbientVolume(4), 0.0f);
+    EXPECT_NEAR(level.GetSound().GetAmbientVolume(LevelSound::LevelCompleteLoop), 0.3f, 1e-6f);
+    EXPECT_FLOAT_EQ(level.GetSound().GetAmbientVolume(4), 0.0f);
 
     level.Update(0.05f);
     EXPECT_FLOAT_EQ(leaving.ticked, 0.2f) << "a listener that removed itself is not ticked again";
@@ -303,45 +306,45 @@ TEST_F(LevelFixture, BlockedUpdatesStopEntitiesWhileTicksAndAmbientSoundsRunAtGa
     level.Update(0.05f);
     EXPECT_EQ(entity->updates, 1);
     EXPECT_FLOAT_EQ(entity->updated, 0.2f);
-    EXPECT_FLOAT_EQ(level.GetLevelTime(), 0.2f);
-    EXPECT_NEAR(level.GetAmbientVolume(4), 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(level.GetClocks().GetLevelTime(), 0.2f);
+    EXPECT_NEAR(level.GetSound().GetAmbientVolume(4), 0.1f, 1e-6f);
 }
 
 TEST_F(LevelFixture, PlayedTimeWaitsForTheFirstEntityEventAndTheExpertSoundPlaysOnce)
 {
-    level.SetExpertTime(0.5f);
+    level.GetProperties().SetExpertTime(0.5f);
     for (int i = 0; i < 10; ++i)
         level.Update(0.1f);
-    EXPECT_FLOAT_EQ(level.GetPlayedTime(), 0.0f);
-    EXPECT_NEAR(level.GetLevelTime(), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(level.GetClocks().GetPlayedTime(), 0.0f);
+    EXPECT_NEAR(level.GetClocks().GetLevelTime(), 1.0f, 1e-5f);
 
     CountingEntity* entity = Add<CountingEntity>();
     entity->OnMouseDown(1, 1, 1);
     EXPECT_EQ(events.Count(EntityEvent::Clicked), 1);
     for (int i = 0; i < 10; ++i)
         level.Update(0.1f);
-    EXPECT_NEAR(level.GetPlayedTime(), 1.0f, 1e-5f);
+    EXPECT_NEAR(level.GetClocks().GetPlayedTime(), 1.0f, 1e-5f);
     EXPECT_EQ(services.Only("EndedExpertTime").size(), 1u);
 }
 
 TEST_F(LevelFixture, AmbientLoopCountsStopAtZeroAndTheLoopFadesOut)
 {
-    level.ChangeAmbientSound(4, true);
-    level.ChangeAmbientSound(4, true);
+    level.GetSound().ChangeAmbientSound(4, true);
+    level.GetSound().ChangeAmbientSound(4, true);
     for (int i = 0; i < 40; ++i)
         level.Update(0.1f);
-    EXPECT_FLOAT_EQ(level.GetAmbientVolume(4), 1.0f);
+    EXPECT_FLOAT_EQ(level.GetSound().GetAmbientVolume(4), 1.0f);
     for (int i = 0; i < 3; ++i)
-        level.ChangeAmbientSound(4, false);
-    EXPECT_EQ(level.GetAmbientRefCount(4), 0);
-    level.ChangeAmbientSound(16, true); // no such loop: logged, ignored
+        level.GetSound().ChangeAmbientSound(4, false);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 0);
+    level.GetSound().ChangeAmbientSound(16, true); // no such loop: logged, ignored
     // Silent after two seconds from full volume.
     for (int i = 0; i < 19; ++i)
         level.Update(0.1f);
-    EXPECT_GT(level.GetAmbientVolume(4), 0.0f);
+    EXPECT_GT(level.GetSound().GetAmbientVolume(4), 0.0f);
     level.Update(0.1f);
     level.Update(0.1f);
-    EXPECT_EQ(level.GetAmbientVolume(4), 0.0f);
+    EXPECT_EQ(level.GetSound().GetAmbientVolume(4), 0.0f);
     EXPECT_NE(logs.All().find("ambient sound 16"), std::string::npos);
 }
 
@@ -372,9 +375,9 @@ TEST_F(LevelFixture, TheCompleteLoopPlaysTheExpertJingleOnlyBeforeTheExpertTime)
             for (int i = 0; i < 4; ++i)
                 won.Update(0.25f);
         }
-        ASSERT_FLOAT_EQ(won.GetPlayedTime(), c.played);
-        won.SetExpertTime(c.expertTime);
-        won.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
+        ASSERT_FLOAT_EQ(won.GetClocks().GetPlayedTime(), c.played);
+        won.GetProperties().SetExpertTime(c.expertTime);
+        won.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
         own.log.clear();
         won.Update(0.0f);
         won.Update(0.1f);
@@ -410,13 +413,13 @@ TEST_P(DayCycle, ListsThatDoNotMatchGiveOnePhaseAndFramesStayInside)
         lengths.Add(v);
     for (float v : c.changes)
         changes.Add(v);
-    level.SetExpertTime(10.0f);
-    level.SetDayCycle(colours, lengths, changes);
+    level.GetProperties().SetExpertTime(10.0f);
+    level.GetProperties().SetDayCycle(colours, lengths, changes);
     level.FireEntityEvent(EntityEvent::Clicked, nullptr);
     for (int i = 0; i < 300; ++i)
     {
         level.Update(0.1f);
-        EXPECT_LT(level.GetDayPhase(), c.phases);
+        EXPECT_LT(level.GetProperties().GetDayPhase(), c.phases);
     }
 }
 
@@ -439,18 +442,18 @@ TEST_F(LevelFixture, TheDayBlendsIntoTheNextPhaseBeforeItEnds)
     Array<float> changes;
     changes.Add(2.0f);
     changes.Add(0.0f);
-    level.SetExpertTime(10.0f); // phase 0 lasts 5 s, the last 2 s blend
-    level.SetDayCycle(colours, lengths, changes);
+    level.GetProperties().SetExpertTime(10.0f); // phase 0 lasts 5 s, the last 2 s blend
+    level.GetProperties().SetDayCycle(colours, lengths, changes);
     level.FireEntityEvent(EntityEvent::Clicked, nullptr);
     for (int i = 0; i < 40; ++i) // 4 s: half-way through the blend
         level.Update(0.1f);
-    EXPECT_EQ(level.GetDayPhase(), 0);
-    EXPECT_NEAR(level.GetAmbientColor().red, 155, 2);
-    EXPECT_NEAR(level.GetAmbientColor().blue, 205, 2);
-    EXPECT_NEAR(level.GetAmbientColorLight().red, 205, 2);
+    EXPECT_EQ(level.GetProperties().GetDayPhase(), 0);
+    EXPECT_NEAR(level.GetProperties().GetAmbientColor().red, 155, 2);
+    EXPECT_NEAR(level.GetProperties().GetAmbientColor().blue, 205, 2);
+    EXPECT_NEAR(level.GetProperties().GetAmbientColorLight().red, 205, 2);
     for (int i = 0; i < 11; ++i)
         level.Update(0.1f);
-    EXPECT_EQ(level.GetDayPhase(), 1);
+    EXPECT_EQ(level.GetProperties().GetDayPhase(), 1);
 }
 
 TEST_F(LevelFixture, FootprintsFadeAfterTheirLifeAndTheLastTakesTheGap)
@@ -767,17 +770,17 @@ TEST_F(LevelFixture, AFlightBackInOneLongFrameStopsAtTheReturnPoint)
 
 TEST_F(LevelFixture, SettingsAndSquaresFromALevelFileStayInRange)
 {
-    level.SetWaterAlpha(1.7f);
-    EXPECT_EQ(level.GetWaterAlpha(), 1.0f);
-    level.SetRainProbability(-5);
-    EXPECT_EQ(level.GetRainProbability(), 0);
-    level.SetResourceAmount(1, 50);
-    level.SetResourceAmount(12, 7); // an item, not a stock slot
-    level.SetResourceAmount(-1, 7);
-    EXPECT_EQ(level.GetResourceAmount(1), 50);
-    EXPECT_EQ(level.GetResourceAmount(12), 0);
-    level.SetAmbientColor(Color(100, 150, 200, 10));
-    EXPECT_EQ(level.GetAmbientColor().alpha, 255);
+    level.GetProperties().SetWaterAlpha(1.7f);
+    EXPECT_EQ(level.GetProperties().GetWaterAlpha(), 1.0f);
+    level.GetProperties().SetRainProbability(-5);
+    EXPECT_EQ(level.GetProperties().GetRainProbability(), 0);
+    level.GetEconomy().SetResourceAmount(1, 50);
+    level.GetEconomy().SetResourceAmount(12, 7); // an item, not a stock slot
+    level.GetEconomy().SetResourceAmount(-1, 7);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(1), 50);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(12), 0);
+    level.GetProperties().SetAmbientColor(Color(100, 150, 200, 10));
+    EXPECT_EQ(level.GetProperties().GetAmbientColor().alpha, 255);
 
     EXPECT_TRUE(level.SetRoadAt(3, 4, true));
     EXPECT_TRUE(level.GetSquare(3, 4)->HasRoad());
@@ -795,8 +798,8 @@ TEST_F(LevelFixture, BackgroundNamesLeavingTheDataFolderAreRefused)
 {
     for (const char* name : {"../secret", "/etc/passwd", "C:\\x", "a/../../b"})
     {
-        level.LoadBackgroundImages(name);
-        EXPECT_EQ(level.GetBackgroundImage(), nullptr) << name;
+        level.GetSound().LoadBackgroundImages(name);
+        EXPECT_EQ(level.GetSound().GetBackgroundImage(), nullptr) << name;
     }
     EXPECT_TRUE(services.Only("LoadImage").empty());
     EXPECT_NE(logs.All().find("is not a resource name"), std::string::npos);

@@ -2,6 +2,7 @@
 // and a village with nothing to do leaves its villagers idle.
 #include "game/app/common/ItemType.h"
 #include "game/buildings/LevelMenuVillage.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -30,7 +31,7 @@ TEST(MenuVillage, AVillageWithoutItsNamedBuildingsHasPlentyAndNoWork)
     services.Profile().numCareerLevelsCompleted = 20;
     LevelScreen level(services.Links());
     level.GetMenuVillage().SetUp(false);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Wood), 100000);
-    EXPECT_EQ(level.GetResourceAmount(ItemType::Food), 100000);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 100000);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 100000);
     EXPECT_EQ(level.GetMenuVillage().PickNamedWorkTarget(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "game/buildings/HutBuilding.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/scripts/LevelNpcs.h"
@@ -57,7 +58,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     ASSERT_NE(homeless, nullptr);
     EXPECT_EQ(homeless->GetHome(), nullptr);
     const size_t villagersBefore = level->GetCreatures().GetVillagers().size();
-    const int peopleBefore = level->GetResourceAmount(ItemType::People);
+    const int peopleBefore = level->GetEconomy().GetResourceAmount(ItemType::People);
 
     auto* hut = dynamic_cast<HutBuilding*>(level->FindEntityByName("savageHut"));
     ASSERT_NE(hut, nullptr);
@@ -83,7 +84,7 @@ TEST(ArrivalsPlay, BuyingAHutBringsTheHomelessTheWaitingStrangerAndANewcomer)
     EXPECT_EQ(newcomer->GetTypeName(),
               WString(newcomer->GetGender() == 0 ? u"Mister X" : u"Missis Y"));
     EXPECT_EQ(level->GetCreatures().GetVillagers().size(), villagersBefore + 2);
-    EXPECT_EQ(level->GetResourceAmount(ItemType::People), peopleBefore + 1);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::People), peopleBefore + 1);
     // The stranger's script goes on: he is gone from the square.
     game.Frames(5);
     EXPECT_FALSE(stranger->IsVisible());

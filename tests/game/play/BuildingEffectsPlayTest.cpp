@@ -27,12 +27,12 @@ Building* Required(const LevelScreen& level, const char* name)
 int GainOfTheNextPayDay(PlayDriver& game, const LevelScreen& level, int resource)
 {
     const int day = level.GetEconomy().GetDayCount();
-    int before = level.GetResourceAmount(resource);
+    int before = level.GetEconomy().GetResourceAmount(resource);
     int gain = -1;
     game.RunUntil(
         [&]
         {
-            const int now = level.GetResourceAmount(resource);
+            const int now = level.GetEconomy().GetResourceAmount(resource);
             if (level.GetEconomy().GetDayCount() == day)
             {
                 before = now;

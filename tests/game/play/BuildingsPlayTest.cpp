@@ -7,6 +7,7 @@
 
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(BuildingsPlay, TheVillageStandsAndASiteBeingBuiltShowsItsPieAndAClickIsAnsw
 
     // The click started the level's clock: the huts pay on the first pay
     // day, within the level's first 30 s.
-    const int gold = level->GetResourceAmount(ItemType::Gold);
-    EXPECT_TRUE(
-        game.RunUntil([&] { return level->GetResourceAmount(ItemType::Gold) > gold; }, 3000));
+    const int gold = level->GetEconomy().GetResourceAmount(ItemType::Gold);
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return level->GetEconomy().GetResourceAmount(ItemType::Gold) > gold; }, 3000));
 }

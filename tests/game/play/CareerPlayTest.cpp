@@ -13,6 +13,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -71,7 +72,7 @@ struct LeftCamp
 
 LeftCamp WhatTheCampHolds(const LevelScreen& level, const Building& site)
 {
-    return LeftCamp{site.GetProgress(), level.GetPlayedTime(),
+    return LeftCamp{site.GetProgress(), level.GetClocks().GetPlayedTime(),
                     level.GetCreatures().GetVillagers().size()};
 }
 
@@ -120,7 +121,7 @@ testing::AssertionResult PlayTheCampHalfWayAndContinueIt(PlayDriver& game, Level
     continued = career::PlayNextLevelFromMap(game, mapAwards);
     if (continued == nullptr)
         return testing::AssertionFailure() << "the map's Play did not continue the camp";
-    EXPECT_STREQ(continued->GetLevelName().c_str(), "FirstCamp");
+    EXPECT_STREQ(continued->GetProperties().GetLevelName().c_str(), "FirstCamp");
     Building* hut = career::NamedBuilding(*continued, "hutSite");
     if (hut == nullptr)
         return testing::AssertionFailure() << "the continued camp has no hut site";
@@ -167,7 +168,7 @@ TEST_P(CareerLevelPlay, IsWonByThePlayer)
     ASSERT_TRUE(step.win(game, *level));
     const int frames = game.FramesRun() - start;
     std::printf("%s won in %d frames, %.1f s of game time\n", step.name, frames,
-                level->GetLevelTime());
+                level->GetClocks().GetLevelTime());
     RecordProperty("WinFrames", frames);
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture(WonPicture(step.name)));
@@ -201,7 +202,7 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
         SCOPED_TRACE(step.name);
         LevelScreen* level = career::PlayNextLevelFromMap(game, &mapAwards);
         ASSERT_NE(level, nullptr) << "the map did not start " << step.name;
-        ASSERT_STREQ(level->GetLevelName().c_str(), step.name);
+        ASSERT_STREQ(level->GetProperties().GetLevelName().c_str(), step.name);
         if (&step == &kCareerLevels[0])
         {
             // The first camp is left half-way for the map and continued
@@ -215,7 +216,8 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
         {
             ASSERT_TRUE(step.win(game, *level));
         }
-        std::printf("%s won in %.1f s of game time\n", step.name, level->GetLevelTime());
+        std::printf("%s won in %.1f s of game time\n", step.name,
+                    level->GetClocks().GetLevelTime());
         ASSERT_TRUE(career::LeaveLevelEnd(game, *level));
         if (&step == &kCareerLevels[0])
         {

@@ -20,6 +20,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -154,7 +155,7 @@ testing::AssertionResult AcceptTrophyInLevel(PlayDriver& game, LevelScreen& leve
     AwardPopup* popup = level.GetAwardPopup();
     if (popup == nullptr || !game.RunUntil([&] { return popup->IsShown(); }, frames))
         return testing::AssertionFailure()
-               << "no award came up in " << level.GetLevelName().c_str();
+               << "no award came up in " << level.GetProperties().GetLevelName().c_str();
     if (!popup->IsTrophy())
         return testing::AssertionFailure() << "the award is no trophy";
     if (!AcceptAward(game, *popup))
@@ -288,7 +289,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
         if (!firework->IsActive())
             return false;
     // The level is gone once Next has been taken: only its name is kept.
-    const String left = level.GetLevelName();
+    const String left = level.GetProperties().GetLevelName();
     game.Click(play::kLevelEndNext.x, play::kLevelEndNext.y);
     return game.RunUntil(
         [&]
@@ -296,7 +297,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
             const LevelScreen* running = game.App().GetRunningLevel();
             if (running == nullptr)
                 return ShownMap(game) != nullptr;
-            return running->GetLevelName().CompareNoCase(left) != 0;
+            return running->GetProperties().GetLevelName().CompareNoCase(left) != 0;
         },
         1000);
 }
@@ -475,8 +476,8 @@ testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int 
 {
     if (game.RunUntil([&] { return level.IsLevelCompleted(); }, frameLimit))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "level " << level.GetLevelName().c_str() << " not won:" << GoalsReport(level);
+    return testing::AssertionFailure() << "level " << level.GetProperties().GetLevelName().c_str()
+                                       << " not won:" << GoalsReport(level);
 }
 
 std::string GoalsReport(const LevelScreen& level)

@@ -14,6 +14,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
@@ -89,7 +90,7 @@ std::string Standing(const LevelScreen& level)
                     "/" + (command.target ? command.target->GetName().c_str() : "-");
         text += "; last wish met " + std::to_string(hungry->GetLastWishMet());
     }
-    text += "; food " + std::to_string(level.GetResourceAmount(0));
+    text += "; food " + std::to_string(level.GetEconomy().GetResourceAmount(0));
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "PlayScript.h"
 
 #include "game/app/widgets/ImageButton.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
@@ -51,7 +52,7 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
         [&]
         {
             const LevelScreen* level = game.App().GetRunningLevel();
-            return level != nullptr && level->GetLevelName() == String("game_end");
+            return level != nullptr && level->GetProperties().GetLevelName() == String("game_end");
         },
         300));
     LevelScreen* ending = game.App().GetRunningLevel();

@@ -15,6 +15,7 @@
 #include "game/decor/Wave.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(DecorPlay, TheRainyHillsShowDecorOfEveryKindAndTheRainFalls)
     // The first shower comes within ten seconds on this level; then the sky
     // fills with drops and the ground splashes.
     ASSERT_TRUE(game.RunUntil([&] { return rain->IsFalling(); }, 1100));
-    EXPECT_EQ(level->GetAmbientRefCount(WeatherOverlay::RainLoop), 1);
+    EXPECT_EQ(level->GetSound().GetAmbientRefCount(WeatherOverlay::RainLoop), 1);
     ASSERT_TRUE(game.RunUntil(
         [&] { return rain->GetActiveDropCount() > 150 && rain->GetActiveSplashCount() > 3; }, 600));
     EXPECT_TRUE(game.MatchesPicture("level_decor_rain"));

@@ -14,6 +14,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(DemoLevelsPlay, WaterShowsThroughTheBackgroundAndRuns)
         LevelScreen* level = StartLevel(game);
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
-        EXPECT_TRUE(level->HasBackgroundAlpha());
+        EXPECT_TRUE(level->GetSound().HasBackgroundAlpha());
         game.Frames(50);
         EXPECT_TRUE(game.MatchesPicture(c.picture));
         const ImageData before = game.Capture();

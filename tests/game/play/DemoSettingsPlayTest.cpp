@@ -7,6 +7,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ScreenFade.h"
+#include "game/level/LevelProperties.h"
 #include "tests/support/XmlSearch.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(DemoSettingsPlay, StatisticsRecordThePlayedLevelAndTheirReportIsWrittenAtEx
     ASSERT_FALSE(level->IsBeforeFirstEntityEvent());
     game.Frames(kPlayedFrames);
     // The level's own clock, which the record takes when the level is left.
-    const float played = level->GetPlayedTime();
+    const float played = level->GetClocks().GetPlayedTime();
     EXPECT_GT(played, kPlayedFrames / 200.0f);
     game.Close();
     ASSERT_EQ(game.RunToEnd(500), 0);
@@ -157,12 +158,13 @@ TEST(DemoSettingsPlay, MemorySavingLoadsTheLevelsPicturesForTheLevelAndShowsItAs
     // same picture.
     ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
     const LevelScreen* level = game.App().GetRunningLevel();
-    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "RiverBend");
     EXPECT_TRUE(game.App().IsInGameResourcesLoaded());
     // The map's fade to black before the level starts leaves the level less
     // time behind the map than the normal loading's zoom does: the picture
     // is taken at the level's age of the normal one.
-    EXPECT_TRUE(game.RunUntil([&] { return level->GetLevelTime() >= kLevelShownAge; }, 500));
+    EXPECT_TRUE(
+        game.RunUntil([&] { return level->GetClocks().GetLevelTime() >= kLevelShownAge; }, 500));
     // The same level as the normal loading shows, the heads-up display, the
     // buildings, the windmill's sails and the day's light alike, but for the
     // middle of the village: memory-saving gives the women the men's

@@ -23,8 +23,9 @@ struct Stock
 
 Stock StockOf(const LevelScreen& level)
 {
-    return {level.GetResourceAmount(kFood), level.GetResourceAmount(kGold),
-            level.GetResourceAmount(kWood)};
+    return {level.GetEconomy().GetResourceAmount(kFood),
+            level.GetEconomy().GetResourceAmount(kGold),
+            level.GetEconomy().GetResourceAmount(kWood)};
 }
 
 // A demo level, ready for the pointer, with its clocks running.

@@ -12,6 +12,7 @@
 #include "game/creatures/EnemyEmitter.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Livestock.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
     EXPECT_TRUE(game.MatchesPicture("raider_arrives"));
 
     // At the main building it takes gold and turns for home with it.
-    const int gold = level->GetResourceAmount(ItemType::Gold);
+    const int gold = level->GetEconomy().GetResourceAmount(ItemType::Gold);
     ASSERT_GT(gold, 0);
     ASSERT_TRUE(game.RunUntil(
         [&]
@@ -74,7 +75,7 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
         4000));
     const int taken = raider->GetStolenGoods().GetAmount(ItemType::Gold);
     EXPECT_GT(taken, 0);
-    EXPECT_EQ(level->GetResourceAmount(ItemType::Gold), gold - taken);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - taken);
     ASSERT_TRUE(game.Frames(60));
     EXPECT_TRUE(game.MatchesPicture("raider_runs_with_loot"));
 
@@ -97,7 +98,7 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
 
     // It runs off the level; the next one is a while away.
     ASSERT_TRUE(game.RunUntil([&] { return FirstRaider(level) != raider; }, 4000));
-    EXPECT_EQ(level->GetResourceAmount(ItemType::Gold), gold - taken);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - taken);
     for (const std::string& line : game.LogLines())
     {
         EXPECT_EQ(line.find("missing"), std::string::npos) << line;

@@ -10,6 +10,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
@@ -40,8 +41,8 @@ LevelEndScreen* LevelEndOf(LevelScreen* level)
 std::vector<int> Stock(const LevelScreen& level)
 {
     std::vector<int> stock;
-    for (int id = 0; id < LevelScreen::ResourceSlotCount; ++id)
-        stock.push_back(level.GetResourceAmount(id));
+    for (int id = 0; id < LevelEconomy::SlotCount; ++id)
+        stock.push_back(level.GetEconomy().GetResourceAmount(id));
     return stock;
 }
 
@@ -60,9 +61,9 @@ TEST(GameMenuPlay, EscapeOpensTheMenuOverThePausedLevelAndContinueClosesIt)
     ASSERT_TRUE(game.RunUntil(
         [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; }, 300));
     EXPECT_TRUE(level->AreUpdatesBlockedNow());
-    const float clock = level->GetLevelTime();
+    const float clock = level->GetClocks().GetLevelTime();
     game.Frames(30);
-    EXPECT_EQ(level->GetLevelTime(), clock);
+    EXPECT_EQ(level->GetClocks().GetLevelTime(), clock);
     EXPECT_TRUE(game.MatchesPicture("game_menu"));
 
     game.Click(kGameMenuContinue.x, kGameMenuContinue.y);
@@ -87,7 +88,7 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     // is complete and the caption spells itself out.
     ASSERT_TRUE(game.RunUntil([&] { return Shown(screen); }, 200));
     EXPECT_TRUE(level->IsLevelCompleted());
-    EXPECT_EQ(level->GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 1);
+    EXPECT_EQ(level->GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 1);
     EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());
     // The play stops behind the box: the villagers celebrate, and neither
     // the clocks nor the pay days nor the stock move any more.
@@ -95,14 +96,14 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
     for (const Stovik* villager : level->GetCreatures().GetVillagers())
         EXPECT_EQ(villager->GetTopCommand().task, StovikTask::Celebrate);
-    const float played = level->GetPlayedTime();
+    const float played = level->GetClocks().GetPlayedTime();
     const int days = level->GetEconomy().GetDayCount();
     const std::vector<int> stock = Stock(*level);
     ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 1500));
     // The score lines count up and the expert star lands; the flowers fall
     // and the fireworks burst over the level.
     game.Frames(450);
-    EXPECT_EQ(level->GetPlayedTime(), played);
+    EXPECT_EQ(level->GetClocks().GetPlayedTime(), played);
     EXPECT_EQ(level->GetEconomy().GetDayCount(), days);
     EXPECT_EQ(Stock(*level), stock);
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(*level);

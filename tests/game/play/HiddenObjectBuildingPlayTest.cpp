@@ -10,6 +10,7 @@
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,14 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_TRUE(game.MatchesPicture("hidden_object_place"));
 
     // The click buys the first pack; four seconds of exploring follow.
-    const int gold = level->GetResourceAmount(ItemType::Gold);
+    const int gold = level->GetEconomy().GetResourceAmount(ItemType::Gold);
     const int price = place->GetExploreCost().GetAmount(ItemType::Gold);
     ASSERT_GT(price, 0);
     const Rect& rect = place->GetInterfaceRect();
     game.Click(static_cast<int>(place->GetX() + rect.x + rect.w / 2),
                static_cast<int>(place->GetY() + rect.y + rect.h / 2));
     ASSERT_TRUE(game.RunUntil([&] { return place->GetState() == BuildingAction::Explore; }, 50));
-    EXPECT_EQ(level->GetResourceAmount(ItemType::Gold), gold - price);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
 
     // Half-way through the zoom the fairground fills the darkening screen.
     ASSERT_TRUE(game.RunUntil([&] { return level->IsZooming(); }, 1000));
@@ -74,7 +75,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_FALSE(place->IsExplorePaid());
 
     // The next click leaves; the same level zooms back out and runs again.
-    const int goldInScene = level->GetResourceAmount(ItemType::Gold);
+    const int goldInScene = level->GetEconomy().GetResourceAmount(ItemType::Gold);
     game.Click(512, 500);
     ASSERT_TRUE(
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
@@ -82,8 +83,8 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_EQ(game.App().GetRunningLevel(), level);
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
     EXPECT_FLOAT_EQ(level->GetZoomProgress(), 0.0f);
-    EXPECT_GE(level->GetResourceAmount(ItemType::Gold), goldInScene);
-    EXPECT_GT(level->GetResourceAmount(ItemType::Gold), gold - price);
+    EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Gold), goldInScene);
+    EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
     EXPECT_EQ(scene->GetCurrentPack(), 1);
     int request = 0;
     place->GetNeededTask(request, nullptr);

@@ -11,6 +11,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/GameMenuDialog.h"
 #include "platform/KeyCodes.h"
@@ -36,7 +37,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
     game.Frames(10);
     EXPECT_TRUE(game.MatchesPicture("hidden_object_scene"));
-    const int gold = level->GetResourceAmount(ItemType::Gold);
+    const int gold = level->GetEconomy().GetResourceAmount(ItemType::Gold);
 
     // Two listed objects are found by clicking them.
     for (int i = 0; i < 2; ++i)
@@ -74,7 +75,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
     EXPECT_EQ(screen->GetParent(), nullptr);
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
-    EXPECT_GT(level->GetResourceAmount(ItemType::Gold), gold);
+    EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold);
     EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
 }
 

@@ -8,6 +8,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 
@@ -89,12 +90,12 @@ TEST(InputFilterPlay, PickingUpOnlyRefusesTheGroundAndTakesThePile)
 
     Collectable* pile = career::PileOf(*level, ItemType::Wood);
     ASSERT_NE(pile, nullptr);
-    const int wood = level->GetResourceAmount(ItemType::Wood);
+    const int wood = level->GetEconomy().GetResourceAmount(ItemType::Wood);
     // The click marks the pile, and a villager fetches it into the stock.
     career::ClickOn(game, *pile);
     EXPECT_TRUE(pile->IsMarked());
-    EXPECT_TRUE(
-        game.RunUntil([&] { return level->GetResourceAmount(ItemType::Wood) == wood + 10; }, 2000));
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return level->GetEconomy().GetResourceAmount(ItemType::Wood) == wood + 10; }, 2000));
     EXPECT_TRUE(career::LogIsClean(game));
 }
 

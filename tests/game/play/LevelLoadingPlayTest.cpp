@@ -6,6 +6,7 @@
 
 #include "framework/gui/Widget.h"
 #include "game/app/screens/WaitingScreen.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -55,7 +56,7 @@ TEST(LevelLoadingPlay, TheMapWaitsBehindItsBarUntilTheLevelsPicturesAreIn)
     game.ReleaseLoading();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
     ASSERT_TRUE(game.RunUntil([&] { return PlayedLevelRuns(game); }, kLevelFrameLimit));
-    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "RiverBend");
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetProperties().GetLevelName().c_str(), "RiverBend");
 }
 
 TEST(LevelLoadingPlay, ANewPlayerWaitsBehindTheWaitingScreenThenTheIntroLeadsToTheFirstLevel)
@@ -80,5 +81,5 @@ TEST(LevelLoadingPlay, ANewPlayerWaitsBehindTheWaitingScreenThenTheIntroLeadsToT
     game.Frames(50);
     game.PressKey(platform::Key::Escape);
     ASSERT_TRUE(game.RunUntil([&] { return PlayedLevelRuns(game); }, kLevelFrameLimit));
-    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "FirstCamp");
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetProperties().GetLevelName().c_str(), "FirstCamp");
 }

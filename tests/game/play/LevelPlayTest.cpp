@@ -7,6 +7,7 @@
 #include "framework/gui/Widget.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "platform/KeyCodes.h"
 
@@ -40,7 +41,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     game.Click(kMapPlay.x, kMapPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
     const LevelScreen* level = game.App().GetRunningLevel();
-    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "RiverBend");
     EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
     game.Frames(20);
     EXPECT_TRUE(game.MatchesPicture("level_shown"));
@@ -62,6 +63,6 @@ TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)
             return level != nullptr && !level->IsMenuLevel();
         },
         kLoadingFrameLimit));
-    EXPECT_STREQ(game.App().GetRunningLevel()->GetLevelName().c_str(), "PigValley");
+    EXPECT_STREQ(game.App().GetRunningLevel()->GetProperties().GetLevelName().c_str(), "PigValley");
     EXPECT_FALSE(Shown(game.App().GetMainMenuScreenWidget()));
 }

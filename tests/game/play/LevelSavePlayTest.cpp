@@ -16,6 +16,8 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/MessageDialog.h"
 #include "platform/FileSystem.h"
@@ -51,8 +53,8 @@ struct Played
 
 Played PlayALittle(LevelScreen* level)
 {
-    level->SetResourceAmount(ItemType::Gold, 777);
-    level->SetResourceAmount(ItemType::Wood, 55);
+    level->GetEconomy().SetResourceAmount(ItemType::Gold, 777);
+    level->GetEconomy().SetResourceAmount(ItemType::Wood, 55);
     Building* site = Site(level);
     // The builders' work comes with the villagers; the site is set part way.
     site->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.4f, 20.0f);
@@ -62,11 +64,11 @@ Played PlayALittle(LevelScreen* level)
 void ExpectContinued(LevelScreen* level, const Played& played)
 {
     ASSERT_NE(level, nullptr);
-    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "RiverBend");
     // Pay days may have added to the stock since; it never fell back to the
     // level file's.
-    EXPECT_GE(level->GetResourceAmount(ItemType::Gold), played.gold);
-    EXPECT_EQ(level->GetResourceAmount(ItemType::Wood), played.wood);
+    EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Gold), played.gold);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Wood), played.wood);
     Building* site = Site(level);
     ASSERT_NE(site, nullptr);
     EXPECT_EQ(site->GetState(), played.state);
@@ -148,22 +150,22 @@ TEST(LevelSavePlay, TheFirstCampKeepsItsPilesChestAndGoldVeinWhenContinued)
     ASSERT_TRUE(career::StartNewCareer(game));
     LevelScreen* level = career::PlayNextLevelFromMap(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_STREQ(level->GetLevelName().c_str(), "FirstCamp");
+    ASSERT_STREQ(level->GetProperties().GetLevelName().c_str(), "FirstCamp");
     const std::vector<LyingPile> piles = Piles(level);
     ASSERT_EQ(piles.size(), 4u);
     EXPECT_EQ(std::count_if(piles.begin(), piles.end(), [](const LyingPile& p) { return p.chest; }),
               1);
     ASSERT_EQ(Emitters(level), std::vector<std::string>{"goldVein"});
 
-    const float leftAt = level->GetLevelTime();
+    const float leftAt = level->GetClocks().GetLevelTime();
     ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
     ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
     LevelScreen* continued = career::PlayNextLevelFromMap(game);
     ASSERT_NE(continued, nullptr);
-    ASSERT_STREQ(continued->GetLevelName().c_str(), "FirstCamp");
+    ASSERT_STREQ(continued->GetProperties().GetLevelName().c_str(), "FirstCamp");
     EXPECT_FALSE(game.LogHas("could not be restored"));
     // Continued, not started afresh: its clock goes on from where it was left.
-    EXPECT_GE(continued->GetLevelTime(), leftAt);
+    EXPECT_GE(continued->GetClocks().GetLevelTime(), leftAt);
     EXPECT_EQ(Piles(continued), piles);
     EXPECT_EQ(Emitters(continued), std::vector<std::string>{"goldVein"});
 }
@@ -203,7 +205,7 @@ TEST(LevelSavePlay, ADamagedSaveIsDeletedAndTheLevelStartsAfresh)
     game.PlaceUserFile(kSave, damaged);
     LevelScreen* level = PlayTheNextLevel(game);
     ASSERT_NE(level, nullptr);
-    EXPECT_STREQ(level->GetLevelName().c_str(), "RiverBend");
+    EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "RiverBend");
     EXPECT_TRUE(game.LogHas("could not be restored and was deleted"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game.UserDataFolder()) / kSave));
     // Afresh: the site stands as the level file has it.
@@ -221,7 +223,7 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     game.PlaceUserFile("profiles.xml", ProfileBeforeLevel(6));
     LevelScreen* level = PlayTheNextLevel(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_STREQ(level->GetLevelName().c_str(), "PigValley");
+    ASSERT_STREQ(level->GetProperties().GetLevelName().c_str(), "PigValley");
     ASSERT_TRUE(career::ChooseHighestSpeed(game, *level));
     Building* hut = career::NamedBuilding(*level, "firstHut");
     ASSERT_NE(hut, nullptr);
@@ -260,7 +262,7 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     EXPECT_TRUE(game.MatchesPicture("level_save_fee_kept"));
 
     // Fetched, the fee is in the stock and the hut asks for nothing more.
-    const int gold = continued->GetResourceAmount(ItemType::Gold);
+    const int gold = continued->GetEconomy().GetResourceAmount(ItemType::Gold);
     // A villager standing on the pile takes a click meant for it: the player
     // waits until the pile is clear, then clicks it.
     const Rect box = fee->GetRect();
@@ -286,7 +288,8 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     game.Frames(5);
     EXPECT_EQ(again->GetAttentionMarker(), 0);
     EXPECT_TRUE(game.RunUntil(
-        [&] { return continued->GetResourceAmount(ItemType::Gold) >= gold + 5; }, 2000));
+        [&] { return continued->GetEconomy().GetResourceAmount(ItemType::Gold) >= gold + 5; },
+        2000));
 }
 
 // ---- Data safety

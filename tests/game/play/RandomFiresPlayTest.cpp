@@ -6,6 +6,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/LevelFires.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,18 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     // timer of the fires.
     career::ClickOn(game, *guarded);
     ASSERT_TRUE(game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 50));
-    const float started = level->GetPlayedTime();
+    const float started = level->GetClocks().GetPlayedTime();
     // At top speed a frame is 0.04 s of the level's time.
     const int frames = static_cast<int>(Balance::RandomFireAppearPeriod.max / 0.04f) + 200;
     ASSERT_TRUE(game.RunUntil([&] { return hut->IsBurning() || guarded->IsBurning(); }, frames))
-        << "played " << level->GetPlayedTime() << " s, next fire in "
+        << "played " << level->GetClocks().GetPlayedTime() << " s, next fire in "
         << level->GetFires().GetNextRandomFire() << " s";
     EXPECT_TRUE(hut->IsBurning());
     EXPECT_FALSE(guarded->IsBurning());
-    EXPECT_LE(level->GetPlayedTime() - started, Balance::RandomFireAppearPeriod.max + 0.5f);
+    EXPECT_LE(level->GetClocks().GetPlayedTime() - started,
+              Balance::RandomFireAppearPeriod.max + 0.5f);
     // The fire alarm's loop is raised.
-    EXPECT_EQ(level->GetAmbientRefCount(Building::FireAlarmAmbient), 1);
+    EXPECT_EQ(level->GetSound().GetAmbientRefCount(Building::FireAlarmAmbient), 1);
     game.Frames(20);
     EXPECT_TRUE(game.MatchesPicture("firebreak_hut_on_fire"));
     // The developer read-out ('0') tells the seconds to the next fire (its

@@ -20,6 +20,7 @@
 #include "game/decor/DecorEntity.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LevelHud.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
@@ -118,11 +119,12 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     Collectable* sheaves = big->GetDroppedPile();
     ASSERT_NE(sheaves, nullptr);
     EXPECT_EQ(sheaves->GetContents().GetAmount(ItemType::Food), crop);
-    const int food = level->GetResourceAmount(ItemType::Food);
+    const int food = level->GetEconomy().GetResourceAmount(ItemType::Food);
     const Rect pile = sheaves->GetRect();
     game.Click(static_cast<int>(pile.x + pile.w / 2), static_cast<int>(pile.y + pile.h / 2));
     EXPECT_TRUE(game.RunUntil(
-        [&] { return level->GetResourceAmount(ItemType::Food) >= food + crop; }, 2000));
+        [&] { return level->GetEconomy().GetResourceAmount(ItemType::Food) >= food + crop; },
+        2000));
     EXPECT_FALSE(bridge->IsConstructionRequired());
     EXPECT_NE(bridge->GetRailing(), nullptr);
 

@@ -12,6 +12,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
@@ -173,7 +174,7 @@ TEST(TrophiesPlay, ALevelWonInItsExpertTimeHasTheMapAwardTheExpertTrophy)
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(award.IsShown());
     ASSERT_TRUE(career::WinRiverBend(game, *level));
-    ASSERT_LE(level->GetPlayedTime(), level->GetExpertTime());
+    ASSERT_LE(level->GetClocks().GetPlayedTime(), level->GetProperties().GetExpertTime());
     const PlayerProfile* ann = game.App().GetCurrentProfile();
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->trophies[kExpertTrophy], 3);

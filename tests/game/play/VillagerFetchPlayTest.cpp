@@ -37,11 +37,11 @@ int StockRiseAtDelivery(PlayDriver& game, const LevelScreen& level, const Stovik
 {
     for (int frame = 0; frame < frameLimit; ++frame)
     {
-        const int before = level.GetResourceAmount(resource);
+        const int before = level.GetEconomy().GetResourceAmount(resource);
         if (!game.Frames(1))
             return -1;
         if (carrier.GetCarried().GetAmount(resource) == 0)
-            return level.GetResourceAmount(resource) - before;
+            return level.GetEconomy().GetResourceAmount(resource) - before;
     }
     return -1;
 }
@@ -115,7 +115,7 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
 
     // It walks over and takes the pile: the berries leave the ground and the
     // villager carries them; the stock has not changed yet.
-    const int before = level->GetResourceAmount(ItemType::Food);
+    const int before = level->GetEconomy().GetResourceAmount(ItemType::Food);
     ASSERT_TRUE(game.RunUntil(
         [&] { return carrier->GetCarried().GetAmount(ItemType::Food) == amount; }, 3000));
     EXPECT_EQ(level->FindEntityByName("berries"), nullptr);
@@ -127,7 +127,7 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
     const int rise = StockRiseAtDelivery(game, *level, *carrier, ItemType::Food, 3000);
     ASSERT_GE(rise, 0) << "the load never went";
     EXPECT_EQ(rise, amount);
-    EXPECT_GE(level->GetResourceAmount(ItemType::Food), before + amount);
+    EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Food), before + amount);
     EXPECT_GT(level->GetEconomy().GetResourcePulse(ItemType::Food), 0.0f);
     EXPECT_NE(carrier->GetCurrentTask(), StovikTask::Fetch);
     game.Frames(60);

@@ -9,6 +9,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DialogEventCondition.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -58,14 +59,14 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
         }
     EXPECT_GT(homesPlaces, 0);
     EXPECT_EQ(static_cast<int>(level->GetCreatures().GetVillagers().size()),
-              level->GetResourceAmount(ItemType::People));
+              level->GetEconomy().GetResourceAmount(ItemType::People));
     EXPECT_NE(level->FindEntityByName("chief"), nullptr);
 
     Building* site = Named(level, "houseSite");
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->IsConstructionRequired());
-    level->SetResourceAmount(ItemType::Wood, 200);
-    level->SetResourceAmount(ItemType::Gold, 200);
+    level->GetEconomy().SetResourceAmount(ItemType::Wood, 200);
+    level->GetEconomy().SetResourceAmount(ItemType::Gold, 200);
     int request = -1;
     ASSERT_TRUE(site->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, BuildingRequest::Construct);

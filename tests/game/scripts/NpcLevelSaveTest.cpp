@@ -7,6 +7,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
@@ -43,7 +44,7 @@ struct NpcLevelSaveTest : testing::Test
     {
         made.push_back(std::make_unique<LevelScreen>(services.Links()));
         LevelScreen& level = *made.back();
-        level.SetLevelName("Camp");
+        level.GetProperties().SetLevelName("Camp");
         level.SetRect(Rect(0, 0, 1024, 768));
         services.widgets.AddChild(&level);
         Building* main = CreateBuilding(BuildingType::MainBuilding).release();

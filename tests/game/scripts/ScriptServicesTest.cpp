@@ -7,6 +7,7 @@
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/LevelScriptServices.h"
@@ -70,7 +71,7 @@ TEST_F(ServicesFixture, LevelVariables)
         {"maxupgradelevel", "0x3",
          [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 3; }},
         {"CanDemolishBuildings", "false",
-         [](const LevelScreen& l) { return !l.CanDemolishBuildings(); }},
+         [](const LevelScreen& l) { return !l.GetProperties().CanDemolishBuildings(); }},
         {"CanCancelConstruction", "false",
          [](const LevelScreen& l) { return !l.CanCancelConstruction(); }},
         {"AllowDropCreaturesTo", "Theatre",

@@ -78,9 +78,9 @@ inline Building* PlaceSiteOnLevel(LevelScreen& level, int type, int column, int 
 // The level's stock of the three goods the buildings cost.
 inline void StockLevel(LevelScreen& level, int food, int gold, int wood)
 {
-    level.SetResourceAmount(ItemType::Food, food);
-    level.SetResourceAmount(ItemType::Gold, gold);
-    level.SetResourceAmount(ItemType::Wood, wood);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, food);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, gold);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, wood);
 }
 
 // The entities of the class on the level, in the level's order.

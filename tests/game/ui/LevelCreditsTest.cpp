@@ -8,6 +8,7 @@
 #include "game/decor/FallingSpritesOverlay.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
@@ -116,7 +117,7 @@ class WonLevelShow : public WonLevelFixture, public testing::WithParamInterface<
 
 TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLeaves)
 {
-    level.SetExpertTime(GetParam().expertTime);
+    level.GetProperties().SetExpertTime(GetParam().expertTime);
     rig.services.Profile();
     Start(false);
     const std::vector<FallingSpritesOverlay*> overlays = ShownFallingSprites(level);
@@ -128,10 +129,10 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
     EXPECT_EQ(rig.services.Profile().trophies[TrophyType::Expert], GetParam().expertTrophies);
 
-    const float playedAtTheEnd = level.GetPlayedTime();
+    const float playedAtTheEnd = level.GetClocks().GetPlayedTime();
     rig.Run(2.0f);
     EXPECT_EQ(overlay->GetDim(), 1.0f);
-    EXPECT_EQ(level.GetPlayedTime(), playedAtTheEnd);
+    EXPECT_EQ(level.GetClocks().GetPlayedTime(), playedAtTheEnd);
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
     ASSERT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);
     int bursting = 0;

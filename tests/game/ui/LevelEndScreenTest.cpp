@@ -6,7 +6,9 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/CreditsDialog.h"
 #include "tests/game/support/RestoredLevel.h"
@@ -114,9 +116,9 @@ class LevelEndSpacing : public LevelEndFixture, public testing::WithParamInterfa
 
 TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
 {
-    level.SetResourceAmount(ItemType::Food, 100);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 100);
     MakeHappyVillagers(2);
-    level.SetExpertTime(600.0f);
+    level.GetProperties().SetExpertTime(600.0f);
     level.GetEconomy().AddConstructionScore(7);
     // The hidden-object score comes with a save that holds one; the level
     // made from it shows its own level-end screen.
@@ -205,7 +207,7 @@ TEST_F(LevelEndFixture, ACaptionLeavesByItselfWhenTheFirstLetterHasStoodFiveSeco
 TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
 {
     screen.SetLettersFile(folder.Path("Missing/Letters.xml"));
-    level.ChangeAmbientSound(LevelScreen::LevelCompleteLoop, true);
+    level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
     screen.Show(false);
     EXPECT_GE(logs.Count("Missing/Letters.xml"), 1);
     EXPECT_TRUE(screen.GetPlacedLetters().empty());
@@ -217,9 +219,9 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
     const size_t from = rig.log.size();
     rig.Manager().OnKeyDown(platform::Key::Return);
     EXPECT_FALSE(screen.IsShown());
-    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 0);
     rig.Manager().OnKeyDown(platform::Key::Return);
-    EXPECT_EQ(level.GetAmbientRefCount(LevelScreen::LevelCompleteLoop), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 0);
     rig.Run(0.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
     // The won level is recorded and the map comes behind it.

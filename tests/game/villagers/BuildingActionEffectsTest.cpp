@@ -12,6 +12,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelSound.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     cauldron->OnCreatureEvent(BuildingRequest::Food, guest);
     ASSERT_EQ(cauldron->GetMembers().GetCount(), 1);
     cauldron->OnUpdate(0.1f);
-    EXPECT_EQ(level.GetAmbientRefCount(1), 1);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(1), 1);
     EXPECT_TRUE(bubbling->IsActive());
     EXPECT_GE(bubbling->GetRepeatCount(), ParticleEmitter::kRepeatForever);
 
@@ -261,7 +262,7 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     ASSERT_TRUE(cauldron->GetMembers().IsEmpty());
     EXPECT_FALSE(steam->IsEmitting());
     cauldron->OnUpdate(0.1f);
-    EXPECT_EQ(level.GetAmbientRefCount(1), 0);
+    EXPECT_EQ(level.GetSound().GetAmbientRefCount(1), 0);
     EXPECT_EQ(bubbling->GetRepeatCount(), 0);
 
     // A new guest lights it again.

@@ -4,6 +4,7 @@
 
 #include "game/buildings/BuildingRequest.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 
 #include <functional>
@@ -69,7 +70,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         {"2 striker at the cauldron", BuildingType::Cauldron,
          [](WorkersTest& t, Building*) -> Stovik*
          {
-             t.level.SetResourceAmount(0, 5);
+             t.level.GetEconomy().SetResourceAmount(0, 5);
              RecordingVillager* v = t.AddVillagerAt(10, 13);
              v->AddEffect(EffectStrike, -1.0f);
              return v;
@@ -114,7 +115,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         {"9 cauldron and a hungry villager", BuildingType::Cauldron,
          [](WorkersTest& t, Building*) -> Stovik*
          {
-             t.level.SetResourceAmount(0, 5);
+             t.level.GetEconomy().SetResourceAmount(0, 5);
              RecordingVillager* v = t.AddVillagerAt(10, 13);
              v->AddEffect(EffectFoodWish, 20.0f);
              return v;
@@ -157,7 +158,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
     {
         SCOPED_TRACE(c.rule);
         level.SetCanCancelConstruction(true);
-        level.SetResourceAmount(2, 100);
+        level.GetEconomy().SetResourceAmount(2, 100);
         Building* building = Place(c.type, 10, 9);
         Stovik* who = c.setUp(*this, building);
         int request = -1;
@@ -219,10 +220,10 @@ TEST_F(WorkersTest, ASiteTheLevelGaveAsksToBeBuiltAndAnUnreachableOneCannotBe)
 {
     Building* site = PlaceSite(BuildingType::House, 6, 6);
     int request = -1;
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     EXPECT_TRUE(site->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, BuildingRequest::Construct);
-    level.SetResourceAmount(2, 0);
+    level.GetEconomy().SetResourceAmount(2, 0);
     EXPECT_FALSE(site->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, BuildingRequest::Construct);
 }
@@ -244,7 +245,7 @@ TEST_F(WorkersTest, WithoutVillagersNothingIsCalledAndTheRatesAreOne)
 
 TEST_F(WorkersTest, AStartedActionCallsTheNearestFreeVillagersAsBuilders)
 {
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     Building* house = Place(BuildingType::House, 8, 8);
     RecordingVillager* far = AddVillagerAt(17, 12);
     RecordingVillager* nearer = AddVillagerAt(8, 11);
@@ -266,7 +267,7 @@ TEST_F(WorkersTest, AStartedActionCallsTheNearestFreeVillagersAsBuilders)
 
 TEST_F(WorkersTest, AWishingVillagerCountsHalfWhenBuildersAreChosen)
 {
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     Building* house = Place(BuildingType::House, 8, 8);
     RecordingVillager* wishing = AddVillagerAt(8, 11);
     RecordingVillager* fartherFree = AddVillagerAt(8, 12);
@@ -468,7 +469,7 @@ TEST_F(WorkersTest, AHouseForTwoWithOneResidentAsksForExactlyOneMore)
     house->SpawnResidents(false);
     EXPECT_EQ(level.GetCreatures().GetVillagers().size(), before + 1);
     EXPECT_EQ(house->GetResidentCount(), 2);
-    EXPECT_EQ(level.GetResourceAmount(6), 1);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(6), 1);
     // Full now: nobody more.
     house->SpawnResidents(false);
     EXPECT_EQ(level.GetCreatures().GetVillagers().size(), before + 1);
@@ -488,7 +489,7 @@ TEST_F(WorkersTest, AHomelessVillagerIsTakenInBeforeANewOneIsMade)
 
 TEST_F(WorkersTest, AFinishedSiteFillsTheHomeAndSendsItsBuildersOn)
 {
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     Building* site = PlaceSite(BuildingType::House, 8, 8);
     RecordingVillager* builder = AddVillagerAt(8, 11);
     builder->Put(StovikTask::Idle, nullptr);
@@ -576,7 +577,7 @@ TEST_F(WorkersTest, CallingWishersPushesTheWishDelaysBackInTheirCascade)
 TEST_F(WorkersTest, WhenMealsAreShortTheStarvingAreCalledFirstAndNoFoodCallsNobody)
 {
     Balance::HumanGluttony = 1;
-    level.SetResourceAmount(0, 2);
+    level.GetEconomy().SetResourceAmount(0, 2);
     Building* cauldron = Place(BuildingType::Cauldron, 6, 6);
     RecordingVillager* nearWish = AddVillagerAt(6, 9);
     RecordingVillager* hungry = AddVillagerAt(14, 13);
@@ -592,7 +593,7 @@ TEST_F(WorkersTest, WhenMealsAreShortTheStarvingAreCalledFirstAndNoFoodCallsNobo
     EXPECT_EQ(cauldron->GetMembers()[1], hungry);
     EXPECT_EQ(nearWish->LastTask(), StovikTask::Queue);
 
-    level.SetResourceAmount(0, 0);
+    level.GetEconomy().SetResourceAmount(0, 0);
     RecordingVillager* late = AddVillagerAt(7, 10);
     late->AddEffect(EffectFoodWish, 30.0f);
     cauldron->AttractWishers();

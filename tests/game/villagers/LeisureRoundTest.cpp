@@ -8,6 +8,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
 
 namespace
@@ -92,7 +93,7 @@ TEST_F(LeisureRoundTest, AMealOrARideMeetsTheWishOfTheOneWhoseTurnIsOver)
 {
     WishCount log;
     level.GetEventListeners().Add(&log);
-    level.SetResourceAmount(ItemType::Food, 0); // the meals took the last of it
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 0); // the meals took the last of it
     Building* cauldron = Place(BuildingType::Cauldron, 4, 4);
     RecordingVillager* eating = AddVillagerAt(8, 8);
     eating->SetWish(WishFood);
@@ -120,7 +121,7 @@ TEST_F(LeisureRoundTest, AMealOrARideMeetsTheWishOfTheOneWhoseTurnIsOver)
                 sentAway->LastTask() == StovikTask::Resume);
 
     // With food in the stock the next in the queue comes in to eat.
-    level.SetResourceAmount(ItemType::Food, 5);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 5);
     RecordingVillager* next = AddVillagerAt(10, 9);
     next->SetWish(WishFood);
     next->SetTask(StovikTask::Queue, cauldron);

@@ -113,7 +113,7 @@ TEST_F(ServicesTest, RunningIsCappedAndPanicRunsSlower)
 
 TEST_F(ServicesTest, TheWorkSearchPutsOutAFireBeforeItRepairs)
 {
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     Building* burnt = Place(BuildingType::House, 8, 9);
     Building* burning = Place(BuildingType::Hut, 14, 9);
     burnt->SetBurnOut(true);
@@ -161,7 +161,7 @@ struct WorkSearch : VillagerWorkFixture, testing::WithParamInterface<PileWorkCas
 TEST_P(WorkSearch, LoosePilesComeAfterAFireAndBeforeAnyRepair)
 {
     const PileWorkCase& c = GetParam();
-    level.SetResourceAmount(2, 100);
+    level.GetEconomy().SetResourceAmount(2, 100);
     std::map<std::string, LevelEntity*> targets;
     if (c.fire)
     {

@@ -4,6 +4,7 @@
 
 #include "framework/core/Exception.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/goals/LevelGoals.h"
 #include "tests/support/SaveBytes.h"
 
@@ -52,7 +53,7 @@ struct GoalDumpFixture : GoalsFixture
         events.FireLevelEvent(LevelEvent::PuzzleSolved);
         events.FireItemEvent(ItemEvent::PickingUp, nullptr);
         level.professions = {6, 6, 1, 2};
-        level.SetResourceAmount(2, 9);
+        level.GetEconomy().SetResourceAmount(2, 9);
         Frame();
         Frame();
     }

@@ -6,6 +6,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/LevelEnemies.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/goals/LevelGoals.h"
 
 #include <cctype>
@@ -362,13 +363,13 @@ TEST_F(GoalsFixture, ResourceGoalsNeedEveryAmount)
     auto* none = Add<IncomeGoal>("Income");
     ASSERT_EQ(income->GetAmounts().GetCount(), 2);
     level.income = {{1, 10}};
-    level.SetResourceAmount(2, 19);
+    level.GetEconomy().SetResourceAmount(2, 19);
     Frame();
     EXPECT_FALSE(income->IsMetNow()) << "Food is missing";
     EXPECT_FALSE(stock->IsMetNow());
     EXPECT_TRUE(none->IsMetNow()) << "nothing asked";
     level.income = {{1, 12}, {0, 5}};
-    level.SetResourceAmount(2, 20);
+    level.GetEconomy().SetResourceAmount(2, 20);
     Frame();
     EXPECT_TRUE(income->IsMetNow());
     EXPECT_TRUE(stock->IsMetNow());
@@ -427,8 +428,8 @@ TEST_F(GoalsFixture, AStockGoalMakesTheReachablePilesItAsksForBlink)
     stock->SetHovered(false);
     Frame();
     EXPECT_EQ(blinking(false), "wood;gold;food;cut off;");
-    level.SetResourceAmount(ItemType::Wood, 50);
-    level.SetResourceAmount(ItemType::Gold, 10);
+    level.GetEconomy().SetResourceAmount(ItemType::Wood, 50);
+    level.GetEconomy().SetResourceAmount(ItemType::Gold, 10);
     Frame();
     ASSERT_TRUE(stock->IsMetNow());
     EXPECT_EQ(blinking(false), "food;cut off;");
@@ -455,7 +456,7 @@ TEST_F(GoalsFixture, AStockGoalShowsItsDepositsUnderThePointer)
     Frame();
     EXPECT_EQ(state(), "dark");
     stock->SetHovered(true);
-    level.SetResourceAmount(ItemType::Food, 50);
+    level.GetEconomy().SetResourceAmount(ItemType::Food, 50);
     Frame();
     ASSERT_TRUE(stock->IsMetNow());
     EXPECT_EQ(state(), "dark");

@@ -4,6 +4,7 @@
 
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
 
 namespace
@@ -310,7 +311,7 @@ TEST_F(GoalsFixture, AFileLevelBuildsItsGoalsAndSkipsUnknownOnesWithALogLine)
     data.goals.push_back(Element("Treasure", {{"id", "x"}}));
     data.goals.push_back(Element("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}}));
     CountingLevel own(services);
-    own.SetLevelName("camp");
+    own.GetProperties().SetLevelName("camp");
     ApplyLevelFile(data, own);
     ASSERT_EQ(own.GetGoals().GetAll().size(), 2u);
     EXPECT_EQ(own.GetGoals().GetAll()[0]->GetKind(), GoalKind::Population);

@@ -1,5 +1,5 @@
-// The level's ambient loops, background calls and music, and its background
-// pictures.
+#include "game/level/LevelSound.h"
+
 #include "framework/audio/SoundChannel.h"
 #include "framework/core/Log.h"
 #include "framework/core/Random.h"
@@ -7,7 +7,10 @@
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/CombineImageWithAlpha.h"
-#include "game/level/EconomyLink.h"
+#include "game/level/LevelClocks.h"
+#include "game/level/LevelPartOf.h"
+#include "game/level/LevelParts.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -16,7 +19,7 @@
 namespace
 {
 
-const char* const kAmbientSounds[LevelScreen::AmbientLoopCount] = {
+const char* const kAmbientSounds[LevelSound::AmbientLoopCount] = {
     "Sounds/DemolishGarbage", "Sounds/Bonfire",        "Sounds/Fire",
     "Sounds/Extinction",      "Sounds/Plucking",       "Sounds/BLD_Bath",
     "Sounds/BLD_Bar",         "Sounds/BLD_Theatre",    "Sounds/GoldField",
@@ -45,9 +48,30 @@ bool IsSafeResourceName(const String& name)
     return true;
 }
 
+float RandomCallDelay()
+{
+    return RandomFloat(10.0f, 20.0f);
+}
+
 } // namespace
 
-void LevelScreen::ChangeAmbientSound(int index, bool raise)
+// The three call timers are drawn in this order as the level is made.
+LevelSound::LevelSound(LevelScreen& level)
+    : level(level), calls{BackgroundCall{false, RandomCallDelay()},
+                          BackgroundCall{false, RandomCallDelay()},
+                          BackgroundCall{false, RandomCallDelay()}}
+{
+}
+
+LevelSound::~LevelSound()
+{
+    for (auto& channel : ambientChannels)
+        channel.reset();
+    ReleaseBackgroundImages();
+    SetRoadsImage(nullptr);
+}
+
+void LevelSound::ChangeAmbientSound(int index, bool raise)
 {
     if (index < 0 || index >= AmbientLoopCount)
     {
@@ -58,25 +82,20 @@ void LevelScreen::ChangeAmbientSound(int index, bool raise)
     count = std::max(0, count + (raise ? 1 : -1));
 }
 
-float LevelScreen::GetAmbientVolume(int index) const
+float LevelSound::GetAmbientVolume(int index) const
 {
     return index >= 0 && index < AmbientLoopCount ? ambientVolumes[static_cast<size_t>(index)]
                                                   : 0.0f;
 }
 
-int LevelScreen::GetAmbientRefCount(int index) const
+int LevelSound::GetAmbientRefCount(int index) const
 {
     return index >= 0 && index < AmbientLoopCount ? ambientRefCounts[static_cast<size_t>(index)]
                                                   : 0;
 }
 
-void LevelScreen::UpdateAmbientSounds(float dt)
+void LevelSound::UpdateAmbientLoops(float dt, bool blocked)
 {
-    totalTime += dt;
-    if (backgroundHasAlpha)
-        backgroundTime += dt;
-    LinkOf(*economy).AgeCounters(dt);
-    const bool blocked = updateBlockCount > 0;
     for (int i = 0; i < AmbientLoopCount; ++i)
     {
         const size_t at = static_cast<size_t>(i);
@@ -107,9 +126,10 @@ void LevelScreen::UpdateAmbientSounds(float dt)
         {
             // The level-complete jingle is chosen once, when its loop starts.
             String name = kAmbientSounds[i];
-            if (completeLoop && expertTime > playedTime)
+            if (completeLoop &&
+                level.GetProperties().GetExpertTime() > level.GetClocks().GetPlayedTime())
                 name = "Sounds/LevelCompleteExpert";
-            channel.reset(services.CreateSoundChannel(name));
+            channel.reset(level.GetServices().CreateSoundChannel(name));
         }
         if (channel != nullptr)
         {
@@ -120,31 +140,25 @@ void LevelScreen::UpdateAmbientSounds(float dt)
     }
 }
 
-void LevelScreen::PlayBackgroundCalls(float dt)
+void LevelSound::PlayBackgroundCalls(float dt)
 {
-    struct Call
+    static const char* const kCallSounds[BackgroundCallCount] = {
+        "Sounds/BackgroundSeagull", "Sounds/BackgroundForest", "Sounds/BackgroundBird"};
+    for (int i = 0; i < BackgroundCallCount; ++i)
     {
-        bool on;
-        float& timer;
-        const char* sound;
-    };
-    Call calls[3] = {{seagullSound, seagullTimer, "Sounds/BackgroundSeagull"},
-                     {forestSound, forestTimer, "Sounds/BackgroundForest"},
-                     {birdSound, birdTimer, "Sounds/BackgroundBird"}};
-    for (Call& call : calls)
-    {
+        BackgroundCall& call = calls[static_cast<size_t>(i)];
         if (!call.on)
             continue;
         call.timer -= dt;
         if (call.timer < 0.0f)
         {
-            services.PlaySound(call.sound);
-            call.timer = RandomFloat(10.0f, 20.0f);
+            level.GetServices().PlaySound(kCallSounds[i]);
+            call.timer = RandomCallDelay();
         }
     }
 }
 
-void LevelScreen::PlayLevelMusic(const String& trackName)
+void LevelSound::PlayLevelMusic(const String& trackName)
 {
     const char* chosen = nullptr;
     for (const char* track : kMusicTracks)
@@ -152,33 +166,34 @@ void LevelScreen::PlayLevelMusic(const String& trackName)
             chosen = track;
     if (chosen == nullptr)
         chosen = kMusicTracks[RandomInt(7)];
-    services.PlayMusic(services.GetMusic(String("Sounds/") + chosen));
+    level.GetServices().PlayMusic(level.GetServices().GetMusic(String("Sounds/") + chosen));
 }
 
-void LevelScreen::LoadRoadsImage()
+void LevelSound::LoadRoadsImage()
 {
+    const int roads = level.GetProperties().GetRoadsSetting();
     const char* name = "Images/Grid/RoadsForest";
-    if (roadsSetting == 0 || roadsSetting == 3)
+    if (roads == 0 || roads == 3)
         name = "Images/Grid/RoadsRock";
-    else if (roadsSetting == 2)
+    else if (roads == 2)
         name = "Images/Grid/RoadsSnow";
-    else if (roadsSetting == 4)
+    else if (roads == 4)
         name = "Images/Grid/RoadsDesert";
-    SetRoadsImage(services.LoadImage(name, kBackgroundGroup, true));
+    SetRoadsImage(level.GetServices().LoadImage(name, kBackgroundGroup, true));
     roadsImageLoaded = roadsImage != nullptr;
     if (roadsImage == nullptr)
         LogPrintf("warning: the roads picture %s is missing; roads are not drawn", name);
 }
 
-void LevelScreen::SetRoadsImage(Bitmap* image)
+void LevelSound::SetRoadsImage(Bitmap* image)
 {
     if (roadsImageLoaded)
-        services.ReleaseImage(roadsImage);
+        level.GetServices().ReleaseImage(roadsImage);
     roadsImageLoaded = false;
     roadsImage = image;
 }
 
-void LevelScreen::LoadBackgroundImages(const String& name)
+void LevelSound::LoadBackgroundImages(const String& name)
 {
     ReleaseBackgroundImages();
     backgroundName = name;
@@ -189,17 +204,17 @@ void LevelScreen::LoadBackgroundImages(const String& name)
                   name.c_str());
         return;
     }
-    backgroundImage = services.LoadImage(name, kBackgroundGroup, true);
-    waterfallImage = services.LoadImage(name + "_waterfall", kBackgroundGroup, true);
-    splayImage = services.LoadImage(name + "_splay", kBackgroundGroup, true);
+    backgroundImage = level.GetServices().LoadImage(name, kBackgroundGroup, true);
+    waterfallImage = level.GetServices().LoadImage(name + "_waterfall", kBackgroundGroup, true);
+    splayImage = level.GetServices().LoadImage(name + "_splay", kBackgroundGroup, true);
     hadSplayImage = splayImage != nullptr;
     if (backgroundImage != nullptr && splayImage != nullptr)
     {
         splayPixels = std::make_unique<ImageData>();
         splayImage->CopyImage(*splayPixels);
-        if (std::strcmp(levelName.c_str(), "menu") == 0)
+        if (std::strcmp(level.GetProperties().GetLevelName().c_str(), "menu") == 0)
         {
-            services.ReleaseImage(splayImage);
+            level.GetServices().ReleaseImage(splayImage);
             splayImage = nullptr;
         }
     }
@@ -213,33 +228,33 @@ void LevelScreen::LoadBackgroundImages(const String& name)
     backgroundImage = AttachBackgroundAlpha(backgroundImage, name);
 }
 
-Bitmap* LevelScreen::AttachBackgroundAlpha(Bitmap* background, const String& name)
+Bitmap* LevelSound::AttachBackgroundAlpha(Bitmap* background, const String& name)
 {
     Bitmap* mask = splayImage;
     if (mask == nullptr)
-        mask = services.LoadImage(name + "_", kBackgroundGroup, true);
+        mask = level.GetServices().LoadImage(name + "_", kBackgroundGroup, true);
     if (mask == nullptr)
         return background;
     Bitmap* combined = CombineImageWithAlpha(background, mask);
     // The mask is not needed again; a splay picture that served as the mask
     // is given back too, and only the flag of its existence stays.
-    services.ReleaseImage(mask);
+    level.GetServices().ReleaseImage(mask);
     if (mask == splayImage)
         splayImage = nullptr;
     if (combined == nullptr)
         return background;
-    services.ReleaseImage(background);
+    level.GetServices().ReleaseImage(background);
     combinedBackground.reset(combined);
     backgroundHasAlpha = true;
     return combined;
 }
 
-void LevelScreen::ReleaseBackgroundImages()
+void LevelSound::ReleaseBackgroundImages()
 {
     if (backgroundImage != nullptr && backgroundImage != combinedBackground.get())
-        services.ReleaseImage(backgroundImage);
-    services.ReleaseImage(waterfallImage);
-    services.ReleaseImage(splayImage);
+        level.GetServices().ReleaseImage(backgroundImage);
+    level.GetServices().ReleaseImage(waterfallImage);
+    level.GetServices().ReleaseImage(splayImage);
     backgroundImage = nullptr;
     waterfallImage = nullptr;
     splayImage = nullptr;
@@ -248,3 +263,12 @@ void LevelScreen::ReleaseBackgroundImages()
     splayPixels.reset();
     backgroundHasAlpha = false;
 }
+
+void LevelSound::SetBackgroundCalls(bool seagull, bool forest, bool bird)
+{
+    calls[0].on = seagull;
+    calls[1].on = forest;
+    calls[2].on = bird;
+}
+
+template class LevelPartOf<LevelSound>;
