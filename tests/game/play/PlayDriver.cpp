@@ -242,9 +242,10 @@ void PlayDriver::Start()
         hooks->clock += ms;
         // Waits for the loading thread are bounded in game time: a tenth of
         // it passes for real, so that the thread can get on meanwhile. Once
-        // it has finished nothing runs beside the game, and a frame's rest
-        // is a step of the game's clock only.
-        if (app == nullptr || !app->IsLoaderFinished())
+        // it has finished, or while it waits at the gate, nothing runs
+        // beside the game, and a frame's rest is a step of the game's clock
+        // only.
+        if (app == nullptr || (!app->IsLoaderFinished() && !LoadingHeld()))
             std::this_thread::sleep_for(std::chrono::microseconds(ms * 100));
     };
     services.seedRandom = [](uint32_t) { SeedRandom(1); };
