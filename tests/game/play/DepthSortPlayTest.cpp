@@ -1,7 +1,9 @@
 // Every demo level, run for a while as it plays by itself (villagers walk to
 // their work and about, animals roam), shows the same pictures whether each
 // draw layer is sorted in stretches, as the game does, or by the passes over
-// the whole list.
+// the whole list. Each sort starts from the order the last frame's left: a
+// frame the game drew is drawn once more, at the same moment, with the
+// passes over whole lists, so one game per level shows both.
 #include "PlayScript.h"
 
 #include "game/level/LevelScreen.h"
@@ -20,18 +22,33 @@ namespace
 constexpr int kFramesApart = 100;
 constexpr int kPictures = 4;
 
-// The level's pictures every kFramesApart frames, its layers sorted in
-// stretches or over whole lists.
-std::vector<ImageData> Pictures(const std::string& name, bool inStretches)
+// The level's pictures every kFramesApart frames: each as the game drew it,
+// its layers sorted in stretches, and the same frame drawn again with the
+// passes over whole lists.
+struct LevelPictures
 {
-    std::vector<ImageData> pictures;
+    std::vector<ImageData> inStretches;
+    std::vector<ImageData> overWholeLists;
+};
+
+LevelPictures Pictures(const std::string& name)
+{
+    LevelPictures pictures;
     PlayDriver game("-level " + name);
     LevelScreen* level = StartLevel(game);
     if (level == nullptr)
         return pictures;
-    level->GetSortSwitches().inStretches = inStretches;
+    LevelScreen::SortSwitches& sort = level->GetSortSwitches();
     for (int i = 0; i < kPictures && game.Frames(kFramesApart); ++i)
-        pictures.push_back(game.Capture());
+    {
+        pictures.inStretches.push_back(game.Capture());
+        sort.inStretches = false;
+        const bool drawn = game.DrawAgain();
+        sort.inStretches = true;
+        if (!drawn)
+            break;
+        pictures.overWholeLists.push_back(game.Capture());
+    }
     game.Close();
     return pictures;
 }
@@ -54,8 +71,9 @@ TEST(DepthSortPlay, EveryLevelLooksTheSameSortedInStretchesAsOverWholeLists)
     ASSERT_FALSE(levels.empty());
     for (const std::string& name : levels)
     {
-        const std::vector<ImageData> stretches = Pictures(name, true);
-        const std::vector<ImageData> whole = Pictures(name, false);
+        const LevelPictures pictures = Pictures(name);
+        const std::vector<ImageData>& stretches = pictures.inStretches;
+        const std::vector<ImageData>& whole = pictures.overWholeLists;
         ASSERT_EQ(stretches.size(), size_t(kPictures)) << name;
         ASSERT_EQ(whole.size(), size_t(kPictures)) << name;
         for (int i = 0; i < kPictures; ++i)

@@ -96,6 +96,8 @@ public:
     PlayDriver& driver;
     LogCopy logCopy{driver};
     std::atomic<uint32_t> clock{100000};
+    // The clock when the game last drew its frame.
+    std::atomic<uint32_t> drawnAt{100000};
 };
 
 namespace
@@ -105,8 +107,9 @@ namespace
 class PlayedGame : public MyGameApp
 {
 public:
-    PlayedGame(GameMachine machine, std::function<void()> onFrame, LogSink* logCopy)
-        : MyGameApp(std::move(machine)), onFrame(std::move(onFrame))
+    PlayedGame(GameMachine machine, std::function<void()> onFrame, std::function<void()> onDraw,
+               LogSink* logCopy)
+        : MyGameApp(std::move(machine)), onFrame(std::move(onFrame)), onDraw(std::move(onDraw))
     {
         logSinks.Add(logCopy);
     }
@@ -115,9 +118,15 @@ public:
         onFrame();
         MyGameApp::Update(dt);
     }
+    void Draw() override
+    {
+        onDraw();
+        MyGameApp::Draw();
+    }
 
 private:
     std::function<void()> onFrame;
+    std::function<void()> onDraw;
 };
 
 } // namespace
@@ -233,9 +242,10 @@ void PlayDriver::Start()
         hooks->clock += ms;
         // Waits for the loading thread are bounded in game time: a tenth of
         // it passes for real, so that the thread can get on meanwhile. Once
-        // it has finished nothing runs beside the game, and a frame's rest
-        // is a step of the game's clock only.
-        if (app == nullptr || !app->IsLoaderFinished())
+        // it has finished, or while it waits at the gate, nothing runs
+        // beside the game, and a frame's rest is a step of the game's clock
+        // only.
+        if (app == nullptr || (!app->IsLoaderFinished() && !LoadingHeld()))
             std::this_thread::sleep_for(std::chrono::microseconds(ms * 100));
     };
     services.seedRandom = [](uint32_t) { SeedRandom(1); };
@@ -292,7 +302,8 @@ void PlayDriver::Start()
         return true;
     };
     app = std::make_unique<PlayedGame>(
-        std::move(machine), [this] { OnFrameStart(); }, &hooks->logCopy);
+        std::move(machine), [this] { OnFrameStart(); },
+        [this] { hooks->drawnAt = hooks->clock.load(); }, &hooks->logCopy);
     if (!calmScreens)
         app->calmPacing = false;
     thread = std::thread([this] { GameThread(); });
@@ -318,9 +329,39 @@ void PlayDriver::OnFrameStart()
     ++framesRun;
     atFrameStart = true;
     changed.notify_all();
-    changed.wait(lock, [this] { return framesAllowed > 0; });
+    for (;;)
+    {
+        changed.wait(lock, [this] { return framesAllowed > 0 || drawAgain; });
+        if (!drawAgain)
+            break;
+        drawAgain = false;
+        // Drawing may log, which takes the lock. What is drawn may move with
+        // the clock (the raft bobs on the water): it is set back to the
+        // frame's draw for the while.
+        lock.unlock();
+        const uint32_t frameStart = hooks->clock.exchange(hooks->drawnAt.load());
+        app->Draw();
+        app->Present();
+        hooks->clock = frameStart;
+        lock.lock();
+        drawnAgain = true;
+        changed.notify_all();
+    }
     --framesAllowed;
     atFrameStart = false;
+}
+
+bool PlayDriver::DrawAgain()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return atFrameStart || ended; });
+    if (ended)
+        return false;
+    drawAgain = true;
+    drawnAgain = false;
+    changed.notify_all();
+    changed.wait(lock, [this] { return drawnAgain || ended; });
+    return drawnAgain;
 }
 
 bool PlayDriver::Frames(int count)

@@ -85,6 +85,11 @@ public:
     bool RunUntilLog(const std::string& piece, int frameLimit);
     // Runs until the game ends by itself; its exit code, or -1 when it did not.
     int RunToEnd(int frameLimit);
+    // Draws the last frame once more and shows it, on the game's thread at
+    // the game time it was drawn at, without a step of the game between:
+    // the same moment drawn another way (a switch of how it draws changed
+    // meanwhile). False when the game has ended.
+    bool DrawAgain();
 
     // Input, read by the game at its next frame (a click moves the mouse and
     // lets one frame run first). Positions are the logical screen's (the
@@ -162,6 +167,9 @@ private:
     std::condition_variable changed;
     int framesAllowed = 0;
     int framesRun = 0;
+    // DrawAgain's request to the game's thread, and its answer.
+    bool drawAgain = false;
+    bool drawnAgain = false;
     bool atFrameStart = false;
     bool ended = false;
     int exitCode = -1;
