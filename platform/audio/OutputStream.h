@@ -75,7 +75,7 @@ private:
     int64_t dataFrames = 0;
     int64_t dataPosition = 0;
     std::vector<int16_t> chunk;
-    int64_t chunkStart = 0; // the sound's frame at the chunk's start
+    int64_t chunkStart = 0;   // the sound's frame at the chunk's start
     int64_t totalFrames = -1; // of the whole sound; -1 unknown
 
     bool playing = false;

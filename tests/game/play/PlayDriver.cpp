@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -110,14 +111,23 @@ public:
     {
         logSinks.Add(logCopy);
     }
+    void Tick() override
+    {
+        frameStarts = true;
+        MyGameApp::Tick();
+    }
     void Update(float dt) override
     {
-        onFrame();
+        // A calm frame updates several times for its one picture: the
+        // driver's frame is the picture's, and starts with its first update.
+        if (std::exchange(frameStarts, false))
+            onFrame();
         MyGameApp::Update(dt);
     }
 
 private:
     std::function<void()> onFrame;
+    bool frameStarts = false;
 };
 
 } // namespace

@@ -324,15 +324,14 @@ TEST(AudioMixerTest, MusicNobodyHearsIsNotDecodedYetGoesOnWhereItShould)
     };
     TempFolder folder;
     const std::string path = folder.PathOf("music.ogg");
-    ASSERT_TRUE(audiotest::WriteOgg(path, audiotest::Tone(soundFrames, 2, 22050, 330.0, 9000.0),
-                                    2, 22050));
+    ASSERT_TRUE(
+        audiotest::WriteOgg(path, audiotest::Tone(soundFrames, 2, 22050, 330.0, 9000.0), 2, 22050));
     auto inMemory = Ramp(soundFrames, 22050);
     auto voice = Constant(80000, 2, 44100, {700, -900});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto open = [&]
-        { return c.ogg ? OpenSampleSource(path) : OpenBufferSource(inMemory); };
+        auto open = [&] { return c.ogg ? OpenSampleSource(path) : OpenBufferSource(inMemory); };
         auto counted = std::make_shared<Counted>(open());
         ASSERT_NE(counted->inner, nullptr);
         VirtualAudioDevice device(44100), steady(44100);
