@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace platform;
 
@@ -29,6 +30,17 @@ std::shared_ptr<const SampleBuffer> Constant(int frames, int channels, int rate,
         samples.insert(samples.end(), frame.begin(), frame.begin() + channels);
     }
     return std::make_shared<SampleBuffer>(std::move(samples), channels, rate);
+}
+
+// One sound playing on two devices (a voice heard through a test's break).
+using VoicePair = std::pair<std::shared_ptr<OutputStream>, std::shared_ptr<OutputStream>>;
+VoicePair PlayOnBoth(VirtualAudioDevice& one, VirtualAudioDevice& two,
+                     const std::shared_ptr<const SampleBuffer>& sound)
+{
+    VoicePair pair{one.OpenBuffer(sound), two.OpenBuffer(sound)};
+    pair.first->Play();
+    pair.second->Play();
+    return pair;
 }
 
 std::shared_ptr<const SampleBuffer> Ramp(int frames, int rate)
@@ -223,14 +235,7 @@ TEST(AudioMixerTest, NothingToHearIsSilenceUnmixedAndSoundGoesOnWhereItShould)
         auto stream = device.OpenBuffer(sound);
         auto reference = steady.OpenBuffer(sound);
         // The other voice is constant, so it sounds alike whenever it plays.
-        std::shared_ptr<OutputStream> other, otherSteady;
-        if (c.otherVoice)
-        {
-            other = device.OpenBuffer(voice);
-            otherSteady = steady.OpenBuffer(voice);
-            other->Play();
-            otherSteady->Play();
-        }
+        const auto others = c.otherVoice ? PlayOnBoth(device, steady, voice) : VoicePair{};
         stream->Play();
         reference->Play();
         const uint64_t silentBefore = device.GetSilentMixCount();
@@ -340,14 +345,7 @@ TEST(AudioMixerTest, MusicNobodyHearsIsNotDecodedYetGoesOnWhereItShould)
         steady.RegisterStopListener(&steadyHeard);
         auto music = device.OpenStream(counted);
         auto reference = steady.OpenStream(open());
-        std::shared_ptr<OutputStream> other, otherSteady;
-        if (c.otherVoice)
-        {
-            other = device.OpenBuffer(voice);
-            otherSteady = steady.OpenBuffer(voice);
-            other->Play();
-            otherSteady->Play();
-        }
+        const auto others = c.otherVoice ? PlayOnBoth(device, steady, voice) : VoicePair{};
         for (const auto& stream : {music, reference})
         {
             stream->SetRepeat(c.repeat);
