@@ -405,15 +405,32 @@ void GameAppBase::Tick()
 {
     const uint32_t t0 = services.clock();
     runTimeMs = t0 - startTime;
-    Update(frameTimeStep);
+    const bool wasPaced = pacedFrame;
+    if (wasPaced)
+    {
+        // The calm frame before was shown once for several 10 ms frames: their
+        // game time passes in their steps, what is left over with the next
+        // frame's, so that the game moves as it would at 100 frames a second
+        // and only the pictures come farther apart.
+        const float owed = pacedTime + frameTimeStep;
+        const int steps = std::max(1, static_cast<int>(owed / activeFrameTime));
+        pacedTime = std::max(0.0f, owed - static_cast<float>(steps) * activeFrameTime);
+        for (int i = 0; i < steps && !quitting; ++i)
+            Update(activeFrameTime);
+    }
+    else
+    {
+        pacedTime = 0.0f;
+        Update(frameTimeStep);
+    }
     Draw();
     Present();
     if (graphics != nullptr && graphics->LastPresentUnchanged())
         ++unchangedFrames;
     else
         unchangedFrames = 0;
-    const bool calm = calmPacing && graphics != nullptr && t0 - lastInputMs >= calmAfterMs &&
-                      (graphics->LastPresentSmall() || graphics->LastPresentUnchanged());
+    const bool calm = calmPacing && graphics != nullptr && t0 - lastInputMs >= calmAfterMs;
+    pacedFrame = false;
 
     const uint32_t elapsed = services.clock() - t0;
     float dt = static_cast<float>(elapsed) * 0.001f;
@@ -440,13 +457,27 @@ void GameAppBase::Tick()
         float frame = inactive ? inactiveFrameTime : (idle ? idleFrameTime : activeFrameTime);
         if (calm && frame < calmFrameTime)
             frame = calmFrameTime;
+        pacedFrame = calm && !inactive && frame > activeFrameTime;
         if (frame < displayFrameTime)
             frame = displayFrameTime;
         if (frame > dt)
         {
             // Computed in single precision and truncated: a 4 ms frame sleeps
             // 5 ms, since 0.01f - 0.004f is 0.0059999996.
-            const uint32_t rest = static_cast<uint32_t>((frame - dt) * 1000.0f);
+            uint32_t rest = static_cast<uint32_t>((frame - dt) * 1000.0f);
+            if (pacedFrame)
+            {
+                // Calm pictures keep to a steady beat rather than to a rest
+                // after each: a wait that overran (a loaded machine wakes
+                // late) shortens the next, so that they still come 30 a
+                // second. A frame that fell behind the beat starts it anew.
+                const double beat = static_cast<double>(frame) * 1000.0;
+                const double now = static_cast<double>(t0) + static_cast<double>(elapsed);
+                calmBeat = wasPaced ? calmBeat + beat : static_cast<double>(t0) + beat;
+                if (calmBeat < now || calmBeat > now + beat)
+                    calmBeat = static_cast<double>(t0) + beat;
+                rest = static_cast<uint32_t>(std::max(0.0, calmBeat - now));
+            }
             // A calm frame is long: input that comes meanwhile ends the wait,
             // so that the first move or click after a quiet spell is answered
             // at once, and the frame is as long as it lasted.

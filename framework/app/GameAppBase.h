@@ -151,14 +151,16 @@ public:
     float displayFrameTime = 0.0f;
     int32_t idleAfterFrames = 10;
     int32_t unchangedFrames = 0;
-    // A calm screen: nobody has given input for `calmAfterMs` and the last
-    // picture shown changed little (a palm swaying, a few walkers). Its frames
-    // come at `calmFrameTime` at the shortest, like an inactive window's: each
-    // one updated once, drawn and shown. Any input, a window change or a large
-    // change on screen brings the usual frames back. `calmPacing` false: a
-    // calm screen keeps the usual frames. Every screen keeps 30 pictures a
-    // second while calm: a palm swaying or a villager walking at fewer moves
-    // in jerks; what a calm frame costs comes down by drawing only what moved.
+    // A calm screen: nobody has given input for `calmAfterMs`, however much of
+    // the picture moves (drifting clouds and rain change most of it, and 30
+    // pictures a second show them as smoothly as 100). Its pictures come
+    // `calmFrameTime` apart at the shortest; the game time between two of
+    // them passes in 10 ms updates as on a busy screen, so nothing moves
+    // otherwise than at 100 frames a second. Any input or a window change
+    // brings the usual frames back. `calmPacing` false: a calm screen keeps
+    // the usual frames. Every screen keeps 30 pictures a second while calm:
+    // a palm swaying or a villager walking at fewer moves in jerks; what a
+    // calm frame costs comes down by drawing only what moved.
     bool calmPacing = true;
     uint32_t calmAfterMs = 2000;
     float calmFrameTime = 1.0f / 30.0f;
@@ -235,6 +237,12 @@ private:
     platform::EventSource* events = nullptr;
     platform::CursorControl* cursors = nullptr;
     bool classRegistered = false;
+    // The last frame was a calm one, drawn for several 10 ms frames of game
+    // time, and the game time its updates still owe.
+    bool pacedFrame = false;
+    float pacedTime = 0.0f;
+    // When the next calm picture is due, on the clock.
+    double calmBeat = 0.0;
 };
 
 // The one application object, or null.

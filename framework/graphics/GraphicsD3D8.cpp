@@ -49,11 +49,6 @@ bool GraphicsD3D8::LastPresentUnchanged() const
     return impl->device && impl->device->LastPresentUnchanged();
 }
 
-bool GraphicsD3D8::LastPresentSmall() const
-{
-    return impl->device && impl->device->LastPresentSmall();
-}
-
 void GraphicsD3D8::Present()
 {
     impl->Present();

@@ -26,7 +26,6 @@ public:
     void EndFrame() override;
     void Present() override;
     bool LastPresentUnchanged() const override;
-    bool LastPresentSmall() const override;
     void Clear(Color color) override;
     void SetAlphaTest(int function, uint8_t reference) override;
     void SetBlendMode(int mode) override;

@@ -89,8 +89,6 @@ public:
     // True when the last Present showed nothing new (the frame repeated the picture on
     // screen): an idle application may then slow its frames down.
     virtual bool LastPresentUnchanged() const { return false; }
-    // The last present changed a little of the picture on screen.
-    virtual bool LastPresentSmall() const { return false; }
     virtual void Clear(Color) {}
     virtual void SetAlphaTest(int /*function*/, uint8_t /*reference*/) {}
     virtual void SetBlendMode(int /*mode*/) {}

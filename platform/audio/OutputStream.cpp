@@ -28,12 +28,14 @@ OutputStream::OutputStream(const Private&, std::shared_ptr<AudioMixer> mixer,
         sampleRate = this->buffer->GetSampleRate();
         data = this->buffer->GetSamples();
         dataFrames = this->buffer->GetFrameCount();
+        totalFrames = dataFrames;
     }
     else
     {
         channelCount = std::clamp(this->source->GetChannelCount(), 1, 2);
         sampleRate = std::max(this->source->GetSampleRate(), 1);
         chunk.resize(static_cast<size_t>(chunkFrames) * channelCount);
+        totalFrames = this->source->GetFrameCount();
     }
     std::lock_guard guard(this->mixer->lock);
     this->mixer->streams.push_back(this);
@@ -111,15 +113,18 @@ bool OutputStream::Refill()
         dataPosition = 0;
         return true;
     }
+    int64_t start = chunkStart + dataFrames;
     int got = source->Read(chunk.data(), chunkFrames);
     if (got <= 0 && repeat && !source->HasFailed() && source->Reset())
     {
+        start = 0;
         got = source->Read(chunk.data(), chunkFrames);
     }
     if (got <= 0)
     {
         return false;
     }
+    chunkStart = start;
     data = chunk.data();
     dataFrames = got;
     dataPosition = 0;
@@ -150,7 +155,79 @@ void OutputStream::Rewind()
     {
         source->Reset();
         dataFrames = 0;
+        chunkStart = 0;
     }
+}
+
+int64_t OutputStream::NextFrame() const
+{
+    return (source ? chunkStart : 0) + dataPosition;
+}
+
+bool OutputStream::Pass(int frameCount, int deviceRate)
+{
+    const int64_t length = totalFrames;
+    if (length < 0 || (source && source->HasFailed()))
+    {
+        // Only reading on tells where the sound ends.
+        return MixInto(nullptr, frameCount, deviceRate);
+    }
+    if (length == 0)
+    {
+        return false; // as a stream with no first frame ends when mixed
+    }
+    const uint64_t step = (static_cast<uint64_t>(sampleRate) << 32) / deviceRate;
+    const uint64_t total = fraction + step * static_cast<uint64_t>(std::max(frameCount, 0));
+    const auto moves = static_cast<int64_t>(total >> 32);
+    if (moves == 0)
+    {
+        fraction = total;
+        return true;
+    }
+    // The frame a stream would now interpolate from: primed, a is two frames
+    // before the next one fetched.
+    int64_t frame = NextFrame();
+    if (primed)
+    {
+        if (atLastFrame)
+        {
+            return false; // the last frame was reached; the next move ends it
+        }
+        frame -= 2;
+        if (frame < 0)
+        {
+            frame += length; // the next fetch went round to the start
+        }
+    }
+    frame += moves;
+    if (frame >= length)
+    {
+        if (!repeat)
+        {
+            return false;
+        }
+        frame %= length;
+    }
+    fraction = total & (one - 1);
+    // Unprimed at that frame: heard again, the stream reads from there, as it
+    // would read from the start.
+    primed = false;
+    atLastFrame = false;
+    if (source)
+    {
+        if (!source->Seek(frame))
+        {
+            return false;
+        }
+        chunkStart = frame;
+        dataFrames = 0;
+        dataPosition = 0;
+    }
+    else
+    {
+        dataPosition = frame;
+    }
+    return true;
 }
 
 bool OutputStream::MixInto(float* accumulator, int frameCount, int deviceRate)
@@ -216,9 +293,12 @@ void AudioMixer::StepStreams(float* into, int frameCount)
         {
             continue;
         }
-        // A stream at no volume adds nothing, but its time passes all the same.
-        float* accumulator = stream->volume > 0.0f ? into : nullptr;
-        if (!stream->MixInto(accumulator, frameCount, sampleRate))
+        // A stream at no volume adds nothing, but its time passes all the
+        // same: counted, not decoded.
+        const bool ended = into != nullptr && stream->volume > 0.0f
+                               ? !stream->MixInto(into, frameCount, sampleRate)
+                               : !stream->Pass(frameCount, sampleRate);
+        if (ended)
         {
             // An ended stream starts over when it is played again.
             stream->playing = false;

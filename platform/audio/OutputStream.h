@@ -56,6 +56,12 @@ private:
     // Adds up to frameCount frames to a stereo accumulator (with none, only
     // moves on); false when the stream ended by itself within them.
     bool MixInto(float* accumulator, int frameCount, int deviceRate);
+    // Moves on by frameCount frames as MixInto would, for a stream nobody
+    // hears: where the sound's length is known, by counting, without reading
+    // a frame (the next frame heard is then sought). False when it ended.
+    bool Pass(int frameCount, int deviceRate);
+    // The frame of the sound that FetchFrame gives next.
+    int64_t NextFrame() const;
 
     std::shared_ptr<AudioMixer> mixer;
     std::shared_ptr<const SampleBuffer> buffer;
@@ -69,6 +75,8 @@ private:
     int64_t dataFrames = 0;
     int64_t dataPosition = 0;
     std::vector<int16_t> chunk;
+    int64_t chunkStart = 0;   // the sound's frame at the chunk's start
+    int64_t totalFrames = -1; // of the whole sound; -1 unknown
 
     bool playing = false;
     bool repeat = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <utility>
 #include <vorbis/vorbisfile.h>
 
 namespace platform
@@ -85,6 +86,12 @@ public:
         }
         channelCount = info->channels;
         sampleRate = static_cast<int>(info->rate);
+        // A chained file may change its layout in a later link, where reading
+        // stops: only a file of one link knows where it ends without reading.
+        if (ov_seekable(&file) && ov_streams(&file) == 1)
+        {
+            totalFrames = std::max<int64_t>(ov_pcm_total(&file, -1), -1);
+        }
         return true;
     }
 
@@ -94,6 +101,17 @@ public:
 
     int Read(int16_t* out, int frameCount) override
     {
+        // A seek waits for the next read: a muted stream seeks every time it
+        // is mixed, and only the last of those seeks costs anything.
+        if (seekTo >= 0)
+        {
+            const int64_t target = std::exchange(seekTo, -1);
+            if (ov_pcm_seek(&file, target) != 0)
+            {
+                failed = true;
+                ended = true;
+            }
+        }
         int done = 0;
         while (done < frameCount && !ended)
         {
@@ -132,10 +150,25 @@ public:
 
     bool Reset() override
     {
+        seekTo = -1;
         if (ov_pcm_seek(&file, 0) != 0)
         {
             return false;
         }
+        ended = false;
+        failed = false;
+        return true;
+    }
+
+    int64_t GetFrameCount() const override { return totalFrames; }
+
+    bool Seek(int64_t frame) override
+    {
+        if (totalFrames < 0 || frame < 0 || frame > totalFrames)
+        {
+            return false;
+        }
+        seekTo = frame;
         ended = false;
         failed = false;
         return true;
@@ -151,6 +184,8 @@ private:
     bool failed = false;
     int channelCount = 0;
     int sampleRate = 0;
+    int64_t totalFrames = -1;
+    int64_t seekTo = -1; // the frame the next read starts at, when not -1
 };
 
 class BufferSource : public SampleSource
@@ -174,6 +209,18 @@ public:
     bool Reset() override
     {
         position = 0;
+        return true;
+    }
+
+    int64_t GetFrameCount() const override { return buffer->GetFrameCount(); }
+
+    bool Seek(int64_t frame) override
+    {
+        if (frame < 0 || frame > buffer->GetFrameCount())
+        {
+            return false;
+        }
+        position = frame;
         return true;
     }
 

@@ -56,6 +56,13 @@ public:
     virtual bool HasFailed() const { return false; }
     // Back to the first frame; false when that is impossible.
     virtual bool Reset() = 0;
+    // The frames of the whole sound, or -1 when only reading it through would
+    // tell.
+    virtual int64_t GetFrameCount() const { return -1; }
+    // The next read starts at `frame` (of a sound whose length is known);
+    // false when that is impossible. A stream that cannot be heard passes its
+    // time this way instead of decoding what nobody hears.
+    virtual bool Seek(int64_t /*frame*/) { return false; }
     // A new reader of the same sound with a decoder of its own, at its first
     // frame; null when the data cannot be opened again. Two streams never share
     // one decoder.

@@ -507,6 +507,8 @@ void GraphicsDevice::ApplyParameters(const PresentParameters& params)
     shownShapes_.Clear();
     busyBounds_ = INT64_MAX;
     busyGuesses_ = 0;
+    prefixHashes_.clear();
+    prefixPixels_.clear();
     backBuffer_ = std::make_shared<DeviceSurface>(int(params.backBufferWidth),
                                                   int(params.backBufferHeight), f, Pool::Default);
     DefaultRenderStates(renderStates_);
@@ -644,7 +646,7 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
     else if (!(partial = redrawDirty && FlushDirty()))
-        Flush();
+        FlushWhole();
     const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
     if (!unchanged && sameDraws)
     {
@@ -665,7 +667,6 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
                                  : std::span<const IntRectLTRB>());
     lastPresentUnchanged_ = unchanged;
-    lastPresentSmall_ = !unchanged && partial && dirtyArea_ * 4 < int64_t(count);
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
     shownDrawsValid_ = frameCleared_;
@@ -695,6 +696,58 @@ uint64_t GraphicsDevice::WindowPresents() const
 uint64_t GraphicsDevice::WindowPixelsCopied() const
 {
     return presenter_ ? presenter_->PixelsCopied() : 0;
+}
+
+void GraphicsDevice::FlushWhole()
+{
+    // The queue must hold this frame's draws alone, none drawn yet: then the
+    // first n draws are its first frameDraws_[n - 1].queued commands.
+    if (!frameCleared_ || frameDraws_.empty() || rasteriser_->FlushCount() != flushesAtClear_ ||
+        rasteriser_->Queued() != frameDraws_.back().queued)
+    {
+        Flush();
+        return;
+    }
+    const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
+    size_t kept = prefixHashes_.size();
+    if (kept > frameDraws_.size() || prefixBase_ != frameBase_ || prefixPixels_.size() != count ||
+        prefixWidth_ != backBuffer_->Width())
+        kept = 0;
+    for (size_t i = 0; i < kept; ++i)
+        if (frameDraws_[i].hash != prefixHashes_[i])
+            kept = 0;
+    size_t shared = 0;
+    if (shownDrawsValid_ && shownBase_ == frameBase_)
+        while (shared < frameDraws_.size() && shared < shownDraws_.size() &&
+               frameDraws_[shared].hash == shownDraws_[shared].hash)
+            ++shared;
+    // Starting from the kept picture costs a copy of the whole target, and
+    // keeping it another: worth it only where the draws it stands for reach
+    // the target's pixels a few times over (a map under its sea and its
+    // overlays), not for one opaque ground drawn once.
+    int64_t sharedArea = 0;
+    for (size_t i = 0; i < shared; ++i)
+        sharedArea += BoundsArea(frameDraws_[i]);
+    if (sharedArea < kPrefixWorth * int64_t(count))
+        shared = 0;
+    if (kept != 0)
+    {
+        std::memcpy(backBuffer_->Pixels(), prefixPixels_.data(), count * 4);
+        rasteriser_->DropFirst(frameDraws_[kept - 1].queued);
+        ++prefixFlushes_;
+    }
+    if (shared > kept)
+    {
+        rasteriser_->FlushFirst(frameDraws_[shared - 1].queued -
+                                (kept != 0 ? frameDraws_[kept - 1].queued : 0));
+        prefixPixels_.assign(backBuffer_->Pixels(), backBuffer_->Pixels() + count);
+        prefixHashes_.clear();
+        for (size_t i = 0; i < shared; ++i)
+            prefixHashes_.push_back(frameDraws_[i].hash);
+        prefixBase_ = frameBase_;
+        prefixWidth_ = backBuffer_->Width();
+    }
+    Flush();
 }
 
 bool GraphicsDevice::FlushDirty()
@@ -1458,7 +1511,7 @@ void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& 
         minY = std::min(minY, v.y);
         maxY = std::max(maxY, v.y);
     }
-    DrawRecord d{hash, 0, 0, w - 1, h - 1, shape};
+    DrawRecord d{hash, 0, 0, w - 1, h - 1, shape, rasteriser_->Queued()};
     if (finite)
     {
         auto pixel = [](float v, int limit)

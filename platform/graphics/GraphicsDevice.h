@@ -229,12 +229,12 @@ public:
     bool IsLost() const { return lost_; }
     // The last Present showed the picture that was already on screen.
     bool LastPresentUnchanged() const { return lastPresentUnchanged_; }
-    // The last Present showed a picture that differs from the one before it
-    // in under a quarter of its pixels (a frame drawn again only in part).
-    bool LastPresentSmall() const { return lastPresentSmall_; }
     // Presents whose frame was drawn again only where it differs from the
     // frame shown before it.
     uint64_t PartialRedraws() const { return dirtyFlushes_; }
+    // Presents whose frame was drawn from the kept picture of the draws it
+    // begins with, only its later draws run.
+    uint64_t PrefixRedraws() const { return prefixFlushes_; }
     // Pictures that went to the window (none without one) and the pixels
     // copied to it for them.
     uint64_t WindowPresents() const;
@@ -304,7 +304,6 @@ private:
     IntRectLTRB shownRect_{};
     std::vector<uint32_t> shownPixels_; // kept while the same draws repeat
     bool lastPresentUnchanged_ = false;
-    bool lastPresentSmall_ = false;
 
     // Each draw of the frame since its clear, and of the frame shown last: its
     // hash (as in the frame's hash) and the pixels it may reach. A frame that
@@ -318,6 +317,7 @@ private:
         int right;
         int bottom;
         int32_t shape; // in the frame's shapes, or -1
+        size_t queued; // the rasteriser's queue once the draw joined it
     };
     // A draw that takes its pixels' alpha from one texture's texels and
     // blends by it (a sprite): where that texture is clear the draw changes
@@ -422,6 +422,20 @@ private:
     int64_t busyBounds_ = INT64_MAX;
     int busyGuesses_ = 0;
     uint64_t dirtyFlushes_ = 0;
+
+    // A frame drawn whole that begins with the same draws as a frame before
+    // it (the world map and its sea under drifting clouds) starts from
+    // the picture those draws left, kept from that frame, and runs only its
+    // later draws. The kept picture is that of the first prefixHashes_.size()
+    // draws over prefixBase_; it is taken again when the frame shares more
+    // draws with the shown one than the kept picture holds.
+    void FlushWhole();
+    static constexpr int64_t kPrefixWorth = 2; // times the target's pixels
+    std::vector<uint32_t> prefixPixels_;
+    std::vector<uint64_t> prefixHashes_;
+    uint64_t prefixBase_ = 0;
+    int prefixWidth_ = 0;
+    uint64_t prefixFlushes_ = 0;
 };
 
 } // namespace platform

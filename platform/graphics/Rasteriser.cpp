@@ -2821,7 +2821,7 @@ bool BlendKeepsNothing(const RasterState& state, const std::vector<RasterVertex>
 
 bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 {
-    if (queued_ == 0)
+    if (queued_ == head_)
         return false;
     Command& cmd = *commands_[queued_ - 1];
     if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.alphaTest ||
@@ -2847,11 +2847,11 @@ bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 
 void Rasteriser::DropHiddenByLast()
 {
-    if (queued_ < 2)
+    if (queued_ - head_ < 2)
         return;
     const DeviceSurface* target = commands_[queued_ - 1]->target;
-    size_t kept = 0;
-    for (size_t i = 0; i + 1 < queued_; ++i)
+    size_t kept = head_;
+    for (size_t i = head_; i + 1 < queued_; ++i)
     {
         if (commands_[i]->target == target)
             commands_[i]->Release();
@@ -2866,8 +2866,8 @@ void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
 {
     // A clear hides everything queued before it on the same surface: those
     // commands go back to the spares, the others keep their order.
-    size_t kept = 0;
-    for (size_t i = 0; i < queued_; ++i)
+    size_t kept = head_;
+    for (size_t i = head_; i < queued_; ++i)
     {
         if (commands_[i]->target == &target)
             commands_[i]->Release();
@@ -2885,7 +2885,7 @@ void Rasteriser::LimitQueue()
 {
     // A program that draws for a long time without showing or reading the
     // picture must not pile up draws without bound.
-    if (queued_ >= kMaxQueued)
+    if (queued_ - head_ >= kMaxQueued)
         Flush();
 }
 
@@ -2909,12 +2909,12 @@ void Rasteriser::FlushClipped(std::span<const RowClip> clips)
 
 void Rasteriser::Run(std::span<const RowClip> clips)
 {
-    if (queued_ == 0)
+    if (queued_ == head_)
         return;
     ++flushes_;
     const bool clipped = !clips.empty();
     int height = 0;
-    for (size_t i = 0; i < queued_; ++i)
+    for (size_t i = head_; i < queued_; ++i)
         height = std::max(height, commands_[i]->target->Height());
     const int bands = (height + kBandRows - 1) / kBandRows;
     // Under clips a band whose rows all keep their pixels draws nothing, and
@@ -2942,7 +2942,7 @@ void Rasteriser::Run(std::span<const RowClip> clips)
     }
     // Draws of triangles are set up now, those the clips leave out not at all.
     int64_t area = 0;
-    for (size_t i = 0; i < queued_; ++i)
+    for (size_t i = head_; i < queued_; ++i)
     {
         Command& cmd = *commands_[i];
         if (cmd.kind == Command::Kind::Triangles && !cmd.setUp &&
@@ -2958,7 +2958,7 @@ void Rasteriser::Run(std::span<const RowClip> clips)
         bins_.resize(size_t(bands));
     for (int b = 0; b < bands; ++b)
         bins_[size_t(b)].clear();
-    for (size_t i = 0; i < queued_; ++i)
+    for (size_t i = head_; i < queued_; ++i)
     {
         const Command* cmd = commands_[i].get();
         if (cmd->kind != Command::Kind::Triangles)
@@ -3038,7 +3038,7 @@ void Rasteriser::Run(std::span<const RowClip> clips)
 
 bool Rasteriser::Reads(const DeviceTexture& texture) const
 {
-    for (size_t i = 0; i < queued_; ++i)
+    for (size_t i = head_; i < queued_; ++i)
     {
         const Command& cmd = *commands_[i];
         if (cmd.kind == Command::Kind::Clear)
@@ -3052,9 +3052,33 @@ bool Rasteriser::Reads(const DeviceTexture& texture) const
 
 void Rasteriser::Discard()
 {
-    for (size_t i = 0; i < queued_; ++i)
+    for (size_t i = head_; i < queued_; ++i)
         commands_[i]->Release();
+    head_ = 0;
     queued_ = 0;
+}
+
+void Rasteriser::FlushFirst(size_t count)
+{
+    count = std::min(count, Queued());
+    const size_t end = queued_;
+    const size_t rest = head_ + count;
+    queued_ = rest;
+    Run({}); // releases the commands it ran and empties the queue
+    queued_ = end;
+    head_ = rest;
+    if (head_ == queued_)
+        head_ = queued_ = 0;
+}
+
+void Rasteriser::DropFirst(size_t count)
+{
+    count = std::min(count, Queued());
+    for (size_t i = head_; i < head_ + count; ++i)
+        commands_[i]->Release();
+    head_ += count;
+    if (head_ == queued_)
+        head_ = queued_ = 0;
 }
 
 void Rasteriser::DrawTriangles(DeviceSurface& target, const RasterState& state,

@@ -108,7 +108,13 @@ public:
     void FlushClipped(std::span<const RowClip> clips);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
-    bool Pending() const { return queued_ != 0; }
+    // Draws, or drops, the first `count` queued commands; the others stay
+    // queued in their order. Drawn apart, the two parts give each pixel the
+    // very steps one flush of them all would.
+    void FlushFirst(size_t count);
+    void DropFirst(size_t count);
+    bool Pending() const { return queued_ != head_; }
+    size_t Queued() const { return queued_ - head_; }
     // A queued draw samples `texture`.
     bool Reads(const DeviceTexture& texture) const;
     // How many flushes have drawn something so far.
@@ -136,9 +142,14 @@ private:
     struct BandItem;
 
     std::unique_ptr<WorkerPool> pool_;
-    // The arena of commands: the first queued_ are the queue, the rest are
-    // spares whose storage (set-ups, line pixels) the next draws reuse.
+    // The arena of commands: those from head_ to queued_ are the queue, the
+    // rest are spares whose storage (set-ups, line pixels) the next draws
+    // reuse. A frame's draws take the commands in drawing order from the
+    // first, so each keeps the room its like needed the frame before: the
+    // first of the queue drawn or dropped apart (FlushFirst, DropFirst) move
+    // head_ on rather than the commands, which keeps that order.
     std::vector<std::unique_ptr<Command>> commands_;
+    size_t head_ = 0;
     size_t queued_ = 0;
     // What each band of rows draws at a flush; kept, with its room, between flushes.
     std::vector<std::vector<BandItem>> bins_;

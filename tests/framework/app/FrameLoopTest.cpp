@@ -441,38 +441,40 @@ TEST(SetWindowed, AsksTheDeviceAndTakesItsAnswer)
     app.Uninitialize();
 }
 
-TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
+TEST(FrameLoop, ACalmScreensPicturesComeFartherApartAndItsGameTimeIn10MsSteps)
 {
-    // Each frame's own work takes 2 ms. With no input for calmAfterMs (50)
-    // and a last picture that changed little or not at all, frames come
-    // calmFrameTime (50 ms) apart, each updated once, drawn and presented.
-    // One letter a frame, by its length: 'F' 9 ms (a usual frame of 10 ms
-    // whose sleep is truncated), 'C' 50 ms, 'L' 6 ms (while loading the main
-    // thread sleeps twice its work).
+    // Each frame's drawing takes 2 ms. With no input for calmAfterMs (50),
+    // however much the picture changes, pictures come calmFrameTime (50 ms)
+    // apart, each drawn and presented once; the game time between two of
+    // them passes in updates of 10 ms, as many as fit, so the game moves as
+    // it does at 100 frames a second. One letter a frame, by its length: 'F'
+    // 9 ms (a usual frame of 10 ms whose sleep is truncated), 'C' 50 ms, 'L'
+    // 6 ms (while loading the main thread sleeps twice its work); and a digit
+    // a frame, its updates.
     struct Case
     {
         const char* name;
-        bool small;     // the device reports a small change
         bool unchanged; // the device reports an unchanged picture
         int inputAt;    // a mouse move in this frame (-1: none)
         bool lowCpu;
         bool pacing;
         std::string frames;
+        std::string updates;
     };
     const Case cases[] = {
-        {"calm after 50 ms", true, false, -1, false, true, "FFFFFFCCCC"},
-        {"an unchanged screen is calm too", false, true, -1, false, true, "FFFFFFCCCC"},
-        {"input brings the short frames back", true, false, 7, false, true, "FFFFFFCFFFFFFCC"},
-        {"large changes keep the short frames", false, false, -1, false, true, "FFFFFFFFFF"},
-        {"while loading the loading pace holds", true, false, -1, true, true, "LLLLLLLLLLLLLL"},
-        {"no calm pacing", true, false, -1, false, false, "FFFFFFFFFF"},
+        {"calm after 50 ms, however much changes", false, -1, false, true, "FFFFFFCCCC",
+         "11111115555"},
+        {"an unchanged screen is calm too", true, -1, false, true, "FFFFFFCCCC", "11111115555"},
+        {"input brings the short frames back", false, 7, false, true, "FFFFFFCFFFFFFCC",
+         "1111111511111155"},
+        {"while loading the loading pace holds", false, -1, true, true, "LLLLLLLLLLLLLL",
+         "111111111111111"},
+        {"no calm pacing", false, -1, false, false, "FFFFFFFFFF", "11111111111"},
     };
     struct CalmGraphics : RecordingGraphics
     {
         using RecordingGraphics::RecordingGraphics;
-        bool LastPresentSmall() const override { return small; }
         bool LastPresentUnchanged() const override { return unchanged; }
-        bool small = true;
         bool unchanged = false;
     };
     struct CountingApp : GameAppBase
@@ -482,7 +484,7 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
             : GameAppBase(std::move(services)), machine(machine), c(c), calls(calls)
         {
         }
-        void Update(float dt) override
+        void Tick() override
         {
             if (frame == c.inputAt)
             {
@@ -493,16 +495,29 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
                 machine.events.Push(move);
             }
             starts.push_back(machine.now);
-            calls.push_back("Update");
-            GameAppBase::Update(dt);
-            machine.now += 2;
+            updates.push_back('0');
+            GameAppBase::Tick();
             if (++frame == int(c.frames.size()) + 1)
                 Quit();
+        }
+        void Update(float dt) override
+        {
+            ++updates.back();
+            steps.push_back(dt);
+            calls.push_back("Update");
+            GameAppBase::Update(dt);
+        }
+        void Draw() override
+        {
+            GameAppBase::Draw();
+            machine.now += 2;
         }
         FakeMachine& machine;
         const Case& c;
         std::vector<std::string>& calls;
         std::vector<uint32_t> starts;
+        std::string updates;
+        std::vector<float> steps;
         int frame = 0;
     };
     for (const Case& c : cases)
@@ -513,7 +528,6 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
         services.createGraphics = [&calls, &c](GameAppBase&)
         {
             auto* g = new CalmGraphics(calls);
-            g->small = c.small;
             g->unchanged = c.unchanged;
             return g;
         };
@@ -530,18 +544,71 @@ TEST(FrameLoop, ACalmScreensFramesComeFartherApart)
             frames += length == 9 ? 'F' : length == 50 ? 'C' : length == 6 ? 'L' : '?';
         }
         EXPECT_EQ(frames, c.frames) << c.name;
-        // Every frame is drawn and presented.
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present"),
-                  std::count(calls.begin(), calls.end(), "Update"))
+        EXPECT_EQ(app.updates, c.updates) << c.name;
+        // Every frame is drawn and presented once, whatever it updates.
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present"), int(app.starts.size()))
             << c.name;
+        // After the first, every update but a loading one is 10 ms of game time.
+        for (size_t i = 1; i < app.steps.size(); ++i)
+            EXPECT_FLOAT_EQ(app.steps[i], c.lowCpu ? 0.006f : 0.01f) << c.name << ", update " << i;
     }
+}
+
+TEST(FrameLoop, CalmPicturesKeepTheirBeatWhenAWaitOverruns)
+{
+    // A loaded machine wakes late: after a wait that overran by 7 ms the next
+    // calm frame waits 7 ms less, so the pictures stay on their 50 ms beat
+    // and none is lost; a frame that fell more than a beat behind starts the
+    // beat anew from its own start. Drawing takes 2 ms; the first six frames
+    // are the usual ones.
+    FakeMachine machine;
+    AppServices services = machine.Services();
+    const std::vector<uint32_t> overrun = {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 60, 0, 0};
+    services.sleep = [&](uint32_t ms)
+    {
+        const size_t i = machine.sleeps.size();
+        machine.sleeps.push_back(ms);
+        machine.now += ms + (i < overrun.size() ? overrun[i] : 0);
+    };
+    std::vector<std::string> calls;
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    struct BeatApp : GameAppBase
+    {
+        BeatApp(AppServices services, FakeMachine& machine)
+            : GameAppBase(std::move(services)), machine(machine)
+        {
+        }
+        void Tick() override
+        {
+            starts.push_back(machine.now);
+            GameAppBase::Tick();
+            if (starts.size() == 15)
+                Quit();
+        }
+        void Draw() override
+        {
+            GameAppBase::Draw();
+            machine.now += 2;
+        }
+        FakeMachine& machine;
+        std::vector<uint32_t> starts;
+    };
+    BeatApp app(std::move(services), machine);
+    app.calmAfterMs = 50;
+    app.calmFrameTime = 0.05f;
+    app.Run();
+    std::vector<uint32_t> lengths;
+    for (size_t i = 1; i < app.starts.size(); ++i)
+        lengths.push_back(app.starts[i] - app.starts[i - 1]);
+    EXPECT_EQ(lengths, (std::vector<uint32_t>{9, 9, 9, 9, 9, 9, 50, 50, 57, 43, 50, 110, 50, 50}));
+    EXPECT_EQ(machine.sleeps[9], 41u) << "the wait after the late one";
 }
 
 TEST(FrameLoop, InputEndsACalmFramesWait)
 {
     // Where the machine can wait for input, a calm frame waits for it instead
     // of sleeping: a mouse move that comes 20 ms into a calm frame's wait ends
-    // that frame there, and the next update is given the time it really took.
+    // that frame there, and the next frame's game time is the time it really took.
     struct WaitingEvents : platform::EventSource
     {
         explicit WaitingEvents(FakeMachine& machine) : machine(machine) {}
@@ -571,36 +638,43 @@ TEST(FrameLoop, InputEndsACalmFramesWait)
         uint32_t inputAt = 0;
         std::vector<uint32_t> waits;
     };
-    struct CalmGraphics : RecordingGraphics
-    {
-        using RecordingGraphics::RecordingGraphics;
-        bool LastPresentSmall() const override { return true; }
-    };
     struct TimedApp : GameAppBase
     {
         TimedApp(AppServices services, FakeMachine& machine)
             : GameAppBase(std::move(services)), machine(machine)
         {
         }
-        void Update(float dt) override
+        void Tick() override
         {
             starts.push_back(machine.now);
-            steps.push_back(dt);
-            GameAppBase::Update(dt);
-            machine.now += 2;
+            updates.push_back('0');
+            gameTime.push_back(0.0f);
+            GameAppBase::Tick();
             if (starts.size() == 12)
                 Quit();
         }
+        void Update(float dt) override
+        {
+            ++updates.back();
+            gameTime.back() += dt;
+            GameAppBase::Update(dt);
+        }
+        void Draw() override
+        {
+            GameAppBase::Draw();
+            machine.now += 2;
+        }
         FakeMachine& machine;
         std::vector<uint32_t> starts;
-        std::vector<float> steps;
+        std::string updates;
+        std::vector<float> gameTime;
     };
     std::vector<std::string> calls;
     FakeMachine machine;
     WaitingEvents events(machine);
     AppServices services = machine.Services();
     services.events = &events;
-    services.createGraphics = [&calls](GameAppBase&) { return new CalmGraphics(calls); };
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
     TimedApp app(std::move(services), machine);
     app.calmAfterMs = 50;
     app.calmFrameTime = 0.05f;
@@ -616,7 +690,8 @@ TEST(FrameLoop, InputEndsACalmFramesWait)
         frames += length == 9 ? 'F' : length == 50 ? 'C' : length == 20 ? 'S' : '?';
     }
     EXPECT_EQ(frames, "FFFFFFCCSFF");
-    EXPECT_FLOAT_EQ(app.steps[9], 0.02f) << "the short frame's own length";
+    EXPECT_EQ(app.updates, "111111155211");
+    EXPECT_FLOAT_EQ(app.gameTime[9], 0.02f) << "the short frame's own length, in 10 ms updates";
     EXPECT_EQ(events.waits, (std::vector<uint32_t>{48, 48, 48}));
     EXPECT_EQ(std::count(machine.sleeps.begin(), machine.sleeps.end(), 48u), 0)
         << "calm frames wait for input instead of sleeping";

@@ -90,10 +90,10 @@ void ExpectCalmFramesAThirtiethApart(PlayDriver& game, int x, int y)
 TEST(MainMenuPlay, AnUntouchedMenuKeepsThirtyPicturesASecond)
 {
     // The palm sways and the villagers walk under the name question: every
-    // frame is a new picture. Two seconds after the last input the frames
-    // come a thirtieth of a second apart, each updated once and shown, so
-    // that nothing on the menu moves in jerks; a move of the mouse brings
-    // the 10 ms frames back.
+    // frame is a new picture. Two seconds after the last input the pictures
+    // come a thirtieth of a second apart, each shown once (the game time
+    // between them passing in 10 ms updates), so that nothing on the menu
+    // moves in jerks; a move of the mouse brings the 10 ms frames back.
     PlayDriver game;
     game.ShowCalmScreensAsTheGameDoes();
     game.Start();
@@ -119,11 +119,16 @@ TEST(MainMenuPlay, AnUntouchedMenuKeepsThirtyPicturesASecond)
 TEST(MainMenuPlay, AnUntouchedLevelKeepsThirtyPicturesASecond)
 {
     // The player watches the village work without touching the mouse: the
-    // level's calm frames stay a thirtieth of a second apart.
-    PlayDriver game("-level FirstCamp");
-    game.ShowCalmScreensAsTheGameDoes();
-    ASSERT_NE(StartLevel(game), nullptr);
-    ExpectCalmFramesAThirtiethApart(game, 500, 400);
+    // level's calm frames stay a thirtieth of a second apart, on a dry level
+    // and on one whose rain changes most of the picture every frame.
+    for (const char* level : {"FirstCamp", "BerryHills"})
+    {
+        SCOPED_TRACE(level);
+        PlayDriver game(std::string("-level ") + level);
+        game.ShowCalmScreensAsTheGameDoes();
+        ASSERT_NE(StartLevel(game), nullptr);
+        ExpectCalmFramesAThirtiethApart(game, 500, 400);
+    }
 }
 
 TEST(MainMenuPlay, AReturningPlayersMenuUnderTheRestingMouseKeepsThirtyPicturesASecond)

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -113,9 +114,17 @@ public:
     {
         logSinks.Add(logCopy);
     }
+    void Tick() override
+    {
+        frameStarts = true;
+        MyGameApp::Tick();
+    }
     void Update(float dt) override
     {
-        onFrame();
+        // A calm frame updates several times for its one picture: the
+        // driver's frame is the picture's, and starts with its first update.
+        if (std::exchange(frameStarts, false))
+            onFrame();
         MyGameApp::Update(dt);
     }
     void Draw() override
@@ -127,6 +136,7 @@ public:
 private:
     std::function<void()> onFrame;
     std::function<void()> onDraw;
+    bool frameStarts = false;
 };
 
 } // namespace

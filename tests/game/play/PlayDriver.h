@@ -56,8 +56,9 @@ public:
     void HoldLoadingBeforeInGame();
     void ReleaseLoading();
     // An untouched, calm screen's frames come farther apart, as in the
-    // program (call before Start). Without this every frame of an untouched
-    // screen keeps its 10 ms, so that scripts count time in frames.
+    // program (call before Start): a frame is then one picture, whose game
+    // time passes in several updates of 10 ms. Without this every frame of an
+    // untouched screen keeps its 10 ms, so that scripts count time in frames.
     void ShowCalmScreensAsTheGameDoes();
     // Runs the game from one of the demo's other settings, the game folder
     // "variants/<name>" beside the program (call before Start): the game

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace platform;
 
@@ -28,6 +30,17 @@ std::shared_ptr<const SampleBuffer> Constant(int frames, int channels, int rate,
         samples.insert(samples.end(), frame.begin(), frame.begin() + channels);
     }
     return std::make_shared<SampleBuffer>(std::move(samples), channels, rate);
+}
+
+// One sound playing on two devices (a voice heard through a test's break).
+using VoicePair = std::pair<std::shared_ptr<OutputStream>, std::shared_ptr<OutputStream>>;
+VoicePair PlayOnBoth(VirtualAudioDevice& one, VirtualAudioDevice& two,
+                     const std::shared_ptr<const SampleBuffer>& sound)
+{
+    VoicePair pair{one.OpenBuffer(sound), two.OpenBuffer(sound)};
+    pair.first->Play();
+    pair.second->Play();
+    return pair;
 }
 
 std::shared_ptr<const SampleBuffer> Ramp(int frames, int rate)
@@ -222,14 +235,7 @@ TEST(AudioMixerTest, NothingToHearIsSilenceUnmixedAndSoundGoesOnWhereItShould)
         auto stream = device.OpenBuffer(sound);
         auto reference = steady.OpenBuffer(sound);
         // The other voice is constant, so it sounds alike whenever it plays.
-        std::shared_ptr<OutputStream> other, otherSteady;
-        if (c.otherVoice)
-        {
-            other = device.OpenBuffer(voice);
-            otherSteady = steady.OpenBuffer(voice);
-            other->Play();
-            otherSteady->Play();
-        }
+        const auto others = c.otherVoice ? PlayOnBoth(device, steady, voice) : VoicePair{};
         stream->Play();
         reference->Play();
         const uint64_t silentBefore = device.GetSilentMixCount();
@@ -274,6 +280,96 @@ TEST(AudioMixerTest, NothingToHearIsSilenceUnmixedAndSoundGoesOnWhereItShould)
         EXPECT_EQ(resumed, wanted);
         EXPECT_EQ(device.GetSilentMixCount(), silentBefore + (c.silentBreak ? 2u : 0u));
         EXPECT_EQ(stream->IsPlaying(), reference->IsPlaying());
+    }
+}
+
+TEST(AudioMixerTest, MusicNobodyHearsIsNotDecodedYetGoesOnWhereItShould)
+{
+    // Music at no volume, the only voice or beside another, is not decoded:
+    // its time passes by counting, and turned up it sounds as if it had been
+    // heard all along (compared with a device that plays it without a
+    // break), over the end of a looping sound and at the end of one that
+    // stops, which ends when the steady one does. The sound is Ogg Vorbis or
+    // frames in memory, resampled from 22050 to 44100 Hz.
+    struct Counted : SampleSource
+    {
+        explicit Counted(std::shared_ptr<SampleSource> inner) : inner(std::move(inner)) {}
+        int GetChannelCount() const override { return inner->GetChannelCount(); }
+        int GetSampleRate() const override { return inner->GetSampleRate(); }
+        int Read(int16_t* out, int frameCount) override
+        {
+            const int got = inner->Read(out, frameCount);
+            read += got;
+            return got;
+        }
+        bool HasFailed() const override { return inner->HasFailed(); }
+        bool Reset() override { return inner->Reset(); }
+        int64_t GetFrameCount() const override { return inner->GetFrameCount(); }
+        bool Seek(int64_t frame) override { return inner->Seek(frame); }
+        std::shared_ptr<SampleSource> Reopen() const override { return inner->Reopen(); }
+        std::shared_ptr<SampleSource> inner;
+        int64_t read = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        bool ogg;
+        bool repeat;
+        bool otherVoice;
+        int gap; // frames at no volume, from frame 3001 of the device
+    };
+    constexpr int soundFrames = 9000; // 18000 at the device's rate
+    const Case cases[] = {
+        {"Ogg, turned up within the sound", true, false, false, 5003},
+        {"Ogg, beside another voice", true, false, true, 5003},
+        {"Ogg, looping over its end", true, true, false, 20011},
+        {"Ogg, ending while nobody hears it", true, false, false, 20011},
+        {"frames in memory, looping over their end", false, true, false, 20011},
+        {"frames in memory, ending while nobody hears them", false, false, true, 20011},
+    };
+    TempFolder folder;
+    const std::string path = folder.PathOf("music.ogg");
+    ASSERT_TRUE(
+        audiotest::WriteOgg(path, audiotest::Tone(soundFrames, 2, 22050, 330.0, 9000.0), 2, 22050));
+    auto inMemory = Ramp(soundFrames, 22050);
+    auto voice = Constant(80000, 2, 44100, {700, -900});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto open = [&] { return c.ogg ? OpenSampleSource(path) : OpenBufferSource(inMemory); };
+        auto counted = std::make_shared<Counted>(open());
+        ASSERT_NE(counted->inner, nullptr);
+        VirtualAudioDevice device(44100), steady(44100);
+        RecordingListener heard, steadyHeard;
+        device.RegisterStopListener(&heard);
+        steady.RegisterStopListener(&steadyHeard);
+        auto music = device.OpenStream(counted);
+        auto reference = steady.OpenStream(open());
+        const auto others = c.otherVoice ? PlayOnBoth(device, steady, voice) : VoicePair{};
+        for (const auto& stream : {music, reference})
+        {
+            stream->SetRepeat(c.repeat);
+            stream->Play();
+        }
+        ASSERT_EQ(device.Advance(3001), steady.Advance(3001));
+
+        music->SetVolume(0.0f);
+        const int64_t readBefore = counted->read;
+        // In blocks as a sound card asks for them, the last one short.
+        for (int left = c.gap; left > 0; left -= 1024)
+        {
+            device.Advance(std::min(left, 1024));
+        }
+        steady.Advance(c.gap);
+        EXPECT_EQ(counted->read, readBefore) << "decoded while nobody heard it";
+        device.Update();
+        steady.Update();
+        EXPECT_EQ(music->IsPlaying(), reference->IsPlaying());
+        EXPECT_EQ(heard.events.size(), steadyHeard.events.size());
+
+        music->SetVolume(1.0f);
+        EXPECT_EQ(device.Advance(4000), steady.Advance(4000)) << "turned up again";
+        EXPECT_EQ(music->IsPlaying(), reference->IsPlaying());
     }
 }
 

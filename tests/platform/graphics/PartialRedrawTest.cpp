@@ -30,6 +30,7 @@ struct Scene
                                                {90, 60, int(0xFFFFFFFFu)},
                                                {-8, 100, int(0xFFFFFFFFu)}};
     uint32_t tint = 0xFFC0A080u; // multiplied over everything
+    int tints = 1;               // times the tint is drawn
     uint32_t veil = 0x40102030u; // blended by its alpha over everything
     float lineY = 70.5f;
 };
@@ -66,7 +67,8 @@ void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTex
                                          float(sp[1] + 18), uint32_t(sp[2]))});
     f.UseDiffuseOnly();
     f.BlendFunc(BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero);
-    f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.tint)});
+    for (int i = 0; i < s.tints; ++i)
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.tint)});
     f.BlendAlpha();
     f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.veil)});
     f.DrawLines(
@@ -871,6 +873,88 @@ TEST(PartialRedraw, ATextureLoadedWhileDrawsWaitKeepsTheRedrawPartial)
     DrawScene(fresh, s, sprite2, ground2);
     fresh.device->Present(nullptr);
     EXPECT_TRUE(Pixels(f) == Pixels(fresh));
+}
+
+TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
+{
+    // The veil over the whole target changes every frame (rain over a
+    // level), so every frame is drawn whole. One that begins with the draws
+    // of a frame before it, reaching the target's pixels a few times over
+    // (the tint is drawn twice), starts from the picture those draws left and
+    // runs only the rest; the bytes are a whole redraw's, frame after frame.
+    struct Step
+    {
+        const char* name;
+        std::function<void(Scene&)> change; // besides the veil's
+        // Drawn from the kept picture, over a clear and over a cover (which
+        // no clear colour reaches).
+        bool fromKept[2];
+    };
+    const Step steps[] = {
+        {"the veil changes: the repeated draws are kept", [](Scene&) {}, {false, false}},
+        {"the veil changes again", [](Scene&) {}, {true, true}},
+        {"and again", [](Scene&) {}, {true, true}},
+        // The sprites before the tints reach too little to be kept alone.
+        {"the tint, one of the kept draws, changes",
+         [](Scene& s) { s.tint ^= 0x00102030u; },
+         {false, false}},
+        {"the first sprite moves", [](Scene& s) { s.sprites[0][0] += 2; }, {false, false}},
+        {"the moved sprite stays", [](Scene&) {}, {false, false}},
+        {"the moved sprite still stays", [](Scene&) {}, {true, true}},
+        {"a sprite comes after the others, before the tints",
+         [](Scene& s) {
+             s.sprites.push_back({100, 90, -1});
+         },
+         {false, false}},
+        {"the new sprite stays", [](Scene&) {}, {false, false}},
+        {"the new sprite still stays", [](Scene&) {}, {true, true}},
+        {"the clear colour changes", [](Scene& s) { s.clear = 0xFF102030u; }, {false, true}},
+        {"the new clear colour stays", [](Scene&) {}, {false, true}},
+        {"and stays", [](Scene&) {}, {true, true}},
+        {"a sprite goes from the kept draws",
+         [](Scene& s) { s.sprites.erase(s.sprites.begin()); },
+         {false, false}},
+    };
+    const auto spriteTexels = Texels(24, 18, 7);
+    const auto groundTexels = Texels(kW, kH, 3);
+    for (bool cover : {false, true})
+        for (int threads : {1, 3})
+        {
+            DeviceFixture again(kW, kH, threads);
+            auto sprite = again.MakeTexture(24, 18, spriteTexels);
+            auto ground = again.MakeTexture(kW, kH, groundTexels);
+            Scene scene;
+            scene.coverStart = cover;
+            scene.tints = 2;
+            // The first frame starts from the device's initial states; from
+            // the second on every frame starts alike.
+            for (int i = 0; i < 2; ++i)
+            {
+                DrawScene(again, scene, sprite, ground);
+                again.device->Present(nullptr);
+            }
+            for (const Step& step : steps)
+            {
+                step.change(scene);
+                scene.veil += 0x01000101u;
+                const uint64_t kept = again.device->PrefixRedraws();
+                const uint64_t partial = again.device->PartialRedraws();
+                DrawScene(again, scene, sprite, ground);
+                again.device->Present(nullptr);
+
+                DeviceFixture fresh(kW, kH, threads);
+                DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
+                          fresh.MakeTexture(kW, kH, groundTexels));
+                fresh.device->Present(nullptr);
+
+                const std::string name = std::string(step.name) + (cover ? ", over a cover" : "") +
+                                         ", " + std::to_string(threads) + " threads";
+                EXPECT_EQ(again.device->PrefixRedraws(), kept + (step.fromKept[cover] ? 1u : 0u))
+                    << name;
+                EXPECT_EQ(again.device->PartialRedraws(), partial) << name;
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+            }
+        }
 }
 
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
