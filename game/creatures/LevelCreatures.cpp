@@ -52,12 +52,16 @@ void LevelCreatures::Remove(Creature* creature)
 
 void LevelCreatures::Add(Stovik* villager)
 {
+    if (villager != nullptr &&
+        std::find(villagers.begin(), villagers.end(), villager) == villagers.end())
+        workers.push_back(villager);
     AddOnce(villagers, villager);
 }
 
 void LevelCreatures::Remove(Stovik* villager)
 {
     RemoveFrom(villagers, villager);
+    RemoveFrom(workers, static_cast<Worker*>(villager));
 }
 
 bool LevelCreatures::FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,

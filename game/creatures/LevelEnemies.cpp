@@ -23,6 +23,11 @@ LevelPart<LevelEnemies> MakeLevelEnemies(LevelScreen& level)
     return LevelPart<LevelEnemies>(new LevelEnemies(level));
 }
 
+LevelEnemiesLink& LinkOf(LevelEnemies& part)
+{
+    return part;
+}
+
 LevelSaveBlock& SaveBlockOf(LevelEnemies& part)
 {
     return part;
