@@ -27,7 +27,7 @@ class AnimationSequence;
 class Bitmap;
 class Material;
 class SoundChannel;
-class Stovik;
+class Worker;
 struct ImageData;
 class BuildingEffect;
 class ButterflySwarm;
@@ -375,8 +375,8 @@ public:
     bool IsDropMarkShown() const { return dropMarkShown; }
     // A villager is being dragged over the building (null: none): the
     // building asks what that villager would do there and shows it.
-    void SetDraggedOver(Stovik* villager) { draggedOver = villager; }
-    Stovik* GetDraggedOver() const { return draggedOver; }
+    void SetDraggedOver(Worker* villager) { draggedOver = villager; }
+    Worker* GetDraggedOver() const { return draggedOver; }
     float GetHoverTime() const { return hoverTime; }
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
@@ -439,7 +439,7 @@ private:
     bool placementBlocked = false;
     bool dropMarkShown = false;
     bool dropRefused = false;
-    Stovik* draggedOver = nullptr;
+    Worker* draggedOver = nullptr;
     bool placeAccepted = false; // PlaceAt has put the anchor inside the grid
     float productionBonus = 0.0f;
 
@@ -587,7 +587,7 @@ private:
     void StopPulse();
     // The crop of a harvest: dropped beside the building, or (returned with
     // its carrier) taken to the store by the first worker.
-    AmountList TakeHarvest(Stovik*& carrier);
+    AmountList TakeHarvest(Worker*& carrier);
     void SpawnFeeBonus();
     // Idle villagers standing near come over to admire the new building.
     void CheerNearbyIdlers();
@@ -795,18 +795,18 @@ public:
     // inside, residents at home), its leisure queue and the visitors it
     // serves. Villagers join through their tasks and leave when their
     // commands are removed; each list holds a villager once.
-    void AddMember(Stovik* villager);
-    void RemoveMember(Stovik* villager);
-    const Array<Stovik*>& GetMembers() const { return members; }
-    void AddToQueue(Stovik* villager);
-    void RemoveFromQueue(Stovik* villager);
-    const Array<Stovik*>& GetVisitorQueue() const { return visitorQueue; }
-    void AddVisitor(Stovik* villager);
-    void RemoveVisitor(Stovik* villager);
-    const Array<Stovik*>& GetVisitors() const { return visitors; }
+    void AddMember(Worker* villager);
+    void RemoveMember(Worker* villager);
+    const Array<Worker*>& GetMembers() const { return members; }
+    void AddToQueue(Worker* villager);
+    void RemoveFromQueue(Worker* villager);
+    const Array<Worker*>& GetVisitorQueue() const { return visitorQueue; }
+    void AddVisitor(Worker* villager);
+    void RemoveVisitor(Worker* villager);
+    const Array<Worker*>& GetVisitors() const { return visitors; }
     // The villager leaves every list of every building of the level (it
     // leaves the level).
-    static void ForgetVillager(LevelScreen& onLevel, Stovik* villager);
+    static void ForgetVillager(LevelScreen& onLevel, Worker* villager);
     LevelEntity* GetResident(int index) const
     {
         return index >= 0 && index < residents.GetCount() ? residents[index] : nullptr;
@@ -815,10 +815,10 @@ public:
     // What the building wants now: a BuildingRequest code, and whether it can
     // be had. With a candidate the question is what that villager, dropped on
     // the building, would do; without one, what the building's icon offers.
-    virtual bool GetNeededTask(int& request, Stovik* candidate);
+    virtual bool GetNeededTask(int& request, Worker* candidate);
     // Carries a request out, for the villager given or (null) for the
     // player's click on the icon.
-    virtual void OnCreatureEvent(int request, Stovik* villager);
+    virtual void OnCreatureEvent(int request, Worker* villager);
     // Calls workers to a finished building: from the linked deposits, an idle
     // villager, or (allowSteal) one taken from a site that has others.
     void RequestWorker(bool allowSteal, bool unnamedOnly);
@@ -828,8 +828,8 @@ public:
     void DismissWorkers(bool panic, bool onlyOne);
     bool CanDemolishNow() const;
     // The villager who keeps a PigFarm's animals; null for none.
-    Stovik* GetKeeper() const { return keeper; }
-    void SetKeeper(Stovik* villager) { keeper = villager; }
+    Worker* GetKeeper() const { return keeper; }
+    void SetKeeper(Worker* villager) { keeper = villager; }
 
     // Residents: fills the home with its people (new villagers from the
     // level), sends the idle people inside away, and the request a right
@@ -878,11 +878,11 @@ private:
     // This building's waiting spots from the roads or free squares around it.
     void ComputeOwnServiceSpots();
 
-    Array<Stovik*> members;
-    Array<Stovik*> visitorQueue;
-    Array<Stovik*> visitors;
+    Array<Worker*> members;
+    Array<Worker*> visitorQueue;
+    Array<Worker*> visitors;
     Array<Vector2> serviceSpots;
-    Stovik* keeper = nullptr;
+    Worker* keeper = nullptr;
     bool wantedByWisher = false;
 
     // ---- Special building kinds (WheatFieldBuilding, CauldronBuilding and
@@ -977,7 +977,7 @@ private:
     // The building's frame: a button for every member that has none yet,
     // while the building works.
     void UpdateResidentButtons();
-    bool HasResidentButton(const Stovik* villager) const;
+    bool HasResidentButton(const Worker* villager) const;
     void LayOutResidentButtons();
     std::vector<ResidentButtonPointer> residentButtons;
     // Taken off while no widget manager could delete them later.

@@ -7,15 +7,15 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/buildings/Building.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <cmath>
 
-BuildingActionButton::BuildingActionButton(GameServices& services, Stovik& creature,
+BuildingActionButton::BuildingActionButton(GameServices& services, Worker& creature,
                                            Building& building)
     : ImageButton(services, 0, this), creature(creature), building(building)
 {
@@ -40,10 +40,10 @@ void BuildingActionButton::OnUpdate(float dt)
 
     // The villager shows the blue tint while its button is hovered; a mark
     // another part of the game set is left alone.
-    if (hovered && !creature.marked)
+    if (hovered && !creature.GetEntity().marked)
     {
         marking = true;
-        creature.marked = true;
+        creature.GetEntity().marked = true;
     }
     else if (!hovered && marking)
         ClearMark();
@@ -59,7 +59,7 @@ void BuildingActionButton::ClearMark()
     if (!marking)
         return;
     marking = false;
-    creature.marked = false;
+    creature.GetEntity().marked = false;
 }
 
 void BuildingActionButton::OnMouseEnter()
@@ -89,7 +89,7 @@ void Building::ResidentButtonDelete::operator()(BuildingActionButton* button) co
     delete button;
 }
 
-bool Building::HasResidentButton(const Stovik* villager) const
+bool Building::HasResidentButton(const Worker* villager) const
 {
     return std::any_of(residentButtons.begin(), residentButtons.end(),
                        [villager](const ResidentButtonPointer& button)
@@ -104,7 +104,7 @@ void Building::UpdateResidentButtons()
         return;
     for (int i = 0; i < members.GetCount(); ++i)
     {
-        Stovik* villager = members[i];
+        Worker* villager = members[i];
         if (villager == nullptr || HasResidentButton(villager))
             continue;
         residentButtons.emplace_back(
@@ -135,7 +135,7 @@ void Building::RemoveResidentButton(BuildingActionButton* button)
         level->GetServices().PlaySound("Sounds/ForesterHutOut");
         // The tint goes with the button, unless the villager has left the
         // level (and may be gone).
-        const std::vector<Stovik*>& villagers = LinkOf(level->GetCreatures()).GetVillagers();
+        const std::vector<Worker*>& villagers = LinkOf(level->GetCreatures()).GetWorkers();
         if (std::find(villagers.begin(), villagers.end(), &button->GetCreature()) !=
             villagers.end())
             button->ClearMark();

@@ -8,7 +8,7 @@
 #include "game/app/widgets/ImageButton.h"
 
 class Building;
-class Stovik;
+class Worker;
 
 class BuildingActionButton : public ImageButton, public ButtonListener
 {
@@ -16,7 +16,7 @@ public:
     static constexpr float FrameWidth = 40.0f;
     static constexpr float FrameHeight = 50.0f;
 
-    BuildingActionButton(GameServices& services, Stovik& creature, Building& building);
+    BuildingActionButton(GameServices& services, Worker& creature, Building& building);
 
     void OnUpdate(float dt) override;
     void OnMouseEnter() override;
@@ -24,7 +24,7 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    Stovik& GetCreature() const { return creature; }
+    Worker& GetCreature() const { return creature; }
     // How long the mouse has rested on it, for the building's tooltip.
     float GetHoverTime() const { return hoverTime; }
     // This button has tinted its villager.
@@ -33,7 +33,7 @@ public:
     void ClearMark();
 
 private:
-    Stovik& creature;
+    Worker& creature;
     Building& building;
     float hoverTime = 0.0f;
     bool marking = false;

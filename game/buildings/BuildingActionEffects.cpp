@@ -9,15 +9,16 @@
 #include "game/app/common/PropsLibrary.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ void Detach(std::unique_ptr<ParticleEmitter>& emitter)
 
 // ---- the crop and the fee
 
-AmountList Building::TakeHarvest(Stovik*& carrier)
+AmountList Building::TakeHarvest(Worker*& carrier)
 {
     carrier = nullptr;
     AmountList pile;
@@ -104,7 +105,7 @@ void Building::PlayWorkFinishVoice()
 {
     int men = 0;
     int women = 0;
-    for (const Stovik* member : members)
+    for (const Worker* member : members)
         if (member->IsIdle())
             ++(member->GetGender() == 0 ? men : women);
     PlayWorkFinishVoice(men, women);
@@ -119,8 +120,8 @@ void Building::CheerNearbyIdlers()
     const int right = anchorSquare->column + footprintWidth + reach - 1;
     const int top = anchorSquare->row - reach;
     const int bottom = anchorSquare->row + footprintHeight + reach - 1;
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
     {
         const LevelSquare* square = villager->GetSquare();
         const int action = villager->GetCurrentAction();
@@ -135,14 +136,14 @@ void Building::CheerNearbyIdlers()
 
 void Building::GiveLoneAnimalTask(int task)
 {
-    if (animals.GetCount() == 1)
-        animals[0]->SetTask(task, this);
+    if (animals.GetCount() == 1 && level != nullptr)
+        LinkOf(level->GetEnemies()).SetAnimalTask(*animals[0], task, this);
 }
 
 void Building::EndWorkersFright()
 {
-    const Array<Stovik*> copy = members;
-    for (Stovik* member : copy)
+    const Array<Worker*> copy = members;
+    for (Worker* member : copy)
         if (member->HasTimedEffect(EffectFirePanic))
             member->StopTimer(EffectFirePanic, false, false);
 }
@@ -154,11 +155,11 @@ void Building::StartFireworks()
     if (level == nullptr)
         return;
     level->GetEconomy().SetFireworksOn(true);
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
         if (villager->GetCurrentTask() == StovikTask::Idle)
             villager->SetTask(StovikTask::ShortCelebration, nullptr);
-    for (Stovik* villager : villagers)
+    for (Worker* villager : villagers)
         villager->StartTimer(EffectHappy);
     GameServices& services = level->GetServices();
     const int width = services.GetScreenWidth() - 200;
@@ -191,7 +192,7 @@ void Building::StartFireworks()
 void Building::StopFireworks()
 {
     if (level != nullptr)
-        for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
+        for (Worker* villager : LinkOf(level->GetCreatures()).GetWorkers())
             if (villager->HasTimedEffect(EffectHappy))
                 villager->StopTimer(EffectHappy, false, false);
     for (auto& emitter : fireworks)

@@ -5,12 +5,12 @@
 #include "game/app/common/TrophyTypes.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/Worker.h"
 
 namespace
 {
@@ -447,7 +447,7 @@ void Building::OnEvent(int action)
         break;
     case BuildingAction::Harvest:
     {
-        Stovik* carrier = nullptr;
+        Worker* carrier = nullptr;
         const AmountList pile = TakeHarvest(carrier);
         fire(ConstructionEvent::Exhausted);
         // The worker who brought the crop in takes it to the store himself.

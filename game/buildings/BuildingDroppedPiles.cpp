@@ -4,9 +4,9 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <vector>
 
@@ -77,7 +77,7 @@ void Building::SpawnCollectables(const AmountList& contents, bool hidden)
     // The first pass also keeps the pile from under a villager's feet.
     auto villagerOn = [&](const LevelSquare* square)
     {
-        for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
+        for (const Worker* villager : LinkOf(level->GetCreatures()).GetWorkers())
             if (villager->GetSquare() == square)
                 return true;
         return false;

@@ -4,13 +4,13 @@
 
 #include "game/app/common/Balance.h"
 #include "game/buildings/LevelFires.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 namespace
 {
@@ -86,10 +86,10 @@ void Building::DrivePeopleOut()
     // villagers are free, the others merely stop, so that somebody is left
     // to fetch water.
     int free = 0;
-    for (const Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
+    for (const Worker* villager : LinkOf(level->GetCreatures()).GetWorkers())
         if (!villager->HasBlockingEffect())
             ++free;
-    auto scare = [&free](Stovik* villager)
+    auto scare = [&free](Worker* villager)
     {
         if (villager->HasBlockingEffect())
             return;
@@ -101,10 +101,10 @@ void Building::DrivePeopleOut()
         villager->StartTimer(EffectFirePanic);
         --free;
     };
-    const Array<Stovik*> workers = members;
-    for (Stovik* worker : workers)
+    const Array<Worker*> workers = members;
+    for (Worker* worker : workers)
         scare(worker);
-    const Array<Stovik*> queue = visitorQueue;
+    const Array<Worker*> queue = visitorQueue;
     for (int i = queue.GetCount() - 1; i >= 0; --i)
         scare(queue[i]);
 }
@@ -164,8 +164,8 @@ void Building::BurnOut()
     if (level != nullptr && alarmRaised)
         level->GetSound().ChangeAmbientSound(FireAlarmAmbient, false);
     alarmRaised = false;
-    const Array<Stovik*> workers = members;
-    for (Stovik* worker : workers)
+    const Array<Worker*> workers = members;
+    for (Worker* worker : workers)
         worker->StopTimer(EffectFirePanic, 1, false);
     // ---- Enemies and animals
     TellAnimalsBurntOut();

@@ -6,12 +6,13 @@
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ constexpr CallCascade kCascades[] = {
 // A villager the building's call reaches: it carries the building's wish
 // (the Cauldron also hunger and strike), is not blocked unless on strike, and
 // is not already on its way in.
-bool IsWisher(const Stovik* villager, int type, int effect)
+bool IsWisher(const Worker* villager, int type, int effect)
 {
     const bool wants = villager->HasTimedEffect(effect) ||
                        (type == BuildingType::Cauldron && (villager->HasTimedEffect(EffectHunger) ||
@@ -60,12 +61,12 @@ void MoveQueueUp(Building& building, int places)
 {
     for (int i = 0; i < places && !building.GetVisitorQueue().IsEmpty(); ++i)
     {
-        Stovik* next = building.GetVisitorQueue()[0];
+        Worker* next = building.GetVisitorQueue()[0];
         building.RemoveFromQueue(next);
         next->SetTask(StovikTask::Visit, &building);
     }
-    const Array<Stovik*> waiting = building.GetVisitorQueue();
-    for (Stovik* villager : waiting)
+    const Array<Worker*> waiting = building.GetVisitorQueue();
+    for (Worker* villager : waiting)
         villager->SetTask(StovikTask::Queue, &building);
 }
 
@@ -97,11 +98,11 @@ void Building::AttractWishers()
         return;
     struct Candidate
     {
-        Stovik* villager;
+        Worker* villager;
         float weight;
     };
     std::vector<Candidate> candidates;
-    for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
+    for (Worker* villager : LinkOf(level->GetCreatures()).GetWorkers())
         if (IsWisher(villager, type, effect))
             candidates.push_back({villager, 0.0f});
     for (const CallCascade& cascade : kCascades)
@@ -124,15 +125,16 @@ void Building::AttractWishers()
         type == BuildingType::Cauldron && meals < static_cast<int>(candidates.size());
     for (Candidate& candidate : candidates)
     {
-        Stovik* villager = candidate.villager;
+        Worker* villager = candidate.villager;
         const LevelSquare* under = villager->GetSquare();
         Array<Vector2> path;
         if (LinkOf(level->GetCreatures())
-                .FindCreaturePath(path, villager->GetMapPosition(), meeting,
+                .FindCreaturePath(path, villager->GetEntity().GetMapPosition(), meeting,
                                   under != nullptr ? under->building : nullptr, this))
-            candidate.weight = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
+            candidate.weight =
+                PathSearch::GetPathLengthTo(path, villager->GetEntity().GetMapPosition());
         else
-            candidate.weight = Distance(villager->GetMapPosition(), meeting);
+            candidate.weight = Distance(villager->GetEntity().GetMapPosition(), meeting);
         if (shortOfFood)
         {
             if (villager->HasTimedEffect(EffectStrike))
@@ -159,7 +161,7 @@ void Building::UpdateVillagerDuties()
         return;
     // A farm's keeper who left is replaced by the first of its workers.
     if (type == BuildingType::PigFarm && keeper == nullptr && CountWorkers(true) > 0)
-        for (Stovik* member : members)
+        for (Worker* member : members)
             if (member->GetCurrentTask() == StovikTask::Work)
             {
                 member->SetTask(StovikTask::Idle, nullptr);
@@ -174,7 +176,7 @@ void Building::UpdateVillagerDuties()
         return;
     wantedByWisher = false;
     if (!IsProductionStopped())
-        for (Stovik* villager : LinkOf(level->GetCreatures()).GetVillagers())
+        for (Worker* villager : LinkOf(level->GetCreatures()).GetWorkers())
             if (IsWisher(villager, type, effect) && villager->GetLeisureBuilding() != this)
             {
                 wantedByWisher = true;
@@ -208,11 +210,11 @@ void Building::EndServingRound()
     if (type == BuildingType::Theatre)
     {
         if (animals.GetCount() == 1)
-            animals[0]->SetTask(0, nullptr);
+            LinkOf(level->GetEnemies()).SetAnimalTask(*animals[0], 0, nullptr);
         for (int seat = 0; seat < 3; ++seat)
             LinkOf(level->GetCreatures()).SetTheatreSeat(seat, nullptr);
-        const Array<Stovik*> audience = members;
-        for (Stovik* villager : audience)
+        const Array<Worker*> audience = members;
+        for (Worker* villager : audience)
         {
             RemoveMember(villager);
             villager->StopTimer(EffectTheatreWish, 0, false);
@@ -259,9 +261,9 @@ void Building::EndServingRound()
         return;
     // At the cauldron the one whose meal is over has left its place; the
     // others still eat at theirs.
-    Stovik* visitor = members[0];
+    Worker* visitor = members[0];
     if (cauldron)
-        for (Stovik* member : members)
+        for (Worker* member : members)
             if (LinkOf(level->GetCreatures()).GetEatingPlace(0) != member &&
                 LinkOf(level->GetCreatures()).GetEatingPlace(1) != member &&
                 LinkOf(level->GetCreatures()).GetEatingPlace(2) != member)
@@ -297,10 +299,10 @@ void Building::EndServingRound()
     if (cauldron && level->GetEconomy().GetResourceAmount(ItemType::Food) < Balance::HumanGluttony)
     {
         // Nothing left to eat: the queue is sent away hungry.
-        const Array<Stovik*> waiting = visitorQueue;
+        const Array<Worker*> waiting = visitorQueue;
         for (int i = waiting.GetCount() - 1; i >= 0; --i)
         {
-            Stovik* villager = waiting[i];
+            Worker* villager = waiting[i];
             villager->DropTaskCommands(StovikTask::Queue, true);
             villager->SetTask(villager->IsIdle() ? StovikTask::NextJob : StovikTask::Resume,
                               nullptr);
@@ -343,8 +345,8 @@ void Building::EndWishesForLastOfKind()
             return;
     }
     // Nothing on the level can grant the wish any more.
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
         if (villager->HasTimedEffect(wish))
             villager->StopTimer(wish, 1, true);
 }

@@ -17,10 +17,10 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/common/GameServices.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,15 +97,13 @@ void Building::DrawSleepIcon(Canvas* canvas)
 {
     if (isOffMap || !IsOperational() || GetCapacity() <= 0)
         return;
-    const bool asleep =
-        std::any_of(members.begin(), members.end(),
-                    [](const Stovik* member)
-                    {
-                        if (member->GetCommands().IsEmpty())
-                            return false;
-                        const CreatureCommand& top = member->GetTopCommand();
-                        return top.task == StovikTask::GoHome && top.action == StovikAction::Hidden;
-                    });
+    const bool asleep = std::any_of(members.begin(), members.end(),
+                                    [](const Worker* member)
+                                    {
+                                        return member->HasPlan() &&
+                                               member->GetCurrentTask() == StovikTask::GoHome &&
+                                               member->GetCurrentAction() == StovikAction::Hidden;
+                                    });
     if (!asleep)
         return;
     if (Bitmap* icon = level->GetServices().GetImage("Images/Constructions/IconSleep"))

@@ -5,9 +5,9 @@
 
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ void UpdateResidentsMood(const Array<LevelEntity*>& residents, int happinessLeve
 {
     for (LevelEntity* entity : residents)
     {
-        auto* resident = dynamic_cast<Creature*>(entity);
+        auto* resident = dynamic_cast<Worker*>(entity);
         if (resident == nullptr)
             continue;
         if (resident->HasTimedEffect(EffectDecorHappy) && happinessLevel != 1)
@@ -336,14 +336,12 @@ void Building::Unlink(Building* building)
         return;
     }
     // The workers aimed at the gone source pick another.
-    const Array<Stovik*> copy = members;
-    for (Stovik* member : copy)
+    const Array<Worker*> copy = members;
+    for (Worker* member : copy)
     {
-        const Array<CreatureCommand>& plan = member->GetCommands();
-        if (plan.IsEmpty() || member->HasBlockingEffect())
+        if (!member->HasPlan() || member->HasBlockingEffect())
             continue;
-        const CreatureCommand& top = plan.Last();
-        if (top.target == this && top.other == building)
+        if (member->GetCurrentTarget() == this && member->GetCurrentSecondTarget() == building)
             member->SetTask(StovikTask::Work, this);
     }
 }

@@ -4,10 +4,10 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <vector>
 
@@ -43,21 +43,7 @@ void Building::PopulateAtStart()
         if (!members.IsEmpty())
         {
             // The first worker starts where it was going.
-            Stovik* first = members[0];
-            Array<CreatureCommand>& stack = first->GetCommands();
-            bool moved = false;
-            Vector2 point;
-            while (stack.GetCount() > 1 && stack.Last().isMove)
-            {
-                point = stack.Last().point;
-                stack.RemoveAt(stack.GetCount() - 1);
-                moved = true;
-            }
-            if (moved)
-            {
-                first->SetMapPosition(point.x, point.y);
-                first->ProcessCommand();
-            }
+            members[0]->SkipWalk();
         }
     }
     SpawnResidents(true);
@@ -66,14 +52,14 @@ void Building::PopulateAtStart()
 void Building::EvictResidents(bool panic)
 {
     const int32_t task = panic ? StovikTask::NextJob : StovikTask::Idle;
-    const Array<Stovik*> copy = members;
-    for (Stovik* member : copy)
+    const Array<Worker*> copy = members;
+    for (Worker* member : copy)
         if (member->IsIdle())
             member->SetTask(task, this);
     if (level == nullptr)
         return;
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
         if (villager->IsWorkingAt(this) && villager->IsIdle())
             villager->SetTask(task, this);
 }
@@ -135,8 +121,8 @@ void Building::ReleaseVillagers()
         return;
     // The level may delete the building once it is off the map: a plan that
     // still names it would point at nothing.
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
         villager->ForgetBuilding(this);
     members.RemoveAll();
     visitorQueue.RemoveAll();

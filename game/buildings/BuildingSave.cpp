@@ -7,38 +7,45 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/Worker.h"
 
 namespace
 {
 
+// The level's id of a villager, -1 for none.
+int32_t VillagerId(const Worker* villager)
+{
+    return LevelScreen::GetEntityId(villager != nullptr ? &villager->GetEntity() : nullptr);
+}
+
 // A villager list's entity ids in order.
-std::vector<int32_t> VillagerIds(const Array<Stovik*>& list)
+std::vector<int32_t> VillagerIds(const Array<Worker*>& list)
 {
     std::vector<int32_t> ids;
-    for (const Stovik* villager : list)
-        ids.push_back(LevelScreen::GetEntityId(villager));
+    for (const Worker* villager : list)
+        ids.push_back(VillagerId(villager));
     return ids;
 }
 
 // The list as it was saved: the saved villagers that came back, in order,
 // then any other it took in since, as they stand.
-void PutInSavedOrder(Array<Stovik*>& list, const std::vector<int32_t>& ids, LevelScreen* level)
+void PutInSavedOrder(Array<Worker*>& list, const std::vector<int32_t>& ids, LevelScreen* level)
 {
-    Array<Stovik*> ordered;
+    Array<Worker*> ordered;
     for (int32_t id : ids)
     {
         auto* villager =
-            level != nullptr ? dynamic_cast<Stovik*>(level->FindEntityById(id)) : nullptr;
-        if (villager != nullptr && villager->GetLevel() == level && !ordered.Contains(villager))
+            level != nullptr ? dynamic_cast<Worker*>(level->FindEntityById(id)) : nullptr;
+        if (villager != nullptr && villager->GetEntity().GetLevel() == level &&
+            !ordered.Contains(villager))
             ordered.Add(villager);
     }
-    for (Stovik* villager : list)
+    for (Worker* villager : list)
         if (!ordered.Contains(villager))
             ordered.Add(villager);
     list.Swap(ordered);
@@ -126,7 +133,7 @@ void Building::DumpFields(Self& self, Io& io, SavedPlace& place)
     io.Int(place.column).Int(place.row);
     // The members, visitors and queue as entity ids: read back as numbers, put
     // in order once every villager is back (RestoreSavedListOrder).
-    const Array<Stovik*>* lists[] = {&self.members, &self.visitors, &self.visitorQueue};
+    const Array<Worker*>* lists[] = {&self.members, &self.visitors, &self.visitorQueue};
     for (size_t i = 0; i < self.savedListIds.size(); ++i)
     {
         if constexpr (reading)
@@ -141,7 +148,7 @@ void Building::DumpFields(Self& self, Io& io, SavedPlace& place)
     if constexpr (reading)
         io.Int(self.savedKeeperId);
     else
-        io.Int(LevelScreen::GetEntityId(self.keeper));
+        io.Int(VillagerId(self.keeper));
     io.Int(place.pileId);
     io.Byte(place.onLevel);
 }
@@ -256,7 +263,7 @@ void Building::RestoreSavedListOrder()
     // The farm's keeper comes back only as one of its own members.
     keeper = nullptr;
     if (savedKeeperId >= 0 && level != nullptr)
-        if (auto* villager = dynamic_cast<Stovik*>(level->FindEntityById(savedKeeperId));
+        if (auto* villager = dynamic_cast<Worker*>(level->FindEntityById(savedKeeperId));
             villager != nullptr && members.Contains(villager))
             keeper = villager;
     savedKeeperId = -1;

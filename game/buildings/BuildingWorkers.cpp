@@ -8,13 +8,13 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
 #include "game/level/WeightedVillager.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,20 +22,20 @@
 namespace
 {
 
-void AddOnce(Array<Stovik*>& list, Stovik* villager)
+void AddOnce(Array<Worker*>& list, Worker* villager)
 {
     if (villager != nullptr && !list.Contains(villager))
         list.Add(villager);
 }
 
-void RemoveFrom(Array<Stovik*>& list, Stovik* villager)
+void RemoveFrom(Array<Worker*>& list, Worker* villager)
 {
     const int index = list.IndexOf(villager);
     if (index >= 0)
         list.RemoveAt(index);
 }
 
-int TopTask(const Stovik* villager)
+int TopTask(const Worker* villager)
 {
     return villager->GetCurrentTask();
 }
@@ -93,39 +93,39 @@ float StealPriority(int state)
 
 // ---- lists
 
-void Building::AddMember(Stovik* villager)
+void Building::AddMember(Worker* villager)
 {
     AddOnce(members, villager);
 }
 
-void Building::RemoveMember(Stovik* villager)
+void Building::RemoveMember(Worker* villager)
 {
     RemoveFrom(members, villager);
     if (keeper == villager)
         keeper = nullptr;
 }
 
-void Building::AddToQueue(Stovik* villager)
+void Building::AddToQueue(Worker* villager)
 {
     AddOnce(visitorQueue, villager);
 }
 
-void Building::RemoveFromQueue(Stovik* villager)
+void Building::RemoveFromQueue(Worker* villager)
 {
     RemoveFrom(visitorQueue, villager);
 }
 
-void Building::AddVisitor(Stovik* villager)
+void Building::AddVisitor(Worker* villager)
 {
     AddOnce(visitors, villager);
 }
 
-void Building::RemoveVisitor(Stovik* villager)
+void Building::RemoveVisitor(Worker* villager)
 {
     RemoveFrom(visitors, villager);
 }
 
-void Building::ForgetVillager(LevelScreen& onLevel, Stovik* villager)
+void Building::ForgetVillager(LevelScreen& onLevel, Worker* villager)
 {
     for (GridBuilding* listed : onLevel.GetBuildings())
         if (auto* building = dynamic_cast<Building*>(listed))
@@ -133,7 +133,7 @@ void Building::ForgetVillager(LevelScreen& onLevel, Stovik* villager)
             building->RemoveMember(villager);
             building->RemoveFromQueue(villager);
             building->RemoveVisitor(villager);
-            building->RemoveResident(villager);
+            building->RemoveResident(&villager->GetEntity());
             if (building->GetDraggedOver() == villager)
                 building->SetDraggedOver(nullptr);
         }
@@ -148,7 +148,7 @@ int Building::CountWorkers(bool activeOnly) const
     if (!IsOperational() && state != BuildingAction::Upgrade)
         return 0;
     int count = activeWorkers;
-    for (const Stovik* member : members)
+    for (const Worker* member : members)
     {
         const bool busy = !member->IsIdle() || TopTask(member) == StovikTask::GoHome;
         if (busy && (!activeOnly || member->IsWorkingAt(this)))
@@ -160,7 +160,7 @@ int Building::CountWorkers(bool activeOnly) const
 int Building::CountCreaturesInside(bool atBuildingOnly) const
 {
     int count = buildersInside;
-    for (const Stovik* member : members)
+    for (const Worker* member : members)
         if (member->IsIdle() && (!atBuildingOnly || member->IsWorkingAt(this)))
             ++count;
     return count;
@@ -172,7 +172,7 @@ float Building::GetConstructionRate() const
         return 1.0f;
     float sum = 0.0f;
     int count = 0;
-    for (const Stovik* member : members)
+    for (const Worker* member : members)
         if (member->IsWorkingAt(this) && member->IsIdle())
         {
             sum += member->GetProductivity();
@@ -185,7 +185,7 @@ float Building::GetWorkRate() const
 {
     float sum = 0.0f;
     int count = 0;
-    for (const Stovik* member : members)
+    for (const Worker* member : members)
         if (member->IsWorkingAt(this) && !member->IsIdle())
         {
             sum += member->GetProductivity();
@@ -201,7 +201,7 @@ bool Building::HasFoodForMeal() const
     return level != nullptr && level->GetEconomy().GetResourceAmount(0) >= Balance::HumanGluttony;
 }
 
-bool Building::GetNeededTask(int& request, Stovik* candidate)
+bool Building::GetNeededTask(int& request, Worker* candidate)
 {
     request = BuildingRequest::None;
     if (!isActive || isHidden)
@@ -355,7 +355,7 @@ bool Building::GetNeededTask(int& request, Stovik* candidate)
     return false;
 }
 
-void Building::OnCreatureEvent(int request, Stovik* villager)
+void Building::OnCreatureEvent(int request, Worker* villager)
 {
     GameServices* services = level != nullptr ? &level->GetServices() : nullptr;
     auto act = [this, villager](int action)
@@ -486,8 +486,8 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
     {
         if (!linked->IsDeposit() || linked->CountWorkers(true) <= 0)
             continue;
-        const Array<Stovik*> copy = linked->GetMembers();
-        for (Stovik* member : copy)
+        const Array<Worker*> copy = linked->GetMembers();
+        for (Worker* member : copy)
         {
             if (CountWorkers(false) >= needed)
                 return;
@@ -498,21 +498,20 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
             }
         }
     }
-    auto qualifies = [this](Stovik* villager, bool nameTest)
+    auto qualifies = [this](Worker* villager, bool nameTest)
     {
-        const CreatureCommand* top =
-            villager->GetCommands().IsEmpty() ? nullptr : &villager->GetTopCommand();
-        if (top == nullptr)
+        if (!villager->HasPlan())
             return false;
-        const bool free = top->task == StovikTask::Idle || top->task == StovikTask::Talk ||
-                          (top->task == StovikTask::Build && top->target == this);
+        const int32_t task = villager->GetCurrentTask();
+        const bool free = task == StovikTask::Idle || task == StovikTask::Talk ||
+                          (task == StovikTask::Build && villager->GetCurrentTarget() == this);
         return free && !villager->IsLastIdleVillager() && !villager->HasBlockingEffect() &&
-               (!nameTest || villager->GetName().IsEmpty());
+               (!nameTest || villager->GetEntity().GetName().IsEmpty());
     };
     // A copy: a villager given a task may change the level's lists.
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
     if (CountWorkers(false) == 0 || (allowSteal && !moved))
-        for (Stovik* villager : villagers)
+        for (Worker* villager : villagers)
             if (qualifies(villager, unnamedOnly))
             {
                 villager->SetTask(StovikTask::Work, this);
@@ -521,21 +520,20 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
             }
     if (allowSteal && !moved)
     {
-        Stovik* best = nullptr;
+        Worker* best = nullptr;
         float bestPriority = 0.0f;
-        for (Stovik* villager : villagers)
+        for (Worker* villager : villagers)
         {
-            if (villager->GetCommands().IsEmpty() || villager->HasBlockingEffect())
+            if (!villager->HasPlan() || villager->HasBlockingEffect())
                 continue;
-            const CreatureCommand& top = villager->GetTopCommand();
-            auto* site = dynamic_cast<Building*>(top.target);
-            if (top.task != StovikTask::Build || site == nullptr ||
+            auto* site = dynamic_cast<Building*>(villager->GetCurrentTarget());
+            if (villager->GetCurrentTask() != StovikTask::Build || site == nullptr ||
                 site->CountCreaturesInside(false) <= 1)
                 continue;
             float priority = StealPriority(site->GetState());
             if (priority <= 0.0f)
                 continue;
-            if (!top.atTarget)
+            if (!villager->IsAtCurrentTarget())
                 priority += 0.5f;
             if (priority > bestPriority)
             {
@@ -548,7 +546,7 @@ void Building::RequestWorker(bool allowSteal, bool unnamedOnly)
     }
     if (Balance::maximumFillPigFarm &&
         (type == BuildingType::PigFarm || type == BuildingType::ForesterHut))
-        for (Stovik* villager : villagers)
+        for (Worker* villager : villagers)
         {
             if (CountWorkers(false) >= needed)
                 break;
@@ -565,24 +563,25 @@ void Building::AssignWorkers()
     std::vector<WeightedVillager> freeList;
     std::vector<WeightedVillager> walkingList;
     std::vector<WeightedVillager> workerList;
-    const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-    for (Stovik* villager : villagers)
+    const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+    for (Worker* villager : villagers)
     {
-        if (villager->HasBlockingEffect() || villager->GetCommands().IsEmpty())
+        if (villager->HasBlockingEffect() || !villager->HasPlan())
             continue;
-        const CreatureCommand& top = villager->GetTopCommand();
-        if (top.task == StovikTask::Idle)
+        const int32_t task = villager->GetCurrentTask();
+        const int32_t action = villager->GetCurrentAction();
+        LevelEntity* target = villager->GetCurrentTarget();
+        if (task == StovikTask::Idle)
             freeList.push_back(
-                {villager, top.action == CreatureAction::Wait || top.action == CreatureAction::Walk
-                               ? 400.0f
-                               : 300.0f});
-        else if (top.task == StovikTask::Talk)
+                {villager,
+                 action == StovikAction::Wait || action == StovikAction::Walk ? 400.0f : 300.0f});
+        else if (task == StovikTask::Talk)
             freeList.push_back({villager, 150.0f});
-        else if (top.task == StovikTask::Build && top.target != this && !top.atTarget)
+        else if (task == StovikTask::Build && target != this && !villager->IsAtCurrentTarget())
             walkingList.push_back({villager, 100.0f});
-        else if (top.task == StovikTask::Work)
+        else if (task == StovikTask::Work)
         {
-            auto* workplace = dynamic_cast<Building*>(top.target);
+            auto* workplace = dynamic_cast<Building*>(target);
             const int produced = workplace != nullptr ? workplace->GetProducedResource() : -1;
             workerList.push_back({villager, produced == 2   ? 100.0f
                                             : produced == 0 ? 50.0f
@@ -603,19 +602,21 @@ void Building::AssignWorkers()
     {
         for (size_t i = list.size(); i-- > 0;)
         {
-            Stovik* villager = list[i].villager;
+            Worker* villager = list[i].villager;
             const LevelSquare* under = villager->GetSquare();
             const GridBuilding* standing = under != nullptr ? under->building : nullptr;
             Array<Vector2> path;
             if (!LinkOf(level->GetCreatures())
-                     .FindCreaturePath(path, villager->GetMapPosition(), centre, standing, this))
+                     .FindCreaturePath(path, villager->GetEntity().GetMapPosition(), centre,
+                                       standing, this))
             {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
             // Measured from the villager: a straight walk is a path of one
             // point.
-            const float length = PathSearch::GetPathLengthTo(path, villager->GetMapPosition());
+            const float length =
+                PathSearch::GetPathLengthTo(path, villager->GetEntity().GetMapPosition());
             list[i].weight /= length > 1.0f ? length : 1.0f;
         }
         SortByFallingWeight(list);
@@ -632,7 +633,7 @@ void Building::AssignWorkers()
         return;
     for (const WeightedVillager& entry : walkingList)
     {
-        auto* site = dynamic_cast<Building*>(entry.villager->GetTopCommand().target);
+        auto* site = dynamic_cast<Building*>(entry.villager->GetCurrentTarget());
         if (site != nullptr && site->CountCreaturesInside(false) > 1)
         {
             entry.villager->SetTask(StovikTask::Build, this);
@@ -641,21 +642,21 @@ void Building::AssignWorkers()
     }
     if (CountCreaturesInside(false) > 0 || Balance::oneHumanShouldNotWork || workerList.empty())
         return;
-    for (Stovik* villager : villagers)
+    for (Worker* villager : villagers)
         if (villager->IsIdle() && !villager->HasBlockingEffect())
             return;
     SortByFallingWeight(workerList);
-    Stovik* chosen = workerList.front().villager;
+    Worker* chosen = workerList.front().villager;
     // It goes back to its workplace when the site is done.
-    chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));
+    chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetCurrentTarget()));
     chosen->SetTask(StovikTask::Build, this);
 }
 
 void Building::DismissWorkers(bool panic, bool onlyOne)
 {
     const int32_t task = panic ? StovikTask::NextJob : StovikTask::Idle;
-    const Array<Stovik*> copy = members;
-    for (Stovik* member : copy)
+    const Array<Worker*> copy = members;
+    for (Worker* member : copy)
     {
         if (member->IsIdle())
             continue;
@@ -668,8 +669,8 @@ void Building::DismissWorkers(bool panic, bool onlyOne)
     }
     if (!onlyOne && level != nullptr)
     {
-        const std::vector<Stovik*> villagers = LinkOf(level->GetCreatures()).GetVillagers();
-        for (Stovik* villager : villagers)
+        const std::vector<Worker*> villagers = LinkOf(level->GetCreatures()).GetWorkers();
+        for (Worker* villager : villagers)
             if (villager->IsWorkingAt(this) && !villager->IsIdle())
                 villager->SetTask(task, this);
     }

@@ -13,13 +13,13 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/creatures/Stovik.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,11 +47,10 @@ constexpr float kBowlPropPlaces[CauldronBuilding::BowlCount][2] = {
 constexpr float kBowlPlaces[CauldronBuilding::BowlCount][2] = {
     {-0.55f, -0.27f}, {0.86f, -0.5f}, {-0.5f, 0.47f}};
 
-bool IsEating(const LevelEntity* entity)
+bool IsEating(const Worker* villager)
 {
-    const auto* villager = dynamic_cast<const Stovik*>(entity);
-    return villager != nullptr && !villager->GetCommands().IsEmpty() &&
-           villager->GetTopCommand().action == StovikAction::Eat;
+    return villager != nullptr && villager->HasPlan() &&
+           villager->GetCurrentAction() == StovikAction::Eat;
 }
 } // namespace
 

@@ -8,11 +8,11 @@
 #include "game/app/common/GameServices.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "game/level/Worker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ CaveBuilding::CaveBuilding() : Building(BuildingType::Cave)
     noTint = true;
 }
 
-bool CaveBuilding::GetNeededTask(int& request, Stovik* candidate)
+bool CaveBuilding::GetNeededTask(int& request, Worker* candidate)
 {
     request = BuildingRequest::None;
     if (!IsActive())
@@ -46,7 +46,7 @@ bool CaveBuilding::GetNeededTask(int& request, Stovik* candidate)
     return BordersArea(0) && level != nullptr && level->GetEconomy().CanAfford(cost);
 }
 
-void CaveBuilding::OnCreatureEvent(int request, Stovik* villager)
+void CaveBuilding::OnCreatureEvent(int request, Worker* villager)
 {
     if (request == OpenRequest)
     {

@@ -21,8 +21,8 @@ public:
     float GetEyeOpen() const { return eyeOpen; }
     bool AreEyesWanted() const { return eyesWanted; }
 
-    bool GetNeededTask(int& request, Stovik* candidate) override;
-    void OnCreatureEvent(int request, Stovik* villager) override;
+    bool GetNeededTask(int& request, Worker* candidate) override;
+    void OnCreatureEvent(int request, Worker* villager) override;
     void OnEvent(int action) override;
     void OnUpdate(float dt) override;
     void DrawEntity(Canvas* canvas) override;

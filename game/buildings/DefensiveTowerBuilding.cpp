@@ -4,8 +4,8 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
-#include "game/creatures/LevelEnemies.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
@@ -145,19 +145,13 @@ void DefensiveTowerBuilding::SetMapPosition(float x, float y)
         bullet->SetMapPosition(x, y - kBulletHeight);
 }
 
-const std::vector<Enemy*>& DefensiveTowerBuilding::FindEnemies() const
-{
-    return level->GetEnemies().GetRaiders();
-}
-
-Enemy* DefensiveTowerBuilding::GetTarget() const
+LevelEntity* DefensiveTowerBuilding::GetTarget() const
 {
     // An enemy that has left the level is nobody to hit: the pointer is only
     // used while the level still lists it.
     if (target == nullptr || level == nullptr)
         return nullptr;
-    const std::vector<Enemy*>& enemies = level->GetEnemies().GetRaiders();
-    return std::find(enemies.begin(), enemies.end(), target) != enemies.end() ? target : nullptr;
+    return LinkOf(level->GetEnemies()).IsRaider(target) ? target : nullptr;
 }
 
 bool DefensiveTowerBuilding::IsInRange(const LevelEntity& enemy) const
@@ -174,19 +168,19 @@ bool DefensiveTowerBuilding::IsInRange(const LevelEntity& enemy) const
            square.y <= anchor->row + GetFootprintHeight() + reach - 1;
 }
 
-void DefensiveTowerBuilding::AimAt(const Creature& enemy)
+void DefensiveTowerBuilding::AimAt(const LevelEntity& enemy)
 {
     const Vector2 at = enemy.GetPosition();
     bullet->Aim(at.x + enemy.GetWidth() / 2.0f - mapPosition.x,
                 at.y + enemy.GetHeight() / 2.0f + kAimDrop - mapPosition.y);
 }
 
-void DefensiveTowerBuilding::Fire(Enemy* enemy)
+void DefensiveTowerBuilding::Fire(LevelEntity& enemy)
 {
     const BuildingLevelParams* params = LevelParams(GetKindType(), GetUpgradeLevel());
     reloadTime = params != nullptr ? params->incomeTime : 0.0f;
-    target = enemy;
-    AimAt(*enemy);
+    target = &enemy;
+    AimAt(enemy);
     bullet->Launch(params != nullptr ? params->speed : 1.0f);
     if (launchEffect != nullptr)
         launchEffect->Start();
@@ -195,8 +189,8 @@ void DefensiveTowerBuilding::Fire(Enemy* enemy)
 
 void DefensiveTowerBuilding::OnBulletArrived()
 {
-    if (Enemy* hit = GetTarget())
-        hit->TakeDamage(GetDamage());
+    if (LevelEntity* hit = GetTarget())
+        LinkOf(level->GetEnemies()).DamageRaider(*hit, GetDamage());
 }
 
 void DefensiveTowerBuilding::OnUpdate(float dt)
@@ -206,7 +200,7 @@ void DefensiveTowerBuilding::OnUpdate(float dt)
         return;
     // A bullet in the air follows its enemy.
     if (bullet->IsFlying())
-        if (Enemy* homing = GetTarget())
+        if (LevelEntity* homing = GetTarget())
             AimAt(*homing);
     if (GetState() != BuildingAction::Idle || IsProductionStopped())
         return;
@@ -221,11 +215,8 @@ void DefensiveTowerBuilding::OnUpdate(float dt)
     }
     if (reloadTime > 0.0f || bullet->IsFlying())
         return;
-    for (Enemy* enemy : FindEnemies())
-    {
-        if (!IsInRange(*enemy) || enemy->IsFleeing())
-            continue;
-        Fire(enemy);
-        return;
-    }
+    if (LevelEntity* enemy =
+            LinkOf(level->GetEnemies())
+                .FindRaider([this](const LevelEntity& raider) { return IsInRange(raider); }))
+        Fire(*enemy);
 }

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class Creature;
-class Enemy;
 class DefensiveTowerBuilding;
 class ParticleEmitter;
 
@@ -59,7 +57,7 @@ public:
 
     // The enemy of the latest shot while it is still on the level; null
     // before the first shot and once it has gone.
-    Enemy* GetTarget() const;
+    LevelEntity* GetTarget() const;
     TowerBullet* GetBullet() const { return bullet; }
     float GetReloadTime() const { return reloadTime; }
     // Whether the enemy stands where the tower can reach it.
@@ -74,12 +72,10 @@ public:
     using LevelEntity::SetMapPosition;
 
 private:
-    // The level's enemies in list order.
-    const std::vector<Enemy*>& FindEnemies() const;
-    void AimAt(const Creature& enemy);
-    void Fire(Enemy* enemy);
+    void AimAt(const LevelEntity& enemy);
+    void Fire(LevelEntity& enemy);
 
-    Enemy* target = nullptr;
+    LevelEntity* target = nullptr;
     // Owned until it joins the level, which then deletes it when the tower
     // leaves.
     TowerBullet* bullet = nullptr;

@@ -5,10 +5,10 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/Worker.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ void GarbageBuilding::GetCost(AmountList& out, int action) const
     Building::GetCost(out, action);
 }
 
-bool GarbageBuilding::GetNeededTask(int& request, Stovik* candidate)
+bool GarbageBuilding::GetNeededTask(int& request, Worker* candidate)
 {
     request = BuildingRequest::None;
     if (!IsActive())

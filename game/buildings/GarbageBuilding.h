@@ -15,7 +15,7 @@ public:
     const AmountList& GetContents() const { return contents; }
 
     void ReadXml(const LevelElement& element) override;
-    bool GetNeededTask(int& request, Stovik* candidate) override;
+    bool GetNeededTask(int& request, Worker* candidate) override;
     void GetCost(AmountList& out, int action) const override;
     void RemoveFromMap(bool removeEntity) override;
     using Building::RemoveFromMap;

@@ -102,7 +102,7 @@ void HiddenObjectBuilding::GetCost(AmountList& out, int action) const
         Building::GetCost(out, action);
 }
 
-bool HiddenObjectBuilding::GetNeededTask(int& request, Stovik* candidate)
+bool HiddenObjectBuilding::GetNeededTask(int& request, Worker* candidate)
 {
     request = BuildingRequest::None;
     if (!IsActive())
@@ -140,7 +140,7 @@ bool HiddenObjectBuilding::GetNeededTask(int& request, Stovik* candidate)
     return reachable && affords(BuildingAction::Explore);
 }
 
-void HiddenObjectBuilding::OnCreatureEvent(int request, Stovik* villager)
+void HiddenObjectBuilding::OnCreatureEvent(int request, Worker* villager)
 {
     if (request == ExploreRequest)
         StartAction(BuildingAction::Explore, false);

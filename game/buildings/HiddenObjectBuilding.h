@@ -79,8 +79,8 @@ public:
 
     // Building.
     void GetCost(AmountList& out, int action) const override;
-    bool GetNeededTask(int& request, Stovik* candidate) override;
-    void OnCreatureEvent(int request, Stovik* villager) override;
+    bool GetNeededTask(int& request, Worker* candidate) override;
+    void OnCreatureEvent(int request, Worker* villager) override;
     void OnEvent(int action) override;
     void OnUpdate(float dt) override;
     void OnAddedToLevel() override;

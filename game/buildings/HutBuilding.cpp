@@ -63,7 +63,7 @@ bool HutBuilding::CanUpgrade() const
            GetUpgradeLevel() + 1 < Balance::GetBuildingKind(GetKindType()).levels.GetCount();
 }
 
-bool HutBuilding::GetNeededTask(int& request, Stovik* candidate)
+bool HutBuilding::GetNeededTask(int& request, Worker* candidate)
 {
     request = BuildingRequest::None;
     if (!IsActive())
@@ -80,7 +80,7 @@ bool HutBuilding::GetNeededTask(int& request, Stovik* candidate)
     return Building::GetNeededTask(request, candidate);
 }
 
-void HutBuilding::OnCreatureEvent(int request, Stovik* villager)
+void HutBuilding::OnCreatureEvent(int request, Worker* villager)
 {
     if (request == FreeRequest && GetBuildingType() != BuildingType::SavageHut)
         StartAction(BuildingAction::HutSecondAction, false);

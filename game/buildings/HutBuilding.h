@@ -25,8 +25,8 @@ public:
     bool CanBeRobbed() const override;
     bool IsDemolishable() const override;
     bool CanUpgrade() const override;
-    bool GetNeededTask(int& request, Stovik* candidate) override;
-    void OnCreatureEvent(int request, Stovik* villager) override;
+    bool GetNeededTask(int& request, Worker* candidate) override;
+    void OnCreatureEvent(int request, Worker* villager) override;
     void OnEvent(int action) override;
     void SetVariable(const String& variable, const String& value) override;
     void ReadXml(const LevelElement& element) override;

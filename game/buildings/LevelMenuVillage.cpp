@@ -9,8 +9,8 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
 #include "game/buildings/BuildingRequest.h"
-#include "game/level/LevelPartOf.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
 #include <vector>

@@ -415,7 +415,7 @@ void Dragon::ProcessCommand()
     case DragonAction::PickUp:
         if (nest != nullptr && !nest->GetVisitorQueue().IsEmpty())
         {
-            rider = nest->GetVisitorQueue()[0];
+            rider = VillagerOf(nest->GetVisitorQueue()[0]);
             rider->SetTask(StovikTask::RideDragon, this);
             PopCommand();
         }
@@ -529,7 +529,7 @@ void Dragon::MoveStep(float dt)
     if (top.task == DragonTask::Roam && !LookForEnemy() && nest != nullptr &&
         !nest->GetVisitorQueue().IsEmpty())
     {
-        Stovik* first = nest->GetVisitorQueue()[0];
+        Stovik* first = VillagerOf(nest->GetVisitorQueue()[0]);
         if (!first->GetCommands().IsEmpty() &&
             first->GetTopCommand().action == CreatureAction::Wait)
             SetTask(DragonTask::Ride, first);

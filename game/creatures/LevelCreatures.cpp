@@ -38,12 +38,16 @@ void LevelCreatures::Remove(Creature* creature)
 
 void LevelCreatures::Add(Stovik* villager)
 {
+    if (villager != nullptr &&
+        std::find(villagers.begin(), villagers.end(), villager) == villagers.end())
+        workers.push_back(villager);
     AddOnce(villagers, villager);
 }
 
 void LevelCreatures::Remove(Stovik* villager)
 {
     RemoveFrom(villagers, villager);
+    RemoveFrom(workers, static_cast<Worker*>(villager));
 }
 
 LevelEntity* LevelCreatures::FindVillagerNear(const Vector2& at, float radius,

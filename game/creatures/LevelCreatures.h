@@ -41,6 +41,7 @@ public:
     void Add(Stovik* villager);
     void Remove(Stovik* villager);
     const std::vector<Stovik*>& GetVillagers() const override { return villagers; }
+    const std::vector<Worker*>& GetWorkers() const override { return workers; }
     bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
                           const GridBuilding* passA, const GridBuilding* passB) override;
     LevelEntity* FindVillagerNear(const Vector2& at, float radius, bool skipDragged) const override;
@@ -100,7 +101,7 @@ public:
     Stovik* GetEatingPlace(int index) const override;
     void SetEatingPlace(int index, Stovik* villager);
     Stovik* GetTheatreSeat(int index) const;
-    void SetTheatreSeat(int index, Stovik* villager) override;
+    void SetTheatreSeat(int index, Worker* villager) override;
     void WritePlaces(GameStateDump& out) const override;
     void ReadPlaces(GameStateDump& in) override;
     void CountVillagerDrop() { ++villagerDropCount; }
@@ -130,6 +131,8 @@ private:
     LevelScreen& level;
     std::vector<Creature*> creatures;
     std::vector<Stovik*> villagers;
+    // The villagers' list again, in the same order, as the buildings see it.
+    std::vector<Worker*> workers;
     std::unique_ptr<PathSearch> pathSearch;
     String creatureDropFilter;
     bool someVillagerIdle = false;

@@ -56,7 +56,7 @@ void LevelCreatures::ChooseFetcher(Collectable& pile)
         }
     }
     for (WeightedVillager& candidate : free)
-        if (HasLeisureWish(*candidate.villager))
+        if (HasLeisureWish(*VillagerOf(candidate.villager)))
             candidate.weight *= 0.5f;
 
     // Nearer villagers weigh more; one with no way there drops out.
@@ -66,7 +66,7 @@ void LevelCreatures::ChooseFetcher(Collectable& pile)
     {
         for (size_t i = list.size(); i-- > 0;)
         {
-            Stovik* villager = list[i].villager;
+            Stovik* villager = VillagerOf(list[i].villager);
             const LevelSquare* under = villager->GetSquare();
             Array<Vector2> path;
             if (!FindCreaturePath(path, villager->GetMapPosition(), goal,
@@ -92,7 +92,7 @@ void LevelCreatures::ChooseFetcher(Collectable& pile)
     for (const WeightedVillager& candidate : onTheWay)
     {
         const auto* site =
-            dynamic_cast<const Building*>(candidate.villager->GetTopCommand().target);
+            dynamic_cast<const Building*>(VillagerOf(candidate.villager)->GetTopCommand().target);
         if (site != nullptr && site->CountCreaturesInside(false) > 1)
         {
             candidate.villager->SetTask(StovikTask::Fetch, &pile);
@@ -105,7 +105,7 @@ void LevelCreatures::ChooseFetcher(Collectable& pile)
         if (villager->IsIdle())
             return;
     SortByFallingWeight(working);
-    Stovik* chosen = working.front().villager;
+    Stovik* chosen = VillagerOf(working.front().villager);
     chosen->SetReturnBuilding(dynamic_cast<Building*>(chosen->GetTopCommand().target));
     chosen->SetTask(StovikTask::Fetch, &pile);
 }

@@ -35,10 +35,11 @@ Stovik* LevelCreatures::GetTheatreSeat(int index) const
                                : nullptr;
 }
 
-void LevelCreatures::SetTheatreSeat(int index, Stovik* villager)
+void LevelCreatures::SetTheatreSeat(int index, Worker* villager)
 {
     if (PlaceIndexOk(index))
-        theatrePlaces[static_cast<size_t>(index)] = villager;
+        theatrePlaces[static_cast<size_t>(index)] =
+            villager != nullptr ? &villager->GetEntity() : nullptr;
 }
 
 void LevelCreatures::WritePlaces(GameStateDump& out) const

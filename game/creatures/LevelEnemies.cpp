@@ -14,6 +14,7 @@
 #include "game/level/LevelScreen.h"
 
 template class LevelPartOf<LevelEnemies>;
+template struct LevelPartFace<LevelEnemies, LevelEnemiesLink>;
 template struct LevelPartFace<LevelEnemies, LevelSaveBlock>;
 
 void LevelEnemies::Add(Enemy* enemy)

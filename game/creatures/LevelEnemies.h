@@ -6,6 +6,7 @@
 #include "framework/core/String.h"
 // Whoever reads the raiders' list aims at them: the class comes with it.
 #include "game/creatures/Enemy.h"
+#include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelSaveBlock.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class Livestock;
 class TheatreActor;
 struct LevelFileData;
 
-class LevelEnemies final : public LevelSaveBlock
+class LevelEnemies final : public LevelSaveBlock, public LevelEnemiesLink
 {
 public:
     explicit LevelEnemies(LevelScreen& level) : level(level) {}
@@ -47,6 +48,19 @@ public:
     void SetEmittersActive(const String& name, bool active);
     // The script's panicAllEnemy: every enemy not yet fleeing flees.
     void PanicAll();
+
+    // ---- the creatures buildings keep and the raiders towers shoot at
+    // (LevelEnemiesAnimals.cpp)
+    void SpawnAnimals(Building& keeper, Array<Creature*>& animals, bool startIdle) override;
+    void TellAnimalsOnFire(Building& keeper, const Array<Creature*>& animals) override;
+    void TellAnimalsBurntOut(Building& keeper, const Array<Creature*>& animals) override;
+    void TellAnimalsRepaired(Building& keeper, const Array<Creature*>& animals) override;
+    void ReleaseAnimals(Array<Creature*>& animals) override;
+    void UpdateAnimals(Building& keeper, const Array<Creature*>& animals) override;
+    void SetAnimalTask(Creature& animal, int32_t task, LevelEntity* target) override;
+    LevelEntity* FindRaider(const std::function<bool(const LevelEntity&)>& inReach) const override;
+    bool IsRaider(const LevelEntity* entity) const override;
+    void DamageRaider(LevelEntity& raider, float damage) override;
 
     // Lists 5 to 9 of the level save (EnemySave.h).
     void WriteRecords(GameStateDump& out) const override;

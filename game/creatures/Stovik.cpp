@@ -183,7 +183,7 @@ void StovikAnimations::Fill(const Files& files, Animation* leisureFile, int gend
 }
 
 Stovik::Stovik(const WString& name, int32_t gender, Building* home)
-    : Creature(EntityVillager, name, true), gender(gender), home(home),
+    : Creature(EntityVillager, name, true), Worker(*this, gender, home),
       sleepSoundTimer(RandomFloat(10.0f, 15.0f)),
       strikeSoundTimer(Balance::HungryToStrikeSoundPeriod.GetRandom())
 {
@@ -206,6 +206,21 @@ int32_t Stovik::GetCurrentTask() const
 int32_t Stovik::GetCurrentAction() const
 {
     return commands.IsEmpty() ? CreatureAction::Wait : commands.Last().action;
+}
+
+LevelEntity* Stovik::GetCurrentTarget() const
+{
+    return commands.IsEmpty() ? nullptr : commands.Last().target;
+}
+
+LevelEntity* Stovik::GetCurrentSecondTarget() const
+{
+    return commands.IsEmpty() ? nullptr : commands.Last().other;
+}
+
+bool Stovik::IsAtCurrentTarget() const
+{
+    return !commands.IsEmpty() && commands.Last().atTarget;
 }
 
 Vector2 Stovik::GetHeadPoint() const

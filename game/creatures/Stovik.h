@@ -17,6 +17,8 @@
 #include "framework/core/WString.h"
 #include "game/creatures/Creature.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/StovikCodes.h"
+#include "game/level/Worker.h"
 
 #include <array>
 #include <cstdint>
@@ -43,51 +45,6 @@ enum StovikOutfit : int32_t
     OutfitCleaner = 6,
     OutfitFarmer = 7,
     OutfitCount = 8,
-};
-
-// The five wishes, one per leisure building (BathHouse, Theatre,
-// CocktailLounge, DragonNest, Cauldron), and none.
-enum WishKind : int32_t
-{
-    WishBath = 0,
-    WishTheatre = 1,
-    WishCocktail = 2,
-    WishDino = 3,
-    WishFood = 4,
-    WishNone = 5,
-    WishKindCount = 5,
-};
-
-// The kinds of the villager's timed effects. FirePanic, Strike and Homeless
-// block the villager; the requests 14 to 18 are never stored, they start a
-// wish without time limit.
-enum TimedEffectKind : int32_t
-{
-    EffectFirePanic = 1,
-    EffectHunger = 2,
-    EffectStrike = 3,
-    EffectTheatreWish = 4,
-    EffectBathWish = 5,
-    EffectCocktailWish = 6,
-    EffectDinoWish = 7,
-    EffectFoodWish = 8,
-    EffectTheatreWishDelay = 9,
-    EffectBathWishDelay = 10,
-    EffectCocktailWishDelay = 11,
-    EffectDinoWishDelay = 12,
-    EffectFoodWishDelay = 13,
-    EffectTheatreWishRequest = 14,
-    EffectBathWishRequest = 15,
-    EffectCocktailWishRequest = 16,
-    EffectDinoWishRequest = 17,
-    EffectFoodWishRequest = 18,
-    EffectHomeless = 19,
-    EffectHappy = 20,
-    EffectDecorHappy = 21,
-    EffectDecorVeryHappy = 22,
-    EffectSeekWork = 23,
-    EffectFirstKind = 1,
-    EffectLastKind = 23,
 };
 
 // One splash of water thrown at a fire, drawn where it was thrown until its
@@ -162,7 +119,7 @@ struct StovikAnimations
     void Fill(const Files& outfitFiles, Animation* leisureFile, int gender);
 };
 
-class Stovik : public Creature, public GameEventListener
+class Stovik : public Creature, public GameEventListener, public Worker
 {
 public:
     // The names the level gives new villagers.
@@ -177,17 +134,8 @@ public:
     ~Stovik() override;
 
     // ======== state every area of the villager reads ========
-    int32_t GetGender() const { return gender; }
     int32_t GetOutfit() const { return outfit; }
     int32_t GetPose() const { return pose; }
-    Building* GetHome() const { return home; }
-    void SetHome(Building* building) { home = building; }
-    float GetProductivity() const { return productivity; }
-    const AmountList& GetCarried() const { return carried; }
-    // Goods a building hands over to be taken to the store.
-    void SetCarried(const AmountList& goods) { carried = goods; }
-    Building* GetReturnBuilding() const { return returnBuilding; }
-    void SetReturnBuilding(Building* building) { returnBuilding = building; }
     Collectable* GetFetchTarget() const { return fetchTarget; }
     // The pile it was sent for is gone or no longer wanted.
     void ForgetFetchTarget(const Collectable* pile)
@@ -195,7 +143,6 @@ public:
         if (fetchTarget == pile)
             fetchTarget = nullptr;
     }
-    Building* GetLeisureBuilding() const { return leisureBuilding; }
     Dragon* GetRidingDragon() const { return ridingDragon; }
     const Array<TimedEffect>& GetPendingEffects() const { return pendingEffects; }
     int32_t GetLastWishMet() const { return lastWishMet; }
@@ -213,8 +160,14 @@ public:
     ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
     const StovikAnimations& GetAnimations() const { return animations; }
     // The task of the top command (0 with an empty stack).
-    int32_t GetCurrentTask() const;
-    int32_t GetCurrentAction() const;
+    int32_t GetCurrentTask() const override;
+    int32_t GetCurrentAction() const override;
+    bool HasPlan() const override { return !commands.IsEmpty(); }
+    LevelEntity* GetCurrentTarget() const override;
+    LevelEntity* GetCurrentSecondTarget() const override;
+    bool IsAtCurrentTarget() const override;
+    LevelSquare* GetSquare() const override { return Creature::GetSquare(); }
+    bool HasTimedEffect(int32_t kind) const override { return Creature::HasTimedEffect(kind); }
     // The head point the icons and the wish sparkles are drawn about, in the
     // villager's own coordinates.
     Vector2 GetHeadPoint() const;
@@ -341,14 +294,15 @@ protected:
 
 public:
     // ---- services and work search (StovikServices.cpp)
-    bool IsIdle() const;
-    bool HasBlockingEffect() const;
-    bool IsWorkingAt(const Building* building) const;
-    bool IsLastIdleVillager() const;
+    bool IsIdle() const override;
+    bool HasBlockingEffect() const override;
+    bool IsWorkingAt(const Building* building) const override;
+    bool IsLastIdleVillager() const override;
     // Drops every command (the villager leaves the buildings they bound it
     // to) and leaves a fresh wait.
     void ClearCommands();
-    void DropTaskCommands(int32_t task, bool leave);
+    void DropTaskCommands(int32_t task, bool leave) override;
+    void SkipWalk() override;
     void RemoveEffectCommands(int32_t tag);
     // Chooses the outfit for the top command's task and target.
     void SelectOutfit();
@@ -361,7 +315,7 @@ public:
     void StartAt(const Vector2& point);
     // The building leaves the level: the villager's plan and its links no
     // longer name it.
-    void ForgetBuilding(const Building* building);
+    void ForgetBuilding(const Building* building) override;
 
     // ---- wishes and timed effects (StovikWishes.cpp)
     void StartTimer(int32_t kind) override;
@@ -383,16 +337,10 @@ protected:
 
     // ---- the villager's fields; adding one that is saved means adding it to
     // DumpFields too.
-    int32_t gender;
     int32_t outfit = OutfitIdler;
     // Idle variant 0-6, eating place 0-2 or theatre seat 0-2.
     int32_t pose = 0;
-    float productivity = 1.0f;
-    Building* home;
     Collectable* fetchTarget = nullptr;
-    AmountList carried;
-    Building* returnBuilding = nullptr;
-    Building* leisureBuilding = nullptr;
     Dragon* ridingDragon = nullptr;
     // Highlighted while the villager is carried over them; not saved.
     Building* dropHintBuilding = nullptr;
@@ -465,3 +413,9 @@ private:
     // The harvest of the command's cell starts: the cell is cleared.
     void StartHarvestCell(const CreatureCommand& command);
 };
+
+// The villager behind a worker the buildings list: every worker is one.
+inline Stovik* VillagerOf(Worker* worker)
+{
+    return static_cast<Stovik*>(worker);
+}

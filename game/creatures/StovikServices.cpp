@@ -175,6 +175,23 @@ void Stovik::DropTaskCommands(int32_t task, bool leave)
         SitStartLength(animations));
 }
 
+void Stovik::SkipWalk()
+{
+    bool moved = false;
+    Vector2 point;
+    while (commands.GetCount() > 1 && commands.Last().isMove)
+    {
+        point = commands.Last().point;
+        commands.RemoveAt(commands.GetCount() - 1);
+        moved = true;
+    }
+    if (moved)
+    {
+        SetMapPosition(point.x, point.y);
+        ProcessCommand();
+    }
+}
+
 void Stovik::RemoveEffectCommands(int32_t tag)
 {
     RemoveMatchingCommands(

@@ -221,8 +221,8 @@ void Stovik::SetTask(int32_t task, LevelEntity* target)
         // The rider has left the nest's queue: the ones behind move up.
         if (Building* nest = dragon != nullptr ? dragon->GetNest() : nullptr)
         {
-            const Array<Stovik*> queued = nest->GetVisitorQueue();
-            for (Stovik* waiting : queued)
+            const Array<Worker*> queued = nest->GetVisitorQueue();
+            for (Worker* waiting : queued)
                 if (waiting != this)
                     waiting->SetTask(StovikTask::Queue, nest);
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The villager's task and action codes: the task says why a command is on
-// the stack, the action what the villager does while it is on top. The
-// numbers are stored in saves and given by buildings and level scripts, so
-// they never change.
+// the stack, the action what the villager does while it is on top; and the
+// kinds of its wishes and timed effects. The numbers are stored in saves and
+// given by buildings and level scripts, so they never change.
 #include <cstdint>
 
 namespace StovikTask
@@ -88,3 +88,48 @@ inline constexpr int32_t Strike = 3;
 inline constexpr int32_t Hold = 25;
 inline constexpr int32_t Homeless = 19;
 } // namespace StovikTag
+
+// The five wishes, one per leisure building (BathHouse, Theatre,
+// CocktailLounge, DragonNest, Cauldron), and none.
+enum WishKind : int32_t
+{
+    WishBath = 0,
+    WishTheatre = 1,
+    WishCocktail = 2,
+    WishDino = 3,
+    WishFood = 4,
+    WishNone = 5,
+    WishKindCount = 5,
+};
+
+// The kinds of the villager's timed effects. FirePanic, Strike and Homeless
+// block the villager; the requests 14 to 18 are never stored, they start a
+// wish without time limit.
+enum TimedEffectKind : int32_t
+{
+    EffectFirePanic = 1,
+    EffectHunger = 2,
+    EffectStrike = 3,
+    EffectTheatreWish = 4,
+    EffectBathWish = 5,
+    EffectCocktailWish = 6,
+    EffectDinoWish = 7,
+    EffectFoodWish = 8,
+    EffectTheatreWishDelay = 9,
+    EffectBathWishDelay = 10,
+    EffectCocktailWishDelay = 11,
+    EffectDinoWishDelay = 12,
+    EffectFoodWishDelay = 13,
+    EffectTheatreWishRequest = 14,
+    EffectBathWishRequest = 15,
+    EffectCocktailWishRequest = 16,
+    EffectDinoWishRequest = 17,
+    EffectFoodWishRequest = 18,
+    EffectHomeless = 19,
+    EffectHappy = 20,
+    EffectDecorHappy = 21,
+    EffectDecorVeryHappy = 22,
+    EffectSeekWork = 23,
+    EffectFirstKind = 1,
+    EffectLastKind = 23,
+};

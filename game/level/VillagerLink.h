@@ -16,6 +16,7 @@ class GridBuilding;
 class LevelCreatures;
 class LevelEntity;
 class Stovik;
+class Worker;
 struct Rect;
 
 class VillagerLink
@@ -23,6 +24,8 @@ class VillagerLink
 public:
     // The villagers of the level, in the order they joined it.
     virtual const std::vector<Stovik*>& GetVillagers() const = 0;
+    // The same villagers as the buildings see them.
+    virtual const std::vector<Worker*>& GetWorkers() const = 0;
     // A walker's path from one screen point to another, goal first; the
     // walk may cross `passA` at its start and `passB` at its goal.
     virtual bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
@@ -65,8 +68,8 @@ public:
 
     // The places villagers take at the Cauldron and in the theatre (each
     // empty or holding one villager); an index outside 0..2 names none.
-    virtual Stovik* GetEatingPlace(int index) const = 0;
-    virtual void SetTheatreSeat(int index, Stovik* villager) = 0;
+    virtual Worker* GetEatingPlace(int index) const = 0;
+    virtual void SetTheatreSeat(int index, Worker* villager) = 0;
     // The places' block of the level save's tail: the cauldron's three, then
     // the theatre's, each the id of its villager or -1. Reading names only
     // villagers of the running restore.

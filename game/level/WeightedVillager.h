@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-class Stovik;
+class Worker;
 
 struct WeightedVillager
 {
-    Stovik* villager;
+    Worker* villager;
     float weight;
 };
 

@@ -576,11 +576,11 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
         home->AddVisitor(queued[static_cast<size_t>(i)]);
     home->AddMember(queued[1]);
     home->AddMember(queued[0]);
-    auto names = [](const Array<Stovik*>& list)
+    auto names = [](const Array<Worker*>& list)
     {
         std::string out;
-        for (const Stovik* villager : list)
-            out += std::string(WideToNarrow(villager->GetTypeName()).c_str()) + " ";
+        for (Worker* villager : list)
+            out += std::string(WideToNarrow(VillagerOf(villager)->GetTypeName()).c_str()) + " ";
         return out;
     };
     ASSERT_EQ(names(home->GetVisitorQueue()), "Cy Ada Bo ");
@@ -617,8 +617,8 @@ TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
     const Building* again = Named(*back, "farm");
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->GetKeeper(), nullptr);
-    EXPECT_EQ(again->GetKeeper()->GetTypeName(), WString(u"Bo"));
-    EXPECT_EQ(again->GetKeeper()->GetLevel(), back);
+    EXPECT_EQ(VillagerOf(again->GetKeeper())->GetTypeName(), WString(u"Bo"));
+    EXPECT_EQ(again->GetKeeper()->GetEntity().GetLevel(), back);
     back->SaveLevelToDump();
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
 }

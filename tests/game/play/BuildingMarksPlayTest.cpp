@@ -31,7 +31,7 @@ Building* HomeWithASleeper(const LevelScreen* level)
 {
     for (LevelEntity* entity : level->GetEntities())
         if (auto* building = dynamic_cast<Building*>(entity))
-            for (const Stovik* member : building->GetMembers())
+            for (const Worker* member : building->GetMembers())
                 if (member->GetCurrentTask() == StovikTask::GoHome &&
                     member->GetCurrentAction() == StovikAction::Hidden)
                     return building;

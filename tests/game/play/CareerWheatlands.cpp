@@ -179,7 +179,8 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     if (hungry == nullptr || hungry->GetLastWishMet() != WishFood)
         return testing::AssertionFailure()
                << "the hungry villager has not eaten" << Standing(level);
-    if (tower->GetTarget() != nullptr && !tower->GetTarget()->IsBeaten())
+    if (const auto* raider = dynamic_cast<const Enemy*>(tower->GetTarget());
+        raider != nullptr && !raider->IsBeaten())
         return testing::AssertionFailure() << "the tower's raider was not beaten";
     return testing::AssertionSuccess();
 }

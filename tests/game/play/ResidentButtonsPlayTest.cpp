@@ -72,7 +72,7 @@ TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
     EXPECT_TRUE(game.MatchesPicture("resident_buttons"));
 
     BuildingActionButton* button = hut->GetResidentButton(0);
-    Stovik& forester = button->GetCreature();
+    Stovik& forester = *VillagerOf(&button->GetCreature());
     // The middle of the figure, where it takes the mouse.
     const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
     const int x = static_cast<int>(-corner.x) + 17;
@@ -101,7 +101,7 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
     Building* hut = HutWithAForester(game);
     ASSERT_NE(hut, nullptr) << "no forester went into the hut";
     const int count = hut->GetResidentButtonCount();
-    const std::vector<Stovik*> inside(hut->GetMembers().begin(), hut->GetMembers().end());
+    const std::vector<Worker*> inside(hut->GetMembers().begin(), hut->GetMembers().end());
     const int clicks = hut->GetLevel()->GetCreatures().GetBuildingClickCount();
 
     // Below the row of buttons over the hut's top.
@@ -112,7 +112,7 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
     EXPECT_EQ(hut->GetResidentButtonCount(), count - 1);
     const auto gone =
         std::find_if(inside.begin(), inside.end(),
-                     [&](Stovik* forester) { return !hut->GetMembers().Contains(forester); });
+                     [&](Worker* forester) { return !hut->GetMembers().Contains(forester); });
     ASSERT_NE(gone, inside.end());
     EXPECT_NE((*gone)->GetCurrentTask(), StovikTask::Work);
     EXPECT_EQ(hut->GetLevel()->GetCreatures().GetBuildingClickCount(), clicks + 1);

@@ -51,8 +51,8 @@ TEST_F(ResidentButtonsTest, EveryWorkerOfAHutOrFarmGetsAButtonInARowAboveIt)
         }
         // A farm may take its keeper in again first: the row follows the
         // members, whatever their order.
-        const Stovik* a = &building->GetResidentButton(0)->GetCreature();
-        const Stovik* b = &building->GetResidentButton(1)->GetCreature();
+        const Worker* a = &building->GetResidentButton(0)->GetCreature();
+        const Worker* b = &building->GetResidentButton(1)->GetCreature();
         EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
         // One button per villager, however many frames pass.
         Frame();
