@@ -4,6 +4,7 @@
 // level only through a save that holds one: the tests of the level-end score
 // put it there, at its place among the level's own values.
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/SaveBytes.h"
@@ -40,7 +41,7 @@ public:
             return;
         std::memcpy(dump.data() + kHiddenObjectScoreAt, &score, 4);
         LevelStart start;
-        start.name = level.GetLevelName();
+        start.name = level.GetProperties().GetLevelName();
         made = CreateLevelFromDump(links, start, folder.Write("Restored.sav", SaveFileBytes(dump)));
         EXPECT_NE(made, nullptr);
     }
