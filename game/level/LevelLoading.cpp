@@ -11,8 +11,8 @@
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
-#include "game/level/VillagerLink.h"
 #include "game/level/LevelSound.h"
+#include "game/level/VillagerLink.h"
 
 namespace
 {
