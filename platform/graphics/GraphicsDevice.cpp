@@ -701,12 +701,9 @@ uint64_t GraphicsDevice::WindowPixelsCopied() const
 void GraphicsDevice::FlushWhole()
 {
     // The queue must hold this frame's draws alone, none drawn yet: then the
-    // first n draws are its first frameDraws_[n - 1].queued commands. Draws
-    // wholly off the target are queued but not recorded (a rain's splash
-    // beside the screen): any after its last recorded draw are run with the
-    // rest, and reach no pixel.
+    // first n draws are its first frameDraws_[n - 1].queued commands.
     if (!frameCleared_ || frameDraws_.empty() || rasteriser_->FlushCount() != flushesAtClear_ ||
-        rasteriser_->Queued() < frameDraws_.back().queued)
+        rasteriser_->Queued() != frameDraws_.back().queued)
     {
         Flush();
         return;

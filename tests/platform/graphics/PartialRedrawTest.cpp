@@ -33,8 +33,6 @@ struct Scene
     int tints = 1;               // times the tint is drawn
     uint32_t veil = 0x40102030u; // blended by its alpha over everything
     float lineY = 70.5f;
-    // A last sprite wholly off the target (a splash beside the screen).
-    bool offTargetLast = false;
 };
 
 std::vector<uint32_t> Texels(int w, int h, uint32_t seed)
@@ -76,11 +74,6 @@ void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTex
     f.DrawLines(
         {std::array<Vertex, 2>{Vertex{5, s.lineY, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0},
                                Vertex{150, s.lineY + 9, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0}}});
-    if (s.offTargetLast)
-    {
-        f.UseTextureTimesDiffuse(sprite, true);
-        f.DrawQuads({DeviceFixture::Rect(-60, 10, -36, 28, 0xFFFFFFFFu)});
-    }
 }
 
 std::vector<uint32_t> Pixels(DeviceFixture& f)
@@ -889,8 +882,6 @@ TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
     // of a frame before it, reaching the target's pixels a few times over
     // (the tint is drawn twice), starts from the picture those draws left and
     // runs only the rest; the bytes are a whole redraw's, frame after frame.
-    // So too when the frame ends with a draw beside the target, which
-    // reaches none of its pixels (a splash of the rain off the screen).
     struct Step
     {
         const char* name;
@@ -926,49 +917,44 @@ TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
     };
     const auto spriteTexels = Texels(24, 18, 7);
     const auto groundTexels = Texels(kW, kH, 3);
-    for (bool offTarget : {false, true})
-        for (bool cover : {false, true})
-            for (int threads : {1, 3})
+    for (bool cover : {false, true})
+        for (int threads : {1, 3})
+        {
+            DeviceFixture again(kW, kH, threads);
+            auto sprite = again.MakeTexture(24, 18, spriteTexels);
+            auto ground = again.MakeTexture(kW, kH, groundTexels);
+            Scene scene;
+            scene.coverStart = cover;
+            scene.tints = 2;
+            // The first frame starts from the device's initial states; from
+            // the second on every frame starts alike.
+            for (int i = 0; i < 2; ++i)
             {
-                DeviceFixture again(kW, kH, threads);
-                auto sprite = again.MakeTexture(24, 18, spriteTexels);
-                auto ground = again.MakeTexture(kW, kH, groundTexels);
-                Scene scene;
-                scene.coverStart = cover;
-                scene.tints = 2;
-                scene.offTargetLast = offTarget;
-                // The first frame starts from the device's initial states; from
-                // the second on every frame starts alike.
-                for (int i = 0; i < 2; ++i)
-                {
-                    DrawScene(again, scene, sprite, ground);
-                    again.device->Present(nullptr);
-                }
-                for (const Step& step : steps)
-                {
-                    step.change(scene);
-                    scene.veil += 0x01000101u;
-                    const uint64_t kept = again.device->PrefixRedraws();
-                    const uint64_t partial = again.device->PartialRedraws();
-                    DrawScene(again, scene, sprite, ground);
-                    again.device->Present(nullptr);
-
-                    DeviceFixture fresh(kW, kH, threads);
-                    DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
-                              fresh.MakeTexture(kW, kH, groundTexels));
-                    fresh.device->Present(nullptr);
-
-                    const std::string name = std::string(step.name) +
-                                             (cover ? ", over a cover" : "") +
-                                             (offTarget ? ", a draw off the target last" : "") +
-                                             ", " + std::to_string(threads) + " threads";
-                    EXPECT_EQ(again.device->PrefixRedraws(),
-                              kept + (step.fromKept[cover] ? 1u : 0u))
-                        << name;
-                    EXPECT_EQ(again.device->PartialRedraws(), partial) << name;
-                    EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
-                }
+                DrawScene(again, scene, sprite, ground);
+                again.device->Present(nullptr);
             }
+            for (const Step& step : steps)
+            {
+                step.change(scene);
+                scene.veil += 0x01000101u;
+                const uint64_t kept = again.device->PrefixRedraws();
+                const uint64_t partial = again.device->PartialRedraws();
+                DrawScene(again, scene, sprite, ground);
+                again.device->Present(nullptr);
+
+                DeviceFixture fresh(kW, kH, threads);
+                DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
+                          fresh.MakeTexture(kW, kH, groundTexels));
+                fresh.device->Present(nullptr);
+
+                const std::string name = std::string(step.name) + (cover ? ", over a cover" : "") +
+                                         ", " + std::to_string(threads) + " threads";
+                EXPECT_EQ(again.device->PrefixRedraws(), kept + (step.fromKept[cover] ? 1u : 0u))
+                    << name;
+                EXPECT_EQ(again.device->PartialRedraws(), partial) << name;
+                EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+            }
+        }
 }
 
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
