@@ -91,14 +91,14 @@ void DeveloperHotkeys::OnLevelKey(int key)
         if (host.IsCareerLevel() && current > 0)
         {
             career.ReleaseLevel();
-            career.StartLevel({.index = current - 1, .career = true});
+            career.StartLevel({.index = current - 1, .kind = LevelKind::Career});
         }
         break;
     case platform::Key::Return:
         if (host.IsCareerLevel() && current < host.GetCareerLevelCount() - 1)
         {
             career.ReleaseLevel();
-            career.StartLevel({.index = current + 1, .career = true});
+            career.StartLevel({.index = current + 1, .kind = LevelKind::Career});
         }
         break;
     case platform::Key::Left:
@@ -150,7 +150,8 @@ void DeveloperHotkeys::OnLevelKey(int key)
         const int32_t level = careerLevel ? current : host.GetCurrentSandboxLevel();
         career.WriteLevelStats("RESTART");
         career.ReleaseLevel();
-        career.StartLevel({.index = level, .career = careerLevel});
+        career.StartLevel(
+            {.index = level, .kind = careerLevel ? LevelKind::Career : LevelKind::Sandbox});
         break;
     }
     case 'W':
@@ -173,7 +174,7 @@ void DeveloperHotkeys::OnLevelKey(int key)
         break;
     case platform::Key::F8:
         career.ReleaseLevel();
-        career.StartLevel({.index = current, .career = true, .fromSave = true});
+        career.StartLevel({.index = current, .kind = LevelKind::Career, .fromSave = true});
         break;
     case platform::Key::Backslash:
         host.SkipToLevelEnd();

@@ -59,7 +59,7 @@ bool MyGameApp::DeferLevelStart(const LevelRequest& request)
     {
         LoadInGameResources();
     }
-    else if (!IsInGameResourcesLoaded() && !request.menu)
+    else if (!IsInGameResourcesLoaded() && request.kind != LevelKind::Menu)
     {
         levelStartTime = GetMilliseconds();
         levelStartTimeTaken = true;

@@ -792,18 +792,18 @@ private:
     // BuildingResidents.cpp, BuildingLeisure.cpp)
 public:
     // The villagers the building has taken in (workers, builders, visitors
-    // inside, residents at home), its leisure queue and the visitors it
-    // serves. Villagers join through their tasks and leave when their
-    // commands are removed; each list holds a villager once.
+    // inside, residents at home) and its leisure queue: villagers join
+    // through their tasks and leave when their commands are removed. The
+    // visitor list only comes back from a save (a served visitor is a
+    // member); a villager leaves it when a removed command names the
+    // building as its second entity. Each list holds a villager once.
     void AddMember(Worker* villager);
     void RemoveMember(Worker* villager);
     const Array<Worker*>& GetMembers() const { return members; }
     void AddToQueue(Worker* villager);
     void RemoveFromQueue(Worker* villager);
     const Array<Worker*>& GetVisitorQueue() const { return visitorQueue; }
-    void AddVisitor(Worker* villager);
     void RemoveVisitor(Worker* villager);
-    const Array<Worker*>& GetVisitors() const { return visitors; }
     // The villager leaves every list of every building of the level (it
     // leaves the level).
     static void ForgetVillager(LevelScreen& onLevel, Worker* villager);

@@ -115,11 +115,6 @@ void Building::RemoveFromQueue(Worker* villager)
     RemoveFrom(visitorQueue, villager);
 }
 
-void Building::AddVisitor(Worker* villager)
-{
-    AddOnce(visitors, villager);
-}
-
 void Building::RemoveVisitor(Worker* villager)
 {
     RemoveFrom(visitors, villager);

@@ -23,12 +23,7 @@ public:
     explicit FlyingDecor(const PropDefinition* prop);
 
     void SetScale(float factor) { scale = factor; }
-    float GetScale() const { return scale; }
     void SetHome(const Vector2& point) { home = point; }
-    const Vector2& GetHome() const { return home; }
-    int GetFlyKind() const { return flyKind; }
-    bool IsFromRight() const { return fromRight; }
-    int GetCloudPicture() const { return cloudPicture; }
     const PropDefinition* GetProp() const { return prop; }
 
     // A hidden wait of random length, then the first crossing.

@@ -37,7 +37,6 @@ public:
     // ---- the lists (LevelCreatures.cpp)
     void Add(Creature* creature);
     void Remove(Creature* creature);
-    const std::vector<Creature*>& GetAll() const { return creatures; }
     void Add(Stovik* villager);
     void Remove(Stovik* villager);
     const std::vector<Stovik*>& GetVillagers() const override { return villagers; }

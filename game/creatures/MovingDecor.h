@@ -38,7 +38,6 @@ public:
     // The square under the map point is the centre; rx and ry squares on
     // each side.
     void SetRoamArea(float x, float y, int rx, int ry);
-    const IntRect& GetRoamArea() const { return roamArea; }
     // A place to go: for hoppers (distance above 0) a hop of about that many
     // squares, else a random point of a free square of the area, or for
     // swimmers any point of the area. With no free ground in the area at
@@ -47,9 +46,6 @@ public:
     // Puts the animal at a random spot of its area and starts it roaming.
     void PlaceAtRandomSpot();
 
-    int GetMotion() const { return motion; }
-    int GetAnimal() const { return animal; }
-    float GetDiveTimer() const { return diveTimer; }
     const PropDefinition* GetProp() const { return prop; }
 
     void OnUpdate(float dt) override;

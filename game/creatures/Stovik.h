@@ -144,7 +144,6 @@ public:
             fetchTarget = nullptr;
     }
     Dragon* GetRidingDragon() const { return ridingDragon; }
-    const Array<TimedEffect>& GetPendingEffects() const { return pendingEffects; }
     int32_t GetLastWishMet() const { return lastWishMet; }
     bool CanWander() const { return canWander; }
     bool CanWish() const { return canWish; }
@@ -323,8 +322,6 @@ public:
     void TickTimers(float dt) override;
     void SetWish(WishKind wish);
     void SetCanWish(bool on);
-    float GetWishTimer() const { return wishTimer; }
-    void SetWishTimer(float seconds) { wishTimer = seconds; }
     // The wish check of an ended wish period: may start a wish (or its
     // delay) the level's leisure buildings serve.
     void RunWishCheck();

@@ -167,10 +167,12 @@ public:
     bool DeferLevelStart(const LevelRequest& request) override
     {
         if (request.fromSave)
-            Add("StartLevelFromSave " + Numbers({request.index, request.career, request.menu}));
+            Add("StartLevelFromSave " + Numbers({request.index, request.kind == LevelKind::Career,
+                                                 request.kind == LevelKind::Menu}));
         else
             Add("StartLevel " +
-                Numbers({request.index, request.career, request.menu, request.gameEnd}));
+                Numbers({request.index, request.kind == LevelKind::Career,
+                         request.kind == LevelKind::Menu, request.kind == LevelKind::GameEnd}));
         return startsWait;
     }
     bool HasRunningLevel() override { return levelRunning; }

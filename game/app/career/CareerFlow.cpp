@@ -69,13 +69,6 @@ int32_t CareerFlow::ResolveLevelIndex(int32_t index, bool career)
     return index;
 }
 
-void CareerFlow::SetRole(const LevelRequest& request)
-{
-    gameEnd = request.gameEnd && !request.menu;
-    menuLevel = request.menu;
-    careerLevel = request.career && !request.menu && !gameEnd;
-}
-
 void CareerFlow::StartLevel(const LevelRequest& request)
 {
     TRACE_BEGIN
@@ -95,25 +88,28 @@ void CareerFlow::StartOptionLevel(int32_t index)
         bool created = false;
         profiles->SetCurrentProfile(profiles->FindOrCreateProfile(u"Default", created));
     }
-    StartLevel({.index = index, .career = true});
+    StartLevel({.index = index, .kind = LevelKind::Career});
 }
 
 bool CareerFlow::RestoreFromSave(const LevelRequest& request)
 {
-    SetRole({.index = request.index, .career = request.career, .menu = request.menu});
+    running = request.kind;
+    if (IsGameEnd())
+        return false;
     String path;
-    if (menuLevel)
+    if (IsMenuLevel())
         path = GetSavePath(true, 0, true);
     else
-        path = GetSavePath(!careerLevel, ResolveLevelIndex(request.index, careerLevel), false);
+        path =
+            GetSavePath(!IsCareerLevel(), ResolveLevelIndex(request.index, IsCareerLevel()), false);
     if (path.IsEmpty() || !FileExists(path))
         return false;
     // The running level stays until a restored one replaces it; a save that
     // cannot be restored is deleted and the level starts afresh, as when
     // there is no save.
     const LevelDescription& description = GetCurrentLevelDescription();
-    const String name = menuLevel ? GetLevelsDescription().menuLevel.name : description.name;
-    return stage.RestoreLevel(MakeLevelStart(name, menuLevel, description), path);
+    const String name = IsMenuLevel() ? GetLevelsDescription().menuLevel.name : description.name;
+    return stage.RestoreLevel(MakeLevelStart(name, IsMenuLevel(), description), path);
 }
 
 void CareerFlow::StartFromFile(const LevelRequest& request)
@@ -122,21 +118,21 @@ void CareerFlow::StartFromFile(const LevelRequest& request)
     // one a developer key replaces) goes first, as what it was.
     if (stage.HasRunningLevel())
         stage.ReleaseLevel();
-    SetRole(request);
+    running = request.kind;
     String name;
-    if (menuLevel)
+    if (IsMenuLevel())
         name = GetLevelsDescription().menuLevel.name;
-    else if (gameEnd)
+    else if (IsGameEnd())
         name = "game_end";
     else
-        name = LevelList(careerLevel)[ResolveLevelIndex(request.index, careerLevel)].name;
-    stage.MakeLevel(MakeLevelStart(name, menuLevel, GetCurrentLevelDescription()), gameEnd);
+        name = LevelList(IsCareerLevel())[ResolveLevelIndex(request.index, IsCareerLevel())].name;
+    stage.MakeLevel(MakeLevelStart(name, IsMenuLevel(), GetCurrentLevelDescription()), IsGameEnd());
 }
 
 String CareerFlow::GetSavePath(bool sandbox, int32_t index, bool isMenu)
 {
     PlayerProfile* profile = GetCurrentProfile();
-    if (profile == nullptr || gameEnd)
+    if (profile == nullptr || IsGameEnd())
         return String();
     String name;
     if (isMenu)
@@ -175,12 +171,12 @@ bool CareerFlow::IsLevelWon()
 const LevelDescription& CareerFlow::GetCurrentLevelDescription()
 {
     LevelsDescription& levels = GetLevelsDescription();
-    if (menuLevel || gameEnd)
+    if (IsMenuLevel() || IsGameEnd())
         return levels.menuLevel;
     if (PlayerProfile* profile = GetCurrentProfile())
     {
-        const int32_t index = CurrentLevelOfList(*profile, careerLevel);
-        const Array<LevelDescription>& list = LevelList(careerLevel);
+        const int32_t index = CurrentLevelOfList(*profile, IsCareerLevel());
+        const Array<LevelDescription>& list = LevelList(IsCareerLevel());
         if (index >= 0 && index < list.GetCount())
             return list[index];
     }
@@ -199,20 +195,20 @@ bool CareerFlow::IsLastCareerLevelCurrent()
 void CareerFlow::SaveCurrentLevel()
 {
     PlayerProfile* profile = GetCurrentProfile();
-    if (gameEnd || profile == nullptr || !stage.HasRunningLevel())
+    if (IsGameEnd() || profile == nullptr || !stage.HasRunningLevel())
         return;
     const String folder = stage.GetLoadedProfiles()->GetSaveFolder(*profile);
     if (!DirectoryExists(folder))
         MakePath(folder);
-    const int32_t index = menuLevel ? -1 : CurrentLevelOfList(*profile, careerLevel);
-    const String path = GetSavePath(!careerLevel, index, menuLevel);
+    const int32_t index = IsMenuLevel() ? -1 : CurrentLevelOfList(*profile, IsCareerLevel());
+    const String path = GetSavePath(!IsCareerLevel(), index, IsMenuLevel());
     if (!path.IsEmpty())
         stage.WriteLevelSave(path);
 }
 
 void CareerFlow::SaveAndReleaseLevel()
 {
-    if (GetCurrentProfile() != nullptr && !gameEnd)
+    if (GetCurrentProfile() != nullptr && !IsGameEnd())
         SaveCurrentLevel();
     stage.SavePlayerProfiles();
     stage.ReleaseLevel();
@@ -232,12 +228,12 @@ void CareerFlow::OnLevelCompleted(bool quitting, bool keepLevel)
 {
     stage.WriteLevelStats("VICTORY");
     PlayerProfile* profile = GetCurrentProfile();
-    const bool wasGameEnd = gameEnd;
-    const String save = GetSavePath(!careerLevel, -1, menuLevel);
+    const bool wasGameEnd = IsGameEnd();
+    const String save = GetSavePath(!IsCareerLevel(), -1, IsMenuLevel());
     if (!save.IsEmpty() && FileExists(save) && !RemoveFile(save))
         LogPrintf("warning: can't delete '%s'.\n", save);
     CareerStep step;
-    const bool recorded = careerLevel && profile != nullptr;
+    const bool recorded = IsCareerLevel() && profile != nullptr;
     if (recorded)
         step = RecordCareerCompletion(*profile, stage.GetCompletedLevel(),
                                       GetLevelsDescription().careerLevels.GetCount(), levelNames);
@@ -247,7 +243,7 @@ void CareerFlow::OnLevelCompleted(bool quitting, bool keepLevel)
     if (quitting)
         return;
     if (recorded && step.finished)
-        StartLevel({.gameEnd = true});
+        StartLevel({.kind = LevelKind::GameEnd});
     else if (recorded)
         stage.ShowGlobalMap(true, step.unlocked);
     else if (wasGameEnd)
@@ -283,8 +279,8 @@ void CareerFlow::OnLevelTransitionEnded(int32_t kind, bool completed)
             stage.ReleaseLevel();
         int32_t index = 0;
         if (PlayerProfile* profile = GetCurrentProfile())
-            index = CurrentLevelOfList(*profile, careerLevel);
-        StartLevel({.index = index, .career = true});
+            index = CurrentLevelOfList(*profile, IsCareerLevel());
+        StartLevel({.index = index, .kind = LevelKind::Career});
         break;
     }
     case MainMenuTransition:

@@ -15,16 +15,24 @@ class PlayerProfile;
 struct LevelDescription;
 struct ProfileLevelNames;
 
+// The kind of level a start makes: a level of the career or of the sandbox
+// list, the main menu's background level, or the game's closing level.
+enum class LevelKind
+{
+    Career,
+    Sandbox,
+    Menu,
+    GameEnd,
+};
+
 // One level start. A career or sandbox level by its place in the list (-1:
-// the current player's place in it), the main menu's background level, or
-// the game's closing level; from its save file when `fromSave` (a missing or
-// unreadable save starts the level afresh).
+// the current player's place in it); the menu's and the closing level ignore
+// the index. From its save file when `fromSave` (a missing or unreadable save
+// starts the level afresh; the closing level has no save).
 struct LevelRequest
 {
     int32_t index = -1;
-    bool career = false;
-    bool menu = false;
-    bool gameEnd = false;
+    LevelKind kind = LevelKind::Sandbox;
     bool fromSave = false;
 };
 
@@ -58,8 +66,8 @@ public:
     bool SaveExists(bool sandbox, int32_t index, bool isMenu);
     // What the running level is, as its start said; a level runs at all (the
     // main menu's background level counts), and it has been won.
-    bool IsCareerLevel() const { return careerLevel; }
-    bool IsMenuLevel() const { return menuLevel; }
+    bool IsCareerLevel() const { return running == LevelKind::Career; }
+    bool IsMenuLevel() const { return running == LevelKind::Menu; }
     bool HasRunningLevel();
     bool IsLevelWon();
     // The profile's current career level is the last of the career (a
@@ -107,12 +115,11 @@ private:
     // The running level's start: true when a save was restored.
     bool RestoreFromSave(const LevelRequest& request);
     void StartFromFile(const LevelRequest& request);
-    void SetRole(const LevelRequest& request);
+    bool IsGameEnd() const { return running == LevelKind::GameEnd; }
 
     CareerStage& stage;
     const LoadingProgress& loading;
     const ProfileLevelNames& levelNames;
-    bool careerLevel = false;
-    bool menuLevel = false;
-    bool gameEnd = false;
+    // What the running level is, as its start said.
+    LevelKind running = LevelKind::Sandbox;
 };

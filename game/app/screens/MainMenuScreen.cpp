@@ -181,14 +181,14 @@ void MainMenuScreen::ReloadMenuLevel(bool releaseOnly)
         career.SaveAndReleaseLevel();
         return;
     }
-    career.StartLevel({.menu = true, .fromSave = true});
+    career.StartLevel({.kind = LevelKind::Menu, .fromSave = true});
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
 }
 
 void MainMenuScreen::OnShow()
 {
-    career.StartLevel({.menu = true, .fromSave = true});
+    career.StartLevel({.kind = LevelKind::Menu, .fromSave = true});
     if (GetManager() != nullptr && GetParent() == GetManager())
         GetManager()->BringToFront(this);
     UpdateWelcomeText();
@@ -301,7 +301,7 @@ void MainMenuScreen::OnFadeFinished(int32_t direction, int32_t id)
     }
     if (career.SaveExists(false, 0, false))
     {
-        career.StartLevel({.index = 0, .career = true, .fromSave = true});
+        career.StartLevel({.index = 0, .kind = LevelKind::Career, .fromSave = true});
         return;
     }
     if (progress.HasInGameResources())

@@ -281,9 +281,9 @@ void VideoScenePlayer::OnSceneFinished()
     }
     Leave();
     if (career.SaveExists(false, 0, false))
-        career.StartLevel({.index = 0, .career = true, .fromSave = true});
+        career.StartLevel({.index = 0, .kind = LevelKind::Career, .fromSave = true});
     else
-        career.StartLevel({.index = 0, .career = true});
+        career.StartLevel({.index = 0, .kind = LevelKind::Career});
 }
 
 void VideoScenePlayer::DeleteEvents()

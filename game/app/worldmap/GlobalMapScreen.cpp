@@ -230,7 +230,7 @@ void GlobalMapScreen::OnFadeFinished(int32_t direction, int32_t fadeId)
 
 bool GlobalMapScreen::StartSelectedLevel(bool fromSave)
 {
-    career.StartLevel({.index = selectedLevel, .career = true, .fromSave = fromSave});
+    career.StartLevel({.index = selectedLevel, .kind = LevelKind::Career, .fromSave = fromSave});
     if (career.HasRunningLevel())
         return true;
     // The game could not start the level (it says why in the log): the

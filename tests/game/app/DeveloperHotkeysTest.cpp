@@ -53,11 +53,13 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
             return false;
         if (request.fromSave)
             log.push_back("from save " + std::to_string(request.index) +
-                          (request.career ? " career" : "") + (request.menu ? " menu" : ""));
+                          (request.kind == LevelKind::Career ? " career" : "") +
+                          (request.kind == LevelKind::Menu ? " menu" : ""));
         else
             log.push_back("start " + std::to_string(request.index) +
-                          (request.career ? " career" : " sandbox") +
-                          (request.menu ? " menu" : "") + (request.gameEnd ? " end" : ""));
+                          (request.kind == LevelKind::Career ? " career" : " sandbox") +
+                          (request.kind == LevelKind::Menu ? " menu" : "") +
+                          (request.kind == LevelKind::GameEnd ? " end" : ""));
         return true;
     }
     int GetSoundVolume() override { return sound; }
@@ -103,7 +105,7 @@ struct FakeHotkeysHost : FakeGameServices, DeveloperHotkeysHost
     void PlayingCareer(int level)
     {
         settingUp = true;
-        careerFlow.StartLevel({.index = level, .career = true});
+        careerFlow.StartLevel({.index = level, .kind = LevelKind::Career});
         settingUp = false;
         career = true;
         SetCurrentCareer(level);

@@ -289,7 +289,7 @@ TEST(MyGameAppLoading, AWaitingLevelStartRunsOnceTheInGamePhaseIsIn)
     app->Initialize();
     ASSERT_TRUE(WaitFor([&] { return app->IsMainMenuResourcesLoaded(); }));
     app->pendingStart = true;
-    app->pendingRequest = {.index = 3, .career = true, .fromSave = true};
+    app->pendingRequest = {.index = 3, .kind = LevelKind::Career, .fromSave = true};
     app->Update(0.25f);
     app->Update(0.25f);
     EXPECT_TRUE(app->pendingStart);
@@ -317,7 +317,7 @@ TEST(MyGameAppLoading, WaitsOnTheLoaderEndWhenItHasEnded)
     app->WaitForGlobalMapResources();
     EXPECT_TRUE(app->IsGlobalMapResourcesLoaded());
     app->pendingStart = true;
-    app->pendingRequest = {.index = 0, .career = true};
+    app->pendingRequest = {.index = 0, .kind = LevelKind::Career};
     app->Update(0.01f);
     EXPECT_FALSE(app->quitting) << "the main menu was in: the game goes on";
     EXPECT_TRUE(app->IsInGameResourcesLoaded());

@@ -546,11 +546,11 @@ TEST(MyGameApp, DeactivationPausesAGameLevelAndBlocksTheMenuLevel)
     // A played level (the closing one needs no levels list), then the menu's,
     // each started through the career flow.
     app->levelsStart = true;
-    app->careerFlow->StartLevel({.gameEnd = true});
+    app->careerFlow->StartLevel({.kind = LevelKind::GameEnd});
     app->OnDeactivate();
     app->OnActivate();
     app->levelScreen.reset();
-    app->careerFlow->StartLevel({.menu = true});
+    app->careerFlow->StartLevel({.kind = LevelKind::Menu});
     app->OnDeactivate();
     app->OnActivate();
     app->levelScreen.reset();
@@ -747,8 +747,8 @@ TEST(MyGameApp, VideoScenesFindCommonResourcesWithoutMakingThem)
     test.calls.Clear();
     host.PlayMusic(nullptr);
     CareerFlow& career = *app->careerFlow;
-    career.StartLevel({.index = 2, .career = true});
-    career.StartLevel({.index = 1, .fromSave = true});
+    career.StartLevel({.index = 2, .kind = LevelKind::Career});
+    career.StartLevel({.index = 1, .kind = LevelKind::Sandbox, .fromSave = true});
     EXPECT_EQ(test.calls.Get(),
               (std::vector<std::string>{"play no music fade 1.000000", "start level 2 career",
                                         "start from save 1 sandbox"}));
@@ -836,9 +836,12 @@ TEST(MyGameAppLevelFlow, ALevelPastTheListIsRefusedWithItsTrace)
     LevelFlowGame game;
     const std::pair<const char*, std::function<void()>> starts[] = {
         {"    at CareerFlow::StartLevel\n",
-         [&] { game.app->careerFlow->StartLevel({.index = 3, .career = true}); }},
+         [&] { game.app->careerFlow->StartLevel({.index = 3, .kind = LevelKind::Career}); }},
         {"    at CareerFlow::StartLevel\n",
-         [&] { game.app->careerFlow->StartLevel({.index = 3, .career = true, .fromSave = true}); }},
+         [&] {
+             game.app->careerFlow->StartLevel(
+                 {.index = 3, .kind = LevelKind::Career, .fromSave = true});
+         }},
     };
     for (const auto& [trace, start] : starts)
     {
@@ -861,13 +864,13 @@ TEST(MyGameAppLevelFlow, AStartMovesThePlayerToItsLevel)
 {
     LevelFlowGame game;
     CareerFlow& career = *game.app->careerFlow;
-    career.StartLevel({.index = 2, .career = true});
+    career.StartLevel({.index = 2, .kind = LevelKind::Career});
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
     EXPECT_TRUE(career.IsCareerLevel());
     EXPECT_FALSE(career.IsMenuLevel());
     // The start asked for that level's file (this folder has none).
     EXPECT_NE(game.test.log.Text().find("Level 'Hills' not started"), std::string::npos);
-    career.StartLevel({.index = 0, .menu = true});
+    career.StartLevel({.index = 0, .kind = LevelKind::Menu});
     EXPECT_TRUE(career.IsMenuLevel());
     EXPECT_NE(game.test.log.Text().find("Level 'menu' not started"), std::string::npos);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 2);
@@ -906,14 +909,14 @@ TEST(MyGameAppLevelFlow, AStartWaitsForTheInGameResourcesButTheMenuLevelNever)
     LevelFlowGame game;
     game.app->UnloadInGameResources();
     ASSERT_FALSE(game.app->IsInGameResourcesLoaded());
-    game.app->careerFlow->StartLevel({.index = 2, .career = true, .fromSave = true});
+    game.app->careerFlow->StartLevel({.index = 2, .kind = LevelKind::Career, .fromSave = true});
     EXPECT_TRUE(game.app->pendingStart);
     EXPECT_TRUE(game.app->pendingRequest.fromSave);
     EXPECT_EQ(game.app->pendingRequest.index, 2);
     EXPECT_EQ(game.app->GetCurrentProfile()->currentCareerLevel, 1) << "not started yet";
     game.app->pendingStart = false;
 
-    game.app->careerFlow->StartLevel({.index = 0, .menu = true});
+    game.app->careerFlow->StartLevel({.index = 0, .kind = LevelKind::Menu});
     EXPECT_FALSE(game.app->pendingStart);
     EXPECT_TRUE(game.app->careerFlow->IsMenuLevel());
 }

@@ -334,7 +334,8 @@ public:
     bool DeferLevelStart(const LevelRequest& request) override
     {
         calls.Add((request.fromSave ? "start from save " : "start level ") +
-                  std::to_string(request.index) + (request.career ? " career" : " sandbox"));
+                  std::to_string(request.index) +
+                  (request.kind == LevelKind::Career ? " career" : " sandbox"));
         if (realLevelFlow)
             return MyGameApp::DeferLevelStart(request);
         return !levelsStart;

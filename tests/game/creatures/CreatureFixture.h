@@ -46,8 +46,11 @@ public:
         done.push_back(command.action);
         Creature::OnCommandDone(command);
     }
+    void OnLevelStart() override { ++starts; }
 
     AnimationSequence* animation = nullptr;
+    // The level's starts that reached it.
+    int starts = 0;
     std::vector<std::pair<int32_t, int32_t>> stopped;
     std::vector<int32_t> done;
     std::function<void(int32_t)> onStop;

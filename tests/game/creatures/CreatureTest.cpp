@@ -343,11 +343,16 @@ TEST_F(CreatureLevelFixture, DroppedGoodsBecomePilesOnTheLevel)
 TEST_F(CreatureLevelFixture, CreatureListFollowsTheLevel)
 {
     TestCreature* creature = Add(300.0f, 400.0f);
-    ASSERT_EQ(level.GetCreatures().GetAll().size(), 1u);
-    EXPECT_EQ(level.GetCreatures().GetAll()[0], creature);
+    TestCreature* other = Add(320.0f, 400.0f);
+    // The level's start reaches each of its creatures once.
+    level.GetCreatures().StartCreatures();
+    EXPECT_EQ(creature->starts, 1);
+    EXPECT_EQ(other->starts, 1);
     EXPECT_EQ(creature->GetSquare(), level.GetGrid().GetSquareAt(300.0f, 400.0f));
     level.RemoveEntity(creature, false);
-    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
+    level.GetCreatures().StartCreatures();
+    EXPECT_EQ(creature->starts, 1);
+    EXPECT_EQ(other->starts, 2);
     delete creature;
 }
 

@@ -155,18 +155,31 @@ TEST_F(StovikFixture, AnimationFollowsTheCommandAndTheDirection)
     EXPECT_EQ(villager->GetCurrentAnimation(), Named(idler, "Idle_Eat/4"));
 }
 
+// A villager that counts the level's starts that reach it.
+class StartCountingVillager : public Stovik
+{
+public:
+    StartCountingVillager() : Stovik(WString(u"Mister X"), 0, nullptr) {}
+    void OnLevelStart() override { ++starts; }
+    int starts = 0;
+};
+
 TEST_F(StovikFixture, VillagerJoinsAndLeavesTheLevelsLists)
 {
-    Stovik* villager = Make();
+    auto* villager = new StartCountingVillager();
+    level.AddEntity(villager);
     EXPECT_EQ(level.GetCreatures().GetVillagers(), std::vector<Stovik*>{villager});
-    EXPECT_EQ(level.GetCreatures().GetAll(), std::vector<Creature*>{villager});
+    // Among the level's creatures, which the level's start starts.
+    level.GetCreatures().StartCreatures();
+    EXPECT_EQ(villager->starts, 1);
     ASSERT_NE(villager->GetSmileEmitter(), nullptr);
     EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), villager);
     EXPECT_EQ(villager->GetKind(), EntityVillager);
     EXPECT_TRUE(villager->CanBeDragged());
     level.RemoveEntity(villager, false);
     EXPECT_TRUE(level.GetCreatures().GetVillagers().empty());
-    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
+    level.GetCreatures().StartCreatures();
+    EXPECT_EQ(villager->starts, 1);
     EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), nullptr);
     // A goal met after it left reaches it no more.
     level.GetEventListeners().FireGoalEvent(0, nullptr);
@@ -335,7 +348,6 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     EXPECT_EQ(restored->GetPose(), 2);
     EXPECT_FALSE(restored->CanWander());
     EXPECT_EQ(restored->GetCarried().GetCount(), 1);
-    EXPECT_EQ(restored->GetPendingEffects().GetCount(), 2);
     EXPECT_EQ(restored->GetLeisureBuilding(), leisure);
     EXPECT_EQ(restored->GetReturnBuilding(), leisure);
 
@@ -344,6 +356,13 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     ASSERT_EQ(again.GetSize(), full.GetSize());
     EXPECT_TRUE(
         std::equal(again.GetBytes().begin(), again.GetBytes().end(), full.GetBytes().begin()));
+    // Both held-back effects came back waiting: they start when a strike ends.
+    restored->StartTimer(EffectStrike);
+    EXPECT_FALSE(restored->HasTimedEffect(EffectHappy));
+    restored->StopTimer(EffectStrike, 0, true);
+    ASSERT_TRUE(restored->HasTimedEffect(EffectHappy));
+    EXPECT_EQ(restored->FindTimedEffect(EffectHappy)->time, 12.0f);
+    EXPECT_TRUE(restored->HasTimedEffect(EffectDecorHappy));
 }
 
 TEST_F(StovikFixture, DamagedVillagerBlockFailsCleanly)

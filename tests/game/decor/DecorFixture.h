@@ -3,22 +3,29 @@
 // place decor on it as a level file would.
 #include "framework/core/Random.h"
 #include "framework/core/TextConversion.h"
+#include "framework/graphics/Animation.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/PropsLibrary.h"
+#include "game/creatures/FlyingDecor.h"
 #include "game/creatures/LevelDecor.h"
+#include "game/creatures/MovingDecor.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SaveBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 inline const char* const kDecorProps =
     "<?xml version=\"1.0\"?>\n"
@@ -42,6 +49,55 @@ inline const char* const kDecorProps =
     "         type=\"lightfly\" offsetFlying=\"20\"/>\n"
     "  <Decor name=\"Common.Waterfall\" type=\"lightfly\"/>\n"
     "</Props>\n";
+
+// What a flyer and a roaming animal put in their decor save blocks after the
+// creature's part: the last bytes of the block, in the order they are written.
+struct SavedFlyer
+{
+    float scale = 0.0f;
+    Vector2 home;
+    bool fromRight = false;
+    int32_t picture = -1;
+};
+struct SavedAnimal
+{
+    IntRect roamArea;
+    float diveTimer = -1.0f;
+};
+
+inline std::vector<uint8_t> SavedBlockOf(const LevelEntity& entity, size_t tail)
+{
+    GameStateDump dump;
+    entity.WriteDump(dump, false);
+    std::vector<uint8_t> bytes = DumpBytes(dump);
+    EXPECT_GE(bytes.size(), tail);
+    if (bytes.size() < tail)
+        return std::vector<uint8_t>(tail, 0);
+    return std::vector<uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(tail), bytes.end());
+}
+
+inline SavedFlyer SavedFlyerOf(const FlyingDecor& flyer)
+{
+    const std::vector<uint8_t> tail = SavedBlockOf(flyer, 17);
+    SavedFlyer saved;
+    std::memcpy(&saved.scale, tail.data(), 4);
+    std::memcpy(&saved.home.x, tail.data() + 4, 4);
+    std::memcpy(&saved.home.y, tail.data() + 8, 4);
+    saved.fromRight = tail[12] != 0;
+    std::memcpy(&saved.picture, tail.data() + 13, 4);
+    return saved;
+}
+
+inline SavedAnimal SavedAnimalOf(const MovingDecor& animal)
+{
+    const std::vector<uint8_t> tail = SavedBlockOf(animal, 20);
+    SavedAnimal saved;
+    int32_t area[4];
+    std::memcpy(area, tail.data(), 16);
+    saved.roamArea = IntRect(area[0], area[1], area[2], area[3]);
+    std::memcpy(&saved.diveTimer, tail.data() + 16, 4);
+    return saved;
+}
 
 struct DecorFixture : testing::Test
 {
@@ -90,6 +146,26 @@ struct DecorFixture : testing::Test
         const auto& all = level.GetEntities();
         return std::find(all.begin(), all.end(), entity) != all.end();
     }
+    // An animation the services give for the name, with empty sequences of
+    // the names (a name ending in '/' stands for its four directions 0-3):
+    // what a creature shows is then told by the sequence's name.
+    void RegisterAnimation(const char* name, std::initializer_list<const char*> sequences)
+    {
+        auto animation = std::make_unique<Animation>();
+        for (const char* sequence : sequences)
+        {
+            const String base(sequence);
+            const bool directions = !base.IsEmpty() && base[base.GetLength() - 1] == '/';
+            for (int d = 0; d < (directions ? 4 : 1); ++d)
+            {
+                auto* made = new AnimationSequence();
+                made->name = directions ? base + FormatString("%i", d) : base;
+                animation->sequences.Add(made);
+            }
+        }
+        services.animations[name] = animation.get();
+        animations.push_back(std::move(animation));
+    }
     // Runs the level's frames for the seconds, 10 ms at a time.
     void Run(float seconds)
     {
@@ -99,6 +175,8 @@ struct DecorFixture : testing::Test
 
     LogCapture logs;
     TempFolder folder;
+    // They outlive the level, whose creatures show their sequences.
+    std::vector<std::unique_ptr<Animation>> animations;
     FakeGameServices services;
     LevelScreen level{services.Links()};
     PropsLibrary props;

@@ -132,14 +132,18 @@ TEST_F(DecorSaveTest, EveryKindOfDecorComesBackFromTheSave)
 
     const auto flyers = In<FlyingDecor>(*back);
     ASSERT_EQ(flyers.size(), 2u);
-    EXPECT_EQ(flyers[1]->GetFlyKind(), FlyingDecor::Cloud);
-    EXPECT_EQ(flyers[1]->GetScale(), 1.5f);
-    EXPECT_EQ(flyers[1]->GetHome(), Vector2(0.0f, 150.0f));
+    // The cloud comes back as a cloud, drawn over everything of its level.
+    EXPECT_EQ(flyers[1]->GetSortBox().x, static_cast<float>(back->GetGrid().GetWidth()));
+    const SavedFlyer cloud = SavedFlyerOf(*flyers[1]);
+    EXPECT_EQ(cloud.scale, 1.5f);
+    EXPECT_EQ(cloud.home, Vector2(0.0f, 150.0f));
     EXPECT_EQ(flyers[0]->GetCommands().GetCount(), All<FlyingDecor>()[0]->GetCommands().GetCount());
     const auto animals = In<MovingDecor>(*back);
     ASSERT_EQ(animals.size(), 1u);
-    EXPECT_EQ(animals[0]->GetRoamArea(), All<MovingDecor>()[0]->GetRoamArea());
-    EXPECT_EQ(animals[0]->GetAnimal(), MovingDecor::Rabbit);
+    EXPECT_EQ(SavedAnimalOf(*animals[0]).roamArea, SavedAnimalOf(*All<MovingDecor>()[0]).roamArea);
+    // A rabbit: it cries as one when clicked.
+    animals[0]->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(services.Only("sound Sounds/ScreamRabbit").size(), 1u);
 
     const auto swarms = In<LightflySwarm>(*back);
     ASSERT_EQ(swarms.size(), 1u);

@@ -1,16 +1,30 @@
 #include "DecorFixture.h"
 
+#include "framework/graphics/Animation.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/creatures/FlyingDecor.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/MovingDecor.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelGrid.h"
 
 namespace
 {
 
 using RoamingDecorTest = DecorFixture;
+
+// The name of the sequence the creature shows; empty for none.
+std::string Showing(Creature& creature)
+{
+    AnimationSequence* sequence = creature.GetCurrentAnimation();
+    return sequence != nullptr ? std::string(sequence->name.c_str()) : std::string();
+}
+
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
 
 void Forbid(LevelScreen& level, int fromColumn, int fromRow, int toColumn, int toRow)
 {
@@ -28,64 +42,81 @@ TEST_F(RoamingDecorTest, AnAnimalWithoutFreeGroundLeavesTheLevelOnce)
                                            {u"count", u"3"}})),
               0);
     EXPECT_TRUE(All<MovingDecor>().empty());
-    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
-    // Deleted once at the safe point (the address sanitizer sees a second one).
+    // Deleted once at the safe point (the address sanitizer sees a second one),
+    // and out of the level's creatures: the level's start does not reach it.
     services.widgets.FlushDeletes();
     services.widgets.FlushDeletes();
+    level.GetCreatures().StartCreatures();
 }
 
 TEST_F(RoamingDecorTest, AnAnimalWhoseGroundIsTakenLaterGoesWhenItLooksForItsNextSpot)
 {
+    RegisterAnimation("Animation/Decor/Rabbit", {"Walk/", "Idle/", "Run/", "Idle_01/"});
     ASSERT_EQ(
         Add(Record("Common.Rabbit",
                    {{u"position", Point(At(10, 10))}, {u"radiusX", u"1"}, {u"radiusY", u"1"}})),
         1);
     MovingDecor* rabbit = All<MovingDecor>()[0];
-    EXPECT_EQ(rabbit->GetRoamArea(), IntRect(9, 9, 3, 3));
-    EXPECT_EQ(rabbit->GetMotion(), MovingDecor::Hops);
-    EXPECT_EQ(rabbit->GetAnimal(), MovingDecor::Rabbit);
+    EXPECT_EQ(SavedAnimalOf(*rabbit).roamArea, IntRect(9, 9, 3, 3));
+    // It hops: it moves with its running pictures and rests with the hoppers'.
+    const std::string hop = Showing(*rabbit);
+    EXPECT_TRUE(StartsWith(hop, "Run/") || StartsWith(hop, "Idle_01/")) << hop;
     const Vector2 grid =
         level.GetGrid().ScreenToGrid(rabbit->GetMapPosition().x, rabbit->GetMapPosition().y);
     EXPECT_GE(grid.x, 9.0f);
     EXPECT_LT(grid.x, 12.0f);
     EXPECT_GE(grid.y, 9.0f);
     EXPECT_LT(grid.y, 12.0f);
+    // A rabbit's cry when clicked.
+    rabbit->OnClick(0.0f, 0.0f, 1);
+    EXPECT_EQ(services.Only("sound Sounds/ScreamRabbit").size(), 1u);
     Forbid(level, 9, 9, 11, 11);
     rabbit->SetTask(CreatureTask::Idle, nullptr);
     EXPECT_FALSE(OnLevel(rabbit));
-    EXPECT_TRUE(level.GetCreatures().GetAll().empty());
-    // The level's start finds it gone and starts nothing.
-    level.GetCreatures().StartCreatures();
+    // Out of the level's creatures too: the level's start, after it has been
+    // deleted, does not reach it (the address sanitizer would see it).
     services.widgets.FlushDeletes();
+    level.GetCreatures().StartCreatures();
 }
 
 TEST_F(RoamingDecorTest, AFishSwimsAnywhereInItsAreaAndAFlyingFishHidesUnderWater)
 {
-    const char* fishProps = "<Props>"
-                            "<Decor name=\"Sea.Fish.Blue\" type=\"moving\" speed=\"20 20\"/>"
-                            "<Decor name=\"Sea.FlyingFish\" type=\"moving\" speed=\"20 20\"/>"
-                            "</Props>";
+    const char* fishProps =
+        "<Props>"
+        "<Decor name=\"Sea.Fish.Blue\" animation=\"Animation/Sea/Fish\" type=\"moving\""
+        " speed=\"20 20\"/>"
+        "<Decor name=\"Sea.FlyingFish\" animation=\"Animation/Sea/Fish\" type=\"moving\""
+        " speed=\"20 20\"/>"
+        "</Props>";
     PropsLibrary sea;
     sea.Load(folder.Write("Sea.xml", fishProps));
+    // A walker would show its walking pictures; a fish swims in its one loop.
+    RegisterAnimation("Animation/Sea/Fish", {"Default", "Walk/", "Idle/"});
     // Water squares are forbidden ground; fish swim there all the same.
     Forbid(level, 4, 4, 8, 8);
-    ASSERT_EQ(AddDecorFromRecord(
-                  level,
-                  Record("Sea.Fish.Blue",
-                         {{u"position", Point(At(6, 6))}, {u"radiusX", u"2"}, {u"radiusY", u"2"}}),
-                  sea, "Sea.xml"),
-              1);
+    auto place = [&](const char* prop, int column, int row)
+    {
+        return AddDecorFromRecord(
+            level,
+            Record(prop,
+                   {{u"position", Point(At(column, row))}, {u"radiusX", u"2"}, {u"radiusY", u"2"}}),
+            sea, "Sea.xml");
+    };
+    ASSERT_EQ(place("Sea.Fish.Blue", 6, 6), 1);
     MovingDecor* fish = All<MovingDecor>()[0];
-    EXPECT_EQ(fish->GetMotion(), MovingDecor::Swims);
+    EXPECT_EQ(Showing(*fish), "Default");
     EXPECT_TRUE(fish->GetTopCommand().isMove);
     Run(2.0f);
     EXPECT_TRUE(OnLevel(fish));
 
-    MovingDecor flyer(sea.Find("Sea.FlyingFish"));
-    EXPECT_EQ(flyer.GetAnimal(), MovingDecor::FlyingFish);
-    EXPECT_GE(flyer.GetDiveTimer(), 3.0f);
-    EXPECT_LE(flyer.GetDiveTimer(), 5.0f);
-    EXPECT_EQ(flyer.GetCurrentAnimation(), nullptr);
+    // A flying fish (it moves as the walkers do, on the ground beside the
+    // water) starts under water, out of sight, for 3 to 5 seconds.
+    ASSERT_EQ(place("Sea.FlyingFish", 12, 12), 1);
+    MovingDecor* flyer = All<MovingDecor>()[1];
+    EXPECT_EQ(Showing(*flyer), "");
+    const float dive = SavedAnimalOf(*flyer).diveTimer;
+    EXPECT_GE(dive, 3.0f);
+    EXPECT_LE(dive, 5.0f);
 }
 
 TEST_F(RoamingDecorTest, AClickedRabbitScreamsAndRuns)
@@ -137,8 +168,10 @@ TEST_F(RoamingDecorTest, BirdsAndCloudsWaitHiddenThenCrossAndACloudAlwaysComesFr
     const auto flyers = All<FlyingDecor>();
     ASSERT_EQ(flyers.size(), 3u);
     FlyingDecor* cloud = flyers[2];
-    EXPECT_EQ(cloud->GetFlyKind(), FlyingDecor::Cloud);
-    EXPECT_EQ(cloud->GetScale(), 2.0f);
+    // A cloud is drawn over everything of the level, at its scale.
+    EXPECT_EQ(cloud->GetSortBox().x, static_cast<float>(level.GetGrid().GetWidth()));
+    EXPECT_EQ(cloud->GetSortBox().y, static_cast<float>(level.GetGrid().GetHeight()));
+    EXPECT_EQ(SavedFlyerOf(*cloud).scale, 2.0f);
     for (FlyingDecor* flyer : flyers)
     {
         EXPECT_FALSE(flyer->IsVisible());
@@ -150,7 +183,7 @@ TEST_F(RoamingDecorTest, BirdsAndCloudsWaitHiddenThenCrossAndACloudAlwaysComesFr
     EXPECT_FALSE(cloud->IsVisible());
     Run(1.0f);
     ASSERT_TRUE(cloud->IsVisible());
-    EXPECT_FALSE(cloud->IsFromRight());
+    EXPECT_FALSE(SavedFlyerOf(*cloud).fromRight);
     EXPECT_LT(cloud->GetMapPosition().x, 100.0f);
     EXPECT_GT(cloud->GetTopCommand().point.x, 1024.0f);
     EXPECT_EQ(cloud->GetDrawLayer(), 1);

@@ -35,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -554,6 +556,34 @@ TEST_F(LevelSaveTest, AWrongFileVersionIsRefused)
 
 // ---- Arrivals: a building's queue, visitors and members come back in the
 // order they were saved, not in the order of the villager list.
+
+namespace
+{
+
+// The int32 values one after the other.
+std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
+{
+    std::vector<uint8_t> bytes(values.size() * 4);
+    size_t at = 0;
+    for (int32_t value : values)
+    {
+        std::memcpy(bytes.data() + at, &value, 4);
+        at += 4;
+    }
+    return bytes;
+}
+
+size_t FindBytes(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& run)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), run.begin(), run.end());
+    return static_cast<size_t>(at - bytes.begin());
+}
+
+} // namespace
+
+// The visitor list of a building comes only from a save (a served visitor
+// is a member): the save here is one written by a level whose house had two
+// visitors, Bo and Cy, in that order.
 TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
 {
     LevelScreen& level = PlayedLevel();
@@ -565,15 +595,18 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
         level.AddEntity(villager);
         villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
         // Waiting in line at the house, as the queue task leaves it.
-        villager->GetCommands().Add(CreatureCommand(
-            StovikTask::Queue, home, false, CreatureAction::Wait, -1.0f, 0, false, 0.0f, 0.0f));
+        CreatureCommand wait(StovikTask::Queue, home, false, CreatureAction::Wait, -1.0f, 0, false,
+                             0.0f, 0.0f);
+        // Bo's command names the house as its second entity too: it binds Bo
+        // to the house's visitor list.
+        if (villager->GetTypeName() == WString(u"Bo"))
+            wait.other = home;
+        villager->GetCommands().Add(wait);
         queued.push_back(villager);
     }
     // The last of the villager list came first, the first came last.
     for (int i : {2, 0, 1})
         home->AddToQueue(queued[static_cast<size_t>(i)]);
-    for (int i : {1, 2})
-        home->AddVisitor(queued[static_cast<size_t>(i)]);
     home->AddMember(queued[1]);
     home->AddMember(queued[0]);
     auto names = [](const Array<Worker*>& list)
@@ -584,17 +617,45 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
         return out;
     };
     ASSERT_EQ(names(home->GetVisitorQueue()), "Cy Ada Bo ");
+    const int32_t ada = queued[0]->GetId();
+    const int32_t bo = queued[1]->GetId();
+    const int32_t cy = queued[2]->GetId();
 
-    std::vector<uint8_t> saved;
-    LevelScreen* back = SaveAndRestore(level, &saved);
+    // The house's members, (empty) visitors and queue, as the level saves
+    // them; the visitors are put in.
+    level.SaveLevelToDump();
+    std::vector<uint8_t> saved = DumpBytes(level.GetDump());
+    const std::vector<uint8_t> lists = Ints({2, bo, ada, 0, 3, cy, ada, bo});
+    const size_t at = FindBytes(saved, lists);
+    ASSERT_LT(at, saved.size());
+    const std::vector<uint8_t> visitors = Ints({2, bo, cy});
+    saved.erase(saved.begin() + static_cast<std::ptrdiff_t>(at + 12),
+                saved.begin() + static_cast<std::ptrdiff_t>(at + 16));
+    saved.insert(saved.begin() + static_cast<std::ptrdiff_t>(at + 12), visitors.begin(),
+                 visitors.end());
+
+    LevelScreen* back = Restore(folder.Write("Visited.sav", SaveFileBytes(saved)));
     ASSERT_NE(back, nullptr) << logs.All();
     const Building* again = Named(*back, "home");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(names(again->GetVisitorQueue()), "Cy Ada Bo ");
-    EXPECT_EQ(names(again->GetVisitors()), "Bo Cy ");
     EXPECT_EQ(names(again->GetMembers()), "Bo Ada ");
+    // Saved again as they came: the visitors Bo and Cy, in that order.
     back->SaveLevelToDump();
-    EXPECT_EQ(DumpBytes(back->GetDump()), saved);
+    const std::vector<uint8_t> resaved = DumpBytes(back->GetDump());
+    EXPECT_LT(FindBytes(resaved, Ints({2, bo, ada, 2, bo, cy, 3, cy, ada, bo})), resaved.size());
+    EXPECT_EQ(resaved, saved);
+
+    // A villager leaves the visitor list when its commands go, if one of them
+    // named the building as its second entity: Bo does, Cy stays listed.
+    for (Stovik* villager : back->GetCreatures().GetVillagers())
+        if (villager->GetTypeName() != WString(u"Ada"))
+            villager->ClearCommands();
+    EXPECT_EQ(names(again->GetVisitorQueue()), "Ada ");
+    EXPECT_EQ(names(again->GetMembers()), "Ada ");
+    back->SaveLevelToDump();
+    const std::vector<uint8_t> left = DumpBytes(back->GetDump());
+    EXPECT_LT(FindBytes(left, Ints({1, ada, 1, cy, 1, ada})), left.size());
 }
 
 // A pig farm's keeper is saved with the farm and comes back as its keeper.

@@ -6,6 +6,7 @@
 // who passes it, and nothing the level asks for is missing from the data.
 #include "PlayScript.h"
 
+#include "framework/app/KeyCodes.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/AttachedEntity.h"
@@ -280,4 +281,59 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     for (const std::string& line : game.LogLines())
         for (const char* fault : {"error", "missing", "not found", "Failed opening"})
             EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
+// A hungry villager called to the cauldron is one of its members from the
+// start of the visit: saved on its way there (the developer's save key) and
+// continued from that save (the restore key), it is still the cauldron's,
+// walks on, eats and leaves the cauldron with its wish met.
+TEST(SpecialBuildingsPlay, AVillagerSavedOnItsWayToTheCauldronEatsInTheContinuedLevel)
+{
+    PlayDriver game("-level Wheatlands");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
+    auto* cauldron = Named<CauldronBuilding>(level, "cauldron");
+    auto* hungry = Named<Stovik>(level, "hungry");
+    ASSERT_NE(cauldron, nullptr);
+    ASSERT_NE(hungry, nullptr);
+    ASSERT_TRUE(ClickIconButton(game, *cauldron, 300));
+    auto visiting = [](Stovik& villager, const Building& at) {
+        return villager.GetCurrentTask() == StovikTask::Visit &&
+               at.GetMembers().Contains(&villager);
+    };
+    ASSERT_TRUE(visiting(*hungry, *cauldron));
+    game.Frames(10);
+    ASSERT_NE(hungry->GetCurrentAction(), StovikAction::Eat);
+
+    game.PressKey(platform::Key::F5);
+    game.Frames(2);
+    game.PressKey(platform::Key::F8);
+    LevelScreen* continued = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            continued = game.App().GetRunningLevel();
+            return continued != nullptr && continued != level && LevelTakesThePointer(*continued);
+        },
+        600));
+    EXPECT_FALSE(game.LogHas("could not be restored"));
+    cauldron = Named<CauldronBuilding>(continued, "cauldron");
+    hungry = Named<Stovik>(continued, "hungry");
+    ASSERT_NE(cauldron, nullptr);
+    ASSERT_NE(hungry, nullptr);
+    EXPECT_TRUE(visiting(*hungry, *cauldron));
+    EXPECT_TRUE(hungry->HasTimedEffect(EffectFoodWish));
+
+    bool ate = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            ate = ate || hungry->GetCurrentAction() == StovikAction::Eat;
+            return hungry->GetLastWishMet() == WishFood;
+        },
+        3000));
+    EXPECT_TRUE(ate);
+    EXPECT_FALSE(hungry->HasTimedEffect(EffectFoodWish));
+    EXPECT_FALSE(cauldron->GetMembers().Contains(hungry));
 }

@@ -27,9 +27,10 @@ TEST(VillagersPlay, TheNamedVillagersStandInFrontOfTheMainBuilding)
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
     const std::vector<Stovik*>& all = level->GetCreatures().GetVillagers();
-    // Every villager is a creature of the level (so are its animals and
-    // moving decor).
-    EXPECT_GE(level->GetCreatures().GetAll().size(), all.size());
+    // Every villager is an entity of the level, updated and drawn with it.
+    for (Stovik* villager : all)
+        EXPECT_NE(std::find(level->GetEntities().begin(), level->GetEntities().end(), villager),
+                  level->GetEntities().end());
     // The homes are filled with their people before the level file's
     // villagers join; those two follow each other in the list.
     const auto chief = std::find_if(all.begin(), all.end(),

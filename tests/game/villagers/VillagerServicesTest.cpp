@@ -255,16 +255,38 @@ TEST_F(ServicesTest, EffectsAndTheWishPeriodStandStillWhileTheScriptPauses)
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->StartTimer(EffectBathWish);
     const float wish = v->FindTimedEffect(EffectBathWish)->time;
-    v->SetWishTimer(50.0f);
+    // A villager without a wish whose wish period lasts 1.5 s: its first
+    // check finds no wish and starts the period; the next brings one.
+    Balance::HumanWishAppearDelay = FloatRange(1.5f, 1.5f);
+    Balance::JoblessHumanWishAppearChance = 0.0f;
+    RecordingVillager* w = AddVillagerAt(9, 8);
+    w->TickTimers(0.0f);
+    Balance::JoblessHumanWishAppearChance = 1.0f;
+    Balance::wishesRequireBuilding = false;
+    Balance::HumanWishPriority.RemoveAll();
+    for (float weight : {1.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+        Balance::HumanWishPriority.Add(weight);
+    auto wishes = [w]
+    {
+        for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)
+            if (w->HasTimedEffect(kind))
+                return true;
+        return false;
+    };
     level.GetEventListeners().FireEntityEvent(0, main);
     level.SetScriptPaused(true);
     v->TickTimers(1.0f);
+    w->TickTimers(1.0f);
+    w->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish);
-    EXPECT_FLOAT_EQ(v->GetWishTimer(), 50.0f);
+    EXPECT_FALSE(wishes());
     level.SetScriptPaused(false);
     v->TickTimers(1.0f);
+    w->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish - 1.0f);
-    EXPECT_FLOAT_EQ(v->GetWishTimer(), 49.0f);
+    EXPECT_FALSE(wishes());
+    w->TickTimers(1.0f);
+    EXPECT_TRUE(wishes());
 }
 
 TEST_F(ServicesTest, EffectsHoldEachOtherBack)
@@ -295,9 +317,13 @@ TEST_F(ServicesTest, EffectsHoldEachOtherBack)
             v->StartTimer(c.running);
         v->StartTimer(c.started);
         EXPECT_EQ(v->HasTimedEffect(c.started), c.startedRuns);
-        const bool pending =
-            !v->GetPendingEffects().IsEmpty() && v->GetPendingEffects().Last().kind == c.started;
-        EXPECT_EQ(pending, c.deferred);
+        // A deferred effect starts when what held it back ends; a refused
+        // one is gone.
+        if (!c.startedRuns)
+        {
+            v->StopTimer(c.running, 0, true);
+            EXPECT_EQ(v->HasTimedEffect(c.started), c.deferred);
+        }
     }
 }
 
@@ -409,7 +435,11 @@ TEST_F(ServicesTest, HappinessDeferredByHungerComesBackWithItsTimeLeftWhenTheVil
     ASSERT_TRUE(v->HasTimedEffect(EffectHappy));
     EXPECT_NEAR(v->FindTimedEffect(EffectHappy)->time, 15.0f, 1e-4);
     EXPECT_NEAR(v->GetProductivity(), 1.25f, 1e-5);
-    EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
+    // Nothing waits any more: no second period is counted when it would
+    // have run out.
+    EXPECT_EQ(HappyPeriods(level), 1);
+    v->TickTimers(31.0f);
+    EXPECT_EQ(HappyPeriods(level), 1);
 }
 
 TEST_F(ServicesTest, EveryMetWishMakesAHappyPeriodThatCountsOnce)
@@ -442,9 +472,14 @@ TEST_F(ServicesTest, ADeferredHappinessThatRunsOutCountsOnce)
     RecordingVillager* v = AddVillagerAt(8, 8);
     v->StartTimer(EffectStrike);
     v->StartTimer(EffectHappy);
-    ASSERT_EQ(v->GetPendingEffects().GetCount(), 1);
+    // It waits for the strike's end, not counted yet.
+    ASSERT_FALSE(v->HasTimedEffect(EffectHappy));
+    EXPECT_EQ(HappyPeriods(level), 0);
     v->TickTimers(31.0f);
-    EXPECT_TRUE(v->GetPendingEffects().IsEmpty());
+    EXPECT_EQ(HappyPeriods(level), 1);
+    // Run out while it waited: the strike's end brings nothing back.
+    v->StopTimer(EffectStrike, 0, true);
+    EXPECT_FALSE(v->HasTimedEffect(EffectHappy));
     EXPECT_EQ(HappyPeriods(level), 1);
 }
 

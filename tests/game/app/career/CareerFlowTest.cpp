@@ -65,7 +65,7 @@ struct CareerFlowTest : testing::Test
     // A career level started and running, with nothing logged yet.
     void Playing(int level)
     {
-        career.StartLevel({.index = level, .career = true});
+        career.StartLevel({.index = level, .kind = LevelKind::Career});
         services.log.clear();
     }
 
@@ -102,7 +102,7 @@ TEST_F(CareerFlowTest, SavesLiveInThePlayersFolderWhileAPlayerAndNoEndingIsThere
     temp.Write(SaveOf("Hills"), "saved");
     EXPECT_TRUE(career.SaveExists(false, 2, false));
     // The closing level has no save, and saves nothing.
-    career.StartLevel({.gameEnd = true});
+    career.StartLevel({.kind = LevelKind::GameEnd});
     EXPECT_TRUE(career.GetSavePath(false, 2, false).IsEmpty());
     EXPECT_FALSE(career.SaveExists(false, 2, false));
 }
@@ -117,14 +117,18 @@ TEST_F(CareerFlowTest, AStartMakesTheLevelItMeansAndMovesThePlayerThere)
         Log expected;
         int current; // the player's level afterwards
     } cases[] = {
-        {"the player's level", {.index = -1, .career = true}, {"MakeLevel River"}, 1},
-        {"another career level", {.index = 2, .career = true}, {"MakeLevel Hills"}, 2},
+        {"the player's level", {.index = -1, .kind = LevelKind::Career}, {"MakeLevel River"}, 1},
+        {"another career level", {.index = 2, .kind = LevelKind::Career}, {"MakeLevel Hills"}, 2},
         {"no save to continue",
-         {.index = 0, .career = true, .fromSave = true},
+         {.index = 0, .kind = LevelKind::Career, .fromSave = true},
          {"MakeLevel Camp"},
          0},
-        {"the menu's level", {.menu = true}, {"MakeLevel menu"}, 0},
-        {"the closing level", {.gameEnd = true}, {"MakeLevel game_end end"}, 0},
+        {"the menu's level", {.kind = LevelKind::Menu}, {"MakeLevel menu"}, 0},
+        {"the closing level", {.kind = LevelKind::GameEnd}, {"MakeLevel game_end end"}, 0},
+        {"the closing level has no save",
+         {.kind = LevelKind::GameEnd, .fromSave = true},
+         {"MakeLevel game_end end"},
+         0},
     };
     for (const auto& c : cases)
     {
@@ -132,12 +136,12 @@ TEST_F(CareerFlowTest, AStartMakesTheLevelItMeansAndMovesThePlayerThere)
         career.StartLevel(c.request);
         EXPECT_EQ(services.Only("MakeLevel"), c.expected) << c.what;
         EXPECT_EQ(services.Profile().currentCareerLevel, c.current) << c.what;
-        EXPECT_EQ(career.IsCareerLevel(), c.request.career) << c.what;
-        EXPECT_EQ(career.IsMenuLevel(), c.request.menu) << c.what;
+        EXPECT_EQ(career.IsCareerLevel(), c.request.kind == LevelKind::Career) << c.what;
+        EXPECT_EQ(career.IsMenuLevel(), c.request.kind == LevelKind::Menu) << c.what;
     }
     // The running level goes before the next is made.
     services.log.clear();
-    career.StartLevel({.index = 1, .career = true});
+    career.StartLevel({.index = 1, .kind = LevelKind::Career});
     EXPECT_EQ(services.Only("Level"),
               (Log{"StartLevel 1 1 0 0", "ReleaseLevel", "MakeLevel River"}));
 }
@@ -146,13 +150,13 @@ TEST_F(CareerFlowTest, ASaveIsRestoredAndOneThatCannotBeStartsTheLevelAfresh)
 {
     Player(1, 1);
     temp.Write(SaveOf("River"), "saved");
-    career.StartLevel({.index = 1, .career = true, .fromSave = true});
+    career.StartLevel({.index = 1, .kind = LevelKind::Career, .fromSave = true});
     EXPECT_EQ(services.Only("Level"),
               (Log{"StartLevelFromSave 1 1 0", "RestoreLevel River " + SaveOf("River"),
                    "MakeLevel River"}));
     services.savesRestore = true;
     services.log.clear();
-    career.StartLevel({.index = 1, .career = true, .fromSave = true});
+    career.StartLevel({.index = 1, .kind = LevelKind::Career, .fromSave = true});
     EXPECT_EQ(services.Only("Level"),
               (Log{"StartLevelFromSave 1 1 0", "RestoreLevel River " + SaveOf("River")}));
 }
@@ -160,12 +164,12 @@ TEST_F(CareerFlowTest, ASaveIsRestoredAndOneThatCannotBeStartsTheLevelAfresh)
 TEST_F(CareerFlowTest, AnIndexOutsideTheCareerIsRefusedAndTheStartWaitsWhenAsked)
 {
     Player(1, 1);
-    EXPECT_THROW(career.StartLevel({.index = 3, .career = true}), ArgumentException);
+    EXPECT_THROW(career.StartLevel({.index = 3, .kind = LevelKind::Career}), ArgumentException);
     EXPECT_EQ(services.Profile().currentCareerLevel, 1);
     // The application keeps a start that must wait and hands it back later.
     services.startsWait = true;
     services.log.clear();
-    career.StartLevel({.index = 2, .career = true});
+    career.StartLevel({.index = 2, .kind = LevelKind::Career});
     EXPECT_EQ(services.log, Log{"StartLevel 2 1 0 0"});
     EXPECT_EQ(services.Profile().currentCareerLevel, 1);
 }

@@ -261,11 +261,13 @@ struct FakeHost : FakeGameServices, ScreensHost
     void QuitWithCode(int code) override { log.push_back("quit " + std::to_string(code)); }
     bool DeferLevelStart(const LevelRequest& request) override
     {
-        const std::string what = std::to_string(request.index) + (request.career ? " career" : "") +
-                                 (request.menu ? " menu" : "");
+        const std::string what = std::to_string(request.index) +
+                                 (request.kind == LevelKind::Career ? " career" : "") +
+                                 (request.kind == LevelKind::Menu ? " menu" : "");
         if (!request.fromSave)
         {
-            log.push_back("start level " + what + (request.gameEnd ? " end" : ""));
+            log.push_back("start level " + what +
+                          (request.kind == LevelKind::GameEnd ? " end" : ""));
             return true;
         }
         log.push_back("start from save " + what);

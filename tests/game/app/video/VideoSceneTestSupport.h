@@ -184,12 +184,13 @@ public:
     bool DeferLevelStart(const LevelRequest& request) override
     {
         const std::string what = std::to_string(request.index) + " " +
-                                 std::to_string(request.career) + " " +
-                                 std::to_string(request.menu);
+                                 std::to_string(request.kind == LevelKind::Career) + " " +
+                                 std::to_string(request.kind == LevelKind::Menu);
         if (request.fromSave)
             calls.push_back("StartLevelFromSave " + what);
         else
-            calls.push_back("StartLevel " + what + " " + std::to_string(request.gameEnd));
+            calls.push_back("StartLevel " + what + " " +
+                            std::to_string(request.kind == LevelKind::GameEnd));
         return true;
     }
 

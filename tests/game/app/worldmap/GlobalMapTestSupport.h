@@ -152,8 +152,9 @@ public:
     bool DeferLevelStart(const LevelRequest& request) override
     {
         std::string what = (request.fromSave ? "save " : "start ") + std::to_string(request.index) +
-                           (request.career ? " career" : "") + (request.menu ? " menu" : "");
-        if (!request.fromSave && request.gameEnd)
+                           (request.kind == LevelKind::Career ? " career" : "") +
+                           (request.kind == LevelKind::Menu ? " menu" : "");
+        if (!request.fromSave && request.kind == LevelKind::GameEnd)
             what += " end";
         starts.push_back(what);
         levelScreen = levelScreen || levelsStart;
