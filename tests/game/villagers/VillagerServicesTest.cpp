@@ -11,6 +11,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelLoading.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -257,11 +258,11 @@ TEST_F(ServicesTest, EffectsAndTheWishPeriodStandStillWhileTheScriptPauses)
     const float wish = v->FindTimedEffect(EffectBathWish)->time;
     v->SetWishTimer(50.0f);
     level.GetEventListeners().FireEntityEvent(0, main);
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     v->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish);
     EXPECT_FLOAT_EQ(v->GetWishTimer(), 50.0f);
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
     v->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish - 1.0f);
     EXPECT_FLOAT_EQ(v->GetWishTimer(), 49.0f);
@@ -558,7 +559,7 @@ TEST_F(ServicesTest, OnALevelTheLevelsListKeepsFromWishingTheWishPeriodStartsNoW
         auto* v = new Stovik(WString(u"Ada"), 1, nullptr);
         own->AddEntity(v);
         // The player's first click starts the wish period.
-        own->FireEntityEvent(EntityEvent::Clicked, v);
+        own->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, v);
         v->TickTimers(Balance::HumanWishAppearDelay.max + 1.0f);
         bool wished = false;
         for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)
