@@ -369,7 +369,7 @@ TEST_F(ShownLevel, AFadeInEndingDoesNothingWhateverItsKind)
 {
     Show();
     for (int kind = 1; kind <= 9; ++kind)
-        level->OnFadeFinished(ScreenFade::kDirectionIn, kind);
+        level->GetFlow().OnFadeFinished(ScreenFade::kDirectionIn, kind);
     EXPECT_TRUE(Leaving().empty());
 }
 
