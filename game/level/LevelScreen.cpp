@@ -1,6 +1,6 @@
 // The level object: construction, the entity list, the level's settings and
-// squares, the frame update and the level's answers to its effects, dialogs
-// and event conditions. Drawing is in LevelScreenDraw.cpp, sounds and
+// squares, the frame update and the level's answers to its effects and
+// dialogs. Drawing is in LevelScreenDraw.cpp, sounds and
 // background pictures in LevelScreenSound.cpp.
 #include "game/level/LevelScreen.h"
 
