@@ -18,6 +18,7 @@
 #include "framework/gui/Widget.h"
 #include "game/app/MyGameApp.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,7 +148,7 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
             const Widget* loading = game.GetLoadingScreenWidget();
             if (loading != nullptr && loading->GetParent() != nullptr)
                 loadingScreenSeen = true;
-            if (inLevel && !running->IsFadeRunning())
+            if (inLevel && !running->GetFlow().IsFadeRunning())
             {
                 opened = true;
                 measuring = true;

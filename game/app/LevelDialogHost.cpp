@@ -4,6 +4,7 @@
 #include "game/app/MyGameApp.h"
 #include "game/app/screens/MainMenuScreen.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 std::vector<PlayerProfile*> LevelDialogHost::GetProfiles()
 {
@@ -64,5 +65,5 @@ void LevelDialogHost::StartLevelTransition(int32_t kind, int32_t argument)
         LogPrintf("warning: level transition %i (%i) asked while no level runs\n", kind, argument);
         return;
     }
-    level->StartTransition(kind);
+    level->GetFlow().StartTransition(kind);
 }

@@ -9,6 +9,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre)
 {
@@ -60,7 +61,7 @@ void MyGameApp::EnterSceneOfOption()
     }
     LevelScreen* level = GetRunningLevel();
     if (level == nullptr || level->IsMenuLevel() || level->GetParent() == nullptr ||
-        level->IsFadeRunning())
+        level->GetFlow().IsFadeRunning())
         return;
     sceneOptionDone = true;
     EnterHiddenObjectScene(name, Vector2(width / 2.0f, height / 2.0f));

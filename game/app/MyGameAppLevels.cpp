@@ -29,12 +29,13 @@
 #include "game/level/LevelSave.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelNpcs.h"
+#include "game/ui/LevelFlow.h"
 
 // The level hands itself over by the kind of its closing fade.
-static_assert(CareerFlow::RestartTransition == LevelScreen::TransitionRestart);
-static_assert(CareerFlow::MainMenuTransition == LevelScreen::TransitionMainMenu);
-static_assert(CareerFlow::BackToMapTransition == LevelScreen::TransitionBackToMap);
-static_assert(CareerFlow::LastLevelTransition == LevelScreen::TransitionLastLevel);
+static_assert(CareerFlow::RestartTransition == LevelFlowLink::TransitionRestart);
+static_assert(CareerFlow::MainMenuTransition == LevelFlowLink::TransitionMainMenu);
+static_assert(CareerFlow::BackToMapTransition == LevelFlowLink::TransitionBackToMap);
+static_assert(CareerFlow::LastLevelTransition == LevelFlowLink::TransitionLastLevel);
 
 namespace
 {
@@ -85,7 +86,7 @@ void MyGameApp::MakeLevel(const LevelStart& start, bool gameEnd)
     {
         if (levelDialogHost == nullptr)
             levelDialogHost = std::make_unique<LevelDialogHost>(*this);
-        level->SetCreditsHost(levelDialogHost.get());
+        level->GetFlow().SetCreditsHost(levelDialogHost.get());
     }
     SetLevelLoadTime();
 }
@@ -206,7 +207,7 @@ void AddLevelInterface(LevelScreen& level)
 {
     if (!level.IsMenuLevel())
         level.GetLevelHud().SetUp();
-    level.MakeGameMenuAndLevelEnd();
+    level.GetFlow().MakeGameMenuAndLevelEnd();
 }
 
 } // namespace
@@ -320,7 +321,7 @@ void MyGameApp::FinishRunningLevel()
         careerFlow->SaveAndReleaseLevel();
         return;
     }
-    if (level->IsLevelCompleted())
+    if (level->GetFlow().IsLevelCompleted())
     {
         careerFlow->OnLevelCompleted(true, false);
         return;
@@ -348,7 +349,7 @@ void MyGameApp::ReleaseGame()
     level->UnblockUpdates();
     // The popup took the keys while it was up; the level's game-menu keys
     // must work again once it goes.
-    if (!level->IsMenuLevel() && !level->IsGameMenuShown())
+    if (!level->IsMenuLevel() && !level->GetFlow().IsGameMenuShown())
         level->SetFocus();
 }
 
@@ -383,7 +384,7 @@ CompletedLevel MyGameApp::GetCompletedLevel()
 void MyGameApp::OpenLevelGameMenu()
 {
     if (LevelScreen* level = GetRunningLevel())
-        level->ShowGameMenu();
+        level->GetFlow().ShowGameMenu();
 }
 
 void MyGameApp::BlockMenuLevelUpdate(bool block)

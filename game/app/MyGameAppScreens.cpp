@@ -23,6 +23,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/LevelFlow.h"
 #include "game/ui/MessageDialog.h"
 
 #include <cerrno>
@@ -100,7 +101,7 @@ bool MyGameApp::AreLevelUpdatesBlocked()
 bool MyGameApp::IsLevelFadeRunning()
 {
     const LevelScreen* level = GetRunningLevel();
-    return level != nullptr && level->IsFadeRunning();
+    return level != nullptr && level->GetFlow().IsFadeRunning();
 }
 
 bool MyGameApp::IsCareerLevel()
@@ -181,12 +182,12 @@ void MyGameApp::ChangeResources(const AmountList& amounts)
 void MyGameApp::SetLevelWon()
 {
     LevelScreen* level = GetRunningLevel();
-    if (level == nullptr || level->IsLevelCompleted())
+    if (level == nullptr || level->GetFlow().IsLevelCompleted())
         return;
     LogPrintf("Level '%s' is won by the developer key\n", level->GetProperties().GetLevelName());
     // Won as when its last goal is met: the level's next update runs the
     // won-level show and its end screen.
-    level->SetLevelCompleted(true);
+    level->GetFlow().SetLevelCompleted(true);
 }
 
 void MyGameApp::SkipToLevelEnd()
@@ -195,8 +196,8 @@ void MyGameApp::SkipToLevelEnd()
     if (level == nullptr)
         return;
     // Won without the level-end screen: the way back to the map at once.
-    level->SetLevelCompleted(true);
-    level->StartTransition(LevelScreen::TransitionBackToMap);
+    level->GetFlow().SetLevelCompleted(true);
+    level->GetFlow().StartTransition(LevelFlowLink::TransitionBackToMap);
 }
 
 bool MyGameApp::IsGlobalMapShown()
@@ -236,19 +237,19 @@ void MyGameApp::ResetMapProgress()
 bool MyGameApp::IsLevelWon()
 {
     const LevelScreen* level = GetRunningLevel();
-    return level != nullptr && level->IsLevelCompleted();
+    return level != nullptr && level->GetFlow().IsLevelCompleted();
 }
 
 void MyGameApp::ShowTrophyAward(int type, bool gold)
 {
     LevelScreen* level = GetRunningLevel();
-    if (level == nullptr || level->GetAwardPopup() == nullptr)
+    if (level == nullptr || level->GetFlow().GetAwardPopup() == nullptr)
     {
         LogPrintf("warning: trophy %i (%s) not shown: no level runs\n", type,
                   gold ? "gold" : "silver");
         return;
     }
-    level->GetAwardPopup()->ShowTrophy(type, gold);
+    level->GetFlow().GetAwardPopup()->ShowTrophy(type, gold);
 }
 
 void MyGameApp::ShowExpertTrophyOnMap()

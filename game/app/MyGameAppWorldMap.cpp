@@ -16,6 +16,7 @@
 #include "game/app/screens/LoadingScreen.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 namespace
 {
@@ -148,7 +149,7 @@ void MyGameApp::StartLevelZoomTransition()
     // The map's zoom has covered the way in: the level's own fade from black
     // gives way to an invisible one.
     if (LevelScreen* level = GetRunningLevel())
-        level->StartTransition(LevelScreen::TransitionFromMap);
+        level->GetFlow().StartTransition(LevelFlowLink::TransitionFromMap);
 }
 
 void MyGameApp::ShowMainMenu()

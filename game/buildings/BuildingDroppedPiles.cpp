@@ -4,6 +4,7 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
 #include "game/level/Worker.h"
@@ -50,7 +51,7 @@ void Building::DropProduction()
 
 void Building::SpawnCollectables(const AmountList& contents, bool hidden)
 {
-    if (contents.IsZero() || level == nullptr || level->IsLevelCompleted() ||
+    if (contents.IsZero() || level == nullptr || LinkOf(level->GetFlow()).IsLevelCompleted() ||
         anchorSquare == nullptr)
         return;
     LevelGrid& grid = level->GetGrid();

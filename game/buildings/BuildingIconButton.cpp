@@ -132,7 +132,7 @@ void BuildingIconButton::OnButtonClicked(int32_t id)
     if (building.GetNeededTask(request, nullptr))
         building.OnCreatureEvent(request, nullptr);
     if (LevelScreen* level = building.GetLevel())
-        level->FireEntityEvent(0, &building);
+        level->GetEventListeners().FireEntityEvent(0, &building);
 }
 
 // ---- the building's side

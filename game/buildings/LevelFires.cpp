@@ -4,6 +4,7 @@
 #include "framework/core/Random.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingAction.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
@@ -57,6 +58,26 @@ void LevelFires::RestoreNextRandomFire(float seconds)
     nextRandomFire = seconds;
     // A level saved before its clocks first ran has no timer yet.
     timerDrawn = nextRandomFire > 0.0f;
+}
+
+void LevelFires::FinishBuildingsForLevelEnd()
+{
+    // Finishing an action may add or take away buildings: the walk is over
+    // the list as it stood.
+    for (GridBuilding* gridBuilding : std::vector<GridBuilding*>(level.GetBuildings()))
+    {
+        auto* building = dynamic_cast<Building*>(gridBuilding);
+        if (building == nullptr)
+            continue;
+        building->HideInfo();
+        // What runs ends at once, and every fire is put out.
+        if (!building->IsOperational())
+            building->OnEvent(building->GetState());
+        // A fire the stock cannot pay to put out is left as it is: finishing
+        // an action that never started would apply another one's result.
+        if (building->IsBurning() && building->StartAction(BuildingAction::PutOutFire, false))
+            building->OnEvent(building->GetState());
+    }
 }
 
 std::vector<Building*> LevelFires::CollectCandidates() const

@@ -1,7 +1,8 @@
 #pragma once
 // The level's random fires: on a level that allows fires, now and then a
 // house or a worked farm that no well protects catches fire by itself. The
-// level owns this part and runs it with its played time.
+// level owns this part and runs it with its played time; once the level is
+// won, it finishes what the buildings run and puts their fires out.
 #include "game/level/BuildingPartLinks.h"
 
 #include <vector>
@@ -21,6 +22,7 @@ public:
     void Update(float dt) override;
     float GetNextRandomFire() const override { return nextRandomFire; }
     void RestoreNextRandomFire(float seconds) override;
+    void FinishBuildingsForLevelEnd() override;
 
 private:
     std::vector<Building*> CollectCandidates() const;

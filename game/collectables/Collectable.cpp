@@ -20,6 +20,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
 
@@ -268,8 +269,8 @@ void Collectable::SetMarked(bool flag)
         // The egg is the player's at the click: no villager fetches it. (The
         // hint arrow "Entity.Egg" goes with the level's hint overlay.)
         showPicture = false;
-        level->FireEntityEvent(EntityEvent::Clicked, this);
-        level->ShowNewItem(ItemType::ItemEgg, mapPosition);
+        level->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, this);
+        LinkOf(level->GetFlow()).ShowNewItem(ItemType::ItemEgg, mapPosition);
         Collect();
     }
     else
@@ -602,8 +603,9 @@ void Collectable::OnUpdate(float dt)
             {
                 if (level != nullptr)
                 {
-                    level->FireEntityEvent(EntityEvent::Clicked, this);
-                    level->ShowNewItem(contents[0].id, mapPosition + Vector2(-6.0f, -19.0f));
+                    level->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, this);
+                    LinkOf(level->GetFlow())
+                        .ShowNewItem(contents[0].id, mapPosition + Vector2(-6.0f, -19.0f));
                 }
             }
             else

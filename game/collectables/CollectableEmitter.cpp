@@ -62,7 +62,8 @@ void CollectableEmitter::OnRemovedFromLevel()
 void CollectableEmitter::OnUpdate(float dt)
 {
     LevelEntity::OnUpdate(dt);
-    if (inactive || level == nullptr || level->IsGamePaused() || level->IsBeforeFirstEntityEvent())
+    if (inactive || level == nullptr || level->IsGamePaused() ||
+        level->GetEventListeners().IsBeforeFirstEntityEvent())
         return;
     if (stopped)
     {

@@ -41,6 +41,7 @@ public:
     void Remove(Stovik* villager);
     const std::vector<Stovik*>& GetVillagers() const override { return villagers; }
     const std::vector<Worker*>& GetWorkers() const override { return workers; }
+    void GetProfessions(std::vector<int>& professions) const override;
     bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,
                           const GridBuilding* passA, const GridBuilding* passB) override;
     LevelEntity* FindVillagerNear(const Vector2& at, float radius, bool skipDragged) const override;

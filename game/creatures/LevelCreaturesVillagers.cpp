@@ -220,3 +220,10 @@ float LevelCreatures::GetCrowding(int column, int row) const
     const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
     return index < crowding.size() ? crowding[index] : 0.0f;
 }
+
+void LevelCreatures::GetProfessions(std::vector<int>& professions) const
+{
+    professions.clear();
+    for (const Stovik* villager : villagers)
+        professions.push_back(villager->GetOutfit());
+}

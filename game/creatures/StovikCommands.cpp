@@ -1168,7 +1168,7 @@ bool Stovik::CanDropHere()
         {
             level->GetCreatures().CountVillagerDrop();
             building->OnCreatureEvent(task, this);
-            level->FireEntityEvent(kClicked, building);
+            level->GetEventListeners().FireEntityEvent(kClicked, building);
         }
         else
         {

@@ -479,7 +479,7 @@ void Stovik::TickTimers(float dt)
             hunger->time += dt;
     }
 
-    if (!level->IsBeforeFirstEntityEvent())
+    if (!level->GetEventListeners().IsBeforeFirstEntityEvent())
         wishTimer -= dt;
     if (wishTimer > 0.0f)
         return;

@@ -10,7 +10,6 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
-#include "game/level/LevelWidgets.h"
 
 #include <cmath>
 
@@ -685,15 +684,4 @@ void ParticleEmitter::DrawFlash(Canvas* canvas)
                                  Rect(frame.offset.x, frame.offset.y, static_cast<float>(source.w),
                                       static_cast<float>(source.h)),
                                  frame.image, color);
-}
-
-void LevelWidgetDeleter::operator()(ParticleEmitter* widget) const
-{
-    delete widget;
-}
-
-LevelWidget<ParticleEmitter> MakeLevelFirework(GameServices& services, EffectsLevelHost& level,
-                                               int32_t preset)
-{
-    return LevelWidget<ParticleEmitter>(new ParticleEmitter(services, level, preset));
 }

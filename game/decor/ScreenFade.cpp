@@ -3,7 +3,6 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/GameServices.h"
-#include "game/level/LevelWidgets.h"
 
 ScreenFade::ScreenFade(GameServices& services, FadeListener* listener)
     : listener(listener), services(services)
@@ -120,14 +119,4 @@ void ScreenFade::OnHide()
         return;
     registered = false;
     services.RemoveBorderDrawer(this);
-}
-
-void LevelWidgetDeleter::operator()(ScreenFade* widget) const
-{
-    delete widget;
-}
-
-LevelWidget<ScreenFade> MakeLevelScreenFade(GameServices& services, FadeListener* listener)
-{
-    return LevelWidget<ScreenFade>(new ScreenFade(services, listener));
 }

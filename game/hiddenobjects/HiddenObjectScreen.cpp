@@ -29,6 +29,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,8 +130,9 @@ Bitmap* HiddenObjectScreen::ScreenPicture(int slot, const char* name) const
 
 bool HiddenObjectScreen::IsPaused() const
 {
-    const AwardPopup* popup = level.GetAwardPopup();
-    return pauseCount > 0 || level.IsGameMenuShown() || (popup != nullptr && popup->IsShown());
+    const AwardPopup* popup = level.GetFlow().GetAwardPopup();
+    return pauseCount > 0 || level.GetFlow().IsGameMenuShown() ||
+           (popup != nullptr && popup->IsShown());
 }
 
 float HiddenObjectScreen::HintRechargeSeconds() const
@@ -219,10 +221,10 @@ void HiddenObjectScreen::OnShow()
     fade->FadeIn(Color::Black(255), Balance::HiddenObjectZoomTime, 0, true);
     level.BlockUpdates();
     level.SetActiveHiddenObjectScreen(this);
-    if (level.IsGameMenuShown())
+    if (level.GetFlow().IsGameMenuShown())
     {
-        if (WidgetContainer* parent = level.GetGameMenu()->GetParent())
-            parent->BringToFront(level.GetGameMenu());
+        if (WidgetContainer* parent = level.GetFlow().GetGameMenu()->GetParent())
+            parent->BringToFront(level.GetFlow().GetGameMenu());
     }
 }
 
@@ -614,7 +616,7 @@ void HiddenObjectScreen::CollectReward(const AmountList& values)
     }
     if (lastItem >= 0)
     {
-        if (AwardPopup* popup = level.GetAwardPopup())
+        if (AwardPopup* popup = level.GetFlow().GetAwardPopup())
             popup->ShowNewItem(lastItem, Vector2(0.0f, 0.0f));
         if (lastItem == ItemType::ItemExtinguisher)
             AddTutorialStep(String(), "TutorialHO.Extinguisher", 0.0f, Vector2(-100.0f, -100.0f));
@@ -724,7 +726,7 @@ void HiddenObjectScreen::OnButtonClicked(int32_t id)
     if (id == kHintButtonId)
         UseHint();
     else if (id == kMenuButtonId)
-        level.ShowGameMenu();
+        level.GetFlow().ShowGameMenu();
 }
 
 void HiddenObjectScreen::UseHint()
@@ -832,7 +834,7 @@ void HiddenObjectScreen::OnFadeFinished(int32_t direction, int32_t)
         return;
     Close();
     level.UnblockUpdates();
-    level.StartTransition(LevelScreen::TransitionZoomOut);
+    level.GetFlow().StartTransition(LevelFlowLink::TransitionZoomOut);
 }
 
 void HiddenObjectScreen::Close()

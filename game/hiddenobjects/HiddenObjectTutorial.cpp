@@ -14,6 +14,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 
@@ -136,7 +137,7 @@ void HiddenObjectScreen::UpdateTutorial(float dt)
     }
 
     DialogManager* dialogs = level.GetDialogManager();
-    const AwardPopup* popup = level.GetAwardPopup();
+    const AwardPopup* popup = level.GetFlow().GetAwardPopup();
     const bool popupShown = popup != nullptr && popup->IsShown();
     bool presented = false;
     if (dialogs != nullptr && !popupShown && !dialogs->IsActive() && !dialogs->HasQueuedLines() &&

@@ -22,6 +22,7 @@
 #include "game/hud/GoalsPanel.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
@@ -188,7 +189,7 @@ void Hud::OnShow()
         AddChild(button);
     }
     if (IsSpeedIndex(speed))
-        level.SetGameSpeed(SpeedMultiplier(speed));
+        LinkOf(level.GetFlow()).SetGameSpeed(SpeedMultiplier(speed));
     if (level.GetProperties().GetExpertTime() <= 0.0f)
     {
         tipRegions[HudTooltip::ExpertBar] = Rect(-1, -1, 0, 0);
@@ -230,14 +231,14 @@ void Hud::OnButtonClicked(ButtonBase* button)
         return;
     const int id = button->GetId();
     if (id == MenuButtonId)
-        level.ShowGameMenu();
+        LinkOf(level.GetFlow()).ShowGameMenu();
     else if (IsSpeedIndex(id))
         SetSpeed(id);
 }
 
 void Hud::SetSpeed(int index)
 {
-    level.SetGameSpeed(SpeedMultiplier(index));
+    LinkOf(level.GetFlow()).SetGameSpeed(SpeedMultiplier(index));
     level.GetSettings().SetGameSpeedIndex(index);
     for (const auto& button : speedButtons)
         button->SetChecked(button->GetId() == index);
@@ -373,7 +374,7 @@ void Hud::OnDraw(Canvas* canvas)
         return;
     const float screenWidth = float(services.GetScreenWidth());
     const float screenHeight = float(services.GetScreenHeight());
-    if (barsFactor > 0.0f && level.HasPauseLetterbox())
+    if (barsFactor > 0.0f && LinkOf(level.GetFlow()).HasPauseLetterbox())
     {
         const float b = Balance::DialogBlackBorderHeight;
         canvas->DrawImageStretched(nullptr, Color::Black(), 0, -b * (1 - barsFactor), screenWidth,
@@ -642,12 +643,12 @@ void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& ri
     // the level while its level panel zooms, and are gone while a
     // hidden-object scene is shown instead of the level.
     int c = 255;
-    const int cover = level.GetPanelCoverAlpha();
+    const int cover = LinkOf(level.GetFlow()).GetPanelCoverAlpha();
     if (cover >= 0)
         c = 255 - std::min(cover, 255);
     if (level.GetActiveHiddenObjectScreen() != nullptr)
         c = 0;
-    if (barsFactor > 0.0f && level.HasPauseLetterbox())
+    if (barsFactor > 0.0f && LinkOf(level.GetFlow()).HasPauseLetterbox())
     {
         const float b = Balance::DialogBlackBorderHeight;
         for (const IntRect& area : {leftArea, rightArea})

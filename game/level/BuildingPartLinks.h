@@ -36,6 +36,9 @@ public:
     // save keeps them (0 until the clocks first run).
     virtual float GetNextRandomFire() const = 0;
     virtual void RestoreNextRandomFire(float seconds) = 0;
+    // The level is won: what each building runs ends at once and every fire
+    // the stock can pay to put out is put out.
+    virtual void FinishBuildingsForLevelEnd() = 0;
 
 protected:
     ~RandomFiresLink() = default;

@@ -59,7 +59,7 @@ void DraggableEntity::PickUp(float x, float y)
     OnDragStarted();
     DragTo(point.x, point.y);
     if (level != nullptr)
-        level->FireEntityEvent(EntityEvent::DragStarted, this);
+        level->GetEventListeners().FireEntityEvent(EntityEvent::DragStarted, this);
 }
 
 void DraggableEntity::Drop()

@@ -2,11 +2,14 @@
 // How an event condition learns the name of the object an event concerns, to
 // compare it with its filter: the entity's name (from the level file or the
 // script) for entity, construction, villager, enemy and item events, and the
-// goal's id for goal events. The level answers these; the objects passed are
-// never null.
+// goal's id for goal events. The level's part of them answers these
+// (game/creatures/EventObjectNames.h); the objects passed are never null.
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelParts.h"
 
 #include "framework/core/String.h"
+
+class EventObjectNames;
 
 class EventConditionObjectNames
 {
@@ -19,3 +22,11 @@ public:
     virtual const String& GetItemName(const Collectable* item) const = 0;
     virtual const String& GetGoalId(const Goal* goal) const = 0;
 };
+
+// The link of its part (LevelParts.h), made beside the part's class.
+template <>
+struct LinkOfPart<EventObjectNames>
+{
+    using Type = EventConditionObjectNames;
+};
+extern template struct LevelPartFace<EventObjectNames, EventConditionObjectNames>;

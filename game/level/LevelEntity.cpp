@@ -135,7 +135,7 @@ void LevelEntity::OnClick(float x, float y, int button)
             Select();
         // Buildings report their click on release.
         if (kind != EntityBuilding && level != nullptr)
-            level->FireEntityEvent(EntityEvent::Clicked, this);
+            level->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, this);
         leftPressed = true;
     }
     else if (button == 2)
@@ -152,7 +152,7 @@ void LevelEntity::OnRelease(float x, float y, int button)
     if (button == 1 && leftPressed)
     {
         if (kind == EntityBuilding && level != nullptr)
-            level->FireEntityEvent(EntityEvent::Clicked, this);
+            level->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, this);
         leftPressed = false;
     }
     else if (button == 2 && rightPressed)

@@ -13,6 +13,7 @@
 // them without the part's class.
 #include <memory>
 
+class EventObjectNames;
 class LevelBuildings;
 class LevelCollectables;
 class LevelCreatures;
@@ -20,6 +21,7 @@ class LevelDecor;
 class LevelEconomy;
 class LevelEnemies;
 class LevelFires;
+class LevelFlow;
 class LevelGoals;
 class LevelHiddenObjects;
 class LevelHud;
@@ -29,6 +31,7 @@ class LevelSaveBlock;
 class LevelScriptServices;
 class LevelScreen;
 class LevelSound;
+struct LevelLinks;
 
 template <class Part>
 class LevelPartOf
@@ -63,6 +66,11 @@ void MakeLevelParts(LevelScreen& level, LevelPart<Parts>&... parts)
 {
     ((parts = LevelPart<Parts>(LevelPartOf<Parts>::Make(level))), ...);
 }
+
+// The flow is made with what the application hands the level for it: the
+// career its end hands over to, the award popup's hosts and the world map's
+// panel cover (LevelLinks.h).
+LevelPart<LevelFlow> MakeLevelFlow(LevelScreen& level, const LevelLinks& links);
 
 // The interface through which the level's core and the entities below a part
 // reach it; the interface's header names it for its part:

@@ -14,6 +14,7 @@
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
@@ -260,17 +261,22 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     props.SetCanDemolishBuildings(canDemolishBuildings);
     in.ReadByte(kept.canCancelConstruction);
     in.ReadWString(kept.allowDropCreaturesTo);
-    in.ReadByte(kept.doNotCompleteLevel);
-    in.ReadByte(kept.pauseValue);
+    LevelFlowLink& levelFlow = LinkOf(*flow);
+    bool completionHeld = false;
+    in.ReadByte(completionHeld);
+    levelFlow.SetCompletionHeldByScript(completionHeld);
+    bool pauseBand = false;
+    in.ReadByte(pauseBand);
+    levelFlow.SetPauseBand(pauseBand);
     bool paused = false;
     in.ReadByte(paused);
     bool beforeFirst = true;
     in.ReadByte(beforeFirst);
     eventListeners.SetBeforeFirstEntityEvent(beforeFirst);
     // The script's pause swallows the player's clicks until it resumes.
-    scriptPaused = paused;
-    if (scriptPaused)
-        PauseGame(kept.pauseValue); // ---- Script services
+    levelFlow.SetScriptPaused(paused);
+    if (paused)
+        levelFlow.PauseGame(pauseBand); // ---- Script services
     LevelSound::AmbientCounts counts{};
     for (int& refCount : counts)
         refCount = ReadInRange(in, 0, 1 << 20, "an ambient sound count");

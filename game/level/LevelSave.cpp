@@ -23,6 +23,7 @@
 #include "game/level/HintRing.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelProperties.h"
@@ -134,9 +135,9 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteByte(props.CanDemolishBuildings())
         .WriteByte(kept.canCancelConstruction)
         .WriteWString(kept.allowDropCreaturesTo)
-        .WriteByte(kept.doNotCompleteLevel)
-        .WriteByte(kept.pauseValue)
-        .WriteByte(scriptPaused)
+        .WriteByte(LinkOf(*flow).IsCompletionHeldByScript())
+        .WriteByte(LinkOf(*flow).GetPauseBand())
+        .WriteByte(LinkOf(*flow).IsGamePaused())
         .WriteByte(eventListeners.IsBeforeFirstEntityEvent());
     for (int count : sound->GetAmbientRefCounts())
         out.WriteInt(int32_t(count));
@@ -226,14 +227,4 @@ void LevelScreen::WriteTail(GameStateDump& out) const
 int32_t LevelScreen::GetEntityId(const LevelEntity* entity)
 {
     return entity != nullptr ? entity->GetId() : -1;
-}
-
-int32_t LevelScreen::GetEventConditionId(const EventCondition* condition)
-{
-    return EventConditionList::GetEventConditionId(condition);
-}
-
-EventCondition* LevelScreen::FindEventConditionById(int32_t id) const
-{
-    return eventConditions.FindEventConditionById(id);
 }

@@ -1,6 +1,6 @@
 // The level object: construction, the entity list, the level's settings and
-// squares, the frame update and the level's answers to its effects, dialogs
-// and event conditions. Drawing is in LevelScreenDraw.cpp, sounds and
+// squares, the frame update and the level's answers to its effects and
+// dialogs. Drawing is in LevelScreenDraw.cpp, sounds and
 // background pictures in LevelScreenSound.cpp.
 #include "game/level/LevelScreen.h"
 
@@ -14,9 +14,6 @@
 #include "game/app/common/BuildingType.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/common/GameSettings.h"
-#include "game/collectables/Collectable.h"
-#include "game/creatures/Enemy.h"
-#include "game/creatures/Stovik.h"
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/EconomyLink.h"
@@ -24,6 +21,7 @@
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
@@ -60,12 +58,13 @@ struct LevelScreen::DialogRelay : GameEventListener
         }
         // A wait names a building by its entity name or its type name.
         manager->OnConstructionEvent(
-            code, level.GetBuildingName(building),
+            code, LinkOf(*level.eventNames).GetBuildingName(building),
             String(BuildingTypeName(LinkOf(*level.buildingsPart).GetType(*building))));
     }
     void OnGoalEvent(int32_t code, Goal* goal) override
     {
-        manager->OnGoalEvent(code, goal != nullptr ? level.GetGoalId(goal) : EmptyName());
+        manager->OnGoalEvent(code, goal != nullptr ? LinkOf(*level.eventNames).GetGoalId(goal)
+                                                   : EmptyName());
     }
 
     LevelScreen& level;
@@ -73,9 +72,9 @@ struct LevelScreen::DialogRelay : GameEventListener
 };
 
 LevelScreen::LevelScreen(const LevelLinks& links)
-    : services(links.services), career(links.career), profiles(links.profiles),
-      loading(links.loading), settings(links.settings), panelCover(links.panelCover),
-      eventConditions(eventListeners, *this)
+    : services(links.services), profiles(links.profiles), loading(links.loading),
+      settings(links.settings), eventNames(LevelPartOf<EventObjectNames>::Make(*this)),
+      eventConditions(eventListeners, LinkOf(*eventNames))
 {
     // First: the sound draws its background calls' random timers before
     // any other part draws from the same sequence.
@@ -89,8 +88,7 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     SetInputGroupMask(4);
 
     backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
-    awardPopup = MakeLevelAwardPopup(services, links.awards, links.trophies);
-    screenFade = MakeLevelScreenFade(services, this);
+    flow = MakeLevelFlow(*this, links);
     dialogManager = MakeLevelDialogManager(services, settings, this);
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
     proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
@@ -287,11 +285,6 @@ void LevelScreen::DropDraggedEntity()
         draggedEntity = nullptr;
 }
 
-void LevelScreen::FireEntityEvent(int32_t code, LevelEntity* entity)
-{
-    eventListeners.FireEntityEvent(code, entity);
-}
-
 void LevelScreen::SetResourceFlyListener(std::unique_ptr<GameEventListener> listener)
 {
     if (resourceFlyListener != nullptr)
@@ -303,7 +296,7 @@ void LevelScreen::SetResourceFlyListener(std::unique_ptr<GameEventListener> list
 
 void LevelScreen::Update(float dt)
 {
-    const float d = dt * gameSpeed;
+    const float d = dt * LinkOf(*flow).GetGameSpeed();
     if (updateBlockCount == 0)
         Widget::Update(d);
     // The time that runs while the level is blocked.
@@ -332,13 +325,14 @@ void LevelScreen::OnUpdate(float dt)
     // drawing order.
     SortChildren(&LevelScreen::CompareChildDepth);
     LinkOf(*economy).UpdateIncome();
-    if (!scriptPaused && !IsBeforeFirstEntityEvent() && !menuLevel)
+    const bool paused = LinkOf(*flow).IsGamePaused();
+    if (!paused && !eventListeners.IsBeforeFirstEntityEvent() && !menuLevel)
         properties->UpdateDayCycle(dt);
     LinkOf(*goals).Update();
-    UpdateLevelEnd();
-    if (!scriptPaused)
+    LinkOf(*flow).UpdateLevelEnd();
+    if (!LinkOf(*flow).IsGamePaused())
     {
-        if (!IsBeforeFirstEntityEvent() && !menuLevel)
+        if (!eventListeners.IsBeforeFirstEntityEvent() && !menuLevel)
         {
             LinkOf(*fires).Update(dt);
             LinkOf(*economy).PayDayIfDue(dt);
@@ -377,6 +371,11 @@ void LevelScreen::AgeGroundTraces(float dt)
 }
 
 // ---- effects host
+
+bool LevelScreen::IsGamePaused()
+{
+    return LinkOf(*flow).IsGamePaused();
+}
 
 void LevelScreen::AddTickListener(LevelTickListener* listener)
 {
@@ -489,47 +488,9 @@ void LevelScreen::RemoveEventCondition(DialogEventCondition* condition)
     }
 }
 
-// ---- event condition names
-
-const String& LevelScreen::GetEntityName(const LevelEntity* entity) const
-{
-    return entity != nullptr ? entity->GetName() : EmptyName();
-}
-
-const String& LevelScreen::GetBuildingName(const Building* building) const
-{
-    return building != nullptr ? LinkOf(*buildingsPart).GetName(*building) : EmptyName();
-}
-
-const String& LevelScreen::GetVillagerName(const Stovik* villager) const
-{
-    return villager != nullptr ? villager->GetName() : EmptyName();
-}
-
-const String& LevelScreen::GetEnemyName(const Enemy* enemy) const
-{
-    return enemy != nullptr ? enemy->GetName() : EmptyName();
-}
-
-const String& LevelScreen::GetItemName(const Collectable* item) const
-{
-    return item != nullptr ? item->GetName() : EmptyName();
-}
-
 bool LevelScreen::IsDialogActive() const
 {
     return dialogManager != nullptr && LinkOf(*dialogManager).IsActive();
-}
-
-void LevelScreen::ShowNewItem(int item, Vector2 start) const
-{
-    if (awardPopup != nullptr)
-        LinkOf(*awardPopup).ShowNewItem(item, start);
-}
-
-const String& LevelScreen::GetGoalId(const Goal* goal) const
-{
-    return goal != nullptr ? LinkOf(*goals).GetIdOf(*goal) : EmptyName();
 }
 
 int LevelScreen::GetGoalResourceCount(int id) const
@@ -549,7 +510,5 @@ int LevelScreen::GetGoalVillagerCount() const
 
 void LevelScreen::GetGoalVillagerProfessions(std::vector<int>& professions) const
 {
-    professions.clear();
-    for (const Stovik* villager : LinkOf(*creatures).GetVillagers())
-        professions.push_back(villager->GetOutfit());
+    LinkOf(*creatures).GetProfessions(professions);
 }

@@ -16,7 +16,6 @@
 #include "framework/core/IntRect.h"
 #include "framework/core/String.h"
 #include "framework/core/Vector2.h"
-#include "framework/gui/FadeListener.h"
 #include "framework/gui/Widget.h"
 #include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/DialogLevel.h"
@@ -39,17 +38,9 @@
 #include <memory>
 #include <vector>
 
-class AwardHost;
-class AwardPopup;
 class Bitmap;
-class Building;
 class Canvas;
-class CareerFlow;
-class Collectable;
-class DialogHost;
-class Enemy;
 class GameServices;
-class Goal;
 class GameSettings;
 class LevelProperties;
 class LoadingProgress;
@@ -60,17 +51,10 @@ class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelProxyLayer;
-class ParticleEmitter;
 class SceneZoomTarget;
-class ScreenFade;
 class SoundChannel;
-class TrophyHost;
 
-class LevelScreen : public Widget,
-                    public FadeListener,
-                    public EffectsLevelHost,
-                    public DialogLevel,
-                    public EventConditionObjectNames
+class LevelScreen : public Widget, public EffectsLevelHost, public DialogLevel
 {
 public:
     static constexpr int DrawLayerCount = 5;
@@ -100,11 +84,6 @@ public:
     }
     bool AreUpdatesBlocked() override { return updateBlockCount > 0; }
     bool AreUpdatesBlockedNow() const { return updateBlockCount > 0; }
-    void SetGameSpeed(float speed) { gameSpeed = speed; }
-    float GetGameSpeed() const { return gameSpeed; }
-    bool IsGamePaused() override { return scriptPaused; }
-    void SetScriptPaused(bool paused) { scriptPaused = paused; }
-    bool IsBeforeFirstEntityEvent() const { return eventListeners.IsBeforeFirstEntityEvent(); }
     // The running level is the main menu's background level: its clocks for
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
@@ -172,24 +151,15 @@ public:
 
     LevelBackgroundLayer* GetBackgroundLayer() const { return backgroundLayer.get(); }
 
-    // Events.
+    // Events, and the conditions that wait for them.
     GameEventListenerList& GetEventListeners() { return eventListeners; }
-    void FireEntityEvent(int32_t code, LevelEntity* entity);
     EventConditionList& GetEventConditions() { return eventConditions; }
 
-    // Widgets the level owns; the application hands each over as it makes
-    // the level, and any it did not make reads null.
-    ScreenFade* GetScreenFade() const { return screenFade.get(); }
+    // The dialog manager the level owns.
     DialogManager* GetDialogManager() const { return dialogManager.get(); }
-    AwardPopup* GetAwardPopup() const { return awardPopup.get(); }
     // A dialog is open over the level (never without a dialog manager).
     bool IsDialogActive() const;
-    // The award popup shows the item won, flying from `start` (nothing
-    // without a popup).
-    void ShowNewItem(int item, Vector2 start) const;
     void SetHud(std::unique_ptr<Widget> widget) { hud = std::move(widget); }
-    void SetLevelEndScreen(std::unique_ptr<Widget> widget) { levelEndScreen = std::move(widget); }
-    void SetGameMenu(std::unique_ptr<Widget> widget) { gameMenu = std::move(widget); }
     void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
     Widget* GetHud() const { return hud.get(); }
 
@@ -200,9 +170,6 @@ public:
     GameSettings& GetSettings() const { return settings; }
     // How the game loads: the memory-saving way, the devices' caches.
     const LoadingProgress& GetLoading() const { return loading; }
-    // ---- Side pictures: how far the world map's level panel covers the
-    // level (0 to 255), -1 while the panel is not on the screen.
-    int GetPanelCoverAlpha() const { return panelCover ? panelCover() : -1; }
     // The level's parts (LevelParts.h).
     LevelCollectables& GetCollectables() const { return *collectables; }
     LevelCreatures& GetCreatures() const { return *creatures; }
@@ -221,53 +188,27 @@ public:
     // level.
     LevelSound& GetSound() const { return *sound; }
     const LevelClocks& GetClocks() const { return clocks; }
+    // The transitions, the game menu, the level's end, the credits, the
+    // award popup, the script's pause and the game speed (game/ui/LevelFlow.h;
+    // below the dialogs through LevelFlowLink).
+    LevelFlow& GetFlow() const { return *flow; }
 
-    // Showing, the set-up after loading, the screen transitions and the keys
-    // (LevelScreenFlow.cpp). The kind of a transition is also its fade's id.
-    enum TransitionKind : int32_t
-    {
-        TransitionShow = 1,      // fade in from black when the level is shown
-        TransitionFromMap = 2,   // the map's zoom already covered the way in
-        TransitionRestart = 3,   // fade out, then the level starts again
-        TransitionMainMenu = 4,  // fade out, then the main menu
-        TransitionBackToMap = 6, // the world map takes over at once
-        TransitionLastLevel = 7, // the career's last level was completed
-        TransitionZoomIn = 8,    // into a hidden-object scene
-        TransitionZoomOut = 9,   // back from a hidden-object scene
-    };
-    static constexpr float TransitionSeconds = 0.7f;
-    // The invisible fade that only times the hand-over to the world map.
-    static constexpr float MapHandOverSeconds = 1.2f;
-    static constexpr float HiddenObjectZoomSeconds = 1.0f;
-
+    // Showing, the set-up after loading and the keys (LevelScreenFlow.cpp).
     void OnShow() override;
     void OnHide() override;
     // Once, after the level is attached: the roads picture, the day cycle,
     // and for a fresh level the road tiles; the music of a game level.
     void SetUpAfterLoad();
-    void StartTransition(int32_t kind);
-    void OnFadeFinished(int32_t direction, int32_t kind) override;
-    void OnFadeProgress(int32_t direction, int32_t kind, float dt, float progress) override;
     void OnKeyDown(int key) override;
     void OnMouseDown(float x, float y, int button) override;
-    // Opens the game menu when one may open; always drops a dragged entity.
-    void ShowGameMenu();
-    bool IsGameMenuShown() const { return gameMenu != nullptr && gameMenu->GetParent() != nullptr; }
-    void SetGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
-    void SetLevelCompleted(bool completed) { levelCompleted = completed; }
-    bool IsLevelCompleted() const { return levelCompleted; }
     void SetRestoredFromDump(bool restored) { restoredFromDump = restored; }
     // The track the level plays once set up (empty: a random one).
     void SetMusicName(const String& name) { musicName = name; }
     // The ground square last clicked with the left button, or (-1, -1).
     const IntPoint& GetLastGroundClick() const { return lastGroundClick; }
-    bool IsFadeRunning() const;
     // The seconds the level took to start, for the play statistics.
     void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
     float GetLoadSeconds() const { return loadSeconds; }
-    // The script's allowUserActions: which kinds of click the player may
-    // make ("All" or empty: every kind).
-    void AllowUserActions(const String& name);
 
     // The entities of one kind on the level (the villagers: EntityVillager).
     int CountEntitiesOfKind(int kind) const;
@@ -294,26 +235,13 @@ public:
 
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
+    bool IsGamePaused() override;
     void AddTickListener(LevelTickListener* listener) override;
     void RemoveTickListener(LevelTickListener* listener) override;
     void RemoveHighlight(HintRing* ring) override;
     void RemoveFlyingIcon(SparkleBurst* icon) override;
     bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
     int GetTickListenerCount() const { return static_cast<int>(tickListeners.size()); }
-
-    // ---- Game menu and level end (game/level/LevelScreenFlow.cpp)
-    // Makes the level's game menu and level-end screen (a game level has
-    // both; the main menu's level neither).
-    void MakeGameMenuAndLevelEnd();
-    // The goals are all met: raises the level-end loop and shows the
-    // level-end screen, with the credits on the career's ending level.
-    void ShowLevelEndScreen();
-    // The won level's show: the play stops, the villagers celebrate, the
-    // flowers fall and this many fireworks burst over the level until the
-    // level screen closes.
-    static constexpr int LevelEndFireworkCount = 5;
-    Widget* GetGameMenu() const { return gameMenu.get(); }
-    Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
 
     // DialogLevel.
     void AddDialogListener(DialogManagerLink* manager) override;
@@ -324,17 +252,11 @@ public:
     float GetClock() override { return clocks.GetLevelTime(); }
     void ShowNpcPopup(const String& character, int kind) override;
 
-    // EventConditionObjectNames.
-    const String& GetEntityName(const LevelEntity* entity) const override;
-    const String& GetBuildingName(const Building* building) const override;
-    const String& GetVillagerName(const Stovik* villager) const override;
-    const String& GetEnemyName(const Enemy* enemy) const override;
-    const String& GetItemName(const Collectable* item) const override;
-    const String& GetGoalId(const Goal* goal) const override;
-
 private:
     friend class LevelEntity;
     friend class DraggableEntity;
+    // The flow hears the zoom's fade end.
+    friend class LevelFlow;
 
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
@@ -354,11 +276,9 @@ private:
     void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
 
     GameServices& services;
-    CareerFlow& career;
     PlayerProfiles& profiles;
     const LoadingProgress& loading;
     GameSettings& settings;
-    std::function<int()> panelCover;
     // Declared before the other parts, so gone after them: what they take
     // back from the level as they go still finds the loops and settings.
     std::unique_ptr<LevelProperties> properties;
@@ -377,6 +297,8 @@ private:
 
     // Declared before everything that registers with them.
     GameEventListenerList eventListeners;
+    // The names the event conditions compare (game/creatures/EventObjectNames.h).
+    LevelPart<EventObjectNames> eventNames;
     EventConditionList eventConditions;
     LevelGrid grid;
     // Goals leave the listeners when they go, before the list does.
@@ -385,11 +307,7 @@ private:
     std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
     std::unique_ptr<LevelBackgroundLayer> backgroundLayer;
     std::unique_ptr<Widget> hud;
-    LevelWidget<AwardPopup> awardPopup;
-    std::unique_ptr<Widget> levelEndScreen;
-    LevelWidget<ScreenFade> screenFade;
     LevelWidget<DialogManager> dialogManager;
-    std::unique_ptr<Widget> gameMenu;
     std::unique_ptr<GameEventListener> resourceFlyListener;
     LevelPart<LevelDecor> decor;
     // The dialog managers that listen to this level's events.
@@ -412,19 +330,15 @@ private:
     LevelEntity* dropTarget = nullptr;
 
     bool menuLevel = false;
-    float gameSpeed = 1.0f;
     bool expertNoticePlayed = false;
 
     int updateBlockCount = 0;
-    bool scriptPaused = false;
     float zoomProgress = 0.0f;
     Vector2 zoomCenter;
 
     // ---- creatures: declared after the grid, which their path search uses.
     LevelPart<LevelCreatures> creatures;
 
-    bool levelCompleted = false;
-    bool gameMenuAllowed = true;
     bool restoredFromDump = false;
     String musicName;
     IntPoint lastGroundClick{-1, -1};
@@ -455,8 +369,6 @@ public:
     // Typed forms of FindEntityById: null when the id names an entity of
     // another kind, so a damaged save cannot make a villager of a building.
     LevelEntity* FindEntityOfKindById(int32_t id, int kind) const;
-    static int32_t GetEventConditionId(const EventCondition* condition);
-    EventCondition* FindEventConditionById(int32_t id) const;
     // The level script's flags, lower-cased, in the order they were set.
     std::vector<String>& GetScriptFlags() { return scriptFlags; }
     const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
@@ -483,16 +395,14 @@ private:
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};
     // The level's switches that its script sets and its save keeps: the
-    // villagers' wishes, the next random fire, cancelling a construction,
-    // where creatures may be dropped, the script's pause value and a level
-    // that never completes.
+    // villagers' wishes, the next random fire, cancelling a construction and
+    // where creatures may be dropped (the pause and a level that never
+    // completes are its flow's).
     struct KeptSaveValues
     {
         bool villagersCanWish = true;
         bool canCancelConstruction = true;
         WString allowDropCreaturesTo;
-        bool doNotCompleteLevel = false;
-        bool pauseValue = false;
     };
     KeptSaveValues kept;
     // Declared last: it goes before everything its arrows and rings point at.
@@ -509,14 +419,6 @@ public:
     // level's part of them (LevelScriptServices), which the level's frame,
     // its buildings and its save read.
 public:
-    // The script's pause: most entity updates stand still and the hint
-    // overlay takes the player's clicks; with the band the HUD draws its
-    // paused bars. Resuming keeps the band choice for the next pause.
-    void PauseGame(bool showBand);
-    void ResumeGame();
-    // "DoNotCompleteLevel": the level stays open past its goals.
-    void SetCompletionHeldByScript(bool held) { kept.doNotCompleteLevel = held; }
-    bool IsCompletionHeldByScript() const { return kept.doNotCompleteLevel; }
     bool CanCancelConstruction() const { return kept.canCancelConstruction; }
     bool CanVillagersWish() const { return kept.villagersCanWish; }
     // The building type villagers may be dropped on; empty: anywhere.
@@ -531,11 +433,8 @@ private:
     // display, a part of the level.
 public:
     LevelHud& GetLevelHud() const { return *levelHud; }
-    // The script's pause draws black bars over the screen's top and bottom.
-    bool HasPauseLetterbox() const { return pauseLetterbox; }
 
 private:
-    bool pauseLetterbox = false;
     // Declared last, so gone first: the HUD's flying icons and particles
     // leave the level's tick list, which must still be there.
     LevelPart<LevelHud> levelHud;
@@ -567,19 +466,6 @@ private:
     SortSwitches sortSwitches;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
-
-    // ---- Credits (game/level/LevelScreenFlow.cpp): on the career's ending
-    // level the application hands over what the credits ask of it, and the
-    // level makes its credits dialog when it is won; they then come after
-    // the level-end caption instead of the box.
-public:
-    void SetCreditsHost(DialogHost* host) { creditsHost = host; }
-    bool IsGameEndLevel() const { return creditsHost != nullptr; }
-    Widget* GetCreditsDialog() const { return creditsDialog.get(); }
-
-private:
-    DialogHost* creditsHost = nullptr;
-    std::unique_ptr<Widget> creditsDialog;
 
 public:
     // The hidden-object screen whose visit runs over the level (null while
@@ -614,17 +500,7 @@ private:
     SceneZoomTarget* zoomTarget = nullptr;
     bool zooming = false;
 
-    // ---- Level won (game/level/LevelScreenFlow.cpp): once every goal is met,
-    // each frame until it has begun, the level's end: the play stops so
-    // that the score the profile records is the one the end screen shows.
-    void UpdateLevelEnd();
-    bool IsLevelEndDue() const;
-    void FinishBuildingsForLevelEnd();
-    void StartLevelEndShow();
-    void DetachLevelEndShow();
-    bool levelEndStarted = false;
-    // Declared last, so gone first: the fireworks leave the tick list and
-    // the overlay the border drawers while the level is still whole.
-    std::unique_ptr<Widget> fallingSprites;
-    std::array<LevelWidget<ParticleEmitter>, LevelEndFireworkCount> levelEndFireworks;
+    // Declared last, so gone first: its fireworks leave the tick list and
+    // its overlay the border drawers while the level is still whole.
+    LevelPart<LevelFlow> flow;
 };

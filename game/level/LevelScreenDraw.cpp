@@ -9,6 +9,7 @@
 #include "game/app/common/GameSettings.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -83,7 +84,7 @@ void LevelScreen::Draw(Canvas* canvas)
     }
     // The entities' overlay pass (progress pies, icons, warnings) lies over
     // every layer; a completed level shows none.
-    if (levelCompleted)
+    if (LinkOf(*flow).IsLevelCompleted())
         return;
     for (LevelEntity* e : entities)
     {

@@ -26,6 +26,8 @@ public:
     virtual const std::vector<Stovik*>& GetVillagers() const = 0;
     // The same villagers as the buildings see them.
     virtual const std::vector<Worker*>& GetWorkers() const = 0;
+    // The profession (the outfit) of each villager, in the same order.
+    virtual void GetProfessions(std::vector<int>& professions) const = 0;
     // A walker's path from one screen point to another, goal first; the
     // walk may cross `passA` at its start and `passB` at its goal.
     virtual bool FindCreaturePath(Array<Vector2>& path, const Vector2& from, const Vector2& to,

@@ -18,6 +18,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <utility>
@@ -106,7 +107,7 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
     else if (SameWide(name, u"Precipitations"))
         level.SetPrecipitations(ParseBool(value));
     else if (SameWide(name, u"DoNotCompleteLevel"))
-        level.SetCompletionHeldByScript(ParseBool(value));
+        level.GetFlow().SetCompletionHeldByScript(ParseBool(value));
     else if (SameWide(name, u"HumansCanWish"))
     {
         level.SetVillagersCanWish(ParseBool(value));

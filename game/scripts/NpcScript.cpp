@@ -23,6 +23,7 @@
 #include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,11 +236,11 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::PauseGame:
         if (level != nullptr)
-            level->PauseGame(true);
+            level->GetFlow().PauseGame(true);
         break;
     case ScriptAction::ResumeGame:
         if (level != nullptr)
-            level->ResumeGame();
+            level->GetFlow().ResumeGame();
         break;
     case ScriptAction::FixedConstructArea:
         if (level != nullptr)
@@ -260,7 +261,7 @@ void Npc::RunTopCommand()
         break;
     case ScriptAction::AllowUserActions:
         if (level != nullptr)
-            level->AllowUserActions(c.texts[0]);
+            level->GetFlow().AllowUserActions(c.texts[0]);
         break;
     case ScriptAction::LevelCommand:
         if (level != nullptr)

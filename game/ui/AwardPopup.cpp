@@ -14,7 +14,6 @@
 #include "game/app/common/ItemType.h"
 #include "game/app/resources/ResourceGroups.h"
 #include "game/decor/TwinkleRect.h"
-#include "game/level/LevelWidgets.h"
 #include "game/ui/AwardHost.h"
 #include "game/ui/TrophyHost.h"
 
@@ -651,20 +650,4 @@ void AwardPopup::DrawBorders(Canvas* canvas, const IntRect& leftBar, const IntRe
         canvas->DrawImageStretched(nullptr, cover, static_cast<float>(bar.x),
                                    static_cast<float>(bar.y), static_cast<float>(bar.w),
                                    static_cast<float>(bar.h));
-}
-
-void LevelWidgetDeleter::operator()(AwardPopup* widget) const
-{
-    delete widget;
-}
-
-LevelWidget<AwardPopup> MakeLevelAwardPopup(GameServices& services, AwardHost* awards,
-                                            TrophyHost* trophies)
-{
-    return LevelWidget<AwardPopup>(new AwardPopup(services, awards, trophies));
-}
-
-AwardPopupLink& LinkOf(AwardPopup& popup)
-{
-    return popup;
 }

@@ -14,7 +14,6 @@
 #include "framework/core/Vector2.h"
 #include "framework/core/WString.h"
 #include "framework/gui/Widget.h"
-#include "game/level/LevelWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +34,7 @@ WString FormatAwardText(const WString& text, int value);
 // "Trophies.UNKNOWN".
 const char* TrophyTextKey(int type);
 
-class AwardPopup : public Widget, public BorderDrawer, public AwardPopupLink
+class AwardPopup : public Widget, public BorderDrawer
 {
 public:
     struct Particle
@@ -87,7 +86,7 @@ public:
 
     void ShowTrophy(int type, bool gold);
     void ShowRankChanged(const WString& rank);
-    void ShowNewItem(int item, Vector2 start) override;
+    void ShowNewItem(int item, Vector2 start);
     void Hide();
     void StartSparkles();
 

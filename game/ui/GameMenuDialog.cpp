@@ -9,6 +9,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "game/ui/MessageDialog.h"
 #include "game/ui/OptionsDialog.h"
 
@@ -200,7 +201,7 @@ void GameMenuDialog::OnButtonClicked(int32_t id)
         Close();
         break;
     case kRestartId:
-        level.StartTransition(LevelScreen::TransitionRestart);
+        level.GetFlow().StartTransition(LevelFlowLink::TransitionRestart);
         Close();
         break;
     case kOptionsId:
@@ -214,10 +215,10 @@ void GameMenuDialog::OnButtonClicked(int32_t id)
         break;
     case kYesExitId:
         // The menu and the question stay under the closing fade.
-        level.StartTransition(LevelScreen::TransitionMainMenu);
+        level.GetFlow().StartTransition(LevelFlowLink::TransitionMainMenu);
         break;
     case kYesBackToMapId:
-        level.StartTransition(LevelScreen::TransitionBackToMap);
+        level.GetFlow().StartTransition(LevelFlowLink::TransitionBackToMap);
         question->Close();
         Close();
         break;

@@ -25,6 +25,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/ui/CreditsDialog.h"
+#include "game/ui/LevelFlow.h"
 #include "game/ui/ModalDialog.h"
 
 #include <algorithm>
@@ -334,7 +335,7 @@ void LevelEndScreen::OnUpdate(float dt)
             fade = 0.0f;
             if (GetParent() != nullptr)
                 GetParent()->RemoveChild(this);
-            level.StartTransition(LevelScreen::TransitionBackToMap);
+            level.GetFlow().StartTransition(LevelFlowLink::TransitionBackToMap);
             return;
         }
     }

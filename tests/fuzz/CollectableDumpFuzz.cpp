@@ -49,7 +49,7 @@ std::string SavedEmitter()
     emitter->SetPeriod(IntRange(2, 4));
     emitter->SetMapPosition(level.GridToScreen(7.5f, 8.5f));
     level.AddEntity(emitter);
-    level.FireEntityEvent(0, nullptr);
+    level.GetEventListeners().FireEntityEvent(0, nullptr);
     level.Update(0.1f);
     GameStateDump dump;
     emitter->WriteDump(dump, true);
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         level.AddEntity(entity);
         added = true;
         entity->ReadDump(dump, false);
-        level.FireEntityEvent(0, nullptr);
+        level.GetEventListeners().FireEntityEvent(0, nullptr);
         for (int i = 0; i < 3; ++i)
             level.Update(0.3f);
     }

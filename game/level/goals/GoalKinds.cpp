@@ -501,7 +501,7 @@ void PickupItemsGoal::OnItemPickedUp(const String& name)
 void PickupItemsGoal::OnItemEvent(int32_t code, Collectable* item)
 {
     if (code == ItemEvent::PickingUp)
-        OnItemPickedUp(level.GetItemName(item));
+        OnItemPickedUp(item != nullptr ? item->GetName() : String());
 }
 
 WString PickupItemsGoal::GetProgressText() const

@@ -6,6 +6,7 @@
 #include "game/decor/ScreenFade.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
@@ -57,14 +58,14 @@ void LevelGoals::Update()
     if (level.IsMenuLevel())
         complete = false;
     // ---- Script services: a script may hold the level open past its goals.
-    if (level.IsCompletionHeldByScript())
+    if (LinkOf(level.GetFlow()).IsCompletionHeldByScript())
         complete = false;
     // While a fade is shown (the level coming in, or leaving) it waits.
-    const ScreenFade* fade = level.GetScreenFade();
+    const ScreenFade* fade = LinkOf(level.GetFlow()).GetScreenFade();
     const bool fadeShown = fade != nullptr && fade->GetParent() != nullptr;
-    if (complete && !level.IsLevelCompleted() && !fadeShown)
+    if (complete && !LinkOf(level.GetFlow()).IsLevelCompleted() && !fadeShown)
     {
-        level.SetLevelCompleted(true);
+        LinkOf(level.GetFlow()).SetLevelCompleted(true);
         LogPrintf("Level '%s' is complete: every goal is met\n",
                   level.GetProperties().GetLevelName());
     }

@@ -8,6 +8,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -214,11 +215,11 @@ TEST_F(BuildingActionsFixture, AZeroTimeActionCompletesByItselfInTheFirstUnpause
     ASSERT_TRUE(mill->StartAction(BuildingAction::Construct, true));
     EXPECT_TRUE(mill->IsSelfRunning());
 
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     Run(0.5f);
     EXPECT_EQ(mill->GetState(), BuildingAction::Construct) << "a script pause holds every action";
 
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
     level.Update(0.02f);
     EXPECT_EQ(mill->GetState(), BuildingAction::Idle);
     EXPECT_TRUE(mill->WasConstructed());

@@ -6,6 +6,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelSound.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <cstring>
@@ -157,10 +158,10 @@ TEST_F(BuildingFireTest, AFireBurnsTheBuildingOutWhenItsTimeRunsOut)
     EXPECT_TRUE(house->IsBurning());
     EXPECT_NEAR(house->GetBurnTimeLeft(), step, 1e-4f);
     // A paused level does not burn.
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     house->UpdateBurning(step * 2.0f);
     EXPECT_TRUE(house->IsBurning());
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
 
     house->UpdateBurning(step * 1.01f);
     EXPECT_FALSE(house->IsBurning());

@@ -17,6 +17,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -90,7 +91,7 @@ struct MarksFixture : testing::Test
         services.widgets.AddChild(&level);
         level.SetSize(1024.0f, 768.0f);
         level.GetProperties().SetAmbientColor(Color(255, 255, 255));
-        if (ScreenFade* fade = level.GetScreenFade())
+        if (ScreenFade* fade = level.GetFlow().GetScreenFade())
             fade->SetHitTestable(false);
         if (LevelHintOverlay* overlay = level.GetHintOverlay())
             overlay->SetHitTestable(false);

@@ -9,6 +9,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/hiddenobjects/HiddenObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -125,7 +126,8 @@ struct PlaceFixture : HiddenObjectRig
     bool Leave(HiddenObjectScreen& scene)
     {
         ClickAt(512, 400);
-        return RunUntil([&] { return scene.GetParent() == nullptr && !level->IsFadeRunning(); });
+        return RunUntil(
+            [&] { return scene.GetParent() == nullptr && !level->GetFlow().IsFadeRunning(); });
     }
 
     WorkingFolder here{folder.Folder()};

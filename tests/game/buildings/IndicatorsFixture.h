@@ -13,6 +13,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -53,7 +54,7 @@ struct IndicatorsFixture : testing::Test
         level.SetSize(1024.0f, 768.0f);
         level.GetProperties().SetAmbientColor(Color(255, 255, 255));
         // The level's opening fade is over: it takes no pointer.
-        if (ScreenFade* fade = level.GetScreenFade())
+        if (ScreenFade* fade = level.GetFlow().GetScreenFade())
             fade->SetHitTestable(false);
         // Nor does the hint overlay, past the level's first second.
         if (LevelHintOverlay* overlay = level.GetHintOverlay())

@@ -1,4 +1,5 @@
 #include "game/buildings/LevelFires.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ struct RandomFiresTest : PlacedBuildingsFixture
     }
 
     // The play clocks start with the player's first touch of an entity.
-    void Touch() { level.FireEntityEvent(0, exposed); }
+    void Touch() { level.GetEventListeners().FireEntityEvent(0, exposed); }
 
     // Updates the level in steps of a fifth of a second for the seconds.
     void Run(float seconds)
@@ -74,14 +75,14 @@ TEST_F(RandomFiresTest, NoFireBreaksOutWhereTheLevelOrItsClocksDoNotAllowIt)
          }},
         {"the main menu's village", [](RandomFiresTest& t) { t.level.SetMenuLevel(true); }},
         {"the level script paused the game",
-         [](RandomFiresTest& t) { t.level.SetScriptPaused(true); }},
+         [](RandomFiresTest& t) { t.level.GetFlow().SetScriptPaused(true); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         level.GetFires().SetFireAvailable(true);
         level.SetMenuLevel(false);
-        level.SetScriptPaused(false);
+        level.GetFlow().SetScriptPaused(false);
         c.setUp(*this);
         const float due = level.GetFires().GetNextRandomFire();
         Run(Balance::RandomFireAppearPeriod.max + 1.0f);

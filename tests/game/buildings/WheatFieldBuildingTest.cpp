@@ -2,6 +2,7 @@
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
 namespace
@@ -122,11 +123,11 @@ TEST_F(WheatFieldFixture, ARipeFieldWaitsForItsHarvestWithTheKindsIncome)
 
 TEST_F(WheatFieldFixture, NoCellGrowsWhileTheScriptPausesTheGame)
 {
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     Grow(30.0f);
     EXPECT_EQ(Stages(), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_FLOAT_EQ(field->GetCellTimer(0), 10.0f);
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
     Grow(10.0f);
     EXPECT_EQ(Stages(), (std::vector<int>{1, 1, 1, 1}));
 }

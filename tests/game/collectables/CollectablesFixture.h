@@ -61,7 +61,7 @@ struct CollectablesFixture : testing::Test
             level.Update(0.01f);
     }
     // The player's first click in the level, which starts its clocks.
-    void FirstClick() { level.FireEntityEvent(EntityEvent::Clicked, nullptr); }
+    void FirstClick() { level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, nullptr); }
     int Sounds(const std::string& name) const
     {
         return static_cast<int>(services.Only("sound " + name).size());

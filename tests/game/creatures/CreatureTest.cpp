@@ -5,6 +5,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/GameStateDump.h"
+#include "game/ui/LevelFlow.h"
 
 #include <cmath>
 
@@ -143,7 +144,7 @@ TEST_F(CreatureLevelFixture, PausedScriptHoldsPausableWalksOnly)
     TestCreature* creature = Add(300.0f, 400.0f);
     creature->SetMoveSpeed(10.0f);
     creature->PushCommand(WalkTo(450.0f, 400.0f, CreatureAction::PausableWalk));
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     creature->OnUpdate(0.02f);
     ASSERT_EQ(creature->GetCommands().GetCount(), 3);
     const CreatureCommand& pause = creature->GetTopCommand();
@@ -187,12 +188,12 @@ TEST_F(CreatureLevelFixture, TimedEffectEndsOnceAndNotWhilePaused)
     TestCreature* creature = Add(300.0f, 400.0f);
     creature->GetTimedEffects().Add(TimedEffect(4, 2.0f, 1));
     creature->GetTimedEffects().Add(TimedEffect(5, -1.0f, 1));
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     for (int i = 0; i < 30; ++i)
         creature->OnUpdate(0.1f);
     EXPECT_TRUE(creature->stopped.empty());
     EXPECT_EQ(creature->FindTimedEffect(4)->time, 2.0f);
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
     for (int i = 0; i < 19; ++i)
         creature->OnUpdate(0.1f);
     EXPECT_TRUE(creature->stopped.empty());

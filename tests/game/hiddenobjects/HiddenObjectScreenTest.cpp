@@ -8,6 +8,7 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), nullptr);
     EXPECT_FALSE(f.level->AreUpdatesBlockedNow());
-    EXPECT_EQ(f.level->GetScreenFade()->GetId(), LevelScreen::TransitionZoomOut);
+    EXPECT_EQ(f.level->GetFlow().GetScreenFade()->GetId(), LevelFlow::TransitionZoomOut);
 
     // The next visit plays pack 1: its four tasks; winning it explores the
     // scene to its end.

@@ -6,6 +6,7 @@
 #include "game/decor/SparkleBurst.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_P(HudSpeed, AClickedSpeedButtonSetsTheLevelSpeedAndIsTheOnlyOneChecked)
     const Rect r = button->GetRect();
     services.MoveMouse(int(r.x + r.w / 2), int(r.y + r.h / 2));
     services.Click(int(r.x + r.w / 2), int(r.y + r.h / 2));
-    EXPECT_FLOAT_EQ(level.GetGameSpeed(), c.multiplier);
+    EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), c.multiplier);
     EXPECT_EQ(services.settings.GetGameSpeedIndex(), c.button + 1);
     for (int i = 0; i < Hud::SpeedButtonCount; ++i)
         EXPECT_EQ(hud.GetSpeedButton(i)->IsChecked(), i == c.button) << i;
@@ -45,10 +46,10 @@ TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesN
 {
     services.settings.SetGameSpeedIndex(4);
     Hud& hud = Show();
-    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 4.0f);
+    EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 4.0f);
     EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
     hud.ClickButton(3);
-    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 4.0f);
+    EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 4.0f);
     EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
     // Scripts that restrict the player's clicks never stop the clock.
     EXPECT_TRUE(hud.GetSpeedButton(0)->IsFilterExempt());
@@ -57,9 +58,9 @@ TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesN
 TEST_F(HudFixture, AStoredSpeedOutsideTheFourLeavesTheLevelSpeedAlone)
 {
     services.settings.SetGameSpeedIndex(9);
-    level.SetGameSpeed(3.0f);
+    level.GetFlow().SetGameSpeed(3.0f);
     Hud& hud = Show();
-    EXPECT_FLOAT_EQ(level.GetGameSpeed(), 3.0f);
+    EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 3.0f);
     for (int i = 0; i < Hud::SpeedButtonCount; ++i)
         EXPECT_FALSE(hud.GetSpeedButton(i)->IsChecked());
 }
@@ -89,7 +90,7 @@ TEST_F(HudFixture, TheBottomPanelSlidesInFromItsHiddenPlaceWithinASecond)
     expectLayout(0.0f);
 
     // The script's pause slides it out again.
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     Run(1.0f);
     EXPECT_FLOAT_EQ(hud.GetHideFactor(), 1.0f);
     expectLayout(170.0f);
@@ -125,7 +126,7 @@ TEST_F(HudFixture, WhileTheScriptPausesTheGameATooltipFadesOutAndNoneFadesIn)
     Hud& hud = Show();
     services.MoveMouse(500, 20);
     services.widgets.Update(0.2f);
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     services.widgets.Update(0.1f);
     EXPECT_NEAR(hud.GetTipAlpha(), 0.4f, 1e-4f);
     services.widgets.Update(0.1f);
@@ -206,14 +207,14 @@ TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
 
 TEST_F(HudFixture, TheMenuButtonOpensTheLevelsGameMenu)
 {
-    level.SetGameMenu(std::make_unique<Widget>());
+    level.GetFlow().SetGameMenu(std::make_unique<Widget>());
     Hud& hud = Show();
     Run(1.1f);
     const Rect r = hud.GetMenuButton()->GetRect();
-    EXPECT_FALSE(level.IsGameMenuShown());
+    EXPECT_FALSE(level.GetFlow().IsGameMenuShown());
     services.MoveMouse(int(r.x + 40), int(r.y + 20));
     services.Click(int(r.x + 40), int(r.y + 20));
-    EXPECT_TRUE(level.IsGameMenuShown());
+    EXPECT_TRUE(level.GetFlow().IsGameMenuShown());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -69,7 +70,7 @@ struct HudFixture : testing::Test
     {
         level.GetLevelHud().SetUp();
         services.widgets.AddChild(&level);
-        if (Widget* fade = level.GetScreenFade(); fade->GetParent() != nullptr)
+        if (Widget* fade = level.GetFlow().GetScreenFade(); fade->GetParent() != nullptr)
             fade->GetParent()->RemoveChild(fade);
         return *level.GetLevelHud().GetDisplay();
     }

@@ -13,6 +13,7 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelScriptServices.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ TEST_F(HintFixture, TheOverlaySwallowsClicksForTheFirstSecondAndWhileTheScriptPa
     EXPECT_FALSE(hints.IsBlockingAtStart());
 
     LevelScreen paused(services.Links());
-    paused.SetScriptPaused(true);
+    paused.GetFlow().SetScriptPaused(true);
     services.widgets.AddChild(&paused);
     for (int i = 0; i < 15; ++i)
         services.widgets.Update(0.1f);

@@ -12,6 +12,7 @@
 #include "game/buildings/LevelBuildings.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -97,8 +98,8 @@ TEST_F(LevelFileFixture, TheFilesSettingsSquaresAndPointsMakeTheLevel)
     // Attached, showing its fade from black, set up with its roads picture
     // and its own music.
     EXPECT_EQ(level->GetParent(), &services.widgets);
-    EXPECT_TRUE(level->IsFadeRunning());
-    EXPECT_EQ(level->GetScreenFade()->GetId(), LevelScreen::TransitionShow);
+    EXPECT_TRUE(level->GetFlow().IsFadeRunning());
+    EXPECT_EQ(level->GetFlow().GetScreenFade()->GetId(), LevelFlow::TransitionShow);
     EXPECT_EQ(services.Only("LoadImage Images/Grid/RoadsDesert").size(), 1u);
     EXPECT_EQ(services.Only("music").size(), 1u);
 }
@@ -199,7 +200,7 @@ struct ShownLevel : testing::Test
     // Runs frames until no fade runs (at most ten seconds).
     void RunFades()
     {
-        for (int i = 0; i < 1000 && level->IsFadeRunning(); ++i)
+        for (int i = 0; i < 1000 && level->GetFlow().IsFadeRunning(); ++i)
             services.widgets.Update(0.01f);
     }
     // What the career flow asked of the application once the level handed
@@ -258,7 +259,7 @@ TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
         {
             auto menu = std::make_unique<Widget>();
             menuWidget = menu.get();
-            level->SetGameMenu(std::move(menu));
+            level->GetFlow().SetGameMenu(std::move(menu));
         }
         Show();
         if (c.waitForFade)
@@ -267,7 +268,7 @@ TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
             level->BlockUpdates();
         level->OnKeyDown(c.key);
         RunFades();
-        EXPECT_EQ(level->IsGameMenuShown(), c.opens) << c.what;
+        EXPECT_EQ(level->GetFlow().IsGameMenuShown(), c.opens) << c.what;
         if (menuWidget != nullptr)
         {
             EXPECT_EQ(menuWidget->GetParent() == &services.widgets, c.opens) << c.what;
@@ -283,12 +284,12 @@ TEST_F(ShownLevel, EscapeOpensTheGameMenuWhenTheLevelHasOne)
 {
     auto menu = std::make_unique<Widget>();
     Widget* menuWidget = menu.get();
-    level->SetGameMenu(std::move(menu));
+    level->GetFlow().SetGameMenu(std::move(menu));
     Show();
     RunFades();
     level->OnKeyDown(platform::Key::Escape);
     EXPECT_EQ(menuWidget->GetParent(), &services.widgets);
-    EXPECT_TRUE(level->IsGameMenuShown());
+    EXPECT_TRUE(level->GetFlow().IsGameMenuShown());
     // A second press with the menu open only drops what is dragged.
     level->OnKeyDown(platform::Key::Escape);
     RunFades();
@@ -308,15 +309,15 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheCareerFlow)
         int alpha;
         Log expected;
     } cases[] = {
-        {LevelScreen::TransitionFromMap, false, false, 2, 0, {}},
+        {LevelFlow::TransitionFromMap, false, false, 2, 0, {}},
         // A restart releases the level and starts the player's level again.
-        {LevelScreen::TransitionRestart,
+        {LevelFlow::TransitionRestart,
          false,
          false,
          3,
          255,
          {"stats RESTART", "ReleaseLevel", "StartLevel 0 1 0 0"}},
-        {LevelScreen::TransitionMainMenu,
+        {LevelFlow::TransitionMainMenu,
          true,
          false,
          4,
@@ -324,26 +325,26 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheCareerFlow)
          {"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel", "ShowMainMenu"}},
         // The map comes behind the level while its invisible fade runs; the
         // level goes when the fade ends.
-        {LevelScreen::TransitionBackToMap,
+        {LevelFlow::TransitionBackToMap,
          true,
          false,
          6,
          0,
          {"stats VICTORY", "SavePlayerProfiles", "ShowGlobalMap 1 1", "ReleaseLevel"}},
         // The career's last level completed ends the game, not on the map.
-        {LevelScreen::TransitionBackToMap,
+        {LevelFlow::TransitionBackToMap,
          true,
          true,
          7,
          255,
          {"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel"}},
-        {LevelScreen::TransitionBackToMap,
+        {LevelFlow::TransitionBackToMap,
          false,
          true,
          6,
          0,
          {"ShowGlobalMap 1 0", "stats QUITGAME", "SavePlayerProfiles", "ReleaseLevel"}},
-        {LevelScreen::TransitionZoomOut, false, false, 9, 255, {}},
+        {LevelFlow::TransitionZoomOut, false, false, 9, 255, {}},
     };
     for (const auto& c : cases)
     {
@@ -353,11 +354,11 @@ TEST_F(ShownLevel, TransitionsFadeAndHandTheEndToTheCareerFlow)
         // The player plays the last of two career levels, or the first.
         services.Profile().currentCareerLevel = c.lastCareerLevel ? 1 : 0;
         services.log.clear();
-        level->SetLevelCompleted(c.completed);
-        level->StartTransition(c.kind);
-        ASSERT_TRUE(level->IsFadeRunning()) << c.kind;
-        EXPECT_EQ(level->GetScreenFade()->GetId(), c.fadeId) << c.kind;
-        EXPECT_EQ(level->GetScreenFade()->GetColor().alpha, c.alpha) << c.kind;
+        level->GetFlow().SetLevelCompleted(c.completed);
+        level->GetFlow().StartTransition(c.kind);
+        ASSERT_TRUE(level->GetFlow().IsFadeRunning()) << c.kind;
+        EXPECT_EQ(level->GetFlow().GetScreenFade()->GetId(), c.fadeId) << c.kind;
+        EXPECT_EQ(level->GetFlow().GetScreenFade()->GetColor().alpha, c.alpha) << c.kind;
         RunFades();
         EXPECT_EQ(Leaving(), c.expected) << c.kind;
         services.widgets.RemoveChild(level.get());
@@ -368,7 +369,7 @@ TEST_F(ShownLevel, AFadeInEndingDoesNothingWhateverItsKind)
 {
     Show();
     for (int kind = 1; kind <= 9; ++kind)
-        level->OnFadeFinished(ScreenFade::kDirectionIn, kind);
+        level->GetFlow().OnFadeFinished(ScreenFade::kDirectionIn, kind);
     EXPECT_TRUE(Leaving().empty());
 }
 
@@ -376,10 +377,10 @@ TEST_F(ShownLevel, HidingTheLevelTakesItsWidgetsOffTheScreen)
 {
     Show();
     ASSERT_EQ(level->GetBackgroundLayer()->GetParent(), &services.widgets);
-    ASSERT_TRUE(level->IsFadeRunning());
+    ASSERT_TRUE(level->GetFlow().IsFadeRunning());
     services.widgets.RemoveChild(level.get());
     EXPECT_EQ(level->GetBackgroundLayer()->GetParent(), nullptr);
-    EXPECT_FALSE(level->IsFadeRunning());
+    EXPECT_FALSE(level->GetFlow().IsFadeRunning());
     EXPECT_TRUE(services.widgets.GetChildren().empty());
 }
 
@@ -412,7 +413,7 @@ TEST_F(ShownLevel, UserActionsSetTheInputFilter)
     };
     for (const auto& c : cases)
     {
-        level->AllowUserActions(c.name);
+        level->GetFlow().AllowUserActions(c.name);
         EXPECT_EQ(services.widgets.IsInputFilterOn(), c.on) << c.name;
         if (c.on)
         {

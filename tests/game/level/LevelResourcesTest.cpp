@@ -8,6 +8,7 @@
 #include "game/buildings/Building.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEntity.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/game/support/RestoredLevel.h"
 #include "tests/support/FakeGameServices.h"
@@ -230,7 +231,7 @@ struct PayDayFixture : LevelResourcesFixture
 TEST_F(PayDayFixture, APayDayWithinTheFirstThirtySecondsRaisesTheGold)
 {
     // The first click on an entity starts the play clocks.
-    level.FireEntityEvent(EntityEvent::Clicked, house);
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, house);
     Play(9.9f);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
     Play(0.2f);
@@ -251,11 +252,11 @@ TEST_F(PayDayFixture, NoPayDayBeforeTheFirstClickWhilePausedOrOnTheMenuLevel)
     // The income is known all the same.
     EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(ItemType::Gold), 7);
 
-    level.FireEntityEvent(EntityEvent::Clicked, house);
-    level.SetScriptPaused(true);
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, house);
+    level.GetFlow().SetScriptPaused(true);
     Play(30.0f);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0) << "script pause";
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
 
     level.BlockUpdates();
     Play(30.0f);
@@ -271,7 +272,7 @@ TEST_F(PayDayFixture, TheScoreCountsStockTimeHiddenObjectsAndConstructions)
 {
     Stock(10, 20, 30);
     level.GetProperties().SetExpertTime(100.0f);
-    level.FireEntityEvent(EntityEvent::Clicked, house);
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, house);
     Play(41.0f); // four pay days of 7 gold
     level.GetEconomy().AddConstructionScore(12);
     // The hidden-object score comes with a save that holds one.

@@ -732,7 +732,8 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     emitter->SetDelay(25);
     emitter->SetMapPosition(level.GridToScreen(6.5f, 20.5f));
     level.AddEntity(emitter);
-    level.FireEntityEvent(EntityEvent::Clicked, nullptr); // emitters wait for the first click
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked,
+                                              nullptr); // emitters wait for the first click
     for (int i = 0; i < 10; ++i)
         level.Update(0.1f);
     // The player marks a pile once it is known to be reachable.

@@ -8,6 +8,7 @@
 
 #include "framework/core/Random.h"
 #include "framework/graphics/Canvas.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -275,7 +276,7 @@ TEST_F(LevelFixture, BlockedUpdatesStopEntitiesWhileTicksAndAmbientSoundsRunAtGa
     SelfRemovingListener leaving(level);
     level.AddTickListener(&leaving);
     CountingEntity* after = Add<CountingEntity>(); // ticked after the leaving one
-    level.SetGameSpeed(4.0f);
+    level.GetFlow().SetGameSpeed(4.0f);
     level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
     level.GetSound().ChangeAmbientSound(4, true);
     level.BlockUpdates();
@@ -371,7 +372,7 @@ TEST_F(LevelFixture, TheCompleteLoopPlaysTheExpertJingleOnlyBeforeTheExpertTime)
         own.widgets.AddChild(&won);
         if (c.played > 0.0f)
         {
-            won.FireEntityEvent(EntityEvent::Clicked, nullptr);
+            won.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, nullptr);
             for (int i = 0; i < 4; ++i)
                 won.Update(0.25f);
         }
@@ -415,7 +416,7 @@ TEST_P(DayCycle, ListsThatDoNotMatchGiveOnePhaseAndFramesStayInside)
         changes.Add(v);
     level.GetProperties().SetExpertTime(10.0f);
     level.GetProperties().SetDayCycle(colours, lengths, changes);
-    level.FireEntityEvent(EntityEvent::Clicked, nullptr);
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, nullptr);
     for (int i = 0; i < 300; ++i)
     {
         level.Update(0.1f);
@@ -444,7 +445,7 @@ TEST_F(LevelFixture, TheDayBlendsIntoTheNextPhaseBeforeItEnds)
     changes.Add(0.0f);
     level.GetProperties().SetExpertTime(10.0f); // phase 0 lasts 5 s, the last 2 s blend
     level.GetProperties().SetDayCycle(colours, lengths, changes);
-    level.FireEntityEvent(EntityEvent::Clicked, nullptr);
+    level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked, nullptr);
     for (int i = 0; i < 40; ++i) // 4 s: half-way through the blend
         level.Update(0.1f);
     EXPECT_EQ(level.GetProperties().GetDayPhase(), 0);
@@ -599,7 +600,7 @@ TEST_F(LevelFixture, FindByNameIgnoresCaseAndReturnsTheFirstAdded)
     EXPECT_EQ(level.FindEntityByName("hut"), first);
     EXPECT_EQ(level.FindEntityByName(""), unnamed);
     EXPECT_EQ(level.FindEntityByNonEmptyName(""), nullptr);
-    EXPECT_EQ(level.GetEntityName(second), String("HUT"));
+    EXPECT_EQ(second->GetName(), String("HUT"));
     level.RemoveEntity(first, true);
     EXPECT_EQ(level.FindEntityByName("hut"), second);
 }
@@ -756,7 +757,7 @@ TEST_F(LevelFixture, AFlightBackInOneLongFrameStopsAtTheReturnPoint)
     entity->OnMouseUp(500, 400, 1);
     ASSERT_TRUE(entity->IsFlyingBack());
     // Landing first, then frames of a second each at game speed 4.
-    level.SetGameSpeed(4.0f);
+    level.GetFlow().SetGameSpeed(4.0f);
     for (int i = 0; i < 5; ++i)
     {
         level.Update(1.0f);

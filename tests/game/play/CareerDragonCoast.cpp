@@ -12,6 +12,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ testing::AssertionResult career::WinDragonCoast(PlayDriver& game, LevelScreen& l
                         game.Click(x, y);
                     }
                 }
-                return level.IsLevelCompleted();
+                return level.GetFlow().IsLevelCompleted();
             },
             kWinFrameLimit))
         return testing::AssertionFailure()

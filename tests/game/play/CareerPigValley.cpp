@@ -6,6 +6,7 @@
 
 #include "game/buildings/Building.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ testing::AssertionResult career::WinPigValley(PlayDriver& game, LevelScreen& lev
         return testing::AssertionFailure() << "the hut's upgrade was not ordered: state "
                                            << hut->GetState() << ", request " << request;
     }
-    if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
+    if (!game.RunUntil([&] { return level.GetFlow().IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()
                << "the valley's goals were not met: swineherds at work " << farm->CountWorkers(true)
                << ", windmill state " << mill->GetState() << ", hut level "

@@ -18,6 +18,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/CreditsDialog.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ testing::AssertionResult PlayTheCampHalfWayAndContinueIt(PlayDriver& game, Level
     // villager sent for the berries. (Left much later, the camp would be won
     // while the map zooms back into it.)
     game.Frames(40);
-    EXPECT_FALSE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
     // The game menu pauses the camp: what it holds then is what is saved.
     LeftCamp left;
     bool berriesOnTheirWay = false;
@@ -147,7 +148,7 @@ testing::AssertionResult PlayTheCampHalfWayAndContinueIt(PlayDriver& game, Level
         << career::GoalsReport(*continued);
     EXPECT_FALSE(game.LogHas("could not be restored"));
     // The player takes the speed up again and the builders finish the hut.
-    if (continued->IsLevelCompleted())
+    if (continued->GetFlow().IsLevelCompleted())
         return testing::AssertionSuccess();
     return career::ChooseHighestSpeed(game, *continued);
 }
@@ -179,7 +180,7 @@ TEST_P(CareerLevelPlay, IsWonByThePlayer)
         EXPECT_TRUE(career::MapShown(game));
     else
         EXPECT_TRUE(game.App().GetRunningLevel() != nullptr &&
-                    game.App().GetRunningLevel()->IsGameEndLevel());
+                    game.App().GetRunningLevel()->GetFlow().IsGameEndLevel());
     const std::string profiles = game.ReadUserFile("profiles.xml");
     EXPECT_NE(profiles.find(career::CompletedLevelsRecord(index + 1)), std::string::npos)
         << profiles;
@@ -232,10 +233,14 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     // The last level's Next has led to the ending, met at once; its credits'
     // Ok goes on to the map.
     LevelScreen* ending = game.App().GetRunningLevel();
-    ASSERT_TRUE(ending != nullptr && ending->IsGameEndLevel());
+    ASSERT_TRUE(ending != nullptr && ending->GetFlow().IsGameEndLevel());
     ASSERT_TRUE(game.RunUntil(
-        [&] { return ending->IsLevelCompleted() && ending->GetCreditsDialog() != nullptr; }, 300));
-    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetCreditsDialog());
+        [&] {
+            return ending->GetFlow().IsLevelCompleted() &&
+                   ending->GetFlow().GetCreditsDialog() != nullptr;
+        },
+        300));
+    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetFlow().GetCreditsDialog());
     ASSERT_NE(credits, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 2000));
     EXPECT_TRUE(game.MatchesPicture("career_credits"));

@@ -26,6 +26,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/LevelEndScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 #include "tests/game/support/LevelEndShow.h"
 
@@ -152,7 +153,7 @@ bool AcceptAward(PlayDriver& game, AwardPopup& popup)
 
 testing::AssertionResult AcceptTrophyInLevel(PlayDriver& game, LevelScreen& level, int frames)
 {
-    AwardPopup* popup = level.GetAwardPopup();
+    AwardPopup* popup = level.GetFlow().GetAwardPopup();
     if (popup == nullptr || !game.RunUntil([&] { return popup->IsShown(); }, frames))
         return testing::AssertionFailure()
                << "no award came up in " << level.GetProperties().GetLevelName().c_str();
@@ -273,8 +274,8 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* trophiesSeen)
 
 bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
 {
-    auto* screen = dynamic_cast<LevelEndScreen*>(level.GetLevelEndScreen());
-    if (screen == nullptr || !level.IsLevelCompleted())
+    auto* screen = dynamic_cast<LevelEndScreen*>(level.GetFlow().GetLevelEndScreen());
+    if (screen == nullptr || !level.GetFlow().IsLevelCompleted())
         return false;
     if (!game.RunUntil(
             [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
@@ -283,7 +284,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
     if (!level.IsGamePaused() || ShownFallingSprites(level).size() != 1)
         return false;
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
-    if (static_cast<int>(fireworks.size()) != LevelScreen::LevelEndFireworkCount)
+    if (static_cast<int>(fireworks.size()) != LevelFlow::LevelEndFireworkCount)
         return false;
     for (const ParticleEmitter* firework : fireworks)
         if (!firework->IsActive())
@@ -314,11 +315,11 @@ testing::AssertionResult ChooseHighestSpeed(PlayDriver& game, LevelScreen& level
         game.Frames(2);
         game.Click(kHighestSpeed.x, kHighestSpeed.y);
         game.Frames(2);
-        if (level.GetGameSpeed() == kHighestSpeedFactor)
+        if (level.GetFlow().GetGameSpeed() == kHighestSpeedFactor)
             return testing::AssertionSuccess();
         game.Frames(30);
     }
-    return testing::AssertionFailure() << "the game speed stays " << level.GetGameSpeed();
+    return testing::AssertionFailure() << "the game speed stays " << level.GetFlow().GetGameSpeed();
 }
 
 namespace
@@ -465,7 +466,7 @@ testing::AssertionResult SearchHiddenObjectPlace(PlayDriver& game, LevelScreen& 
             [&]
             {
                 return game.App().GetActiveHiddenObjectScreen() == nullptr &&
-                       !level.IsFadeRunning() && !level.AreUpdatesBlockedNow();
+                       !level.GetFlow().IsFadeRunning() && !level.AreUpdatesBlockedNow();
             },
             kSceneFrameLimit))
         return testing::AssertionFailure() << "the scene did not give the level back";
@@ -474,7 +475,7 @@ testing::AssertionResult SearchHiddenObjectPlace(PlayDriver& game, LevelScreen& 
 
 testing::AssertionResult PlayUntilWon(PlayDriver& game, LevelScreen& level, int frameLimit)
 {
-    if (game.RunUntil([&] { return level.IsLevelCompleted(); }, frameLimit))
+    if (game.RunUntil([&] { return level.GetFlow().IsLevelCompleted(); }, frameLimit))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "level " << level.GetProperties().GetLevelName().c_str()
                                        << " not won:" << GoalsReport(level);

@@ -11,6 +11,7 @@
 #include "game/buildings/HutBuilding.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ testing::AssertionResult career::WinStoneCircle(PlayDriver& game, LevelScreen& l
         return testing::AssertionFailure() << "the UFO never landed: state " << ufo->GetUfoState();
     if (testing::AssertionResult searched = SearchHiddenObjectPlace(game, level, *ufo); !searched)
         return searched;
-    if (!game.RunUntil([&] { return level.IsLevelCompleted(); }, kWinFrameLimit))
+    if (!game.RunUntil([&] { return level.GetFlow().IsLevelCompleted(); }, kWinFrameLimit))
         return testing::AssertionFailure()
                << "the circle's goals were not met: " << GoalsReport(level);
     // The statue beside the repaired hut cheers the people who moved in:

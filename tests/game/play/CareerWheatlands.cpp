@@ -19,6 +19,7 @@
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
     if (!play::ClickIconButton(game, *cauldron, 300))
         return testing::AssertionFailure() << "the cauldron never called the hungry";
     int frames = 0;
-    while (!level.IsLevelCompleted())
+    while (!level.GetFlow().IsLevelCompleted())
     {
         if (frames >= kWinFrameLimit)
             return testing::AssertionFailure()

@@ -11,6 +11,7 @@
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(CollectablesPlay, TheCampShowsItsPilesAndChestAndTheVeinDropsAfterTheFirstC
     game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
     // The player's first chest earns the chest trophy: its award holds the
     // level until it is clicked away.
-    AwardPopup* award = level->GetAwardPopup();
+    AwardPopup* award = level->GetFlow().GetAwardPopup();
     ASSERT_TRUE(game.RunUntil([&] { return award->IsShown(); }, 5));
     const float clickable = Balance::DialogNewItemMaxHangTime - Balance::DialogNewItemMinHangTime;
     ASSERT_TRUE(game.RunUntil([&] { return award->GetHang() <= clickable; }, 200));

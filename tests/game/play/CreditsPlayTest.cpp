@@ -8,6 +8,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ constexpr Spot kCreditsOk{440 + 72, 602 + 20};
 
 CreditsDialog* CreditsOf(const LevelScreen* level)
 {
-    return level != nullptr ? dynamic_cast<CreditsDialog*>(level->GetCreditsDialog()) : nullptr;
+    return level != nullptr ? dynamic_cast<CreditsDialog*>(level->GetFlow().GetCreditsDialog())
+                            : nullptr;
 }
 
 } // namespace
@@ -43,11 +45,11 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     game.PlaceUserFile("profiles.xml", kAnnBeforeTheLastLevel);
     LevelScreen* last = StartLevel(game);
     ASSERT_NE(last, nullptr);
-    EXPECT_FALSE(last->IsGameEndLevel());
+    EXPECT_FALSE(last->GetFlow().IsGameEndLevel());
     // The last career level ends the way a won one does once its box is
     // left: the application records it and, the career being over, starts
     // the ending.
-    last->StartTransition(LevelScreen::TransitionLastLevel);
+    last->GetFlow().StartTransition(LevelFlow::TransitionLastLevel);
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
@@ -56,11 +58,11 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
         },
         300));
     LevelScreen* ending = game.App().GetRunningLevel();
-    EXPECT_TRUE(ending->IsGameEndLevel());
+    EXPECT_TRUE(ending->GetFlow().IsGameEndLevel());
     // Its one goal is met from the start: it is won once shown, and the
     // level-end caption comes in its credits mode.
-    ASSERT_TRUE(game.RunUntil([&] { return ending->IsLevelCompleted(); }, 300));
-    auto* screen = dynamic_cast<LevelEndScreen*>(ending->GetLevelEndScreen());
+    ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
+    auto* screen = dynamic_cast<LevelEndScreen*>(ending->GetFlow().GetLevelEndScreen());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsCreditsMode());
     CreditsDialog* credits = CreditsOf(ending);

@@ -62,10 +62,11 @@ TEST(DemoSettingsPlay, StatisticsRecordThePlayedLevelAndTheirReportIsWrittenAtEx
     {
         const Vector2 at = villager->GetMapPosition();
         game.Click(static_cast<int>(at.x), static_cast<int>(at.y) - 25);
-        if (game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 2))
+        if (game.RunUntil([&] { return !level->GetEventListeners().IsBeforeFirstEntityEvent(); },
+                          2))
             break;
     }
-    ASSERT_FALSE(level->IsBeforeFirstEntityEvent());
+    ASSERT_FALSE(level->GetEventListeners().IsBeforeFirstEntityEvent());
     game.Frames(kPlayedFrames);
     // The level's own clock, which the record takes when the level is left.
     const float played = level->GetClocks().GetPlayedTime();

@@ -6,6 +6,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,11 @@ TEST(DeveloperKeysPlay, WinKeysWinTheLevelWithOrWithoutItsEndScreen)
         game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
         LevelScreen* level = StartMillstream(game);
         ASSERT_NE(level, nullptr);
-        ASSERT_FALSE(level->IsLevelCompleted());
+        ASSERT_FALSE(level->GetFlow().IsLevelCompleted());
         game.PressKey('W');
-        ASSERT_TRUE(game.RunUntil([&] { return Shown(level->GetLevelEndScreen()); }, 100));
-        EXPECT_TRUE(level->IsLevelCompleted());
+        ASSERT_TRUE(
+            game.RunUntil([&] { return Shown(level->GetFlow().GetLevelEndScreen()); }, 100));
+        EXPECT_TRUE(level->GetFlow().IsLevelCompleted());
         EXPECT_TRUE(game.LogHas("is won by the developer key"));
     }
     {

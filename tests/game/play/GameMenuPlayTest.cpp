@@ -14,6 +14,7 @@
 #include "game/level/StovikCodes.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelEndScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 #include "tests/game/support/LevelEndShow.h"
 
@@ -29,12 +30,12 @@ namespace
 
 GameMenuDialog* MenuOf(LevelScreen* level)
 {
-    return dynamic_cast<GameMenuDialog*>(level->GetGameMenu());
+    return dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
 }
 
 LevelEndScreen* LevelEndOf(LevelScreen* level)
 {
-    return dynamic_cast<LevelEndScreen*>(level->GetLevelEndScreen());
+    return dynamic_cast<LevelEndScreen*>(level->GetFlow().GetLevelEndScreen());
 }
 
 // The level's stock of every resource.
@@ -87,7 +88,7 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     // The level's one goal is met from the start: once the level is shown it
     // is complete and the caption spells itself out.
     ASSERT_TRUE(game.RunUntil([&] { return Shown(screen); }, 200));
-    EXPECT_TRUE(level->IsLevelCompleted());
+    EXPECT_TRUE(level->GetFlow().IsLevelCompleted());
     EXPECT_EQ(level->GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 1);
     EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());
     // The play stops behind the box: the villagers celebrate, and neither
@@ -107,7 +108,7 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     EXPECT_EQ(level->GetEconomy().GetDayCount(), days);
     EXPECT_EQ(Stock(*level), stock);
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(*level);
-    EXPECT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);
+    EXPECT_EQ(static_cast<int>(fireworks.size()), LevelFlow::LevelEndFireworkCount);
     for (const ParticleEmitter* firework : fireworks)
         EXPECT_TRUE(firework->IsActive());
     EXPECT_EQ(ShownFallingSprites(*level).size(), 1u);

@@ -12,6 +12,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     game.Click(512, 500);
     ASSERT_TRUE(
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
-    ASSERT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+    ASSERT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
     EXPECT_EQ(game.App().GetRunningLevel(), level);
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
     EXPECT_FLOAT_EQ(level->GetZoomProgress(), 0.0f);

@@ -14,6 +14,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/GameMenuDialog.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     EXPECT_EQ(screen->GetParent(), nullptr);
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
     EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold);
-    EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+    EXPECT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
 }
 
 TEST(HiddenObjectPlay, EscapePAndPauseOpenTheGameMenuOverAnOpenScene)
@@ -93,7 +94,7 @@ TEST(HiddenObjectPlay, EscapePAndPauseOpenTheGameMenuOverAnOpenScene)
         },
         500));
     ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
-    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetGameMenu());
+    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
     ASSERT_NE(menu, nullptr);
     for (int key : {platform::Key::Escape, platform::Key::P, platform::Key::Pause})
     {

@@ -16,6 +16,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
     EXPECT_EQ(hud->GetGoalsPanel()->GetChildren().size(), level->GetGoals().GetAll().size());
     EXPECT_TRUE(game.MatchesPicture("hud_shown"));
 
-    EXPECT_FLOAT_EQ(level->GetGameSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(level->GetFlow().GetGameSpeed(), 1.0f);
     const struct
     {
         int button;
@@ -67,7 +68,7 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
     {
         game.Click(SpeedButton(click.button).x, SpeedButton(click.button).y);
         ASSERT_TRUE(game.Frames(2));
-        EXPECT_FLOAT_EQ(level->GetGameSpeed(), click.speed) << click.button;
+        EXPECT_FLOAT_EQ(level->GetFlow().GetGameSpeed(), click.speed) << click.button;
         EXPECT_TRUE(hud->GetSpeedButton(click.button)->IsChecked()) << click.button;
     }
     EXPECT_FALSE(game.LogHas("Failed opening"));

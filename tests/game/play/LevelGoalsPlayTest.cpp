@@ -6,6 +6,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(LevelGoalsPlay, TheDemoLevelRunsWithTheGoalsOfItsFile)
     // The farm has no swineherd yet, no hut is upgraded, and the windmill
     // is only a site, which does not count as owned.
     EXPECT_EQ(static_cast<const BuildingGoal*>(mill)->GetProgress(), 0);
-    EXPECT_FALSE(level->IsLevelCompleted());
+    EXPECT_FALSE(level->GetFlow().IsLevelCompleted());
     EXPECT_FALSE(game.LogHas("no kind of goal"));
     EXPECT_FALSE(game.LogHas("only a script could start"));
 }

@@ -9,6 +9,7 @@
 #include "game/app/worldmap/GlobalMapScreen.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
     const LevelScreen* level = game.App().GetRunningLevel();
     EXPECT_STREQ(level->GetProperties().GetLevelName().c_str(), "RiverBend");
-    EXPECT_TRUE(game.RunUntil([&] { return !level->IsFadeRunning(); }, 500));
+    EXPECT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
     game.Frames(20);
     EXPECT_TRUE(game.MatchesPicture("level_shown"));
 

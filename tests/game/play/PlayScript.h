@@ -12,6 +12,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 
 #include <functional>
@@ -77,7 +78,7 @@ inline bool Shown(Widget* screen)
 inline bool PlayedLevelReady(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && !level->IsFadeRunning();
+    return level != nullptr && !level->IsMenuLevel() && !level->GetFlow().IsFadeRunning();
 }
 
 // Starts a game made with "-level <name>" and runs it until that level is
@@ -100,7 +101,7 @@ inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level,
                                     const std::function<void()>& menuShown = {})
 {
     game.PressKey(platform::Key::Escape);
-    if (!game.RunUntil([&] { return level->IsGameMenuShown(); }, 100))
+    if (!game.RunUntil([&] { return level->GetFlow().IsGameMenuShown(); }, 100))
         return false;
     if (menuShown)
         menuShown();
@@ -145,7 +146,7 @@ inline bool InLevel(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
     return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
-           !level->IsFadeRunning();
+           !level->GetFlow().IsFadeRunning();
 }
 
 // The level chosen on the map, once it runs.

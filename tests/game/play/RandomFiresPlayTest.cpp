@@ -34,7 +34,8 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     // The player's first click starts the play clocks, and with them the
     // timer of the fires.
     career::ClickOn(game, *guarded);
-    ASSERT_TRUE(game.RunUntil([&] { return !level->IsBeforeFirstEntityEvent(); }, 50));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return !level->GetEventListeners().IsBeforeFirstEntityEvent(); }, 50));
     const float started = level->GetClocks().GetPlayedTime();
     // At top speed a frame is 0.04 s of the level's time.
     const int frames = static_cast<int>(Balance::RandomFireAppearPeriod.max / 0.04f) + 200;

@@ -26,6 +26,7 @@
 #include "game/level/StovikCodes.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
     game.Click(static_cast<int>(span.x + span.w / 2), static_cast<int>(span.y + span.h / 3));
     game.Frames(2);
     EXPECT_EQ(bridge->GetState(), BuildingAction::Construct);
-    level->SetGameSpeed(4.0f);
+    level->GetFlow().SetGameSpeed(4.0f);
     // The sower takes the cells one by one, from the last.
     ASSERT_TRUE(game.RunUntil(
         [&]
@@ -196,7 +197,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     ASSERT_TRUE(game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300));
     game.Click(465, 745);
     game.Frames(2);
-    ASSERT_FLOAT_EQ(level->GetGameSpeed(), 4.0f);
+    ASSERT_FLOAT_EQ(level->GetFlow().GetGameSpeed(), 4.0f);
     const Rect hit = site->GetScreenInterfaceRect();
     game.Click(static_cast<int>(hit.x + hit.w / 2), static_cast<int>(hit.y + hit.h / 2));
     game.Frames(2);

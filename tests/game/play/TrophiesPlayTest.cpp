@@ -17,6 +17,7 @@
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
 #include "game/ui/GameMenuDialog.h"
+#include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST(TrophiesPlay, TheFirstChestEarnsItsTrophyInTheLevelAndARestartTakesItBack)
     MarkChest(game, *level);
 
     // The award comes up at once and holds the level while it is shown.
-    AwardPopup* popup = level->GetAwardPopup();
+    AwardPopup* popup = level->GetFlow().GetAwardPopup();
     ASSERT_TRUE(game.RunUntil([&] { return popup->IsShown(); }, 5));
     EXPECT_TRUE(popup->IsTrophy());
     EXPECT_TRUE(level->AreUpdatesBlockedNow());
@@ -117,7 +118,7 @@ TEST(TrophiesPlay, TheFirstChestEarnsItsTrophyInTheLevelAndARestartTakesItBack)
     // The level played again from the game menu's Restart: what it added
     // is taken back.
     game.PressKey(platform::Key::Escape);
-    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetGameMenu());
+    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(game.RunUntil(
         [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; }, 300));
@@ -147,7 +148,7 @@ TEST(TrophiesPlay, ATrophyEarnedBeforeTheLevelIsNotAwardedAgain)
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));
     MarkChest(game, *level);
     game.Frames(60);
-    EXPECT_FALSE(level->GetAwardPopup()->IsShown());
+    EXPECT_FALSE(level->GetFlow().GetAwardPopup()->IsShown());
     EXPECT_EQ(ann->trophies[kChestTrophy], 2);
     EXPECT_EQ(ann->trophyGrades[kChestTrophy], 1);
 }
@@ -180,7 +181,7 @@ TEST(TrophiesPlay, ALevelWonInItsExpertTimeHasTheMapAwardTheExpertTrophy)
     EXPECT_EQ(ann->trophies[kExpertTrophy], 3);
     EXPECT_EQ(ann->trophyGrades[kExpertTrophy], 1);
     // The level gives no award of its own for it.
-    EXPECT_FALSE(level->GetAwardPopup()->IsShown());
+    EXPECT_FALSE(level->GetFlow().GetAwardPopup()->IsShown());
     ASSERT_TRUE(career::LeaveLevelEnd(game, *level));
 
     // Back on the map, once it has zoomed out of the level, the award comes

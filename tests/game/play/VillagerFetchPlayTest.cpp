@@ -18,6 +18,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +160,8 @@ TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillage
     const int inChest = chest->GetContents().GetAmount(ItemType::Gold);
     ASSERT_GT(inChest, 0);
     career::ClickOn(game, *chest);
-    ASSERT_TRUE(game.RunUntil([&] { return level->GetAwardPopup()->IsShown(); }, 20));
-    ASSERT_TRUE(career::AcceptAward(game, *level->GetAwardPopup()));
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetFlow().GetAwardPopup()->IsShown(); }, 20));
+    ASSERT_TRUE(career::AcceptAward(game, *level->GetFlow().GetAwardPopup()));
     Collectable* spilled = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&]

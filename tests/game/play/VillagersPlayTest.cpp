@@ -98,7 +98,7 @@ TEST(VillagersPlay, AWishComesWithABurstOfStarsOverTheWishersHead)
     ASSERT_NE(wood, nullptr);
     career::ClickOn(game, *wood);
     game.Frames(2);
-    ASSERT_FALSE(level->IsBeforeFirstEntityEvent());
+    ASSERT_FALSE(level->GetEventListeners().IsBeforeFirstEntityEvent());
     Stovik* wisher = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&]

@@ -12,6 +12,7 @@
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/LevelScriptServices.h"
 #include "game/scripts/Npc.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/level/goals/GoalsTestSupport.h"
 
 namespace
@@ -87,7 +88,7 @@ TEST_F(ServicesFixture, LevelVariables)
                     l.GetCreatures().GetCreatureDropFilter().IsEmpty();
          }},
         {"DoNotCompleteLevel", "true",
-         [](const LevelScreen& l) { return l.IsCompletionHeldByScript(); }},
+         [](const LevelScreen& l) { return l.GetFlow().IsCompletionHeldByScript(); }},
         {"HumansCanWish", "false", [](const LevelScreen& l) { return !l.CanVillagersWish(); }},
         {"NoSuchVariable", "5",
          [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 3; }},
@@ -120,10 +121,10 @@ TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)
     Add("Population", {{"count", "0"}});
     level.GetScriptServices().SetLevelVar(u"DoNotCompleteLevel", u"true");
     level.GetGoals().Update();
-    EXPECT_FALSE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
     level.GetScriptServices().SetLevelVar(u"DoNotCompleteLevel", u"false");
     level.GetGoals().Update();
-    EXPECT_TRUE(level.IsLevelCompleted());
+    EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
 }
 
 TEST_F(ServicesFixture, EntityVariablesReachTheNamedEntities)
@@ -177,15 +178,15 @@ TEST_F(ServicesFixture, InteractiveEntitiesByName)
 
 TEST_F(ServicesFixture, PauseKeepsItsBandChoiceOverAResume)
 {
-    level.PauseGame(true);
+    level.GetFlow().PauseGame(true);
     EXPECT_TRUE(level.IsGamePaused());
-    EXPECT_TRUE(level.HasPauseLetterbox());
-    level.ResumeGame();
+    EXPECT_TRUE(level.GetFlow().HasPauseLetterbox());
+    level.GetFlow().ResumeGame();
     EXPECT_FALSE(level.IsGamePaused());
     // The HUD's bars fade out with the band the pause chose.
-    EXPECT_TRUE(level.HasPauseLetterbox());
-    level.PauseGame(false);
-    EXPECT_FALSE(level.HasPauseLetterbox());
+    EXPECT_TRUE(level.GetFlow().HasPauseLetterbox());
+    level.GetFlow().PauseGame(false);
+    EXPECT_FALSE(level.GetFlow().HasPauseLetterbox());
 }
 
 TEST_F(ServicesFixture, BeginStarvationSparesTheMainBuildingsPeople)

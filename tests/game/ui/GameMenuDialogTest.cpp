@@ -3,6 +3,7 @@
 #include "DialogsTestSupport.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "game/ui/MessageDialog.h"
 #include "game/ui/OptionsDialog.h"
 
@@ -28,19 +29,19 @@ struct GameMenuFixture : ::testing::Test
         rig.services.AddImage("Images/Interface/GameMenu/Dialog", 337, 418);
         rig.services.AddImage("Local/Images/Interface/GameMenu/Caption", 240, 48);
         rig.Manager().AddChild(&level);
-        level.MakeGameMenuAndLevelEnd();
-        menu = dynamic_cast<GameMenuDialog*>(level.GetGameMenu());
+        level.GetFlow().MakeGameMenuAndLevelEnd();
+        menu = dynamic_cast<GameMenuDialog*>(level.GetFlow().GetGameMenu());
     }
     ~GameMenuFixture() override
     {
-        level.SetGameMenu(nullptr);
+        level.GetFlow().SetGameMenu(nullptr);
         rig.Manager().RemoveChild(&level);
     }
 
     // Opens the menu as the level's key would and lets it grow to rest.
     void OpenAndRest()
     {
-        level.ShowGameMenu();
+        level.GetFlow().ShowGameMenu();
         rig.Run(2.0f);
         ASSERT_EQ(menu->GetFade(), GameMenuDialog::kRestingFade);
     }
@@ -56,7 +57,7 @@ struct GameMenuFixture : ::testing::Test
 TEST_F(GameMenuFixture, EscapeContinuesOnlyOnceTheMenuRestsAtFullSize)
 {
     ASSERT_NE(menu, nullptr);
-    level.ShowGameMenu();
+    level.GetFlow().ShowGameMenu();
     ASSERT_TRUE(menu->IsShown());
     EXPECT_EQ(rig.Manager().GetFocused(), menu);
     // Growing: past 1.0 (the buttons are ready) but not yet resting.
@@ -142,7 +143,7 @@ TEST_F(GameMenuFixture, YesToBackToMapLeavesForTheMapAndClosesBoth)
     EXPECT_EQ(Only(rig.Since(from), "ShowGlobalMap"), Log{"ShowGlobalMap 1 0"});
     EXPECT_FALSE(menu->GetQuestion()->IsShown());
     EXPECT_FALSE(menu->IsShown());
-    EXPECT_TRUE(level.IsFadeRunning());
+    EXPECT_TRUE(level.GetFlow().IsFadeRunning());
 }
 
 TEST_F(GameMenuFixture, YesToExitStartsTheQuitFadeAndLeavesTheMenuOpenUnderIt)
@@ -153,7 +154,7 @@ TEST_F(GameMenuFixture, YesToExitStartsTheQuitFadeAndLeavesTheMenuOpenUnderIt)
     Answer(menu->GetQuestion()->GetFirstButton());
     EXPECT_TRUE(menu->IsShown());
     EXPECT_TRUE(menu->GetQuestion()->IsShown());
-    EXPECT_TRUE(level.IsFadeRunning());
+    EXPECT_TRUE(level.GetFlow().IsFadeRunning());
     rig.Run(1.0f);
     // The career flow records the quit, lets the level go and shows the menu.
     EXPECT_EQ(Only(rig.log, "stats"), Log{"stats QUITGAME"});
@@ -187,7 +188,7 @@ TEST_F(GameMenuFixture, EveryWayOutUnblocksTheLevelAsOftenAsItWasBlocked)
         EXPECT_EQ(menu->GetParent(), nullptr);
     };
     OpenAndRest();
-    level.ShowGameMenu();
+    level.GetFlow().ShowGameMenu();
     menu->Show();
     menu->OnButtonClicked(GameMenuDialog::kContinueId);
     menu->OnButtonClicked(GameMenuDialog::kContinueId);

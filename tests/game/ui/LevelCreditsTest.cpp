@@ -12,6 +12,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelEndScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelEndShow.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ struct WonLevelFixture : ::testing::Test
     void Start(bool ending)
     {
         TextTable::Add("Credits.Text", u"Team\nAnn");
-        level.MakeGameMenuAndLevelEnd();
+        level.GetFlow().MakeGameMenuAndLevelEnd();
         if (ending)
-            level.SetCreditsHost(&rig.host);
+            level.GetFlow().SetCreditsHost(&rig.host);
         rig.Manager().AddChild(&level);
         rig.Run(1.0f);
     }
@@ -41,8 +42,14 @@ struct WonLevelFixture : ::testing::Test
             rig.Manager().RemoveChild(&level);
     }
 
-    LevelEndScreen* EndScreen() { return dynamic_cast<LevelEndScreen*>(level.GetLevelEndScreen()); }
-    CreditsDialog* Credits() { return dynamic_cast<CreditsDialog*>(level.GetCreditsDialog()); }
+    LevelEndScreen* EndScreen()
+    {
+        return dynamic_cast<LevelEndScreen*>(level.GetFlow().GetLevelEndScreen());
+    }
+    CreditsDialog* Credits()
+    {
+        return dynamic_cast<CreditsDialog*>(level.GetFlow().GetCreditsDialog());
+    }
 
     DialogRig rig;
     LevelScreen level{rig.services.Links()};
@@ -51,19 +58,19 @@ struct WonLevelFixture : ::testing::Test
 TEST_F(WonLevelFixture, AnOrdinaryWonLevelShowsTheBoxAndMakesNoCredits)
 {
     Start(false);
-    ASSERT_TRUE(level.IsLevelCompleted());
-    EXPECT_FALSE(level.IsGameEndLevel());
+    ASSERT_TRUE(level.GetFlow().IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsGameEndLevel());
     ASSERT_NE(EndScreen(), nullptr);
     EXPECT_NE(EndScreen()->GetParent(), nullptr);
     EXPECT_FALSE(EndScreen()->IsCreditsMode());
-    EXPECT_EQ(level.GetCreditsDialog(), nullptr);
+    EXPECT_EQ(level.GetFlow().GetCreditsDialog(), nullptr);
 }
 
 TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLevel)
 {
     Start(true);
-    ASSERT_TRUE(level.IsLevelCompleted());
-    EXPECT_TRUE(level.IsGameEndLevel());
+    ASSERT_TRUE(level.GetFlow().IsLevelCompleted());
+    EXPECT_TRUE(level.GetFlow().IsGameEndLevel());
     ASSERT_NE(EndScreen(), nullptr);
     EXPECT_TRUE(EndScreen()->IsCreditsMode());
     ASSERT_NE(Credits(), nullptr);
@@ -134,7 +141,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     EXPECT_EQ(overlay->GetDim(), 1.0f);
     EXPECT_EQ(level.GetClocks().GetPlayedTime(), playedAtTheEnd);
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
-    ASSERT_EQ(static_cast<int>(fireworks.size()), LevelScreen::LevelEndFireworkCount);
+    ASSERT_EQ(static_cast<int>(fireworks.size()), LevelFlow::LevelEndFireworkCount);
     int bursting = 0;
     for (const ParticleEmitter* firework : fireworks)
     {
@@ -149,7 +156,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     EXPECT_EQ(Only(rig.log, "music (none)").size(), 1u);
     EXPECT_EQ(ShownFallingSprites(level).size(), 1u);
     EXPECT_EQ(static_cast<int>(ShownLevelEndFireworks(level).size()),
-              LevelScreen::LevelEndFireworkCount);
+              LevelFlow::LevelEndFireworkCount);
 
     rig.Manager().RemoveChild(&level);
     EXPECT_EQ(overlay->GetParent(), nullptr);

@@ -6,6 +6,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/ui/LevelFlow.h"
 
 #include <functional>
 #include <string>
@@ -205,12 +206,12 @@ TEST_F(WorkersTest, WhileAScriptPausesTheGameAForesterHutAsksAsBeforeThePause)
         const bool asked = asks();
         EXPECT_EQ(asked, c.before == StovikTask::Idle);
 
-        level.SetScriptPaused(true);
+        level.GetFlow().SetScriptPaused(true);
         put(c.during);
         level.OnUpdate(0.1f);
         EXPECT_EQ(asks(), asked);
 
-        level.SetScriptPaused(false);
+        level.GetFlow().SetScriptPaused(false);
         level.OnUpdate(0.1f);
         EXPECT_EQ(asks(), !asked);
     }

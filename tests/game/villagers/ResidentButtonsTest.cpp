@@ -4,6 +4,7 @@
 #include "VillagerWorkFixture.h"
 
 #include "game/buildings/BuildingActionButton.h"
+#include "game/ui/LevelFlow.h"
 
 #include <cmath>
 
@@ -72,7 +73,7 @@ TEST_F(ResidentButtonsTest, OtherBuildingsAndIdleOrUnfinishedOnesHaveNone)
     // The game paused: the building's work stands still, and so does its row.
     Building* hut = Place(BuildingType::ForesterHut, 5, 7);
     AddWorker(hut);
-    level.PauseGame(false);
+    level.GetFlow().PauseGame(false);
     Frame();
     EXPECT_EQ(hut->GetResidentButtonCount(), 0);
 }

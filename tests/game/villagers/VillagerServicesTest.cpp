@@ -11,6 +11,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelLoading.h"
+#include "game/ui/LevelFlow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,13 +275,13 @@ TEST_F(ServicesTest, EffectsAndTheWishPeriodStandStillWhileTheScriptPauses)
         return false;
     };
     level.GetEventListeners().FireEntityEvent(0, main);
-    level.SetScriptPaused(true);
+    level.GetFlow().SetScriptPaused(true);
     v->TickTimers(1.0f);
     w->TickTimers(1.0f);
     w->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish);
     EXPECT_FALSE(wishes());
-    level.SetScriptPaused(false);
+    level.GetFlow().SetScriptPaused(false);
     v->TickTimers(1.0f);
     w->TickTimers(1.0f);
     EXPECT_FLOAT_EQ(v->FindTimedEffect(EffectBathWish)->time, wish - 1.0f);
@@ -593,7 +594,7 @@ TEST_F(ServicesTest, OnALevelTheLevelsListKeepsFromWishingTheWishPeriodStartsNoW
         auto* v = new Stovik(WString(u"Ada"), 1, nullptr);
         own->AddEntity(v);
         // The player's first click starts the wish period.
-        own->FireEntityEvent(EntityEvent::Clicked, v);
+        own->GetEventListeners().FireEntityEvent(EntityEvent::Clicked, v);
         v->TickTimers(Balance::HumanWishAppearDelay.max + 1.0f);
         bool wished = false;
         for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)

@@ -9,6 +9,7 @@
 #include "framework/core/WString.h"
 #include "game/app/career/PlayerProfile.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/TempFolder.h"
@@ -194,7 +195,7 @@ TEST_F(CareerFlowTest, AWonLevelIsRecordedItsSaveGoesAndTheMapOrTheEndingFollows
     Playing(1);
     temp.Write(SaveOf("River"), "saved");
     career.OnLevelLeaving(true);
-    career.OnLevelTransitionEnded(LevelScreen::TransitionBackToMap, true);
+    career.OnLevelTransitionEnded(LevelFlow::TransitionBackToMap, true);
     EXPECT_EQ(services.log,
               (Log{"stats VICTORY", "SavePlayerProfiles", "ShowGlobalMap 1 1", "ReleaseLevel"}));
     EXPECT_FALSE(std::filesystem::exists(temp.PathOf(SaveOf("River"))));
@@ -204,14 +205,14 @@ TEST_F(CareerFlowTest, AWonLevelIsRecordedItsSaveGoesAndTheMapOrTheEndingFollows
     // The last level: the closing level follows, and the map after that.
     Playing(2);
     ASSERT_TRUE(career.IsLastCareerLevelCurrent());
-    career.OnLevelTransitionEnded(LevelScreen::TransitionLastLevel, true);
+    career.OnLevelTransitionEnded(LevelFlow::TransitionLastLevel, true);
     EXPECT_EQ(services.log, (Log{"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel",
                                  "StartLevel -1 0 0 1", "MakeLevel game_end end"}));
     EXPECT_EQ(player.numCareerLevelsCompleted, 3);
     EXPECT_EQ(player.currentCareerLevel, 2);
     // The credits over, the closing level ends on the map.
     services.log.clear();
-    career.OnLevelTransitionEnded(LevelScreen::TransitionLastLevel, true);
+    career.OnLevelTransitionEnded(LevelFlow::TransitionLastLevel, true);
     EXPECT_EQ(services.log,
               (Log{"stats VICTORY", "SavePlayerProfiles", "ReleaseLevel", "ShowGlobalMap 1 0"}));
 }
@@ -220,14 +221,14 @@ TEST_F(CareerFlowTest, LeavingOrRestartingAnUnwonLevelSavesOrReplaysIt)
 {
     Player(1, 1);
     Playing(1);
-    career.OnLevelTransitionEnded(LevelScreen::TransitionMainMenu, false);
+    career.OnLevelTransitionEnded(LevelFlow::TransitionMainMenu, false);
     EXPECT_EQ(services.log, (Log{"stats QUITGAME", "WriteLevelSave " + SaveOf("River"),
                                  "SavePlayerProfiles", "ReleaseLevel", "ShowMainMenu"}));
     EXPECT_TRUE(std::filesystem::is_directory(temp.PathOf(services.Profile().GetUidText().c_str())))
         << "the player's folder is made for the save";
 
     Playing(1);
-    career.OnLevelTransitionEnded(LevelScreen::TransitionRestart, false);
+    career.OnLevelTransitionEnded(LevelFlow::TransitionRestart, false);
     EXPECT_EQ(services.log,
               (Log{"stats RESTART", "ReleaseLevel", "StartLevel 1 1 0 0", "MakeLevel River"}));
 }

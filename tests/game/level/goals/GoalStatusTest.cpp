@@ -6,6 +6,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 
 namespace
 {
@@ -136,7 +137,7 @@ TEST_F(GoalsFixture, GoalsWaitingForAnotherStartInTheFrameItIsFirstMet)
     // Later in the list, they are evaluated in that same frame.
     EXPECT_EQ(second->GetStatus(), GoalStatus::JustMet);
     EXPECT_FALSE(waitsForNone->IsStarted());
-    EXPECT_FALSE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
 }
 
 TEST_F(GoalsFixture, AGoalStartedTwiceListensOnce)
@@ -231,38 +232,38 @@ TEST_F(GoalsFixture, TheLevelIsCompleteWhenEveryGoalIsMetAndAnnouncesEachGoalJus
     Add("Population", {{"id", "one"}, {"count", "1"}});
     Add("Population", {{"id", "two"}, {"count", "2"}});
     Frame();
-    EXPECT_FALSE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
     level.professions = {1};
     Frame();
     Frame();
     EXPECT_EQ(recorder.events, std::vector<std::string>{"0:one"}) << "once, in the JustMet frame";
-    EXPECT_FALSE(level.IsLevelCompleted());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
     level.professions = {1, 2};
     Frame();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"0:one", "0:two"}));
-    EXPECT_TRUE(level.IsLevelCompleted());
+    EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
     // Completion stays, whatever the goals do afterwards.
     level.professions.clear();
     Frame();
-    EXPECT_TRUE(level.IsLevelCompleted());
+    EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
     EXPECT_NE(logs.All().find("every goal is met"), std::string::npos);
     level.GetEventListeners().Remove(&recorder);
 }
 
 TEST_F(GoalsFixture, ALevelWithoutGoalsCompletesAtOnceButNotWhileAFadeIsShownNorTheMenuLevel)
 {
-    level.StartTransition(LevelScreen::TransitionShow);
-    ASSERT_NE(level.GetScreenFade()->GetParent(), nullptr);
+    level.GetFlow().StartTransition(LevelFlow::TransitionShow);
+    ASSERT_NE(level.GetFlow().GetScreenFade()->GetParent(), nullptr);
     Frame();
-    EXPECT_FALSE(level.IsLevelCompleted()) << "waits for the fade";
-    services.widgets.RemoveChild(level.GetScreenFade());
+    EXPECT_FALSE(level.GetFlow().IsLevelCompleted()) << "waits for the fade";
+    services.widgets.RemoveChild(level.GetFlow().GetScreenFade());
     Frame();
-    EXPECT_TRUE(level.IsLevelCompleted());
+    EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
 
     CountingLevel menu(services);
     menu.SetMenuLevel(true);
     menu.GetGoals().Update();
-    EXPECT_FALSE(menu.IsLevelCompleted());
+    EXPECT_FALSE(menu.GetFlow().IsLevelCompleted());
 }
 
 TEST_F(GoalsFixture, GoalsAreFoundByIdIgnoringCaseAndScriptOnlyGoalsNoScriptNamesAreDropped)
@@ -272,7 +273,7 @@ TEST_F(GoalsFixture, GoalsAreFoundByIdIgnoringCaseAndScriptOnlyGoalsNoScriptName
     Goal* chained = Add("Population", {{"id", "chained"}, {"startsAfterGoalId", "alpha"}});
     EXPECT_EQ(level.GetGoals().FindById("ALPHA"), a);
     EXPECT_EQ(level.GetGoals().FindById("nothing"), nullptr);
-    EXPECT_EQ(level.GetGoalId(a), String("Alpha"));
+    EXPECT_EQ(level.GetGoals().GetIdOf(*a), String("Alpha"));
 
     level.GetGoals().RemoveOrphans();
     ASSERT_EQ(level.GetGoals().GetAll().size(), 2u);

@@ -9,6 +9,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -64,7 +65,7 @@ struct GoalsFixture : testing::Test
     {
         services.widgets.AddChild(&level);
         // Shown levels fade in first; the goals' tests start after it.
-        if (Widget* fade = level.GetScreenFade(); fade->GetParent() != nullptr)
+        if (Widget* fade = level.GetFlow().GetScreenFade(); fade->GetParent() != nullptr)
             fade->GetParent()->RemoveChild(fade);
     }
     ~GoalsFixture() override { services.widgets.RemoveChild(&level); }
