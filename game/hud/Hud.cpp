@@ -24,6 +24,7 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -577,7 +578,7 @@ void Hud::DrawBottomPanel(Canvas* canvas)
 
 void Hud::DrawInfoLabels(Canvas* canvas)
 {
-    if (level.GetZoomProgress() > 0.0f)
+    if (level.GetView().GetZoomProgress() > 0.0f)
         return;
     for (LevelEntity* entity : level.GetEntities())
     {

@@ -239,6 +239,44 @@ NavNode* LevelGrid::GetNavNode(int column, int row)
     return &navNodes[IndexOf(column, row)];
 }
 
+bool LevelGrid::SetRoadAt(int column, int row, bool lay)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    SetRoad(square, lay);
+    return true;
+}
+
+bool LevelGrid::SetSquareForbidden(int column, int row)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->forbidden = true;
+    square->buildable = false;
+    return true;
+}
+
+bool LevelGrid::SetSquareNotForConstruction(int column, int row)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->notForConstruction = true;
+    square->buildable = false;
+    return true;
+}
+
+bool LevelGrid::SetSquareBonusCorn(int column, int row)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->bonusCorn = 1;
+    return true;
+}
+
 void LevelGrid::SetRoad(LevelSquare* square, bool lay)
 {
     // Only squares of this grid: the neighbours are found from the square's

@@ -1,6 +1,6 @@
 // The level's way onto and off the screen: the set-up once it is attached,
 // showing and hiding its widgets, the screen transitions and what happens
-// when their fades end, the zoom into a hidden-object place, the keys the
+// when their fades end, the fades of the zoom into a hidden-object place, the keys the
 // level answers and the ground clicks.
 #include "framework/app/KeyCodes.h"
 #include "framework/core/Log.h"
@@ -23,10 +23,11 @@
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
-#include "game/level/SceneZoomTarget.h"
+#include "game/level/LevelView.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
 #include "game/ui/AwardPopup.h"
@@ -102,9 +103,7 @@ void LevelScreen::SetUpAfterLoad()
 
 void LevelScreen::OnShow()
 {
-    selectedEntity = nullptr;
-    draggedEntity = nullptr;
-    dropTarget = nullptr;
+    pointer->Clear();
     WidgetManager* manager = GetManager();
     if (manager != nullptr && backgroundLayer != nullptr)
     {
@@ -160,9 +159,7 @@ void LevelScreen::OnHide()
     // this one is deleted shares them, and must not lose them then.
     sound->ReleaseBackgroundImages();
     sound->SetRoadsImage(nullptr);
-    selectedEntity = nullptr;
-    draggedEntity = nullptr;
-    dropTarget = nullptr;
+    pointer->Clear();
 }
 
 bool LevelScreen::IsFadeRunning() const
@@ -202,9 +199,13 @@ void LevelScreen::StartTransition(int32_t kind)
         career.OnLevelLeaving(levelCompleted);
         screenFade->FadeOut(Color::Black(0), MapHandOverSeconds, kind, true);
         break;
+    case TransitionZoomIn:
+        // The view has taken the place to zoom into: the picture grows about
+        // it while the screen fades to black.
+        screenFade->FadeOut(black, Balance::HiddenObjectZoomTime, kind, true);
+        services.PlaySound("Sounds/HOZoomIn");
+        break;
     default:
-        // The zoom into a hidden-object place needs its building: it starts
-        // with StartZoomInto.
         break;
     }
 }
@@ -213,9 +214,9 @@ void LevelScreen::OnFadeProgress(int32_t direction, int32_t kind, float dt, floa
 {
     (void)dt;
     if (direction == ScreenFade::kDirectionIn && kind == TransitionZoomOut)
-        zoomProgress = 1.0f - progress;
+        view->SetZoom(1.0f - progress, view->GetZoomCenter());
     else if (direction == ScreenFade::kDirectionOut && kind == TransitionZoomIn)
-        zoomProgress = progress;
+        view->SetZoom(progress, view->GetZoomCenter());
 }
 
 void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
@@ -233,7 +234,7 @@ void LevelScreen::OnFadeFinished(int32_t direction, int32_t kind)
         career.OnLevelTransitionEnded(kind, levelCompleted);
         break;
     case TransitionZoomIn:
-        FinishZoomIn();
+        view->FinishZoomIn();
         break;
     default:
         break;
@@ -273,15 +274,15 @@ void LevelScreen::OnMouseDown(float x, float y, int button)
         // Off the grid no square is named (the grid's own lookup would give
         // square 0 there).
         const IntPoint at = grid.ScreenToSquareFloor(x, y);
-        lastGroundClick = grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1);
+        pointer->SetLastGroundClick(grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1));
         if (hintOverlay != nullptr)
             hintOverlay->AddRipple(x, y);
         // A ground click builds nothing: buildings are made through their
         // own actions.
         services.PlaySound("Sounds/invalidAction");
     }
-    if ((button == 1 || button == 2) && selectedEntity != nullptr)
-        selectedEntity->Deselect();
+    if ((button == 1 || button == 2) && pointer->GetSelectedEntity() != nullptr)
+        pointer->GetSelectedEntity()->Deselect();
 }
 
 void LevelScreen::AllowUserActions(const String& name)
@@ -440,41 +441,4 @@ void LevelScreen::DetachLevelEndShow()
     Detach(fallingSprites.get());
     for (LevelWidget<ParticleEmitter>& firework : levelEndFireworks)
         Detach(firework.get());
-}
-
-// ---- The zoom into a hidden-object place: the picture grows about the place
-// while the screen fades to black, then the place shows its scene. The way
-// back (the scene's own fade, then the level's zoom out) is the scene
-// screen's.
-
-void LevelScreen::StartZoomInto(SceneZoomTarget* target)
-{
-    if (target == nullptr || screenFade == nullptr || zooming)
-        return;
-    // A fade that runs (the level's opening, a way out) keeps its screen.
-    if (IsFadeRunning())
-        return;
-    zoomTarget = target;
-    zooming = true;
-    zoomCenter = target->GetZoomCenter();
-    zoomProgress = 0.0f;
-    screenFade->FadeOut(Color::Black(255), Balance::HiddenObjectZoomTime, TransitionZoomIn, true);
-    services.PlaySound("Sounds/HOZoomIn");
-}
-
-void LevelScreen::FinishZoomIn()
-{
-    zooming = false;
-    SceneZoomTarget* target = zoomTarget;
-    zoomTarget = nullptr;
-    // A scene that cannot open leaves the level zoomed in on nothing: the
-    // level zooms back at once.
-    if (target == nullptr || !target->OpenScene())
-        StartTransition(TransitionZoomOut);
-}
-
-void LevelScreen::ForgetZoomTarget(const SceneZoomTarget* target)
-{
-    if (zoomTarget == target)
-        zoomTarget = nullptr;
 }
