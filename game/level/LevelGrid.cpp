@@ -26,6 +26,17 @@ bool IsOffScreen(float x, float y, float boxWidth, float boxHeight)
     return y + boxHeight < 2.0f || x + boxWidth < 2.0f || y > 766.0f || x > 1022.0f;
 }
 
+// Sets the square's flag; a square marked so is never built on. False for no
+// square (coordinates outside the grid).
+bool MarkUnbuildable(LevelSquare* square, bool LevelSquare::*flag)
+{
+    if (square == nullptr)
+        return false;
+    square->*flag = true;
+    square->buildable = false;
+    return true;
+}
+
 // All four bounds strict.
 bool IsNodeOnScreen(const Vector2& p)
 {
@@ -250,22 +261,12 @@ bool LevelGrid::SetRoadAt(int column, int row, bool lay)
 
 bool LevelGrid::SetSquareForbidden(int column, int row)
 {
-    LevelSquare* square = FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    square->forbidden = true;
-    square->buildable = false;
-    return true;
+    return MarkUnbuildable(FindSquare(column, row), &LevelSquare::forbidden);
 }
 
 bool LevelGrid::SetSquareNotForConstruction(int column, int row)
 {
-    LevelSquare* square = FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    square->notForConstruction = true;
-    square->buildable = false;
-    return true;
+    return MarkUnbuildable(FindSquare(column, row), &LevelSquare::notForConstruction);
 }
 
 bool LevelGrid::SetSquareBonusCorn(int column, int row)
