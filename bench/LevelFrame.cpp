@@ -73,7 +73,7 @@ public:
     }
     void Place()
     {
-        const Vector2 at = level->GridToScreen(column, row);
+        const Vector2 at = level->GetGrid().GridToScreen(column, row);
         SetMapPosition(at.x, at.y);
         AddToDrawLayer(column, row, box ? 0 : 1, box ? 1.0f : 0.0f, box ? 1.0f : 0.0f);
     }
@@ -221,9 +221,9 @@ int main(int argc, char** argv)
         target->GetSound().LoadBackgroundImages("Levels/Bench");
         target->GetSound().LoadRoadsImage();
         for (int column = 2; column < 23; ++column)
-            target->SetRoadAt(column, 12, true);
+            target->GetGrid().SetRoadAt(column, 12, true);
         for (int row = 3; row < 27; ++row)
-            target->SetRoadAt(12, row, true);
+            target->GetGrid().SetRoadAt(12, row, true);
         target->GetGrid().PickRoadTiles();
         target->GetProperties().SetAmbientColor(Color(230, 220, 250));
         for (int i = 0; i < kEntities; ++i)

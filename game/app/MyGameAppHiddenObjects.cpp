@@ -9,6 +9,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 #include "game/ui/LevelFlow.h"
 
 bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& zoomCentre)
@@ -38,13 +39,13 @@ bool MyGameApp::EnterHiddenObjectScene(const String& sceneName, const Vector2& z
         if (auto* place = dynamic_cast<HiddenObjectBuilding*>(standing))
             if (place->GetScene() != nullptr && place->GetScene()->GetScenePath() == path)
             {
-                level->StartZoomInto(place);
+                level->GetView().StartZoomInto(place);
                 return true;
             }
     HiddenObjectScreen* screen = level->GetHiddenObjects().GetScreen(path);
     // Where the level's zoom would have ended; the visit's end zooms back
     // from here.
-    level->SetZoom(1.0f, zoomCentre);
+    level->GetView().SetZoom(1.0f, zoomCentre);
     GetWidgets()->AddChild(screen);
     return true;
 }

@@ -219,8 +219,8 @@ bool Building::PlaceAt(int column, int row)
             }
         }
     productionBonus += squareBonus;
-    SetMapPosition(level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
-                                       static_cast<float>(row) + footprintHeight * 0.5f));
+    SetMapPosition(level->GetGrid().GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
+                                                 static_cast<float>(row) + footprintHeight * 0.5f));
     if (fireEffect != nullptr)
         fireEffect->PlaceOver(column, row, footprintWidth, footprintHeight);
     return true;

@@ -216,13 +216,15 @@ void Building::MakeSiteEffects()
     if (type == BuildingType::Brand || type == BuildingType::BrandDecor)
     {
         MakeSmoke(*level, BuildingEffect::Brand,
-                  level->GridToScreen(column + width * 0.5f, row + height * 0.5f), &siteEffect);
+                  level->GetGrid().GridToScreen(column + width * 0.5f, row + height * 0.5f),
+                  &siteEffect);
         // The fire is lit once the brand is built.
         siteEffect->SetVisible(!isConstructionRequired);
     }
     else if (type == BuildingType::Cauldron)
         MakeSmoke(*level, BuildingEffect::CauldronFire,
-                  level->GridToScreen(column + width * 0.5f, row + height * 0.4f), &siteEffect);
+                  level->GetGrid().GridToScreen(column + width * 0.5f, row + height * 0.4f),
+                  &siteEffect);
 }
 
 void Building::ShowSiteEffect()

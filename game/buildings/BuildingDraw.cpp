@@ -14,6 +14,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
@@ -405,7 +406,7 @@ void Building::DrawSiteLook(Canvas* canvas, Color colour, bool withToBuild)
 void Building::DrawDarkenedLook(Canvas* canvas, Color colour)
 {
     float v = IsHovered() ? 150.0f : 200.0f;
-    if (level->GetSelectedEntity() == this)
+    if (level->GetPointer().GetSelectedEntity() == this)
         v = std::trunc((std::sin(level->GetClocks().GetLevelTime() * 8.0f) * 0.125f + 0.875f) *
                        200.0f);
     canvas->PushState();

@@ -115,9 +115,9 @@ void Building::AttractWishers()
     const float r = static_cast<float>(anchorSquare->row);
     const Vector2 meeting =
         type == BuildingType::Cauldron
-            ? level->GridToScreen(c, r)
-            : level->GridToScreen(c + static_cast<float>(footprintWidth) / 2.0f,
-                                  r + static_cast<float>(footprintHeight) / 2.0f);
+            ? level->GetGrid().GridToScreen(c, r)
+            : level->GetGrid().GridToScreen(c + static_cast<float>(footprintWidth) / 2.0f,
+                                            r + static_cast<float>(footprintHeight) / 2.0f);
     const int meals = Balance::HumanGluttony > 0
                           ? level->GetEconomy().GetResourceAmount(0) / Balance::HumanGluttony
                           : 0;

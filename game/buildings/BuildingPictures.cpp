@@ -186,8 +186,9 @@ Vector2 Building::FootprintCentre() const
 {
     if (level == nullptr || anchorSquare == nullptr)
         return GetMapPosition();
-    return level->GridToScreen(static_cast<float>(anchorSquare->column) + footprintWidth / 2.0f,
-                               static_cast<float>(anchorSquare->row) + footprintHeight / 2.0f);
+    return level->GetGrid().GridToScreen(
+        static_cast<float>(anchorSquare->column) + footprintWidth / 2.0f,
+        static_cast<float>(anchorSquare->row) + footprintHeight / 2.0f);
 }
 
 // ---- hit test

@@ -150,7 +150,8 @@ Vector2 SidePoint(const LevelScreen& level, IntPoint square, IntPoint towards)
         dx = stepX < 0 ? 0.25f : 0.75f;
     else
         dy = stepY < 0 ? 0.25f : 0.75f;
-    return level.GridToScreen(static_cast<float>(square.x) + dx, static_cast<float>(square.y) + dy);
+    return level.GetGrid().GridToScreen(static_cast<float>(square.x) + dx,
+                                        static_cast<float>(square.y) + dy);
 }
 
 // The square mirrored through `square` from `other`: the side opposite.

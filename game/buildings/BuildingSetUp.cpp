@@ -152,7 +152,7 @@ void Building::OnAddedToLevel()
     if (level == nullptr)
         return;
     if (anchorSquare == nullptr)
-        anchorSquare = level->GetSquare(0, 0);
+        anchorSquare = level->GetGrid().GetSquare(0, 0);
     if (level->GetLoading().IsMemoryEfficientLoading())
         LoadBuildingKindResources(kindType, level->GetProperties().GetDecorSetting());
     // The season of the pictures is the level's.

@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingRequest.h"
 #include "game/collectables/Collectable.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
 #include "game/level/StovikCodes.h"
@@ -219,7 +220,7 @@ bool Building::GetNeededTask(int& request, Worker* candidate)
 
     if (!IsOperational() && state != BuildingAction::RollBack)
     {
-        const bool cancelOff = level != nullptr && !level->CanCancelConstruction();
+        const bool cancelOff = level != nullptr && !level->GetPointer().CanCancelConstruction();
         if (candidate != nullptr || (state == BuildingAction::Construct && cancelOff))
         {
             if (candidate == nullptr)
@@ -590,7 +591,7 @@ void Building::AssignWorkers()
                 entry.weight *= 0.5f;
                 break;
             }
-    const Vector2 centre = level->GridToScreen(
+    const Vector2 centre = level->GetGrid().GridToScreen(
         static_cast<float>(anchorSquare->column) + static_cast<float>(footprintWidth) * 0.5f,
         static_cast<float>(anchorSquare->row) + static_cast<float>(footprintHeight) * 0.5f);
     auto byDistance = [this, &centre](std::vector<WeightedVillager>& list)

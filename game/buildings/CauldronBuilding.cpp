@@ -109,7 +109,7 @@ DecorEntity* CauldronBuilding::AddProp(const char* name, float column, float row
     auto* prop = new DecorEntity(definition);
     prop->SetNotSaved(true);
     level->AddEntity(prop);
-    prop->SetMapPosition(level->GridToScreen(column, row).Rounded());
+    prop->SetMapPosition(level->GetGrid().GridToScreen(column, row).Rounded());
     return prop;
 }
 

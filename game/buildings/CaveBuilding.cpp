@@ -67,8 +67,8 @@ void CaveBuilding::OnEvent(int action)
         auto* egg = new Collectable(anchor, nullptr);
         egg->SetContents(AmountList(EggItem, 1));
         egg->SetName("Egg");
-        egg->SetMapPosition(level->GridToScreen(static_cast<float>(anchor->column) + 1.4f,
-                                                static_cast<float>(anchor->row) + 1.1f));
+        egg->SetMapPosition(level->GetGrid().GridToScreen(static_cast<float>(anchor->column) + 1.4f,
+                                                          static_cast<float>(anchor->row) + 1.1f));
         level->AddEntity(egg);
         SetBlocking(false);
         opened = true;

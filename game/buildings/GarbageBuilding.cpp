@@ -77,13 +77,14 @@ void GarbageBuilding::SpillContents()
         const float column = c + 0.3f + Random01() * (w - 0.6f);
         const float row = r + 0.3f + Random01() * (h - 0.6f);
         const AmountList one(entry.id, entry.amount);
-        auto* pile = new Collectable(level->GetSquare(static_cast<int>(std::trunc(column)),
-                                                      static_cast<int>(std::trunc(row))),
-                                     nullptr);
+        auto* pile =
+            new Collectable(level->GetGrid().GetSquare(static_cast<int>(std::trunc(column)),
+                                                       static_cast<int>(std::trunc(row))),
+                            nullptr);
         pile->SetContents(one);
         if (!one.HasResources())
             pile->MakeChest();
-        pile->SetMapPosition(level->GridToScreen(column, row));
+        pile->SetMapPosition(level->GetGrid().GridToScreen(column, row));
         level->AddEntity(pile);
     }
     // What has fallen out is gone from the heap.

@@ -13,6 +13,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 
 #include <cmath>
 #include <numbers>
@@ -147,7 +148,7 @@ void HiddenObjectBuilding::OnCreatureEvent(int request, Worker* villager)
     else if (request == OpenSceneRequest)
     {
         if (level != nullptr)
-            level->StartZoomInto(this);
+            level->GetView().StartZoomInto(this);
     }
     else
         Building::OnCreatureEvent(request, villager);
@@ -165,7 +166,7 @@ void HiddenObjectBuilding::OnEvent(int action)
         if (onLevel != nullptr)
         {
             onLevel->GetEventListeners().FireConstructionEvent(ConstructionEvent::HOExplored, this);
-            onLevel->StartZoomInto(this);
+            onLevel->GetView().StartZoomInto(this);
         }
     }
     else if (action == BuildingAction::Construct)
@@ -242,7 +243,7 @@ void HiddenObjectBuilding::OnRemovedFromLevel()
         if (emitter != nullptr && emitter->GetParent() != nullptr)
             emitter->GetParent()->RemoveChild(emitter.get());
     if (level != nullptr)
-        level->ForgetZoomTarget(this);
+        level->GetView().ForgetZoomTarget(this);
     Building::OnRemovedFromLevel();
 }
 

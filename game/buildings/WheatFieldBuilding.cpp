@@ -198,9 +198,9 @@ void WheatFieldBuilding::DrawEntity(Canvas* canvas)
     const int count = frames.GetCount();
     const int width = GetFootprintWidth();
     const int height = GetFootprintHeight();
-    const Vector2 origin = level->GridToScreen(0.0f, 0.0f);
-    const Vector2 columnStep = level->GridToScreen(1.0f, 0.0f) - origin;
-    const Vector2 rowStep = level->GridToScreen(0.0f, 1.0f) - origin;
+    const Vector2 origin = level->GetGrid().GridToScreen(0.0f, 0.0f);
+    const Vector2 columnStep = level->GetGrid().GridToScreen(1.0f, 0.0f) - origin;
+    const Vector2 rowStep = level->GetGrid().GridToScreen(0.0f, 1.0f) - origin;
     const bool operational = IsOperational();
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j)

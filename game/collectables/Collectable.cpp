@@ -390,7 +390,7 @@ void Collectable::SetPathPenalty(bool on)
     if (level == nullptr || penaltyNode != nullptr)
         return;
     const IntPoint cell = level->GetGrid().ScreenToSquare(mapPosition.x, mapPosition.y);
-    penaltyNode = level->GetNavNode(cell.x, cell.y);
+    penaltyNode = level->GetGrid().GetNavNode(cell.x, cell.y);
     if (penaltyNode != nullptr)
         penaltyNode->weight += PathPenalty;
 }

@@ -126,8 +126,8 @@ Vector2 Creature::SquarePoint(const LevelSquare& square, float dx, float dy) con
 {
     if (level == nullptr)
         return Vector2();
-    return level->GridToScreen(static_cast<float>(square.column) + dx,
-                               static_cast<float>(square.row) + dy);
+    return level->GetGrid().GridToScreen(static_cast<float>(square.column) + dx,
+                                         static_cast<float>(square.row) + dy);
 }
 
 void Creature::CollectFreeSquaresAround(std::vector<LevelSquare*>& squares, const LevelSquare& base,

@@ -99,9 +99,9 @@ void Dragon::StartAtNest()
     IntPoint anchor;
     IntPoint size;
     if (level != nullptr && nest != nullptr && nest->GetFootprint(anchor, size))
-        SetMapPosition(
-            level->GridToScreen(static_cast<float>(anchor.x) + float(size.x) / 2.0f + 0.2f,
-                                static_cast<float>(anchor.y) + float(size.y) / 2.0f));
+        SetMapPosition(level->GetGrid().GridToScreen(
+            static_cast<float>(anchor.x) + float(size.x) / 2.0f + 0.2f,
+            static_cast<float>(anchor.y) + float(size.y) / 2.0f));
     SetMoveSpeed(Balance::DragonMovementSpeed);
     opacity = 0.0f;
     SetTask(DragonTask::EnterNest, nest);
@@ -580,8 +580,8 @@ void Dragon::OnStep(int frame)
         print = frame == 3 ? 1 : 0;
     if (print < 0)
         return;
-    level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
-                          kDinoFootprint);
+    level->GetGrid().AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
+                                    kDinoFootprint);
     if (action == CreatureAction::Walk && level->GetProperties().GetDecorSetting() == kSnowSetting)
         level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
 }

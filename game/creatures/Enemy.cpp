@@ -544,8 +544,8 @@ void Enemy::OnStep(int frame)
         print = frame == 3 ? 1 : 0;
     if (print >= 0)
     {
-        level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
-                              kEnemyFootprint);
+        level->GetGrid().AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(print),
+                                        kEnemyFootprint);
         if (level->GetProperties().GetDecorSetting() == kSnowSetting)
             level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
     }

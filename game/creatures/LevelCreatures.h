@@ -7,6 +7,7 @@
 // of piles, the crowd map of the idle walkers, the moods' statistics and the
 // places villagers take at the Cauldron and in the theatre. The level owns
 // this part.
+#include "framework/core/Rect.h"
 #include "framework/core/String.h"
 // Whoever reads the villagers' list works with them: the class comes with it.
 #include "game/creatures/Stovik.h"
@@ -55,6 +56,10 @@ public:
     void Celebrate() override;
     void BeginStarvation() override;
     void SendOutOf(const Rect& area) override;
+    // The rectangle (grid units: column, row, width, height) the level
+    // script last cleared of villagers; villagers keep out of it.
+    void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
+    const Rect& GetKickAwayRect() const { return kickAwayRect; }
 
     // ---- villagers at work (LevelCreaturesVillagers.cpp)
     void Update(float dt) override;
@@ -81,7 +86,10 @@ public:
     // every other building after them; fresh levels only.
     void PopulateBuildings(bool homes);
     void PopulateFreshLevel() override;
+    // The script's "HumansCanWish": every villager, and each one that joins
+    // later, may wish or not.
     void SetCanWish(bool can) override;
+    bool CanVillagersWish() const override { return villagersCanWish; }
     // Statistics of the villagers' moods.
     void AddStrikerCount(int amount) { strikerCount += amount; }
     int GetStrikerCount() const { return strikerCount; }
@@ -135,6 +143,8 @@ private:
     std::vector<Worker*> workers;
     std::unique_ptr<PathSearch> pathSearch;
     String creatureDropFilter;
+    Rect kickAwayRect;
+    bool villagersCanWish = true;
     bool someVillagerIdle = false;
     bool villagerWorksAtBusySite = false;
     bool wishesAvailable = true;

@@ -89,7 +89,7 @@ Stovik* LevelCreatures::TakeArrivingVillager(bool& converted)
     Stovik* villager = LinkOf(level.GetNpcs()).TakeVillagerWaitingForHouse();
     if (villager == nullptr)
         return nullptr;
-    villager->SetCanWish(level.CanVillagersWish());
+    villager->SetCanWish(villagersCanWish);
     converted = true;
     return villager;
 }
@@ -139,7 +139,7 @@ void LevelCreatures::AddResidents(int count, Building* home, bool appearAtHome, 
             gender == 0 ? Stovik::DefaultMaleName : Stovik::DefaultFemaleName, gender, home);
         level.AddEntity(villager);
         home->AddResident(villager);
-        villager->SetCanWish(level.CanVillagersWish());
+        villager->SetCanWish(villagersCanWish);
         level.GetEconomy().SetResourceAmount(kPeopleSlot,
                                              level.GetEconomy().GetResourceAmount(kPeopleSlot) + 1);
         // Newcomers walk in one after the other, a second apart.
@@ -191,6 +191,7 @@ void LevelCreatures::PopulateFreshLevel()
 
 void LevelCreatures::SetCanWish(bool can)
 {
+    villagersCanWish = can;
     for (Stovik* villager : villagers)
         villager->SetCanWish(can);
 }

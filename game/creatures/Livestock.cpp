@@ -88,8 +88,8 @@ Vector2 Livestock::PenPoint(float fx, float fy) const
     IntPoint size;
     if (level == nullptr || farm == nullptr || !farm->GetFootprint(anchor, size))
         return mapPosition;
-    return level->GridToScreen(static_cast<float>(anchor.x) + 1.4f + fx,
-                               static_cast<float>(anchor.y) + 0.3f + 2.0f * fy);
+    return level->GetGrid().GridToScreen(static_cast<float>(anchor.x) + 1.4f + fx,
+                                         static_cast<float>(anchor.y) + 0.3f + 2.0f * fy);
 }
 
 bool Livestock::FarmIsStaffed() const
@@ -144,11 +144,11 @@ void Livestock::LeaveFarm(int32_t task)
         return;
     }
     const float first = IsFreeDoorSquare(left) ? 1.0f : 2.0f;
-    const Vector2 inner = level->GridToScreen(static_cast<float>(anchor.x) + 1.9f,
-                                              static_cast<float>(anchor.y) + 2.7f);
-    const Vector2 outside =
-        level->GridToScreen(static_cast<float>(anchor.x) + first + Random01() * float(freeCount),
-                            static_cast<float>(anchor.y) + 3.5f);
+    const Vector2 inner = level->GetGrid().GridToScreen(static_cast<float>(anchor.x) + 1.9f,
+                                                        static_cast<float>(anchor.y) + 2.7f);
+    const Vector2 outside = level->GetGrid().GridToScreen(static_cast<float>(anchor.x) + first +
+                                                              Random01() * float(freeCount),
+                                                          static_cast<float>(anchor.y) + 3.5f);
     const int32_t action =
         task == LivestockTask::FleeFire ? CreatureAction::Run : CreatureAction::Walk;
     Array<Vector2> path;
@@ -456,8 +456,9 @@ void Livestock::OnStep(int frame)
     if (level == nullptr || commands.IsEmpty() || !GetTopCommand().isMove ||
         GetTopCommand().action != CreatureAction::Walk || (frame != 1 && frame != 11))
         return;
-    level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, uint8_t(frame == 1 ? 1 : 0),
-                          kind == LivestockKind::Chicken ? kChickenFootprint : kPigFootprint);
+    level->GetGrid().AddGroundTrace(
+        mapPosition.x, mapPosition.y, facingAngle, uint8_t(frame == 1 ? 1 : 0),
+        kind == LivestockKind::Chicken ? kChickenFootprint : kPigFootprint);
     if (level->GetProperties().GetDecorSetting() == kSnowSetting)
         level->GetServices().PlaySound(String("Sounds/HumanStepSnow"));
 }

@@ -622,6 +622,6 @@ void Stovik::SetVariable(const String& variable, const String& value)
         const LevelGrid& grid = level->GetGrid();
         const float c = std::clamp(column, 0.0f, static_cast<float>(grid.GetWidth()));
         const float r = std::clamp(row, 0.0f, static_cast<float>(grid.GetHeight()));
-        StartScriptedMove(level->GridToScreen(c, r), SameText(variable, "RunTo"));
+        StartScriptedMove(level->GetGrid().GridToScreen(c, r), SameText(variable, "RunTo"));
     }
 }

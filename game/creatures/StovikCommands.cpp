@@ -359,8 +359,8 @@ void Stovik::StartWander()
         for (int attempt = 0; attempt < 10 && !pushed; ++attempt)
         {
             const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
-            const Vector2 point =
-                level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
+            const Vector2 point = level->GetGrid().GridToScreen(
+                static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
             if (BodyOverlapsBuilding(point))
                 continue;
             Array<Vector2> path;
@@ -376,8 +376,8 @@ void Stovik::StartWander()
         const int dc = RandomInt(3) * (RandomInt(2) == 0 ? 1 : -1);
         const int dr = RandomInt(3) * (RandomInt(2) == 0 ? 1 : -1);
         const float row = static_cast<float>(square->row + dr) + Random01();
-        const Vector2 point =
-            level->GridToScreen(static_cast<float>(square->column + dc) + Random01(), row);
+        const Vector2 point = level->GetGrid().GridToScreen(
+            static_cast<float>(square->column + dc) + Random01(), row);
         PushPathTo(point, walk, nullptr);
     }
     commands.InsertAt(waitIndex, wait);
@@ -448,8 +448,9 @@ void Stovik::StartPanic()
         const int i = RandomInt(static_cast<int>(free.size()));
         const LevelSquare* s = free[static_cast<size_t>(i)];
         const float row = static_cast<float>(s->row) + Random01();
-        pushed = PushPathTo(level->GridToScreen(static_cast<float>(s->column) + Random01(), row),
-                            run, nullptr);
+        pushed = PushPathTo(
+            level->GetGrid().GridToScreen(static_cast<float>(s->column) + Random01(), row), run,
+            nullptr);
         if (!pushed)
             free.erase(free.begin() + i);
     }
@@ -458,8 +459,9 @@ void Stovik::StartPanic()
         const LevelSquare* anchor = building->GetAnchorSquare();
         const float row =
             static_cast<float>(anchor->row + building->GetFootprintHeight()) + Random01();
-        PushPathTo(level->GridToScreen(static_cast<float>(anchor->column) + Random01(), row), run,
-                   nullptr);
+        PushPathTo(
+            level->GetGrid().GridToScreen(static_cast<float>(anchor->column) + Random01(), row),
+            run, nullptr);
     }
     ProcessCommand();
 }
@@ -858,7 +860,8 @@ void Stovik::OnStep(int frame)
     const int right = walking ? 10 : 7;
     if ((walking || running) && (frame == left || frame == right))
     {
-        level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, frame == left ? 1 : 0, 0);
+        level->GetGrid().AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle,
+                                        frame == left ? 1 : 0, 0);
         if (walking && level->GetProperties().GetDecorSetting() == kSnow)
             services.PlaySound("Sounds/HumanStepSnow");
     }
@@ -1013,13 +1016,14 @@ void Stovik::AppearAtHome()
         const LevelSquare* s =
             front[static_cast<size_t>(RandomInt(static_cast<int>(front.size())))];
         const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
-        point = level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
+        point = level->GetGrid().GridToScreen(
+            static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
     }
     else
     {
-        const Vector2 near =
-            level->GridToScreen(static_cast<float>(anchor->column) + 0.6f * static_cast<float>(w),
-                                static_cast<float>(anchor->row) + 0.6f * static_cast<float>(h));
+        const Vector2 near = level->GetGrid().GridToScreen(
+            static_cast<float>(anchor->column) + 0.6f * static_cast<float>(w),
+            static_cast<float>(anchor->row) + 0.6f * static_cast<float>(h));
         point = FindNearestFreePoint(near.x, near.y);
     }
     StartAt(point);

@@ -59,7 +59,7 @@ Vector2 Stovik::PlanFieldWorkAt(WheatFieldBuilding& field)
 
     const float column = static_cast<float>(anchor->column + cell % w);
     const float row = static_cast<float>(anchor->row + cell / w);
-    auto grid = [this](float x, float y) { return level->GridToScreen(x, y); };
+    auto grid = [this](float x, float y) { return level->GetGrid().GridToScreen(x, y); };
     const CreatureCommand work = commands.Last();
     auto push = [this, &work](int32_t action, float time)
     {

@@ -439,7 +439,7 @@ bool Stovik::FindWork()
         const LevelSquare* anchor = candidate.building->GetAnchorSquare();
         if (anchor == nullptr)
             continue;
-        const Vector2 centre = level->GridToScreen(
+        const Vector2 centre = level->GetGrid().GridToScreen(
             static_cast<float>(anchor->column) +
                 static_cast<float>(candidate.building->GetFootprintWidth()) * 0.5f,
             static_cast<float>(anchor->row) +
@@ -479,7 +479,8 @@ Vector2 Stovik::PlanWorkAt(Building* building)
     const int h = building->GetFootprintHeight();
     const float fc = static_cast<float>(c);
     const float fr = static_cast<float>(r);
-    auto grid = [this](float column, float row) { return level->GridToScreen(column, row); };
+    auto grid = [this](float column, float row)
+    { return level->GetGrid().GridToScreen(column, row); };
     auto frontEdge = [&]()
     {
         const float row = fr + static_cast<float>(h) - 1.0f + Random01() / 4.0f + 0.74f;

@@ -512,7 +512,7 @@ bool Stovik::PlanVisit(Building* building)
         pose = place;
         level->GetCreatures().SetEatingPlace(place, this);
         const Vector2 point =
-            level->GridToScreen(c + kEatingPlaces[place][0], r + kEatingPlaces[place][1]);
+            level->GetGrid().GridToScreen(c + kEatingPlaces[place][0], r + kEatingPlaces[place][1]);
         const BuildingLevelParams* first = FindLevelRecord(BuildingType::Cauldron, 0);
         const float mealTime =
             first != nullptr && first->incomeTime > 0.0f ? first->incomeTime : kDefaultMealTime;
@@ -801,8 +801,8 @@ bool Stovik::PlanProtest(int32_t task)
     {
         const LevelSquare* s = free[static_cast<size_t>(RandomInt(static_cast<int>(free.size())))];
         const float row = static_cast<float>(s->row) + RandomFloat(0.1f, 0.9f);
-        const Vector2 point =
-            level->GridToScreen(static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
+        const Vector2 point = level->GetGrid().GridToScreen(
+            static_cast<float>(s->column) + RandomFloat(0.1f, 0.9f), row);
         if (BodyOverlapsBuilding(point))
             continue;
         PushPathTo(point, Command(task, nullptr, false, StovikAction::Walk, -1.0f, tag), nullptr);
@@ -907,8 +907,8 @@ bool Stovik::PlanAdmireHome(Building* dwelling)
         if (!onRing)
             continue;
         Array<Vector2> path;
-        const Vector2 centre = level->GridToScreen(static_cast<float>(s->column) + 0.5f,
-                                                   static_cast<float>(s->row) + 0.5f);
+        const Vector2 centre = level->GetGrid().GridToScreen(static_cast<float>(s->column) + 0.5f,
+                                                             static_cast<float>(s->row) + 0.5f);
         if (!FindPath(path, centre.x, centre.y, nullptr))
             continue;
         const float length = PathLength(path, mapPosition);
@@ -922,16 +922,16 @@ bool Stovik::PlanAdmireHome(Building* dwelling)
     if (chosen != nullptr)
     {
         const float row = static_cast<float>(chosen->row) + RandomFloat(0.1f, 0.9f);
-        PushPathTo(
-            level->GridToScreen(static_cast<float>(chosen->column) + RandomFloat(0.1f, 0.9f), row),
-            Command(StovikTask::Idle, nullptr, false, StovikAction::Walk, -1.0f), nullptr);
+        PushPathTo(level->GetGrid().GridToScreen(
+                       static_cast<float>(chosen->column) + RandomFloat(0.1f, 0.9f), row),
+                   Command(StovikTask::Idle, nullptr, false, StovikAction::Walk, -1.0f), nullptr);
     }
     return false;
 }
 
 bool Stovik::PlanLeaveScriptRect()
 {
-    const Rect& rect = level->GetKickAwayRect();
+    const Rect& rect = level->GetCreatures().GetKickAwayRect();
     const int x = static_cast<int>(std::floor(rect.x));
     const int y = static_cast<int>(std::floor(rect.y));
     const int w = static_cast<int>(std::ceil(rect.w));

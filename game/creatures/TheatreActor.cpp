@@ -50,8 +50,8 @@ void TheatreActor::PlaceAtTheatre(bool atSetUp, bool theatreUnbuilt)
     IntPoint anchor;
     IntPoint size;
     if (level != nullptr && theatre != nullptr && theatre->GetFootprint(anchor, size))
-        SetMapPosition(level->GridToScreen(static_cast<float>(anchor.x) + 1.0f,
-                                           static_cast<float>(anchor.y) + 0.9f));
+        SetMapPosition(level->GetGrid().GridToScreen(static_cast<float>(anchor.x) + 1.0f,
+                                                     static_cast<float>(anchor.y) + 0.9f));
     if (atSetUp && theatreUnbuilt)
         SetTask(TheatreActorTask::Hide, nullptr);
     else if (atSetUp)

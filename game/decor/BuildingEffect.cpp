@@ -64,9 +64,9 @@ BuildingEffect::BuildingEffect(float width, float height, int effectKind, LevelS
     SetHitTestable(false);
     if (level != nullptr)
     {
-        const Vector2 origin = level->GridToScreen(0.0f, 0.0f);
-        columnStep = level->GridToScreen(1.0f, 0.0f) - origin;
-        rowStep = level->GridToScreen(0.0f, 1.0f) - origin;
+        const Vector2 origin = level->GetGrid().GridToScreen(0.0f, 0.0f);
+        columnStep = level->GetGrid().GridToScreen(1.0f, 0.0f) - origin;
+        rowStep = level->GetGrid().GridToScreen(0.0f, 1.0f) - origin;
     }
     int count = 20;
     switch (effectKind)
@@ -125,8 +125,9 @@ void BuildingEffect::PlaceOver(int column, int row, int footprintWidth, int foot
 {
     if (level == nullptr)
         return;
-    const Vector2 centre = level->GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
-                                               static_cast<float>(row) + footprintHeight * 0.5f);
+    const Vector2 centre =
+        level->GetGrid().GridToScreen(static_cast<float>(column) + footprintWidth * 0.5f,
+                                      static_cast<float>(row) + footprintHeight * 0.5f);
     SetMapPosition(centre.x, centre.y + 1.0f);
     // A point just in front of the footprint's far corner draws after it.
     AddToDrawLayer(static_cast<float>(column + footprintWidth),

@@ -25,6 +25,7 @@
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -578,7 +579,7 @@ void Hud::DrawBottomPanel(Canvas* canvas)
 
 void Hud::DrawInfoLabels(Canvas* canvas)
 {
-    if (level.GetZoomProgress() > 0.0f)
+    if (level.GetView().GetZoomProgress() > 0.0f)
         return;
     for (LevelEntity* entity : level.GetEntities())
     {

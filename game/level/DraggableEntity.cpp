@@ -3,6 +3,7 @@
 #include "framework/gui/WidgetManager.h"
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -31,9 +32,9 @@ void DraggableEntity::PutDown(bool jumpBack)
     carrying = false;
     if (level != nullptr)
     {
-        if (level->draggedEntity == this)
-            level->draggedEntity = nullptr;
-        level->dropTarget = nullptr;
+        if (level->GetPointer().draggedEntity == this)
+            level->GetPointer().draggedEntity = nullptr;
+        level->GetPointer().dropTarget = nullptr;
     }
     landing = true;
     if (!CanDropHere())
@@ -53,7 +54,7 @@ void DraggableEntity::PickUp(float x, float y)
     carrying = true;
     returnPosition = mapPosition;
     if (level != nullptr)
-        level->draggedEntity = this;
+        level->GetPointer().draggedEntity = this;
     swingSpeed = 0.0f;
     swingAngle = 0.0f;
     OnDragStarted();

@@ -9,6 +9,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/LevelView.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,10 +52,11 @@ void LevelBackgroundLayer::ApplyZoom(Canvas* canvas) const
 {
     // The same scale as the level's entities, so that the picture and what
     // stands on it stay together at any maximum zoom.
-    if (level.GetZoomProgress() > 0.0f)
+    if (level.GetView().GetZoomProgress() > 0.0f)
     {
-        const float scale = level.GetZoomScale();
-        canvas->ScaleAround(scale, scale, level.GetZoomCenter().x, level.GetZoomCenter().y);
+        const float scale = level.GetView().GetZoomScale();
+        canvas->ScaleAround(scale, scale, level.GetView().GetZoomCenter().x,
+                            level.GetView().GetZoomCenter().y);
     }
 }
 

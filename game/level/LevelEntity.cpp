@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -78,25 +79,25 @@ void LevelEntity::SetHotspot(float x, float y)
 
 void LevelEntity::Select()
 {
-    if (level == nullptr || level->selectedEntity == this)
+    if (level == nullptr || level->GetPointer().selectedEntity == this)
         return;
-    if (level->selectedEntity != nullptr)
-        level->selectedEntity->Deselect();
-    level->selectedEntity = this;
+    if (level->GetPointer().selectedEntity != nullptr)
+        level->GetPointer().selectedEntity->Deselect();
+    level->GetPointer().selectedEntity = this;
     OnSelected();
 }
 
 void LevelEntity::Deselect()
 {
-    if (level == nullptr || level->selectedEntity != this)
+    if (level == nullptr || level->GetPointer().selectedEntity != this)
         return;
-    level->selectedEntity = nullptr;
+    level->GetPointer().selectedEntity = nullptr;
     OnDeselected();
 }
 
 bool LevelEntity::IsSelected() const
 {
-    return GetParent() != nullptr && level != nullptr && level->selectedEntity == this;
+    return GetParent() != nullptr && level != nullptr && level->GetPointer().selectedEntity == this;
 }
 
 void LevelEntity::SetVisible(bool visible)
@@ -140,8 +141,8 @@ void LevelEntity::OnClick(float x, float y, int button)
     }
     else if (button == 2)
     {
-        if (level != nullptr && level->selectedEntity != nullptr)
-            level->selectedEntity->Deselect();
+        if (level != nullptr && level->GetPointer().selectedEntity != nullptr)
+            level->GetPointer().selectedEntity->Deselect();
         rightPressed = true;
     }
 }
@@ -161,7 +162,7 @@ void LevelEntity::OnRelease(float x, float y, int button)
 
 bool LevelEntity::ChooseTint(Color& colour) const
 {
-    const bool selected = level->selectedEntity == this && GetParent() != nullptr;
+    const bool selected = level->GetPointer().selectedEntity == this && GetParent() != nullptr;
     if ((selected || highlighted) && !noTint)
     {
         // The selection pulse: the angle grows without bound; the sine table
@@ -175,7 +176,7 @@ bool LevelEntity::ChooseTint(Color& colour) const
         return true;
     }
     if ((hovered && interactive && !noTint && (selectable || hoverTint)) ||
-        (hoverTintAlways && !noTint) || level->dropTarget == this)
+        (hoverTintAlways && !noTint) || level->GetPointer().dropTarget == this)
     {
         colour =
             Color(Balance::ColorSelectionR, Balance::ColorSelectionG, Balance::ColorSelectionB);
@@ -303,7 +304,7 @@ void LevelEntity::AddToDrawLayer(float x, float y, int layer, float width, float
     drawLayer = layer;
     if (level == nullptr)
         return;
-    depthKey = level->GridToScreen(x, y).y;
+    depthKey = level->GetGrid().GridToScreen(x, y).y;
     if (prevInLayer == nullptr && nextInLayer == nullptr)
         level->LinkAtFront(this, std::clamp(layer + 2, 0, LevelScreen::DrawLayerCount - 1));
 }

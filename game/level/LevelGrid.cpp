@@ -26,6 +26,17 @@ bool IsOffScreen(float x, float y, float boxWidth, float boxHeight)
     return y + boxHeight < 2.0f || x + boxWidth < 2.0f || y > 766.0f || x > 1022.0f;
 }
 
+// Sets the square's flag; a square marked so is never built on. False for no
+// square (coordinates outside the grid).
+bool MarkUnbuildable(LevelSquare* square, bool LevelSquare::*flag)
+{
+    if (square == nullptr)
+        return false;
+    square->*flag = true;
+    square->buildable = false;
+    return true;
+}
+
 // All four bounds strict.
 bool IsNodeOnScreen(const Vector2& p)
 {
@@ -237,6 +248,34 @@ NavNode* LevelGrid::GetNavNode(int column, int row)
     column = Clamp(column, 0, width - 1);
     row = Clamp(row, 0, height - 1);
     return &navNodes[IndexOf(column, row)];
+}
+
+bool LevelGrid::SetRoadAt(int column, int row, bool lay)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    SetRoad(square, lay);
+    return true;
+}
+
+bool LevelGrid::SetSquareForbidden(int column, int row)
+{
+    return MarkUnbuildable(FindSquare(column, row), &LevelSquare::forbidden);
+}
+
+bool LevelGrid::SetSquareNotForConstruction(int column, int row)
+{
+    return MarkUnbuildable(FindSquare(column, row), &LevelSquare::notForConstruction);
+}
+
+bool LevelGrid::SetSquareBonusCorn(int column, int row)
+{
+    LevelSquare* square = FindSquare(column, row);
+    if (square == nullptr)
+        return false;
+    square->bonusCorn = 1;
+    return true;
 }
 
 void LevelGrid::SetRoad(LevelSquare* square, bool lay)

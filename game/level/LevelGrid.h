@@ -92,6 +92,12 @@ public:
     // neighbours' road bits in step. Laying a road under a building whose
     // square is still buildable takes the building off the map.
     void SetRoad(LevelSquare* square, bool lay);
+    // Squares as a level file gives them: coordinates outside the grid are
+    // ignored (false), never folded onto square 0.
+    bool SetRoadAt(int column, int row, bool lay);
+    bool SetSquareForbidden(int column, int row);
+    bool SetSquareNotForConstruction(int column, int row);
+    bool SetSquareBonusCorn(int column, int row);
     // Chooses the two-square road pieces of straight runs (random).
     void PickRoadTiles();
 

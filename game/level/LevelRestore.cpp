@@ -18,6 +18,7 @@
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelSave.h"
 #include "game/level/LevelSaveBlock.h"
@@ -98,6 +99,7 @@ bool LevelScreen::LoadLevelFromDump()
         ~ForgetRestored() { list.clear(); }
     } forget{restoredEntities};
 
+    restoredFromDump = true;
     SetSize(1024, 768);
     int32_t count = 0;
     dump.ReadInt(count);
@@ -206,7 +208,9 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     props.RestoreAmbientColors(ambientColor, ambientColorLight, ambientColorSet);
     EconomyLink::SavedValues& economyValues = LinkOf(*economy).Saved();
     in.ReadInt(economyValues.leisureCount);
-    in.ReadByte(kept.villagersCanWish);
+    bool villagersCanWish = true;
+    in.ReadByte(villagersCanWish);
+    LinkOf(*creatures).SetCanWish(villagersCanWish);
     in.ReadInt(economyValues.hiddenObjectScore).ReadInt(economyValues.constructionScore);
     // The frame update reads the three lists by one phase index.
     const int32_t colours = in.ReadCount(4);
@@ -259,8 +263,12 @@ void LevelScreen::ReadLevelState(GameStateDump& in)
     bool canDemolishBuildings = true;
     in.ReadByte(canDemolishBuildings);
     props.SetCanDemolishBuildings(canDemolishBuildings);
-    in.ReadByte(kept.canCancelConstruction);
-    in.ReadWString(kept.allowDropCreaturesTo);
+    bool canCancelConstruction = true;
+    in.ReadByte(canCancelConstruction);
+    pointer->SetCanCancelConstruction(canCancelConstruction);
+    WString allowDropCreaturesTo;
+    in.ReadWString(allowDropCreaturesTo);
+    pointer->SetAllowDropCreaturesTo(allowDropCreaturesTo);
     LevelFlowLink& levelFlow = LinkOf(*flow);
     bool completionHeld = false;
     in.ReadByte(completionHeld);
@@ -425,7 +433,6 @@ std::unique_ptr<LevelScreen> CreateLevelFromDump(const LevelLinks& links, const 
                                                  const std::function<void(LevelScreen&)>& finish)
 {
     std::unique_ptr<LevelScreen> level = MakeLevelForStart(links, start);
-    level->SetRestoredFromDump(true);
     if (!level->GetDump().ReadFromFile(path))
     {
         LogPrintf("error: level '%s' is not restored: '%s' is not a save it can read\n", start.name,

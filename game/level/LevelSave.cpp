@@ -26,6 +26,7 @@
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
@@ -107,7 +108,7 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteInt(day.phaseTimer)
         .WriteByte(props.IsAmbientColorSet())
         .WriteInt(int32_t(economyValues.leisureCount))
-        .WriteByte(kept.villagersCanWish)
+        .WriteByte(LinkOf(*creatures).CanVillagersWish())
         .WriteInt(int32_t(economyValues.hiddenObjectScore))
         .WriteInt(int32_t(economyValues.constructionScore));
     out.WriteInt(static_cast<int32_t>(day.colours.size()))
@@ -133,8 +134,8 @@ void LevelScreen::WriteLevelState(GameStateDump& out) const
         .WriteRect(props.GetConstructionArea())
         .WriteInt(int32_t(economyValues.maxUpgradeLevel))
         .WriteByte(props.CanDemolishBuildings())
-        .WriteByte(kept.canCancelConstruction)
-        .WriteWString(kept.allowDropCreaturesTo)
+        .WriteByte(pointer->CanCancelConstruction())
+        .WriteWString(pointer->GetAllowDropCreaturesTo())
         .WriteByte(LinkOf(*flow).IsCompletionHeldByScript())
         .WriteByte(LinkOf(*flow).GetPauseBand())
         .WriteByte(LinkOf(*flow).IsGamePaused())

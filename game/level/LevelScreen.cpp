@@ -25,8 +25,10 @@
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelSound.h"
+#include "game/level/LevelView.h"
 #include "game/level/ScriptCharacterLink.h"
 #include "game/level/VillagerLink.h"
 
@@ -79,6 +81,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
     // First: the sound draws its background calls' random timers before
     // any other part draws from the same sequence.
     properties = std::make_unique<LevelProperties>();
+    view = std::make_unique<LevelView>(*this);
+    pointer = std::make_unique<LevelPointer>();
     MakeLevelParts(*this, sound, buildingsPart, collectables, creatures, decor, economy, enemies,
                    fires, goals, hiddenObjects, levelHud, menuVillage, npcs, scriptServices);
     for (auto& head : drawLayerHeads)
@@ -131,52 +135,6 @@ int LevelScreen::CountEntitiesOfKind(int kind) const
                                           { return entity->GetKind() == kind; }));
 }
 
-void LevelScreen::SetVillagersCanWish(bool can)
-{
-    kept.villagersCanWish = can;
-    LinkOf(*creatures).SetCanWish(can);
-}
-
-// ---- squares
-
-bool LevelScreen::SetRoadAt(int column, int row, bool lay)
-{
-    LevelSquare* square = grid.FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    grid.SetRoad(square, lay);
-    return true;
-}
-
-bool LevelScreen::SetSquareForbidden(int column, int row)
-{
-    LevelSquare* square = grid.FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    square->forbidden = true;
-    square->buildable = false;
-    return true;
-}
-
-bool LevelScreen::SetSquareNotForConstruction(int column, int row)
-{
-    LevelSquare* square = grid.FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    square->notForConstruction = true;
-    square->buildable = false;
-    return true;
-}
-
-bool LevelScreen::SetSquareBonusCorn(int column, int row)
-{
-    LevelSquare* square = grid.FindSquare(column, row);
-    if (square == nullptr)
-        return false;
-    square->bonusCorn = 1;
-    return true;
-}
-
 // ---- entities
 
 void LevelScreen::AddEntity(LevelEntity* entity)
@@ -196,15 +154,7 @@ void LevelScreen::RemoveEntity(LevelEntity* entity, bool destroy)
     auto found = std::find(entities.begin(), entities.end(), entity);
     if (entity == nullptr || found == entities.end())
         return;
-    if (selectedEntity == entity)
-        entity->Deselect();
-    if (draggedEntity == entity)
-    {
-        draggedEntity = nullptr;
-        dropTarget = nullptr;
-    }
-    if (dropTarget == entity)
-        dropTarget = nullptr;
+    pointer->Forget(entity);
     if (hintOverlay != nullptr)
     {
         hintOverlay->ReleaseArrowOf(entity);
@@ -277,12 +227,7 @@ bool LevelScreen::CompareChildDepth(const Widget* a, const Widget* b)
 
 void LevelScreen::DropDraggedEntity()
 {
-    if (draggedEntity == nullptr)
-        return;
-    if (auto* draggable = dynamic_cast<DraggableEntity*>(draggedEntity))
-        draggable->Drop();
-    else
-        draggedEntity = nullptr;
+    pointer->DropDraggedEntity();
 }
 
 void LevelScreen::SetResourceFlyListener(std::unique_ptr<GameEventListener> listener)
@@ -427,8 +372,8 @@ bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
     const float r = static_cast<float>(anchor.y);
     const float w = static_cast<float>(size.x);
     const float h = static_cast<float>(size.y);
-    const Vector2 corners[4] = {GridToScreen(c, r), GridToScreen(c + w, r), GridToScreen(c, r + h),
-                                GridToScreen(c + w, r + h)};
+    const Vector2 corners[4] = {grid.GridToScreen(c, r), grid.GridToScreen(c + w, r),
+                                grid.GridToScreen(c, r + h), grid.GridToScreen(c + w, r + h)};
     float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
     for (const Vector2& p : corners)
     {

@@ -6,9 +6,8 @@
 // Exactly one exists while a level runs; the main menu and the ending are
 // levels too.
 //
-// A level file's records are applied through the level's parts and the
-// setters of the "Squares" group below on a freshly made level; the level
-// flow then shows it and runs frames.
+// A level file's records are applied through the level's parts and its
+// grid on a freshly made level; the level flow then shows it and runs frames.
 #include "framework/core/AmountList.h"
 #include "framework/core/Array.h"
 #include "framework/core/Color.h"
@@ -50,8 +49,9 @@ struct ImageData;
 class LevelBackgroundLayer;
 class LevelEntity;
 class LevelHintOverlay;
+class LevelPointer;
 class LevelProxyLayer;
-class SceneZoomTarget;
+class LevelView;
 class SoundChannel;
 
 class LevelScreen : public Widget, public EffectsLevelHost, public DialogLevel
@@ -89,21 +89,9 @@ public:
     void SetMenuLevel(bool menu) { menuLevel = menu; }
     bool IsMenuLevel() const { return menuLevel; }
 
-    // Squares, as a level file gives them: coordinates outside the grid are
-    // ignored (false), never folded onto square 0.
-    bool SetRoadAt(int column, int row, bool lay);
-    bool SetSquareForbidden(int column, int row);
-    bool SetSquareNotForConstruction(int column, int row);
-    bool SetSquareBonusCorn(int column, int row);
+    // The grid with its squares, roads, navigation nodes and ground traces.
     LevelGrid& GetGrid() { return grid; }
     const LevelGrid& GetGrid() const { return grid; }
-    LevelSquare* GetSquare(int column, int row) { return grid.GetSquare(column, row); }
-    NavNode* GetNavNode(int column, int row) { return grid.GetNavNode(column, row); }
-    Vector2 GridToScreen(float column, float row) const { return grid.GridToScreen(column, row); }
-    GroundTrace* AddGroundTrace(float x, float y, float direction, uint8_t kind, int variant)
-    {
-        return grid.AddGroundTrace(x, y, direction, kind, variant);
-    }
 
     // Entities. The level owns every entity it holds.
     void AddEntity(LevelEntity* entity);
@@ -130,24 +118,12 @@ public:
     // false (nothing done) without a placed main building.
     bool UpdateReachableAreas();
 
-    LevelEntity* GetSelectedEntity() const { return selectedEntity; }
-    LevelEntity* GetDraggedEntity() const { return draggedEntity; }
-    LevelEntity* GetDropTarget() const { return dropTarget; }
-    void SetDropTarget(LevelEntity* entity) { dropTarget = entity; }
     void DropDraggedEntity() override;
 
     // Draw layers: list i holds the entities of layer i - 2, front first.
     LevelEntity* GetFirstInDrawLayer(int list) const;
     static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
     void SortDrawLayer(int list);
-    // One road tile of the roads sheet at (x, y), chosen by the road bits
-    // and the two-square road variant.
-    void DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour, int roadTile);
-    void SetZoom(float progress, const Vector2& centre);
-    float GetZoomProgress() const { return zoomProgress; }
-    const Vector2& GetZoomCenter() const { return zoomCenter; }
-    // The scale of the hidden-object zoom at the current progress.
-    float GetZoomScale() const;
 
     LevelBackgroundLayer* GetBackgroundLayer() const { return backgroundLayer.get(); }
 
@@ -192,6 +168,10 @@ public:
     // award popup, the script's pause and the game speed (game/ui/LevelFlow.h;
     // below the dialogs through LevelFlowLink).
     LevelFlow& GetFlow() const { return *flow; }
+    // How the level is seen (the hidden-object zoom) and what the player
+    // points at on it (selection, carrying, the script's rules for both).
+    LevelView& GetView() const { return *view; }
+    LevelPointer& GetPointer() const { return *pointer; }
 
     // Showing, the set-up after loading and the keys (LevelScreenFlow.cpp).
     void OnShow() override;
@@ -201,11 +181,8 @@ public:
     void SetUpAfterLoad();
     void OnKeyDown(int key) override;
     void OnMouseDown(float x, float y, int button) override;
-    void SetRestoredFromDump(bool restored) { restoredFromDump = restored; }
     // The track the level plays once set up (empty: a random one).
     void SetMusicName(const String& name) { musicName = name; }
-    // The ground square last clicked with the left button, or (-1, -1).
-    const IntPoint& GetLastGroundClick() const { return lastGroundClick; }
     // The seconds the level took to start, for the play statistics.
     void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
     float GetLoadSeconds() const { return loadSeconds; }
@@ -224,15 +201,6 @@ public:
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
 
-    // ---- villagers at work: the script's "CanCancelConstruction".
-    void SetCanCancelConstruction(bool can) { kept.canCancelConstruction = can; }
-    // ---- Arrivals: the script's "HumansCanWish", kept in the save; every
-    // villager may wish or not.
-    void SetVillagersCanWish(bool can);
-    // ---- villager tasks: the rectangle the level script clears of
-    // villagers, in grid units: column, row, width, height.
-    void SetKickAwayRect(const Rect& rect) { kickAwayRect = rect; }
-
     // EffectsLevelHost.
     bool IsLevelRunning() override { return true; }
     bool IsGamePaused() override;
@@ -241,7 +209,6 @@ public:
     void RemoveHighlight(HintRing* ring) override;
     void RemoveFlyingIcon(SparkleBurst* icon) override;
     bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
-    int GetTickListenerCount() const { return static_cast<int>(tickListeners.size()); }
 
     // DialogLevel.
     void AddDialogListener(DialogManagerLink* manager) override;
@@ -255,8 +222,6 @@ public:
 private:
     friend class LevelEntity;
     friend class DraggableEntity;
-    // The flow hears the zoom's fade end.
-    friend class LevelFlow;
 
     void AgeGroundTraces(float dt);
     void DrawGroundTraces(Canvas* canvas);
@@ -284,6 +249,9 @@ private:
     std::unique_ptr<LevelProperties> properties;
     LevelPart<LevelSound> sound;
     LevelClocks clocks;
+    // Before the entities, which forget their place in both as they go.
+    std::unique_ptr<LevelView> view;
+    std::unique_ptr<LevelPointer> pointer;
     // The buildings' names and service spots, and their block of the level
     // save (game/buildings/LevelBuildings.h).
     LevelPart<LevelBuildings> buildingsPart;
@@ -325,23 +293,17 @@ private:
     // repeat.
     static constexpr int SortStatesKept = 8;
     std::array<std::vector<LevelEntity*>, SortStatesKept> sortStates;
-    LevelEntity* selectedEntity = nullptr;
-    LevelEntity* draggedEntity = nullptr;
-    LevelEntity* dropTarget = nullptr;
 
     bool menuLevel = false;
     bool expertNoticePlayed = false;
 
     int updateBlockCount = 0;
-    float zoomProgress = 0.0f;
-    Vector2 zoomCenter;
 
     // ---- creatures: declared after the grid, which their path search uses.
     LevelPart<LevelCreatures> creatures;
 
     bool restoredFromDump = false;
     String musicName;
-    IntPoint lastGroundClick{-1, -1};
     float loadSeconds = 0.0f;
 
     // ---- save and restore (LevelSave.cpp, LevelRestore.cpp) and the hint overlay
@@ -353,15 +315,14 @@ public:
     // Clears the level's dump and writes the whole level into it; the level
     // is only read and keeps running.
     void SaveLevelToDump();
-    // Rebuilds a freshly made level from its dump, read from position 0.
+    // Rebuilds a freshly made level from its dump, read from position 0; its
+    // set-up then goes the way of a restored level.
     // False when the dump is not a save of this layout; a dump cut short or
     // damaged inside throws the dump's read error. Entities made from the dump
     // that never joined the level are deleted again either way.
     bool LoadLevelFromDump();
     GameStateDump& GetDump() { return dump; }
     const GameStateDump& GetDump() const { return dump; }
-    void WriteLevelState(GameStateDump& out) const;
-    void ReadLevelState(GameStateDump& in);
     // Links between saved entities and conditions travel as ids: -1 for
     // none. FindEntityById answers only while a restore runs.
     static int32_t GetEntityId(const LevelEntity* entity);
@@ -372,12 +333,12 @@ public:
     // The level script's flags, lower-cased, in the order they were set.
     std::vector<String>& GetScriptFlags() { return scriptFlags; }
     const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
-    // The input filter a restored level switches on once it is set up.
-    bool IsInputFilterSaved() const { return inputFilterSaved; }
     LevelHintOverlay* GetHintOverlay() const { return hintOverlay.get(); }
     LevelProxyLayer* GetProxyLayer() const { return proxyLayer.get(); }
 
 private:
+    void WriteLevelState(GameStateDump& out) const;
+    void ReadLevelState(GameStateDump& in);
     void WriteCreationRecords(GameStateDump& out) const;
     void WriteEntityStates(GameStateDump& out) const;
     void ReadEntities(GameStateDump& in);
@@ -394,17 +355,6 @@ private:
     bool inputFilterSaved = false;
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};
-    // The level's switches that its script sets and its save keeps: the
-    // villagers' wishes, the next random fire, cancelling a construction and
-    // where creatures may be dropped (the pause and a level that never
-    // completes are its flow's).
-    struct KeptSaveValues
-    {
-        bool villagersCanWish = true;
-        bool canCancelConstruction = true;
-        WString allowDropCreaturesTo;
-    };
-    KeptSaveValues kept;
     // Declared last: it goes before everything its arrows and rings point at.
     std::unique_ptr<LevelHintOverlay> hintOverlay;
     std::unique_ptr<LevelProxyLayer> proxyLayer;
@@ -419,16 +369,6 @@ public:
     // level's part of them (LevelScriptServices), which the level's frame,
     // its buildings and its save read.
 public:
-    bool CanCancelConstruction() const { return kept.canCancelConstruction; }
-    bool CanVillagersWish() const { return kept.villagersCanWish; }
-    // The building type villagers may be dropped on; empty: anywhere.
-    void SetAllowDropCreaturesTo(const WString& type) { kept.allowDropCreaturesTo = type; }
-    const WString& GetAllowDropCreaturesTo() const { return kept.allowDropCreaturesTo; }
-    // The rectangle (grid units) the script last sent villagers out of.
-    const Rect& GetKickAwayRect() const { return kickAwayRect; }
-
-private:
-    Rect kickAwayRect;
     // ---- HUD (game/hud/LevelHud.cpp): the level's side of its heads-up
     // display, a part of the level.
 public:
@@ -485,20 +425,6 @@ private:
     // visit. Declared last, so gone first: their fireworks leave the tick
     // list and they leave the widget tree while the level is still whole.
     LevelPart<LevelHiddenObjects> hiddenObjects;
-
-    // ---- Zoom into a scene (LevelScreenFlow.cpp): the zoom into a
-    // hidden-object place, at whose end the place opens its scene.
-public:
-    // Zooms into the place (transition 8); nothing while another zoom runs.
-    void StartZoomInto(SceneZoomTarget* target);
-    bool IsZooming() const { return zooming; }
-    // The place leaves the level: a zoom towards it opens nothing.
-    void ForgetZoomTarget(const SceneZoomTarget* target);
-
-private:
-    void FinishZoomIn();
-    SceneZoomTarget* zoomTarget = nullptr;
-    bool zooming = false;
 
     // Declared last, so gone first: its fireworks leave the tick list and
     // its overlay the border drawers while the level is still whole.

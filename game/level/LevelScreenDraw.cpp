@@ -13,6 +13,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/LevelView.h"
 
 #include <algorithm>
 
@@ -34,20 +35,38 @@ const char* const kFootprintNames[5] = {
 constexpr int kConstructionGridSwitch = 5;
 constexpr int kAreaGridSwitch = 6;
 
+// One road tile of the roads sheet at (x, y), chosen by the road bits and the
+// two-square road variant.
+void DrawRoadPiece(Canvas* canvas, Bitmap* roadsImage, float x, float y, int roadBits, Color colour,
+                   int roadTile)
+{
+    if (canvas == nullptr || roadsImage == nullptr || (roadBits & RoadHere) == 0)
+        return;
+    const int tw = roadsImage->GetWidth() / 6;
+    const int th = roadsImage->GetHeight() / 4;
+    int column = 0;
+    int row = 0;
+    // Square data may come from a save: both tables are read only inside
+    // their bounds.
+    if (roadTile >= 0 && roadTile < 8)
+    {
+        const int t = kPieceTiles[roadTile];
+        column = t % 6;
+        row = t / 6;
+    }
+    else
+    {
+        const int t = kPlainTiles[(roadBits & RoadAllBits) / 2];
+        column = t % 4;
+        row = t / 4;
+    }
+    canvas->DrawImagePartColored(Rect(float(column * tw), float(row * th), float(tw), float(th)),
+                                 Rect(x, y, float(tw), float(th)), roadsImage, colour);
+}
+
 } // namespace
 
 // ---- frame picture
-
-float LevelScreen::GetZoomScale() const
-{
-    return (Balance::HiddenObjectMaxZoom - 1.0f) * zoomProgress + 1.0f;
-}
-
-void LevelScreen::SetZoom(float progress, const Vector2& centre)
-{
-    zoomProgress = std::clamp(progress, 0.0f, 1.0f);
-    zoomCenter = centre;
-}
 
 void LevelScreen::Draw(Canvas* canvas)
 {
@@ -55,7 +74,10 @@ void LevelScreen::Draw(Canvas* canvas)
         return;
     const Matrix3 transform = canvas->GetTransform();
     const IntRect view = canvas->GetViewRect();
-    const float scale = GetZoomScale();
+    const LevelView& zoom = *this->view;
+    const float scale = zoom.GetZoomScale();
+    const float zoomProgress = zoom.GetZoomProgress();
+    const Vector2 zoomCenter = zoom.GetZoomCenter();
     for (int list = 0; list < DrawLayerCount; ++list)
     {
         SortDrawLayer(list);
@@ -106,7 +128,7 @@ void LevelScreen::Draw(Canvas* canvas)
 
 void LevelScreen::DrawEntityInfo(Canvas* canvas)
 {
-    if (canvas == nullptr || zoomProgress > 0.0f)
+    if (canvas == nullptr || view->GetZoomProgress() > 0.0f)
         return;
     for (LevelEntity* e : entities)
     {
@@ -125,7 +147,8 @@ void LevelScreen::OnDraw(Canvas* canvas)
         return;
     DrawGroundTraces(canvas);
     for (const LevelSquare& square : grid.GetSquares())
-        DrawRoadPiece(canvas, square.x, square.y, square.roadBits, Color::White(), square.roadTile);
+        DrawRoadPiece(canvas, sound->GetRoadsImage(), square.x, square.y, square.roadBits,
+                      Color::White(), square.roadTile);
     const Color& ambientColor = properties->GetAmbientColor();
     if (ambientColor.red != 255 || ambientColor.green != 255 || ambientColor.blue != 255)
     {
@@ -177,34 +200,6 @@ void LevelScreen::DrawGroundTraces(Canvas* canvas)
     }
 }
 
-void LevelScreen::DrawRoadPiece(Canvas* canvas, float x, float y, int roadBits, Color colour,
-                                int roadTile)
-{
-    Bitmap* roadsImage = sound->GetRoadsImage();
-    if (canvas == nullptr || roadsImage == nullptr || (roadBits & RoadHere) == 0)
-        return;
-    const int tw = roadsImage->GetWidth() / 6;
-    const int th = roadsImage->GetHeight() / 4;
-    int column = 0;
-    int row = 0;
-    // Square data may come from a save: both tables are read only inside
-    // their bounds.
-    if (roadTile >= 0 && roadTile < 8)
-    {
-        const int t = kPieceTiles[roadTile];
-        column = t % 6;
-        row = t / 6;
-    }
-    else
-    {
-        const int t = kPlainTiles[(roadBits & RoadAllBits) / 2];
-        column = t % 4;
-        row = t / 4;
-    }
-    canvas->DrawImagePartColored(Rect(float(column * tw), float(row * th), float(tw), float(th)),
-                                 Rect(x, y, float(tw), float(th)), roadsImage, colour);
-}
-
 void LevelScreen::DrawGridOverlays(Canvas* canvas)
 {
     const bool construction = settings.IsDeveloperSwitchOn(kConstructionGridSwitch);
@@ -240,7 +235,9 @@ void LevelScreen::DrawGridOverlays(Canvas* canvas)
 void LevelScreen::DrawTopPass(Canvas* canvas)
 {
     const Matrix3 transform = canvas->GetTransform();
-    const float scale = GetZoomScale();
+    const float scale = view->GetZoomScale();
+    const float zoomProgress = view->GetZoomProgress();
+    const Vector2 zoomCenter = view->GetZoomCenter();
     for (LevelEntity* e : entities)
     {
         if (!e->IsVisible())

@@ -1,7 +1,7 @@
 // The level's way onto and off the screen: the set-up once it is attached,
-// showing and hiding its widgets, the zoom into a hidden-object place, the
-// keys the level answers and the ground clicks. The transitions, the game
-// menu and the level's end are its flow's (game/ui/LevelFlow.cpp).
+// showing and hiding its widgets, the keys the level answers and the ground
+// clicks. The transitions, the game menu and the level's end are its flow's
+// (game/ui/LevelFlow.cpp); the zoom into a hidden-object place is its view's.
 #include "framework/app/KeyCodes.h"
 #include "framework/core/Log.h"
 #include "framework/gui/WidgetManager.h"
@@ -15,10 +15,11 @@
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
-#include "game/level/SceneZoomTarget.h"
+#include "game/level/LevelView.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
 
@@ -83,9 +84,7 @@ void LevelScreen::SetUpAfterLoad()
 
 void LevelScreen::OnShow()
 {
-    selectedEntity = nullptr;
-    draggedEntity = nullptr;
-    dropTarget = nullptr;
+    pointer->Clear();
     WidgetManager* manager = GetManager();
     if (manager != nullptr && backgroundLayer != nullptr)
     {
@@ -136,9 +135,7 @@ void LevelScreen::OnHide()
     // this one is deleted shares them, and must not lose them then.
     sound->ReleaseBackgroundImages();
     sound->SetRoadsImage(nullptr);
-    selectedEntity = nullptr;
-    draggedEntity = nullptr;
-    dropTarget = nullptr;
+    pointer->Clear();
 }
 
 void LevelScreen::OnKeyDown(int key)
@@ -160,50 +157,13 @@ void LevelScreen::OnMouseDown(float x, float y, int button)
         // Off the grid no square is named (the grid's own lookup would give
         // square 0 there).
         const IntPoint at = grid.ScreenToSquareFloor(x, y);
-        lastGroundClick = grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1);
+        pointer->SetLastGroundClick(grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1));
         if (hintOverlay != nullptr)
             hintOverlay->AddRipple(x, y);
         // A ground click builds nothing: buildings are made through their
         // own actions.
         services.PlaySound("Sounds/invalidAction");
     }
-    if ((button == 1 || button == 2) && selectedEntity != nullptr)
-        selectedEntity->Deselect();
-}
-
-// ---- The zoom into a hidden-object place: the picture grows about the place
-// while the screen fades to black, then the place shows its scene. The way
-// back (the scene's own fade, then the level's zoom out) is the scene
-// screen's.
-
-void LevelScreen::StartZoomInto(SceneZoomTarget* target)
-{
-    if (target == nullptr || zooming)
-        return;
-    // A fade that runs (the level's opening, a way out) keeps its screen.
-    if (LinkOf(*flow).IsFadeRunning())
-        return;
-    zoomTarget = target;
-    zooming = true;
-    zoomCenter = target->GetZoomCenter();
-    zoomProgress = 0.0f;
-    LinkOf(*flow).StartZoomInFade(Balance::HiddenObjectZoomTime);
-    services.PlaySound("Sounds/HOZoomIn");
-}
-
-void LevelScreen::FinishZoomIn()
-{
-    zooming = false;
-    SceneZoomTarget* target = zoomTarget;
-    zoomTarget = nullptr;
-    // A scene that cannot open leaves the level zoomed in on nothing: the
-    // level zooms back at once.
-    if (target == nullptr || !target->OpenScene())
-        LinkOf(*flow).StartTransition(LevelFlowLink::TransitionZoomOut);
-}
-
-void LevelScreen::ForgetZoomTarget(const SceneZoomTarget* target)
-{
-    if (zoomTarget == target)
-        zoomTarget = nullptr;
+    if ((button == 1 || button == 2) && pointer->GetSelectedEntity() != nullptr)
+        pointer->GetSelectedEntity()->Deselect();
 }

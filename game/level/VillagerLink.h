@@ -88,8 +88,10 @@ public:
     // Every visible villager standing in the rectangle (grid units) walks out
     // of it, except one carrying goods, which is not interrupted.
     virtual void SendOutOf(const Rect& area) = 0;
-    // Lets every villager wish or not.
+    // Lets every villager wish or not, and those that join later; the level
+    // save keeps the switch.
     virtual void SetCanWish(bool can) = 0;
+    virtual bool CanVillagersWish() const = 0;
     // Whether the level's entry in the levels list lets the wish period
     // start wishes at all.
     virtual void SetWishesAvailable(bool available) = 0;

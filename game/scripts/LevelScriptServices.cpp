@@ -10,10 +10,12 @@
 #include "game/app/common/GameServices.h"
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -97,12 +99,12 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
     else if (SameWide(name, u"CanDemolishBuildings"))
         level.GetProperties().SetCanDemolishBuildings(ParseBool(value));
     else if (SameWide(name, u"CanCancelConstruction"))
-        level.SetCanCancelConstruction(ParseBool(value));
+        level.GetPointer().SetCanCancelConstruction(ParseBool(value));
     else if (SameWide(name, u"AllowDropCreaturesTo"))
     {
-        level.SetAllowDropCreaturesTo(SameWide(value, u"Any") ? WString() : value);
+        level.GetPointer().SetAllowDropCreaturesTo(SameWide(value, u"Any") ? WString() : value);
         LinkOf(level.GetCreatures())
-            .SetCreatureDropFilter(WideToNarrow(level.GetAllowDropCreaturesTo()));
+            .SetCreatureDropFilter(WideToNarrow(level.GetPointer().GetAllowDropCreaturesTo()));
     }
     else if (SameWide(name, u"Precipitations"))
         level.SetPrecipitations(ParseBool(value));
@@ -110,7 +112,7 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
         level.GetFlow().SetCompletionHeldByScript(ParseBool(value));
     else if (SameWide(name, u"HumansCanWish"))
     {
-        level.SetVillagersCanWish(ParseBool(value));
+        level.GetCreatures().SetCanWish(ParseBool(value));
     }
 }
 
@@ -140,7 +142,7 @@ void LevelScriptServices::SetInteractiveEntities(const String& names)
 
 void LevelScriptServices::KickAwayVillagers(const Rect& area)
 {
-    level.SetKickAwayRect(area);
+    level.GetCreatures().SetKickAwayRect(area);
     for (GridBuilding* standing : std::vector<GridBuilding*>(level.GetBuildings()))
     {
         auto* building = dynamic_cast<Building*>(standing);

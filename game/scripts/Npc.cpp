@@ -462,7 +462,7 @@ void Npc::OnStep(int frame)
              (frame == 3 || frame == 9))
         variant = frame == 3 ? 1 : 0;
     if (variant >= 0)
-        level->AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, 1, variant);
+        level->GetGrid().AddGroundTrace(mapPosition.x, mapPosition.y, facingAngle, 1, variant);
 }
 
 // ---- save

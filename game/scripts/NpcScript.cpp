@@ -185,7 +185,7 @@ void Npc::RunTopCommand()
         if (level != nullptr)
         {
             const Vector2 box = level->GetGrid().GetSquareBox();
-            SetMapPosition(level->GridToScreen(c.values[0], c.values[1]) + box * 0.5f);
+            SetMapPosition(level->GetGrid().GridToScreen(c.values[0], c.values[1]) + box * 0.5f);
         }
         break;
     case ScriptAction::Spawn:
@@ -421,7 +421,7 @@ void Npc::GoTo(int32_t moveAction)
     move.time = -1.0f;
     if (level != nullptr)
     {
-        const Vector2 target = level->GridToScreen(move.values[0], move.values[1]);
+        const Vector2 target = level->GetGrid().GridToScreen(move.values[0], move.values[1]);
         Array<Vector2> path;
         // Unreachable: the script goes on at once.
         if (FindPath(path, target.x, target.y, nullptr))
@@ -472,7 +472,7 @@ void Npc::PatrolStep()
         walk.action =
             step.action == ScriptAction::PatrolStep ? CreatureAction::Walk : CreatureAction::Run;
         walk.time = -1.0f;
-        const Vector2 target = level->GridToScreen(column, row);
+        const Vector2 target = level->GetGrid().GridToScreen(column, row);
         Array<Vector2> path;
         if (FindPath(path, target.x, target.y, nullptr))
             PushPathCommands(path, walk);

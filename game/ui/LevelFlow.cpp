@@ -15,6 +15,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/LevelView.h"
 #include "game/level/VillagerLink.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/CreditsDialog.h"
@@ -107,9 +108,9 @@ void LevelFlow::OnFadeProgress(int32_t direction, int32_t kind, float dt, float 
 {
     (void)dt;
     if (direction == ScreenFade::kDirectionIn && kind == TransitionZoomOut)
-        level.SetZoom(1.0f - progress, level.GetZoomCenter());
+        level.GetView().SetZoom(1.0f - progress, level.GetView().GetZoomCenter());
     else if (direction == ScreenFade::kDirectionOut && kind == TransitionZoomIn)
-        level.SetZoom(progress, level.GetZoomCenter());
+        level.GetView().SetZoom(progress, level.GetView().GetZoomCenter());
 }
 
 void LevelFlow::OnFadeFinished(int32_t direction, int32_t kind)
@@ -127,7 +128,7 @@ void LevelFlow::OnFadeFinished(int32_t direction, int32_t kind)
         career.OnLevelTransitionEnded(kind, levelCompleted);
         break;
     case TransitionZoomIn:
-        level.FinishZoomIn();
+        level.GetView().FinishZoomIn();
         break;
     default:
         break;

@@ -25,12 +25,12 @@ std::string SavedPile(bool chest)
 {
     FakeGameServices services;
     LevelScreen level(services.Links());
-    auto* item = new Collectable(level.GetSquare(10, 10), nullptr);
+    auto* item = new Collectable(level.GetGrid().GetSquare(10, 10), nullptr);
     AmountList contents(1, 25);
     if (chest)
         contents.Add(11, 1);
     item->SetContents(contents);
-    item->SetMapPosition(level.GridToScreen(10.5f, 10.5f));
+    item->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 10.5f));
     level.AddEntity(item);
     level.Update(0.1f);
     item->SetMarked(true);
@@ -47,7 +47,7 @@ std::string SavedEmitter()
     auto* emitter = new CollectableEmitter();
     emitter->SetCount(IntRange(3, 9));
     emitter->SetPeriod(IntRange(2, 4));
-    emitter->SetMapPosition(level.GridToScreen(7.5f, 8.5f));
+    emitter->SetMapPosition(level.GetGrid().GridToScreen(7.5f, 8.5f));
     level.AddEntity(emitter);
     level.GetEventListeners().FireEntityEvent(0, nullptr);
     level.Update(0.1f);

@@ -75,10 +75,10 @@ std::string SavedLevel(bool filled)
         // Villagers: one at home, one talking to another later in the list.
         auto* resident = new Stovik(WString(u"Ada"), 1, home);
         level.AddEntity(resident);
-        resident->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        resident->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 12.5f));
         auto* partner = new Stovik(WString(u"Bo"), 0, nullptr);
         level.AddEntity(partner);
-        partner->SetMapPosition(level.GridToScreen(11.5f, 13.5f));
+        partner->SetMapPosition(level.GetGrid().GridToScreen(11.5f, 13.5f));
         resident->SetTask(StovikTask::Talk, partner);
         for (int i = 0; i < 5; ++i)
             level.Update(0.1f);
@@ -173,11 +173,11 @@ std::string SavedCollectableLevel()
                        {6, 14, 1, nullptr, true, false}};
     for (const auto& p : piles)
     {
-        auto* pile = new Collectable(level.GetSquare(p.column, p.row), p.owner);
+        auto* pile = new Collectable(level.GetGrid().GetSquare(p.column, p.row), p.owner);
         pile->SetContents(AmountList(p.resource, 20));
         if (p.chest)
             pile->MakeChest();
-        pile->SetMapPosition(level.GridToScreen(p.column + 0.5f, p.row + 0.5f));
+        pile->SetMapPosition(level.GetGrid().GridToScreen(p.column + 0.5f, p.row + 0.5f));
         level.AddEntity(pile);
         if (p.marked)
             pile->SetMarked(true);
@@ -186,7 +186,7 @@ std::string SavedCollectableLevel()
     emitter->SetResourceType(1);
     emitter->SetCount(IntRange(5, 10));
     emitter->SetPeriod(IntRange(2, 3));
-    emitter->SetMapPosition(level.GridToScreen(3.5f, 20.5f));
+    emitter->SetMapPosition(level.GetGrid().GridToScreen(3.5f, 20.5f));
     level.AddEntity(emitter);
     for (int i = 0; i < 5; ++i)
         level.Update(0.1f);
@@ -211,7 +211,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::InstallDiscardLog();
     FakeGameServices services;
     LevelScreen level(services.Links());
-    level.SetRestoredFromDump(true);
     level.GetDump().WriteBytes(data, static_cast<int>(size));
     level.GetDump().Rewind();
     bool restored = false;

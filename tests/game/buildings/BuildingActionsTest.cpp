@@ -358,7 +358,7 @@ TEST_F(BuildingActionsFixture, CancellingRefundsThePaidCostOnce)
     DeletePending();
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_EQ(level.GetSquare(2, 2)->building, nullptr);
+    EXPECT_EQ(level.GetGrid().GetSquare(2, 2)->building, nullptr);
 
     // A site of the level file stays, idle; a second cancel gives nothing.
     Building* site = PlaceSite(BuildingType::House, 6, 6);
@@ -455,7 +455,8 @@ TEST_F(BuildingActionsFixture, ADemolishedBuildingFadesOrGoesAtOnce)
         }
         ASSERT_TRUE(OnLevel(building)) << BuildingTypeName(c.type);
         EXPECT_EQ(building->GetState(), BuildingAction::BeingRemoved);
-        EXPECT_EQ(level.GetSquare(4, 4)->building, nullptr) << "off the map while it fades";
+        EXPECT_EQ(level.GetGrid().GetSquare(4, 4)->building, nullptr)
+            << "off the map while it fades";
         Run(c.secondsOnLevel - 0.2f);
         EXPECT_TRUE(OnLevel(building)) << BuildingTypeName(c.type);
         Run(0.3f);

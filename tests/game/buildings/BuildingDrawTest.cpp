@@ -198,7 +198,7 @@ TEST(BuildingDrawGolden, GroundDecorUnderABuildingHidesBehindItAndComesBackWhenI
     auto lay = [&](const PropDefinition& prop, int column, int row)
     {
         auto* decor = new DecorEntity(&prop);
-        decor->SetMapPosition(level.GridToScreen(column + 0.5f, row + 0.5f));
+        decor->SetMapPosition(level.GetGrid().GridToScreen(column + 0.5f, row + 0.5f));
         level.AddEntity(decor);
         return decor;
     };

@@ -230,8 +230,8 @@ TEST_F(BuildingFireTest, ALevelFileBuildingMarkedBurningBurnsWhateverTheValue)
                      "  <Building type=\"Hut\" square=\"14 10\"/>\n"
                      "</Map>\n");
     ASSERT_EQ(AddBuildingsFromRecords(level, ReadLevelFile(path)), 2);
-    auto* house = dynamic_cast<Building*>(level.GetSquare(10, 10)->building);
-    auto* hut = dynamic_cast<Building*>(level.GetSquare(14, 10)->building);
+    auto* house = dynamic_cast<Building*>(level.GetGrid().GetSquare(10, 10)->building);
+    auto* hut = dynamic_cast<Building*>(level.GetGrid().GetSquare(14, 10)->building);
     ASSERT_NE(house, nullptr);
     ASSERT_NE(hut, nullptr);
     EXPECT_TRUE(house->IsBurning());
@@ -263,7 +263,7 @@ TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEn
     EXPECT_EQ(flames->GetEffectKind(), BuildingEffect::Fire);
     EXPECT_TRUE(flames->IsEmitting());
     EXPECT_GT(flames->GetLiveParticleCount(), 0);
-    const Vector2 centre = level.GridToScreen(11.0f, 11.0f);
+    const Vector2 centre = level.GetGrid().GridToScreen(11.0f, 11.0f);
     EXPECT_FLOAT_EQ(flames->GetMapPosition().x, centre.x);
     EXPECT_FLOAT_EQ(flames->GetMapPosition().y, centre.y + 1.0f);
 

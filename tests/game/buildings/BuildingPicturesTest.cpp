@@ -167,7 +167,7 @@ TEST_F(PicturesFixture, AnIdleSiteInFootprintModeIsHitOnlyOnItsSquaresButAWindmi
     ASSERT_TRUE(house->PlaceAt(10, 10));
     house->FinishPlacement();
     // The centre of the footprint lies on it; a corner of the picture does not.
-    const Vector2 centre = level.GridToScreen(11.0f, 11.0f) - house->GetPosition();
+    const Vector2 centre = level.GetGrid().GridToScreen(11.0f, 11.0f) - house->GetPosition();
     EXPECT_TRUE(house->HitTest(centre.x, centre.y));
     EXPECT_FALSE(house->HitTest(1.0f, 1.0f));
 

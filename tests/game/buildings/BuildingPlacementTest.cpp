@@ -12,8 +12,8 @@ using BuildingPlacementTest = PlacedBuildingsFixture;
 // it once, however many bonus squares lie under them.
 TEST_F(BuildingPlacementTest, ABonusSquareGivesItsBonusOnceAndOnlyToTheKindsThatTakeIt)
 {
-    level.SetSquareBonusCorn(10, 10);
-    level.SetSquareBonusCorn(10, 11);
+    level.GetGrid().SetSquareBonusCorn(10, 10);
+    level.GetGrid().SetSquareBonusCorn(10, 11);
     for (int type = 0; type < BuildingKindCount; ++type)
     {
         SCOPED_TRACE(BuildingTypeName(type));
@@ -33,32 +33,32 @@ TEST_F(BuildingPlacementTest, PlacingOverAPileRemovesThePile)
 {
     auto* pile = new LevelEntity(EntityCollectable);
     level.AddEntity(pile);
-    level.GetSquare(11, 11)->occupant = pile;
+    level.GetGrid().GetSquare(11, 11)->occupant = pile;
     Building* house = Place(BuildingType::House, 10, 10);
     EXPECT_FALSE(OnLevel(pile));
-    EXPECT_EQ(level.GetSquare(11, 11)->occupant, nullptr);
-    EXPECT_EQ(level.GetSquare(11, 11)->building, house);
+    EXPECT_EQ(level.GetGrid().GetSquare(11, 11)->occupant, nullptr);
+    EXPECT_EQ(level.GetGrid().GetSquare(11, 11)->building, house);
 }
 
 TEST_F(BuildingPlacementTest, RemovalGivesTheSquaresBackExceptThoseNotForConstruction)
 {
-    level.SetSquareNotForConstruction(10, 10);
-    level.SetSquareForbidden(11, 11);
-    ASSERT_FALSE(level.GetSquare(10, 10)->buildable);
-    ASSERT_FALSE(level.GetSquare(11, 11)->buildable);
+    level.GetGrid().SetSquareNotForConstruction(10, 10);
+    level.GetGrid().SetSquareForbidden(11, 11);
+    ASSERT_FALSE(level.GetGrid().GetSquare(10, 10)->buildable);
+    ASSERT_FALSE(level.GetGrid().GetSquare(11, 11)->buildable);
     Building* house = Make(BuildingType::House);
     ASSERT_TRUE(house->PlaceAt(10, 10));
     EXPECT_TRUE(house->IsPlacementBlocked());
     house->FinishPlacement();
     // Taken, the forbidden mark goes with the building on it.
-    EXPECT_FALSE(level.GetSquare(11, 11)->forbidden);
+    EXPECT_FALSE(level.GetGrid().GetSquare(11, 11)->forbidden);
 
     house->RemoveFromMap(true);
-    EXPECT_FALSE(level.GetSquare(10, 10)->buildable);
-    EXPECT_TRUE(level.GetSquare(11, 11)->buildable);
-    EXPECT_TRUE(level.GetSquare(10, 11)->buildable);
-    EXPECT_TRUE(level.GetSquare(11, 10)->buildable);
-    EXPECT_EQ(level.GetSquare(10, 10)->building, nullptr);
+    EXPECT_FALSE(level.GetGrid().GetSquare(10, 10)->buildable);
+    EXPECT_TRUE(level.GetGrid().GetSquare(11, 11)->buildable);
+    EXPECT_TRUE(level.GetGrid().GetSquare(10, 11)->buildable);
+    EXPECT_TRUE(level.GetGrid().GetSquare(11, 10)->buildable);
+    EXPECT_EQ(level.GetGrid().GetSquare(10, 10)->building, nullptr);
 }
 
 TEST_F(BuildingPlacementTest, OutsideTheConstructionAreaAPlacementIsBlocked)
@@ -93,18 +93,18 @@ TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlace
     ASSERT_TRUE(statue->PlaceAt(13, 10));
     EXPECT_TRUE(statue->IsInfluenceShown());
     EXPECT_TRUE(house->highlighted);
-    EXPECT_TRUE(level.GetSquare(11, 10)->rangeMark);
-    EXPECT_TRUE(level.GetSquare(11, 10)->rangeTargetMark);
-    EXPECT_TRUE(level.GetSquare(15, 12)->rangeMark);
-    EXPECT_FALSE(level.GetSquare(15, 12)->rangeTargetMark);
-    EXPECT_FALSE(level.GetSquare(13, 10)->rangeMark); // its own square
-    EXPECT_FALSE(level.GetSquare(16, 10)->rangeMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(11, 10)->rangeMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(11, 10)->rangeTargetMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(15, 12)->rangeMark);
+    EXPECT_FALSE(level.GetGrid().GetSquare(15, 12)->rangeTargetMark);
+    EXPECT_FALSE(level.GetGrid().GetSquare(13, 10)->rangeMark); // its own square
+    EXPECT_FALSE(level.GetGrid().GetSquare(16, 10)->rangeMark);
 
     // Moved away, the old marks go.
     ASSERT_TRUE(statue->PlaceAt(20, 20));
     EXPECT_FALSE(house->highlighted);
-    EXPECT_FALSE(level.GetSquare(11, 10)->rangeMark);
-    EXPECT_TRUE(level.GetSquare(18, 18)->rangeMark);
+    EXPECT_FALSE(level.GetGrid().GetSquare(11, 10)->rangeMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(18, 18)->rangeMark);
 
     statue->FinishPlacement();
     EXPECT_FALSE(statue->IsInfluenceShown());
@@ -128,10 +128,10 @@ TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehin
     ASSERT_EQ(house->GetHappinessPoints(), 1);
 
     ASSERT_TRUE(bed->MoveOnGrid(12, 10));
-    EXPECT_EQ(level.GetSquare(14, 14)->building, nullptr);
-    EXPECT_TRUE(level.GetSquare(14, 14)->buildable);
-    EXPECT_EQ(level.GetSquare(12, 10)->building, bed);
-    EXPECT_FALSE(level.GetSquare(12, 10)->buildable);
+    EXPECT_EQ(level.GetGrid().GetSquare(14, 14)->building, nullptr);
+    EXPECT_TRUE(level.GetGrid().GetSquare(14, 14)->buildable);
+    EXPECT_EQ(level.GetGrid().GetSquare(12, 10)->building, bed);
+    EXPECT_FALSE(level.GetGrid().GetSquare(12, 10)->buildable);
     EXPECT_TRUE(OnLevel(other));
     // The links follow, and no range is left on show.
     EXPECT_EQ(house->GetHappinessPoints(), 2);
@@ -145,8 +145,8 @@ TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehin
     // The neighbour steps aside one row: the squares it stood on stay the
     // bed's.
     ASSERT_TRUE(other->MoveOnGrid(12, 9));
-    EXPECT_EQ(level.GetSquare(12, 10)->building, bed);
-    EXPECT_EQ(level.GetSquare(12, 9)->building, other);
+    EXPECT_EQ(level.GetGrid().GetSquare(12, 10)->building, bed);
+    EXPECT_EQ(level.GetGrid().GetSquare(12, 9)->building, other);
 
     bed->RemoveFromMap(true);
     other->RemoveFromMap(true);
@@ -157,7 +157,7 @@ TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehin
     // A place outside the grid is refused, and the building stays.
     Building* statue = Place(BuildingType::Statue, 5, 5);
     EXPECT_FALSE(statue->MoveOnGrid(-1, 5));
-    EXPECT_EQ(level.GetSquare(5, 5)->building, statue);
+    EXPECT_EQ(level.GetGrid().GetSquare(5, 5)->building, statue);
 }
 
 // Wherever a building stands, its floating icon stays clear of the HUD's

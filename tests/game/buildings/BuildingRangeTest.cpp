@@ -137,7 +137,7 @@ TEST_F(BuildingRangeTest, AWindmillRaisesThePigFarmsInItsRangeOnly)
     EXPECT_FLOAT_EQ(near->GetProductionBonus(), 0.25f);
     // Placed again (a restore or a script moving it), the farm keeps what the
     // mill gives and adds its bonus square's share.
-    level.SetSquareBonusCorn(11, 11);
+    level.GetGrid().SetSquareBonusCorn(11, 11);
     ASSERT_TRUE(near->PlaceAt(10, 10));
     near->FinishPlacement();
     EXPECT_FLOAT_EQ(near->GetProductionBonus(), 0.25f + Balance::BonusCorn);

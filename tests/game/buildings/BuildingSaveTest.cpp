@@ -103,7 +103,7 @@ TEST_F(BuildingSaveTest, ABuildingMidConstructionComesBackAsItWasSaved)
     EXPECT_FALSE(back->IsOffMap());
     for (int dx = 0; dx < 2; ++dx)
         for (int dy = 0; dy < 2; ++dy)
-            EXPECT_EQ(restored.GetSquare(12 + dx, 8 + dy)->building, back);
+            EXPECT_EQ(restored.GetGrid().GetSquare(12 + dx, 8 + dy)->building, back);
     const auto& list = restored.GetBuildings();
     EXPECT_NE(std::find(list.begin(), list.end(), back), list.end());
     // Saved again, it writes what it read.

@@ -164,7 +164,7 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         SCOPED_TRACE(BuildingTypeName(c.type));
         for (int dx = -1; dx <= c.footprint.x; ++dx)
             for (int dy = -1; dy <= c.footprint.y; ++dy)
-                ASSERT_TRUE(level.GetSquare(column + dx, row + dy)->buildable);
+                ASSERT_TRUE(level.GetGrid().GetSquare(column + dx, row + dy)->buildable);
         Building* building = Place(c.type, column, row);
         EXPECT_FALSE(building->IsOffMap());
         EXPECT_FALSE(building->IsPlacementBlocked());
@@ -174,7 +174,7 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         for (int dx = 0; dx < c.footprint.x; ++dx)
             for (int dy = 0; dy < c.footprint.y; ++dy)
             {
-                const LevelSquare& square = *level.GetSquare(column + dx, row + dy);
+                const LevelSquare& square = *level.GetGrid().GetSquare(column + dx, row + dy);
                 EXPECT_EQ(square.building, building);
                 EXPECT_EQ(square.buildable, c.staysBuildable);
                 EXPECT_FALSE(square.placementMark);
@@ -190,7 +190,7 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         for (int dx = 0; dx < c.footprint.x; ++dx)
             for (int dy = 0; dy < c.footprint.y; ++dy)
             {
-                const LevelSquare& square = *level.GetSquare(column + dx, row + dy);
+                const LevelSquare& square = *level.GetGrid().GetSquare(column + dx, row + dy);
                 EXPECT_TRUE(square.buildable);
                 EXPECT_TRUE(PathSearch::IsPassable(square, nullptr, nullptr));
                 EXPECT_GE(square.area, 0);
@@ -199,7 +199,7 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         Building* next = Place(BuildingType::Well, column, row);
         building->RemoveFromMap(true);
         EXPECT_FALSE(OnLevel(building));
-        EXPECT_EQ(level.GetSquare(column, row)->building, next);
+        EXPECT_EQ(level.GetGrid().GetSquare(column, row)->building, next);
         next->RemoveFromMap(true);
     }
 }
@@ -233,18 +233,18 @@ TEST_F(BuildingFixture, ABuildingThatDoesNotFitInsideTheGridIsRefused)
 
 TEST_F(BuildingFixture, PlacingOverAnotherBuildingTakesItOffTheLevelAndRoadsUnderItGo)
 {
-    level.SetRoadAt(11, 11, true);
-    level.SetRoadAt(12, 11, true);
+    level.GetGrid().SetRoadAt(11, 11, true);
+    level.GetGrid().SetRoadAt(12, 11, true);
     Building* first = Place(BuildingType::House, 10, 10);
-    EXPECT_FALSE(level.GetSquare(11, 11)->HasRoad());
-    EXPECT_TRUE(level.GetSquare(12, 11)->HasRoad());
+    EXPECT_FALSE(level.GetGrid().GetSquare(11, 11)->HasRoad());
+    EXPECT_TRUE(level.GetGrid().GetSquare(12, 11)->HasRoad());
 
     Building* second = Place(BuildingType::Theatre, 11, 10);
     EXPECT_FALSE(OnLevel(first));
     EXPECT_EQ(SquaresOf(second), 6);
-    EXPECT_EQ(level.GetSquare(10, 10)->building, nullptr);
-    EXPECT_TRUE(level.GetSquare(10, 10)->buildable);
-    EXPECT_FALSE(level.GetSquare(12, 11)->HasRoad());
+    EXPECT_EQ(level.GetGrid().GetSquare(10, 10)->building, nullptr);
+    EXPECT_TRUE(level.GetGrid().GetSquare(10, 10)->buildable);
+    EXPECT_FALSE(level.GetGrid().GetSquare(12, 11)->HasRoad());
     EXPECT_EQ(level.GetBuildings().size(), 1u);
 }
 
@@ -253,7 +253,7 @@ TEST_F(BuildingFixture, ARoadLaidOnABuildableFootprintTakesTheBuildingAway)
     // A wheat-field base keeps its squares buildable, so a road may be laid there.
     Building* base = Place(BuildingType::WheatFieldBase, 10, 10);
     ASSERT_TRUE(OnLevel(base));
-    EXPECT_TRUE(level.SetRoadAt(11, 11, true));
+    EXPECT_TRUE(level.GetGrid().SetRoadAt(11, 11, true));
     EXPECT_FALSE(OnLevel(base));
     EXPECT_EQ(SquaresOf(base), 0);
     EXPECT_TRUE(level.GetBuildings().empty());
@@ -276,7 +276,7 @@ TEST_F(BuildingFixture, BlockingDecidesWhetherWalkersCrossTheFootprint)
 {
     Place(BuildingType::MainBuilding, 6, 6);
     Building* house = Place(BuildingType::House, 12, 12);
-    const LevelSquare& square = *level.GetSquare(13, 13);
+    const LevelSquare& square = *level.GetGrid().GetSquare(13, 13);
     EXPECT_EQ(square.area, -1);
     house->SetBlocking(false);
     EXPECT_TRUE(house->IsWalkable());
@@ -294,15 +294,15 @@ TEST_F(BuildingFixture, PlacementMarksFollowTheAnchorAndUnbuildableSquaresBlock)
     Building* house = CreateBuilding(BuildingType::House).release();
     level.AddEntity(house);
     ASSERT_TRUE(house->PlaceAt(10, 10));
-    EXPECT_TRUE(level.GetSquare(11, 11)->placementMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(11, 11)->placementMark);
     EXPECT_FALSE(house->IsPlacementBlocked());
-    level.SetSquareNotForConstruction(15, 15);
+    level.GetGrid().SetSquareNotForConstruction(15, 15);
     ASSERT_TRUE(house->PlaceAt(14, 14));
-    EXPECT_FALSE(level.GetSquare(11, 11)->placementMark);
-    EXPECT_TRUE(level.GetSquare(15, 15)->placementMark);
+    EXPECT_FALSE(level.GetGrid().GetSquare(11, 11)->placementMark);
+    EXPECT_TRUE(level.GetGrid().GetSquare(15, 15)->placementMark);
     EXPECT_TRUE(house->IsPlacementBlocked());
     // The map position is the footprint's centre.
-    const Vector2 centre = level.GridToScreen(15.0f, 15.0f);
+    const Vector2 centre = level.GetGrid().GridToScreen(15.0f, 15.0f);
     EXPECT_FLOAT_EQ(house->GetMapPosition().x, centre.x);
     EXPECT_FLOAT_EQ(house->GetMapPosition().y, centre.y);
     EXPECT_EQ(SquaresOf(house), 0); // marked, not taken
@@ -310,8 +310,8 @@ TEST_F(BuildingFixture, PlacementMarksFollowTheAnchorAndUnbuildableSquaresBlock)
 
 TEST_F(BuildingFixture, ABonusSquareUnderTheFootprintGivesItsBonusOnceToKindsThatTakeIt)
 {
-    level.SetSquareBonusCorn(10, 10);
-    level.SetSquareBonusCorn(11, 11);
+    level.GetGrid().SetSquareBonusCorn(10, 10);
+    level.GetGrid().SetSquareBonusCorn(11, 11);
     struct Case
     {
         int type;
@@ -359,9 +359,9 @@ TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreR
     auto* main = static_cast<Building*>(level.FindEntityByName("Home"));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(level.GetMainBuilding(), main);
-    EXPECT_EQ(level.GetSquare(8, 8)->building, main);
+    EXPECT_EQ(level.GetGrid().GetSquare(8, 8)->building, main);
 
-    auto* house = dynamic_cast<Building*>(level.GetSquare(13, 13)->building);
+    auto* house = dynamic_cast<Building*>(level.GetGrid().GetSquare(13, 13)->building);
     ASSERT_NE(house, nullptr);
     EXPECT_TRUE(house->IsUndemolishable());
     EXPECT_EQ(house->GetUpgradeLevel(), 2); // the last of its three levels
@@ -369,7 +369,7 @@ TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreR
     EXPECT_TRUE(house->IsConstructionRequired()); // whatever the value
     EXPECT_FALSE(house->IsFireproof());
 
-    auto* well = dynamic_cast<Building*>(level.GetSquare(16, 12)->building);
+    auto* well = dynamic_cast<Building*>(level.GetGrid().GetSquare(16, 12)->building);
     ASSERT_NE(well, nullptr);
     EXPECT_EQ(well->GetUpgradeLevel(), 0);
     EXPECT_TRUE(well->IsBurnOut());

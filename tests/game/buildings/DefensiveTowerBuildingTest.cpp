@@ -45,8 +45,8 @@ struct TowerFixture : PlacedBuildingsFixture
     {
         auto* enemy = new Enemy(0, EnemyType::Bear, false);
         level.AddEntity(enemy);
-        enemy->SetMapPosition(
-            level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f));
+        enemy->SetMapPosition(level.GetGrid().GridToScreen(static_cast<float>(column) + 0.5f,
+                                                           static_cast<float>(row) + 0.5f));
         return enemy;
     }
     // Lets the tower's shot fly until it lands.

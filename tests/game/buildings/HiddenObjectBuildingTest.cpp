@@ -9,6 +9,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelView.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/game/hiddenobjects/HiddenObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -181,17 +182,17 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     ASSERT_EQ(f.events.codes.size(), 1u);
     EXPECT_EQ(f.events.codes[0],
               std::make_pair(ConstructionEvent::HOExplored, static_cast<Building*>(place)));
-    EXPECT_TRUE(f.level->IsZooming());
+    EXPECT_TRUE(f.level->GetView().IsZooming());
     const Rect& rect = place->GetInterfaceRect();
-    EXPECT_FLOAT_EQ(f.level->GetZoomCenter().x, place->GetX() + rect.x + rect.w / 2.0f);
+    EXPECT_FLOAT_EQ(f.level->GetView().GetZoomCenter().x, place->GetX() + rect.x + rect.w / 2.0f);
     EXPECT_EQ(f.services.Only("sound Sounds/HOZoomIn").size(), 1u);
     // Paid: a click now only opens the scene.
     EXPECT_EQ(f.Request(place, &servable), HiddenObjectBuilding::OpenSceneRequest);
     EXPECT_TRUE(servable);
 
     ASSERT_TRUE(f.RunUntil([&] { return place->GetScene()->GetParent() != nullptr; }, 2.0f));
-    EXPECT_FALSE(f.level->IsZooming());
-    EXPECT_FLOAT_EQ(f.level->GetZoomProgress(), 1.0f);
+    EXPECT_FALSE(f.level->GetView().IsZooming());
+    EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 1.0f);
     EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), place->GetScene());
     EXPECT_TRUE(f.level->AreUpdatesBlockedNow());
 }
@@ -210,7 +211,7 @@ TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAr
 
     // Back on the level, zoomed out and running, the place offers the next pack.
     ASSERT_TRUE(f.Leave(scene));
-    EXPECT_FLOAT_EQ(f.level->GetZoomProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 0.0f);
     EXPECT_FALSE(f.level->AreUpdatesBlockedNow());
     EXPECT_EQ(f.Request(place), HiddenObjectBuilding::ExploreRequest);
 

@@ -12,7 +12,7 @@ using BuildingDroppedPilesTest = PlacedBuildingsFixture;
 
 const Collectable* PileOn(LevelScreen& level, int column, int row)
 {
-    return Collectable::FirstOnSquare(level.GetSquare(column, row));
+    return Collectable::FirstOnSquare(level.GetGrid().GetSquare(column, row));
 }
 
 TEST_F(BuildingDroppedPilesTest, APileGoesBelowTheFootprintAndTheNextDropFillsIt)
@@ -32,8 +32,8 @@ TEST_F(BuildingDroppedPilesTest, APileGoesBelowTheFootprintAndTheNextDropFillsIt
 TEST_F(BuildingDroppedPilesTest, TakenSquaresPushThePileAlongTheRingAndHiddenPilesStayHidden)
 {
     Building* house = Place(BuildingType::House, 10, 10);
-    level.SetSquareForbidden(11, 12);
-    level.GetSquare(10, 12)->area = 3;
+    level.GetGrid().SetSquareForbidden(11, 12);
+    level.GetGrid().GetSquare(10, 12)->area = 3;
     house->SpawnCollectables(AmountList(ItemType::Food, 5), true);
     // (10, 12) is cut off; the right column comes next.
     const Collectable* pile = PileOn(level, 12, 11);
@@ -47,7 +47,7 @@ TEST_F(BuildingDroppedPilesTest, APileDoesNotLandWhereAVillagerStands)
     Building* house = Place(BuildingType::House, 10, 10);
     auto* villager = new Stovik(WString(u"Ann"), 0, nullptr);
     level.AddEntity(villager);
-    const LevelSquare* first = level.GetSquare(11, 12);
+    const LevelSquare* first = level.GetGrid().GetSquare(11, 12);
     const Vector2 box = level.GetGrid().GetSquareBox();
     villager->SetMapPosition(first->x + box.x / 2.0f, first->y + box.y / 2.0f);
     ASSERT_EQ(villager->GetSquare(), first);

@@ -43,7 +43,7 @@ CollectableEmitter* MakeEmitter(CollectablesFixture& f, const EmitterSetUp& setU
 
 int GoldOn(CollectablesFixture& f, int column, int row)
 {
-    const Collectable* pile = Collectable::FirstOnSquare(f.level.GetSquare(column, row));
+    const Collectable* pile = Collectable::FirstOnSquare(f.level.GetGrid().GetSquare(column, row));
     return pile != nullptr ? pile->GetContents().GetAmount(ItemType::Gold) : 0;
 }
 
@@ -153,7 +153,7 @@ TEST_F(CollectableEmitterTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
     CollectableEmitter* back = restore(saved);
     EXPECT_EQ(back->GetName(), String("bush"));
     EXPECT_FLOAT_EQ(back->GetCountdown(), emitter->GetCountdown());
-    EXPECT_EQ(back->GetSquare(), level.GetSquare(11, 13));
+    EXPECT_EQ(back->GetSquare(), level.GetGrid().GetSquare(11, 13));
     GameStateDump again;
     back->WriteDump(again, true);
     back->WriteDump(again, false);

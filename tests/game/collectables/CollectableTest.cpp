@@ -44,14 +44,14 @@ TEST_F(CollectableTest, APileShowsThePictureOfTheHighestThresholdItsAmountReache
 
 TEST_F(CollectableTest, AddingAnotherResourceToAPileGivesItTheChestLookAndTakesItsSquare)
 {
-    level.GetSquare(6, 6)->buildable = true;
+    level.GetGrid().GetSquare(6, 6)->buildable = true;
     Collectable* pile = Pile(6, 6, ItemType::Wood, 10);
     pile->SetContents(AmountList(ItemType::Gold, 10));
     EXPECT_TRUE(pile->IsChest());
     EXPECT_EQ(pile->GetRect().w, 50.0f);
     EXPECT_EQ(pile->GetRect().h, 50.0f);
     EXPECT_EQ(pile->GetHotspot(), Vector2(25.0f, 40.0f));
-    EXPECT_FALSE(level.GetSquare(6, 6)->buildable);
+    EXPECT_FALSE(level.GetGrid().GetSquare(6, 6)->buildable);
     // The same resource again only adds up.
     Collectable* food = Pile(7, 7, ItemType::Food, 10);
     food->SetContents(AmountList(ItemType::Food, 45));
@@ -62,38 +62,38 @@ TEST_F(CollectableTest, AddingAnotherResourceToAPileGivesItTheChestLookAndTakesI
 
 TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo)
 {
-    const float plain = level.GetNavNode(8, 8)->weight;
+    const float plain = level.GetGrid().GetNavNode(8, 8)->weight;
     Collectable* first = Pile(8, 8, ItemType::Food, 5);
     Collectable* second = Pile(8, 8, ItemType::Wood, 5);
     Collectable* third = Pile(8, 8, ItemType::Gold, 5);
-    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(8, 8)), first);
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8)), first);
     // A newcomer goes right after the head.
     EXPECT_EQ(first->GetNextOnSquare(), third);
     EXPECT_EQ(third->GetNextOnSquare(), second);
-    EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain + 3 * Collectable::PathPenalty);
+    EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(8, 8)->weight, plain + 3 * Collectable::PathPenalty);
     EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 
     level.RemoveEntity(first, true);
-    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(8, 8)), third);
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8)), third);
     EXPECT_EQ(third->GetPrevOnSquare(), nullptr);
     level.RemoveEntity(second, true);
     level.RemoveEntity(third, true);
-    EXPECT_EQ(level.GetSquare(8, 8)->occupant, nullptr);
-    EXPECT_FLOAT_EQ(level.GetNavNode(8, 8)->weight, plain);
+    EXPECT_EQ(level.GetGrid().GetSquare(8, 8)->occupant, nullptr);
+    EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(8, 8)->weight, plain);
     EXPECT_TRUE(level.GetCollectables().GetItems().empty());
 }
 
 TEST_F(CollectableTest, AnInactivePileIsHiddenAndOffThePathCostUntilActivatedByName)
 {
-    const float plain = level.GetNavNode(9, 9)->weight;
+    const float plain = level.GetGrid().GetNavNode(9, 9)->weight;
     Collectable* pile = Pile(9, 9, ItemType::Food, 5);
     pile->SetName("berries");
     pile->SetInactive(true);
     EXPECT_FALSE(pile->IsVisible());
-    EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain);
+    EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(9, 9)->weight, plain);
     level.GetCollectables().SetActive("BERRIES", true);
     EXPECT_TRUE(pile->IsVisible());
-    EXPECT_FLOAT_EQ(level.GetNavNode(9, 9)->weight, plain + Collectable::PathPenalty);
+    EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(9, 9)->weight, plain + Collectable::PathPenalty);
 }
 
 // The chest at (10, 10) spills on its neighbours; the squares that cannot
@@ -108,7 +108,8 @@ TEST_F(CollectableTest, AChestSpillsOnItsNeighboursInOrderAndLosesWhatFindsNoSqu
     chest->SpillContents(spill);
     auto amountOn = [&](int column, int row, int type)
     {
-        const Collectable* pile = Collectable::FirstOnSquare(level.GetSquare(column, row));
+        const Collectable* pile =
+            Collectable::FirstOnSquare(level.GetGrid().GetSquare(column, row));
         return pile != nullptr ? pile->GetContents().GetAmount(type) : -1;
     };
     EXPECT_EQ(amountOn(10, 11, ItemType::Food), 5);
@@ -121,18 +122,18 @@ TEST_F(CollectableTest, ASpillTakesFreeSquaresFirstThenSquaresWithAPileAndDropsT
 {
     Collectable* chest = Chest(10, 10, AmountList());
     Collectable* old = Pile(10, 11, ItemType::Wood, 1);
-    level.SetSquareForbidden(11, 11);
-    level.GetSquare(11, 10)->area = 1; // cut off from the village
-    level.GetSquare(9, 11)->area = -1;
+    level.GetGrid().SetSquareForbidden(11, 11);
+    level.GetGrid().GetSquare(11, 10)->area = 1; // cut off from the village
+    level.GetGrid().GetSquare(9, 11)->area = -1;
     for (const auto& [c, r] : {std::pair{11, 9}, {9, 9}, {9, 10}, {10, 9}})
-        level.SetSquareForbidden(c, r);
+        level.GetGrid().SetSquareForbidden(c, r);
     AmountList spill;
     spill.Add(ItemType::Food, 5);
     spill.Add(ItemType::Gold, 6);
     spill.Add(ItemType::Wood, 7);
     chest->SpillContents(spill);
 
-    const Collectable* free = Collectable::FirstOnSquare(level.GetSquare(9, 11));
+    const Collectable* free = Collectable::FirstOnSquare(level.GetGrid().GetSquare(9, 11));
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->GetContents().GetAmount(ItemType::Food), 5);
     // The square that held a pile takes a second one.
@@ -147,9 +148,9 @@ TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterSho
     AmountList contents;
     contents.Add(ItemType::Food, 5);
     contents.Add(ItemType::Wood, 7);
-    level.GetSquare(10, 10)->buildable = true;
+    level.GetGrid().GetSquare(10, 10)->buildable = true;
     Collectable* chest = Chest(10, 10, contents);
-    EXPECT_FALSE(level.GetSquare(10, 10)->buildable);
+    EXPECT_FALSE(level.GetGrid().GetSquare(10, 10)->buildable);
     Run(0.02f);
     EXPECT_EQ(chest->GetChestState(), ChestState::Opening);
     EXPECT_EQ(Sounds("Sounds/OpenChest"), 1);
@@ -163,7 +164,7 @@ TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterSho
     EXPECT_TRUE(chest->IsCollected());
     EXPECT_EQ(chest->GetChestState(), ChestState::Emptied);
     EXPECT_EQ(level.GetCollectables().GetItems().size(), 2u); // the two spilled piles
-    EXPECT_TRUE(level.GetSquare(10, 10)->buildable);
+    EXPECT_TRUE(level.GetGrid().GetSquare(10, 10)->buildable);
     EXPECT_TRUE(OnLevel(chest));
     Run(2.1f);
     EXPECT_FALSE(OnLevel(chest));
@@ -171,7 +172,7 @@ TEST_F(CollectableTest, AClickedChestOpensSpillsAfterItsShudderAndIsGoneAfterSho
 
 TEST_F(CollectableTest, AClickOnAPileNotYetReachableIsRefusedAndMarksNothing)
 {
-    level.GetSquare(12, 12)->area = 2;
+    level.GetGrid().GetSquare(12, 12)->area = 2;
     Collectable* pile = Pile(12, 12, ItemType::Gold, 20);
     Run(0.02f);
     pile->OnClick(0.0f, 0.0f, 1);
@@ -180,7 +181,7 @@ TEST_F(CollectableTest, AClickOnAPileNotYetReachableIsRefusedAndMarksNothing)
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_EQ(pile->GetChestState(), ChestState::Closed);
     // Once its square joins the village it is fetchable.
-    level.GetSquare(12, 12)->area = 0;
+    level.GetGrid().GetSquare(12, 12)->area = 0;
     Run(0.02f);
     pile->OnClick(0.0f, 0.0f, 1);
     EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
@@ -197,12 +198,12 @@ TEST_F(CollectableTest, TheEggItemIsTakenAtTheClickWithoutAVillager)
     EXPECT_TRUE(egg->IsCollected());
     EXPECT_FALSE(egg->ShowsPicture());
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
-    EXPECT_EQ(level.GetSquare(13, 13)->occupant, nullptr);
+    EXPECT_EQ(level.GetGrid().GetSquare(13, 13)->occupant, nullptr);
 }
 
 TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
 {
-    const float plain = level.GetNavNode(14, 14)->weight;
+    const float plain = level.GetGrid().GetNavNode(14, 14)->weight;
     Collectable* pile = Pile(14, 14, ItemType::Wood, 25);
     Run(0.02f);
     pile->SetMarked(true);
@@ -213,8 +214,8 @@ TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
     EXPECT_FALSE(OnLevel(pile));
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_TRUE(level.GetCollectables().GetItems().empty());
-    EXPECT_EQ(level.GetSquare(14, 14)->occupant, nullptr);
-    EXPECT_FLOAT_EQ(level.GetNavNode(14, 14)->weight, plain);
+    EXPECT_EQ(level.GetGrid().GetSquare(14, 14)->occupant, nullptr);
+    EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(14, 14)->weight, plain);
 }
 
 std::string SaveOf(const Collectable& item)
@@ -250,8 +251,8 @@ TEST_F(CollectableTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
     EXPECT_EQ(back->GetContents().GetAmount(ItemType::Food), 60);
     EXPECT_TRUE(back->IsMarked());
     EXPECT_EQ(back->GetPileImageIndex(), 2);
-    EXPECT_EQ(back->GetSquare(), level.GetSquare(15, 15));
-    EXPECT_EQ(Collectable::FirstOnSquare(level.GetSquare(15, 15)), back);
+    EXPECT_EQ(back->GetSquare(), level.GetGrid().GetSquare(15, 15));
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(15, 15)), back);
     EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     EXPECT_EQ(SaveOf(*back), saved);
     level.RemoveEntity(back, true);

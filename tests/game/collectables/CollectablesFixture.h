@@ -34,7 +34,7 @@ struct CollectablesFixture : testing::Test
     }
     Collectable* Pile(int column, int row, int type, int amount)
     {
-        auto* pile = new Collectable(level.GetSquare(column, row), nullptr);
+        auto* pile = new Collectable(level.GetGrid().GetSquare(column, row), nullptr);
         pile->SetContents(AmountList(type, amount));
         pile->SetMapPosition(Centre(column, row));
         level.AddEntity(pile);
@@ -42,7 +42,7 @@ struct CollectablesFixture : testing::Test
     }
     Collectable* Chest(int column, int row, const AmountList& contents)
     {
-        auto* chest = new Collectable(level.GetSquare(column, row), nullptr);
+        auto* chest = new Collectable(level.GetGrid().GetSquare(column, row), nullptr);
         chest->SetContents(contents);
         chest->MakeChest();
         chest->SetMapPosition(Centre(column, row));

@@ -46,18 +46,19 @@ TEST_F(LevelCollectablesTest, TheFilesPilesChestsAndEmittersLieOnTheSquaresUnder
     data.pileEmitters.push_back(emitter);
 
     EXPECT_EQ(AddCollectablesFromRecords(level, data), 4);
-    const Collectable* first = Collectable::FirstOnSquare(level.GetSquare(5, 6));
+    const Collectable* first = Collectable::FirstOnSquare(level.GetGrid().GetSquare(5, 6));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), String("berries"));
     EXPECT_EQ(first->GetPileImageIndex(), 1);
-    EXPECT_TRUE(Collectable::FirstOnSquare(level.GetSquare(6, 6))->IsInactive());
-    const Collectable* box = Collectable::FirstOnSquare(level.GetSquare(8, 8));
+    EXPECT_TRUE(Collectable::FirstOnSquare(level.GetGrid().GetSquare(6, 6))->IsInactive());
+    const Collectable* box = Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsChest());
     EXPECT_EQ(box->GetContents().GetAmount(ItemType::ItemAxe), 1);
     EXPECT_EQ(box->GetHotspot(), Vector2(25.0f, 40.0f));
     ASSERT_EQ(level.GetCollectables().GetEmitters().size(), 1u);
-    EXPECT_EQ(level.GetCollectables().GetEmitters()[0]->GetSquare(), level.GetSquare(10, 10));
+    EXPECT_EQ(level.GetCollectables().GetEmitters()[0]->GetSquare(),
+              level.GetGrid().GetSquare(10, 10));
     EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 }
 

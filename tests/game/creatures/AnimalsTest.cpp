@@ -177,7 +177,7 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     auto* pig = new Livestock(WString(u"Swine"), LivestockKind::Swine, nullptr);
     level.AddEntity(pig);
     pig->SetStaysOnEmptyFarm(true);
-    pig->SetMapPosition(level.GridToScreen(18.5f, 20.0f));
+    pig->SetMapPosition(level.GetGrid().GridToScreen(18.5f, 20.0f));
     pig->SetTask(LivestockTask::Roam, nullptr);
     ASSERT_EQ(TopTask(pig), CreatureTask::Idle);
 
@@ -207,7 +207,7 @@ TEST_F(RaidFixture, PickingUpAHuntedAnimalSendsTheRaiderBack)
     auto* pig = new Livestock(WString(u"Swine"), LivestockKind::Swine, nullptr);
     level.AddEntity(pig);
     pig->SetStaysOnEmptyFarm(true);
-    pig->SetMapPosition(level.GridToScreen(19.0f, 20.0f));
+    pig->SetMapPosition(level.GetGrid().GridToScreen(19.0f, 20.0f));
     pig->SetTask(LivestockTask::Roam, nullptr);
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20, true);
     enemy->OnUpdate(0.05f);

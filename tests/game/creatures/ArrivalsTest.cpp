@@ -25,8 +25,8 @@ struct ArrivalsFixture : VillageFixture
     ArrivalsFixture()
     {
         // Where newcomers walk in: the near and the far end of the grid.
-        near = level.GridToScreen(2.5f, 14.5f);
-        far = level.GridToScreen(22.5f, 14.5f);
+        near = level.GetGrid().GridToScreen(2.5f, 14.5f);
+        far = level.GetGrid().GridToScreen(22.5f, 14.5f);
         level.GetProperties().AddArrivalPoint(
             IntPoint(static_cast<int>(far.x), static_cast<int>(far.y)));
         level.GetProperties().AddArrivalPoint(
@@ -40,7 +40,7 @@ struct ArrivalsFixture : VillageFixture
     {
         auto* npc = new Npc(NpcClass::Farmer);
         npc->SetName(String("Waiting"));
-        npc->SetMapPosition(level.GridToScreen(column, row));
+        npc->SetMapPosition(level.GetGrid().GridToScreen(column, row));
         level.AddEntity(npc);
         npc->ParseScript(WString(script));
         npc->OnLevelStart();
@@ -159,7 +159,7 @@ TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalk
     Npc* other = Character(u"patrol 16 18 1 1\nwaitFlag never\n", 16.5f, 18.5f);
     waiting->SetFacingAngle(90.0f);
     const Vector2 stood = waiting->GetMapPosition();
-    level.SetVillagersCanWish(false);
+    level.GetCreatures().SetCanWish(false);
 
     level.GetCreatures().AddStoviks(2, hut, false);
     const std::vector<Stovik*> residents = Residents(hut);
@@ -220,10 +220,10 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
         {
             homeless = new Stovik(WString(u"Mister X"), 0, nullptr);
             village.AddEntity(homeless);
-            homeless->SetMapPosition(village.GridToScreen(4.5f, 4.5f));
+            homeless->SetMapPosition(village.GetGrid().GridToScreen(4.5f, 4.5f));
             homeless->StartTimer(EffectHomeless);
         }
-        village.SetVillagersCanWish(false);
+        village.GetCreatures().SetCanWish(false);
         const IntPoint places[] = {{400, 300}, {450, 320}, {500, 340}};
         village.GetProperties().AddHumanRecord(String("chief"), places[0]);
         village.GetProperties().AddHumanRecord(String(""), places[1]);

@@ -21,7 +21,7 @@ struct CollectorChoice : VillageFixture
     // A pile on the square, marked by the player's click.
     Collectable* MarkedPile(int column, int row, int type, int amount)
     {
-        auto* pile = new Collectable(level.GetSquare(column, row), nullptr);
+        auto* pile = new Collectable(level.GetGrid().GetSquare(column, row), nullptr);
         pile->SetContents(AmountList(type, amount));
         const LevelSquare* square = level.GetGrid().GetSquare(column, row);
         const Vector2 box = level.GetGrid().GetSquareBox();
@@ -121,14 +121,14 @@ TEST_F(CollectorChoice, APileNobodyWasFreeForIsFetchedByTheNextVillagerLookingFo
 
 TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeepsTheItem)
 {
-    auto* chest = new Collectable(level.GetSquare(14, 14), nullptr);
+    auto* chest = new Collectable(level.GetGrid().GetSquare(14, 14), nullptr);
     AmountList contents;
     contents.Add(ItemType::Gold, 15);
     contents.Add(ItemType::Wood, 5);
     contents.Add(ItemType::ItemBoots, 1);
     chest->SetContents(contents);
     ASSERT_TRUE(chest->IsChest());
-    chest->SetMapPosition(level.GridToScreen(14.5f, 14.5f));
+    chest->SetMapPosition(level.GetGrid().GridToScreen(14.5f, 14.5f));
     level.AddEntity(chest);
     chest->Update(0.01f);
     TestVillager* villager = IdleVillager(12.5f, 12.5f);

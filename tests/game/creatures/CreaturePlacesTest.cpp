@@ -53,13 +53,13 @@ TEST_F(CreaturePlaces, FreeSquaresAroundABuildingSurroundItsFootprint)
 TEST_F(CreaturePlaces, PathToABuildingEndsInFrontOfIt)
 {
     Building* house = Place(BuildingType::House, 10, 10);
-    const Vector2 start = level.GridToScreen(16.5f, 16.5f);
+    const Vector2 start = level.GetGrid().GridToScreen(16.5f, 16.5f);
     TestCreature* creature = Add(start.x, start.y);
     Array<Vector2> path;
     ASSERT_TRUE(creature->FindPathToBuilding(path, *house, false));
     ASSERT_FALSE(path.IsEmpty());
     // The last point walked is the middle of the footprint's front edge.
-    EXPECT_EQ(path[0], level.GridToScreen(11.0f, 11.8f));
+    EXPECT_EQ(path[0], level.GetGrid().GridToScreen(11.0f, 11.8f));
 
     Array<Vector2> inside;
     ASSERT_TRUE(creature->FindPathToBuilding(inside, *house, true));
@@ -72,7 +72,7 @@ TEST_F(CreaturePlaces, PathToABuildingEndsInFrontOfIt)
 
 TEST_F(CreaturePlaces, DropOnAForbiddenSquareFliesBackToTheNearestFreePoint)
 {
-    const Vector2 at = level.GridToScreen(12.5f, 14.5f);
+    const Vector2 at = level.GetGrid().GridToScreen(12.5f, 14.5f);
     TestCreature* creature = Add(at.x, at.y);
     EXPECT_TRUE(creature->CanDropHere());
     level.GetGrid().GetSquare(12, 14)->forbidden = true;
@@ -85,9 +85,9 @@ TEST_F(CreaturePlaces, DropBuildingIsTheShownBuildingUnderThePoint)
 {
     Building* house = Place(BuildingType::House, 10, 10);
     TestCreature* creature = Add(500.0f, 400.0f);
-    const Vector2 onIt = level.GridToScreen(11.0f, 11.0f);
+    const Vector2 onIt = level.GetGrid().GridToScreen(11.0f, 11.0f);
     EXPECT_EQ(creature->FindDropBuilding(onIt.x, onIt.y), house);
-    const Vector2 away = level.GridToScreen(20.0f, 20.0f);
+    const Vector2 away = level.GetGrid().GridToScreen(20.0f, 20.0f);
     EXPECT_EQ(creature->FindDropBuilding(away.x, away.y), nullptr);
     // The level may allow drops on one type only.
     level.GetCreatures().SetCreatureDropFilter(String("Hut"));

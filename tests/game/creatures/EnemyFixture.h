@@ -88,7 +88,7 @@ struct RaidFixture : testing::Test
     {
         auto* enemy = new Enemy(0, type, canStealLivestock);
         level.AddEntity(enemy);
-        const Vector2 at = level.GridToScreen(column, row);
+        const Vector2 at = level.GetGrid().GridToScreen(column, row);
         enemy->StartAtEmitter(IntPoint(int(at.x), int(at.y)), Array<IntPoint>());
         return enemy;
     }

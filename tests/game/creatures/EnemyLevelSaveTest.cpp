@@ -172,7 +172,7 @@ TEST_F(EnemyLevelSaveTest, AnAnimalWithoutAFarmComesBackWithoutOne)
 {
     auto* stray = new Livestock(WString(u"Chicken"), LivestockKind::Chicken, nullptr);
     level.AddEntity(stray);
-    stray->SetMapPosition(level.GridToScreen(6.5f, 6.5f));
+    stray->SetMapPosition(level.GetGrid().GridToScreen(6.5f, 6.5f));
     const std::vector<uint8_t> first = Saved(level);
     LevelScreen* back = Restore(first);
     ASSERT_NE(back, nullptr) << logs.All();

@@ -367,8 +367,8 @@ TEST_F(RaidFixture, AnEnemyWalksItsWayPointsThenGoesForTheMainBuilding)
     Place(BuildingType::MainBuilding, 4, 4);
     auto* enemy = new Enemy(0, EnemyType::Zombie, false);
     level.AddEntity(enemy);
-    const Vector2 start = level.GridToScreen(20, 20);
-    const Vector2 way = level.GridToScreen(15, 20);
+    const Vector2 start = level.GetGrid().GridToScreen(20, 20);
+    const Vector2 way = level.GetGrid().GridToScreen(15, 20);
     Array<IntPoint> points;
     points.Add(IntPoint(int(way.x), int(way.y)));
     enemy->StartAtEmitter(IntPoint(int(start.x), int(start.y)), points);

@@ -95,7 +95,7 @@ TEST_F(VillageFixture, AScriptedMoveTellsTheScriptWhenItHasArrived)
     HumanEvents events;
     level.GetEventListeners().Add(&events);
     TestVillager* villager = Villager(12.5f, 12.5f);
-    villager->StartScriptedMove(level.GridToScreen(14.5f, 12.5f), false);
+    villager->StartScriptedMove(level.GetGrid().GridToScreen(14.5f, 12.5f), false);
     EXPECT_EQ(villager->GetCurrentTask(), StovikTask::ScriptedMove);
     EXPECT_FALSE(villager->CanBeDragged());
     RunFor(*villager, 10.0f);
@@ -109,7 +109,7 @@ TEST_F(VillageFixture, AVillagerLeavesABuildingThroughTheRowInFrontOfIt)
     Building* hut = Place(BuildingType::Hut, 10, 10);
     TestVillager* villager = Villager(10.5f, 10.5f);
     Array<Vector2> path;
-    const Vector2 goal = level.GridToScreen(16.5f, 16.5f);
+    const Vector2 goal = level.GetGrid().GridToScreen(16.5f, 16.5f);
     EXPECT_TRUE(villager->FindPath(path, goal.x, goal.y, nullptr));
     ASSERT_FALSE(path.IsEmpty());
     // The first point walked lies in the row below the footprint.
@@ -170,7 +170,7 @@ TEST_F(VillageFixture, DropsGiveTheTaskOfWhatTheVillagerLandsOn)
 
     // On a building that wants nothing: refused, it flies to free ground
     // and resumes what it did.
-    const Vector2 onMill = level.GridToScreen(15.0f, 5.0f);
+    const Vector2 onMill = level.GetGrid().GridToScreen(15.0f, 5.0f);
     villager->SetMapPosition(onMill.x, onMill.y);
     EXPECT_FALSE(villager->CanDropHere());
     EXPECT_EQ(villager->GetCurrentAction(), StovikAction::Resume);
@@ -181,7 +181,7 @@ TEST_F(VillageFixture, DropsGiveTheTaskOfWhatTheVillagerLandsOn)
     EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 0);
 
     // On a site: it builds, and falls straight to its work point.
-    const Vector2 onSite = level.GridToScreen(10.0f, 19.0f);
+    const Vector2 onSite = level.GetGrid().GridToScreen(10.0f, 19.0f);
     villager->SetMapPosition(onSite.x, onSite.y);
     EXPECT_TRUE(villager->CanDropHere());
     EXPECT_EQ(level.GetCreatures().GetVillagerDropCount(), 1);

@@ -74,7 +74,7 @@ struct VillageFixture : testing::Test
         auto* villager = new TestVillager(WString(u"Mister X"), gender, nullptr);
         level.AddEntity(villager);
         villager->SetMoveSpeed(Balance::HumanMovementSpeed);
-        const Vector2 at = level.GridToScreen(column, row);
+        const Vector2 at = level.GetGrid().GridToScreen(column, row);
         villager->SetMapPosition(at.x, at.y);
         return villager;
     }

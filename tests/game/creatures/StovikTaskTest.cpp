@@ -107,7 +107,7 @@ const TaskRow kTaskRows[] = {
      {
          auto* enemy = new TestCreature();
          f.level.AddEntity(enemy);
-         const Vector2 at = f.level.GridToScreen(12.0f, 12.0f);
+         const Vector2 at = f.level.GetGrid().GridToScreen(12.0f, 12.0f);
          enemy->SetMapPosition(at.x, at.y);
          return enemy;
      },
@@ -237,9 +237,9 @@ TEST_F(VillageFixture, TheThreeEatersWalkToTheirOwnPlacesRoundTheCauldron)
     const float c = static_cast<float>(anchor->column);
     const float r = static_cast<float>(anchor->row);
     // Left of the pot, right of it, and in front on the left.
-    const Vector2 places[3] = {level.GridToScreen(c - 0.7f, r - 0.85f),
-                               level.GridToScreen(c + 0.7f, r - 0.9f),
-                               level.GridToScreen(c - 0.7f, r + 0.5f)};
+    const Vector2 places[3] = {level.GetGrid().GridToScreen(c - 0.7f, r - 0.85f),
+                               level.GetGrid().GridToScreen(c + 0.7f, r - 0.9f),
+                               level.GetGrid().GridToScreen(c - 0.7f, r + 0.5f)};
     std::array<bool, 3> taken{};
     for (const Vector2& from :
          {Vector2(11.5f, 12.5f), Vector2(12.5f, 11.5f), Vector2(11.5f, 11.5f)})
@@ -311,7 +311,7 @@ TEST_F(VillageFixture, TasksThatCannotBeCarriedOutKeepOrClearThePlan)
     villager->SetTask(StovikTask::Flee, enemy);
     EXPECT_EQ(Plan(*villager), working);
     // Celebrating on a building it may not stand on, it steps off first.
-    const Vector2 onMill = level.GridToScreen(15.0f, 5.0f);
+    const Vector2 onMill = level.GetGrid().GridToScreen(15.0f, 5.0f);
     villager->SetMapPosition(onMill.x, onMill.y);
     villager->SetTask(StovikTask::Celebrate, nullptr);
     ASSERT_NE(villager->GetSquare(), nullptr);
@@ -334,7 +334,7 @@ TEST_F(VillageFixture, AFleeingVillagerRunsOutOfTheEnemysReachOrStays)
     TestVillager* villager = Villager(12.5f, 12.5f);
     auto* enemy = new TestCreature();
     level.AddEntity(enemy);
-    const Vector2 near = level.GridToScreen(12.0f, 12.0f);
+    const Vector2 near = level.GetGrid().GridToScreen(12.0f, 12.0f);
     enemy->SetMapPosition(near.x, near.y);
     villager->SetTask(StovikTask::Flee, enemy);
     ASSERT_EQ(villager->GetCurrentTask(), StovikTask::Flee);
@@ -347,14 +347,14 @@ TEST_F(VillageFixture, LeavingTheScriptRectangleRunsToTheNearestSquareOutside)
 {
     Village village(*this);
     TestVillager* villager = Villager(12.5f, 12.5f);
-    level.SetKickAwayRect(Rect(11.0f, 11.0f, 3.0f, 3.0f));
+    level.GetCreatures().SetKickAwayRect(Rect(11.0f, 11.0f, 3.0f, 3.0f));
     villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
     EXPECT_EQ(Plan(*villager), "0:9 0:9 0:26 0:5*");
     const Vector2 goal = Grid(villager->GetCommands()[3].point);
     const bool outside = goal.x < 11.0f || goal.x >= 14.0f || goal.y < 11.0f || goal.y >= 14.0f;
     EXPECT_TRUE(outside);
     // A rectangle with no free square round it does nothing.
-    level.SetKickAwayRect(Rect(-5.0f, -5.0f, 1.0f, 1.0f));
+    level.GetCreatures().SetKickAwayRect(Rect(-5.0f, -5.0f, 1.0f, 1.0f));
     const std::string before = Plan(*villager);
     villager->SetTask(StovikTask::LeaveScriptRect, nullptr);
     EXPECT_EQ(Plan(*villager), before);

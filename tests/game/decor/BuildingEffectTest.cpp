@@ -40,7 +40,7 @@ TEST_F(BuildingEffectTest, AStoppedEffectLeavesTheLevelInTheFirstUpdateAfterItsL
 {
     BuildingEffect* kept = new BuildingEffect(1.4f, 1.4f, BuildingEffect::Fire, &level);
     kept->SetHolder(&kept);
-    kept->SetMapPosition(level.GridToScreen(10.0f, 10.0f));
+    kept->SetMapPosition(level.GetGrid().GridToScreen(10.0f, 10.0f));
     level.AddEntity(kept);
     BuildingEffect* fire = kept;
     for (int i = 0; i < 50; ++i)

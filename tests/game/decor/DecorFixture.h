@@ -113,7 +113,7 @@ struct DecorFixture : testing::Test
     // The centre of a square as a level file's whole-number point.
     IntPoint At(int column, int row) const
     {
-        const Vector2 point = level.GridToScreen(column + 0.5f, row + 0.5f);
+        const Vector2 point = level.GetGrid().GridToScreen(column + 0.5f, row + 0.5f);
         return IntPoint(static_cast<int>(point.x), static_cast<int>(point.y));
     }
     // A "Decor" record of the prop with the attributes (exact names).

@@ -30,7 +30,7 @@ void Forbid(LevelScreen& level, int fromColumn, int fromRow, int toColumn, int t
 {
     for (int row = fromRow; row <= toRow; ++row)
         for (int column = fromColumn; column <= toColumn; ++column)
-            level.SetSquareForbidden(column, row);
+            level.GetGrid().SetSquareForbidden(column, row);
 }
 
 TEST_F(RoamingDecorTest, AnAnimalWithoutFreeGroundLeavesTheLevelOnce)

@@ -87,17 +87,17 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
     // A straight run along row 10 (five squares: two pieces and a plain
     // square), a run down column 14 and a corner joining them.
     for (int column = 6; column <= 10; ++column)
-        level.SetRoadAt(column, 10, true);
+        level.GetGrid().SetRoadAt(column, 10, true);
     for (int row = 10; row <= 15; ++row)
-        level.SetRoadAt(14, row, true);
-    level.SetRoadAt(11, 12, true);
-    level.SetRoadAt(12, 12, true);
-    level.SetRoadAt(12, 13, true);
+        level.GetGrid().SetRoadAt(14, row, true);
+    level.GetGrid().SetRoadAt(11, 12, true);
+    level.GetGrid().SetRoadAt(12, 12, true);
+    level.GetGrid().SetRoadAt(12, 13, true);
     SeedRandom(7);
     level.GetGrid().PickRoadTiles();
     for (int i = 0; i < 6; ++i)
-        level.AddGroundTrace(300.0f + float(i) * 14.0f, 520.0f + float(i % 2) * 6.0f, 0.0f,
-                             uint8_t(i % 2), 0);
+        level.GetGrid().AddGroundTrace(300.0f + float(i) * 14.0f, 520.0f + float(i % 2) * 6.0f,
+                                       0.0f, uint8_t(i % 2), 0);
 
     // Under the ground (tinted with it), on it (two overlapping boxes) and
     // above it (not tinted).
@@ -106,7 +106,7 @@ std::vector<uint32_t> DrawLevel(CacheRig& rig)
     {
         Block* block = new Block(colour, w, h);
         level.AddEntity(block);
-        const Vector2 at = level.GridToScreen(column, row);
+        const Vector2 at = level.GetGrid().GridToScreen(column, row);
         block->SetMapPosition(at.x, at.y);
         block->AddToDrawLayer(column, row, layer, bw, bh);
     };
@@ -175,7 +175,7 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
     };
     for (const Case& c : cases)
     {
-        LevelSquare* square = level.GetSquare(c.column, c.row);
+        LevelSquare* square = level.GetGrid().GetSquare(c.column, c.row);
         square->buildable = c.buildable;
         square->forbidden = c.forbidden;
         square->area = 0;
@@ -189,13 +189,14 @@ TEST(LevelDrawGolden, TheConstructionOverlayIsGreenOnlyInsideTheConstructionArea
         level.Draw(&canvas);
         canvas.Finish();
         rig.gfx->EndFrame();
-        const LevelSquare* square = level.GetSquare(column, row);
+        const LevelSquare* square = level.GetGrid().GetSquare(column, row);
         const int x = static_cast<int>(square->x) + 3, y = static_cast<int>(square->y) + 3;
         return BackBufferPixelOpaque(rig.R().device->BackBuffer(), x, y);
     };
     for (const Case& c : cases)
     {
-        ASSERT_TRUE(level.GetSquare(c.column, c.row)->onScreen) << c.column << "," << c.row;
+        ASSERT_TRUE(level.GetGrid().GetSquare(c.column, c.row)->onScreen)
+            << c.column << "," << c.row;
         EXPECT_EQ(markerOn(c.column, c.row), c.marker) << c.column << "," << c.row;
     }
     // Without an area every buildable square is green.

@@ -4,6 +4,7 @@
 #include "framework/app/KeyCodes.h"
 #include "game/buildings/LevelFires.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -387,16 +388,16 @@ TEST_F(ShownLevel, HidingTheLevelTakesItsWidgetsOffTheScreen)
 TEST_F(ShownLevel, AGroundClickGivesFeedbackAndBuildsNothing)
 {
     Show();
-    const Vector2 centre = level->GridToScreen(7.5f, 8.5f);
+    const Vector2 centre = level->GetGrid().GridToScreen(7.5f, 8.5f);
     level->OnMouseDown(centre.x, centre.y, 1);
     EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
-    EXPECT_EQ(level->GetLastGroundClick(), IntPoint(7, 8));
+    EXPECT_EQ(level->GetPointer().GetLastGroundClick(), IntPoint(7, 8));
     level->OnMouseDown(centre.x, centre.y, 2);
     EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
     // A click off the grid names no square.
-    const Vector2 outside = level->GridToScreen(-3.5f, 40.5f);
+    const Vector2 outside = level->GetGrid().GridToScreen(-3.5f, 40.5f);
     level->OnMouseDown(outside.x, outside.y, 1);
-    EXPECT_EQ(level->GetLastGroundClick(), IntPoint(-1, -1));
+    EXPECT_EQ(level->GetPointer().GetLastGroundClick(), IntPoint(-1, -1));
 }
 
 TEST_F(ShownLevel, UserActionsSetTheInputFilter)

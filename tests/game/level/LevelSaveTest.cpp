@@ -137,8 +137,8 @@ struct LevelSaveTest : testing::Test
         site->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.4f, 20.0f);
         Place(level, BuildingType::PigFarm, 16, 6, "farm")->SetOnFire();
         Place(level, BuildingType::Well, 5, 14, "well")->SetHidden(true);
-        level.SetRoadAt(20, 20, true);
-        level.SetRoadAt(20, 21, true);
+        level.GetGrid().SetRoadAt(20, 20, true);
+        level.GetGrid().SetRoadAt(20, 21, true);
         level.GetEconomy().SetResourceAmount(0, 37);
         level.GetEconomy().SetResourceAmount(1, 215);
         level.GetEconomy().SetResourceAmount(2, 9);
@@ -230,16 +230,17 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
         ASSERT_NE(is->GetAnchorSquare(), nullptr) << name;
         EXPECT_EQ(is->GetAnchorSquare()->column, was->GetAnchorSquare()->column) << name;
         EXPECT_EQ(is->GetAnchorSquare()->row, was->GetAnchorSquare()->row) << name;
-        EXPECT_EQ(
-            back->GetSquare(is->GetAnchorSquare()->column, is->GetAnchorSquare()->row)->building,
-            is)
+        EXPECT_EQ(back->GetGrid()
+                      .GetSquare(is->GetAnchorSquare()->column, is->GetAnchorSquare()->row)
+                      ->building,
+                  is)
             << name;
     }
     EXPECT_EQ(Named(*back, "home")->GetUpgradeLevel(), 1);
     EXPECT_EQ(Named(*back, "site")->GetState(), BuildingAction::Construct);
     EXPECT_TRUE(Named(*back, "farm")->IsBurning());
     EXPECT_EQ(back->GetMainBuilding(), Named(*back, "main"));
-    EXPECT_TRUE(back->GetSquare(20, 21)->HasRoad());
+    EXPECT_TRUE(back->GetGrid().GetSquare(20, 21)->HasRoad());
     EXPECT_EQ(back->GetSound().GetAmbientRefCount(Building::FireAlarmAmbient),
               level.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient));
 
@@ -376,10 +377,10 @@ TEST_F(LevelSaveTest, VillagersComeBackWithTheirHomesAndTheTargetsOfTheirCommand
     LevelScreen& level = PlayedLevel();
     auto* talker = new Stovik(WString(u"Ada"), 1, Named(level, "home"));
     level.AddEntity(talker);
-    talker->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+    talker->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 12.5f));
     auto* partner = new Stovik(WString(u"Bo"), 0, nullptr);
     level.AddEntity(partner);
-    partner->SetMapPosition(level.GridToScreen(11.5f, 13.5f));
+    partner->SetMapPosition(level.GetGrid().GridToScreen(11.5f, 13.5f));
     talker->SetTask(StovikTask::Talk, partner);
     auto namesPartner = [](const CreatureCommand& c, const LevelEntity* who)
     { return c.target == who || c.other == who; };
@@ -429,7 +430,7 @@ TEST_F(LevelSaveTest, AHappyPeriodCountsOnceAcrossASaveAndItsEnd)
     const int unhappy = HappinessScore(level);
     auto* guest = new Stovik(WString(u"Ada"), 1, nullptr);
     level.AddEntity(guest);
-    guest->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+    guest->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 12.5f));
     // The theatre meets the wish as the visit ends.
     guest->StartTimer(EffectTheatreWish);
     guest->StopTimer(EffectTheatreWish, 0, false);
@@ -460,15 +461,15 @@ TEST_F(LevelSaveTest, AVillagerSentForAPileFetchesItAfterTheRestore)
     level.GetGoals().Add(CreateGoalFromXml(
         Element("PickupItems", {{"id", "berries"}, {"itemsId", "berries"}, {"count", "1"}}),
         level));
-    auto* pile = new Collectable(level.GetSquare(12, 3), nullptr);
+    auto* pile = new Collectable(level.GetGrid().GetSquare(12, 3), nullptr);
     pile->SetName("berries");
     pile->SetContents(AmountList(ItemType::Food, 6));
-    pile->SetMapPosition(level.GridToScreen(12.5f, 3.5f));
+    pile->SetMapPosition(level.GetGrid().GridToScreen(12.5f, 3.5f));
     level.AddEntity(pile);
     auto* picker = new Stovik(WString(u"Ada"), 1, nullptr);
     level.AddEntity(picker);
     picker->SetMoveSpeed(Balance::HumanMovementSpeed);
-    picker->SetMapPosition(level.GridToScreen(4.5f, 6.5f));
+    picker->SetMapPosition(level.GetGrid().GridToScreen(4.5f, 6.5f));
     picker->SetTask(StovikTask::Fetch, pile);
     // Half-way there.
     for (int frame = 0; frame < 10; ++frame)
@@ -593,7 +594,7 @@ TEST_F(LevelSaveTest, ABuildingsQueueAndVisitorsComeBackInTheirSavedOrder)
     {
         auto* villager = new Stovik(WString(name), 0, nullptr);
         level.AddEntity(villager);
-        villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        villager->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 12.5f));
         // Waiting in line at the house, as the queue task leaves it.
         CreatureCommand wait(StovikTask::Queue, home, false, CreatureAction::Wait, -1.0f, 0, false,
                              0.0f, 0.0f);
@@ -667,7 +668,7 @@ TEST_F(LevelSaveTest, APigFarmsKeeperComesBackWithTheFarm)
     {
         auto* villager = new Stovik(WString(name), 0, nullptr);
         level.AddEntity(villager);
-        villager->SetMapPosition(level.GridToScreen(10.5f, 12.5f));
+        villager->SetMapPosition(level.GetGrid().GridToScreen(10.5f, 12.5f));
         farm->AddMember(villager);
     }
     farm->SetKeeper(level.GetCreatures().GetVillagers()[1]);
@@ -712,13 +713,13 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     std::vector<Collectable*> made;
     for (const SavedPile& p : piles)
     {
-        auto* pile = new Collectable(level.GetSquare(p.column, p.row),
+        auto* pile = new Collectable(level.GetGrid().GetSquare(p.column, p.row),
                                      p.owner != nullptr ? Named(level, p.owner) : nullptr);
         pile->SetName(p.name);
         pile->SetContents(AmountList(p.resource, p.amount));
         if (p.chest)
             pile->MakeChest();
-        pile->SetMapPosition(level.GridToScreen(p.column + 0.5f, p.row + 0.5f));
+        pile->SetMapPosition(level.GetGrid().GridToScreen(p.column + 0.5f, p.row + 0.5f));
         level.AddEntity(pile);
         if (p.inactive)
             pile->SetInactive(true);
@@ -730,7 +731,7 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     emitter->SetCount(IntRange(10, 20));
     emitter->SetPeriod(IntRange(30, 40));
     emitter->SetDelay(25);
-    emitter->SetMapPosition(level.GridToScreen(6.5f, 20.5f));
+    emitter->SetMapPosition(level.GetGrid().GridToScreen(6.5f, 20.5f));
     level.AddEntity(emitter);
     level.GetEventListeners().FireEntityEvent(EntityEvent::Clicked,
                                               nullptr); // emitters wait for the first click
@@ -754,7 +755,7 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
         EXPECT_EQ(pile->GetName(), String(p.name));
         EXPECT_EQ(pile->GetId(), level.GetCollectables().GetItems()[i]->GetId()) << p.name;
         ASSERT_NE(pile->GetSquare(), nullptr) << p.name;
-        EXPECT_EQ(pile->GetSquare(), back->GetSquare(p.column, p.row)) << p.name;
+        EXPECT_EQ(pile->GetSquare(), back->GetGrid().GetSquare(p.column, p.row)) << p.name;
         EXPECT_EQ(Collectable::FirstOnSquare(pile->GetSquare()), pile) << p.name;
         ASSERT_EQ(pile->GetContents().GetCount(), 1) << p.name;
         EXPECT_EQ(pile->GetContents()[0].id, p.resource) << p.name;
@@ -775,10 +776,10 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     const CollectableEmitter* spring = back->GetCollectables().GetEmitters()[0];
     EXPECT_EQ(spring->GetName(), String("spring"));
     EXPECT_EQ(spring->GetResourceType(), 2);
-    EXPECT_EQ(spring->GetSquare(),
-              emitter->GetSquare() != nullptr
-                  ? back->GetSquare(emitter->GetSquare()->column, emitter->GetSquare()->row)
-                  : nullptr);
+    EXPECT_EQ(spring->GetSquare(), emitter->GetSquare() != nullptr
+                                       ? back->GetGrid().GetSquare(emitter->GetSquare()->column,
+                                                                   emitter->GetSquare()->row)
+                                       : nullptr);
     EXPECT_FLOAT_EQ(spring->GetCountdown(), emitter->GetCountdown());
     EXPECT_LT(spring->GetCountdown(), 25.0f);
 
@@ -871,12 +872,12 @@ TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
 TEST_F(LevelSaveTest, DamagedCollectableRecordsAreRefused)
 {
     LevelScreen& level = NewLevel();
-    auto* pile = new Collectable(level.GetSquare(4, 5), nullptr);
+    auto* pile = new Collectable(level.GetGrid().GetSquare(4, 5), nullptr);
     pile->SetContents(AmountList(0, 10));
-    pile->SetMapPosition(level.GridToScreen(4.5f, 5.5f));
+    pile->SetMapPosition(level.GetGrid().GridToScreen(4.5f, 5.5f));
     level.AddEntity(pile);
     auto* emitter = new CollectableEmitter();
-    emitter->SetMapPosition(level.GridToScreen(7.5f, 8.5f));
+    emitter->SetMapPosition(level.GetGrid().GridToScreen(7.5f, 8.5f));
     level.AddEntity(emitter);
     level.SaveLevelToDump();
     const std::vector<uint8_t> good = DumpBytes(level.GetDump());
@@ -921,5 +922,6 @@ TEST_F(LevelSaveTest, DamagedCollectableRecordsAreRefused)
     LevelScreen* moved = Restore(folder.Write("Far.sav", SaveFileBytes(put(count + 4, 500))));
     ASSERT_NE(moved, nullptr) << logs.All();
     ASSERT_EQ(moved->GetCollectables().GetItems().size(), 1u);
-    EXPECT_EQ(moved->GetCollectables().GetItems()[0]->GetSquare(), moved->GetSquare(4, 5));
+    EXPECT_EQ(moved->GetCollectables().GetItems()[0]->GetSquare(),
+              moved->GetGrid().GetSquare(4, 5));
 }

@@ -3,6 +3,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelSound.h"
 
@@ -459,8 +460,8 @@ TEST_F(LevelFixture, TheDayBlendsIntoTheNextPhaseBeforeItEnds)
 
 TEST_F(LevelFixture, FootprintsFadeAfterTheirLifeAndTheLastTakesTheGap)
 {
-    level.AddGroundTrace(10, 10, 0, 0, 0);
-    level.AddGroundTrace(20, 20, 0, 1, 1);
+    level.GetGrid().AddGroundTrace(10, 10, 0, 0, 0);
+    level.GetGrid().AddGroundTrace(20, 20, 0, 1, 1);
     level.GetGrid().GetGroundTraces()[0].age = 5000.0f; // long past its life
     level.GetGrid().GetGroundTraces()[0].alpha = 1.0f;  // one fading step from gone
     level.Update(0.1f);
@@ -487,7 +488,7 @@ TEST_F(LevelFixture, BuildingsReportClicksOnReleaseOthersOnPressAndRightDeselect
     villager->OnMouseUp(1, 1, 1);
     EXPECT_EQ(events.Count(EntityEvent::Clicked), 2);
     villager->OnMouseDown(1, 1, 2);
-    EXPECT_EQ(level.GetSelectedEntity(), nullptr);
+    EXPECT_EQ(level.GetPointer().GetSelectedEntity(), nullptr);
     // A non-interactive entity takes no clicks.
     villager->SetInteractive(false);
     villager->OnMouseDown(1, 1, 1);
@@ -672,7 +673,7 @@ TEST_P(Dragging, PutDownWhereAllowedOrBack)
     else
         entity->OnMouseMove(grab.x + 1, grab.y); // the carry starts on movement
     ASSERT_TRUE(entity->IsCarrying());
-    EXPECT_EQ(level.GetDraggedEntity(), entity);
+    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), entity);
     EXPECT_EQ(events.Count(EntityEvent::DragStarted), 1);
     EXPECT_EQ(entity->GetReturnPosition(), Vector2(200, 300));
 
@@ -684,7 +685,7 @@ TEST_P(Dragging, PutDownWhereAllowedOrBack)
     else
         entity->OnMouseUp(local.x, local.y, 1);
     EXPECT_FALSE(entity->IsCarrying());
-    EXPECT_EQ(level.GetDraggedEntity(), nullptr);
+    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
     EXPECT_EQ(entity->GetMapPosition(), c.dropped)
         << "carried to " << carriedTo.x << "," << carriedTo.y;
     EXPECT_EQ(entity->IsFlyingBack(), c.flyingBack);
@@ -721,7 +722,7 @@ TEST_F(LevelFixture, APressWithoutMovementStartsNoCarry)
     entity->OnMouseUp(5, 5, 1);
     EXPECT_FALSE(entity->IsCarrying());
     EXPECT_EQ(events.Count(EntityEvent::DragStarted), 0);
-    EXPECT_EQ(level.GetDraggedEntity(), nullptr);
+    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
     EXPECT_EQ(services.widgets.GetCaptured(), nullptr);
     // A move after the release does not start one either.
     entity->OnMouseMove(40, 40);
@@ -743,7 +744,7 @@ TEST_F(LevelFixture, ACarriedEntityRemovedOrDroppedStopsBeingCarried)
     ASSERT_TRUE(entity->IsCarrying());
     level.RemoveEntity(entity, false);
     EXPECT_FALSE(entity->IsCarrying());
-    EXPECT_EQ(level.GetDraggedEntity(), nullptr);
+    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
     delete entity;
 }
 
@@ -783,16 +784,17 @@ TEST_F(LevelFixture, SettingsAndSquaresFromALevelFileStayInRange)
     level.GetProperties().SetAmbientColor(Color(100, 150, 200, 10));
     EXPECT_EQ(level.GetProperties().GetAmbientColor().alpha, 255);
 
-    EXPECT_TRUE(level.SetRoadAt(3, 4, true));
-    EXPECT_TRUE(level.GetSquare(3, 4)->HasRoad());
-    EXPECT_EQ(level.GetSquare(4, 4)->roadBits, int(RoadPreviousColumn));
-    EXPECT_FALSE(level.SetRoadAt(25, 0, true));
-    EXPECT_FALSE(level.SetSquareForbidden(-1, 3));
-    EXPECT_EQ(level.GetSquare(0, 0)->roadBits, 0) << "square 0 is never changed by a file";
-    EXPECT_TRUE(level.SetSquareNotForConstruction(6, 6));
-    EXPECT_FALSE(level.GetSquare(6, 6)->buildable);
-    EXPECT_TRUE(level.SetSquareBonusCorn(7, 7));
-    EXPECT_EQ(level.GetSquare(7, 7)->bonusCorn, 1);
+    EXPECT_TRUE(level.GetGrid().SetRoadAt(3, 4, true));
+    EXPECT_TRUE(level.GetGrid().GetSquare(3, 4)->HasRoad());
+    EXPECT_EQ(level.GetGrid().GetSquare(4, 4)->roadBits, int(RoadPreviousColumn));
+    EXPECT_FALSE(level.GetGrid().SetRoadAt(25, 0, true));
+    EXPECT_FALSE(level.GetGrid().SetSquareForbidden(-1, 3));
+    EXPECT_EQ(level.GetGrid().GetSquare(0, 0)->roadBits, 0)
+        << "square 0 is never changed by a file";
+    EXPECT_TRUE(level.GetGrid().SetSquareNotForConstruction(6, 6));
+    EXPECT_FALSE(level.GetGrid().GetSquare(6, 6)->buildable);
+    EXPECT_TRUE(level.GetGrid().SetSquareBonusCorn(7, 7));
+    EXPECT_EQ(level.GetGrid().GetSquare(7, 7)->bonusCorn, 1);
 }
 
 TEST_F(LevelFixture, BackgroundNamesLeavingTheDataFolderAreRefused)

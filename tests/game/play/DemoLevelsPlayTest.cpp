@@ -123,7 +123,7 @@ TEST(DemoLevelsPlay, TheHutsAreFreedTheHeapSpillsItsGoodsAndTheJamLeavesTheRiver
     EXPECT_EQ(food, 1);
     for (int r = jamRow; r < jamRow + jamHeight; ++r)
         for (int c = jamColumn; c < jamColumn + jamWidth; ++c)
-            EXPECT_TRUE(level->GetSquare(c, r)->forbidden) << c << " " << r;
+            EXPECT_TRUE(level->GetGrid().GetSquare(c, r)->forbidden) << c << " " << r;
     EXPECT_TRUE(career::LogIsClean(game));
 }
 

@@ -12,6 +12,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 #include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
 
     // Half-way through the zoom the fairground fills the darkening screen.
-    ASSERT_TRUE(game.RunUntil([&] { return level->IsZooming(); }, 1000));
-    ASSERT_TRUE(game.RunUntil([&] { return level->GetZoomProgress() >= 0.5f; }, 200));
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetView().IsZooming(); }, 1000));
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetView().GetZoomProgress() >= 0.5f; }, 200));
     EXPECT_TRUE(game.MatchesPicture("hidden_object_place_zoom"));
 
     ASSERT_TRUE(
@@ -83,7 +84,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     ASSERT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
     EXPECT_EQ(game.App().GetRunningLevel(), level);
     EXPECT_FALSE(level->AreUpdatesBlockedNow());
-    EXPECT_FLOAT_EQ(level->GetZoomProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(level->GetView().GetZoomProgress(), 0.0f);
     EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Gold), goldInScene);
     EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
     EXPECT_EQ(scene->GetCurrentPack(), 1);

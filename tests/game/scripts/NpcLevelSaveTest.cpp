@@ -95,7 +95,7 @@ TEST_F(NpcLevelSaveTest, ALevelSavedMidScriptGoesOnWhereItWas)
     auto* npc = new Npc(NpcClass::Farmer);
     npc->SetName("Elder");
     npc->SetClassName("farmer");
-    npc->SetMapPosition(level.GridToScreen(6.0f, 6.0f));
+    npc->SetMapPosition(level.GetGrid().GridToScreen(6.0f, 6.0f));
     level.AddEntity(npc);
     npc->ParseScript(u"linknpctogoal g1\npopup text Tutorial.Hello\npatrol 4 4 3 3\n"
                      u"WaitTrigger Goal.Completed.g1\nsetFlag fired\nwaitclick\nsetFlag clicked");

@@ -22,7 +22,7 @@ struct NpcFixture : GoalsFixture
     {
         auto* npc = new Npc(npcClass);
         npc->SetName(String("Elder"));
-        npc->SetMapPosition(level.GridToScreen(5.0f, 5.0f));
+        npc->SetMapPosition(level.GetGrid().GridToScreen(5.0f, 5.0f));
         level.AddEntity(npc);
         npc->ParseScript(WString(script));
         return npc;
@@ -53,7 +53,7 @@ TEST_F(NpcFixture, AScriptRunsInOrder)
     auto* chest = new Collectable(square, nullptr);
     chest->SetName(String("chest1"));
     chest->SetContents(AmountList(1, 5));
-    chest->SetMapPosition(level.GridToScreen(9.5f, 9.5f));
+    chest->SetMapPosition(level.GetGrid().GridToScreen(9.5f, 9.5f));
     level.AddEntity(chest);
     chest->SetInactive(true);
 

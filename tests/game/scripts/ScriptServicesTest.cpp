@@ -7,6 +7,7 @@
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
@@ -74,22 +75,23 @@ TEST_F(ServicesFixture, LevelVariables)
         {"CanDemolishBuildings", "false",
          [](const LevelScreen& l) { return !l.GetProperties().CanDemolishBuildings(); }},
         {"CanCancelConstruction", "false",
-         [](const LevelScreen& l) { return !l.CanCancelConstruction(); }},
+         [](const LevelScreen& l) { return !l.GetPointer().CanCancelConstruction(); }},
         {"AllowDropCreaturesTo", "Theatre",
          [](const LevelScreen& l)
          {
-             return l.GetAllowDropCreaturesTo() == u"Theatre" &&
+             return l.GetPointer().GetAllowDropCreaturesTo() == u"Theatre" &&
                     l.GetCreatures().GetCreatureDropFilter() == "Theatre";
          }},
         {"AllowDropCreaturesTo", "any",
          [](const LevelScreen& l)
          {
-             return l.GetAllowDropCreaturesTo().IsEmpty() &&
+             return l.GetPointer().GetAllowDropCreaturesTo().IsEmpty() &&
                     l.GetCreatures().GetCreatureDropFilter().IsEmpty();
          }},
         {"DoNotCompleteLevel", "true",
          [](const LevelScreen& l) { return l.GetFlow().IsCompletionHeldByScript(); }},
-        {"HumansCanWish", "false", [](const LevelScreen& l) { return !l.CanVillagersWish(); }},
+        {"HumansCanWish", "false",
+         [](const LevelScreen& l) { return !l.GetCreatures().CanVillagersWish(); }},
         {"NoSuchVariable", "5",
          [](const LevelScreen& l) { return l.GetEconomy().GetMaxUpgradeLevel() == 3; }},
     };

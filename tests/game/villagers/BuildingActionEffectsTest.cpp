@@ -234,7 +234,7 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     level.GetEconomy().ChangeResources(AmountList(ItemType::Food, 50), nullptr, false);
     Building* cauldron = Place(BuildingType::Cauldron, 4, 4);
     // The steam rises over the pot, a little behind the footprint's middle.
-    const Vector2 pot = level.GridToScreen(4.0f + 2 * 0.5f, 4.0f + 2 * 0.4f);
+    const Vector2 pot = level.GetGrid().GridToScreen(4.0f + 2 * 0.5f, 4.0f + 2 * 0.4f);
     BuildingEffect* steam = EmittingAt(BuildingEffect::CauldronFire, pot);
     ASSERT_NE(steam, nullptr);
     // The bubbles over the pot, drawn in the interface layer.
@@ -275,13 +275,13 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
 TEST_F(ActionEffects, ABrandSmokesOnceBuiltAndARepairedMineFromTwoChimneys)
 {
     Building* lit = Place(BuildingType::Brand, 4, 4);
-    const Vector2 litFire = level.GridToScreen(4.5f, 4.5f);
+    const Vector2 litFire = level.GetGrid().GridToScreen(4.5f, 4.5f);
     ASSERT_EQ(EffectsAt(BuildingEffect::Brand, litFire).size(), 1u);
     EXPECT_TRUE(EffectsAt(BuildingEffect::Brand, litFire)[0]->IsVisible());
 
     Building* site = PlaceSite(BuildingType::Brand, 6, 4);
     const std::vector<BuildingEffect*> siteFire =
-        EffectsAt(BuildingEffect::Brand, level.GridToScreen(6.5f, 4.5f));
+        EffectsAt(BuildingEffect::Brand, level.GetGrid().GridToScreen(6.5f, 4.5f));
     ASSERT_EQ(siteFire.size(), 1u);
     EXPECT_FALSE(siteFire[0]->IsVisible());
     ASSERT_TRUE(site->StartAction(BuildingAction::Construct, false));

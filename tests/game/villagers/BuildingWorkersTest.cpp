@@ -6,6 +6,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelPointer.h"
 #include "game/ui/LevelFlow.h"
 
 #include <functional>
@@ -92,7 +93,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         {"3 no cancelling allowed", BuildingType::House,
          [](WorkersTest& t, Building* b) -> Stovik*
          {
-             t.level.SetCanCancelConstruction(false);
+             t.level.GetPointer().SetCanCancelConstruction(false);
              b->SetDrawState(BuildingAction::Construct, 0, 0.1f, 10.0f);
              return nullptr;
          },
@@ -158,7 +159,7 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
     for (const RequestCase& c : cases)
     {
         SCOPED_TRACE(c.rule);
-        level.SetCanCancelConstruction(true);
+        level.GetPointer().SetCanCancelConstruction(true);
         level.GetEconomy().SetResourceAmount(2, 100);
         Building* building = Place(c.type, 10, 9);
         Stovik* who = c.setUp(*this, building);

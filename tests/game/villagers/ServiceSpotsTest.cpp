@@ -117,9 +117,9 @@ TEST_P(ServiceSpots, FollowTheQueueOrder)
     const SpotRow& row = GetParam();
     Building* bath = Place(BuildingType::BathHouse, kColumn, kRow);
     for (const auto& [column, squareRow] : row.roads)
-        ASSERT_TRUE(level.SetRoadAt(column + kShiftX, squareRow + kShiftY, true));
+        ASSERT_TRUE(level.GetGrid().SetRoadAt(column + kShiftX, squareRow + kShiftY, true));
     for (const auto& [column, squareRow] : row.forbidden)
-        ASSERT_TRUE(level.SetSquareForbidden(column + kShiftX, squareRow + kShiftY));
+        ASSERT_TRUE(level.GetGrid().SetSquareForbidden(column + kShiftX, squareRow + kShiftY));
     ASSERT_TRUE(level.UpdateReachableAreas());
 
     const std::vector<Vector2> spots = SpotsInGrid(level, *bath);
@@ -161,7 +161,7 @@ TEST_F(ServiceSpotsField, ABuildingCutOffFromTheMainBuildingKeepsTheSpotsItHad)
     for (int column = kColumn - 1; column <= kColumn + 2; ++column)
         for (int row = kRow - 1; row <= kRow + 2; ++row)
             if (column < kColumn || column > kColumn + 1 || row < kRow || row > kRow + 1)
-                level.SetSquareForbidden(column, row);
+                level.GetGrid().SetSquareForbidden(column, row);
     level.UpdateReachableAreas();
     EXPECT_EQ(bath->GetServiceSpots().GetCount(), 24);
 }

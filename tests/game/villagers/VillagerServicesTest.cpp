@@ -147,10 +147,10 @@ struct WorkSearch : VillagerWorkFixture, testing::WithParamInterface<PileWorkCas
     // A pile on the square the player marked for fetching.
     Collectable* MarkedPile(int column, int row, Stovik* carrier)
     {
-        auto* pile = new Collectable(level.GetSquare(column, row), nullptr);
+        auto* pile = new Collectable(level.GetGrid().GetSquare(column, row), nullptr);
         pile->SetContents(AmountList(ItemType::Wood, 5));
-        pile->SetMapPosition(
-            level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f));
+        pile->SetMapPosition(level.GetGrid().GridToScreen(static_cast<float>(column) + 0.5f,
+                                                          static_cast<float>(row) + 0.5f));
         level.AddEntity(pile);
         pile->Update(0.01f);
         level.GetCollectables().AddToPickUpList(pile);

@@ -142,8 +142,8 @@ struct VillagerWorkFixture : testing::Test
     // A villager standing on the square.
     RecordingVillager* AddVillagerAt(int column, int row)
     {
-        const Vector2 point =
-            level.GridToScreen(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f);
+        const Vector2 point = level.GetGrid().GridToScreen(static_cast<float>(column) + 0.5f,
+                                                           static_cast<float>(row) + 0.5f);
         return AddVillager(point.x, point.y);
     }
 

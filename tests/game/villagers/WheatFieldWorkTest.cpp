@@ -141,7 +141,7 @@ TEST_F(FieldWorkTest, ACarriedVillagerSowsNothing)
     };
     auto* v = new HeldVillager;
     level.AddEntity(v);
-    v->SetMapPosition(level.GridToScreen(kColumn + 1.5f, kRow + 1.5f));
+    v->SetMapPosition(level.GetGrid().GridToScreen(kColumn + 1.5f, kRow + 1.5f));
     v->SetMoveSpeed(40.0f);
     v->Put(StovikTask::Build, field);
     v->PlanWorkAt(field);

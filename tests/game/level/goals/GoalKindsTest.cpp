@@ -399,7 +399,7 @@ TEST_F(GoalsFixture, AStockGoalMakesTheReachablePilesItAsksForBlink)
     int column = 3;
     for (const Pile& p : piles)
     {
-        LevelSquare* square = level.GetSquare(column, 20);
+        LevelSquare* square = level.GetGrid().GetSquare(column, 20);
         column += 3;
         square->area = p.area;
         auto* pile = new Collectable(square, nullptr);
