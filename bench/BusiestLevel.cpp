@@ -1,9 +1,11 @@
 // Frames per second of the demo levels in the game itself: the real
 // application on the demo data beside the built program, each level started
 // as "-level <name>" starts it, drawn by the software device at 1024 x 768,
-// first with one drawing thread and then with one per core. The level with
-// the most entities is the busiest; its figures are the ones the goal (100
-// frames per second on all cores) is about. The frames run back to back (the
+// first with one drawing thread and then with one per core. The goal is 100
+// frames per second on every level with one drawing thread (pinned to one
+// core: `taskset -c 7 bench_BusiestLevel`): each level's ratio to it comes
+// last on its line, and the slowest level's last of all. The level with the
+// most entities is named as the busiest. The frames run back to back (the
 // game's frame pacing is given a clock that never waits), so a figure is the
 // cost of a frame: update, drawing and presenting. A level is waited for until
 // it opens, however long a loaded machine takes to load it: what ends the wait
@@ -227,11 +229,14 @@ int main(int argc, char** argv)
     std::printf("demo levels in the game, %d frames each at 1024 x 768 (software device); "
                 "each level waited for until it opens\n",
                 kMeasuredFrames);
-    std::printf("  %-14s %9s %14s %14s %16s\n", "level", "entities", "fps, 1 thread",
-                ("fps, " + std::to_string(cores) + " threads").c_str(), "all cores / 100");
+    std::printf("  %-14s %9s %14s %14s %16s\n", "level", "entities",
+                ("fps, " + std::to_string(cores) + " threads").c_str(), "fps, 1 thread",
+                "1 thread / 100");
     std::string busiest;
     size_t most = 0;
     Figures busiestFigures[2];
+    std::string slowest;
+    double slowestFigure = 0.0;
     std::vector<std::string> unmeasured;
     for (const std::string& level : levels)
     {
@@ -249,8 +254,13 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("  %-14s %9zu %14.1f %14.1f %16.2f\n", level.c_str(), one.entities,
-                    one.framesPerSecond, all.framesPerSecond,
-                    all.framesPerSecond / kGoalFramesPerSecond);
+                    all.framesPerSecond, one.framesPerSecond,
+                    one.framesPerSecond / kGoalFramesPerSecond);
+        if (slowest.empty() || one.framesPerSecond < slowestFigure)
+        {
+            slowest = level;
+            slowestFigure = one.framesPerSecond;
+        }
         if (one.entities > most)
         {
             most = one.entities;
@@ -279,9 +289,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("busiest level: %s, %zu entities: %.1f frames per second on one thread, %.1f on "
-                "%d; ratio to the goal of %.0f on all cores: %.2f\n",
+                "%d\n",
                 busiest.c_str(), most, busiestFigures[0].framesPerSecond,
-                busiestFigures[1].framesPerSecond, cores, kGoalFramesPerSecond,
-                busiestFigures[1].framesPerSecond / kGoalFramesPerSecond);
+                busiestFigures[1].framesPerSecond, cores);
+    std::printf("slowest level with one drawing thread: %s, %.1f frames per second; ratio to the "
+                "goal of %.0f: %.2f (%s)\n",
+                slowest.c_str(), slowestFigure, kGoalFramesPerSecond,
+                slowestFigure / kGoalFramesPerSecond,
+                slowestFigure >= kGoalFramesPerSecond ? "every level meets it"
+                                                      : "not every level meets it");
     return 0;
 }
