@@ -5,6 +5,14 @@ if(TUMBLEROOT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The layers' own code (platform, framework, game) at -O1 in a debug build:
+# the sanitized play scenarios, soak and level tests spend most of their
+# time in it and run in about 0.7 of their time at -O0 (AddressSanitizer's
+# own documentation asks for -O1 for reasonable speed), line tables still
+# name file and line, and clang compiles it no slower. The tests' sources
+# stay at -O0. The test command turns it on for its sanitized tree.
+option(TUMBLEROOT_OPTIMISE_LAYERS "Build the layers at -O1" OFF)
+
 # The standard headers that most sources include, parsed once per target
 # instead of once per source: they are most of what the compiler reads, and
 # clang then takes a third less time (GCC gains nothing). Off by default: a
@@ -68,6 +76,9 @@ function(tumbleroot_layer target folder)
   if(sources)
     tumbleroot_warnings(${target})
     tumbleroot_precompile(${target})
+    if(TUMBLEROOT_OPTIMISE_LAYERS)
+      target_compile_options(${target} PRIVATE -O1)
+    endif()
   endif()
   set(TUMBLEROOT_LAYER_SCOPE ${scope} PARENT_SCOPE)
 endfunction()

@@ -9,8 +9,11 @@
 # soak, the built game) link an unchecked, optimised copy of the graphics
 # device and its pixel loops, which the
 # sanitizers would slow sevenfold; the game's own code stays checked there.
-# The tree builds at -O0 with line tables only: a sanitizer report still names
-# file and line, and the compiler writes far less.
+# The tree builds with line tables only: a sanitizer report still names file
+# and line, and the compiler writes far less. The tests' own sources build at
+# -O0; the layers under them (platform, framework, game) at -O1, which costs
+# no more to compile and takes about a third off the run of the play
+# scenarios, the soak and the level tests.
 # Every test program then runs whole and (except those that start the built
 # game) shuffled.
 set -euo pipefail
@@ -33,7 +36,7 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_
 default_fuzz_seconds=30
 [ "${CI:-}" = true ] && default_fuzz_seconds=5
 fuzz_seconds=${FUZZ_SECONDS:-$default_fuzz_seconds}
-sanitized=(-DTUMBLEROOT_SANITIZE=ON)
+sanitized=(-DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_OPTIMISE_LAYERS=ON)
 if command -v clang++ >/dev/null 2>&1; then
   # The compilers are named, so that a tree configured earlier with another
   # one is configured afresh.
