@@ -601,25 +601,10 @@ int ApplyLevelGrid(const LevelFileData& data, LevelGrid& grid)
         ++laid;
     }
     for (const IntPoint& at : data.forbiddenSquares)
-    {
-        if (LevelSquare* square = grid.FindSquare(at.x, at.y))
-        {
-            square->forbidden = true;
-            square->buildable = false;
-        }
-    }
+        grid.SetSquareForbidden(at.x, at.y);
     for (const IntPoint& at : data.notForConstructionSquares)
-    {
-        if (LevelSquare* square = grid.FindSquare(at.x, at.y))
-        {
-            square->notForConstruction = true;
-            square->buildable = false;
-        }
-    }
+        grid.SetSquareNotForConstruction(at.x, at.y);
     for (const IntPoint& at : data.bonusCornSquares)
-    {
-        if (LevelSquare* square = grid.FindSquare(at.x, at.y))
-            square->bonusCorn = 1;
-    }
+        grid.SetSquareBonusCorn(at.x, at.y);
     return laid;
 }
