@@ -18,8 +18,9 @@ public:
 
     LevelEntity* GetSelectedEntity() const { return selectedEntity; }
     LevelEntity* GetDraggedEntity() const { return draggedEntity; }
+    // The entity a carried one would be dropped on, tinted while it is (no
+    // carried entity names one yet; a put-down clears it).
     LevelEntity* GetDropTarget() const { return dropTarget; }
-    void SetDropTarget(LevelEntity* entity) { dropTarget = entity; }
     // Puts the carried entity down where it is.
     void DropDraggedEntity();
     // The entity leaves the level: it is no longer selected, carried or a
