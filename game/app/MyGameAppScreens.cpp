@@ -95,7 +95,7 @@ bool MyGameApp::IsMenuLevel()
 bool MyGameApp::AreLevelUpdatesBlocked()
 {
     const LevelScreen* level = GetRunningLevel();
-    return level != nullptr && level->AreUpdatesBlockedNow();
+    return level != nullptr && level->AreUpdatesBlocked();
 }
 
 bool MyGameApp::IsLevelFadeRunning()

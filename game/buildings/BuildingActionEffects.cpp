@@ -13,6 +13,7 @@
 #include "game/decor/ButterflySwarm.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelScreen.h"
@@ -302,7 +303,8 @@ void Building::MakeEmitters()
     auto make = [this, hud](std::unique_ptr<ParticleEmitter>& emitter, int preset)
     {
         if (emitter == nullptr)
-            emitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level, preset);
+            emitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
+                                                        preset);
         if (hud != nullptr && emitter->GetParent() == nullptr)
             hud->AddChild(emitter.get());
     };
@@ -355,8 +357,8 @@ void Building::StartRevealEmitter()
     if (level == nullptr || type != BuildingType::DragonNest || wasConstructed ||
         revealEmitter != nullptr || level->GetHintOverlay() == nullptr)
         return;
-    revealEmitter =
-        std::make_unique<ParticleEmitter>(level->GetServices(), *level, BuildingRing, nullptr);
+    revealEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
+                                                      BuildingRing, nullptr);
     revealEmitter->SetPosition(static_cast<float>(static_cast<int>(rect.x + rect.w / 2.0f)),
                                static_cast<float>(static_cast<int>(rect.y + rect.h / 2.0f)));
     level->GetHintOverlay()->AddChild(revealEmitter.get());

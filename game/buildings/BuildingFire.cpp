@@ -6,6 +6,7 @@
 #include "game/buildings/LevelFires.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameEventListener.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
@@ -136,7 +137,7 @@ void Building::UpdateBurning(float dt)
 {
     if (!isBurning || state == BuildingAction::PutOutFire)
         return;
-    if (level != nullptr && level->IsGamePaused())
+    if (level != nullptr && LinkOf(level->GetFlow()).IsGamePaused())
         return;
     burnTimeLeft -= dt;
     happyGlow = false;

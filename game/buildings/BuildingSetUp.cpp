@@ -12,6 +12,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -175,8 +176,8 @@ void Building::OnAddedToLevel()
     {
         if (fireworksLevel != level)
             for (auto& emitter : fireworks)
-                emitter =
-                    std::make_unique<ParticleEmitter>(level->GetServices(), *level, FireworksWhite);
+                emitter = std::make_unique<ParticleEmitter>(level->GetServices(),
+                                                            level->GetEffects(), FireworksWhite);
         fireworksLevel = level;
         for (auto& emitter : fireworks)
             level->AddChild(emitter.get());

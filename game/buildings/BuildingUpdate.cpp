@@ -6,6 +6,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 
@@ -28,7 +29,7 @@ void Building::OnUpdate(float dt)
     if (level == nullptr)
         return;
 
-    if (!level->IsGamePaused())
+    if (!LinkOf(level->GetFlow()).IsGamePaused())
     {
         if (state == BuildingAction::BeingRemoved)
         {

@@ -5,6 +5,7 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/GameServices.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
@@ -117,7 +118,8 @@ void DefensiveTowerBuilding::OnAddedToLevel()
         return;
     if (launchEffect == nullptr)
     {
-        launchEffect = std::make_unique<ParticleEmitter>(level->GetServices(), *level, TowerStrike);
+        launchEffect = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
+                                                         TowerStrike);
         launchEffect->SetPosition(rect.w / 2.0f + mapPosition.x,
                                   rect.h / 2.0f + mapPosition.y - 10.0f);
         AddChild(launchEffect.get());

@@ -12,6 +12,7 @@
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelView.h"
 
@@ -228,7 +229,7 @@ void HiddenObjectBuilding::OnAddedToLevel()
     for (std::unique_ptr<ParticleEmitter>& emitter : emitters)
     {
         if (emitter == nullptr)
-            emitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level,
+            emitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
                                                         ParticlePreset::HiddenObjectSmoke);
         if (hud != nullptr && emitter->GetParent() == nullptr)
             hud->AddChild(emitter.get());

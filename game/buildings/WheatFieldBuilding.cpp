@@ -9,6 +9,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameEventListenerList.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -151,7 +152,8 @@ void WheatFieldBuilding::SetAllCellsRandom(int stage)
 void WheatFieldBuilding::OnUpdate(float dt)
 {
     Building::OnUpdate(dt);
-    if (GetState() != BuildingAction::WheatFieldIdle || level == nullptr || level->IsGamePaused())
+    if (GetState() != BuildingAction::WheatFieldIdle || level == nullptr ||
+        LinkOf(level->GetFlow()).IsGamePaused())
         return;
     GrowCells(dt);
 }

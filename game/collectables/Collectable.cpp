@@ -20,6 +20,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/VillagerLink.h"
@@ -199,7 +200,7 @@ void Collectable::StartSparkles()
     if (level == nullptr)
         return;
     if (sparkles == nullptr)
-        sparkles = new ParticleEmitter(level->GetServices(), *level, kPileSparkles);
+        sparkles = new ParticleEmitter(level->GetServices(), level->GetEffects(), kPileSparkles);
     sparkles->SetPosition(hotspot.x, hotspot.y);
     if (sparkles->GetParent() == nullptr)
         AddChild(sparkles);

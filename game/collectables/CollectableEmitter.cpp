@@ -5,6 +5,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void CollectableEmitter::OnRemovedFromLevel()
 void CollectableEmitter::OnUpdate(float dt)
 {
     LevelEntity::OnUpdate(dt);
-    if (inactive || level == nullptr || level->IsGamePaused() ||
+    if (inactive || level == nullptr || LinkOf(level->GetFlow()).IsGamePaused() ||
         level->GetEventListeners().IsBeforeFirstEntityEvent())
         return;
     if (stopped)

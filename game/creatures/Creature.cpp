@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ bool Creature::HasTimedEffect(int32_t kind) const
 
 void Creature::TickTimers(float dt)
 {
-    if (level != nullptr && level->IsGamePaused())
+    if (level != nullptr && LinkOf(level->GetFlow()).IsGamePaused())
         return;
     // Stopping an effect may remove, add or reorder entries (one effect's end
     // starts another), so the kinds that ran out are gathered first and each
@@ -221,7 +222,7 @@ void Creature::OnUpdate(float dt)
     if (commands.IsEmpty())
         return;
     MoveStep(dt);
-    if (level != nullptr && !level->IsGamePaused())
+    if (level != nullptr && !LinkOf(level->GetFlow()).IsGamePaused())
         TickTimers(dt);
 }
 

@@ -10,6 +10,8 @@
 #include "game/buildings/Building.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/level/LevelEffects.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -65,7 +67,8 @@ void Creature::MoveStep(float dt)
     }
     // The stack may grow below; the walk goes on with the point read now.
     const Vector2 point = top.point;
-    if (top.action == CreatureAction::PausableWalk && level != nullptr && level->IsGamePaused())
+    if (top.action == CreatureAction::PausableWalk && level != nullptr &&
+        LinkOf(level->GetFlow()).IsGamePaused())
         commands.Add(CreatureCommand(CreatureTask::Idle, nullptr, false, CreatureAction::Wait,
                                      RandomFloat(1.0f, 4.0f), 0, false, 0.0f, 0.0f));
     const Vector2 way = point - mapPosition;
@@ -349,7 +352,7 @@ Building* Creature::FindDropBuilding(float x, float y) const
             auto* building = dynamic_cast<Building*>(listed);
             Rect rect;
             if (building == nullptr || building->IsHidden() ||
-                !level->GetBuildingFootprintRect(building, &rect))
+                !level->GetEffects().GetBuildingFootprintRect(building, &rect))
                 continue;
             if (x < rect.x - 5.0f || x > rect.x + rect.w + 5.0f || y < rect.y - 5.0f ||
                 y > rect.y + rect.h + 5.0f)

@@ -20,6 +20,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
@@ -165,7 +166,7 @@ void Enemy::OnAddedToLevel()
     if (Widget* hud = level->GetHud(); hud != nullptr && hitEmitters[0] == nullptr)
         for (ParticleEmitter*& hit : hitEmitters)
         {
-            hit = new ParticleEmitter(level->GetServices(), *level, kEnemyStarsPreset);
+            hit = new ParticleEmitter(level->GetServices(), level->GetEffects(), kEnemyStarsPreset);
             hud->AddChild(hit);
         }
 }

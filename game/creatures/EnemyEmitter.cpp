@@ -15,6 +15,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
@@ -114,7 +115,7 @@ void EnemyEmitter::OnRemovedFromLevel()
 void EnemyEmitter::OnUpdate(float dt)
 {
     LevelEntity::OnUpdate(dt);
-    if (needActivate || level == nullptr || level->IsGamePaused())
+    if (needActivate || level == nullptr || LinkOf(level->GetFlow()).IsGamePaused())
         return;
     if (pending)
     {

@@ -16,6 +16,7 @@
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/decor/WeatherOverlay.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelProperties.h"
@@ -211,8 +212,8 @@ void LevelDecor::SetPrecipitations(bool on)
 
 std::unique_ptr<Widget> LevelDecor::MakeHintSparkles(Widget* parent, const Vector2& at)
 {
-    auto sparkles =
-        std::make_unique<ParticleEmitter>(level.GetServices(), level, kHintSparklePreset);
+    auto sparkles = std::make_unique<ParticleEmitter>(level.GetServices(), level.GetEffects(),
+                                                      kHintSparklePreset);
     if (parent == nullptr)
         return sparkles;
     sparkles->SetPosition(at.x, at.y);
@@ -223,12 +224,12 @@ std::unique_ptr<Widget> LevelDecor::MakeHintSparkles(Widget* parent, const Vecto
 
 std::unique_ptr<HintRing> LevelDecor::MakeHintRing(Widget* target)
 {
-    return std::make_unique<SparkleRing>(level, target);
+    return std::make_unique<SparkleRing>(level.GetEffects(), target);
 }
 
 std::unique_ptr<HintRing> LevelDecor::MakeHintRing(float width, float height)
 {
-    return std::make_unique<SparkleRing>(level, width, height);
+    return std::make_unique<SparkleRing>(level.GetEffects(), width, height);
 }
 
 void LevelDecor::WriteRecords(GameStateDump& out) const

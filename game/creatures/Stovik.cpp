@@ -13,6 +13,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -242,8 +243,8 @@ void Stovik::OnAddedToLevel()
     level->GetEventListeners().Add(this);
     menuActionTimer = RandomFloat(5.0f, 10.0f);
     if (smileEmitter == nullptr)
-        smileEmitter =
-            std::make_unique<ParticleEmitter>(level->GetServices(), *level, kSmilePreset, this);
+        smileEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
+                                                         kSmilePreset, this);
     smileEmitter->SetPositionVector(hotspot);
     if (smileEmitter->GetParent() == nullptr)
         AddChild(smileEmitter.get());

@@ -19,6 +19,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -757,7 +758,7 @@ void Stovik::UpdateHomeLife(float dt)
 
 void Stovik::UpdateBuildingWish(float dt)
 {
-    if (!level->IsGamePaused())
+    if (!LinkOf(level->GetFlow()).IsGamePaused())
         buildingWishTimer -= dt;
     if (buildingWishTimer > 0.0f)
         return;

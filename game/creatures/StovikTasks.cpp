@@ -15,6 +15,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -692,7 +693,7 @@ bool Stovik::PlanFetch(LevelEntity* target)
             StartWorkVoice();
         }
     }
-    if (level->IsGamePaused())
+    if (LinkOf(level->GetFlow()).IsGamePaused())
         commands.Add(Command(StovikTask::Hold, nullptr, false, StovikAction::Wander, -1.0f));
     return false;
 }

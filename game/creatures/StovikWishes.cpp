@@ -13,6 +13,8 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -313,7 +315,7 @@ void Stovik::StartWishEmitter()
     // menu's village) the burst is started all the same, unseen: a wish
     // takes the same share of the game's one random sequence everywhere.
     if (wishEmitter == nullptr)
-        wishEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level,
+        wishEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
                                                         ParticlePreset::StarPopup);
     Widget* layer = level->GetHud();
     if (layer != nullptr && wishEmitter->GetParent() == nullptr)
@@ -428,7 +430,7 @@ void Stovik::StopTimer(int32_t kind, int32_t expired, bool quiet)
 void Stovik::TickTimers(float dt)
 {
     Creature::TickTimers(dt);
-    if (level == nullptr || level->IsGamePaused())
+    if (level == nullptr || LinkOf(level->GetFlow()).IsGamePaused())
         return;
 
     for (int i = pendingEffects.GetCount() - 1; i >= 0; --i)

@@ -226,7 +226,7 @@ void WeatherOverlay::OnUpdate(float dt)
 {
     const int activeDrops = isRain ? GetActiveDropCount() : 0;
     UpdateSplashes(dt, activeDrops);
-    if (level == nullptr || !level->AreUpdatesBlockedNow())
+    if (level == nullptr || !level->AreUpdatesBlocked())
     {
         if (forced)
         {

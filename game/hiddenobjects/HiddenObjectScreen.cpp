@@ -26,6 +26,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
@@ -81,7 +82,7 @@ HiddenObjectScreen::HiddenObjectScreen(GameServices& services, LevelScreen& leve
     for (const std::unique_ptr<HiddenObjectSceneObject>& object : scene.objects)
         allObjects.push_back(object.get());
 
-    hintButton = std::make_unique<HintButton>(services, &level, kHintButtonId, this);
+    hintButton = std::make_unique<HintButton>(services, &level.GetEffects(), kHintButtonId, this);
     static constexpr const char* kHintPictures[ImageButton::kStateCount] = {
         "Images/HiddenObjects/ButtonHint_Normal", "Images/HiddenObjects/ButtonHint_Pressed",
         "Images/HiddenObjects/ButtonHint_Disabled", "Images/HiddenObjects/ButtonHint_Over"};
@@ -699,7 +700,7 @@ void HiddenObjectScreen::Victory()
         std::unique_ptr<ParticleEmitter>& firework = fireworks[static_cast<size_t>(i)];
         if (firework != nullptr)
             continue;
-        firework = std::make_unique<ParticleEmitter>(services, level, kFireworkPreset);
+        firework = std::make_unique<ParticleEmitter>(services, level.GetEffects(), kFireworkPreset);
         const int y = RandomInt(2 * h / 3 - 200) + 100;
         firework->SetPosition(static_cast<float>(RandomInt(w - 200) + 100), static_cast<float>(y));
         sceneLayer->AddChild(firework.get());

@@ -12,6 +12,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/hud/Hud.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
@@ -42,10 +43,11 @@ GoalIndicator::GoalIndicator(Goal& goal)
 {
     SetRect(0, 0, Width, Height);
     goalCheckedEmitter =
-        std::make_unique<ParticleEmitter>(services, level, ParticlePreset::GoalGlow);
+        std::make_unique<ParticleEmitter>(services, level.GetEffects(), ParticlePreset::GoalGlow);
     goalCheckedEmitter->SetPosition(kCentreX, 47);
     AddChild(goalCheckedEmitter.get());
-    completeEmitter = std::make_unique<ParticleEmitter>(services, level, ParticlePreset::GoalSwirl);
+    completeEmitter =
+        std::make_unique<ParticleEmitter>(services, level.GetEffects(), ParticlePreset::GoalSwirl);
     completeEmitter->SetPosition(kCentreX, 47);
     AddChild(completeEmitter.get());
 }

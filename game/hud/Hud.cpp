@@ -21,6 +21,7 @@
 #include "game/decor/SparkleBurst.h"
 #include "game/hud/GoalsPanel.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelProperties.h"
@@ -253,7 +254,7 @@ void Hud::ClickButton(int index)
 
 void Hud::FlyIcon(int x0, int y0, int x1, int y1, Goal* goal)
 {
-    auto* icon = new SparkleBurst(level);
+    auto* icon = new SparkleBurst(level.GetEffects());
     icon->SetPath(x0, y0, x1, y1);
     icon->Start();
     icon->target = goal;
@@ -289,7 +290,8 @@ void Hud::OnUpdate(float dt)
     if (flashTimer > 2.0f)
         flashTimer = RandomFloat(-10, -8);
     clock += dt;
-    if (level.IsGamePaused() || level.GetSettings().IsDeveloperSwitchOn(kHideInterfaceSwitch))
+    if (LinkOf(level.GetFlow()).IsGamePaused() ||
+        level.GetSettings().IsDeveloperSwitchOn(kHideInterfaceSwitch))
     {
         barsFactor = std::min(barsFactor + dt, 1.0f);
         hideFactor = std::min(hideFactor + dt, 1.0f);
@@ -319,7 +321,7 @@ void Hud::UpdateTooltips(float dt)
                 hoveredTip = shownTip = tip;
                 break;
             }
-    const bool held = level.AreUpdatesBlockedNow() || level.IsGamePaused();
+    const bool held = level.AreUpdatesBlocked() || LinkOf(level.GetFlow()).IsGamePaused();
     if (hoveredTip >= 0 && tipAlpha < 1.0f && !held)
         tipAlpha = std::min(tipAlpha + TipFadePerSecond * dt, 1.0f);
     else if ((hoveredTip < 0 || held) && shownTip >= 0)

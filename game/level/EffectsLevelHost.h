@@ -1,6 +1,7 @@
 #pragma once
-// What the level effects need of the running level. The level core will
-// implement it and hand itself to the effects it makes; until a level exists
+// What the level effects need of the running level. The level's effects
+// object (LevelEffects) implements it for a running level and is handed to
+// the effects the level makes; until a level exists
 // this class itself is the silent default, which the program gives the
 // effects made outside a level (the world map's pin ring): it says that no
 // level runs, so such effects are never ticked, rings stay where they are and
@@ -34,7 +35,7 @@ public:
     // removed (and deleted later) from inside its own Tick.
     virtual void AddTickListener(LevelTickListener* listener) { (void)listener; }
     virtual void RemoveTickListener(LevelTickListener* listener) { (void)listener; }
-    // LevelScreen::IsGamePaused (the level script's pause) and
+    // The level script's pause (the level's flow) and
     // LevelScreen::AreUpdatesBlocked (a modal presentation).
     virtual bool IsGamePaused() { return false; }
     virtual bool AreUpdatesBlocked() { return false; }

@@ -167,7 +167,7 @@ bool LevelEconomy::ChangeResources(const AmountList& change, LevelEntity* source
 
     if (source == nullptr)
         source = dynamic_cast<LevelEntity*>(level.GetMainBuilding());
-    if (source == nullptr || level.AreUpdatesBlockedNow())
+    if (source == nullptr || level.AreUpdatesBlocked())
         return true;
     const auto* building = dynamic_cast<const GridBuilding*>(source);
     const bool fromMainBuilding =

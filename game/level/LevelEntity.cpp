@@ -6,6 +6,7 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/Balance.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelScreen.h"
@@ -283,14 +284,14 @@ void LevelEntity::OnAddedToLevel()
 {
     if (level == nullptr)
         return;
-    level->AddTickListener(this);
+    level->GetEffects().AddTickListener(this);
     AddToDrawLayer(sortBox.x, sortBox.y, drawLayer, sortBox.width, sortBox.height);
 }
 
 void LevelEntity::OnRemovedFromLevel()
 {
     if (level != nullptr)
-        level->RemoveTickListener(this);
+        level->GetEffects().RemoveTickListener(this);
     RemoveFromDrawLayer();
 }
 

@@ -13,6 +13,7 @@
 #include "game/level/HintRing.h"
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void LevelHintOverlay::OnUpdate(float dt)
     {
         blockAtStart = false;
         // A script's pause keeps the clicks swallowed until it resumes.
-        if (!level.IsGamePaused())
+        if (!LinkOf(level.GetFlow()).IsGamePaused())
             SetHitTestable(false);
     }
     UpdateArrows(dt);

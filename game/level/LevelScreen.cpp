@@ -1,5 +1,5 @@
 // The level object: construction, the entity list, the level's settings and
-// squares, the frame update and the level's answers to its effects and
+// squares, the frame update and the level's answers to its
 // dialogs. Drawing is in LevelScreenDraw.cpp, sounds and
 // background pictures in LevelScreenSound.cpp.
 #include "game/level/LevelScreen.h"
@@ -20,6 +20,7 @@
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
@@ -75,7 +76,8 @@ struct LevelScreen::DialogRelay : GameEventListener
 
 LevelScreen::LevelScreen(const LevelLinks& links)
     : services(links.services), profiles(links.profiles), loading(links.loading),
-      settings(links.settings), eventNames(LevelPartOf<EventObjectNames>::Make(*this)),
+      settings(links.settings), effects(std::make_unique<LevelEffects>(*this)),
+      eventNames(LevelPartOf<EventObjectNames>::Make(*this)),
       eventConditions(eventListeners, LinkOf(*eventNames))
 {
     // First: the sound draws its background calls' random timers before
@@ -248,10 +250,7 @@ void LevelScreen::Update(float dt)
     clocks.RunTotal(d, sound->HasBackgroundAlpha());
     LinkOf(*economy).AgeCounters(d);
     sound->UpdateAmbientLoops(d, updateBlockCount > 0);
-    // A listener may remove itself, or another one, while it is ticked.
-    for (tickCursor = 0; tickCursor < tickListeners.size();)
-        tickListeners[tickCursor++]->Tick(d);
-    tickCursor = tickListeners.size();
+    effects->Tick(d);
 }
 
 void LevelScreen::OnUpdate(float dt)
@@ -315,75 +314,11 @@ void LevelScreen::AgeGroundTraces(float dt)
     }
 }
 
-// ---- effects host
-
-bool LevelScreen::IsGamePaused()
-{
-    return LinkOf(*flow).IsGamePaused();
-}
-
-void LevelScreen::AddTickListener(LevelTickListener* listener)
-{
-    if (listener == nullptr)
-        return;
-    if (std::find(tickListeners.begin(), tickListeners.end(), listener) != tickListeners.end())
-        return;
-    tickListeners.push_back(listener);
-}
-
-void LevelScreen::RemoveTickListener(LevelTickListener* listener)
-{
-    auto found = std::find(tickListeners.begin(), tickListeners.end(), listener);
-    if (found == tickListeners.end())
-        return;
-    const size_t index = static_cast<size_t>(found - tickListeners.begin());
-    tickListeners.erase(found);
-    if (index < tickCursor)
-        --tickCursor;
-}
-
-void LevelScreen::RemoveHighlight(HintRing* ring)
-{
-    if (hintOverlay != nullptr)
-        hintOverlay->RemoveHighlight(ring);
-}
+// ---- weather
 
 void LevelScreen::SetPrecipitations(bool on)
 {
     LinkOf(*decor).SetPrecipitations(on);
-}
-
-void LevelScreen::RemoveFlyingIcon(SparkleBurst* icon)
-{
-    LinkOf(*levelHud).RemoveFlyingIcon(icon);
-}
-
-bool LevelScreen::GetBuildingFootprintRect(const Widget* widget, Rect* rect)
-{
-    const auto* building = dynamic_cast<const GridBuilding*>(widget);
-    if (building == nullptr || rect == nullptr ||
-        std::find(buildings.begin(), buildings.end(), building) == buildings.end())
-        return false;
-    IntPoint anchor;
-    IntPoint size;
-    if (!building->GetFootprint(anchor, size))
-        return false;
-    const float c = static_cast<float>(anchor.x);
-    const float r = static_cast<float>(anchor.y);
-    const float w = static_cast<float>(size.x);
-    const float h = static_cast<float>(size.y);
-    const Vector2 corners[4] = {grid.GridToScreen(c, r), grid.GridToScreen(c + w, r),
-                                grid.GridToScreen(c, r + h), grid.GridToScreen(c + w, r + h)};
-    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (const Vector2& p : corners)
-    {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    *rect = Rect(left, top, right - left, bottom - top);
-    return true;
 }
 
 // ---- dialogs

@@ -18,7 +18,6 @@
 #include "framework/gui/Widget.h"
 #include "game/level/DepthSort.h" // ---- Performance
 #include "game/level/DialogLevel.h"
-#include "game/level/EffectsLevelHost.h"
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
@@ -47,6 +46,7 @@ class PlayerProfiles;
 class HiddenObjectScreen;
 struct ImageData;
 class LevelBackgroundLayer;
+class LevelEffects;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelPointer;
@@ -54,7 +54,7 @@ class LevelProxyLayer;
 class LevelView;
 class SoundChannel;
 
-class LevelScreen : public Widget, public EffectsLevelHost, public DialogLevel
+class LevelScreen : public Widget, public DialogLevel
 {
 public:
     static constexpr int DrawLayerCount = 5;
@@ -82,8 +82,7 @@ public:
         if (updateBlockCount > 0)
             --updateBlockCount;
     }
-    bool AreUpdatesBlocked() override { return updateBlockCount > 0; }
-    bool AreUpdatesBlockedNow() const { return updateBlockCount > 0; }
+    bool AreUpdatesBlocked() const { return updateBlockCount > 0; }
     // The running level is the main menu's background level: its clocks for
     // play time, random fires and the day cycle do not run.
     void SetMenuLevel(bool menu) { menuLevel = menu; }
@@ -172,6 +171,9 @@ public:
     // points at on it (selection, carrying, the script's rules for both).
     LevelView& GetView() const { return *view; }
     LevelPointer& GetPointer() const { return *pointer; }
+    // What the level's effects and entities ask of the running level, and
+    // the tick list the frame runs them by.
+    LevelEffects& GetEffects() const { return *effects; }
 
     // Showing, the set-up after loading and the keys (LevelScreenFlow.cpp).
     void OnShow() override;
@@ -200,15 +202,6 @@ public:
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
-
-    // EffectsLevelHost.
-    bool IsLevelRunning() override { return true; }
-    bool IsGamePaused() override;
-    void AddTickListener(LevelTickListener* listener) override;
-    void RemoveTickListener(LevelTickListener* listener) override;
-    void RemoveHighlight(HintRing* ring) override;
-    void RemoveFlyingIcon(SparkleBurst* icon) override;
-    bool GetBuildingFootprintRect(const Widget* widget, Rect* rect) override;
 
     // DialogLevel.
     void AddDialogListener(DialogManagerLink* manager) override;
@@ -244,6 +237,9 @@ private:
     PlayerProfiles& profiles;
     const LoadingProgress& loading;
     GameSettings& settings;
+    // Declared first, so gone last: every part, entity and effect that
+    // ticks leaves its list as it goes.
+    std::unique_ptr<LevelEffects> effects;
     // Declared before the other parts, so gone after them: what they take
     // back from the level as they go still finds the loops and settings.
     std::unique_ptr<LevelProperties> properties;
@@ -285,10 +281,6 @@ private:
     std::vector<LevelEntity*> entities;
     std::vector<GridBuilding*> buildings;
     GridBuilding* mainBuilding = nullptr;
-    std::vector<LevelTickListener*> tickListeners;
-    // The next listener of the running tick walk; removal moves it back so
-    // that a listener may remove itself or another one while it is ticked.
-    size_t tickCursor = 0;
     // The states after the latest passes of the running sort, kept to find a
     // repeat.
     static constexpr int SortStatesKept = 8;

@@ -13,6 +13,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/EventCondition.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelProperties.h"
@@ -156,8 +157,8 @@ void Npc::RunTopCommand()
         if (c.number == ScriptPopup::WantTalk && level != nullptr)
         {
             if (popupEmitter == nullptr)
-                popupEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), *level,
-                                                                 ParticlePreset::StarPopup, this);
+                popupEmitter = std::make_unique<ParticleEmitter>(
+                    level->GetServices(), level->GetEffects(), ParticlePreset::StarPopup, this);
             if (popupEmitter->GetParent() == nullptr)
                 AddChild(popupEmitter.get());
             PlacePopupEmitter();

@@ -21,6 +21,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/TwinkleRect.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -167,7 +168,8 @@ void LevelEndScreen::OnShow()
 
     if (expert && starParticles == nullptr)
     {
-        starParticles = std::make_unique<ParticleEmitter>(services, level, LevelEndSwirl);
+        starParticles =
+            std::make_unique<ParticleEmitter>(services, level.GetEffects(), LevelEndSwirl);
         starParticles->SetPosition(boxRect.x + 303, boxRect.y + 272);
     }
     if (starParticles != nullptr && starParticles->GetParent() == nullptr)

@@ -10,6 +10,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/BuildingPartLinks.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelProperties.h"
@@ -294,7 +295,7 @@ void LevelFlow::StartLevelEndShow()
         std::unique_ptr<ParticleEmitter>& firework = levelEndFireworks[static_cast<size_t>(i)];
         if (firework != nullptr)
             continue;
-        firework = std::make_unique<ParticleEmitter>(services, level, kFireworkPreset);
+        firework = std::make_unique<ParticleEmitter>(services, level.GetEffects(), kFireworkPreset);
         proxyLayer->AddChild(firework.get());
         const int y = static_cast<int>(RandomFloat(100.0f, static_cast<float>(h - 100)));
         const int x = static_cast<int>(RandomFloat(100.0f, static_cast<float>(w - 100)));

@@ -194,7 +194,7 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     EXPECT_FALSE(f.level->GetView().IsZooming());
     EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 1.0f);
     EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), place->GetScene());
-    EXPECT_TRUE(f.level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(f.level->AreUpdatesBlocked());
 }
 
 TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAreFound)
@@ -212,7 +212,7 @@ TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAr
     // Back on the level, zoomed out and running, the place offers the next pack.
     ASSERT_TRUE(f.Leave(scene));
     EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 0.0f);
-    EXPECT_FALSE(f.level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(f.level->AreUpdatesBlocked());
     EXPECT_EQ(f.Request(place), HiddenObjectBuilding::ExploreRequest);
 
     // The second and last pack explores the place for good.

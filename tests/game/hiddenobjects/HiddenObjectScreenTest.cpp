@@ -68,7 +68,7 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
 {
     VisitFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
-    EXPECT_TRUE(f.level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(f.level->AreUpdatesBlocked());
     EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), &screen);
     // Pack 0 only: eight tasks and the coin.
     EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 8u);
@@ -293,7 +293,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     f.Frames(1.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), nullptr);
-    EXPECT_FALSE(f.level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(f.level->AreUpdatesBlocked());
     EXPECT_EQ(f.level->GetFlow().GetScreenFade()->GetId(), LevelFlow::TransitionZoomOut);
 
     // The next visit plays pack 1: its four tasks; winning it explores the

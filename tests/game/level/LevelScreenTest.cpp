@@ -2,6 +2,7 @@
 #include "game/level/DraggableEntity.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
@@ -265,7 +266,7 @@ public:
     void Tick(float dt) override
     {
         ticked += dt;
-        level.RemoveTickListener(this);
+        level.GetEffects().RemoveTickListener(this);
     }
     LevelScreen& level;
     float ticked = 0.0f;
@@ -275,7 +276,7 @@ TEST_F(LevelFixture, BlockedUpdatesStopEntitiesWhileTicksAndAmbientSoundsRunAtGa
 {
     CountingEntity* entity = Add<CountingEntity>();
     SelfRemovingListener leaving(level);
-    level.AddTickListener(&leaving);
+    level.GetEffects().AddTickListener(&leaving);
     CountingEntity* after = Add<CountingEntity>(); // ticked after the leaving one
     level.GetFlow().SetGameSpeed(4.0f);
     level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);

@@ -281,7 +281,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
             [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
         return false;
     // The won level's show runs over the stopped play until the level goes.
-    if (!level.IsGamePaused() || ShownFallingSprites(level).size() != 1)
+    if (!level.GetFlow().IsGamePaused() || ShownFallingSprites(level).size() != 1)
         return false;
     const std::vector<ParticleEmitter*> fireworks = ShownLevelEndFireworks(level);
     if (static_cast<int>(fireworks.size()) != LevelFlow::LevelEndFireworkCount)
@@ -466,7 +466,7 @@ testing::AssertionResult SearchHiddenObjectPlace(PlayDriver& game, LevelScreen& 
             [&]
             {
                 return game.App().GetActiveHiddenObjectScreen() == nullptr &&
-                       !level.GetFlow().IsFadeRunning() && !level.AreUpdatesBlockedNow();
+                       !level.GetFlow().IsFadeRunning() && !level.AreUpdatesBlocked();
             },
             kSceneFrameLimit))
         return testing::AssertionFailure() << "the scene did not give the level back";

@@ -12,6 +12,7 @@
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/Npc.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ testing::AssertionResult career::WinStoryteller(PlayDriver& game, LevelScreen& l
         step = ClickThroughTheDialog(game, *dialogs, *teller);
     if (!step)
         return step;
-    if (!game.RunUntil([&] { return !level.IsGamePaused(); }, kScriptFrameLimit))
+    if (!game.RunUntil([&] { return !level.GetFlow().IsGamePaused(); }, kScriptFrameLimit))
         return testing::AssertionFailure() << "the game stayed paused after the last line";
 
     // The second hut: its site calls its builders.

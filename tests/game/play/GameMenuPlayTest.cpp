@@ -61,7 +61,7 @@ TEST(GameMenuPlay, EscapeOpensTheMenuOverThePausedLevelAndContinueClosesIt)
     game.PressKey(platform::Key::Escape);
     ASSERT_TRUE(game.RunUntil(
         [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; }, 300));
-    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(level->AreUpdatesBlocked());
     const float clock = level->GetClocks().GetLevelTime();
     game.Frames(30);
     EXPECT_EQ(level->GetClocks().GetLevelTime(), clock);
@@ -71,7 +71,7 @@ TEST(GameMenuPlay, EscapeOpensTheMenuOverThePausedLevelAndContinueClosesIt)
     game.Frames(1);
     EXPECT_FALSE(menu->IsShown());
     ASSERT_TRUE(game.RunUntil([&] { return menu->GetParent() == nullptr; }, 300));
-    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(level->AreUpdatesBlocked());
     // The level has its keys again: Escape opens the menu once more.
     game.PressKey(platform::Key::Escape);
     EXPECT_TRUE(game.RunUntil([&] { return menu->IsShown(); }, 10));
@@ -93,7 +93,7 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());
     // The play stops behind the box: the villagers celebrate, and neither
     // the clocks nor the pay days nor the stock move any more.
-    EXPECT_TRUE(level->IsGamePaused());
+    EXPECT_TRUE(level->GetFlow().IsGamePaused());
     ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
     for (const Stovik* villager : level->GetCreatures().GetVillagers())
         EXPECT_EQ(villager->GetTopCommand().task, StovikTask::Celebrate);

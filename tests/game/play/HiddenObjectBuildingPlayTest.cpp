@@ -62,7 +62,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
 
     ASSERT_TRUE(
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == scene; }, 300));
-    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(level->AreUpdatesBlocked());
     ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*scene); }, 500));
     game.Frames(10);
     EXPECT_TRUE(game.MatchesPicture("hidden_object_place_scene"));
@@ -83,7 +83,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
     ASSERT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
     EXPECT_EQ(game.App().GetRunningLevel(), level);
-    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(level->AreUpdatesBlocked());
     EXPECT_FLOAT_EQ(level->GetView().GetZoomProgress(), 0.0f);
     EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Gold), goldInScene);
     EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);

@@ -34,7 +34,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
             return screen != nullptr;
         },
         500));
-    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(level->AreUpdatesBlocked());
     ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
     game.Frames(10);
     EXPECT_TRUE(game.MatchesPicture("hidden_object_scene"));
@@ -75,7 +75,7 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     ASSERT_TRUE(
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
     EXPECT_EQ(screen->GetParent(), nullptr);
-    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(level->AreUpdatesBlocked());
     EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold);
     EXPECT_TRUE(game.RunUntil([&] { return !level->GetFlow().IsFadeRunning(); }, 500));
 }

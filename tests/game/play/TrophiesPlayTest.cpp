@@ -93,7 +93,7 @@ TEST(TrophiesPlay, TheFirstChestEarnsItsTrophyInTheLevelAndARestartTakesItBack)
     AwardPopup* popup = level->GetFlow().GetAwardPopup();
     ASSERT_TRUE(game.RunUntil([&] { return popup->IsShown(); }, 5));
     EXPECT_TRUE(popup->IsTrophy());
-    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(level->AreUpdatesBlocked());
     const PlayerProfile* ann = game.App().GetCurrentProfile();
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->trophies[kChestTrophy], 1);
@@ -107,13 +107,13 @@ TEST(TrophiesPlay, TheFirstChestEarnsItsTrophyInTheLevelAndARestartTakesItBack)
     ClickOnAward(game, *popup);
     game.Frames(5);
     EXPECT_TRUE(popup->IsShowing());
-    EXPECT_TRUE(level->AreUpdatesBlockedNow());
+    EXPECT_TRUE(level->AreUpdatesBlocked());
 
     // A click once it has hung for a second takes it away; the level runs on.
     ASSERT_TRUE(game.RunUntil([&] { return popup->GetHang() <= ClickableHang(); }, 120));
     game.Click(512, 400);
     ASSERT_TRUE(game.RunUntil([&] { return !popup->IsShown(); }, 60));
-    EXPECT_FALSE(level->AreUpdatesBlockedNow());
+    EXPECT_FALSE(level->AreUpdatesBlocked());
 
     // The level played again from the game menu's Restart: what it added
     // is taken back.

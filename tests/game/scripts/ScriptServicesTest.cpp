@@ -6,6 +6,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
@@ -181,10 +182,10 @@ TEST_F(ServicesFixture, InteractiveEntitiesByName)
 TEST_F(ServicesFixture, PauseKeepsItsBandChoiceOverAResume)
 {
     level.GetFlow().PauseGame(true);
-    EXPECT_TRUE(level.IsGamePaused());
+    EXPECT_TRUE(level.GetEffects().IsGamePaused());
     EXPECT_TRUE(level.GetFlow().HasPauseLetterbox());
     level.GetFlow().ResumeGame();
-    EXPECT_FALSE(level.IsGamePaused());
+    EXPECT_FALSE(level.GetEffects().IsGamePaused());
     // The HUD's bars fade out with the band the pause chose.
     EXPECT_TRUE(level.GetFlow().HasPauseLetterbox());
     level.GetFlow().PauseGame(false);

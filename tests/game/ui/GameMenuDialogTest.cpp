@@ -72,7 +72,7 @@ TEST_F(GameMenuFixture, EscapeContinuesOnlyOnceTheMenuRestsAtFullSize)
     EXPECT_GT(previous, 1.0f);
     Press(kEscape);
     EXPECT_FALSE(menu->IsShown());
-    EXPECT_FALSE(level.AreUpdatesBlockedNow());
+    EXPECT_FALSE(level.AreUpdatesBlocked());
 }
 
 TEST_F(GameMenuFixture, ATutorialsInputFilterIsBackExactlyAfterContinue)
@@ -184,7 +184,7 @@ TEST_F(GameMenuFixture, EveryWayOutUnblocksTheLevelAsOftenAsItWasBlocked)
     {
         SCOPED_TRACE(what);
         rig.Run(2.0f);
-        EXPECT_FALSE(level.AreUpdatesBlockedNow());
+        EXPECT_FALSE(level.AreUpdatesBlocked());
         EXPECT_EQ(menu->GetParent(), nullptr);
     };
     OpenAndRest();
@@ -197,10 +197,10 @@ TEST_F(GameMenuFixture, EveryWayOutUnblocksTheLevelAsOftenAsItWasBlocked)
     OpenAndRest();
     menu->OnButtonClicked(GameMenuDialog::kOptionsId);
     EXPECT_TRUE(menu->GetOptionsDialog()->IsShown());
-    EXPECT_TRUE(level.AreUpdatesBlockedNow());
+    EXPECT_TRUE(level.AreUpdatesBlocked());
     menu->GetOptionsDialog()->OnButtonClicked(OptionsDialog::kOkId);
     rig.Run(2.0f);
-    EXPECT_TRUE(level.AreUpdatesBlockedNow());
+    EXPECT_TRUE(level.AreUpdatesBlocked());
     menu->OnButtonClicked(GameMenuDialog::kContinueId);
     expectBalanced("options, then continue");
 

@@ -131,7 +131,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     ASSERT_EQ(overlays.size(), 1u);
     FallingSpritesOverlay* overlay = overlays.front();
     EXPECT_EQ(overlay->GetParent(), level.GetProxyLayer());
-    EXPECT_TRUE(level.IsGamePaused());
+    EXPECT_TRUE(level.GetFlow().IsGamePaused());
     EXPECT_EQ(Only(rig.log, "music").size(), 1u);
     EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
     EXPECT_EQ(rig.services.Profile().trophies[TrophyType::Expert], GetParam().expertTrophies);
