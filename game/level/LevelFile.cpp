@@ -593,13 +593,8 @@ int ApplyLevelGrid(const LevelFileData& data, LevelGrid& grid)
 {
     int laid = 0;
     for (const IntPoint& at : data.roads)
-    {
-        LevelSquare* square = grid.FindSquare(at.x, at.y);
-        if (square == nullptr || square->HasRoad())
-            continue;
-        grid.SetRoad(square, true);
-        ++laid;
-    }
+        if (grid.SetRoadAt(at.x, at.y, true))
+            ++laid;
     for (const IntPoint& at : data.forbiddenSquares)
         grid.SetSquareForbidden(at.x, at.y);
     for (const IntPoint& at : data.notForConstructionSquares)

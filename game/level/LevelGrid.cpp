@@ -253,7 +253,7 @@ NavNode* LevelGrid::GetNavNode(int column, int row)
 bool LevelGrid::SetRoadAt(int column, int row, bool lay)
 {
     LevelSquare* square = FindSquare(column, row);
-    if (square == nullptr)
+    if (square == nullptr || (lay && square->HasRoad()))
         return false;
     SetRoad(square, lay);
     return true;

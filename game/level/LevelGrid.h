@@ -93,7 +93,8 @@ public:
     // square is still buildable takes the building off the map.
     void SetRoad(LevelSquare* square, bool lay);
     // Squares as a level file gives them: coordinates outside the grid are
-    // ignored (false), never folded onto square 0.
+    // ignored (false), never folded onto square 0. A road laid where one
+    // already is changes nothing (false), so a file's repeated road counts once.
     bool SetRoadAt(int column, int row, bool lay);
     bool SetSquareForbidden(int column, int row);
     bool SetSquareNotForConstruction(int column, int row);
