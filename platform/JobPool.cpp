@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace platform
 {
 
 int JobPool::MachineThreads()
 {
+    // The processors the process may use, not those the machine has: under
+    // `taskset -c 0,1` on an eight-processor machine, eight busy threads
+    // would take turns on two and spend their time switching.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -15,7 +15,7 @@ namespace platform
 class JobPool
 {
 public:
-    // `threads` workers; zero or less: one per processor of the machine.
+    // `threads` workers; zero or less: MachineThreads().
     // The threads start with the first job.
     explicit JobPool(int threads = 0);
     // Runs the jobs still queued, then ends the threads.
@@ -26,7 +26,8 @@ public:
     int GetThreadCount() const { return threadCount; }
     void Submit(std::function<void()> job);
 
-    // One per processor of the machine, at least one.
+    // One per processor this process may run on (a program started on a
+    // few of the machine's processors gets as many threads), at least one.
     static int MachineThreads();
 
 private:

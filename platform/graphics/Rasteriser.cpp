@@ -1,5 +1,6 @@
 #include "platform/graphics/Rasteriser.h"
 
+#include "platform/JobPool.h"
 #include "platform/graphics/ShaderAssembler.h"
 #include "platform/graphics/ShaderRun.h"
 #include "platform/graphics/VectorPaths.h"
@@ -2232,7 +2233,7 @@ struct Rasteriser::BandItem
 Rasteriser::Rasteriser(int threads)
 {
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = JobPool::MachineThreads();
     pool_ = std::make_unique<WorkerPool>(std::min(threads, 64));
 }
 

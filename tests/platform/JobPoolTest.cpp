@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -56,6 +58,32 @@ TEST(JobPoolTest, TakesItsSizeFromTheMachineWhenNoneIsGiven)
     EXPECT_GE(platform::JobPool::MachineThreads(), 1);
     EXPECT_EQ(platform::JobPool(0).GetThreadCount(), platform::JobPool::MachineThreads());
     EXPECT_EQ(platform::JobPool(-2).GetThreadCount(), platform::JobPool::MachineThreads());
+}
+
+// A program held to some processors (taskset, a container's share) makes no
+// more threads than it may run at once.
+TEST(JobPoolTest, CountsOnlyTheProcessorsTheProgramMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    EXPECT_EQ(platform::JobPool::MachineThreads(), CPU_COUNT(&allowed));
+
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    int onOne = 0;
+    std::thread held(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            if (sched_setaffinity(0, sizeof(one), &one) == 0)
+                onOne = platform::JobPool::MachineThreads();
+        });
+    held.join();
+    EXPECT_EQ(onOne, 1);
 }
 
 } // namespace
