@@ -500,8 +500,11 @@ std::string DescribeMainMenuPhase(const std::string& root, int decodeThreads)
         {
             seen += " " + std::to_string(bitmap->GetWidth()) + "x" +
                     std::to_string(bitmap->GetHeight());
-            for (uint8_t byte : bitmap->GetPixels())
-                seen += " " + std::to_string(byte);
+            // The bytes as they are: a number per byte made this test spend
+            // most of its time writing text.
+            const Array<uint8_t>& pixels = bitmap->GetPixels();
+            seen += " ";
+            seen.append(reinterpret_cast<const char*>(pixels.GetData()), size_t(pixels.GetCount()));
         }
         seen += "\n";
     };
