@@ -22,8 +22,9 @@ endif()
 option(TUMBLEROOT_OPTIMISE_LAYERS "Build the layers at -O1" OFF)
 
 # The standard headers that most sources include, parsed once per target
-# instead of once per source: they are most of what the compiler reads, and
-# clang then takes a third less time (GCC gains nothing). Off by default: a
+# (once for all the test programs, see tumbleroot_precompile_from) instead of
+# once per source: they are most of what the compiler reads, and clang then
+# takes a third less time (GCC gains nothing). Off by default: a
 # compiler cache would not keep such objects, and a source that forgets an
 # include would still build. The test command, which starts from nothing,
 # turns it on for its clang tree.
