@@ -5,6 +5,14 @@ if(TUMBLEROOT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the sanitized programs (each carries the sanitizers' runtime and
+# its tables) in a fraction of the time the default linker takes. The test
+# command turns it on where lld is installed.
+option(TUMBLEROOT_LLD "Link with lld" OFF)
+if(TUMBLEROOT_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # The layers' own code (platform, framework, game) at -O1 in a debug build:
 # the sanitized play scenarios, soak and level tests spend most of their
 # time in it and run in about 0.7 of their time at -O0 (AddressSanitizer's
@@ -14,8 +22,9 @@ endif()
 option(TUMBLEROOT_OPTIMISE_LAYERS "Build the layers at -O1" OFF)
 
 # The standard headers that most sources include, parsed once per target
-# instead of once per source: they are most of what the compiler reads, and
-# clang then takes a third less time (GCC gains nothing). Off by default: a
+# (once for all the test programs, see tumbleroot_precompile_from) instead of
+# once per source: they are most of what the compiler reads, and clang then
+# takes a third less time (GCC gains nothing). Off by default: a
 # compiler cache would not keep such objects, and a source that forgets an
 # include would still build. The test command, which starts from nothing,
 # turns it on for its clang tree.
@@ -25,6 +34,16 @@ function(tumbleroot_precompile target)
     target_precompile_headers(${target} PRIVATE
       <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
       <fstream> <functional> <map> <memory> <set> <string> <utility> <vector> ${ARGN})
+  endif()
+endfunction()
+
+# Targets built with the same options share one set of precompiled headers:
+# the test programs differ only in definitions that the headers do not read
+# (clang takes a definition on the command line that the headers were not
+# built with, and refuses only one that differs).
+function(tumbleroot_precompile_from target owner)
+  if(TUMBLEROOT_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
   endif()
 endfunction()
 

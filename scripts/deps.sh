@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           zlib1g-dev libpng-dev libjpeg-dev libminizip-dev libogg-dev libvorbis-dev
           libtheora-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
-          clang-format-14 python3 libpugixml-dev clang libclang-rt-dev)
+          clang-format-14 python3 libpugixml-dev clang libclang-rt-dev lld)
 # libpugixml-dev: the tests read the profiles file with a conforming XML reader.
-# clang and its runtimes: the sanitized test tree and the fuzzers build with it.
+# clang and its runtimes: the sanitized test tree and the fuzzers build with it;
+# lld links them.
 if [ "${TUMBLEROOT_BENCH:-0}" = 1 ]; then
   packages+=(libbenchmark-dev)
 fi

@@ -40,9 +40,18 @@ sanitized=(-DTUMBLEROOT_SANITIZE=ON -DTUMBLEROOT_OPTIMISE_LAYERS=ON)
 if command -v clang++ >/dev/null 2>&1; then
   # The compilers are named, so that a tree configured earlier with another
   # one is configured afresh.
-  # The common standard headers are parsed once per target: it saves clang a
-  # third of its time (GCC gains nothing from it).
+  # The common standard headers are parsed once per target, and once for all
+  # the test programs together with the test framework and the most included
+  # headers of the layers: it saves clang a third of its time (GCC gains
+  # nothing from it).
   sanitized+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTUMBLEROOT_PCH=ON)
+  # lld links the tree's sixty-odd sanitized programs in a fraction of the
+  # default linker's time (deps.sh installs it).
+  if command -v ld.lld >/dev/null 2>&1; then
+    sanitized+=(-DTUMBLEROOT_LLD=ON)
+  else
+    sanitized+=(-DTUMBLEROOT_LLD=OFF)
+  fi
   if [ "$fuzz_seconds" = 0 ]; then
     echo "fuzzers skipped (FUZZ_SECONDS=0)"
     sanitized+=(-DTUMBLEROOT_FUZZ=OFF)
