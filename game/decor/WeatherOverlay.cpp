@@ -1,10 +1,10 @@
 #include "game/decor/WeatherOverlay.h"
 
+#include "framework/core/Matrix3.h"
 #include "framework/core/Random.h"
 #include "framework/core/SineTable.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/CanvasStateGuard.h"
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/GameServices.h"
 #include "game/app/resources/IngameResources.h"
@@ -26,6 +26,27 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr int kHeavyRain = 150;
 // The mask's first byte must reach this for a splash to start there.
 constexpr int kMaskThreshold = 50;
+
+// Each drop and ring is scaled about a point of its own. A pushed and popped
+// state would hand every one of them to the device alone (a pop finishes the
+// batch), some 650 draws a rainy picture; setting the transform back instead
+// keeps the very corners the scale gives and lets a run of them go out as one
+// batch. The transform the overlay was given comes back at the end, also when
+// a draw fails.
+class KeptTransform
+{
+public:
+    explicit KeptTransform(Canvas* canvas) : canvas(canvas), transform(canvas->GetTransform()) {}
+    ~KeptTransform() { Restore(); }
+    KeptTransform(const KeptTransform&) = delete;
+    KeptTransform& operator=(const KeptTransform&) = delete;
+
+    void Restore() { canvas->SetTransform(transform); }
+
+private:
+    Canvas* canvas;
+    Matrix3 transform;
+};
 
 } // namespace
 
@@ -308,11 +329,12 @@ void WeatherOverlay::OnDraw(Canvas* canvas)
                                         : static_cast<float>(picture->GetWidth());
         const float height = static_cast<float>(picture->GetHeight());
         const float frame = isRain ? static_cast<float>(4 - lane) : 0.0f;
+        KeptTransform kept(canvas);
         for (const WeatherDrop& drop : drops)
         {
             if (!drop.active)
                 continue;
-            CanvasStateGuard guard(canvas);
+            kept.Restore();
             canvas->ScaleAround(1.0f - drop.depth, 1.0f - drop.depth, drop.x, drop.y);
             canvas->DrawImagePartColored(Rect(frame * frameWidth, 0.0f, frameWidth, height),
                                          Rect(drop.x, drop.y, frameWidth, height), picture,
@@ -322,10 +344,13 @@ void WeatherOverlay::OnDraw(Canvas* canvas)
     Bitmap* ring = ingameResources.Image(IngameResources::CircleRain);
     if (ring == nullptr)
         return;
+    KeptTransform kept(canvas);
     for (const RainSplash& splash : splashes)
     {
         if (!splash.active)
             continue;
+        // The droplets are drawn unscaled, the ring about the splash.
+        kept.Restore();
         const float x = static_cast<float>(splash.x);
         const float y = static_cast<float>(splash.y);
         const Color droplet(ambient.red, ambient.green, ambient.blue, 150);
@@ -338,7 +363,6 @@ void WeatherOverlay::OnDraw(Canvas* canvas)
         int alpha = splash.dropletCount > 0 ? 150 : ambient.alpha;
         if (t > 0.5f)
             alpha = static_cast<int>((1.0f - (t - 0.5f) / 0.5f) * 200.0f);
-        CanvasStateGuard guard(canvas);
         canvas->ScaleAround(t / 2.0f, t / 2.0f, x, y);
         canvas->DrawImageColored(ring,
                                  Color(ambient.red, ambient.green, ambient.blue,

@@ -32,6 +32,11 @@ public:
     {
         for (int i = 0; i < count; ++i)
             quads.push_back({texture, list[i]});
+        batches.push_back({texture, count});
+    }
+    void DrawLines(int count, const CanvasLine* list) override
+    {
+        lines.insert(lines.end(), list, list + count);
     }
 
     uint8_t* LockTexture(Material* texture, int* pitch) override
@@ -56,7 +61,25 @@ public:
         return out;
     }
 
+    // The number of quads of each call, in order, with their texture: what the
+    // device is asked to set up.
+    struct Batch
+    {
+        Material* texture = nullptr;
+        int count = 0;
+    };
+    std::vector<Batch> BatchesWith(const Material* texture) const
+    {
+        std::vector<Batch> out;
+        for (const Batch& b : batches)
+            if (b.texture == texture)
+                out.push_back(b);
+        return out;
+    }
+
     std::vector<Quad> quads;
+    std::vector<Batch> batches;
+    std::vector<CanvasLine> lines;
     std::map<Material*, std::vector<uint32_t>> textures;
     bool texturesLockable = true;
     int locks = 0;

@@ -1,9 +1,18 @@
 #include "DecorFixture.h"
 
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/ImageData.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/creatures/LevelDecor.h"
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelSound.h"
+#include "tests/support/RecordingDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -96,6 +105,112 @@ TEST_F(WeatherOverlayTest, HeavyRainSplashesAndSnowNeverDoes)
         else
             EXPECT_EQ(most, 0);
     }
+}
+
+std::unique_ptr<Bitmap> MakeWeatherPicture(int width, int height)
+{
+    ImageData image;
+    image.width = width;
+    image.height = height;
+    image.format = PixelFormatA8R8G8B8;
+    return std::make_unique<Bitmap>(image, false);
+}
+
+// The rain's pictures in the in-game records for the life of a test.
+struct RainPictures
+{
+    std::unique_ptr<Bitmap> drop = MakeWeatherPicture(40, 24); // five frames of 8
+    std::unique_ptr<Bitmap> ring = MakeWeatherPicture(16, 10);
+    RainPictures()
+    {
+        ingameResources.slots[IngameResources::RainDrop] = drop.get();
+        ingameResources.slots[IngameResources::CircleRain] = ring.get();
+    }
+    ~RainPictures()
+    {
+        ingameResources.slots[IngameResources::RainDrop] = nullptr;
+        ingameResources.slots[IngameResources::CircleRain] = nullptr;
+    }
+    RainPictures(const RainPictures&) = delete;
+    RainPictures& operator=(const RainPictures&) = delete;
+};
+
+// Each drop is scaled about its own top-left corner by its nearness, so each
+// has a transform of its own; a picture of heavy rain still hands all its
+// drops to the device in one call, with the very corners a pushed state and a
+// scale about the drop give, and a run of splash rings goes out together.
+TEST_F(WeatherOverlayTest, AHeavyRainPictureHandsItsDropsToTheDeviceInOneCall)
+{
+    RainPictures pictures;
+    SeedRandom(11);
+    WeatherOverlay rain(&level, true, 100);
+    rain.Start();
+    rain.Begin();
+    for (int i = 0; i < 1000; ++i)
+        rain.OnUpdate(0.01f);
+    ASSERT_EQ(rain.GetActiveDropCount(), WeatherOverlay::DropCount);
+    ASSERT_GT(rain.GetActiveSplashCount(), 20);
+
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    canvas.Translate(3.0f, 5.0f); // where the widget tree put the overlay
+    const Matrix3 given = canvas.GetTransform();
+    rain.OnDraw(&canvas);
+    canvas.Finish();
+    EXPECT_EQ(canvas.GetTransform(), given);
+    EXPECT_EQ(canvas.GetStateDepth(), 0);
+
+    const std::vector<RecordingDevice::Batch> dropCalls = device.BatchesWith(pictures.drop.get());
+    ASSERT_EQ(dropCalls.size(), 1u);
+    EXPECT_EQ(dropCalls[0].count, WeatherOverlay::DropCount);
+    const std::vector<RecordingDevice::Quad> drawn = device.With(pictures.drop.get());
+    ASSERT_EQ(drawn.size(), size_t(WeatherOverlay::DropCount));
+
+    // The same drops, each under a state of its own.
+    RecordingDevice alone;
+    Canvas reference(&alone, 1024, 768);
+    reference.Translate(3.0f, 5.0f);
+    const Color ambient = level.GetProperties().GetAmbientColor();
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const WeatherOverlay::WeatherDrop& drop = rain.GetDrops()[i];
+        reference.PushState();
+        reference.ScaleAround(1.0f - drop.depth, 1.0f - drop.depth, drop.x, drop.y);
+        reference.DrawImagePartColored(Rect(drawn[i].quad.u[0], 0.0f, 8.0f, 24.0f),
+                                       Rect(drop.x, drop.y, 8.0f, 24.0f), pictures.drop.get(),
+                                       ambient);
+        reference.PopState();
+    }
+    ASSERT_EQ(alone.quads.size(), drawn.size());
+    EXPECT_EQ(alone.batches.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const CanvasQuad& got = drawn[i].quad;
+        const CanvasQuad& want = alone.quads[i].quad;
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(got.x[k], want.x[k]);
+            EXPECT_EQ(got.y[k], want.y[k]);
+            EXPECT_EQ(got.u[k], want.u[k]);
+            EXPECT_EQ(got.v[k], want.v[k]);
+        }
+        EXPECT_EQ(got.color, want.color);
+    }
+
+    // One ring a splash; the rings of splashes without droplets between them
+    // share a call. The droplets keep their length of one pixel: no ring's
+    // scale reaches them.
+    const size_t rings = device.With(pictures.ring.get()).size();
+    EXPECT_EQ(rings, size_t(rain.GetActiveSplashCount()));
+    EXPECT_LT(device.BatchesWith(pictures.ring.get()).size(), rings);
+    ASSERT_FALSE(device.lines.empty());
+    const auto scaled =
+        std::count_if(device.lines.begin(), device.lines.end(),
+                      [](const CanvasLine& line) {
+                          return line.x1 != line.x2 || std::abs(line.y2 - line.y1 - 1.0f) > 0.001f;
+                      });
+    EXPECT_EQ(scaled, 0);
 }
 
 TEST_F(WeatherOverlayTest, WithNoDensityAndNoDropsNothingMoves)
