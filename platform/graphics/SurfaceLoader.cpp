@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace platform
@@ -250,71 +251,74 @@ void EncodeRowOf(const uint32_t* s, uint8_t* d, int count)
 
 } // namespace
 
-void DecodeRow(Format format, const uint8_t* s, uint32_t* d, int count)
+namespace
 {
+
+// Calls visit with the format as a constant (a std::integral_constant) for
+// the formats of whole bytes per pixel; false for the others.
+template <typename Visit>
+bool WithPixelFormat(Format format, Visit&& visit)
+{
+    auto as = [&](auto constant)
+    {
+        visit(constant);
+        return true;
+    };
     switch (format)
     {
     case Format::A8R8G8B8:
-        if (count > 0)
-            std::memcpy(d, s, size_t(count) * 4);
-        return;
+        return as(std::integral_constant<Format, Format::A8R8G8B8>{});
     case Format::X8R8G8B8:
-        return DecodeRowOf<Format::X8R8G8B8>(s, d, count);
+        return as(std::integral_constant<Format, Format::X8R8G8B8>{});
     case Format::R8G8B8:
-        return DecodeRowOf<Format::R8G8B8>(s, d, count);
+        return as(std::integral_constant<Format, Format::R8G8B8>{});
     case Format::R5G6B5:
-        return DecodeRowOf<Format::R5G6B5>(s, d, count);
+        return as(std::integral_constant<Format, Format::R5G6B5>{});
     case Format::X1R5G5B5:
-        return DecodeRowOf<Format::X1R5G5B5>(s, d, count);
+        return as(std::integral_constant<Format, Format::X1R5G5B5>{});
     case Format::A1R5G5B5:
-        return DecodeRowOf<Format::A1R5G5B5>(s, d, count);
+        return as(std::integral_constant<Format, Format::A1R5G5B5>{});
     case Format::A4R4G4B4:
-        return DecodeRowOf<Format::A4R4G4B4>(s, d, count);
+        return as(std::integral_constant<Format, Format::A4R4G4B4>{});
     case Format::X4R4G4B4:
-        return DecodeRowOf<Format::X4R4G4B4>(s, d, count);
+        return as(std::integral_constant<Format, Format::X4R4G4B4>{});
     case Format::R3G3B2:
-        return DecodeRowOf<Format::R3G3B2>(s, d, count);
+        return as(std::integral_constant<Format, Format::R3G3B2>{});
     case Format::A8R3G3B2:
-        return DecodeRowOf<Format::A8R3G3B2>(s, d, count);
+        return as(std::integral_constant<Format, Format::A8R3G3B2>{});
     case Format::A8:
-        return DecodeRowOf<Format::A8>(s, d, count);
+        return as(std::integral_constant<Format, Format::A8>{});
     default:
-        if (count > 0)
-            std::fill(d, d + count, 0u);
+        return false;
+    }
+}
+
+} // namespace
+
+void DecodeRow(Format format, const uint8_t* s, uint32_t* d, int count)
+{
+    if (count <= 0)
+        return;
+    if (format == Format::A8R8G8B8)
+    {
+        std::memcpy(d, s, size_t(count) * 4);
         return;
     }
+    if (!WithPixelFormat(format, [&](auto f) { DecodeRowOf<decltype(f)::value>(s, d, count); }))
+        std::fill(d, d + count, 0u);
 }
 
 void EncodeRow(Format format, const uint32_t* s, uint8_t* d, int count)
 {
-    switch (format)
-    {
-    case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-        if (count > 0)
-            std::memcpy(d, s, size_t(count) * 4);
+    if (count <= 0)
         return;
-    case Format::R8G8B8:
-        return EncodeRowOf<Format::R8G8B8>(s, d, count);
-    case Format::R5G6B5:
-        return EncodeRowOf<Format::R5G6B5>(s, d, count);
-    case Format::X1R5G5B5:
-        return EncodeRowOf<Format::X1R5G5B5>(s, d, count);
-    case Format::A1R5G5B5:
-        return EncodeRowOf<Format::A1R5G5B5>(s, d, count);
-    case Format::A4R4G4B4:
-        return EncodeRowOf<Format::A4R4G4B4>(s, d, count);
-    case Format::X4R4G4B4:
-        return EncodeRowOf<Format::X4R4G4B4>(s, d, count);
-    case Format::R3G3B2:
-        return EncodeRowOf<Format::R3G3B2>(s, d, count);
-    case Format::A8R3G3B2:
-        return EncodeRowOf<Format::A8R3G3B2>(s, d, count);
-    case Format::A8:
-        return EncodeRowOf<Format::A8>(s, d, count);
-    default:
-        return; // no layout of its own: nothing is written
+    if (format == Format::A8R8G8B8 || format == Format::X8R8G8B8)
+    {
+        std::memcpy(d, s, size_t(count) * 4);
+        return;
     }
+    // A format without a layout of its own gets nothing written.
+    WithPixelFormat(format, [&](auto f) { EncodeRowOf<decltype(f)::value>(s, d, count); });
 }
 
 namespace

@@ -209,6 +209,9 @@ TEST(SurfaceLoader, LoadsKeepTheirExactPixels)
         uint64_t expected;
     };
     const IntRectLTRB whole{0, 0, 0, 0};
+    const IntRectLTRB padded{0, 0, 13, 7};
+    const IntRectLTRB inside{3, 2, 8, 5};
+    const IntRectLTRB framed{5, 3, 40, 30};
     const Case cases[] = {
         // Plain copies of every pixel format into the texture formats used.
         {Format::A8R8G8B8, 13, 7, Format::A8R8G8B8, 13, 7, whole, ImageFilter::None, false,
@@ -249,42 +252,18 @@ TEST(SurfaceLoader, LoadsKeepTheirExactPixels)
         {Format::A8R8G8B8, 13, 7, Format::R3G3B2, 13, 7, whole, ImageFilter::None, false,
          0x1c7c2887c01d354aull},
         // A smaller picture into a power-of-two texture, and a larger one cut.
-        {Format::A8R8G8B8,
-         13,
-         7,
-         Format::A8R8G8B8,
-         16,
-         8,
-         {0, 0, 13, 7},
-         ImageFilter::None,
-         false,
+        {Format::A8R8G8B8, 13, 7, Format::A8R8G8B8, 16, 8, padded, ImageFilter::None, false,
          0xaf7862a3cf7e2cfdull},
         {Format::A8R8G8B8, 40, 30, Format::A8R8G8B8, 16, 8, whole, ImageFilter::None, false,
          0x48e8e6497c30554cull},
-        {Format::R8G8B8,
-         5,
-         3,
-         Format::A8R8G8B8,
-         16,
-         8,
-         {3, 2, 8, 5},
-         ImageFilter::None,
-         false,
+        {Format::R8G8B8, 5, 3, Format::A8R8G8B8, 16, 8, inside, ImageFilter::None, false,
          0xc0776795db8937f2ull},
         // One pixel over everything (the clear under a padded texture).
         {Format::A8R8G8B8, 1, 1, Format::A8R8G8B8, 64, 32, whole, ImageFilter::Point, false,
          0x733291ab64752703ull},
         {Format::A8R8G8B8, 1, 1, Format::R5G6B5, 33, 17, whole, ImageFilter::Point, false,
          0xe5e4750b8d03fd29ull},
-        {Format::A8R8G8B8,
-         1,
-         1,
-         Format::A8R8G8B8,
-         64,
-         32,
-         {5, 3, 40, 30},
-         ImageFilter::Point,
-         false,
+        {Format::A8R8G8B8, 1, 1, Format::A8R8G8B8, 64, 32, framed, ImageFilter::Point, false,
          0x811c7b44dd6501c3ull},
         // Point sampling up, down and by uneven steps.
         {Format::A8R8G8B8, 13, 7, Format::A8R8G8B8, 32, 16, whole, ImageFilter::Point, false,
