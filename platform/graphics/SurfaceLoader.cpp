@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -575,7 +576,14 @@ Result LoadSurfaceFromMemory(DeviceSurface& dst, const IntRectLTRB* dstRect, con
     const int w = srcRect.right - srcRect.left;
     const int h = srcRect.bottom - srcRect.top;
     const int bpp = IsBlockFormat(srcFormat) ? 0 : FormatBytesPerPixel(srcFormat);
-    if (colorKey == 0 && bpp != 0 && w > 0 && h > 0 && srcRect.left >= 0 && srcRect.top >= 0)
+    // Pixels read from the surface itself go through a copy of their own.
+    const auto* base = static_cast<const uint8_t*>(src);
+    const auto* own = reinterpret_cast<const uint8_t*>(dst.Pixels());
+    const std::less<const uint8_t*> before;
+    const bool fromItself =
+        !before(base, own) && before(base, own + size_t(dst.Width()) * size_t(dst.Height()) * 4);
+    if (colorKey == 0 && bpp != 0 && w > 0 && h > 0 && srcRect.left >= 0 && srcRect.top >= 0 &&
+        !fromItself)
     {
         // Nothing to key or scale: the rows are decoded straight into the
         // surface, the part that lands on it alone.
@@ -588,7 +596,6 @@ Result LoadSurfaceFromMemory(DeviceSurface& dst, const IntRectLTRB* dstRect, con
                 dw <= 0 || dh <= 0)
                 return Result::InvalidCall;
             dst.NotifyWrite();
-            const auto* base = static_cast<const uint8_t*>(src);
             const int cw = std::min(w, dw);
             for (int y = 0; y < std::min(h, dh); ++y)
             {

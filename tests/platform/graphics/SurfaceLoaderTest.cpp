@@ -139,6 +139,23 @@ TEST(SurfaceLoader, CopiesClipScalesAndBuildsMips)
     EXPECT_EQ(tex.Level(2).Pixels()[0], Argb(128, 128, 128, 128));
 }
 
+TEST(SurfaceLoader, PixelsLoadedFromTheSurfaceItselfLandAsFromACopy)
+{
+    // Each row one lower: written in place row after row, the first row
+    // would run down the whole surface.
+    DeviceSurface s(5, 4, Format::A8R8G8B8, Pool::Managed);
+    for (int i = 0; i < 20; ++i)
+        s.Pixels()[i] = Argb(255, uint8_t(i), uint8_t(2 * i), uint8_t(3 * i));
+    const std::vector<uint32_t> copy(s.Pixels(), s.Pixels() + 20);
+    const IntRectLTRB from{0, 0, 5, 3};
+    const IntRectLTRB to{0, 1, 5, 4};
+    ASSERT_EQ(
+        LoadSurfaceFromMemory(s, &to, s.Pixels(), Format::A8R8G8B8, 20, from, ImageFilter::None, 0),
+        Result::Ok);
+    for (int i = 5; i < 20; ++i)
+        EXPECT_EQ(s.Pixels()[i], copy[size_t(i - 5)]) << i;
+}
+
 TEST(SurfaceLoader, BadSourcesAreRefused)
 {
     DeviceSurface dst(4, 4, Format::A8R8G8B8, Pool::Managed);
