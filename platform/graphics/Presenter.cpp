@@ -132,15 +132,6 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
         if (windowParts_.empty())
             return true; // the pixels shown are the pixels of this frame
     }
-    else if (surfaceHolds_ && !stretched && sameOrder && !SDL_MUSTLOCK(surface))
-    {
-        // A picture drawn whole may still match the one shown in most rows
-        // (a busy frame moves many small things over a still ground): the
-        // rows that differ from the window's own are the rows copied and sent.
-        ChangedRows(bb, source, *surface);
-        if (windowParts_.empty())
-            return true;
-    }
     else
     {
         windowParts_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
@@ -187,29 +178,6 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     textureHolds_ = false;
     pixelsCopied_ += copied;
     return true;
-}
-
-void Presenter::ChangedRows(const DeviceSurface& bb, const IntRectLTRB& source,
-                            const SDL_Surface& surface)
-{
-    // Rows closer than this to the run before join it: one rectangle sent
-    // costs more than a few rows copied again.
-    constexpr int kJoinGap = 8;
-    const int w = source.right - source.left;
-    const size_t rowBytes = size_t(w) * 4;
-    const uint32_t* first =
-        bb.Pixels() + size_t(source.top) * size_t(bb.Width()) + size_t(source.left);
-    const auto* shown = static_cast<const uint8_t*>(surface.pixels);
-    for (int y = 0; y < surface.h; ++y)
-    {
-        if (std::memcmp(first + size_t(y) * size_t(bb.Width()),
-                        shown + size_t(y) * size_t(surface.pitch), rowBytes) == 0)
-            continue;
-        if (!windowParts_.empty() && y - (windowParts_.back().y + windowParts_.back().h) < kJoinGap)
-            windowParts_.back().h = y + 1 - windowParts_.back().y;
-        else
-            windowParts_.push_back(SDL_Rect{0, y, w, 1});
-    }
 }
 
 bool Presenter::ShowThroughRenderer(const DeviceSurface& bb, const IntRectLTRB& source,

@@ -3,8 +3,7 @@
 // Shows the back buffer in an SDL window. The picture (or the source rectangle
 // of it) goes straight into the window's own surface: copied when it is as big
 // as the window, stretched over it otherwise; a frame that changed only part of
-// the picture copies or stretches and shows that part alone, and a picture
-// drawn whole goes as the rows that differ from the window's. Where the window
+// the picture copies or stretches and shows that part alone. Where the window
 // has no surface of a usable format the picture goes into a streaming texture
 // stretched over the whole window by a renderer. Private to the graphics device.
 
@@ -17,7 +16,6 @@
 #include <vector>
 
 struct SDL_Rect;
-struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -60,10 +58,6 @@ private:
     // window's size if need be; false when that cannot be.
     bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
                        std::span<const IntRectLTRB> changedParts);
-    // The rows of the picture that differ from those the window's surface
-    // holds, in runs, as the parts of the window to write.
-    void ChangedRows(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                     const SDL_Surface& surface);
     bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
                              std::span<const IntRectLTRB> changedParts);
 
