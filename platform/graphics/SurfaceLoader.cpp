@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -255,43 +256,22 @@ void EncodeRowOf(const uint32_t* s, uint8_t* d, int count)
 namespace
 {
 
-// Calls visit with the format as a constant (a std::integral_constant) for
-// the formats of whole bytes per pixel; false for the others.
+// Calls visit with the format as a constant (a std::integral_constant) when
+// it is one of `formats`; false when it is none of them.
+template <Format... formats, typename Visit>
+bool WithFormatAmong(Format format, Visit&& visit)
+{
+    return ((format == formats && (visit(std::integral_constant<Format, formats>{}), true)) || ...);
+}
+
+// The same for the formats of whole bytes per pixel.
 template <typename Visit>
 bool WithPixelFormat(Format format, Visit&& visit)
 {
-    auto as = [&](auto constant)
-    {
-        visit(constant);
-        return true;
-    };
-    switch (format)
-    {
-    case Format::A8R8G8B8:
-        return as(std::integral_constant<Format, Format::A8R8G8B8>{});
-    case Format::X8R8G8B8:
-        return as(std::integral_constant<Format, Format::X8R8G8B8>{});
-    case Format::R8G8B8:
-        return as(std::integral_constant<Format, Format::R8G8B8>{});
-    case Format::R5G6B5:
-        return as(std::integral_constant<Format, Format::R5G6B5>{});
-    case Format::X1R5G5B5:
-        return as(std::integral_constant<Format, Format::X1R5G5B5>{});
-    case Format::A1R5G5B5:
-        return as(std::integral_constant<Format, Format::A1R5G5B5>{});
-    case Format::A4R4G4B4:
-        return as(std::integral_constant<Format, Format::A4R4G4B4>{});
-    case Format::X4R4G4B4:
-        return as(std::integral_constant<Format, Format::X4R4G4B4>{});
-    case Format::R3G3B2:
-        return as(std::integral_constant<Format, Format::R3G3B2>{});
-    case Format::A8R3G3B2:
-        return as(std::integral_constant<Format, Format::A8R3G3B2>{});
-    case Format::A8:
-        return as(std::integral_constant<Format, Format::A8>{});
-    default:
-        return false;
-    }
+    return WithFormatAmong<Format::A8R8G8B8, Format::X8R8G8B8, Format::R8G8B8, Format::R5G6B5,
+                           Format::X1R5G5B5, Format::A1R5G5B5, Format::A4R4G4B4, Format::X4R4G4B4,
+                           Format::R3G3B2, Format::A8R3G3B2, Format::A8>(
+        format, std::forward<Visit>(visit));
 }
 
 } // namespace
