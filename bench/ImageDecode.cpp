@@ -1,10 +1,16 @@
 // Decode time of our PNG and JPEG readers against the shortest code the
 // libraries allow: libpng's simplified png_image API and libjpeg's
 // jpeg_read_scanlines loop. Images are generated at start-up: a photo-like
-// gradient with noise (RGB and RGBA PNG, JPEG) at 1024 x 768 and 256 x 256.
+// gradient with noise (RGB and RGBA PNG, JPEG) at 1024 x 768 and 256 x 192.
+// TextureLoad times what follows a decode when a picture becomes a texture:
+// the power-of-two texture cleared, then the decoded pixels stored into it, in
+// full precision or in the 16-bit format a texture has in the memory-saving
+// mode.
 #include "ImageFixtures.h"
 
 #include "framework/graphics/ImageDecoder.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SurfaceLoader.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -172,6 +178,39 @@ void LibraryJpeg(benchmark::State& state)
     }
 }
 
+void TextureLoad(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const bool alpha = state.range(1) != 0;
+    const bool sixteen = state.range(2) != 0;
+    ImageData image;
+    if (!LoadPngImage(PngPath(width, alpha).c_str(), image))
+    {
+        state.SkipWithError("decode failed");
+        return;
+    }
+    const platform::Format from = alpha ? platform::Format::A8R8G8B8 : platform::Format::R8G8B8;
+    const platform::Format to =
+        sixteen ? (alpha ? platform::Format::A4R4G4B4 : platform::Format::R5G6B5)
+                : (alpha ? platform::Format::A8R8G8B8 : platform::Format::X8R8G8B8);
+    int side = 1;
+    while (side < width)
+        side *= 2;
+    const platform::IntRectLTRB part{0, 0, image.width, image.height};
+    const platform::IntRectLTRB one{0, 0, 1, 1};
+    const uint32_t clear = 0;
+    const uint32_t pitch = uint32_t(image.width * (alpha ? 4 : 3));
+    for (auto _ : state)
+    {
+        platform::DeviceSurface texture(side, side, to, platform::Pool::Managed);
+        platform::LoadSurfaceFromMemory(texture, nullptr, &clear, platform::Format::A8R8G8B8, 4,
+                                        one, platform::ImageFilter::Point, 0);
+        platform::LoadSurfaceFromMemory(texture, &part, image.pixels.At(0), from, pitch, part,
+                                        platform::ImageFilter::None, 0);
+        benchmark::DoNotOptimize(texture.Pixels());
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int size : {256, 1024})
@@ -182,6 +221,7 @@ BENCHMARK(OurPng)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibraryPng)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurJpeg)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibraryJpeg)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextureLoad)->ArgsProduct({{256, 1024}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -130,7 +133,14 @@ void DecodeDxtBlock(Format format, const uint8_t* block, uint32_t out[16])
     }
 }
 
-void DecodeRow(Format format, const uint8_t* s, uint32_t* d, int count)
+namespace
+{
+
+// The row loops below are written once with the format as a constant, so that
+// each format's loop holds its own conversion alone rather than a choice
+// among all of them for every pixel.
+template <Format format>
+void DecodeRowOf(const uint8_t* s, uint32_t* d, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -188,7 +198,8 @@ void DecodeRow(Format format, const uint8_t* s, uint32_t* d, int count)
     }
 }
 
-void EncodeRow(Format format, const uint32_t* s, uint8_t* d, int count)
+template <Format format>
+void EncodeRowOf(const uint32_t* s, uint8_t* d, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -240,17 +251,88 @@ void EncodeRow(Format format, const uint32_t* s, uint8_t* d, int count)
     }
 }
 
-uint32_t QuantiseTo(Format format, uint32_t argb)
+} // namespace
+
+namespace
+{
+
+// Calls visit with the format as a constant (a std::integral_constant) when
+// it is one of `formats`; false when it is none of them.
+template <Format... formats, typename Visit>
+bool WithFormatAmong(Format format, Visit&& visit)
+{
+    return ((format == formats && (visit(std::integral_constant<Format, formats>{}), true)) || ...);
+}
+
+// The same for the formats of whole bytes per pixel.
+template <typename Visit>
+bool WithPixelFormat(Format format, Visit&& visit)
+{
+    return WithFormatAmong<Format::A8R8G8B8, Format::X8R8G8B8, Format::R8G8B8, Format::R5G6B5,
+                           Format::X1R5G5B5, Format::A1R5G5B5, Format::A4R4G4B4, Format::X4R4G4B4,
+                           Format::R3G3B2, Format::A8R3G3B2, Format::A8>(
+        format, std::forward<Visit>(visit));
+}
+
+} // namespace
+
+void DecodeRow(Format format, const uint8_t* s, uint32_t* d, int count)
+{
+    if (count <= 0)
+        return;
+    if (format == Format::A8R8G8B8)
+    {
+        std::memcpy(d, s, size_t(count) * 4);
+        return;
+    }
+    if (!WithPixelFormat(format, [&](auto f) { DecodeRowOf<decltype(f)::value>(s, d, count); }))
+        std::fill(d, d + count, 0u);
+}
+
+void EncodeRow(Format format, const uint32_t* s, uint8_t* d, int count)
+{
+    if (count <= 0)
+        return;
+    if (format == Format::A8R8G8B8 || format == Format::X8R8G8B8)
+    {
+        std::memcpy(d, s, size_t(count) * 4);
+        return;
+    }
+    // A format without a layout of its own gets nothing written.
+    WithPixelFormat(format, [&](auto f) { EncodeRowOf<decltype(f)::value>(s, d, count); });
+}
+
+namespace
+{
+
+// Pixels as the format stores them, in place: what QuantiseTo does to each,
+// a row at a time. The formats that keep every bit copy nothing.
+void QuantiseRow(Format format, uint32_t* p, int count)
 {
     if (format == Format::A8R8G8B8 || IsBlockFormat(format) || format == Format::Unknown)
-        return argb;
+        return;
     if (format == Format::X8R8G8B8 || format == Format::R8G8B8)
-        return argb | 0xFF000000u;
-    uint8_t bytes[4];
-    uint32_t out = 0;
-    EncodeRow(format, &argb, bytes, 1);
-    DecodeRow(format, bytes, &out, 1);
-    return out;
+    {
+        for (int i = 0; i < count; ++i)
+            p[i] |= 0xFF000000u;
+        return;
+    }
+    constexpr int kChunk = 256;
+    uint8_t bytes[kChunk * 4];
+    for (int at = 0; at < count; at += kChunk)
+    {
+        const int n = std::min(kChunk, count - at);
+        EncodeRow(format, p + at, bytes, n);
+        DecodeRow(format, bytes, p + at, n);
+    }
+}
+
+} // namespace
+
+uint32_t QuantiseTo(Format format, uint32_t argb)
+{
+    QuantiseRow(format, &argb, 1);
+    return argb;
 }
 
 namespace
@@ -301,26 +383,30 @@ bool ReadSource(const void* src, Format format, uint32_t pitch, const IntRectLTR
 }
 
 // Area-averaging weights of one axis: for each destination index the source
-// indices it covers and their coverage in 1/65536 of a destination pixel.
+// indices it covers and their coverage in 1/65536 of a destination pixel,
+// those of index i at taps[first[i]] up to taps[first[i + 1]].
 struct Tap
 {
     int index;
     uint32_t weight;
 };
 
-std::vector<std::vector<Tap>> AxisWeights(int srcSize, int dstSize, bool point)
+struct AxisTaps
 {
-    std::vector<std::vector<Tap>> taps(dstSize);
+    std::vector<size_t> first;
+    std::vector<Tap> taps;
+};
+
+AxisTaps AreaWeights(int srcSize, int dstSize)
+{
+    AxisTaps axis;
+    axis.first.reserve(size_t(dstSize) + 1);
     for (int i = 0; i < dstSize; ++i)
     {
-        if (point)
-        {
-            taps[i].push_back({int((int64_t(2 * i + 1) * srcSize) / (2 * dstSize)), 65536});
-            continue;
-        }
+        axis.first.push_back(axis.taps.size());
         if (srcSize == dstSize)
         {
-            taps[i].push_back({i, 65536});
+            axis.taps.push_back({i, 65536});
             continue;
         }
         // Source interval [a, b) in 1/65536 source pixels.
@@ -328,6 +414,7 @@ std::vector<std::vector<Tap>> AxisWeights(int srcSize, int dstSize, bool point)
         int64_t b = int64_t(i + 1) * srcSize * 65536 / dstSize;
         int64_t span = b - a;
         uint32_t total = 0;
+        const size_t from = axis.taps.size();
         for (int64_t s = a >> 16; s < ((b + 65535) >> 16) && s < srcSize; ++s)
         {
             int64_t lo = std::max<int64_t>(a, s << 16);
@@ -335,45 +422,64 @@ std::vector<std::vector<Tap>> AxisWeights(int srcSize, int dstSize, bool point)
             if (hi <= lo)
                 continue;
             uint32_t w = uint32_t((hi - lo) * 65536 / span);
-            taps[i].push_back({int(s), w});
+            axis.taps.push_back({int(s), w});
             total += w;
         }
-        if (!taps[i].empty() && total != 65536)
-            taps[i].back().weight += 65536 - total; // keep the sum exact
+        if (axis.taps.size() > from && total != 65536)
+            axis.taps.back().weight += 65536 - total; // keep the sum exact
     }
-    return taps;
+    axis.first.push_back(axis.taps.size());
+    return axis;
 }
 
-std::vector<uint32_t> Resample(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh,
-                               bool point)
+// The source index nearest to the centre of each destination index.
+int PointIndex(int i, int srcSize, int dstSize)
 {
-    auto xt = AxisWeights(sw, dw, point);
-    auto yt = AxisWeights(sh, dh, point);
+    return int((int64_t(2 * i + 1) * srcSize) / (2 * dstSize));
+}
+
+std::vector<uint32_t> AreaResample(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh)
+{
+    const AxisTaps xt = AreaWeights(sw, dw);
+    const AxisTaps yt = AreaWeights(sh, dh);
     std::vector<uint32_t> out(size_t(dw) * dh);
-    std::vector<uint64_t> row(size_t(sw) * 4);
+    // A channel times the weights of one column's taps stays below 255 << 16.
+    std::vector<uint32_t> row(size_t(sw) * 4);
     for (int y = 0; y < dh; ++y)
     {
-        std::fill(row.begin(), row.end(), 0);
-        for (const Tap& ty : yt[y])
+        std::fill(row.begin(), row.end(), 0u);
+        for (size_t t = yt.first[size_t(y)]; t < yt.first[size_t(y) + 1]; ++t)
         {
+            const Tap ty = yt.taps[t];
             const uint32_t* s = &src[size_t(ty.index) * sw];
-            for (int x = 0; x < sw; ++x)
-                for (int c = 0; c < 4; ++c)
-                    row[size_t(x) * 4 + c] += uint64_t((s[x] >> (8 * c)) & 255) * ty.weight;
+            uint32_t* r = row.data();
+            for (int x = 0; x < sw; ++x, r += 4)
+            {
+                const uint32_t p = s[x];
+                r[0] += (p & 255) * ty.weight;
+                r[1] += ((p >> 8) & 255) * ty.weight;
+                r[2] += ((p >> 16) & 255) * ty.weight;
+                r[3] += (p >> 24) * ty.weight;
+            }
         }
+        uint32_t* o = &out[size_t(y) * dw];
         for (int x = 0; x < dw; ++x)
         {
             uint64_t acc[4] = {};
-            for (const Tap& tx : xt[x])
+            for (size_t t = xt.first[size_t(x)]; t < xt.first[size_t(x) + 1]; ++t)
+            {
+                const Tap tx = xt.taps[t];
+                const uint32_t* r = &row[size_t(tx.index) * 4];
                 for (int c = 0; c < 4; ++c)
-                    acc[c] += row[size_t(tx.index) * 4 + c] * tx.weight;
+                    acc[c] += uint64_t(r[c]) * tx.weight;
+            }
             uint32_t p = 0;
             for (int c = 0; c < 4; ++c)
             {
                 uint64_t v = (acc[c] + (uint64_t(1) << 31)) >> 32;
                 p |= uint32_t(std::min<uint64_t>(v, 255)) << (8 * c);
             }
-            out[size_t(y) * dw + x] = p;
+            o[x] = p;
         }
     }
     return out;
@@ -390,24 +496,51 @@ Result StorePixels(DeviceSurface& dst, const IntRectLTRB* dstRect, std::vector<u
     int dh = d.bottom - d.top;
     dst.NotifyWrite();
     if (colorKey != 0)
-        for (uint32_t& p : pixels)
-            if (p == colorKey)
-                p = 0;
+        std::replace(pixels.begin(), pixels.end(), colorKey, 0u);
+    const Format f = dst.GetFormat();
+    auto target = [&](int y) { return dst.Pixels() + size_t(d.top + y) * dst.Width() + d.left; };
+    if (filter == ImageFilter::Point && (w != dw || h != dh))
+    {
+        // Nearest pixels: each destination row is a source row picked by
+        // index, and a row picked again is the row just written. (Every
+        // weight is whole, so area averaging would give these very values.)
+        std::vector<int> columns(static_cast<size_t>(dw));
+        for (int x = 0; x < dw; ++x)
+            columns[size_t(x)] = PointIndex(x, w, dw);
+        int last = -1;
+        for (int y = 0; y < dh; ++y)
+        {
+            uint32_t* out = target(y);
+            const int sy = PointIndex(y, h, dh);
+            if (sy == last)
+            {
+                std::memcpy(out, target(y - 1), size_t(dw) * 4);
+                continue;
+            }
+            last = sy;
+            const uint32_t* s = &pixels[size_t(sy) * w];
+            if (w == 1)
+                std::fill(out, out + dw, s[0]);
+            else
+                for (int x = 0; x < dw; ++x)
+                    out[x] = s[columns[size_t(x)]];
+            QuantiseRow(f, out, dw);
+        }
+        return Result::Ok;
+    }
     if (filter != ImageFilter::None && (w != dw || h != dh))
     {
-        pixels = Resample(pixels, w, h, dw, dh, filter == ImageFilter::Point);
+        pixels = AreaResample(pixels, w, h, dw, dh);
         w = dw;
         h = dh;
     }
     int cw = std::min(w, dw);
     int ch = std::min(h, dh);
-    Format f = dst.GetFormat();
     for (int y = 0; y < ch; ++y)
     {
-        uint32_t* row = dst.Pixels() + size_t(d.top + y) * dst.Width() + d.left;
-        const uint32_t* s = &pixels[size_t(y) * w];
-        for (int x = 0; x < cw; ++x)
-            row[x] = QuantiseTo(f, s[x]);
+        uint32_t* row = target(y);
+        std::memcpy(row, &pixels[size_t(y) * w], size_t(cw) * 4);
+        QuantiseRow(f, row, cw);
     }
     return Result::Ok;
 }
@@ -420,6 +553,41 @@ Result LoadSurfaceFromMemory(DeviceSurface& dst, const IntRectLTRB* dstRect, con
 {
     if (!src)
         return Result::InvalidCall;
+    const int w = srcRect.right - srcRect.left;
+    const int h = srcRect.bottom - srcRect.top;
+    const int bpp = IsBlockFormat(srcFormat) ? 0 : FormatBytesPerPixel(srcFormat);
+    // Pixels read from the surface itself go through a copy of their own.
+    const auto* base = static_cast<const uint8_t*>(src);
+    const auto* own = reinterpret_cast<const uint8_t*>(dst.Pixels());
+    const std::less<const uint8_t*> before;
+    const bool fromItself =
+        !before(base, own) && before(base, own + size_t(dst.Width()) * size_t(dst.Height()) * 4);
+    if (colorKey == 0 && bpp != 0 && w > 0 && h > 0 && srcRect.left >= 0 && srcRect.top >= 0 &&
+        !fromItself)
+    {
+        // Nothing to key or scale: the rows are decoded straight into the
+        // surface, the part that lands on it alone.
+        IntRectLTRB d = dstRect ? *dstRect : IntRectLTRB{0, 0, dst.Width(), dst.Height()};
+        const int dw = d.right - d.left;
+        const int dh = d.bottom - d.top;
+        if (filter == ImageFilter::None || (w == dw && h == dh))
+        {
+            if (d.left < 0 || d.top < 0 || d.right > dst.Width() || d.bottom > dst.Height() ||
+                dw <= 0 || dh <= 0)
+                return Result::InvalidCall;
+            dst.NotifyWrite();
+            const int cw = std::min(w, dw);
+            for (int y = 0; y < std::min(h, dh); ++y)
+            {
+                uint32_t* row = dst.Pixels() + size_t(d.top + y) * dst.Width() + d.left;
+                DecodeRow(srcFormat,
+                          base + size_t(srcRect.top + y) * srcPitch + size_t(srcRect.left) * bpp,
+                          row, cw);
+                QuantiseRow(dst.GetFormat(), row, cw);
+            }
+            return Result::Ok;
+        }
+    }
     std::vector<uint32_t> pixels;
     if (!ReadSource(src, srcFormat, srcPitch, srcRect, pixels))
         return Result::InvalidData;
@@ -477,8 +645,9 @@ Result FilterTexture(DeviceTexture& texture, uint32_t srcLevel, ImageFilter)
                         sum += (v >> c) & 255;
                     out |= (sum / 4) << c;
                 }
-                d.Pixels()[size_t(y) * d.Width() + x] = QuantiseTo(d.GetFormat(), out);
+                d.Pixels()[size_t(y) * d.Width() + x] = out;
             }
+            QuantiseRow(d.GetFormat(), d.Pixels() + size_t(y) * d.Width(), d.Width());
         }
     }
     return Result::Ok;

@@ -4,6 +4,9 @@
 #include "DeviceFixture.h"
 #include "platform/Window.h"
 #include "platform/graphics/ShaderAssembler.h"
+#include "platform/graphics/Stretch.h"
+
+#include <SDL.h>
 
 #include <cmath>
 #include <cstring>
@@ -1036,6 +1039,57 @@ TEST(FlatDraws, BlendLikeTheGeneralPath)
     }
 }
 
+namespace
+{
+
+// The window's own pixels are the back buffer's, stretched as the window shows
+// them where the sizes differ: whatever part of the window a frame copied, the
+// window ends up with the whole picture of that frame.
+void ExpectWindowShows(SDL_Window* window, const DeviceSurface& backBuffer, int frame)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    const int w = surface->w;
+    const int h = surface->h;
+    std::vector<uint32_t> expected(size_t(w) * size_t(h));
+    if (w == backBuffer.Width() && h == backBuffer.Height())
+    {
+        std::memcpy(expected.data(), backBuffer.Pixels(), expected.size() * 4);
+    }
+    else
+    {
+        Stretch stretch;
+        stretch.SetSizes(backBuffer.Width(), backBuffer.Height(), w, h);
+        stretch.Run(backBuffer.Pixels(), size_t(backBuffer.Width()) * 4,
+                    reinterpret_cast<uint8_t*>(expected.data()), size_t(w) * 4,
+                    IntRectLTRB{0, 0, w, h});
+    }
+    int wrong = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < w; ++x)
+        {
+            // The window's fourth byte is unused.
+            if (((row[x] ^ expected[size_t(y) * size_t(w) + size_t(x)]) & 0xFFFFFFu) == 0)
+                continue;
+            if (wrong++ == 0)
+            {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << frame << ", window " << w << " x " << h
+                        << ", first wrong pixel at " << firstX << ", " << firstY;
+}
+
+} // namespace
+
 TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
 {
     // Runs on SDL's dummy video driver, whose windows have a surface of their
@@ -1055,6 +1109,7 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         desc.height = c.windowHeight;
         auto window = Window::Create(desc);
         ASSERT_NE(window, nullptr) << Window::LastError();
+        auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
         DeviceFixture f(kW, kH);
         PresentParameters pp = f.device->Parameters();
         pp.deviceWindow = window->NativeHandle();
@@ -1070,6 +1125,7 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         {
             DrawScene(f, s, sprite, ground);
             f.device->Present(nullptr);
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), i);
         }
         const uint64_t presents = f.device->WindowPresents();
         const uint64_t copied = f.device->WindowPixelsCopied();
@@ -1083,6 +1139,7 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         EXPECT_TRUE(f.device->LastPresentUnchanged());
         EXPECT_EQ(f.device->WindowPresents(), presents);
         EXPECT_EQ(f.device->WindowPixelsCopied(), copied);
+        ExpectWindowShows(sdlWindow, f.device->BackBuffer(), 2);
 
         // A sprite of 24 x 18 moves 2 pixels right: the part shown again is
         // what the two places cover, with a pixel of margin about each, as
@@ -1092,6 +1149,7 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         f.device->Present(nullptr);
         EXPECT_EQ(f.device->WindowPresents(), presents + 1);
         EXPECT_EQ(f.device->PartialRedraws(), partial + 1);
+        ExpectWindowShows(sdlWindow, f.device->BackBuffer(), 3);
         const uint64_t part = f.device->WindowPixelsCopied() - copied;
         EXPECT_GT(part, 0u);
         const uint64_t width = uint64_t((24 + 2 + 4) * c.windowWidth / kW + 2);
@@ -1106,9 +1164,25 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
         DrawScene(f, s, sprite, ground);
         f.device->Present(nullptr);
         EXPECT_EQ(f.device->PartialRedraws(), partial + 2);
+        ExpectWindowShows(sdlWindow, f.device->BackBuffer(), 4);
         const uint64_t two = f.device->WindowPixelsCopied() - before;
         EXPECT_GT(two, part);
         EXPECT_LE(two, 2 * width * height) << c.windowWidth;
+
+        // Something wrote into the picture after it was shown, so the next
+        // frame is drawn whole: the window gets that whole picture.
+        std::shared_ptr<DeviceSurface> target;
+        ASSERT_EQ(f.device->GetRenderTarget(target), Result::Ok);
+        LockedRect locked;
+        ASSERT_EQ(target->LockRect(locked, nullptr, 0), Result::Ok);
+        static_cast<uint32_t*>(locked.bits)[5] ^= 0x00FFFFFFu;
+        target->UnlockRect();
+        s.sprites[1][0] += 2;
+        DrawScene(f, s, sprite, ground);
+        f.device->Present(nullptr);
+        EXPECT_EQ(f.device->PartialRedraws(), partial + 2);
+        EXPECT_EQ(f.device->WindowPresents(), presents + 3);
+        ExpectWindowShows(sdlWindow, f.device->BackBuffer(), 5);
     }
     Window::UnregisterClass();
 }
