@@ -440,6 +440,8 @@ private:
     String statsPath;
     uint32_t levelStartTime = 0;
     bool levelStartTimeTaken = false;
+    // The seconds the running level took to start, for the play statistics.
+    float levelLoadSeconds = 0.0f;
     uint32_t pendingResourceBase = 0;
 
     // The level flow's steps (MyGameAppLevels.cpp).
@@ -448,13 +450,12 @@ private:
     LevelLinks GetLevelLinks();
     // The running level itself: made from its file (null, logged, when the
     // file holds no level), restored from a save (null when it cannot be:
-    // the save is then deleted), saved, its load time and its figures.
+    // the save is then deleted), saved and its figures.
     std::unique_ptr<Widget> MakeLevelFromFile(const LevelStart& start);
     // A game level is about to be made: the current profile's trophies are
     // re-graded and the level's own trophy progress starts from 0.
     void StartLevelTrophies();
     std::unique_ptr<Widget> RestoreLevelFromSave(const LevelStart& start, const String& path);
-    void SetLevelLoadSeconds(float seconds);
 
     // The level an award popup blocked: only that one is given its updates
     // back, never a level started while the popup was up.

@@ -71,5 +71,5 @@ void MyGameApp::EnterSceneOfOption()
 HiddenObjectScreen* MyGameApp::GetActiveHiddenObjectScreen() const
 {
     const LevelScreen* level = GetRunningLevel();
-    return level != nullptr ? level->GetActiveHiddenObjectScreen() : nullptr;
+    return level != nullptr ? level->GetView().GetActiveHiddenObjectScreen() : nullptr;
 }

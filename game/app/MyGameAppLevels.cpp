@@ -188,8 +188,10 @@ void MyGameApp::DrawLevelLoadingProgress()
 
 void MyGameApp::SetLevelLoadTime()
 {
-    if (levelScreen != nullptr)
-        SetLevelLoadSeconds((GetMilliseconds() - levelStartTime) / 1000.0f);
+    // Taken as each level is made or restored, so the play statistics never
+    // read the time of the level before.
+    levelLoadSeconds =
+        levelScreen != nullptr ? (GetMilliseconds() - levelStartTime) / 1000.0f : 0.0f;
 }
 
 LevelScreen* MyGameApp::GetRunningLevel() const
@@ -357,12 +359,6 @@ void MyGameApp::ApplyItemBonuses()
 {
     if (LevelScreen* level = GetRunningLevel())
         level->GetEconomy().ApplyItemBonuses();
-}
-
-void MyGameApp::SetLevelLoadSeconds(float seconds)
-{
-    if (LevelScreen* level = GetRunningLevel())
-        level->SetLoadSeconds(seconds);
 }
 
 CompletedLevel MyGameApp::GetCompletedLevel()

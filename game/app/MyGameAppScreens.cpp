@@ -137,7 +137,7 @@ void MyGameApp::WriteLevelStats(const char* event)
     if (const PlayerProfile* profile = GetCurrentProfile())
         stats.playerName = profile->name;
     stats.levelName = level->GetProperties().GetLevelName();
-    stats.loadingTime = level->GetLoadSeconds();
+    stats.loadingTime = levelLoadSeconds;
     stats.averageFps = level->GetClocks().GetAverageFps();
     stats.gameplayTime = level->GetClocks().GetPlayedTime();
     stats.villagersDragged = level->GetCreatures().GetVillagerDropCount();

@@ -16,6 +16,7 @@
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelEnemiesLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "game/level/VillagerLink.h"
@@ -172,7 +173,7 @@ void Building::StartFireworks()
             continue;
         // The rockets burst over everything on the level, in its interface
         // layer (the level itself draws only its entities).
-        Widget* sky = level->GetHud();
+        Widget* sky = LinkOf(level->GetLevelHud()).GetWidget();
         if (sky != nullptr && emitter->GetParent() != sky)
         {
             if (emitter->GetParent() != nullptr)
@@ -299,7 +300,7 @@ void Building::MakeEmitters()
 {
     if (level == nullptr || anchorSquare == nullptr)
         return;
-    Widget* hud = level->GetHud();
+    Widget* hud = LinkOf(level->GetLevelHud()).GetWidget();
     auto make = [this, hud](std::unique_ptr<ParticleEmitter>& emitter, int preset)
     {
         if (emitter == nullptr)

@@ -13,6 +13,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelView.h"
 
@@ -195,7 +196,7 @@ bool HiddenObjectBuilding::OpenScene()
         return false;
     // Another visit still runs (a developer's scene): this one waits for the
     // next click.
-    if (level->GetActiveHiddenObjectScreen() != nullptr)
+    if (level->GetView().GetActiveHiddenObjectScreen() != nullptr)
     {
         LogPrintf("warning: the scene of '%s' not opened: another visit runs\n", GetName());
         return false;
@@ -225,7 +226,7 @@ void HiddenObjectBuilding::OnAddedToLevel()
         for (DistortionGrid& grid : flagGrids)
             grid.SetPresetByName("LunaparkFlagTails");
     // The light bursts draw above the level, in its interface layer.
-    Widget* hud = level->GetHud();
+    Widget* hud = LinkOf(level->GetLevelHud()).GetWidget();
     for (std::unique_ptr<ParticleEmitter>& emitter : emitters)
     {
         if (emitter == nullptr)

@@ -5,6 +5,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingAction.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelScreen.h"
 
@@ -28,7 +29,7 @@ void LevelFires::Update(float dt)
     const int n = static_cast<int>(candidates.size());
     // A fire never breaks out under a line of talk; the timer is drawn anew
     // all the same.
-    if (n == 0 || level.IsDialogActive())
+    if (n == 0 || level.GetDialogs().IsActive())
         return;
     // Oldest last finished action first (a plain exchange sort, so that equal
     // times keep the order it gives them).

@@ -21,6 +21,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSquare.h"
@@ -163,7 +164,8 @@ void Enemy::OnAddedToLevel()
         return;
     level->GetEnemies().Add(this);
     // The stars of a hit draw over the level, with the HUD.
-    if (Widget* hud = level->GetHud(); hud != nullptr && hitEmitters[0] == nullptr)
+    if (Widget* hud = LinkOf(level->GetLevelHud()).GetWidget();
+        hud != nullptr && hitEmitters[0] == nullptr)
         for (ParticleEmitter*& hit : hitEmitters)
         {
             hit = new ParticleEmitter(level->GetServices(), level->GetEffects(), kEnemyStarsPreset);

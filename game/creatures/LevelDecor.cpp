@@ -18,6 +18,7 @@
 #include "game/decor/WeatherOverlay.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelPartOf.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
@@ -185,7 +186,7 @@ void LevelDecor::AttachWeather()
         return;
     if (weather->GetParent() != manager)
         manager->AddChild(weather.get());
-    Widget* hud = level.GetHud();
+    Widget* hud = LinkOf(level.GetLevelHud()).GetWidget();
     if (hud != nullptr && hud->GetParent() == manager)
         manager->MoveChildBefore(weather.get(), hud);
 }

@@ -12,9 +12,11 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelFlowLink.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
@@ -317,7 +319,7 @@ void Stovik::StartWishEmitter()
     if (wishEmitter == nullptr)
         wishEmitter = std::make_unique<ParticleEmitter>(level->GetServices(), level->GetEffects(),
                                                         ParticlePreset::StarPopup);
-    Widget* layer = level->GetHud();
+    Widget* layer = LinkOf(level->GetLevelHud()).GetWidget();
     if (layer != nullptr && wishEmitter->GetParent() == nullptr)
         layer->AddChild(wishEmitter.get());
     const Rect& box = GetRect();
@@ -477,7 +479,7 @@ void Stovik::TickTimers(float dt)
     {
         const bool eating = served != nullptr && served->IsOperational() &&
                             served->GetBuildingType() == BuildingType::Cauldron;
-        if (eating || level->IsDialogActive())
+        if (eating || level->GetDialogs().IsActive())
             hunger->time += dt;
     }
 

@@ -25,9 +25,11 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelView.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
 #include "game/ui/LevelFlow.h"
@@ -114,8 +116,8 @@ HiddenObjectScreen::~HiddenObjectScreen()
             layer->GetParent()->RemoveChild(layer);
     }
     RemoveAllChildren(false, false);
-    if (level.GetActiveHiddenObjectScreen() == this)
-        level.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetView().GetActiveHiddenObjectScreen() == this)
+        level.GetView().SetActiveHiddenObjectScreen(nullptr);
 }
 
 Widget* HiddenObjectScreen::GetSceneLayer() const
@@ -221,7 +223,7 @@ void HiddenObjectScreen::OnShow()
 
     fade->FadeIn(Color::Black(255), Balance::HiddenObjectZoomTime, 0, true);
     level.BlockUpdates();
-    level.SetActiveHiddenObjectScreen(this);
+    level.GetView().SetActiveHiddenObjectScreen(this);
     if (level.GetFlow().IsGameMenuShown())
     {
         if (WidgetContainer* parent = level.GetFlow().GetGameMenu()->GetParent())
@@ -250,8 +252,8 @@ void HiddenObjectScreen::OnHide()
     for (std::unique_ptr<ParticleEmitter>& firework : fireworks)
         if (firework != nullptr && firework->GetParent() != nullptr)
             firework->GetParent()->RemoveChild(firework.get());
-    if (level.GetActiveHiddenObjectScreen() == this)
-        level.SetActiveHiddenObjectScreen(nullptr);
+    if (level.GetView().GetActiveHiddenObjectScreen() == this)
+        level.GetView().SetActiveHiddenObjectScreen(nullptr);
     level.GetLoading().FlushCaches();
     RemoveAllChildren(false, false);
 }
@@ -760,7 +762,7 @@ void HiddenObjectScreen::UseHint()
     services.PlaySound("Sounds/HOUseHint");
     if (!tutorialSteps.empty() && tutorialSteps.front() == "Hint")
     {
-        DialogManager* dialogs = level.GetDialogManager();
+        DialogManager* dialogs = level.GetDialogs().GetManager();
         if (dialogs != nullptr && dialogs->OnTutorialStep("Hint"))
         {
             DropFirstTutorialStep();

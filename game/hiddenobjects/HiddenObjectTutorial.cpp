@@ -11,6 +11,7 @@
 #include "game/app/common/GameServices.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
@@ -96,7 +97,7 @@ void HiddenObjectScreen::SetUpTutorial()
         panelGate = 1.0f;
     if (tutorialActive)
     {
-        DialogManager* dialogs = level.GetDialogManager();
+        DialogManager* dialogs = level.GetDialogs().GetManager();
         if (dialogs != nullptr)
         {
             if (WidgetContainer* parent = dialogs->GetParent())
@@ -136,7 +137,7 @@ void HiddenObjectScreen::UpdateTutorial(float dt)
         AddTutorialStep("Hint", "TutorialHO.Hint", 270.0f, Vector2(71.0f, 645.0f));
     }
 
-    DialogManager* dialogs = level.GetDialogManager();
+    DialogManager* dialogs = level.GetDialogs().GetManager();
     const AwardPopup* popup = level.GetFlow().GetAwardPopup();
     const bool popupShown = popup != nullptr && popup->IsShown();
     bool presented = false;
@@ -184,7 +185,7 @@ void HiddenObjectScreen::UpdateTutorial(float dt)
 
 bool HiddenObjectScreen::ApplyTutorialClickRules(const String& name, bool counts)
 {
-    DialogManager* dialogs = level.GetDialogManager();
+    DialogManager* dialogs = level.GetDialogs().GetManager();
     const String step = tutorialSteps.front();
     if (step != kTeddyStep)
     {

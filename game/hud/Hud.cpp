@@ -649,7 +649,7 @@ void Hud::DrawBorders(Canvas* canvas, const IntRect& leftArea, const IntRect& ri
     const int cover = LinkOf(level.GetFlow()).GetPanelCoverAlpha();
     if (cover >= 0)
         c = 255 - std::min(cover, 255);
-    if (level.GetActiveHiddenObjectScreen() != nullptr)
+    if (level.GetView().GetActiveHiddenObjectScreen() != nullptr)
         c = 0;
     if (barsFactor > 0.0f && LinkOf(level.GetFlow()).HasPauseLetterbox())
     {

@@ -11,19 +11,24 @@
 template class LevelPartOf<LevelHud>;
 template struct LevelPartFace<LevelHud, LevelHudLink>;
 
+LevelHud::LevelHud(LevelScreen& level) : level(level) {}
+
 LevelHud::~LevelHud()
 {
-    display = nullptr;
-    level.SetHud(nullptr);
+    flyListener.reset();
+    display.reset();
 }
 
 void LevelHud::SetUp()
 {
-    auto made = std::make_unique<Hud>(level);
-    Hud* shown = made.get();
-    level.SetHud(std::move(made));
-    display = shown;
-    level.SetResourceFlyListener(std::make_unique<ResourceFlyListener>(level, *shown));
+    display = std::make_unique<Hud>(level);
+    // The new listener joins the level's listeners before the old one leaves.
+    flyListener = std::make_unique<ResourceFlyListener>(level, *display);
+}
+
+Widget* LevelHud::GetWidget() const
+{
+    return display.get();
 }
 
 bool LevelHud::HasFlyingIcons(const Goal* goal) const

@@ -1,10 +1,12 @@
 #pragma once
 // The level's side of its heads-up display: the HUD of a level the player
 // plays, with its goals panel, and the listener that flies icons to the
-// goals. The level keeps the HUD's widget among its own (it draws and
-// attaches it) and the listener among its event listeners; this part makes
-// them and answers what the level and its goals ask of them.
+// goals. The level attaches and draws the HUD's widget and keeps the
+// listener among its event listeners; this part makes and owns both and
+// answers what the level and its goals ask of them.
 #include "game/level/LevelHudLink.h"
+
+#include <memory>
 
 class Hud;
 class LevelScreen;
@@ -13,7 +15,7 @@ class ResourceFlyListener;
 class LevelHud final : public LevelHudLink
 {
 public:
-    explicit LevelHud(LevelScreen& level) : level(level) {}
+    explicit LevelHud(LevelScreen& level);
     // The HUD's flying icons and particles leave the level's tick list,
     // which is still there: the level lets this part go before its lists.
     ~LevelHud();
@@ -24,14 +26,18 @@ public:
     // listener that flies icons to the goals.
     void SetUp();
     // Null before SetUp and on the menu level.
-    Hud* GetDisplay() const { return display; }
+    Hud* GetDisplay() const { return display.get(); }
 
     // LevelHudLink.
     bool HasFlyingIcons(const Goal* goal) const override;
     void PulseGoalBadge(const Goal* goal) const override;
     void RemoveFlyingIcon(SparkleBurst* icon) override;
+    Widget* GetWidget() const override;
 
 private:
     LevelScreen& level;
-    Hud* display = nullptr;
+    std::unique_ptr<Hud> display;
+    // Leaves the level's event listeners as it goes, before the HUD it flies
+    // icons to.
+    std::unique_ptr<ResourceFlyListener> flyListener;
 };

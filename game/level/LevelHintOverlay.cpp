@@ -47,10 +47,12 @@ LevelHintOverlay::LevelHintOverlay(LevelScreen& level) : level(level)
     SetSize(static_cast<float>(services.GetScreenWidth()),
             static_cast<float>(services.GetScreenHeight()));
     SetHitTestable(true);
+    proxyLayer = std::make_unique<LevelProxyLayer>(*this);
 }
 
 LevelHintOverlay::~LevelHintOverlay()
 {
+    proxyLayer.reset();
     for (Arrow& arrow : arrows)
         if (arrow.sparkles != nullptr && arrow.sparkles->GetParent() != nullptr)
             arrow.sparkles->GetParent()->RemoveChild(arrow.sparkles.get());
@@ -291,7 +293,7 @@ void LevelHintOverlay::AddHighlight(const String& place)
     HintRing* ring = made.release();
     ring->name = place;
     highlights.push_back(ring);
-    if (LevelProxyLayer* proxy = level.GetProxyLayer())
+    if (LevelProxyLayer* proxy = proxyLayer.get())
         proxy->AddChild(ring);
 }
 

@@ -23,6 +23,7 @@ class Canvas;
 class GameStateDump;
 class HintRing;
 class LevelEntity;
+class LevelProxyLayer;
 class LevelScreen;
 
 class LevelHintOverlay : public Widget
@@ -99,6 +100,10 @@ public:
     const std::vector<Ripple>& GetRipples() const { return ripples; }
     bool IsBlockingAtStart() const { return blockAtStart; }
 
+    // The overlay's place in the widget order, which holds its rings and
+    // the level's closing fireworks.
+    LevelProxyLayer* GetProxyLayer() const { return proxyLayer.get(); }
+
 private:
     void UpdateArrows(float dt);
     void StartSparkles(Arrow& arrow);
@@ -110,6 +115,8 @@ private:
     std::vector<HintRing*> highlights;
     std::vector<Ripple> ripples;
     bool blockAtStart = true;
+    // Goes first, before the rings it holds.
+    std::unique_ptr<LevelProxyLayer> proxyLayer;
 };
 
 // The place of the hints in the widget order: draws the overlay's arrows and

@@ -6,6 +6,7 @@
 class Goal;
 class LevelHud;
 class SparkleBurst;
+class Widget;
 
 class LevelHudLink
 {
@@ -18,6 +19,10 @@ public:
     // The icon has left the tree and queued itself for deletion: the HUD
     // forgets it.
     virtual void RemoveFlyingIcon(SparkleBurst* icon) = 0;
+    // The HUD as the level attaches and draws it, and the layer its
+    // entities' particles fly in over the level; null before the HUD is
+    // set up and on the menu level.
+    virtual Widget* GetWidget() const = 0;
 
 protected:
     ~LevelHudLink() = default;

@@ -37,7 +37,7 @@ std::unique_ptr<LevelScreen> MakeLevelForStart(const LevelLinks& links, const Le
     level->SetMenuLevel(start.menu);
     LinkOf(level->GetFires()).SetFireAvailable(start.fireAvailable);
     LinkOf(level->GetCreatures()).SetWishesAvailable(start.wishesAvailable);
-    level->SetMusicName(start.music);
+    level->GetSound().SetMusicName(start.music);
     level->SetRect(Rect(0, 0, 1024, 768));
     return level;
 }

@@ -12,6 +12,7 @@
 #include "game/level/EconomyLink.h"
 #include "game/level/HintRing.h"
 #include "game/level/LevelDecorLink.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
@@ -24,6 +25,7 @@
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/ScriptFlagsLink.h"
 #include "game/level/VillagerLink.h"
 
 #include <algorithm>
@@ -127,13 +129,14 @@ bool LevelScreen::LoadLevelFromDump()
         return false;
 
     const int32_t flagCount = dump.ReadCount(2);
-    scriptFlags.clear();
+    std::vector<String> scriptFlags;
     for (int32_t i = 0; i < flagCount; ++i)
     {
         String flag;
         dump.ReadString(flag);
         scriptFlags.push_back(flag);
     }
+    LinkOf(*scriptServices).RestoreFlags(std::move(scriptFlags));
     LinkOf(*goals).ReadSave(dump);
     eventConditions.ReadDump(dump);
     for (LevelSquare& square : grid.GetSquares())
@@ -391,8 +394,8 @@ void LevelScreen::ReadHints(GameStateDump& in)
 void LevelScreen::ReadTail(GameStateDump& in)
 {
     LinkOf(GetCreatures()).ReadPlaces(in);
-    if (dialogManager != nullptr)
-        LinkOf(*dialogManager).ReadDump(in);
+    if (dialogs != nullptr && dialogs->GetManager() != nullptr)
+        LinkOf(*dialogs->GetManager()).ReadDump(in);
     in.ReadByte(inputFilterSaved);
     if (!inputFilterSaved)
         return;

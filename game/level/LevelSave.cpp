@@ -21,6 +21,7 @@
 #include "game/level/BuildingPartLinks.h"
 #include "game/level/EconomyLink.h"
 #include "game/level/HintRing.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
@@ -31,6 +32,8 @@
 #include "game/level/LevelSaveBlock.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
+#include "game/level/LevelView.h"
+#include "game/level/ScriptFlagsLink.h"
 #include "game/level/VillagerLink.h"
 
 const std::array<int32_t, LevelScreen::SaveSignatureCount> LevelScreen::SaveSignature = {
@@ -57,6 +60,7 @@ void LevelScreen::SaveLevelToDump()
         dump.WriteInt(value);
     WriteLevelState(dump);
     dump.WriteInt(int32_t(levelsave::kStateMarker));
+    const std::vector<String>& scriptFlags = LinkOf(*scriptServices).GetFlags();
     dump.WriteInt(static_cast<int32_t>(scriptFlags.size()));
     for (const String& flag : scriptFlags)
         dump.WriteString(flag);
@@ -208,8 +212,9 @@ void LevelScreen::WriteTail(GameStateDump& out) const
 {
     LinkOf(GetCreatures()).WritePlaces(out);
     // ---- Hidden objects: the lines of an open scene's tutorial are not saved.
-    if (dialogManager != nullptr)
-        LinkOf(*dialogManager).WriteDump(out, GetActiveHiddenObjectScreen() != nullptr);
+    if (dialogs != nullptr && dialogs->GetManager() != nullptr)
+        LinkOf(*dialogs->GetManager())
+            .WriteDump(out, view->GetActiveHiddenObjectScreen() != nullptr);
     else
         out.WriteInt(int32_t(0));
     const WidgetManager* widgets = services.GetWidgets();

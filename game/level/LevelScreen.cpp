@@ -19,6 +19,7 @@
 #include "game/level/EconomyLink.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelEntity.h"
@@ -34,45 +35,6 @@
 #include "game/level/VillagerLink.h"
 
 #include <algorithm>
-
-namespace
-{
-
-const String& EmptyName()
-{
-    static const String empty;
-    return empty;
-}
-
-} // namespace
-
-// Hands the construction and goal events of the level to one dialog manager,
-// which waits for them by entity name and goal id.
-struct LevelScreen::DialogRelay : GameEventListener
-{
-    DialogRelay(LevelScreen& level, DialogManagerLink* manager) : level(level), manager(manager) {}
-
-    void OnConstructionEvent(int32_t code, Building* building) override
-    {
-        if (building == nullptr)
-        {
-            manager->OnConstructionEvent(code, EmptyName(), EmptyName());
-            return;
-        }
-        // A wait names a building by its entity name or its type name.
-        manager->OnConstructionEvent(
-            code, LinkOf(*level.eventNames).GetBuildingName(building),
-            String(BuildingTypeName(LinkOf(*level.buildingsPart).GetType(*building))));
-    }
-    void OnGoalEvent(int32_t code, Goal* goal) override
-    {
-        manager->OnGoalEvent(code, goal != nullptr ? LinkOf(*level.eventNames).GetGoalId(goal)
-                                                   : EmptyName());
-    }
-
-    LevelScreen& level;
-    DialogManagerLink* manager;
-};
 
 LevelScreen::LevelScreen(const LevelLinks& links)
     : services(links.services), profiles(links.profiles), loading(links.loading),
@@ -95,9 +57,8 @@ LevelScreen::LevelScreen(const LevelLinks& links)
 
     backgroundLayer = std::make_unique<LevelBackgroundLayer>(*this);
     flow = MakeLevelFlow(*this, links);
-    dialogManager = MakeLevelDialogManager(services, settings, this);
+    dialogs = std::make_unique<LevelDialogs>(*this, LinkOf(*eventNames), LinkOf(*buildingsPart));
     hintOverlay = std::make_unique<LevelHintOverlay>(*this);
-    proxyLayer = std::make_unique<LevelProxyLayer>(*hintOverlay);
     LinkOf(*creatures).PrepareWorkVoice();
     properties->SetDayCycle(Balance::DayColors, Balance::DayTimesLength,
                             Balance::DayTimesChangeTime);
@@ -117,10 +78,7 @@ LevelScreen::~LevelScreen()
         delete entity;
     }
     // The dialog manager leaves the event listeners before they go.
-    dialogManager.reset();
-    dialogRelays.clear();
-    if (resourceFlyListener != nullptr)
-        eventListeners.Remove(resourceFlyListener.get());
+    dialogs.reset();
 }
 
 void LevelScreen::SetSize(float width, float height)
@@ -227,18 +185,6 @@ bool LevelScreen::CompareChildDepth(const Widget* a, const Widget* b)
     return key(b) > key(a);
 }
 
-void LevelScreen::DropDraggedEntity()
-{
-    pointer->DropDraggedEntity();
-}
-
-void LevelScreen::SetResourceFlyListener(std::unique_ptr<GameEventListener> listener)
-{
-    if (resourceFlyListener != nullptr)
-        eventListeners.Remove(resourceFlyListener.get());
-    resourceFlyListener = std::move(listener);
-}
-
 // ---- frame
 
 void LevelScreen::Update(float dt)
@@ -312,70 +258,6 @@ void LevelScreen::AgeGroundTraces(float dt)
         }
         traces.SetSize(lastIndex);
     }
-}
-
-// ---- weather
-
-void LevelScreen::SetPrecipitations(bool on)
-{
-    LinkOf(*decor).SetPrecipitations(on);
-}
-
-// ---- dialogs
-
-void LevelScreen::AddDialogListener(DialogManagerLink* manager)
-{
-    if (manager == nullptr)
-        return;
-    for (const auto& relay : dialogRelays)
-        if (relay->manager == manager)
-            return;
-    dialogRelays.push_back(std::make_unique<DialogRelay>(*this, manager));
-    eventListeners.Add(dialogRelays.back().get());
-}
-
-void LevelScreen::RemoveDialogListener(DialogManagerLink* manager)
-{
-    for (auto it = dialogRelays.begin(); it != dialogRelays.end(); ++it)
-        if ((*it)->manager == manager)
-        {
-            eventListeners.Remove(it->get());
-            dialogRelays.erase(it);
-            return;
-        }
-}
-
-void LevelScreen::ShowNpcPopup(const String& character, int kind)
-{
-    LinkOf(GetNpcs()).ShowPopup(character, kind);
-}
-
-DialogEventCondition* LevelScreen::CreateEventCondition(const String& name)
-{
-    return eventConditions.CreateEventCondition(name);
-}
-
-void LevelScreen::RemoveEventCondition(DialogEventCondition* condition)
-{
-    for (int i = 0; i < eventConditions.GetCount(); ++i)
-    {
-        EventCondition* listed = eventConditions[i];
-        if (static_cast<DialogEventCondition*>(listed) == condition)
-        {
-            eventConditions.RemoveEventCondition(listed);
-            return;
-        }
-    }
-}
-
-bool LevelScreen::IsDialogActive() const
-{
-    return dialogManager != nullptr && LinkOf(*dialogManager).IsActive();
-}
-
-int LevelScreen::GetGoalResourceCount(int id) const
-{
-    return economy->GetResourceAmount(id);
 }
 
 int LevelScreen::GetGoalIncome(int id) const

@@ -17,7 +17,6 @@
 #include "framework/core/Vector2.h"
 #include "framework/gui/Widget.h"
 #include "game/level/DepthSort.h" // ---- Performance
-#include "game/level/DialogLevel.h"
 #include "game/level/EventConditionList.h"
 #include "game/level/EventConditionObjectNames.h"
 #include "game/level/GameEventListenerList.h"
@@ -27,7 +26,6 @@
 #include "game/level/LevelLinks.h"
 #include "game/level/LevelParts.h"
 #include "game/level/LevelResources.h"
-#include "game/level/LevelWidgets.h"
 #include "game/level/PathSearch.h"
 
 #include <array>
@@ -43,18 +41,17 @@ class GameSettings;
 class LevelProperties;
 class LoadingProgress;
 class PlayerProfiles;
-class HiddenObjectScreen;
 struct ImageData;
 class LevelBackgroundLayer;
+class LevelDialogs;
 class LevelEffects;
 class LevelEntity;
 class LevelHintOverlay;
 class LevelPointer;
-class LevelProxyLayer;
 class LevelView;
 class SoundChannel;
 
-class LevelScreen : public Widget, public DialogLevel
+class LevelScreen : public Widget
 {
 public:
     static constexpr int DrawLayerCount = 5;
@@ -117,8 +114,6 @@ public:
     // false (nothing done) without a placed main building.
     bool UpdateReachableAreas();
 
-    void DropDraggedEntity() override;
-
     // Draw layers: list i holds the entities of layer i - 2, front first.
     LevelEntity* GetFirstInDrawLayer(int list) const;
     static LevelEntity* GetNextInDrawLayer(const LevelEntity* entity);
@@ -130,13 +125,8 @@ public:
     GameEventListenerList& GetEventListeners() { return eventListeners; }
     EventConditionList& GetEventConditions() { return eventConditions; }
 
-    // The dialog manager the level owns.
-    DialogManager* GetDialogManager() const { return dialogManager.get(); }
-    // A dialog is open over the level (never without a dialog manager).
-    bool IsDialogActive() const;
-    void SetHud(std::unique_ptr<Widget> widget) { hud = std::move(widget); }
-    void SetResourceFlyListener(std::unique_ptr<GameEventListener> listener);
-    Widget* GetHud() const { return hud.get(); }
+    // The dialog manager the level owns, and the level as it sees it.
+    LevelDialogs& GetDialogs() const { return *dialogs; }
 
     GameServices& GetServices() const { return services; }
     // The current player's progress, items, trophies and flags.
@@ -167,7 +157,8 @@ public:
     // award popup, the script's pause and the game speed (game/ui/LevelFlow.h;
     // below the dialogs through LevelFlowLink).
     LevelFlow& GetFlow() const { return *flow; }
-    // How the level is seen (the hidden-object zoom) and what the player
+    // How the level is seen (the hidden-object zoom, the scene whose visit
+    // runs over it) and what the player
     // points at on it (selection, carrying, the script's rules for both).
     LevelView& GetView() const { return *view; }
     LevelPointer& GetPointer() const { return *pointer; }
@@ -183,34 +174,18 @@ public:
     void SetUpAfterLoad();
     void OnKeyDown(int key) override;
     void OnMouseDown(float x, float y, int button) override;
-    // The track the level plays once set up (empty: a random one).
-    void SetMusicName(const String& name) { musicName = name; }
-    // The seconds the level took to start, for the play statistics.
-    void SetLoadSeconds(float seconds) { loadSeconds = seconds; }
-    float GetLoadSeconds() const { return loadSeconds; }
 
     // The entities of one kind on the level (the villagers: EntityVillager).
     int CountEntitiesOfKind(int kind) const;
     // ---- Goals (game/level/goals/LevelGoals.cpp): the level's objectives,
     // a part of the level.
-    // What the goals read of the level. Resource ids outside the stock's
-    // 0..6 read as 0.
-    virtual int GetGoalResourceCount(int id) const;
-    // What the buildings add at the next pay day.
+    // What the goals read of the level: what the buildings add at the next
+    // pay day.
     virtual int GetGoalIncome(int id) const;
     // The villagers on the level, and the profession (the outfit) of each
     // in the level's order.
     virtual int GetGoalVillagerCount() const;
     virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
-
-    // DialogLevel.
-    void AddDialogListener(DialogManagerLink* manager) override;
-    void RemoveDialogListener(DialogManagerLink* manager) override;
-    DialogEventCondition* CreateEventCondition(const String& name) override;
-    void RemoveEventCondition(DialogEventCondition* condition) override;
-    bool IsUpdateBlocked() override { return AreUpdatesBlocked(); }
-    float GetClock() override { return clocks.GetLevelTime(); }
-    void ShowNpcPopup(const String& character, int kind) override;
 
 private:
     friend class LevelEntity;
@@ -270,13 +245,8 @@ private:
 
     std::array<std::unique_ptr<LevelEntity>, DrawLayerCount> drawLayerHeads;
     std::unique_ptr<LevelBackgroundLayer> backgroundLayer;
-    std::unique_ptr<Widget> hud;
-    LevelWidget<DialogManager> dialogManager;
-    std::unique_ptr<GameEventListener> resourceFlyListener;
+    std::unique_ptr<LevelDialogs> dialogs;
     LevelPart<LevelDecor> decor;
-    // The dialog managers that listen to this level's events.
-    struct DialogRelay;
-    std::vector<std::unique_ptr<DialogRelay>> dialogRelays;
 
     std::vector<LevelEntity*> entities;
     std::vector<GridBuilding*> buildings;
@@ -295,8 +265,6 @@ private:
     LevelPart<LevelCreatures> creatures;
 
     bool restoredFromDump = false;
-    String musicName;
-    float loadSeconds = 0.0f;
 
     // ---- save and restore (LevelSave.cpp, LevelRestore.cpp) and the hint overlay
 public:
@@ -322,11 +290,7 @@ public:
     // Typed forms of FindEntityById: null when the id names an entity of
     // another kind, so a damaged save cannot make a villager of a building.
     LevelEntity* FindEntityOfKindById(int32_t id, int kind) const;
-    // The level script's flags, lower-cased, in the order they were set.
-    std::vector<String>& GetScriptFlags() { return scriptFlags; }
-    const std::vector<String>& GetScriptFlags() const { return scriptFlags; }
     LevelHintOverlay* GetHintOverlay() const { return hintOverlay.get(); }
-    LevelProxyLayer* GetProxyLayer() const { return proxyLayer.get(); }
 
 private:
     void WriteLevelState(GameStateDump& out) const;
@@ -343,19 +307,11 @@ private:
     GameStateDump dump;
     // The entities a running restore has made, in the order of the dump.
     std::vector<LevelEntity*> restoredEntities;
-    std::vector<String> scriptFlags;
     bool inputFilterSaved = false;
     uint32_t inputFilterMask = 0;
     std::array<bool, 3> inputFilterButtons{true, true, true};
     // Declared last: it goes before everything its arrows and rings point at.
     std::unique_ptr<LevelHintOverlay> hintOverlay;
-    std::unique_ptr<LevelProxyLayer> proxyLayer;
-
-    // ---- Decor (game/creatures/LevelDecor.cpp): the weather and the decor's
-    // block of the level save, a part of the level.
-public:
-    // The script's "Precipitations" (LevelDecorLink.h).
-    void SetPrecipitations(bool on);
 
     // ---- Script services: the switches level scripts set through the
     // level's part of them (LevelScriptServices), which the level's frame,
@@ -399,20 +355,7 @@ private:
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
 
-public:
-    // The hidden-object screen whose visit runs over the level (null while
-    // none does); a screen sets itself when its visit starts and clears
-    // itself at its end.
-    HiddenObjectScreen* GetActiveHiddenObjectScreen() const { return activeHiddenObjectScreen; }
-    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen)
-    {
-        activeHiddenObjectScreen = screen;
-    }
-
 private:
-    // Not owned; declared before the screens, so a screen that goes clears it
-    // while it is still there.
-    HiddenObjectScreen* activeHiddenObjectScreen = nullptr;
     // ---- Hidden objects: the level's scene screens and the record of every
     // visit. Declared last, so gone first: their fireworks leave the tick
     // list and they leave the widget tree while the level is still whole.

@@ -10,6 +10,7 @@
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -122,7 +123,7 @@ void LevelScreen::Draw(Canvas* canvas)
     }
     // ---- building info labels: the HUD draws them over its own panels once
     // it exists; until then the level does.
-    if (hud == nullptr)
+    if (LinkOf(*levelHud).GetWidget() == nullptr)
         DrawEntityInfo(canvas);
 }
 

@@ -11,10 +11,12 @@
 #include "game/level/EconomyLink.h"
 #include "game/level/LevelBackgroundLayer.h"
 #include "game/level/LevelDecorLink.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelGoalsLink.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
@@ -77,7 +79,7 @@ void LevelScreen::SetUpAfterLoad()
         LinkOf(*goals).RemoveOrphans();
     ApplySavedInputFilter();
     if (!menuLevel)
-        sound->PlayLevelMusic(musicName);
+        sound->PlayLevelMusic();
     // ---- Decor: rain or snow
     LinkOf(*decor).SetUpWeather();
 }
@@ -96,12 +98,12 @@ void LevelScreen::OnShow()
     {
         if (hintOverlay != nullptr)
             manager->AddChild(hintOverlay.get());
-        if (hud != nullptr)
-            manager->AddChild(hud.get());
-        if (proxyLayer != nullptr)
-            manager->AddChild(proxyLayer.get());
-        if (dialogManager != nullptr)
-            manager->AddChild(&LinkOf(*dialogManager).GetWidget());
+        if (Widget* hud = LinkOf(*levelHud).GetWidget(); hud != nullptr)
+            manager->AddChild(hud);
+        if (hintOverlay != nullptr)
+            manager->AddChild(hintOverlay->GetProxyLayer());
+        if (dialogs != nullptr && dialogs->GetManager() != nullptr)
+            manager->AddChild(&LinkOf(*dialogs->GetManager()).GetWidget());
     }
     // ---- Decor: the weather covers the level, under the HUD
     LinkOf(*decor).AttachWeather();
@@ -125,10 +127,11 @@ void LevelScreen::OnHide()
     LinkOf(*flow).OnLevelHidden();
     Detach(backgroundLayer.get());
     Detach(hintOverlay.get());
-    Detach(proxyLayer.get());
-    Detach(hud.get());
-    if (dialogManager != nullptr)
-        Detach(&LinkOf(*dialogManager).GetWidget());
+    if (hintOverlay != nullptr)
+        Detach(hintOverlay->GetProxyLayer());
+    Detach(LinkOf(*levelHud).GetWidget());
+    if (dialogs != nullptr && dialogs->GetManager() != nullptr)
+        Detach(&LinkOf(*dialogs->GetManager()).GetWidget());
     LinkOf(*decor).DetachWeather();
     // The pictures go back now, not when the level is deleted later: the
     // resource manager keeps one copy per name, so a level started before
@@ -142,7 +145,7 @@ void LevelScreen::OnKeyDown(int key)
 {
     // A hidden-object scene blocks the level, yet its player may still open
     // the game menu from the keyboard.
-    const bool sceneOpen = GetActiveHiddenObjectScreen() != nullptr;
+    const bool sceneOpen = view->GetActiveHiddenObjectScreen() != nullptr;
     if ((menuLevel || LinkOf(*flow).IsFadeRunning() || AreUpdatesBlocked()) && !sceneOpen)
         return;
     if (key != platform::Key::Pause && key != platform::Key::Escape && key != platform::Key::P)

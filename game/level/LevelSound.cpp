@@ -158,11 +158,11 @@ void LevelSound::PlayBackgroundCalls(float dt)
     }
 }
 
-void LevelSound::PlayLevelMusic(const String& trackName)
+void LevelSound::PlayLevelMusic()
 {
     const char* chosen = nullptr;
     for (const char* track : kMusicTracks)
-        if (std::strcmp(trackName.c_str(), track) == 0)
+        if (std::strcmp(musicName.c_str(), track) == 0)
             chosen = track;
     if (chosen == nullptr)
         chosen = kMusicTracks[RandomInt(7)];

@@ -53,9 +53,11 @@ public:
     const BackgroundCalls& GetBackgroundCalls() const { return calls; }
     void RestoreBackgroundCalls(const BackgroundCalls& saved) { calls = saved; }
 
-    // A track by name ("Music0".."Music4", "music5", "musicEnemy", exact
-    // case), any other name a random one of the seven.
-    void PlayLevelMusic(const String& trackName);
+    // The track the level plays once set up: one by name ("Music0".."Music4",
+    // "music5", "musicEnemy", exact case), any other name (empty too) a
+    // random one of the seven.
+    void SetMusicName(const String& name) { musicName = name; }
+    void PlayLevelMusic();
 
     void LoadBackgroundImages(const String& name);
     // The pictures go back to the resource manager.
@@ -84,6 +86,7 @@ private:
     std::array<float, AmbientLoopCount> ambientVolumes{};
     AmbientCounts ambientRefCounts{};
     BackgroundCalls calls;
+    String musicName;
     String backgroundName;
     Bitmap* backgroundImage = nullptr;
     Bitmap* waterfallImage = nullptr;

@@ -5,6 +5,7 @@
 // level's zoom out) is the scene screen's.
 #include "framework/core/Vector2.h"
 
+class HiddenObjectScreen;
 class LevelScreen;
 class SceneZoomTarget;
 
@@ -32,10 +33,19 @@ public:
     // zooms back at once when it cannot.
     void FinishZoomIn();
 
+    // The hidden-object screen whose visit runs over the level (null while
+    // none does); a screen sets itself when its visit starts and clears
+    // itself at its end.
+    HiddenObjectScreen* GetActiveHiddenObjectScreen() const { return activeScene; }
+    void SetActiveHiddenObjectScreen(HiddenObjectScreen* screen) { activeScene = screen; }
+
 private:
     LevelScreen& level;
     float zoomProgress = 0.0f;
     Vector2 zoomCenter;
     SceneZoomTarget* zoomTarget = nullptr;
     bool zooming = false;
+    // Not owned; the level's view goes after its scene screens, so a screen
+    // that goes clears it while it is still there.
+    HiddenObjectScreen* activeScene = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "game/app/common/ValueParsers.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/creatures/LevelDecor.h"
 #include "game/decor/DecorEntity.h"
 #include "game/level/EntityLists.h"
 #include "game/level/LevelEconomy.h"
@@ -72,24 +73,20 @@ void LevelScriptServices::SetEntityVar(const String& entityName, const String& v
 void LevelScriptServices::SetFlag(const String& name)
 {
     const String lower = name.ToLower();
-    std::vector<String>& scriptFlags = level.GetScriptFlags();
-    if (std::find(scriptFlags.begin(), scriptFlags.end(), lower) == scriptFlags.end())
-        scriptFlags.push_back(lower);
+    if (std::find(flags.begin(), flags.end(), lower) == flags.end())
+        flags.push_back(lower);
 }
 
 void LevelScriptServices::UnsetFlag(const String& name)
 {
     const String lower = name.ToLower();
-    std::vector<String>& scriptFlags = level.GetScriptFlags();
-    scriptFlags.erase(std::remove(scriptFlags.begin(), scriptFlags.end(), lower),
-                      scriptFlags.end());
+    flags.erase(std::remove(flags.begin(), flags.end(), lower), flags.end());
 }
 
 bool LevelScriptServices::HasFlag(const String& name) const
 {
     const String lower = name.ToLower();
-    const std::vector<String>& scriptFlags = std::as_const(level).GetScriptFlags();
-    return std::find(scriptFlags.begin(), scriptFlags.end(), lower) != scriptFlags.end();
+    return std::find(flags.begin(), flags.end(), lower) != flags.end();
 }
 
 void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
@@ -107,7 +104,7 @@ void LevelScriptServices::SetLevelVar(const WString& name, const WString& value)
             .SetCreatureDropFilter(WideToNarrow(level.GetPointer().GetAllowDropCreaturesTo()));
     }
     else if (SameWide(name, u"Precipitations"))
-        level.SetPrecipitations(ParseBool(value));
+        level.GetDecor().SetPrecipitations(ParseBool(value));
     else if (SameWide(name, u"DoNotCompleteLevel"))
         level.GetFlow().SetCompletionHeldByScript(ParseBool(value));
     else if (SameWide(name, u"HumansCanWish"))
@@ -174,3 +171,4 @@ void LevelScriptServices::FadeDecor(const String& name, bool visible, float seco
 }
 
 template class LevelPartOf<LevelScriptServices>;
+template struct LevelPartFace<LevelScriptServices, ScriptFlagsLink>;

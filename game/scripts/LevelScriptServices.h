@@ -3,15 +3,19 @@
 // variables, which entities react to the player, the level command, the
 // villagers sent out of a rectangle and the decor faded in or out. Names of
 // entities, flags and variables are compared ignoring case, and a name that
-// matches nothing changes nothing. The level owns this part; the switches
-// the scripts set stay on the level, which its frame, its buildings and its
-// save read.
+// matches nothing changes nothing. The level owns this part and its flags,
+// which the level's save writes; the other switches the scripts set stay on
+// the level, which its frame, its buildings and its save read.
 #include "framework/core/Rect.h"
 #include "framework/core/String.h"
+#include "game/level/ScriptFlagsLink.h"
+
+#include <utility>
+#include <vector>
 
 class LevelScreen;
 
-class LevelScriptServices final
+class LevelScriptServices final : public ScriptFlagsLink
 {
 public:
     explicit LevelScriptServices(LevelScreen& level) : level(level) {}
@@ -27,6 +31,9 @@ public:
     void SetFlag(const String& name);
     void UnsetFlag(const String& name);
     bool HasFlag(const String& name) const;
+    // ScriptFlagsLink.
+    const std::vector<String>& GetFlags() const override { return flags; }
+    void RestoreFlags(std::vector<String> saved) override { flags = std::move(saved); }
     // "MaxUpgradeLevel", "CanDemolishBuildings", "CanCancelConstruction",
     // "AllowDropCreaturesTo", "Precipitations", "DoNotCompleteLevel" and
     // "HumansCanWish"; any other name does nothing.
@@ -42,4 +49,5 @@ public:
 
 private:
     LevelScreen& level;
+    std::vector<String> flags;
 };

@@ -13,6 +13,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/EventCondition.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
@@ -118,7 +119,7 @@ void Npc::RunTopCommand()
         return;
     // A copy: the stack changes under the effects below.
     const CreatureCommand c = commands.Last();
-    DialogManager* dialogs = level != nullptr ? level->GetDialogManager() : nullptr;
+    DialogManager* dialogs = level != nullptr ? level->GetDialogs().GetManager() : nullptr;
     LevelHintOverlay* hints = level != nullptr ? level->GetHintOverlay() : nullptr;
     switch (c.action)
     {
@@ -516,25 +517,25 @@ bool Npc::IsWaitDone(CreatureCommand& command)
         {
             if (command.texts[0].IsEmpty())
                 return false;
-            DialogEventCondition* made = level->CreateEventCondition(command.texts[0]);
+            DialogEventCondition* made = level->GetDialogs().CreateEventCondition(command.texts[0]);
             // A name that makes no condition is not tried again.
             command.texts[0] = String();
             command.condition = dynamic_cast<EventCondition*>(made);
             if (command.condition == nullptr)
             {
                 if (made != nullptr)
-                    level->RemoveEventCondition(made);
+                    level->GetDialogs().RemoveEventCondition(made);
                 return false;
             }
         }
         if (!command.condition->IsFired())
             return false;
-        level->RemoveEventCondition(command.condition);
+        level->GetDialogs().RemoveEventCondition(command.condition);
         command.condition = nullptr;
         return true;
     case ScriptAction::WaitDialog:
     {
-        const DialogManager* dialogs = level->GetDialogManager();
+        const DialogManager* dialogs = level->GetDialogs().GetManager();
         if (dialogs == nullptr)
             return false;
         const bool talking = CompareNoCase(command.texts[0], "All") == 0

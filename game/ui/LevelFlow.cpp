@@ -13,6 +13,7 @@
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPartOf.h"
+#include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
@@ -147,7 +148,7 @@ void LevelFlow::ShowGameMenu()
         else
             manager->AddChild(gameMenu.get());
     }
-    level.DropDraggedEntity();
+    level.GetPointer().DropDraggedEntity();
 }
 
 bool LevelFlow::IsGameMenuShown() const
@@ -276,7 +277,7 @@ void LevelFlow::UpdateLevelEnd()
 
 void LevelFlow::StartLevelEndShow()
 {
-    LevelProxyLayer* proxyLayer = level.GetProxyLayer();
+    LevelProxyLayer* proxyLayer = level.GetHintOverlay()->GetProxyLayer();
     if (proxyLayer == nullptr)
         return;
     GameServices& services = level.GetServices();

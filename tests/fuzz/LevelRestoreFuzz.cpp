@@ -21,6 +21,7 @@
 #include "game/decor/LightflySwarm.h"
 #include "game/decor/Wave.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelProperties.h"
@@ -61,7 +62,7 @@ std::string SavedLevel(bool filled)
         level.GetEconomy().SetResourceAmount(1, 120);
         level.GetScriptServices().SetFlag("door");
         level.GetProperties().AddWayPoint("gate", IntPoint(10, 20));
-        level.CreateEventCondition(String("Enemy.Killed"));
+        level.GetDialogs().CreateEventCondition(String("Enemy.Killed"));
         level.GetHintOverlay()->AddArrow("Entity.home,90");
         level.GetHintOverlay()->AddHighlight("Entity.farm");
         level.GetHintOverlay()->AddHighlight("10,20,30,40");

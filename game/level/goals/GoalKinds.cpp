@@ -17,6 +17,7 @@
 #include "game/creatures/Stovik.h"
 #include "game/level/DumpFields.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/LevelGoals.h"
 
@@ -135,7 +136,7 @@ int IncomeGoal::GetCurrentAmount(int id) const
 // An item outside the stock's seven ids reads as none held.
 int CollectResourcesGoal::GetCurrentAmount(int id) const
 {
-    return level.GetGoalResourceCount(id);
+    return level.GetEconomy().GetResourceAmount(id);
 }
 
 bool CollectResourcesGoal::AsksFor(int resource) const

@@ -3,6 +3,7 @@
 // glows happy again at once.
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEntity.h"
+#include "game/level/LevelHudLink.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -41,11 +42,11 @@ TEST_F(BuildingHappyLook, TheRisenSmileSparklesOverTheHomesFrontCorner)
     const Vector2 box = level.GetGrid().GetSquareBox();
     const Vector2 front(std::trunc(corner->x + box.x / 2.0f), std::trunc(corner->y + box.y / 2.0f));
     const std::vector<ParticleEmitter*> found = FindInTree<ParticleEmitter>(
-        level.GetHud(), [&](const ParticleEmitter& emitter)
+        LinkOf(level.GetLevelHud()).GetWidget(), [&](const ParticleEmitter& emitter)
         { return emitter.GetKind() == PlacementSwirl && emitter.GetPosition() == front; });
     ASSERT_EQ(found.size(), 1u);
     ParticleEmitter* sparkles = found[0];
-    EXPECT_EQ(sparkles->GetParent(), level.GetHud());
+    EXPECT_EQ(sparkles->GetParent(), LinkOf(level.GetLevelHud()).GetWidget());
     for (int frame = 0; frame < 4; ++frame)
         house->OnUpdate(0.1f);
     EXPECT_FALSE(sparkles->IsActive()) << "the smile is still rising";

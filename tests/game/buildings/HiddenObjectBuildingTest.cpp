@@ -193,7 +193,7 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     ASSERT_TRUE(f.RunUntil([&] { return place->GetScene()->GetParent() != nullptr; }, 2.0f));
     EXPECT_FALSE(f.level->GetView().IsZooming());
     EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 1.0f);
-    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), place->GetScene());
+    EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), place->GetScene());
     EXPECT_TRUE(f.level->AreUpdatesBlocked());
 }
 

@@ -2,6 +2,7 @@
 // A level with a balance whose kinds have the footprints, ranges, bonuses and
 // happiness values the placement, range, fire and save tests rely on.
 #include "game/buildings/Building.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
@@ -38,9 +39,9 @@ struct PlacedBuildingsFixture : testing::Test
 {
     PlacedBuildingsFixture()
     {
-        // An interface layer as the game's, put on the screen with the level:
-        // the buildings' sparkles hang in it, where a test finds them.
-        level.SetHud(std::make_unique<Widget>());
+        // The game's interface layer, put on the screen with the level: the
+        // buildings' sparkles hang in it, where a test finds them.
+        level.GetLevelHud().SetUp();
         services.widgets.AddChild(&level);
     }
     ~PlacedBuildingsFixture() override { services.widgets.RemoveChild(&level); }

@@ -8,6 +8,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelHudLink.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -199,9 +200,9 @@ TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachU
     fee = hut->GetDroppedPile();
     ASSERT_NE(fee, nullptr);
     EXPECT_TRUE(HoldsOnly(fee->GetContents(), ItemType::Food, 7));
-    const std::vector<ParticleEmitter*> sparkles =
-        FindInTree<ParticleEmitter>(level.GetHud(), [](const ParticleEmitter& emitter)
-                                    { return emitter.GetKind() == PlacementSparkle; });
+    const std::vector<ParticleEmitter*> sparkles = FindInTree<ParticleEmitter>(
+        LinkOf(level.GetLevelHud()).GetWidget(),
+        [](const ParticleEmitter& emitter) { return emitter.GetKind() == PlacementSparkle; });
     EXPECT_EQ(sparkles.size(), 2u) << "the main building's and the hut's, ready";
     for (const ParticleEmitter* sparkle : sparkles)
         EXPECT_FALSE(sparkle->IsActive());

@@ -11,6 +11,7 @@
 #include "game/creatures/LevelEnemies.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/DialogEventCondition.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
@@ -511,7 +512,7 @@ TEST_F(RaidFixture, ABeatenEnemyEndsTheConditionsThatNameItOnly)
                           {"Human.MoveFinished.wolf", false}};
     std::vector<DialogEventCondition*> conditions;
     for (const Case& c : cases)
-        conditions.push_back(level.CreateEventCondition(String(c.name)));
+        conditions.push_back(level.GetDialogs().CreateEventCondition(String(c.name)));
     wolf->TakeDamage(10.0f);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(conditions[i]->HasFired(), cases[i].fired) << cases[i].name;

@@ -6,6 +6,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -50,9 +51,9 @@ struct VillageFixture : testing::Test
         // The idle poses are chosen by chance; the tables want the stand.
         Balance::JoblessIdle2Chance = 0.0f;
         Balance::JoblessIdle3Chance = 0.0f;
-        // An interface layer as the game's, put on the screen with the level:
-        // the buildings' sparkles hang in it, where a test finds them.
-        level.SetHud(std::make_unique<Widget>());
+        // The game's interface layer, put on the screen with the level: the
+        // buildings' sparkles hang in it, where a test finds them.
+        level.GetLevelHud().SetUp();
         services.widgets.AddChild(&level);
     }
     ~VillageFixture() override { services.widgets.RemoveChild(&level); }

@@ -9,6 +9,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/DialogEventCondition.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
 
@@ -419,7 +420,7 @@ TEST_F(StovikFixture, AScriptedWalkEndsTheConditionsThatNameTheVillagerOnly)
                           {"Human.WishWasMet.Ada", false}};
     std::vector<DialogEventCondition*> conditions;
     for (const Case& c : cases)
-        conditions.push_back(level.CreateEventCondition(String(c.name)));
+        conditions.push_back(level.GetDialogs().CreateEventCondition(String(c.name)));
     ada->SetVariable(String("WalkTo"), String("9,9"));
     ASSERT_GT(ada->GetCommands().GetCount(), 0);
     for (int i = 0; i < 2000 && !conditions[2]->HasFired(); ++i)

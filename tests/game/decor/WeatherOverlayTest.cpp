@@ -270,20 +270,20 @@ TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitche
     EXPECT_EQ(snow->GetParent(), &services.widgets);
 
     // Switched on twice, one overlay; off and on again, the same one.
-    level.SetPrecipitations(true);
-    level.SetPrecipitations(true);
+    level.GetDecor().SetPrecipitations(true);
+    level.GetDecor().SetPrecipitations(true);
     EXPECT_EQ(level.GetDecor().GetWeather(), snow);
     EXPECT_TRUE(snow->IsForced());
-    level.SetPrecipitations(false);
+    level.GetDecor().SetPrecipitations(false);
     EXPECT_FALSE(snow->IsForced());
-    level.SetPrecipitations(true);
+    level.GetDecor().SetPrecipitations(true);
     EXPECT_EQ(level.GetDecor().GetWeather(), snow);
     services.widgets.RemoveChild(snow);
 }
 
 TEST_F(WeatherOverlayTest, TheScriptCanMakeRainOnALevelWithoutAny)
 {
-    level.SetPrecipitations(true);
+    level.GetDecor().SetPrecipitations(true);
     WeatherOverlay* rain = level.GetDecor().GetWeather();
     ASSERT_NE(rain, nullptr);
     EXPECT_TRUE(rain->IsRain());
@@ -291,7 +291,7 @@ TEST_F(WeatherOverlayTest, TheScriptCanMakeRainOnALevelWithoutAny)
     services.widgets.Update(0.01f);
     EXPECT_TRUE(rain->IsFalling());
     EXPECT_EQ(RainLoop(level), 1);
-    level.SetPrecipitations(false);
+    level.GetDecor().SetPrecipitations(false);
     EXPECT_EQ(RainLoop(level), 0);
     services.widgets.RemoveChild(rain);
 }

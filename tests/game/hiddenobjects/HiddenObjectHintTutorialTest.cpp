@@ -4,6 +4,7 @@
 #include "game/app/common/Balance.h"
 #include "game/hiddenobjects/HintButton.h"
 #include "game/hiddenobjects/LevelHiddenObjects.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/ui/DialogManager.h"
 
@@ -115,7 +116,7 @@ struct TutorialFixture : HiddenObjectRig
         Catalogue(names);
         xml = SceneXml("<Param name=\"Crashed Plane\"/>", tasks,
                        "<Object name=\"Gold.Coin1\" pos=\"600 500\" type=\"bonus\"/>");
-        dialogs = level->GetDialogManager();
+        dialogs = level->GetDialogs().GetManager();
         services.widgets.AddChild(dialogs);
     }
     ~TutorialFixture() { services.widgets.RemoveChild(dialogs); }

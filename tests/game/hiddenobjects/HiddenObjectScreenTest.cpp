@@ -8,6 +8,7 @@
 #include "game/hiddenobjects/LevelHiddenObjects.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelView.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/support/LogCapture.h"
 
@@ -69,7 +70,7 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
     VisitFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
     EXPECT_TRUE(f.level->AreUpdatesBlocked());
-    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), &screen);
+    EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), &screen);
     // Pack 0 only: eight tasks and the coin.
     EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 8u);
     EXPECT_EQ(screen.GetActiveObjects().size(), 9u);
@@ -292,7 +293,7 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     f.ClickAt(500, 300);
     f.Frames(1.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
-    EXPECT_EQ(f.level->GetActiveHiddenObjectScreen(), nullptr);
+    EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), nullptr);
     EXPECT_FALSE(f.level->AreUpdatesBlocked());
     EXPECT_EQ(f.level->GetFlow().GetScreenFade()->GetId(), LevelFlow::TransitionZoomOut);
 

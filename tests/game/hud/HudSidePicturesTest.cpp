@@ -3,6 +3,7 @@
 // and gone while a hidden-object scene stands in the level's place.
 #include "HudTestSupport.h"
 
+#include "game/level/LevelView.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,12 @@ TEST_P(HudSidePictures, TheirAlphaFollowsWhatCoversTheLevel)
     // The HUD only asks whether a scene is shown; it never touches it.
     int scene = 0;
     if (c.hiddenObjects)
-        level.SetActiveHiddenObjectScreen(reinterpret_cast<HiddenObjectScreen*>(&scene));
+        level.GetView().SetActiveHiddenObjectScreen(reinterpret_cast<HiddenObjectScreen*>(&scene));
 
     gamewidgets_test::DrawRig draw;
     hud.DrawBorders(&draw.canvas, IntRect(-128, 0, 128, 768), IntRect(1024, 0, 128, 768));
     draw.canvas.Finish();
-    level.SetActiveHiddenObjectScreen(nullptr);
+    level.GetView().SetActiveHiddenObjectScreen(nullptr);
     int pictures = 0;
     for (const gamewidgets_test::DrawnQuad& quad : draw.device.drawn)
     {

@@ -51,7 +51,7 @@ struct HintFixture : testing::Test
     }
     bool InProxy(const SparkleRing* ring) const
     {
-        return ring->GetParent() == level.GetProxyLayer();
+        return ring->GetParent() == level.GetHintOverlay()->GetProxyLayer();
     }
 
     FakeGameServices services;
@@ -173,7 +173,7 @@ TEST_F(HintFixture, AHiddenRingFadesOutAndIsRemovedByItself)
     hints.HideHighlight("ENTITY.home");
     Run(1.0f);
     EXPECT_TRUE(hints.GetHighlights().empty());
-    EXPECT_TRUE(level.GetProxyLayer()->GetChildren().empty());
+    EXPECT_TRUE(level.GetHintOverlay()->GetProxyLayer()->GetChildren().empty());
 }
 
 TEST_F(HintFixture, RemovingAnEntityLetsItsArrowAndRingFadeOutInPlace)

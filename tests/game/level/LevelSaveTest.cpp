@@ -16,6 +16,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/decor/SparkleRing.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelHintOverlay.h"
@@ -150,7 +151,7 @@ struct LevelSaveTest : testing::Test
             Element("CollectResources", {{"id", "wood"}, {"count", "Wood:20"}}), level));
         level.GetGoals().Add(CreateGoalFromXml(
             Element("OwnBuilding", {{"id", "homes"}, {"kind", "House"}, {"count", "3"}}), level));
-        EXPECT_NE(level.CreateEventCondition(String("Enemy.Killed")), nullptr);
+        EXPECT_NE(level.GetDialogs().CreateEventCondition(String("Enemy.Killed")), nullptr);
         level.GetHintOverlay()->AddArrow("Entity.home,90");
         level.GetHintOverlay()->AddArrow("300,200");
         level.GetHintOverlay()->HideArrow("300,200");
@@ -254,8 +255,8 @@ TEST_F(LevelSaveTest, APlayedLevelComesBackAsItWasAndSavesTheSameBytes)
                   level.GetGoals().GetAll()[i]->GetProgressText());
     }
     EXPECT_EQ(back->GetEventConditions().GetCount(), 1);
-    ASSERT_EQ(back->GetScriptFlags().size(), 1u);
-    EXPECT_EQ(back->GetScriptFlags()[0], String("door.open"));
+    ASSERT_EQ(back->GetScriptServices().GetFlags().size(), 1u);
+    EXPECT_EQ(back->GetScriptServices().GetFlags()[0], String("door.open"));
     ASSERT_EQ(back->GetProperties().GetWayPoints().size(), 1u);
     EXPECT_EQ(back->GetProperties().GetWayPoints()[0].name, String("gate"));
     const auto& arrows = back->GetHintOverlay()->GetArrows();

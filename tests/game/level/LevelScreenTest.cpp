@@ -1,6 +1,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/DraggableEntity.h"
 #include "game/level/GameStateDump.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelEntity.h"
@@ -621,7 +622,7 @@ TEST_F(LevelFixture, EdgePointOfAWidgetWithoutExtentIsTheMapPosition)
 
 TEST_F(LevelFixture, ConditionsMadeForDialogsAreTheLevelsOwn)
 {
-    DialogLevel& dialogs = level;
+    DialogLevel& dialogs = level.GetDialogs();
     DialogEventCondition* condition = dialogs.CreateEventCondition("Entity.Clicked.Gate");
     ASSERT_NE(condition, nullptr);
     EXPECT_EQ(level.GetEventConditions().GetCount(), 1);
@@ -736,7 +737,7 @@ TEST_F(LevelFixture, ACarriedEntityRemovedOrDroppedStopsBeingCarried)
     entity->OnMouseDown(5, 5, 1);
     entity->OnMouseMove(30, 30);
     ASSERT_TRUE(entity->IsCarrying());
-    level.DropDraggedEntity();
+    level.GetPointer().DropDraggedEntity();
     EXPECT_FALSE(entity->IsCarrying());
     EXPECT_EQ(services.widgets.GetCaptured(), nullptr);
 

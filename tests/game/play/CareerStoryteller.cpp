@@ -7,6 +7,7 @@
 #include "CareerLevels.h"
 
 #include "game/buildings/Building.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelScreen.h"
 #include "game/scripts/LevelNpcs.h"
 #include "game/scripts/LevelScript.h"
@@ -82,7 +83,7 @@ testing::AssertionResult career::WinStoryteller(PlayDriver& game, LevelScreen& l
     Npc* teller = NamedNpc(level, "BullSpear");
     Npc* listener = NamedNpc(level, "Listener");
     Building* site = NamedBuilding(level, "hutSite");
-    DialogManager* dialogs = level.GetDialogManager();
+    DialogManager* dialogs = level.GetDialogs().GetManager();
     if (teller == nullptr || listener == nullptr || site == nullptr || dialogs == nullptr)
         return testing::AssertionFailure()
                << "the storyteller, the listener or the site is missing";

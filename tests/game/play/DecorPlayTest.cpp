@@ -14,6 +14,7 @@
 #include "game/decor/WaterfallSpray.h"
 #include "game/decor/Wave.h"
 #include "game/decor/WeatherOverlay.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 
@@ -58,8 +59,9 @@ TEST(DecorPlay, TheRainyHillsShowDecorOfEveryKindAndTheRainFalls)
     WeatherOverlay* rain = level->GetDecor().GetWeather();
     ASSERT_NE(rain, nullptr);
     EXPECT_TRUE(rain->IsRain());
-    EXPECT_EQ(rain->GetParent(),
-              level->GetHud() != nullptr ? level->GetHud()->GetParent() : rain->GetParent());
+    EXPECT_EQ(rain->GetParent(), LinkOf(level->GetLevelHud()).GetWidget() != nullptr
+                                     ? LinkOf(level->GetLevelHud()).GetWidget()->GetParent()
+                                     : rain->GetParent());
     // The first shower comes within ten seconds on this level; then the sky
     // fills with drops and the ground splashes.
     ASSERT_TRUE(game.RunUntil([&] { return rain->IsFalling(); }, 1100));

@@ -9,6 +9,7 @@
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
 
@@ -64,7 +65,7 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
 {
     if (!scene.IsTutorialActive() || scene.GetTutorialSteps().empty())
         return false;
-    DialogManager* guide = scene.GetLevel().GetDialogManager();
+    DialogManager* guide = scene.GetLevel().GetDialogs().GetManager();
     if (guide == nullptr || !guide->IsActive() || !guide->IsWaiting() || guide->GetBubble() < 0.99f)
         return false;
     const String step = scene.GetTutorialSteps().front();

@@ -5,6 +5,7 @@
 // the map goes on with the script where it was.
 #include "PlayScript.h"
 
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
@@ -74,7 +75,7 @@ TEST(ScriptPlay, TheStorytellerTellsHisStoryAndTheSavedLevelGoesOnWithIt)
     game.Frames(120);
     const Vector2 at = teller->GetMapPosition();
     game.Click(static_cast<int>(at.x), static_cast<int>(at.y) - 25);
-    DialogManager* dialogs = level->GetDialogManager();
+    DialogManager* dialogs = level->GetDialogs().GetManager();
     ASSERT_NE(dialogs, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return dialogs->IsSpeaking("BullSpear"); }, 200));
     EXPECT_TRUE(dialogs->IsCharacterShown("HeadFamily2"));

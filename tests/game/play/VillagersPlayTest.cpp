@@ -13,6 +13,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(VillagersPlay, AWishComesWithABurstOfStarsOverTheWishersHead)
         8000));
     ParticleEmitter* stars = wisher->GetWishEmitter();
     EXPECT_EQ(stars->GetKind(), StarPopup);
-    EXPECT_EQ(stars->GetParent(), level->GetHud());
+    EXPECT_EQ(stars->GetParent(), LinkOf(level->GetLevelHud()).GetWidget());
     EXPECT_TRUE(stars->IsRegistered());
     // Over the head: the wisher has walked on for a frame at most.
     const Vector2 head = wisher->GetPosition() + wisher->GetHotspot() -

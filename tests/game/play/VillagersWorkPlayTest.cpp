@@ -9,6 +9,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DialogEventCondition.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -81,7 +82,7 @@ TEST(VillagersWorkPlay, TheHomesAreFilledAndAnOrderedSiteGetsItsBuildersAndIsBui
                     {"Construction.Constructed.houseSite", true},
                     {"Construction.Constructed.mill", false}};
     for (Wait& wait : waits)
-        wait.condition = level->CreateEventCondition(String(wait.name));
+        wait.condition = level->GetDialogs().CreateEventCondition(String(wait.name));
     // The player clicks the site (above the HUD's bar, which covers its
     // lower part) once the hint overlay lets the pointer through.
     ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 300));

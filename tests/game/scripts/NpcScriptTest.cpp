@@ -5,6 +5,7 @@
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
 #include "game/level/EventCondition.h"
+#include "game/level/LevelDialogs.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/LevelScriptServices.h"
@@ -68,7 +69,7 @@ TEST_F(NpcFixture, AScriptRunsInOrder)
     npc->OnLevelStart();
     // Everything up to the wait for the click runs at once.
     EXPECT_TRUE(goal->IsStarted());
-    DialogManager* dialogs = level.GetDialogManager();
+    DialogManager* dialogs = level.GetDialogs().GetManager();
     ASSERT_NE(dialogs, nullptr);
     EXPECT_TRUE(dialogs->IsCharacterShown("Elder"));
     EXPECT_TRUE(dialogs->HasQueuedLines() || dialogs->IsActive());
@@ -198,7 +199,7 @@ TEST_F(NpcFixture, WaitsOnGoalsFlagsAndDialogs)
     // The dialog wait ends only after a line has begun and ended.
     Run(npc, 1.0f);
     EXPECT_EQ(Top(npc), ScriptAction::WaitDialog);
-    DialogManager* dialogs = level.GetDialogManager();
+    DialogManager* dialogs = level.GetDialogs().GetManager();
     dialogs->ShowCharacter("Elder", 300, false);
     dialogs->QueueClickDialog("Elder", u"Hello");
     dialogs->OnUpdate(0.1f);

@@ -53,7 +53,7 @@ TEST_F(ServicesFixture, FlagsIgnoreCase)
     level.GetScriptServices().SetFlag("HutBuilt");
     level.GetScriptServices().SetFlag("hutbuilt");
     EXPECT_TRUE(level.GetScriptServices().HasFlag("HUTBUILT"));
-    EXPECT_EQ(level.GetScriptFlags().size(), 1u);
+    EXPECT_EQ(level.GetScriptServices().GetFlags().size(), 1u);
     level.GetScriptServices().SetFlag("Other");
     level.GetScriptServices().UnsetFlag("hutbuilt");
     EXPECT_FALSE(level.GetScriptServices().HasFlag("HutBuilt"));

@@ -130,7 +130,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     const std::vector<FallingSpritesOverlay*> overlays = ShownFallingSprites(level);
     ASSERT_EQ(overlays.size(), 1u);
     FallingSpritesOverlay* overlay = overlays.front();
-    EXPECT_EQ(overlay->GetParent(), level.GetProxyLayer());
+    EXPECT_EQ(overlay->GetParent(), level.GetHintOverlay()->GetProxyLayer());
     EXPECT_TRUE(level.GetFlow().IsGamePaused());
     EXPECT_EQ(Only(rig.log, "music").size(), 1u);
     EXPECT_EQ(Only(rig.log, "music (none) fade 3.0").size(), 1u);
@@ -145,7 +145,7 @@ TEST_P(WonLevelShow, StopsThePlayFadesTheMusicAndBurstsFireworksUntilTheLevelLea
     int bursting = 0;
     for (const ParticleEmitter* firework : fireworks)
     {
-        EXPECT_EQ(firework->GetParent(), level.GetProxyLayer());
+        EXPECT_EQ(firework->GetParent(), level.GetHintOverlay()->GetProxyLayer());
         EXPECT_TRUE(firework->IsActive());
         EXPECT_TRUE(firework->IsRegistered());
         if (firework->GetSystem().clock > 0.0f)

@@ -12,6 +12,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHintOverlay.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelSound.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -238,10 +239,11 @@ TEST_F(ActionEffects, TheCauldronSteamsWhileItHasGuestsAndBubblesWithItsEatingSo
     BuildingEffect* steam = EmittingAt(BuildingEffect::CauldronFire, pot);
     ASSERT_NE(steam, nullptr);
     // The bubbles over the pot, drawn in the interface layer.
-    const std::vector<ParticleEmitter*> bubbles = EmittersIn(level.GetHud(), PlacementRise);
+    const std::vector<ParticleEmitter*> bubbles =
+        EmittersIn(LinkOf(level.GetLevelHud()).GetWidget(), PlacementRise);
     ASSERT_EQ(bubbles.size(), 1u);
     ParticleEmitter* bubbling = bubbles[0];
-    EXPECT_EQ(bubbling->GetParent(), level.GetHud());
+    EXPECT_EQ(bubbling->GetParent(), LinkOf(level.GetLevelHud()).GetWidget());
     const Rect& box = cauldron->GetRect();
     EXPECT_EQ(bubbling->GetPosition(), Vector2(box.x + box.w / 2.0f, box.y + 50.0f));
     EXPECT_FALSE(bubbling->IsActive()) << "nobody eats yet";
@@ -348,18 +350,20 @@ TEST_F(ActionEffects, AnUpgradeDuringPlaySparklesOnItsNewStar)
     services.AddImage("Images/Constructions/Star", 20, 16);
     Building* house = Place(BuildingType::House, 4, 4);
     level.OnUpdate(2.0f);
-    EXPECT_EQ(EmittersIn(level.GetHud(), PlacementSparkle).size(), 2u)
+    EXPECT_EQ(EmittersIn(LinkOf(level.GetLevelHud()).GetWidget(), PlacementSparkle).size(), 2u)
         << "the main building's and the house's, ready";
-    for (const ParticleEmitter* idle : EmittersIn(level.GetHud(), PlacementSparkle))
+    for (const ParticleEmitter* idle :
+         EmittersIn(LinkOf(level.GetLevelHud()).GetWidget(), PlacementSparkle))
         EXPECT_FALSE(idle->IsActive());
     ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, false));
     WorkUntilDone(*house, BuildingAction::Upgrade);
     const std::vector<ParticleEmitter*> sparkles = FindInTree<ParticleEmitter>(
-        level.GetHud(), [](const ParticleEmitter& emitter)
+        LinkOf(level.GetLevelHud()).GetWidget(), [](const ParticleEmitter& emitter)
         { return emitter.GetKind() == PlacementSparkle && emitter.IsActive(); });
     ASSERT_EQ(sparkles.size(), 1u);
-    EXPECT_EQ(sparkles[0]->GetParent(), level.GetHud());
-    EXPECT_TRUE(level.GetHud()->IsAttached()) << "the interface layer is on the screen";
+    EXPECT_EQ(sparkles[0]->GetParent(), LinkOf(level.GetLevelHud()).GetWidget());
+    EXPECT_TRUE(LinkOf(level.GetLevelHud()).GetWidget()->IsAttached())
+        << "the interface layer is on the screen";
     // On the first star, in the footprint's front-left square.
     const LevelSquare* corner = level.GetGrid().GetSquare(4, 5);
     ASSERT_NE(corner, nullptr);

@@ -10,6 +10,7 @@
 #include "game/hud/LevelHud.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelHudLink.h"
 #include "game/level/LevelLoading.h"
 #include "game/ui/LevelFlow.h"
 
@@ -338,7 +339,7 @@ TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadAmongTheLevelsEffects)
     services.widgets.RemoveChild(&level);
     level.GetLevelHud().SetUp();
     services.widgets.AddChild(&level);
-    Widget* effects = level.GetHud();
+    Widget* effects = LinkOf(level.GetLevelHud()).GetWidget();
     ASSERT_NE(effects, nullptr);
     ASSERT_NE(effects->GetManager(), nullptr);
     Building* theatre = Place(BuildingType::Theatre, 4, 4);

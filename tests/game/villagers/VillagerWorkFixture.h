@@ -7,6 +7,7 @@
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/creatures/Stovik.h"
+#include "game/hud/LevelHud.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
@@ -109,9 +110,9 @@ struct VillagerWorkFixture : testing::Test
 {
     VillagerWorkFixture()
     {
-        // An interface layer as the game's, put on the screen with the level:
-        // the buildings' sparkles hang in it, where a test finds them.
-        level.SetHud(std::make_unique<Widget>());
+        // The game's interface layer, put on the screen with the level: the
+        // buildings' sparkles hang in it, where a test finds them.
+        level.GetLevelHud().SetUp();
         services.widgets.AddChild(&level);
         main = Place(BuildingType::MainBuilding, 12, 17);
     }
