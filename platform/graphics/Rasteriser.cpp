@@ -370,34 +370,6 @@ bool AlphaPasses(const RasterState& s, int a)
     return true;
 }
 
-inline int Factor(BlendFactor f, int sc, int dc, int sa, int da)
-{
-    switch (f)
-    {
-    case BlendFactor::Zero:
-        return 0;
-    case BlendFactor::One:
-        return 255;
-    case BlendFactor::SrcColor:
-        return sc;
-    case BlendFactor::InvSrcColor:
-        return 255 - sc;
-    case BlendFactor::SrcAlpha:
-        return sa;
-    case BlendFactor::InvSrcAlpha:
-        return 255 - sa;
-    case BlendFactor::DestAlpha:
-        return da;
-    case BlendFactor::InvDestAlpha:
-        return 255 - da;
-    case BlendFactor::DestColor:
-        return dc;
-    case BlendFactor::InvDestColor:
-        return 255 - dc;
-    }
-    return 0;
-}
-
 uint32_t Blend(const RasterState& s, const Color4& src, uint32_t dstPixel, bool opaqueTarget)
 {
     Color4 d = Unpack(dstPixel);
@@ -408,8 +380,8 @@ uint32_t Blend(const RasterState& s, const Color4& src, uint32_t dstPixel, bool 
     int out[4];
     for (int i = 0; i < 4; ++i)
     {
-        int fs = Factor(s.srcBlend, sc[i], dc[i], src.a, d.a);
-        int fd = Factor(s.destBlend, sc[i], dc[i], src.a, d.a);
+        int fs = BlendFactorOf(s.srcBlend, sc[i], dc[i], src.a, d.a);
+        int fd = BlendFactorOf(s.destBlend, sc[i], dc[i], src.a, d.a);
         int a = sc[i] * fs;
         int b = dc[i] * fd;
         int v;

@@ -155,36 +155,6 @@ CASCADE_INLINE void StageBody(const CascadeStage& st, const uint32_t* current, u
     }
 }
 
-// A blend factor per channel: the rasteriser's Factor, lane by lane (sa and
-// da hold the alphas in every channel).
-CASCADE_INLINE Wide Factor(BlendFactor f, Wide sc, Wide dc, Wide sa, Wide da)
-{
-    switch (f)
-    {
-    case BlendFactor::Zero:
-        return Wide{};
-    case BlendFactor::One:
-        return Full();
-    case BlendFactor::SrcColor:
-        return sc;
-    case BlendFactor::InvSrcColor:
-        return 255 - sc;
-    case BlendFactor::SrcAlpha:
-        return sa;
-    case BlendFactor::InvSrcAlpha:
-        return 255 - sa;
-    case BlendFactor::DestAlpha:
-        return da;
-    case BlendFactor::InvDestAlpha:
-        return 255 - da;
-    case BlendFactor::DestColor:
-        return dc;
-    case BlendFactor::InvDestColor:
-        return 255 - dc;
-    }
-    return Wide{};
-}
-
 // The pixels whose alpha passes the test, as a mask of whole pixels.
 CASCADE_INLINE Pixels Passes(const CascadeWrite& w, Pixels src)
 {
@@ -228,8 +198,8 @@ CASCADE_INLINE Pixels Blend(const CascadeWrite& w, Pixels src, Pixels dst)
     }
     const Wide sa = AlphaOf(src);
     const Wide da = AlphaOf(dst);
-    const Wide a = sc * Factor(w.srcBlend, sc, dc, sa, da);
-    const Wide b = dc * Factor(w.destBlend, sc, dc, sa, da);
+    const Wide a = sc * BlendFactorOf(w.srcBlend, sc, dc, sa, da);
+    const Wide b = dc * BlendFactorOf(w.destBlend, sc, dc, sa, da);
     switch (w.blendOp)
     {
     case BlendOp::Subtract:

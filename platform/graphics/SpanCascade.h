@@ -15,6 +15,38 @@
 namespace platform
 {
 
+// The blend factor `f` of a channel whose source and destination values are
+// sc and dc, and alphas sa and da: for one channel (int) or for the channels
+// of vector lanes, with the same arithmetic.
+template <class T>
+inline __attribute__((always_inline)) T BlendFactorOf(BlendFactor f, T sc, T dc, T sa, T da)
+{
+    switch (f)
+    {
+    case BlendFactor::Zero:
+        return T{};
+    case BlendFactor::One:
+        return T{} + 255;
+    case BlendFactor::SrcColor:
+        return sc;
+    case BlendFactor::InvSrcColor:
+        return 255 - sc;
+    case BlendFactor::SrcAlpha:
+        return sa;
+    case BlendFactor::InvSrcAlpha:
+        return 255 - sa;
+    case BlendFactor::DestAlpha:
+        return da;
+    case BlendFactor::InvDestAlpha:
+        return 255 - da;
+    case BlendFactor::DestColor:
+        return dc;
+    case BlendFactor::InvDestColor:
+        return 255 - dc;
+    }
+    return T{};
+}
+
 // One texture stage over a run: the colour operation on the red, green and
 // blue of its two arguments, the alpha operation on their alphas, or the
 // current alpha kept when the alpha operation is Disable.
