@@ -1365,6 +1365,21 @@ SampleSpanFn PickSampleSpan()
 // scalar sampler does it all.
 const SampleSpanFn kSampleSpan = PickSampleSpan();
 
+// How a draw's finished colours go into its target, for the cascade's writer.
+CascadeWrite WriteOf(const RasterState& st, bool opaqueTarget)
+{
+    CascadeWrite write;
+    write.alphaTest = st.alphaTest;
+    write.alphaFunc = st.alphaFunc;
+    write.alphaRef = st.alphaRef;
+    write.blend = st.blendEnable;
+    write.blendOp = st.blendOp;
+    write.srcBlend = st.srcBlend;
+    write.destBlend = st.destBlend;
+    write.opaqueTarget = opaqueTarget;
+    return write;
+}
+
 // The usual sprite: texture modulated by a constant colour, and with
 // `Specular` a constant specular colour added. The texels of the span are
 // fetched first, then coloured and blended in one pass.
@@ -1576,6 +1591,33 @@ colour:
         return;
     }
 #endif
+    if (st.alphaTest)
+    {
+        // Cut-out sprites: tinted four pixels a step, then tested and
+        // written by the cascade's writer, which does four a step as well.
+        if (Tint)
+        {
+            if (buf == nullptr)
+            {
+                fetched.resize(size_t(n) + 4);
+                buf = fetched.data();
+            }
+            int k = 0;
+#if defined(__SSE2__)
+            const __m128i c16 =
+                _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(tri.diffuse)), _mm_setzero_si128());
+            for (; k + 4 <= n; k += 4)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(buf + k),
+                    Modulate4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), c16));
+#endif
+            for (; k < n; ++k)
+                buf[k] = ModulatePixel(src[k], c);
+            src = buf;
+        }
+        WriteCascadeRow(WriteOf(st, ctx.opaqueTarget), src, dst, n);
+        return;
+    }
     int k = 0;
     if (!st.alphaTest && Blend != FastBlend::Add)
     {
@@ -1862,15 +1904,7 @@ void CascadeSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
         all.fill(0xFFFFFFFFu);
         return all;
     }();
-    CascadeWrite write;
-    write.alphaTest = st.alphaTest;
-    write.alphaFunc = st.alphaFunc;
-    write.alphaRef = st.alphaRef;
-    write.blend = st.blendEnable;
-    write.blendOp = st.blendOp;
-    write.srcBlend = st.srcBlend;
-    write.destBlend = st.destBlend;
-    write.opaqueTarget = ctx.opaqueTarget;
+    const CascadeWrite write = WriteOf(st, ctx.opaqueTarget);
     // The colour planes stepped along the row: the same sums as Plane::At.
     int64_t dif[4];
     int64_t spec[4];
