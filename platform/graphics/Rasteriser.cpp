@@ -3,6 +3,7 @@
 #include "platform/JobPool.h"
 #include "platform/graphics/ShaderAssembler.h"
 #include "platform/graphics/ShaderRun.h"
+#include "platform/graphics/SpanCascade.h"
 #include "platform/graphics/VectorPaths.h"
 
 #include <algorithm>
@@ -340,7 +341,9 @@ struct DrawContext
     bool opaqueTarget = true;
     FastKind fast = FastKind::None;
     FastBlend fastBlend = FastBlend::None;
-    bool shaderRuns = false; // the program is run a span at a time
+    bool shaderRuns = false;   // the program is run a span at a time
+    bool cascadeRuns = false;  // the stages are run a span at a time (CascadeSpan)
+    bool usesSpecular = false; // a stage reads the specular colour
 };
 
 bool AlphaPasses(const RasterState& s, int a)
@@ -368,34 +371,6 @@ bool AlphaPasses(const RasterState& s, int a)
     return true;
 }
 
-inline int Factor(BlendFactor f, int sc, int dc, int sa, int da)
-{
-    switch (f)
-    {
-    case BlendFactor::Zero:
-        return 0;
-    case BlendFactor::One:
-        return 255;
-    case BlendFactor::SrcColor:
-        return sc;
-    case BlendFactor::InvSrcColor:
-        return 255 - sc;
-    case BlendFactor::SrcAlpha:
-        return sa;
-    case BlendFactor::InvSrcAlpha:
-        return 255 - sa;
-    case BlendFactor::DestAlpha:
-        return da;
-    case BlendFactor::InvDestAlpha:
-        return 255 - da;
-    case BlendFactor::DestColor:
-        return dc;
-    case BlendFactor::InvDestColor:
-        return 255 - dc;
-    }
-    return 0;
-}
-
 uint32_t Blend(const RasterState& s, const Color4& src, uint32_t dstPixel, bool opaqueTarget)
 {
     Color4 d = Unpack(dstPixel);
@@ -406,8 +381,8 @@ uint32_t Blend(const RasterState& s, const Color4& src, uint32_t dstPixel, bool 
     int out[4];
     for (int i = 0; i < 4; ++i)
     {
-        int fs = Factor(s.srcBlend, sc[i], dc[i], src.a, d.a);
-        int fd = Factor(s.destBlend, sc[i], dc[i], src.a, d.a);
+        int fs = BlendFactorOf(s.srcBlend, sc[i], dc[i], src.a, d.a);
+        int fd = BlendFactorOf(s.destBlend, sc[i], dc[i], src.a, d.a);
         int a = sc[i] * fs;
         int b = dc[i] * fd;
         int v;
@@ -1391,6 +1366,21 @@ SampleSpanFn PickSampleSpan()
 // scalar sampler does it all.
 const SampleSpanFn kSampleSpan = PickSampleSpan();
 
+// How a draw's finished colours go into its target, for the cascade's writer.
+CascadeWrite WriteOf(const RasterState& st, bool opaqueTarget)
+{
+    CascadeWrite write;
+    write.alphaTest = st.alphaTest;
+    write.alphaFunc = st.alphaFunc;
+    write.alphaRef = st.alphaRef;
+    write.blend = st.blendEnable;
+    write.blendOp = st.blendOp;
+    write.srcBlend = st.srcBlend;
+    write.destBlend = st.destBlend;
+    write.opaqueTarget = opaqueTarget;
+    return write;
+}
+
 // The usual sprite: texture modulated by a constant colour, and with
 // `Specular` a constant specular colour added. The texels of the span are
 // fetched first, then coloured and blended in one pass.
@@ -1602,6 +1592,33 @@ colour:
         return;
     }
 #endif
+    if (st.alphaTest)
+    {
+        // Cut-out sprites: tinted four pixels a step, then tested and
+        // written by the cascade's writer, which does four a step as well.
+        if (Tint)
+        {
+            if (buf == nullptr)
+            {
+                fetched.resize(size_t(n) + 4);
+                buf = fetched.data();
+            }
+            int k = 0;
+#if defined(__SSE2__)
+            const __m128i c16 =
+                _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(tri.diffuse)), _mm_setzero_si128());
+            for (; k + 4 <= n; k += 4)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(buf + k),
+                    Modulate4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), c16));
+#endif
+            for (; k < n; ++k)
+                buf[k] = ModulatePixel(src[k], c);
+            src = buf;
+        }
+        WriteCascadeRow(WriteOf(st, ctx.opaqueTarget), src, dst, n);
+        return;
+    }
     int k = 0;
     if (!st.alphaTest && Blend != FastBlend::Add)
     {
@@ -1869,6 +1886,145 @@ void GeneralSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
     }
 }
 
+// The general cascade a span at a time: the inputs of a run of pixels
+// gathered (colours stepped along the row, textures sampled), each stage run
+// over the whole run, then the run alpha-tested and blended, each step with
+// GeneralSpan's arithmetic (SpanCascade.h), so the same bytes.
+void CascadeSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0, int x1, int y)
+{
+    constexpr int kRun = 64;
+    const RasterState& st = *ctx.state;
+    alignas(32) uint32_t diffuse[kRun];
+    alignas(32) uint32_t specular[kRun];
+    alignas(32) uint32_t current[kRun];
+    alignas(32) uint32_t tex[8][kRun];
+    static const std::array<uint32_t, kRun> none{};
+    static const std::array<uint32_t, kRun> white = []
+    {
+        std::array<uint32_t, kRun> all;
+        all.fill(0xFFFFFFFFu);
+        return all;
+    }();
+    const CascadeWrite write = WriteOf(st, ctx.opaqueTarget);
+    // The colour planes stepped along the row: the same sums as Plane::At.
+    int64_t dif[4];
+    int64_t spec[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        dif[c] = tri.diffuseConst ? 0 : tri.dif[c].At(x0, y);
+        spec[c] = tri.specularConst || !ctx.usesSpecular ? 0 : tri.specularPlane[c].At(x0, y);
+    }
+    auto step = [](int64_t* v, const Plane* p)
+    {
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c)
+        {
+            out |= uint32_t(Clamp255(int((v[c] + 32768) >> 16))) << (8 * c);
+            v[c] += p[c].dx;
+        }
+        return out;
+    };
+    for (int start = x0; start <= x1; start += kRun)
+    {
+        const int n = std::min(kRun, x1 - start + 1);
+        const int padded = (n + 3) & ~3;
+        if (tri.diffuseConst)
+            std::fill_n(diffuse, padded, tri.diffuse);
+        else
+            for (int k = 0; k < n; ++k)
+                diffuse[k] = step(dif, tri.dif);
+        if (ctx.usesSpecular)
+        {
+            if (tri.specularConst)
+                std::fill_n(specular, padded, tri.specular);
+            else
+                for (int k = 0; k < n; ++k)
+                    specular[k] = step(spec, tri.specularPlane);
+        }
+        for (int s = 0; s < ctx.stageCount; ++s)
+        {
+            if (!ctx.stageSamples[s])
+                continue;
+            const StageSampler& smp = tri.stage[s];
+            uint32_t* out = tex[s];
+            if (!smp.pixels)
+            {
+                std::fill_n(out, n, 0xFFFFFFFFu);
+                continue;
+            }
+            int64_t u = smp.s.At(start, y);
+            int64_t v = smp.t.At(start, y);
+            int k = 0;
+            if (!smp.point && kSampleSpan != nullptr)
+            {
+                k = kSampleSpan(smp, u, v, smp.s.dx, smp.t.dx, n, false, out);
+                u += k * smp.s.dx;
+                v += k * smp.t.dx;
+            }
+            for (; k < n; ++k, u += smp.s.dx, v += smp.t.dx)
+                out[k] = Sample(smp, u, v);
+        }
+        // What lies past the run in the last vector is computed and dropped;
+        // it is given values all the same.
+        for (int k = n; k < padded; ++k)
+        {
+            diffuse[k] = 0;
+            specular[k] = 0;
+            for (int s = 0; s < ctx.stageCount; ++s)
+                tex[s][k] = 0;
+        }
+        std::copy_n(diffuse, padded, current);
+        for (int s = 0; s < ctx.stageCount; ++s)
+        {
+            const RasterStage& rs = st.stages[s];
+            const uint32_t* texels = ctx.stageSamples[s] ? tex[s] : none.data();
+            auto arg = [&](StageArg a) -> const uint32_t*
+            {
+                switch (a)
+                {
+                case StageArg::Diffuse:
+                    return diffuse;
+                case StageArg::Current:
+                    return current;
+                case StageArg::Texture:
+                    return texels;
+                case StageArg::Specular:
+                    return specular;
+                case StageArg::TFactor:
+                    return white.data();
+                }
+                return current;
+            };
+            auto weight = [&](StageOp op) -> const uint32_t*
+            {
+                switch (op)
+                {
+                case StageOp::BlendDiffuseAlpha:
+                    return diffuse;
+                case StageOp::BlendTextureAlpha:
+                case StageOp::BlendTextureAlphaPm:
+                    return texels;
+                case StageOp::BlendCurrentAlpha:
+                    return current;
+                default:
+                    return nullptr;
+                }
+            };
+            CascadeStage stage;
+            stage.colorOp = rs.colorOp;
+            stage.alphaOp = rs.alphaOp;
+            stage.color1 = arg(rs.colorArg1);
+            stage.color2 = arg(rs.colorArg2);
+            stage.alpha1 = arg(rs.alphaArg1);
+            stage.alpha2 = arg(rs.alphaArg2);
+            stage.colorWeight = weight(rs.colorOp);
+            stage.alphaWeight = weight(rs.alphaOp);
+            RunCascadeStage(stage, current, current, padded);
+        }
+        WriteCascadeRow(write, current, row + start, n);
+    }
+}
+
 DrawContext MakeContext(DeviceSurface& target, const RasterState& state)
 {
     DrawContext ctx;
@@ -1887,6 +2043,25 @@ DrawContext MakeContext(DeviceSurface& target, const RasterState& state)
     {
         for (int s = 0; s < ctx.stageCount; ++s)
             ctx.stageSamples[s] = UsesTexture(state.stages[s]);
+        // A stage that passes the current colour on unchanged keeps a draw on
+        // the cascade pixel by pixel: nothing the game draws has one, and it
+        // keeps a way to draw any state through GeneralSpan's own arithmetic,
+        // which the device's tests compare the other paths against.
+        ctx.cascadeRuns = true;
+        for (int s = 0; s < ctx.stageCount; ++s)
+        {
+            const RasterStage& st = state.stages[s];
+            auto passes = [](StageOp op, StageArg arg1, StageArg arg2)
+            {
+                return (op == StageOp::SelectArg1 && arg1 == StageArg::Current) ||
+                       (op == StageOp::SelectArg2 && arg2 == StageArg::Current);
+            };
+            if (passes(st.colorOp, st.colorArg1, st.colorArg2) &&
+                (st.alphaOp == StageOp::Disable || passes(st.alphaOp, st.alphaArg1, st.alphaArg2)))
+                ctx.cascadeRuns = false;
+            for (StageArg a : {st.colorArg1, st.colorArg2, st.alphaArg1, st.alphaArg2})
+                ctx.usesSpecular = ctx.usesSpecular || a == StageArg::Specular;
+        }
     }
     const RasterStage& s0 = state.stages[0];
     bool modulate = s0.colorOp == StageOp::Modulate && s0.alphaOp == StageOp::Modulate &&
@@ -2552,7 +2727,7 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
             }
             return;
         }
-        SpanFn span = GeneralSpan;
+        SpanFn span = ctx.cascadeRuns ? CascadeSpan : GeneralSpan;
         if (fast)
             span = PickFast(!t.stage[0].point, t.diffuse == 0xFFFFFFFFu, ctx.fastBlend,
                             ctx.fast == FastKind::TextureColorSpecular);
