@@ -20,7 +20,8 @@
 // measure, and TUMBLEROOT_IDLE_BEFORE a build to measure beside it in the
 // same rounds (say, the one before a change). Figures only; the ratio to the
 // screen's limit (2 % of a core for the menu, 10 % for the map and a level)
-// is printed last.
+// is printed last. TUMBLEROOT_IDLE_VIDEO=x11 shows the game on the X server of
+// DISPLAY instead of headless.
 #include "ProcessCpu.h"
 
 #include <SDL.h>
@@ -110,7 +111,11 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& folder, const 
         return pid;
     if (chdir(folder.c_str()) != 0)
         _exit(127);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Headless unless TUMBLEROOT_IDLE_VIDEO names SDL's video driver to use
+    // ("x11" under the DISPLAY given, an Xvfb of 1024x768 for the goal's
+    // figure): a window on a real server costs its copy to the server too.
+    const char* video = std::getenv("TUMBLEROOT_IDLE_VIDEO");
+    setenv("SDL_VIDEODRIVER", video != nullptr && *video != 0 ? video : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
     if (!harness.counts.empty())
