@@ -1908,11 +1908,11 @@ void CascadeSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
     const CascadeWrite write = WriteOf(st, ctx.opaqueTarget);
     // The colour planes stepped along the row: the same sums as Plane::At.
     int64_t dif[4];
-    int64_t spec[4];
+    int64_t specularAt[4];
     for (int c = 0; c < 4; ++c)
     {
         dif[c] = tri.diffuseConst ? 0 : tri.dif[c].At(x0, y);
-        spec[c] = tri.specularConst || !ctx.usesSpecular ? 0 : tri.specularPlane[c].At(x0, y);
+        specularAt[c] = tri.specularConst || !ctx.usesSpecular ? 0 : tri.specularPlane[c].At(x0, y);
     }
     auto step = [](int64_t* v, const Plane* p)
     {
@@ -1939,7 +1939,7 @@ void CascadeSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int
                 std::fill_n(specular, padded, tri.specular);
             else
                 for (int k = 0; k < n; ++k)
-                    specular[k] = step(spec, tri.specularPlane);
+                    specular[k] = step(specularAt, tri.specularPlane);
         }
         for (int s = 0; s < ctx.stageCount; ++s)
         {
