@@ -4,6 +4,7 @@
 #include "framework/gui/WidgetGraphics.h"
 #include "framework/gui/WidgetManager.h"
 
+#include <algorithm>
 #include <iterator>
 
 DEFINE_OBJECT_TYPE(WidgetContainer, Object,
@@ -144,9 +145,15 @@ Widget* WidgetContainer::WidgetAt(float x, float y)
 
 void WidgetContainer::SortChildren(ChildCompare compare)
 {
+    auto less = [compare](const Widget* a, const Widget* b) { return compare(a, b); };
+    // A level sorts its children every update and they are nearly always in
+    // order already: a look through costs one comparison a child, where the
+    // sort (stable, so it would keep them as they are) costs many more.
+    if (std::is_sorted(children.begin(), children.end(), less))
+        return;
     // list::sort relinks the nodes, so a running walk's cursor stays on the
     // same child.
-    children.sort([compare](const Widget* a, const Widget* b) { return compare(a, b); });
+    children.sort(less);
 }
 
 void WidgetContainer::Update(float dt)

@@ -662,10 +662,13 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownSteady_ = false;
         shownPixels_.clear();
     }
+    // Every pixel a partial redraw wrote lies in dirtyClip_'s intervals (the
+    // groups' clips are narrower): the window is sent those alone.
     if (presenter_)
         presenter_->Show(*backBuffer_, r, !unchanged,
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
-                                 : std::span<const IntRectLTRB>());
+                                 : std::span<const IntRectLTRB>(),
+                         partial ? &dirtyClip_ : nullptr);
     lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed

@@ -10,6 +10,26 @@
 namespace platform
 {
 
+namespace
+{
+
+// Copies `rows` rows of `width` pixels from the back buffer (`stride` pixels
+// a row) into the window's surface; nonzero when a conversion failed.
+int CopyRows(const uint32_t* from, uint8_t* target, int width, int rows, int stride,
+             const SDL_Surface& surface, bool sameOrder)
+{
+    if (!sameOrder)
+        return SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_ARGB8888, from, stride * 4,
+                                 surface.format->format, target, surface.pitch);
+    // The rows are copied as they stand, not converted pixel by pixel.
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(target + size_t(y) * size_t(surface.pitch), from + size_t(y) * size_t(stride),
+                    size_t(width) * 4);
+    return 0;
+}
+
+} // namespace
+
 Presenter::Presenter(SDL_Window* window) : window_(window)
 {
     if (!window_)
@@ -58,7 +78,7 @@ bool Presenter::Serves(SDL_Window* window) const
 }
 
 bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed,
-                     std::span<const IntRectLTRB> changedParts)
+                     std::span<const IntRectLTRB> changedParts, const RowClip* changedRows)
 {
     if (!WindowAlive())
         return false;
@@ -75,7 +95,10 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
         surfaceHolds_ = false;
     if (!changed)
         changedParts = {};
-    if (!ShowOnSurface(bb, source, changedParts) && !ShowThroughRenderer(bb, source, changedParts))
+    if (changedParts.empty())
+        changedRows = nullptr;
+    if (!ShowOnSurface(bb, source, changedParts, changedRows) &&
+        !ShowThroughRenderer(bb, source, changedParts))
         return false;
     shown_ = true;
     ++presents_;
@@ -83,7 +106,7 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
 }
 
 bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source,
-                              std::span<const IntRectLTRB> changedParts)
+                              std::span<const IntRectLTRB> changedParts, const RowClip* changedRows)
 {
     // A window with a renderer belongs to it; the two must not both draw into it.
     if (renderer_ || SDL_GetRenderer(window_))
@@ -135,6 +158,7 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     else
     {
         windowParts_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+        changedRows = nullptr;
     }
     surfaceHolds_ = false;
     const uint32_t* first =
@@ -144,29 +168,41 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
     int converted = 0;
     uint64_t copied = 0;
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    auto into = [&](int x, int y)
+    { return pixels + size_t(y) * size_t(surface->pitch) + size_t(x) * size_t(bytesPerPixel); };
+    auto from = [&](int x, int y) { return first + size_t(y) * size_t(bb.Width()) + size_t(x); };
     for (const SDL_Rect& part : windowParts_)
     {
-        copied += uint64_t(part.w) * uint64_t(part.h);
         if (stretched)
         {
             stretch_.Run(first, size_t(bb.Width()) * 4, pixels, size_t(surface->pitch),
                          IntRectLTRB{part.x, part.y, part.x + part.w, part.y + part.h});
+            copied += uint64_t(part.w) * uint64_t(part.h);
             continue;
         }
-        const uint32_t* from = first + size_t(part.y) * size_t(bb.Width()) + size_t(part.x);
-        auto* target = pixels + size_t(part.y) * size_t(surface->pitch) +
-                       size_t(part.x) * surface->format->BytesPerPixel;
-        if (sameOrder)
+        if (changedRows == nullptr)
         {
-            // The rows are copied as they stand, not converted pixel by pixel.
-            for (int y = 0; y < part.h; ++y)
-                std::memcpy(target + size_t(y) * size_t(surface->pitch),
-                            from + size_t(y) * size_t(bb.Width()), size_t(part.w) * 4);
+            converted |= CopyRows(from(part.x, part.y), into(part.x, part.y), part.w, part.h,
+                                  bb.Width(), *surface, sameOrder);
+            copied += uint64_t(part.w) * uint64_t(part.h);
+            continue;
         }
-        else
+        // Only what was drawn again: the part's rows narrowed to their
+        // changed intervals (beside a swaying tree's outline the window
+        // already shows these very pixels).
+        for (int y = part.y; y < part.y + part.h; ++y)
         {
-            converted |= SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, from,
-                                           bb.Width() * 4, format, target, surface->pitch);
+            const size_t row = size_t(y + source.top);
+            if (row >= changedRows->left.size())
+                continue;
+            const int x0 = std::max(part.x, changedRows->left[row] - source.left);
+            const int x1 = std::min(part.x + part.w - 1, changedRows->right[row] - source.left);
+            if (x0 > x1)
+                continue;
+            converted |=
+                CopyRows(from(x0, y), into(x0, y), x1 - x0 + 1, 1, bb.Width(), *surface, sameOrder);
+            copied += uint64_t(x1 - x0 + 1);
         }
     }
     if (SDL_MUSTLOCK(surface))

@@ -1186,3 +1186,80 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
     }
     Window::UnregisterClass();
 }
+
+TEST(PartialRedraw, ATurningSpriteSendsTheWindowOnlyTheRowsItReaches)
+{
+    // A thin stroke across its sprite's diagonal turns a little every frame,
+    // as the menu's palm leaves do. Its box is mostly clear texels: the window
+    // is sent the stroke's reach row by row, not the box about it, and still
+    // shows every frame's picture to the byte.
+    constexpr int side = 48;
+    std::vector<uint32_t> stroke(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            stroke[size_t(y) * side + x] =
+                std::abs(x - y) <= 1 ? 0xFF000000u | uint32_t(x * 5 + y * 3) << 8 : 0x00FFFFFFu;
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    {
+        WindowDesc desc;
+        desc.width = kW;
+        desc.height = kH;
+        auto window = Window::Create(desc);
+        ASSERT_NE(window, nullptr) << Window::LastError();
+        auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
+        DeviceFixture f(kW, kH);
+        PresentParameters pp = f.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        ASSERT_EQ(f.device->Reset(pp), Result::Ok);
+        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        auto sprite = f.MakeTexture(side, side, stroke);
+        auto ground = f.MakeTexture(kW, kH, Texels(kW, kH, 3));
+        auto draw = [&](float degrees)
+        {
+            f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+            f.UseTextureTimesDiffuse(ground, true);
+            f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+            f.BlendAlpha();
+            f.UseTextureTimesDiffuse(sprite, true);
+            const float r = degrees * 3.14159265f / 180.0f;
+            const float c = std::cos(r);
+            const float s = std::sin(r);
+            auto v = [&](float dx, float dy, float u, float w)
+            {
+                return Vertex{80.0f + dx * c - dy * s,
+                              60.0f + dx * s + dy * c,
+                              0,
+                              1,
+                              0xFFFFFFFFu,
+                              0,
+                              u,
+                              w,
+                              u,
+                              w};
+            };
+            const float h = side / 2.0f;
+            f.DrawQuads({std::array<Vertex, 4>{v(-h, -h, 0, 0), v(-h, h, 0, 1), v(h, h, 1, 1),
+                                               v(h, -h, 1, 0)}});
+            f.device->Present(nullptr);
+        };
+        // The first two pictures go whole (the device's initial states, the
+        // window shown).
+        draw(0.0f);
+        draw(0.5f);
+        for (int frame = 2; frame < 6; ++frame)
+        {
+            const uint64_t copied = f.device->WindowPixelsCopied();
+            const uint64_t partial = f.device->PartialRedraws();
+            draw(0.5f * float(frame));
+            EXPECT_EQ(f.device->PartialRedraws(), partial + 1) << "frame " << frame;
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            // The box of the turned sprite holds about 50 x 50 pixels; of
+            // each row the stroke reaches its blocks of 8 texels and the
+            // margins about its two places: less than half of the box.
+            const uint64_t part = f.device->WindowPixelsCopied() - copied;
+            EXPECT_GT(part, 0u) << "frame " << frame;
+            EXPECT_LT(part, uint64_t(50 * 50) / 2) << "frame " << frame;
+        }
+    }
+    Window::UnregisterClass();
+}
