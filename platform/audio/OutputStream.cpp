@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform
 {
 
@@ -329,10 +333,25 @@ void AudioMixer::Mix(int16_t* out, int frameCount)
     }
     std::fill_n(accumulator.begin(), sampleCount, 0.0f);
     StepStreams(accumulator.data(), frameCount);
-    for (size_t i = 0; i < sampleCount; ++i)
+    // Clipping happens once, on the sum, so quiet voices add up exactly.
+    const float* sum = accumulator.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Eight samples a step: the vector conversion rounds like lrint (to the
+    // nearest, halves to even), so the bytes are those of the loop below.
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= sampleCount; i += 8)
     {
-        // Clipping happens once, on the sum, so quiet voices add up exactly.
-        const float value = std::clamp(accumulator[i], -32768.0f, 32767.0f);
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(sum + i), low), high);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(sum + i + 4), low), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+    }
+#endif
+    for (; i < sampleCount; ++i)
+    {
+        const float value = std::clamp(sum[i], -32768.0f, 32767.0f);
         out[i] = static_cast<int16_t>(std::lrint(value));
     }
 }

@@ -139,6 +139,8 @@ TEST(AudioMixerTest, VolumesAddUpAndTheSumIsClipped)
         {"volume clamped to 1", {20000, 20000}, {0, 0}, 2, 1.5f, 1.0f, 20000, 20000},
         {"volume clamped to 0", {20000, 20000}, {0, 0}, 2, -1.0f, 1.0f, 0, 0},
         {"a NaN volume is silence", {20000, 20000}, {100, 200}, 2, std::nanf(""), 1.0f, 100, 200},
+        {"halves round to even", {3, -5}, {0, 0}, 2, 0.5f, 1.0f, 2, -2},
+        {"halves round to even, odd", {7, -1}, {2, 2}, 2, 0.5f, 1.0f, 6, 2},
     };
     for (const Case& c : cases)
     {
@@ -150,9 +152,13 @@ TEST(AudioMixerTest, VolumesAddUpAndTheSumIsClipped)
         two->SetVolume(c.volume2);
         one->Play();
         two->Play();
-        const auto out = device.Advance(10);
-        EXPECT_EQ(out[10], c.left);
-        EXPECT_EQ(out[11], c.right);
+        // Every frame alike, however many the device is asked for at once.
+        const auto out = device.Advance(11);
+        for (size_t frame = 0; frame < 11; ++frame)
+        {
+            EXPECT_EQ(out[2 * frame], c.left) << frame;
+            EXPECT_EQ(out[2 * frame + 1], c.right) << frame;
+        }
     }
 }
 
