@@ -1088,6 +1088,32 @@ void ExpectWindowShows(SDL_Window* window, const DeviceSurface& backBuffer, int 
                         << ", first wrong pixel at " << firstX << ", " << firstY;
 }
 
+// A device of kW x kH that shows its pictures in a window of the given size
+// (SDL's dummy video driver gives the window a surface of its own). The
+// class must be registered.
+struct WindowedDevice
+{
+    WindowedDevice(int windowWidth, int windowHeight) : f(kW, kH)
+    {
+        WindowDesc desc;
+        desc.width = windowWidth;
+        desc.height = windowHeight;
+        window = Window::Create(desc);
+        if (!window)
+            return;
+        PresentParameters pp = f.device->Parameters();
+        pp.deviceWindow = window->NativeHandle();
+        reset = f.device->Reset(pp);
+        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+    }
+    SDL_Window* Shown() const { return static_cast<SDL_Window*>(window->NativeHandle()); }
+
+    // Made after the device and gone after it.
+    std::unique_ptr<Window> window;
+    DeviceFixture f;
+    Result reset = Result::InvalidCall;
+};
+
 } // namespace
 
 TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
@@ -1104,17 +1130,11 @@ TEST(PartialRedraw, OnlyWhatChangedGoesToTheWindow)
     ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
     for (const Case& c : cases)
     {
-        WindowDesc desc;
-        desc.width = c.windowWidth;
-        desc.height = c.windowHeight;
-        auto window = Window::Create(desc);
-        ASSERT_NE(window, nullptr) << Window::LastError();
-        auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
-        DeviceFixture f(kW, kH);
-        PresentParameters pp = f.device->Parameters();
-        pp.deviceWindow = window->NativeHandle();
-        ASSERT_EQ(f.device->Reset(pp), Result::Ok);
-        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        WindowedDevice shown(c.windowWidth, c.windowHeight);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
         auto sprite = f.MakeTexture(24, 18, Texels(24, 18, 7));
         auto ground = f.MakeTexture(kW, kH, Texels(kW, kH, 3));
         Scene s;
@@ -1201,17 +1221,11 @@ TEST(PartialRedraw, ATurningSpriteSendsTheWindowOnlyTheRowsItReaches)
                 std::abs(x - y) <= 1 ? 0xFF000000u | uint32_t(x * 5 + y * 3) << 8 : 0x00FFFFFFu;
     ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
     {
-        WindowDesc desc;
-        desc.width = kW;
-        desc.height = kH;
-        auto window = Window::Create(desc);
-        ASSERT_NE(window, nullptr) << Window::LastError();
-        auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
-        DeviceFixture f(kW, kH);
-        PresentParameters pp = f.device->Parameters();
-        pp.deviceWindow = window->NativeHandle();
-        ASSERT_EQ(f.device->Reset(pp), Result::Ok);
-        f.device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
+        WindowedDevice shown(kW, kH);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
         auto sprite = f.MakeTexture(side, side, stroke);
         auto ground = f.MakeTexture(kW, kH, Texels(kW, kH, 3));
         auto draw = [&](float degrees)
