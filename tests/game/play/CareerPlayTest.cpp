@@ -234,15 +234,15 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     // Ok goes on to the map.
     LevelScreen* ending = game.App().GetRunningLevel();
     ASSERT_TRUE(ending != nullptr && ending->GetFlow().IsGameEndLevel());
+    ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
+    CreditsDialog* credits = nullptr;
     ASSERT_TRUE(game.RunUntil(
-        [&] {
-            return ending->GetFlow().IsLevelCompleted() &&
-                   ending->GetFlow().GetCreditsDialog() != nullptr;
+        [&]
+        {
+            credits = ShownOnScreen<CreditsDialog>(game);
+            return credits != nullptr && credits->AreButtonsReady();
         },
-        300));
-    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetFlow().GetCreditsDialog());
-    ASSERT_NE(credits, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 2000));
+        2000));
     EXPECT_TRUE(game.MatchesPicture("career_credits"));
     game.Click(kCreditsOk.x, kCreditsOk.y);
     ASSERT_TRUE(game.RunUntil([&] { return career::MapShown(game); }, 500));

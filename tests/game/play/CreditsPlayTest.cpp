@@ -31,12 +31,6 @@ const char* const kAnnBeforeTheLastLevel =
 // The credits' Ok button, in the middle of its caption.
 constexpr Spot kCreditsOk{440 + 72, 602 + 20};
 
-CreditsDialog* CreditsOf(const LevelScreen* level)
-{
-    return level != nullptr ? dynamic_cast<CreditsDialog*>(level->GetFlow().GetCreditsDialog())
-                            : nullptr;
-}
-
 } // namespace
 
 TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
@@ -62,12 +56,18 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     // Its one goal is met from the start: it is won once shown, and the
     // level-end caption comes in its credits mode.
     ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
-    auto* screen = dynamic_cast<LevelEndScreen*>(ending->GetFlow().GetLevelEndScreen());
-    ASSERT_NE(screen, nullptr);
+    LevelEndScreen* screen = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return (screen = ShownOnScreen<LevelEndScreen>(game)) != nullptr; }, 10));
     EXPECT_TRUE(screen->IsCreditsMode());
-    CreditsDialog* credits = CreditsOf(ending);
-    ASSERT_NE(credits, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 1500));
+    CreditsDialog* credits = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            credits = ShownOnScreen<CreditsDialog>(game);
+            return credits != nullptr && credits->AreButtonsReady();
+        },
+        1500));
     EXPECT_TRUE(credits->IsShown());
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("credits"));

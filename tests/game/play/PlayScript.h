@@ -14,6 +14,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +72,14 @@ inline std::string ProfileBeforeLevel(int index)
 inline bool Shown(Widget* screen)
 {
     return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// The dialog or screen of type T that the player sees on the program's
+// screen, or null while none is.
+template <class T>
+T* ShownOnScreen(PlayDriver& game)
+{
+    return FindShown<T>(game.App().GetWidgets());
 }
 
 // A level the player plays (not the main menu's village) is running and its

@@ -34,7 +34,6 @@ struct GameMenuFixture : ::testing::Test
     }
     ~GameMenuFixture() override
     {
-        level.GetFlow().SetGameMenu(nullptr);
         rig.Manager().RemoveChild(&level);
     }
 
