@@ -54,12 +54,11 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     LevelScreen* ending = game.App().GetRunningLevel();
     EXPECT_TRUE(ending->GetFlow().IsGameEndLevel());
     // Its one goal is met from the start: it is won once shown, and the
-    // level-end caption comes in its credits mode.
+    // level-end caption comes, to hand over to the credits instead of the box.
     ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
     LevelEndScreen* screen = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&] { return (screen = ShownOnScreen<LevelEndScreen>(game)) != nullptr; }, 10));
-    EXPECT_TRUE(screen->IsCreditsMode());
     CreditsDialog* credits = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&]

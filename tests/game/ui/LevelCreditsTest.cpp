@@ -59,7 +59,6 @@ TEST_F(WonLevelFixture, AnOrdinaryWonLevelShowsTheBoxAndMakesNoCredits)
     EXPECT_FALSE(level.GetFlow().IsGameEndLevel());
     ASSERT_NE(EndScreen(), nullptr);
     EXPECT_NE(EndScreen()->GetParent(), nullptr);
-    EXPECT_FALSE(EndScreen()->IsCreditsMode());
     // Past the caption the box comes, and no credits ever do.
     rig.Run(3.0f);
     ASSERT_NE(EndScreen(), nullptr);
@@ -74,7 +73,6 @@ TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLe
     EXPECT_TRUE(level.GetFlow().IsGameEndLevel());
     LevelEndScreen* screen = EndScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->IsCreditsMode());
     // Without letters the caption leaves at once and the credits come.
     rig.Run(1.5f);
     CreditsDialog* credits = Credits();
