@@ -59,14 +59,8 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     LevelEndScreen* screen = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&] { return (screen = ShownOnScreen<LevelEndScreen>(game)) != nullptr; }, 10));
-    CreditsDialog* credits = nullptr;
-    ASSERT_TRUE(game.RunUntil(
-        [&]
-        {
-            credits = ShownOnScreen<CreditsDialog>(game);
-            return credits != nullptr && credits->AreButtonsReady();
-        },
-        1500));
+    CreditsDialog* credits = WaitForTheCredits(game, 1500);
+    ASSERT_NE(credits, nullptr);
     EXPECT_TRUE(credits->IsShown());
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("credits"));

@@ -112,8 +112,8 @@ TEST(DeveloperKeysPlay, WinKeysWinTheLevelWithOrWithoutItsEndScreen)
         ASSERT_NE(level, nullptr);
         ASSERT_FALSE(level->GetFlow().IsLevelCompleted());
         game.PressKey('W');
-        ASSERT_TRUE(game.RunUntil(
-            [&] { return ShownOnScreen<LevelEndScreen>(game) != nullptr; }, 100));
+        ASSERT_TRUE(
+            game.RunUntil([&] { return ShownOnScreen<LevelEndScreen>(game) != nullptr; }, 100));
         EXPECT_TRUE(level->GetFlow().IsLevelCompleted());
         EXPECT_TRUE(game.LogHas("is won by the developer key"));
     }

@@ -30,7 +30,7 @@ namespace
 
 GameMenuDialog* MenuOf(LevelScreen* level)
 {
-    return dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
+    return level->GetFlow().GetGameMenu();
 }
 
 // The level's stock of every resource.

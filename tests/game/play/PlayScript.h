@@ -12,6 +12,7 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 #include "tests/support/WidgetSearch.h"
@@ -80,6 +81,21 @@ template <class T>
 T* ShownOnScreen(PlayDriver& game)
 {
     return FindShown<T>(game.App().GetWidgets());
+}
+
+// The career's credits once they are shown with their Ok ready, within
+// frameLimit frames; null when they never are.
+inline CreditsDialog* WaitForTheCredits(PlayDriver& game, int frameLimit)
+{
+    CreditsDialog* credits = nullptr;
+    game.RunUntil(
+        [&]
+        {
+            credits = ShownOnScreen<CreditsDialog>(game);
+            return credits != nullptr && credits->AreButtonsReady();
+        },
+        frameLimit);
+    return credits != nullptr && credits->AreButtonsReady() ? credits : nullptr;
 }
 
 // A level the player plays (not the main menu's village) is running and its
