@@ -32,6 +32,7 @@
 #include "game/level/LevelView.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelFlow.h"
 
 #include <algorithm>

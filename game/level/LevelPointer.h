@@ -17,10 +17,6 @@ public:
     LevelPointer& operator=(const LevelPointer&) = delete;
 
     LevelEntity* GetSelectedEntity() const { return selectedEntity; }
-    LevelEntity* GetDraggedEntity() const { return draggedEntity; }
-    // The entity a carried one would be dropped on, tinted while it is (no
-    // carried entity names one yet; a put-down clears it).
-    LevelEntity* GetDropTarget() const { return dropTarget; }
     // Puts the carried entity down where it is.
     void DropDraggedEntity();
     // The entity leaves the level: it is no longer selected, carried or a
@@ -51,6 +47,8 @@ private:
 
     LevelEntity* selectedEntity = nullptr;
     LevelEntity* draggedEntity = nullptr;
+    // The entity a carried one would be dropped on, tinted while it is (no
+    // carried entity names one yet; a put-down clears it).
     LevelEntity* dropTarget = nullptr;
     IntPoint lastGroundClick{-1, -1};
     bool canCancelConstruction = true;

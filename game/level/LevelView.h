@@ -26,7 +26,6 @@ public:
     // Zooms into the place (the level's zoom-in transition); nothing while
     // another zoom or a fade runs, or without the level's screen fade.
     void StartZoomInto(SceneZoomTarget* target);
-    bool IsZooming() const { return zooming; }
     // The place leaves the level: a zoom towards it opens nothing.
     void ForgetZoomTarget(const SceneZoomTarget* target);
     // The zoom-in's fade has ended: the place opens its scene, or the level

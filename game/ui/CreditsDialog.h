@@ -45,7 +45,6 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    float GetDelay() const { return delay; }
     ImageButton* GetOkButton() const { return okButton.get(); }
     const std::vector<Line>& GetLines() const { return lines; }
     int GetTextHeight() const { return textHeight; }

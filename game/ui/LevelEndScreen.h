@@ -101,11 +101,8 @@ public:
     void OnButtonClicked(int32_t id) override;
 
     bool IsShown() const { return shown; }
-    bool IsExpert() const { return expert; }
-    bool IsCreditsMode() const { return creditsMode; }
     float GetFade() const { return fade; }
     float GetCaptionTimer() const { return captionTimer; }
-    float GetLineTimer() const { return lineTimer; }
     ImageButton* GetNextButton() const { return nextButton.get(); }
     const std::vector<LetterDefinition>& GetLetterDefinitions() const { return definitions; }
     const std::vector<PlacedLetter>& GetPlacedLetters() const { return placed; }

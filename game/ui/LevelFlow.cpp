@@ -142,28 +142,13 @@ void LevelFlow::ShowGameMenu()
     WidgetManager* manager = level.GetManager();
     if (!IsGameMenuShown() && !level.IsMenuLevel() && gameMenuAllowed && gameMenu != nullptr &&
         manager != nullptr)
-    {
-        if (auto* menu = dynamic_cast<GameMenuDialog*>(gameMenu.get()))
-            menu->Show();
-        else
-            manager->AddChild(gameMenu.get());
-    }
+        gameMenu->Show();
     level.GetPointer().DropDraggedEntity();
 }
 
 bool LevelFlow::IsGameMenuShown() const
 {
     return gameMenu != nullptr && gameMenu->GetParent() != nullptr;
-}
-
-void LevelFlow::SetGameMenu(std::unique_ptr<Widget> widget)
-{
-    gameMenu = std::move(widget);
-}
-
-void LevelFlow::SetLevelEndScreen(std::unique_ptr<Widget> widget)
-{
-    levelEndScreen = std::move(widget);
 }
 
 void LevelFlow::OnLevelHidden()
@@ -231,7 +216,7 @@ void LevelFlow::MakeGameMenuAndLevelEnd()
 
 void LevelFlow::ShowLevelEndScreen()
 {
-    auto* screen = dynamic_cast<LevelEndScreen*>(levelEndScreen.get());
+    LevelEndScreen* screen = levelEndScreen.get();
     if (screen == nullptr || screen->GetParent() != nullptr)
         return;
     level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
@@ -240,7 +225,7 @@ void LevelFlow::ShowLevelEndScreen()
     // shows the box, so that it can still be left.
     if (creditsHost != nullptr && creditsDialog == nullptr)
         creditsDialog = std::make_unique<CreditsDialog>(level.GetServices(), career, *creditsHost);
-    screen->SetCreditsDialog(static_cast<CreditsDialog*>(creditsDialog.get()));
+    screen->SetCreditsDialog(creditsDialog.get());
     screen->Show(creditsDialog != nullptr);
 }
 

@@ -15,7 +15,10 @@
 
 class AwardPopup;
 class CareerFlow;
+class CreditsDialog;
 class DialogHost;
+class GameMenuDialog;
+class LevelEndScreen;
 class LevelScreen;
 class ParticleEmitter;
 class Widget;
@@ -70,10 +73,7 @@ public:
     void MakeGameMenuAndLevelEnd();
     bool IsGameMenuShown() const;
     void SetGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
-    void SetGameMenu(std::unique_ptr<Widget> widget);
-    Widget* GetGameMenu() const { return gameMenu.get(); }
-    void SetLevelEndScreen(std::unique_ptr<Widget> widget);
-    Widget* GetLevelEndScreen() const { return levelEndScreen.get(); }
+    GameMenuDialog* GetGameMenu() const { return gameMenu.get(); }
     // The goals are all met: raises the level-end loop and shows the
     // level-end screen, with the credits on the career's ending level.
     void ShowLevelEndScreen();
@@ -88,7 +88,6 @@ public:
     // of the box.
     void SetCreditsHost(DialogHost* host) { creditsHost = host; }
     bool IsGameEndLevel() const { return creditsHost != nullptr; }
-    Widget* GetCreditsDialog() const { return creditsDialog.get(); }
 
 private:
     bool IsLevelEndDue() const;
@@ -100,10 +99,10 @@ private:
     std::function<int()> panelCover;
     std::unique_ptr<AwardPopup> awardPopup;
     std::unique_ptr<ScreenFade> screenFade;
-    std::unique_ptr<Widget> gameMenu;
-    std::unique_ptr<Widget> levelEndScreen;
+    std::unique_ptr<GameMenuDialog> gameMenu;
+    std::unique_ptr<LevelEndScreen> levelEndScreen;
     DialogHost* creditsHost = nullptr;
-    std::unique_ptr<Widget> creditsDialog;
+    std::unique_ptr<CreditsDialog> creditsDialog;
     bool levelCompleted = false;
     bool completionHeld = false;
     bool gameMenuAllowed = true;

@@ -22,6 +22,21 @@ void Collect(const WidgetContainer& container, const Accept& accept, std::vector
     }
 }
 
+template <class T>
+T* FirstShown(const WidgetContainer& container)
+{
+    for (Widget* child : container.GetChildren())
+    {
+        if (!child->IsVisible())
+            continue;
+        if (auto* match = dynamic_cast<T*>(child))
+            return match;
+        if (T* below = FirstShown<T>(*child))
+            return below;
+    }
+    return nullptr;
+}
+
 } // namespace widget_search_detail
 
 // Every widget of the dynamic type T below root (root itself left out) that
@@ -40,4 +55,13 @@ template <class T>
 std::vector<T*> FindInTree(const WidgetContainer* root)
 {
     return FindInTree<T>(root, [](const T&) { return true; });
+}
+
+// The widget of the dynamic type T that the player sees below root: the
+// first in drawing order that hangs in the tree, visible under visible
+// parents; null when none does (a dialog made but not shown yet, or gone).
+template <class T>
+T* FindShown(const WidgetContainer* root)
+{
+    return root != nullptr ? widget_search_detail::FirstShown<T>(*root) : nullptr;
 }

@@ -182,7 +182,12 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     ASSERT_EQ(f.events.codes.size(), 1u);
     EXPECT_EQ(f.events.codes[0],
               std::make_pair(ConstructionEvent::HOExplored, static_cast<Building*>(place)));
-    EXPECT_TRUE(f.level->GetView().IsZooming());
+    // The zoom is under way: the level's picture grows frame by frame.
+    const float zoomAtStart = f.level->GetView().GetZoomProgress();
+    f.Frames(0.05f);
+    const float zoomNext = f.level->GetView().GetZoomProgress();
+    EXPECT_GT(zoomNext, zoomAtStart);
+    EXPECT_LT(zoomNext, 1.0f);
     const Rect& rect = place->GetInterfaceRect();
     EXPECT_FLOAT_EQ(f.level->GetView().GetZoomCenter().x, place->GetX() + rect.x + rect.w / 2.0f);
     EXPECT_EQ(f.services.Only("sound Sounds/HOZoomIn").size(), 1u);
@@ -191,10 +196,14 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
     EXPECT_TRUE(servable);
 
     ASSERT_TRUE(f.RunUntil([&] { return place->GetScene()->GetParent() != nullptr; }, 2.0f));
-    EXPECT_FALSE(f.level->GetView().IsZooming());
     EXPECT_FLOAT_EQ(f.level->GetView().GetZoomProgress(), 1.0f);
     EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), place->GetScene());
     EXPECT_TRUE(f.level->AreUpdatesBlocked());
+    // The zoom is over, not left hanging: once the pack is won and left, the
+    // next pack's zoom runs into the scene again.
+    ASSERT_TRUE(f.WinPack(*place->GetScene()));
+    ASSERT_TRUE(f.Leave(*place->GetScene()));
+    EXPECT_TRUE(f.Enter(place));
 }
 
 TEST(HiddenObjectBuildingTest, AVictoryEndsThePaidPackAndPricesTheNextUntilAllAreFound)

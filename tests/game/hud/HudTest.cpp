@@ -6,7 +6,9 @@
 #include "game/decor/SparkleBurst.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/goals/LevelGoals.h"
+#include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -209,14 +211,16 @@ TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
 
 TEST_F(HudFixture, TheMenuButtonOpensTheLevelsGameMenu)
 {
-    level.GetFlow().SetGameMenu(std::make_unique<Widget>());
+    level.GetFlow().MakeGameMenuAndLevelEnd();
     Hud& hud = Show();
     Run(1.1f);
     const Rect r = hud.GetMenuButton()->GetRect();
     EXPECT_FALSE(level.GetFlow().IsGameMenuShown());
+    EXPECT_EQ(FindShown<GameMenuDialog>(&services.widgets), nullptr);
     services.MoveMouse(int(r.x + 40), int(r.y + 20));
     services.Click(int(r.x + 40), int(r.y + 20));
     EXPECT_TRUE(level.GetFlow().IsGameMenuShown());
+    EXPECT_NE(FindShown<GameMenuDialog>(&services.widgets), nullptr);
 }
 
 } // namespace

@@ -13,11 +13,13 @@
 #include "game/buildings/LevelBuildings.h"
 #include "game/decor/ScreenFade.h"
 #include "game/level/LevelBackgroundLayer.h"
+#include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelsListScope.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -255,13 +257,9 @@ TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
         level = std::make_unique<LevelScreen>(services.Links());
         services.log.clear();
         level->SetMenuLevel(c.menuLevel);
-        Widget* menuWidget = nullptr;
+        // The menu the program makes for a level (none for the menu level).
         if (c.withMenu)
-        {
-            auto menu = std::make_unique<Widget>();
-            menuWidget = menu.get();
-            level->GetFlow().SetGameMenu(std::move(menu));
-        }
+            level->GetFlow().MakeGameMenuAndLevelEnd();
         Show();
         if (c.waitForFade)
             RunFades();
@@ -270,26 +268,23 @@ TEST_F(ShownLevel, KeysOpenTheGameMenuOnlyWhenTheLevelTakesThem)
         level->OnKeyDown(c.key);
         RunFades();
         EXPECT_EQ(level->GetFlow().IsGameMenuShown(), c.opens) << c.what;
-        if (menuWidget != nullptr)
-        {
-            EXPECT_EQ(menuWidget->GetParent() == &services.widgets, c.opens) << c.what;
-        }
+        GameMenuDialog* shown = FindShown<GameMenuDialog>(&services.widgets);
+        EXPECT_EQ(shown != nullptr && shown->GetParent() == &services.widgets, c.opens) << c.what;
         EXPECT_TRUE(Leaving().empty()) << c.what;
-        if (menuWidget != nullptr && menuWidget->GetParent() != nullptr)
-            menuWidget->GetParent()->RemoveChild(menuWidget);
         services.widgets.RemoveChild(level.get());
+        EXPECT_EQ(FindShown<GameMenuDialog>(&services.widgets), nullptr) << c.what;
     }
 }
 
 TEST_F(ShownLevel, EscapeOpensTheGameMenuWhenTheLevelHasOne)
 {
-    auto menu = std::make_unique<Widget>();
-    Widget* menuWidget = menu.get();
-    level->GetFlow().SetGameMenu(std::move(menu));
+    level->GetFlow().MakeGameMenuAndLevelEnd();
     Show();
     RunFades();
     level->OnKeyDown(platform::Key::Escape);
-    EXPECT_EQ(menuWidget->GetParent(), &services.widgets);
+    GameMenuDialog* menu = FindShown<GameMenuDialog>(&services.widgets);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetParent(), &services.widgets);
     EXPECT_TRUE(level->GetFlow().IsGameMenuShown());
     // A second press with the menu open only drops what is dragged.
     level->OnKeyDown(platform::Key::Escape);

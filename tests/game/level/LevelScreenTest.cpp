@@ -675,7 +675,6 @@ TEST_P(Dragging, PutDownWhereAllowedOrBack)
     else
         entity->OnMouseMove(grab.x + 1, grab.y); // the carry starts on movement
     ASSERT_TRUE(entity->IsCarrying());
-    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), entity);
     EXPECT_EQ(events.Count(EntityEvent::DragStarted), 1);
     EXPECT_EQ(entity->GetReturnPosition(), Vector2(200, 300));
 
@@ -687,7 +686,6 @@ TEST_P(Dragging, PutDownWhereAllowedOrBack)
     else
         entity->OnMouseUp(local.x, local.y, 1);
     EXPECT_FALSE(entity->IsCarrying());
-    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
     EXPECT_EQ(entity->GetMapPosition(), c.dropped)
         << "carried to " << carriedTo.x << "," << carriedTo.y;
     EXPECT_EQ(entity->IsFlyingBack(), c.flyingBack);
@@ -701,6 +699,21 @@ TEST_P(Dragging, PutDownWhereAllowedOrBack)
     else
         EXPECT_EQ(entity->GetMapPosition(), c.dropped);
     EXPECT_EQ(entity->landed, c.flyingBack ? 1 : 0);
+
+    // The level puts down what is carried when a menu or a dialog opens. The
+    // carry put down above is no longer the level's: a new press that has
+    // not become a carry stays the player's. A new carry is the level's.
+    entity->OnMouseDown(grab.x, grab.y, 1);
+    if (!c.clickToCarry)
+    {
+        level.GetPointer().DropDraggedEntity();
+        EXPECT_EQ(services.widgets.GetCaptured(), entity);
+        entity->OnMouseMove(grab.x + 1, grab.y);
+    }
+    ASSERT_TRUE(entity->IsCarrying());
+    level.GetPointer().DropDraggedEntity();
+    EXPECT_FALSE(entity->IsCarrying());
+    EXPECT_EQ(services.widgets.GetCaptured(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -724,11 +737,16 @@ TEST_F(LevelFixture, APressWithoutMovementStartsNoCarry)
     entity->OnMouseUp(5, 5, 1);
     EXPECT_FALSE(entity->IsCarrying());
     EXPECT_EQ(events.Count(EntityEvent::DragStarted), 0);
-    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
     EXPECT_EQ(services.widgets.GetCaptured(), nullptr);
     // A move after the release does not start one either.
     entity->OnMouseMove(40, 40);
     EXPECT_FALSE(entity->IsCarrying());
+    // Nor is anything the level's to put down: a menu or a dialog that opens
+    // during the next press leaves that press to the player.
+    entity->OnMouseDown(5, 5, 1);
+    level.GetPointer().DropDraggedEntity();
+    EXPECT_EQ(services.widgets.GetCaptured(), entity);
+    entity->OnMouseUp(5, 5, 1);
 }
 
 TEST_F(LevelFixture, ACarriedEntityRemovedOrDroppedStopsBeingCarried)
@@ -746,7 +764,14 @@ TEST_F(LevelFixture, ACarriedEntityRemovedOrDroppedStopsBeingCarried)
     ASSERT_TRUE(entity->IsCarrying());
     level.RemoveEntity(entity, false);
     EXPECT_FALSE(entity->IsCarrying());
-    EXPECT_EQ(level.GetPointer().GetDraggedEntity(), nullptr);
+    // Nor is it the level's to put down any more: put back and pressed, a
+    // menu or a dialog that opens leaves the press to the player.
+    level.AddEntity(entity);
+    entity->OnMouseDown(5, 5, 1);
+    level.GetPointer().DropDraggedEntity();
+    EXPECT_EQ(services.widgets.GetCaptured(), entity);
+    entity->OnMouseUp(5, 5, 1);
+    level.RemoveEntity(entity, false);
     delete entity;
 }
 

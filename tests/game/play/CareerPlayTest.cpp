@@ -17,7 +17,6 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
-#include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
@@ -234,15 +233,8 @@ TEST(CareerPlay, TheWholeCareerIsWonFromTheFirstScreenToTheEnding)
     // Ok goes on to the map.
     LevelScreen* ending = game.App().GetRunningLevel();
     ASSERT_TRUE(ending != nullptr && ending->GetFlow().IsGameEndLevel());
-    ASSERT_TRUE(game.RunUntil(
-        [&] {
-            return ending->GetFlow().IsLevelCompleted() &&
-                   ending->GetFlow().GetCreditsDialog() != nullptr;
-        },
-        300));
-    auto* credits = dynamic_cast<CreditsDialog*>(ending->GetFlow().GetCreditsDialog());
-    ASSERT_NE(credits, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 2000));
+    ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
+    ASSERT_NE(WaitForTheCredits(game, 2000), nullptr);
     EXPECT_TRUE(game.MatchesPicture("career_credits"));
     game.Click(kCreditsOk.x, kCreditsOk.y);
     ASSERT_TRUE(game.RunUntil([&] { return career::MapShown(game); }, 500));

@@ -274,11 +274,15 @@ LevelScreen* PlayNextLevelFromMap(PlayDriver& game, int* trophiesSeen)
 
 bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
 {
-    auto* screen = dynamic_cast<LevelEndScreen*>(level.GetFlow().GetLevelEndScreen());
-    if (screen == nullptr || !level.GetFlow().IsLevelCompleted())
+    if (!level.GetFlow().IsLevelCompleted())
         return false;
     if (!game.RunUntil(
-            [&] { return play::Shown(screen) && screen->GetNextButton()->IsHitTestable(); }, 2000))
+            [&]
+            {
+                const auto* screen = play::ShownOnScreen<LevelEndScreen>(game);
+                return screen != nullptr && screen->GetNextButton()->IsHitTestable();
+            },
+            2000))
         return false;
     // The won level's show runs over the stopped play until the level goes.
     if (!level.GetFlow().IsGamePaused() || ShownFallingSprites(level).size() != 1)

@@ -31,12 +31,6 @@ const char* const kAnnBeforeTheLastLevel =
 // The credits' Ok button, in the middle of its caption.
 constexpr Spot kCreditsOk{440 + 72, 602 + 20};
 
-CreditsDialog* CreditsOf(const LevelScreen* level)
-{
-    return level != nullptr ? dynamic_cast<CreditsDialog*>(level->GetFlow().GetCreditsDialog())
-                            : nullptr;
-}
-
 } // namespace
 
 TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
@@ -60,14 +54,13 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     LevelScreen* ending = game.App().GetRunningLevel();
     EXPECT_TRUE(ending->GetFlow().IsGameEndLevel());
     // Its one goal is met from the start: it is won once shown, and the
-    // level-end caption comes in its credits mode.
+    // level-end caption comes, to hand over to the credits instead of the box.
     ASSERT_TRUE(game.RunUntil([&] { return ending->GetFlow().IsLevelCompleted(); }, 300));
-    auto* screen = dynamic_cast<LevelEndScreen*>(ending->GetFlow().GetLevelEndScreen());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->IsCreditsMode());
-    CreditsDialog* credits = CreditsOf(ending);
+    LevelEndScreen* screen = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return (screen = ShownOnScreen<LevelEndScreen>(game)) != nullptr; }, 10));
+    CreditsDialog* credits = WaitForTheCredits(game, 1500);
     ASSERT_NE(credits, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return credits->AreButtonsReady(); }, 1500));
     EXPECT_TRUE(credits->IsShown());
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("credits"));

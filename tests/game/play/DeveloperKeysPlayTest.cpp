@@ -6,6 +6,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelEndScreen.h"
 #include "game/ui/LevelFlow.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(DeveloperKeysPlay, WinKeysWinTheLevelWithOrWithoutItsEndScreen)
         ASSERT_FALSE(level->GetFlow().IsLevelCompleted());
         game.PressKey('W');
         ASSERT_TRUE(
-            game.RunUntil([&] { return Shown(level->GetFlow().GetLevelEndScreen()); }, 100));
+            game.RunUntil([&] { return ShownOnScreen<LevelEndScreen>(game) != nullptr; }, 100));
         EXPECT_TRUE(level->GetFlow().IsLevelCompleted());
         EXPECT_TRUE(game.LogHas("is won by the developer key"));
     }

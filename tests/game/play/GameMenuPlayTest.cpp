@@ -30,12 +30,7 @@ namespace
 
 GameMenuDialog* MenuOf(LevelScreen* level)
 {
-    return dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
-}
-
-LevelEndScreen* LevelEndOf(LevelScreen* level)
-{
-    return dynamic_cast<LevelEndScreen*>(level->GetFlow().GetLevelEndScreen());
+    return level->GetFlow().GetGameMenu();
 }
 
 // The level's stock of every resource.
@@ -83,11 +78,11 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     LevelScreen* level = StartLevel(game);
     ASSERT_NE(level, nullptr);
-    LevelEndScreen* screen = LevelEndOf(level);
-    ASSERT_NE(screen, nullptr);
     // The level's one goal is met from the start: once the level is shown it
     // is complete and the caption spells itself out.
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(screen); }, 200));
+    LevelEndScreen* screen = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return (screen = ShownOnScreen<LevelEndScreen>(game)) != nullptr; }, 200));
     EXPECT_TRUE(level->GetFlow().IsLevelCompleted());
     EXPECT_EQ(level->GetSound().GetAmbientRefCount(LevelSound::LevelCompleteLoop), 1);
     EXPECT_EQ(screen->GetPlacedLetters().size(), std::string("Level complete!").size());

@@ -56,7 +56,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
 
     // Half-way through the zoom the fairground fills the darkening screen.
-    ASSERT_TRUE(game.RunUntil([&] { return level->GetView().IsZooming(); }, 1000));
+    ASSERT_TRUE(game.RunUntil([&] { return level->GetView().GetZoomProgress() > 0.0f; }, 1000));
     ASSERT_TRUE(game.RunUntil([&] { return level->GetView().GetZoomProgress() >= 0.5f; }, 200));
     EXPECT_TRUE(game.MatchesPicture("hidden_object_place_zoom"));
 

@@ -94,7 +94,7 @@ TEST(HiddenObjectPlay, EscapePAndPauseOpenTheGameMenuOverAnOpenScene)
         },
         500));
     ASSERT_TRUE(game.RunUntil([&] { return AllListingsShown(*screen); }, 500));
-    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
+    auto* menu = level->GetFlow().GetGameMenu();
     ASSERT_NE(menu, nullptr);
     for (int key : {platform::Key::Escape, platform::Key::P, platform::Key::Pause})
     {

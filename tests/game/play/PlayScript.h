@@ -12,8 +12,10 @@
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/CreditsDialog.h"
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +73,29 @@ inline std::string ProfileBeforeLevel(int index)
 inline bool Shown(Widget* screen)
 {
     return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// The dialog or screen of type T that the player sees on the program's
+// screen, or null while none is.
+template <class T>
+T* ShownOnScreen(PlayDriver& game)
+{
+    return FindShown<T>(game.App().GetWidgets());
+}
+
+// The career's credits once they are shown with their Ok ready, within
+// frameLimit frames; null when they never are.
+inline CreditsDialog* WaitForTheCredits(PlayDriver& game, int frameLimit)
+{
+    CreditsDialog* credits = nullptr;
+    game.RunUntil(
+        [&]
+        {
+            credits = ShownOnScreen<CreditsDialog>(game);
+            return credits != nullptr && credits->AreButtonsReady();
+        },
+        frameLimit);
+    return credits != nullptr && credits->AreButtonsReady() ? credits : nullptr;
 }
 
 // A level the player plays (not the main menu's village) is running and its

@@ -118,7 +118,7 @@ TEST(TrophiesPlay, TheFirstChestEarnsItsTrophyInTheLevelAndARestartTakesItBack)
     // The level played again from the game menu's Restart: what it added
     // is taken back.
     game.PressKey(platform::Key::Escape);
-    auto* menu = dynamic_cast<GameMenuDialog*>(level->GetFlow().GetGameMenu());
+    auto* menu = level->GetFlow().GetGameMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(game.RunUntil(
         [&] { return menu->IsShown() && menu->GetFade() == GameMenuDialog::kRestingFade; }, 300));

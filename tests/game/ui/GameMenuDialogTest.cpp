@@ -30,13 +30,9 @@ struct GameMenuFixture : ::testing::Test
         rig.services.AddImage("Local/Images/Interface/GameMenu/Caption", 240, 48);
         rig.Manager().AddChild(&level);
         level.GetFlow().MakeGameMenuAndLevelEnd();
-        menu = dynamic_cast<GameMenuDialog*>(level.GetFlow().GetGameMenu());
+        menu = level.GetFlow().GetGameMenu();
     }
-    ~GameMenuFixture() override
-    {
-        level.GetFlow().SetGameMenu(nullptr);
-        rig.Manager().RemoveChild(&level);
-    }
+    ~GameMenuFixture() override { rig.Manager().RemoveChild(&level); }
 
     // Opens the menu as the level's key would and lets it grow to rest.
     void OpenAndRest()

@@ -14,6 +14,7 @@
 #include "game/ui/LevelEndScreen.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/game/support/LevelEndShow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,10 @@ struct WonLevelFixture : ::testing::Test
             rig.Manager().RemoveChild(&level);
     }
 
-    LevelEndScreen* EndScreen()
-    {
-        return dynamic_cast<LevelEndScreen*>(level.GetFlow().GetLevelEndScreen());
-    }
-    CreditsDialog* Credits()
-    {
-        return dynamic_cast<CreditsDialog*>(level.GetFlow().GetCreditsDialog());
-    }
+    // The level-end screen and the credits where the player sees them: on
+    // the screen the level is shown on.
+    LevelEndScreen* EndScreen() { return FindShown<LevelEndScreen>(&rig.Manager()); }
+    CreditsDialog* Credits() { return FindShown<CreditsDialog>(&rig.Manager()); }
 
     DialogRig rig;
     LevelScreen level{rig.services.Links()};
@@ -62,8 +59,11 @@ TEST_F(WonLevelFixture, AnOrdinaryWonLevelShowsTheBoxAndMakesNoCredits)
     EXPECT_FALSE(level.GetFlow().IsGameEndLevel());
     ASSERT_NE(EndScreen(), nullptr);
     EXPECT_NE(EndScreen()->GetParent(), nullptr);
-    EXPECT_FALSE(EndScreen()->IsCreditsMode());
-    EXPECT_EQ(level.GetFlow().GetCreditsDialog(), nullptr);
+    // Past the caption the box comes, and no credits ever do.
+    rig.Run(3.0f);
+    ASSERT_NE(EndScreen(), nullptr);
+    EXPECT_GT(EndScreen()->GetFade(), 0.0f);
+    EXPECT_EQ(Credits(), nullptr);
 }
 
 TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLevel)
@@ -71,17 +71,18 @@ TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLe
     Start(true);
     ASSERT_TRUE(level.GetFlow().IsLevelCompleted());
     EXPECT_TRUE(level.GetFlow().IsGameEndLevel());
-    ASSERT_NE(EndScreen(), nullptr);
-    EXPECT_TRUE(EndScreen()->IsCreditsMode());
-    ASSERT_NE(Credits(), nullptr);
+    LevelEndScreen* screen = EndScreen();
+    ASSERT_NE(screen, nullptr);
     // Without letters the caption leaves at once and the credits come.
     rig.Run(1.5f);
-    EXPECT_TRUE(Credits()->IsShown());
-    EXPECT_NE(Credits()->GetParent(), nullptr);
+    CreditsDialog* credits = Credits();
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(credits->IsShown());
+    EXPECT_NE(credits->GetParent(), nullptr);
     rig.Run(1.5f);
-    ASSERT_TRUE(Credits()->AreButtonsReady());
+    ASSERT_TRUE(credits->AreButtonsReady());
     // The box of the level end never comes.
-    EXPECT_EQ(EndScreen()->GetFade(), 0.0f);
+    EXPECT_EQ(screen->GetFade(), 0.0f);
 
     const size_t before = rig.log.size();
     rig.Click(440 + 72, 602 + 20);
@@ -89,9 +90,9 @@ TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLe
     const Log calls = Only(rig.Since(before), "Transition");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], "StartLevelTransition 6 0");
-    EXPECT_FALSE(Credits()->IsShown());
+    EXPECT_FALSE(credits->IsShown());
     // A second Ok (the key) ends nothing more.
-    Credits()->OnKeyDown(platform::Key::Return);
+    credits->OnKeyDown(platform::Key::Return);
     EXPECT_EQ(Only(rig.Since(before), "Transition").size(), 1u);
 }
 
@@ -99,10 +100,12 @@ TEST_F(WonLevelFixture, TheCreditsLeaveTheTreeWithTheLevel)
 {
     Start(true);
     rig.Run(1.5f);
-    ASSERT_NE(Credits(), nullptr);
-    ASSERT_NE(Credits()->GetParent(), nullptr);
+    CreditsDialog* credits = Credits();
+    ASSERT_NE(credits, nullptr);
+    ASSERT_NE(credits->GetParent(), nullptr);
     rig.Manager().RemoveChild(&level);
-    EXPECT_EQ(Credits()->GetParent(), nullptr);
+    EXPECT_EQ(credits->GetParent(), nullptr);
+    EXPECT_EQ(Credits(), nullptr);
 }
 
 } // namespace

@@ -259,7 +259,6 @@ TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
     CreditsDialog credits(rig.services, rig.services.careerFlow, rig.host);
     screen.SetCreditsDialog(&credits);
     screen.Show(true);
-    EXPECT_TRUE(screen.IsCreditsMode());
     rig.Run(2.1f);
     rig.Click(100, 100);
     rig.Run(0.9f);
