@@ -1,7 +1,8 @@
 #pragma once
 // What the level tests set up again and again: the balance a test loads and
-// puts back when it ends, buildings and sites standing on a level, and the
-// stock the level holds.
+// puts back when it ends, buildings and sites standing on a level, the stock
+// the level holds, villagers at work in their professions and the income the
+// buildings bring.
 //
 // The balance is global to the game, so a test that changes it must leave the
 // defaults behind for the next one: BalanceScope does that in its destructor,
@@ -9,13 +10,19 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
+#include "game/creatures/Stovik.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,4 +108,129 @@ inline int ConstructionScorePart(const LevelScreen& level)
     int parts[LevelEconomy::ScorePartCount] = {};
     level.GetEconomy().GetScoreComponents(parts);
     return parts[4];
+}
+
+// ---- Villagers at work and the income of the buildings
+//
+// The workplaces that dress a villager in each profession, and the buildings
+// that bring the income, stand on the lowest rows of the grid. A test
+// balance that sets them up holds these records among its <Constructions>.
+inline const char* const kWorkplaceRecords =
+    "  <BathHouse squaresOccupied=\"2 2\"/>\n"
+    "  <GoldField squaresOccupied=\"2 2\" resourceDeposit=\"100\" maxWorkers=\"8\"/>\n"
+    "  <ForesterHut squaresOccupied=\"2 2\" maxWorkers=\"8\"/>\n"
+    "  <AppleTree squaresOccupied=\"1 1\" resourceDeposit=\"100\" maxWorkers=\"8\"/>\n"
+    "  <PigFarm squaresOccupied=\"2 2\" maxWorkers=\"8\" income=\"1\"/>\n"
+    "  <Stonehenge squaresOccupied=\"2 2\" maxConstructors=\"8\"/>\n"
+    "  <WheatFieldBase squaresOccupied=\"2 2\" maxConstructors=\"8\"/>\n"
+    "  <BigHouse squaresOccupied=\"1 1\" income=\"1\"/>\n";
+
+inline constexpr int kWorkplaceRow = 26;
+inline int WorkplaceColumn(int profession)
+{
+    return 1 + (profession - 1) * 3;
+}
+
+// The workplace of a profession (the villager's outfit, StovikOutfit) on the
+// level: a building of its kind, placed once on the row of workplaces and
+// set to the action its people do there; null for the idlers.
+inline Building* WorkplaceOf(LevelScreen& level, int profession)
+{
+    static constexpr int kKinds[OutfitCount] = {
+        -1,
+        BuildingType::BathHouse, // put out its fire
+        BuildingType::GoldField, // dig
+        BuildingType::ForesterHut,
+        BuildingType::AppleTree,
+        BuildingType::PigFarm,
+        BuildingType::Stonehenge, // clear the cave
+        BuildingType::WheatFieldBase,
+    };
+    if (profession <= 0 || profession >= OutfitCount)
+        return nullptr;
+    const int kind = kKinds[profession];
+    for (GridBuilding* standing : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(standing))
+            if (building->GetBuildingType() == kind)
+                return building;
+    Building* building = PlaceOnLevel(level, kind, WorkplaceColumn(profession), kWorkplaceRow);
+    if (profession == OutfitFireman)
+    {
+        building->SetOnFire();
+        EXPECT_TRUE(building->StartAction(BuildingAction::PutOutFire, false));
+    }
+    if (profession == OutfitCleaner)
+    {
+        EXPECT_TRUE(building->StartAction(BuildingAction::OpenCave, false));
+    }
+    if (profession == OutfitFarmer)
+    {
+        EXPECT_TRUE(building->StartAction(BuildingAction::Construct, false));
+    }
+    return building;
+}
+
+// The villagers of the level are these, one for each profession in the
+// order given: the ones there before leave the level; each new one stands at
+// its workplace and is sent to work there as the buildings send their
+// people (an idler just stands).
+inline void SetVillagers(LevelScreen& level, const std::vector<int>& professions)
+{
+    const std::vector<Stovik*> leaving = level.GetCreatures().GetVillagers();
+    for (Stovik* villager : leaving)
+        level.RemoveEntity(villager, true);
+    for (int profession : professions)
+    {
+        Building* workplace = WorkplaceOf(level, profession);
+        auto* villager = new Stovik(WString(u"Mister X"), 0, nullptr);
+        level.AddEntity(villager);
+        // At the workplace's anchor square; idlers stand between the rows.
+        const bool idler = workplace == nullptr;
+        const Vector2 at =
+            level.GetGrid().GridToScreen(idler ? 12.5f : float(WorkplaceColumn(profession)) + 0.5f,
+                                         idler ? 21.5f : float(kWorkplaceRow) + 0.5f);
+        villager->SetMapPosition(at.x, at.y);
+        if (workplace != nullptr)
+            villager->SetTask(profession == OutfitFireman || profession >= OutfitCleaner
+                                  ? StovikTask::Build
+                                  : StovikTask::Work,
+                              workplace);
+        EXPECT_EQ(villager->GetOutfit(), profession);
+    }
+}
+
+// The income the level records at its next frame: what the buildings on it
+// add at the next pay day, recorded as the frame records it. Gold comes from
+// small houses, food from a pig farm's keepers (villagers, who count as
+// such); the other resources bring nothing here.
+inline void SetIncome(LevelScreen& level, const std::map<int, int>& income)
+{
+    // Gold: a house of income 1 on each of as many squares of the income rows.
+    std::vector<Building*> houses;
+    for (GridBuilding* standing : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(standing))
+            if (building->GetBuildingType() == BuildingType::BigHouse)
+                houses.push_back(building);
+    const auto gold = income.find(ItemType::Gold);
+    const size_t wanted = gold == income.end() ? 0 : size_t(std::max(gold->second, 0));
+    while (houses.size() > wanted)
+    {
+        houses.back()->RemoveFromMap(true);
+        houses.pop_back();
+    }
+    for (size_t i = houses.size(); i < wanted; ++i)
+        houses.push_back(
+            PlaceOnLevel(level, BuildingType::BigHouse, int(i % 24), 23 + int(i / 24)));
+    // Food: as many keepers at the pig farm.
+    const auto food = income.find(ItemType::Food);
+    SetVillagers(
+        level, std::vector<int>(food == income.end() ? 0 : size_t(food->second), OutfitSwineherd));
+    LinkOf(level.GetEconomy()).UpdateIncome();
+    for (int id = 0; id < LevelEconomy::SlotCount; ++id)
+    {
+        const auto asked = income.find(id);
+        EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(id),
+                  asked == income.end() ? 0 : asked->second)
+            << "income of " << id;
+    }
 }
