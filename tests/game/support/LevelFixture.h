@@ -125,6 +125,26 @@ inline const char* const kWorkplaceRecords =
     "  <WheatFieldBase squaresOccupied=\"2 2\" maxConstructors=\"8\"/>\n"
     "  <BigHouse squaresOccupied=\"1 1\" income=\"1\"/>\n";
 
+// Where each profession works: the kind of its workplace, the task a
+// villager is sent there with, and the action the workplace runs for it
+// (none: the workplace stands idle, its workers at work).
+struct Workplace
+{
+    int kind;
+    int32_t task;
+    int action;
+};
+inline constexpr Workplace kWorkplaces[OutfitCount] = {
+    {-1, StovikTask::Idle, BuildingAction::Idle}, // the idlers stand about
+    {BuildingType::BathHouse, StovikTask::Build, BuildingAction::PutOutFire},
+    {BuildingType::GoldField, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::ForesterHut, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::AppleTree, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::PigFarm, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::Stonehenge, StovikTask::Build, BuildingAction::OpenCave},
+    {BuildingType::WheatFieldBase, StovikTask::Build, BuildingAction::Construct},
+};
+// Each workplace on the lowest row, in the order of the professions.
 inline constexpr int kWorkplaceRow = 26;
 inline int WorkplaceColumn(int profession)
 {
@@ -132,40 +152,24 @@ inline int WorkplaceColumn(int profession)
 }
 
 // The workplace of a profession (the villager's outfit, StovikOutfit) on the
-// level: a building of its kind, placed once on the row of workplaces and
-// set to the action its people do there; null for the idlers.
+// level: a building of its kind, placed once and running its action (a
+// burning one is on fire); null for the idlers.
 inline Building* WorkplaceOf(LevelScreen& level, int profession)
 {
-    static constexpr int kKinds[OutfitCount] = {
-        -1,
-        BuildingType::BathHouse, // put out its fire
-        BuildingType::GoldField, // dig
-        BuildingType::ForesterHut,
-        BuildingType::AppleTree,
-        BuildingType::PigFarm,
-        BuildingType::Stonehenge, // clear the cave
-        BuildingType::WheatFieldBase,
-    };
-    if (profession <= 0 || profession >= OutfitCount)
+    if (profession <= OutfitIdler || profession >= OutfitCount)
         return nullptr;
-    const int kind = kKinds[profession];
+    const Workplace& workplace = kWorkplaces[profession];
     for (GridBuilding* standing : level.GetBuildings())
         if (auto* building = dynamic_cast<Building*>(standing))
-            if (building->GetBuildingType() == kind)
+            if (building->GetBuildingType() == workplace.kind)
                 return building;
-    Building* building = PlaceOnLevel(level, kind, WorkplaceColumn(profession), kWorkplaceRow);
-    if (profession == OutfitFireman)
-    {
+    Building* building =
+        PlaceOnLevel(level, workplace.kind, WorkplaceColumn(profession), kWorkplaceRow);
+    if (workplace.action == BuildingAction::PutOutFire)
         building->SetOnFire();
-        EXPECT_TRUE(building->StartAction(BuildingAction::PutOutFire, false));
-    }
-    if (profession == OutfitCleaner)
+    if (workplace.action != BuildingAction::Idle)
     {
-        EXPECT_TRUE(building->StartAction(BuildingAction::OpenCave, false));
-    }
-    if (profession == OutfitFarmer)
-    {
-        EXPECT_TRUE(building->StartAction(BuildingAction::Construct, false));
+        EXPECT_TRUE(building->StartAction(workplace.action, false));
     }
     return building;
 }
@@ -184,28 +188,27 @@ inline void SetVillagers(LevelScreen& level, const std::vector<int>& professions
         Building* workplace = WorkplaceOf(level, profession);
         auto* villager = new Stovik(WString(u"Mister X"), 0, nullptr);
         level.AddEntity(villager);
-        // At the workplace's anchor square; idlers stand between the rows.
+        // On the workplace's anchor square; idlers stand above the rows.
         const bool idler = workplace == nullptr;
         const Vector2 at =
             level.GetGrid().GridToScreen(idler ? 12.5f : float(WorkplaceColumn(profession)) + 0.5f,
                                          idler ? 21.5f : float(kWorkplaceRow) + 0.5f);
         villager->SetMapPosition(at.x, at.y);
         if (workplace != nullptr)
-            villager->SetTask(profession == OutfitFireman || profession >= OutfitCleaner
-                                  ? StovikTask::Build
-                                  : StovikTask::Work,
-                              workplace);
+            villager->SetTask(kWorkplaces[profession].task, workplace);
         EXPECT_EQ(villager->GetOutfit(), profession);
     }
 }
 
-// The income the level records at its next frame: what the buildings on it
-// add at the next pay day, recorded as the frame records it. Gold comes from
-// small houses, food from a pig farm's keepers (villagers, who count as
-// such); the other resources bring nothing here.
+// The income of the level: what the buildings on it add at the next pay
+// day, recorded as the level's frame records it. Gold comes from small
+// houses of income 1, food from keepers at the pig farm, 1 each (villagers:
+// they take the place of the level's others); the other resources bring
+// nothing here.
 inline void SetIncome(LevelScreen& level, const std::map<int, int>& income)
 {
-    // Gold: a house of income 1 on each of as many squares of the income rows.
+    // Gold: a house on each of as many squares of the two rows above the
+    // workplaces' row.
     std::vector<Building*> houses;
     for (GridBuilding* standing : level.GetBuildings())
         if (auto* building = dynamic_cast<Building*>(standing))
