@@ -7,10 +7,11 @@
 // their share of the frame. The depth sort is compared with a plain ordering of the same entities
 // by screen y (std::stable_sort, list by list, over every entity in the lists: walkers, buildings
 // and villagers), the simplest peer that gives point entities the same order, and
-// with the passes run over each whole list instead of its stretches (a twin level with the same
-// entities, villagers included, updated alike, frames interleaved; the twin's work is left out of
-// the level's figures); the orders of the two are checked equal every frame. The medians per frame
-// of both sorts, and of the frame with either, come last. Figures only.
+// with the passes run over each whole list instead of its stretches (the sort's class run with that
+// option on each list as the level's sort finds it, just before the level sorts it; that work is
+// left out of the level's figures); the orders and depth indexes of the two are checked equal every
+// frame. The medians per frame of both sorts, and of the frame with either, come last. Figures
+// only.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
@@ -26,6 +27,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
+#include "tests/game/support/ListDepthSort.h"
 #include "tests/support/FakeGameServices.h"
 
 #include "HeadlessGraphicsHost.h"
@@ -100,21 +102,16 @@ private:
 class BenchVillager : public Stovik
 {
 public:
-    // Only the measured level's villagers (`counted`) count their searches.
-    BenchVillager(std::vector<Building*>& workplaces, bool counted)
-        : Stovik(WString(u"Mister X"), RandomInt(2), nullptr), workplaces(workplaces),
-          counted(counted)
+    explicit BenchVillager(std::vector<Building*>& workplaces)
+        : Stovik(WString(u"Mister X"), RandomInt(2), nullptr), workplaces(workplaces)
     {
     }
     bool FindPath(Array<Vector2>& path, float x, float y, const Building* target) override
     {
         const Clock::time_point t0 = Clock::now();
         const bool found = Stovik::FindPath(path, x, y, target);
-        if (counted)
-        {
-            searchTime += Clock::now() - t0;
-            ++searches;
-        }
+        searchTime += Clock::now() - t0;
+        ++searches;
         return found;
     }
     void MoveStep(float dt) override
@@ -158,7 +155,6 @@ public:
 
 private:
     std::vector<Building*>& workplaces;
-    bool counted;
 };
 
 double Milliseconds(Clock::duration d)
@@ -206,37 +202,27 @@ int main(int argc, char** argv)
     services.images["Levels/Bench"] = background.get();
     services.images["Images/Grid/RoadsForest"] = roads.get();
 
-    // The measured level and its twin, which runs the passes over each whole
-    // list; both made and updated alike.
-    // Each from the same random numbers, from the making of the level on.
-    std::unique_ptr<LevelScreen> levels[2];
-    std::vector<Walker*> walkers;
-    std::vector<Walker*> twinWalkers;
-    for (int k = 0; k < 2; ++k)
+    SeedRandom(11);
+    LevelScreen level(services.Links());
+    level.SetSize(1024, 768);
+    level.GetSound().LoadBackgroundImages("Levels/Bench");
+    level.GetSound().LoadRoadsImage();
+    for (int column = 2; column < 23; ++column)
+        level.GetGrid().SetRoadAt(column, 12, true);
+    for (int row = 3; row < 27; ++row)
+        level.GetGrid().SetRoadAt(12, row, true);
+    level.GetGrid().PickRoadTiles();
+    level.GetProperties().SetAmbientColor(Color(230, 220, 250));
+    for (int i = 0; i < kEntities; ++i)
     {
-        SeedRandom(11);
-        levels[k] = std::make_unique<LevelScreen>(services.Links());
-        LevelScreen* target = levels[k].get();
-        target->SetSize(1024, 768);
-        target->GetSound().LoadBackgroundImages("Levels/Bench");
-        target->GetSound().LoadRoadsImage();
-        for (int column = 2; column < 23; ++column)
-            target->GetGrid().SetRoadAt(column, 12, true);
-        for (int row = 3; row < 27; ++row)
-            target->GetGrid().SetRoadAt(12, row, true);
-        target->GetGrid().PickRoadTiles();
-        target->GetProperties().SetAmbientColor(Color(230, 220, 250));
-        for (int i = 0; i < kEntities; ++i)
-        {
-            auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);
-            target->AddEntity(walker);
-            walker->Place();
-            (k == 0 ? walkers : twinWalkers).push_back(walker);
-        }
+        auto* walker = new Walker(pictures[size_t(i % 8)].get(), i % 5 == 0);
+        level.AddEntity(walker);
+        walker->Place();
     }
-    LevelScreen& level = *levels[0];
-    LevelScreen& twin = *levels[1];
-    twin.GetSortSwitches().inStretches = false;
+    // The passes over each whole list; and the same class in stretches, for
+    // the longest stretch of the lists the level's sort finds.
+    DepthSort whole;
+    DepthSort inStretches;
 
     auto run = [&](const char* what)
     {
@@ -245,8 +231,7 @@ int main(int argc, char** argv)
         Clock::duration draw{};
         Clock::duration peer{};
         Clock::duration listSort{};
-        Clock::duration twinAgain{};
-        Clock::duration twinUpdate{};
+        Clock::duration besides{};
         int differing = 0;
         std::vector<double> stretchSorts;
         std::vector<double> wholeSorts;
@@ -255,26 +240,41 @@ int main(int argc, char** argv)
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            // The twin first, from the same random numbers as the level.
             SeedRandom(uint32_t(frame) * 7919u + 1u);
-            const Clock::time_point u0 = Clock::now();
-            twin.Update(1.0f / 60.0f);
-            twinUpdate += Clock::now() - u0;
-            const Clock::time_point l0 = Clock::now();
-            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
-                twin.SortDrawLayer(list);
-            const Clock::duration twinSort = Clock::now() - l0;
-            listSort += twinSort;
-            SeedRandom(uint32_t(frame) * 7919u + 1u);
-            Clock::time_point t0 = Clock::now();
+            const Clock::time_point t0 = Clock::now();
             level.Update(1.0f / 60.0f);
-            Clock::time_point t1 = Clock::now();
+            const Clock::time_point t1 = Clock::now();
+            // Each list: first the passes over the whole of it (reading the
+            // list as the level does, then sorting), from the order the
+            // level's sort finds; then the level's sort.
+            Clock::duration levelSort{};
+            Clock::duration wholeSort{};
             for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
             {
+                const Clock::time_point w0 = Clock::now();
+                std::vector<const LevelEntity*> before;
+                const std::vector<DepthSort::Item> items = DrawLayerItems(level, list, before);
+                whole.Begin(items.size());
+                for (const DepthSort::Item& item : items)
+                    whole.Add(item);
+                whole.Run(LevelScreen::MaxSortPasses, true, false);
+                const Clock::time_point w1 = Clock::now();
+                inStretches.Begin(items.size());
+                for (const DepthSort::Item& item : items)
+                    inStretches.Add(item);
+                inStretches.Run(LevelScreen::MaxSortPasses, true);
+                stretchLongest = std::max(stretchLongest, inStretches.LongestStretch());
+                const Clock::time_point s0 = Clock::now();
                 level.SortDrawLayer(list);
-                stretchLongest = std::max(stretchLongest, level.GetDepthSort().LongestStretch());
+                const Clock::time_point s1 = Clock::now();
+                // Both sorts must leave the same list, entity for entity.
+                if (DrawLayerPlaces(level, list, before) != SortedBy(whole))
+                    ++differing;
+                wholeSort += w1 - w0;
+                levelSort += s1 - s0;
+                besides += (s0 - w1) + (Clock::now() - s1);
             }
-            Clock::time_point t2 = Clock::now();
+            const Clock::time_point t2 = Clock::now();
             gfx.BeginFrame();
             gfx.Clear(Color(0, 0, 0));
             level.GetBackgroundLayer()->Draw(&canvas);
@@ -282,13 +282,14 @@ int main(int argc, char** argv)
             canvas.Finish();
             gfx.EndFrame();
             gfx.Present();
-            Clock::time_point t3 = Clock::now();
+            const Clock::time_point t3 = Clock::now();
             update += t1 - t0;
-            sort += t2 - t1;
+            sort += levelSort;
+            listSort += wholeSort;
             draw += t3 - t2;
-            stretchSorts.push_back(Milliseconds(t2 - t1));
-            wholeSorts.push_back(Milliseconds(twinSort));
-            frames.push_back(Milliseconds(t3 - t0));
+            stretchSorts.push_back(Milliseconds(levelSort));
+            wholeSorts.push_back(Milliseconds(wholeSort));
+            frames.push_back(Milliseconds((t1 - t0) + levelSort + (t3 - t2)));
 
             // The peer: the same entities the depth sort ordered (every one in
             // a draw list: walkers, buildings and villagers alike), each list
@@ -304,31 +305,9 @@ int main(int argc, char** argv)
                                  [](const LevelEntity* a, const LevelEntity* b)
                                  { return a->GetDepthKey() < b->GetDepthKey(); });
             peer += Clock::now() - p0;
-
-            // The level's drawing sorted its lists once more; so does the twin.
-            const Clock::time_point l1 = Clock::now();
-            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
-                twin.SortDrawLayer(list);
-            twinAgain += Clock::now() - l1;
-            // Both sorts must leave the same lists, entity for entity.
-            for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
-            {
-                const LevelEntity* a = level.GetFirstInDrawLayer(list);
-                const LevelEntity* b = twin.GetFirstInDrawLayer(list);
-                for (; a != nullptr && b != nullptr;
-                     a = LevelScreen::GetNextInDrawLayer(a), b = LevelScreen::GetNextInDrawLayer(b))
-                    if (a->GetDepthKey() != b->GetDepthKey() ||
-                        a->GetDepthIndex() != b->GetDepthIndex() ||
-                        a->GetSortBox().x != b->GetSortBox().x ||
-                        a->GetSortBox().y != b->GetSortBox().y)
-                        break;
-                if (a != nullptr || b != nullptr)
-                    ++differing;
-            }
         }
         const double total = Milliseconds(Clock::now() - start) - Milliseconds(peer) -
-                             Milliseconds(listSort) - Milliseconds(twinAgain) -
-                             Milliseconds(twinUpdate);
+                             Milliseconds(listSort) - Milliseconds(besides);
         // The level's drawing sorts every list once more, on lists that are
         // already in order: one pass each, about the cost measured for `sort`.
         const double drawOnly = std::max(0.0, Milliseconds(draw) - Milliseconds(sort));
@@ -346,8 +325,9 @@ int main(int argc, char** argv)
                     "%.3f ms per frame (depth sort / peer: %.1f)\n",
                     Milliseconds(peer) / kFrames,
                     Milliseconds(peer) > 0.0 ? Milliseconds(sort) / Milliseconds(peer) : 0.0);
-        std::printf("  the passes over each whole list (the twin level: the same %d entities%s, "
-                    "updated alike): %.3f ms per frame; lists differing from them: %d\n",
+        std::printf("  the passes over each whole list (the sort's class, on the same %d "
+                    "entities%s as the level's sort finds them): %.3f ms per frame; lists "
+                    "differing from them: %d\n",
                     kEntities, what, Milliseconds(listSort) / kFrames, differing);
         std::printf("  depth sort in stretches / over whole lists: %.3f (longest stretch %zu)\n",
                     Milliseconds(listSort) > 0.0 ? Milliseconds(sort) / Milliseconds(listSort)
@@ -395,48 +375,40 @@ int main(int argc, char** argv)
     services.images["Images/Constructions/ActionIcons"] = kindPictures.back().get();
     LevelElement site;
     site.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
-    for (LevelScreen* target : {&level, &twin})
-        for (int i = 0; i < 100; ++i)
-        {
-            Building* building = CreateBuilding(kinds[i % 10]).release();
-            target->AddEntity(building);
-            if (i % 10 == 3)
-                building->ReadXml(site);
-            building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
-            building->FinishPlacement();
-            if (i % 10 == 5)
-                building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
-            if (i % 10 == 7)
-                building->SetBurnOut(true);
-        }
+    for (int i = 0; i < 100; ++i)
+    {
+        Building* building = CreateBuilding(kinds[i % 10]).release();
+        level.AddEntity(building);
+        if (i % 10 == 3)
+            building->ReadXml(site);
+        building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
+        building->FinishPlacement();
+        if (i % 10 == 5)
+            building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
+        if (i % 10 == 7)
+            building->SetBurnOut(true);
+    }
     run(" and 100 buildings");
 
     // 200 villagers walking between the standing buildings and working at
-    // them; the walkers stay. The twin gets the same villagers from the same
-    // random numbers, so that its lists stay the level's.
-    std::vector<Building*> workplaces[2];
-    for (int k = 0; k < 2; ++k)
+    // them; the walkers stay.
+    std::vector<Building*> workplaces;
+    for (GridBuilding* listed : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(listed))
+            if (!building->IsOffMap())
+                workplaces.push_back(building);
+    if (workplaces.empty())
+        return 0;
+    SeedRandom(23);
+    for (int i = 0; i < 200; ++i)
     {
-        for (GridBuilding* listed : levels[k]->GetBuildings())
-            if (auto* building = dynamic_cast<Building*>(listed))
-                if (!building->IsOffMap())
-                    workplaces[k].push_back(building);
-        if (workplaces[k].empty())
-            return 0;
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        SeedRandom(23);
-        for (int i = 0; i < 200; ++i)
-        {
-            auto* villager = new BenchVillager(workplaces[k], k == 0);
-            levels[k]->AddEntity(villager);
-            const Vector2 at = villager->FindNearestFreePoint(RandomFloat(100.0f, 900.0f),
-                                                              RandomFloat(150.0f, 650.0f));
-            villager->SetMapPosition(at.x, at.y);
-            villager->SetMoveSpeed(40.0f);
-            villager->PlanNext();
-        }
+        auto* villager = new BenchVillager(workplaces);
+        level.AddEntity(villager);
+        const Vector2 at = villager->FindNearestFreePoint(RandomFloat(100.0f, 900.0f),
+                                                          RandomFloat(150.0f, 650.0f));
+        villager->SetMapPosition(at.x, at.y);
+        villager->SetMoveSpeed(40.0f);
+        villager->PlanNext();
     }
     BenchVillager::searches = 0;
     BenchVillager::searchTime = Clock::duration{};

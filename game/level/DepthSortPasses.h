@@ -1,6 +1,7 @@
-// The passes of the depth sort over plain arrays: the same rules, passes and
-// repeat shortcut as the linked-list form in LevelScreen, step for step, so
-// it leaves the same order, depth indexes and guards. It reads each entity's
+// The passes of the depth sort over plain arrays: the rules, passes and
+// repeat shortcut of the sort over the level's linked list of entities, step
+// for step, so it leaves the order, depth indexes and guards those would
+// leave (the tests keep that list form to compare). It reads each entity's
 // box once into a compact record instead of following the list's pointers
 // through large entity objects for every pair it compares, and passes over
 // whole blocks of the order that no rule can reach. DepthSort runs it on

@@ -195,10 +195,4 @@ private:
 
     LevelEntity* prevInLayer = nullptr;
     LevelEntity* nextInLayer = nullptr;
-    // Guards of the depth sort, cleared at the start of every sort; each
-    // names another entity of the same list and is read through that
-    // entity's current depthIndex.
-    LevelEntity* sortAfterOverlap = nullptr;
-    LevelEntity* sortAfterKey = nullptr;
-    LevelEntity* sortBeforeOverlap = nullptr;
 };

@@ -259,18 +259,3 @@ void LevelScreen::AgeGroundTraces(float dt)
         traces.SetSize(lastIndex);
     }
 }
-
-int LevelScreen::GetGoalIncome(int id) const
-{
-    return GetEconomy().GetIncome().GetAmount(id);
-}
-
-int LevelScreen::GetGoalVillagerCount() const
-{
-    return static_cast<int>(LinkOf(*creatures).GetVillagers().size());
-}
-
-void LevelScreen::GetGoalVillagerProfessions(std::vector<int>& professions) const
-{
-    LinkOf(*creatures).GetProfessions(professions);
-}

@@ -177,15 +177,6 @@ public:
 
     // The entities of one kind on the level (the villagers: EntityVillager).
     int CountEntitiesOfKind(int kind) const;
-    // ---- Goals (game/level/goals/LevelGoals.cpp): the level's objectives,
-    // a part of the level.
-    // What the goals read of the level: what the buildings add at the next
-    // pay day.
-    virtual int GetGoalIncome(int id) const;
-    // The villagers on the level, and the profession (the outfit) of each
-    // in the level's order.
-    virtual int GetGoalVillagerCount() const;
-    virtual void GetGoalVillagerProfessions(std::vector<int>& professions) const;
 
 private:
     friend class LevelEntity;
@@ -201,12 +192,7 @@ private:
     void DrawEntityInfo(Canvas* canvas);
     void LinkAtFront(LevelEntity* entity, int list);
     void Unlink(LevelEntity* entity);
-    void MoveBehind(LevelEntity* p, LevelEntity* r);
-    void MoveInFront(LevelEntity* r, LevelEntity* p);
     LevelEntity* Head(int list) const { return drawLayerHeads[list].get(); }
-    // The order and the guards of a list after a pass; restores them.
-    void TakeSortState(int list, std::vector<LevelEntity*>& state);
-    void RestoreSortState(int list, const std::vector<LevelEntity*>& state);
 
     GameServices& services;
     PlayerProfiles& profiles;
@@ -251,10 +237,6 @@ private:
     std::vector<LevelEntity*> entities;
     std::vector<GridBuilding*> buildings;
     GridBuilding* mainBuilding = nullptr;
-    // The states after the latest passes of the running sort, kept to find a
-    // repeat.
-    static constexpr int SortStatesKept = 8;
-    std::array<std::vector<LevelEntity*>, SortStatesKept> sortStates;
 
     bool menuLevel = false;
     bool expertNoticePlayed = false;
@@ -327,31 +309,10 @@ private:
     // leave the level's tick list, which must still be there.
     LevelPart<LevelHud> levelHud;
 
-    // ---- Performance (game/level/LevelScreenDepthSort.cpp): how the depth
-    // sort runs. Each switch is on by default; off, it gives the reference
-    // its faster form is checked against.
-public:
-    struct SortSwitches
-    {
-        // Boxes whose extents cross can make the sort's rules exchange
-        // entities for ever; the sort then runs all its passes. A pass
-        // depends only on the order and the guards, so once they repeat, the
-        // rest is known and the sort skips to the state its last pass would
-        // leave. Off, every pass runs.
-        bool shortcut = true;
-        // The same rules over compact arrays, or over the list itself.
-        bool overArrays = true;
-        // Over arrays, each stretch of a list that no rule can cross is
-        // sorted on its own, or the passes run over the whole list.
-        bool inStretches = true;
-    };
-    SortSwitches& GetSortSwitches() { return sortSwitches; }
-    // The last sort over arrays, and how it was cut.
-    const DepthSort& GetDepthSort() const { return depthSort; }
-
+    // ---- Performance (game/level/LevelScreenDepthSort.cpp): each draw
+    // layer is sorted in a DepthSort, in stretches no rule can cross, with
+    // the repeat shortcut; the entities keep its order and depth indexes.
 private:
-    void SortDrawLayerOverArrays(int list);
-    SortSwitches sortSwitches;
     DepthSort depthSort;
     std::vector<LevelEntity*> depthSortEntities;
 

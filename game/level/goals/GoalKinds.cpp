@@ -13,6 +13,7 @@
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/creatures/Enemy.h"
+#include "game/creatures/LevelCreatures.h"
 #include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/DumpFields.h"
@@ -130,7 +131,7 @@ WString AmountsGoal::GetDescription() const
 
 int IncomeGoal::GetCurrentAmount(int id) const
 {
-    return level.GetGoalIncome(id);
+    return level.GetEconomy().GetIncome().GetAmount(id);
 }
 
 // An item outside the stock's seven ids reads as none held.
@@ -207,7 +208,7 @@ bool PopulationGoal::ParseAttribute(const WString& name, const WString& value)
 
 bool PopulationGoal::IsCompleted()
 {
-    current = level.GetGoalVillagerCount();
+    current = static_cast<int>(level.GetCreatures().GetVillagers().size());
     return current >= count;
 }
 
@@ -431,7 +432,7 @@ bool GetWorkersGoal::IsCompleted()
     // The profession each worker type selects; type 0 takes any profession.
     static constexpr int kProfessionOfType[8] = {0, 3, 5, 4, 2, 1, 6, 7};
     std::vector<int> professions;
-    level.GetGoalVillagerProfessions(professions);
+    level.GetCreatures().GetProfessions(professions);
     int n = 0;
     for (int profession : professions)
     {

@@ -292,9 +292,9 @@ TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
     EXPECT_EQ(villagers[2]->GetHome(), main);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(6), people + 3);
     // The population and worker goals count them, idlers all.
-    EXPECT_EQ(level.GetGoalVillagerCount(), 3);
+    EXPECT_EQ(level.GetCreatures().GetVillagers().size(), 3u);
     std::vector<int> professions;
-    level.GetGoalVillagerProfessions(professions);
+    level.GetCreatures().GetProfessions(professions);
     EXPECT_EQ(professions, (std::vector<int>{0, 0, 0}));
     // Each waits a moment first, standing or (the level has only just
     // started) already seated.

@@ -1,11 +1,13 @@
 // The depth sort over arrays against the sort over the linked list: generated
 // scenes of points, boxes that overlap and cross, hidden entities, entities
-// that move, join and leave between frames. Both must leave the same order
-// and the same depth indexes after every sort.
+// that move, join and leave between frames. The level's sort, and the class
+// it sorts with run in stretches and over the whole list, must leave the same
+// order and the same depth indexes as the list form after every sort.
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelScreen.h"
 
 #include "framework/core/Random.h"
+#include "tests/game/support/ListDepthSort.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -25,76 +27,52 @@ public:
     Placed() : LevelEntity(EntityDecor) {}
 };
 
-// One level sorting over arrays and one sorting over its list, with the same
-// entities added to both in the same order.
-struct TwinLevels : testing::Test
+// A level whose draw layer is sorted by the level and, from the same list,
+// by the list form.
+struct SortedLayer : testing::Test
 {
-    TwinLevels()
-    {
-        reference.GetSortSwitches().overArrays = false;
-        services.widgets.AddChild(&arrays);
-        services.widgets.AddChild(&reference);
-    }
-    ~TwinLevels() override
-    {
-        services.widgets.RemoveChild(&arrays);
-        services.widgets.RemoveChild(&reference);
-    }
+    SortedLayer() { services.widgets.AddChild(&level); }
+    ~SortedLayer() override { services.widgets.RemoveChild(&level); }
 
-    void SetShortcut(bool on)
-    {
-        arrays.GetSortSwitches().shortcut = on;
-        reference.GetSortSwitches().shortcut = on;
-    }
+    // The list form with the repeat shortcut or running every pass; the
+    // class sorts with the same.
+    void SetShortcut(bool on) { shortcut = on; }
     void Join(const SortBox& box, bool visible)
     {
-        for (LevelScreen* level : {&arrays, &reference})
-        {
-            auto* e = new Placed();
-            level->AddEntity(e);
-            e->AddToDrawLayer(box.x, box.y, 0, box.width, box.height);
-            e->SetVisible(visible);
-            (level == &arrays ? inArrays : inReference).push_back(e);
-        }
+        auto* e = new Placed();
+        level.AddEntity(e);
+        e->AddToDrawLayer(box.x, box.y, 0, box.width, box.height);
+        e->SetVisible(visible);
+        joined.push_back(e);
     }
     void Leave(size_t i)
     {
-        arrays.RemoveEntity(inArrays[i], true);
-        reference.RemoveEntity(inReference[i], true);
-        inArrays.erase(inArrays.begin() + std::ptrdiff_t(i));
-        inReference.erase(inReference.begin() + std::ptrdiff_t(i));
+        level.RemoveEntity(joined[i], true);
+        joined.erase(joined.begin() + std::ptrdiff_t(i));
     }
     void Move(size_t i, float x, float y)
     {
-        inArrays[i]->AddToDrawLayer(x, y, 0, inArrays[i]->GetSortBox().width,
-                                    inArrays[i]->GetSortBox().height);
-        inReference[i]->AddToDrawLayer(x, y, 0, inReference[i]->GetSortBox().width,
-                                       inReference[i]->GetSortBox().height);
-    }
-    // The list as places in the join order, with each entity's depth index.
-    static std::vector<std::pair<size_t, int>> Listed(const LevelScreen& level,
-                                                      const std::vector<LevelEntity*>& joined)
-    {
-        std::vector<std::pair<size_t, int>> listed;
-        for (LevelEntity* e = level.GetFirstInDrawLayer(2); e != nullptr;
-             e = LevelScreen::GetNextInDrawLayer(e))
-            listed.emplace_back(size_t(std::find(joined.begin(), joined.end(), e) - joined.begin()),
-                                e->GetDepthIndex());
-        return listed;
+        joined[i]->AddToDrawLayer(x, y, 0, joined[i]->GetSortBox().width,
+                                  joined[i]->GetSortBox().height);
     }
     void SortBothAndCompare(const std::string& where)
     {
-        arrays.SortDrawLayer(2);
-        reference.SortDrawLayer(2);
-        ASSERT_EQ(Listed(arrays, inArrays), Listed(reference, inReference)) << where;
+        std::vector<const LevelEntity*> before;
+        const std::vector<DepthSort::Item> items = DrawLayerItems(level, 2, before);
+        const SortedPlaces expected = SortAsList(items, shortcut);
+        for (bool inStretches : {true, false})
+            ASSERT_EQ(SortWithClass(items, shortcut, inStretches), expected)
+                << where
+                << (inStretches ? ", the class in stretches" : ", the class over the list");
+        level.SortDrawLayer(2);
+        ASSERT_EQ(DrawLayerPlaces(level, 2, before), expected) << where << ", the level";
     }
 
     LogCapture logs;
     FakeGameServices services;
-    LevelScreen arrays{services.Links()};
-    LevelScreen reference{services.Links()};
-    std::vector<LevelEntity*> inArrays;
-    std::vector<LevelEntity*> inReference;
+    LevelScreen level{services.Links()};
+    std::vector<LevelEntity*> joined;
+    bool shortcut = true;
 };
 
 // A box on a coarse lattice, so that edges meet, boxes cross and points share
@@ -119,7 +97,7 @@ struct SceneCase
     int seeds;
 };
 
-class DepthSortScenes : public TwinLevels, public testing::WithParamInterface<SceneCase>
+class DepthSortScenes : public SortedLayer, public testing::WithParamInterface<SceneCase>
 {
 };
 
@@ -142,15 +120,15 @@ TEST_P(DepthSortScenes, ArraysLeaveWhatTheListLeavesFrameAfterFrame)
             // Between frames a few walk, one leaves and one joins.
             for (int k = 0; k < 1 + c.entities / 8; ++k)
             {
-                const size_t i = size_t(RandomInt(int(inArrays.size())));
-                Move(i, inArrays[i]->GetSortBox().x + RandomFloat(-0.7f, 0.7f),
-                     inArrays[i]->GetSortBox().y + RandomFloat(-0.7f, 0.7f));
+                const size_t i = size_t(RandomInt(int(joined.size())));
+                Move(i, joined[i]->GetSortBox().x + RandomFloat(-0.7f, 0.7f),
+                     joined[i]->GetSortBox().y + RandomFloat(-0.7f, 0.7f));
             }
-            Leave(size_t(RandomInt(int(inArrays.size()))));
+            Leave(size_t(RandomInt(int(joined.size()))));
             Join(RandomBox(c.extent), true);
         }
-        while (!inArrays.empty())
-            Leave(inArrays.size() - 1);
+        while (!joined.empty())
+            Leave(joined.size() - 1);
     }
 }
 
@@ -167,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DepthSortScenes,
 
 // Written-out cases: a pair of crossing boxes that exchange for ever, points
 // that tie on their row, and an entity hidden among crossing boxes.
-TEST_F(TwinLevels, HandPlacedScenesLeaveTheSameOrder)
+TEST_F(SortedLayer, HandPlacedScenesLeaveTheSameOrder)
 {
     const std::vector<std::vector<SortBox>> scenes = {
         {{0, 5, 1, 1}, {0.5f, 4.5f, 1, 1}},
@@ -182,7 +160,7 @@ TEST_F(TwinLevels, HandPlacedScenesLeaveTheSameOrder)
             for (size_t i = 0; i < scenes[s].size(); ++i)
                 Join(scenes[s][i], i != 2);
             SortBothAndCompare("scene " + std::to_string(s));
-            while (!inArrays.empty())
+            while (!joined.empty())
                 Leave(0);
         }
     }

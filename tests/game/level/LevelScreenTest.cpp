@@ -12,6 +12,7 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Canvas.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/ListDepthSort.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -167,13 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
 // every pass leaves.
 TEST_F(LevelFixture, SkippingRepeatedPassesLeavesWhatEveryPassLeaves)
 {
-    LevelScreen reference(services.Links());
-    reference.GetSortSwitches().shortcut = false;
     for (uint32_t seed = 1; seed <= 12; ++seed)
     {
         SeedRandom(seed);
         std::vector<LevelEntity*> fast;
-        std::vector<LevelEntity*> slow;
         // Two boxes that cross: each starts up or left of the other.
         std::vector<SortBox> boxes = {{0, 5, 1, 1}, {0.5f, 4.5f, 1, 1}};
         for (int i = 0; i < 24; ++i)
@@ -184,32 +182,29 @@ TEST_F(LevelFixture, SkippingRepeatedPassesLeavesWhatEveryPassLeaves)
         for (const SortBox& box : boxes)
         {
             const bool hidden = RandomInt(8) == 0;
-            for (LevelScreen* target : {&level, &reference})
-            {
-                auto* e = new CountingEntity();
-                target->AddEntity(e);
-                e->AddToDrawLayer(box.x, box.y, 0, box.width, box.height);
-                e->SetVisible(!hidden);
-                (target == &level ? fast : slow).push_back(e);
-            }
+            auto* e = new CountingEntity();
+            level.AddEntity(e);
+            e->AddToDrawLayer(box.x, box.y, 0, box.width, box.height);
+            e->SetVisible(!hidden);
+            fast.push_back(e);
         }
+        // Every pass, over the list as the level's sort finds it.
+        std::vector<const LevelEntity*> before;
+        const SortedPlaces everyPass =
+            SortAsList(DrawLayerItems(level, 2, before), /*shortcut=*/false);
         level.SortDrawLayer(2);
-        reference.SortDrawLayer(2);
         std::vector<int> fastOrder;
         std::vector<int> slowOrder;
         for (LevelEntity* e = level.GetFirstInDrawLayer(2); e;
              e = LevelScreen::GetNextInDrawLayer(e))
             fastOrder.push_back(int(std::find(fast.begin(), fast.end(), e) - fast.begin()));
-        for (LevelEntity* e = reference.GetFirstInDrawLayer(2); e;
-             e = LevelScreen::GetNextInDrawLayer(e))
-            slowOrder.push_back(int(std::find(slow.begin(), slow.end(), e) - slow.begin()));
+        for (const auto& [place, depthIndex] : everyPass)
+            slowOrder.push_back(
+                int(std::find(fast.begin(), fast.end(), before[place]) - fast.begin()));
         EXPECT_EQ(fastOrder, slowOrder) << "seed " << seed;
         ExpectConsistentIndexes(2);
-        for (size_t i = 0; i < fast.size(); ++i)
-        {
-            level.RemoveEntity(fast[i], true);
-            reference.RemoveEntity(slow[i], true);
-        }
+        for (LevelEntity* e : fast)
+            level.RemoveEntity(e, true);
     }
 }
 

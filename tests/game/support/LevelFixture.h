@@ -1,7 +1,8 @@
 #pragma once
 // What the level tests set up again and again: the balance a test loads and
-// puts back when it ends, buildings and sites standing on a level, and the
-// stock the level holds.
+// puts back when it ends, buildings and sites standing on a level, the stock
+// the level holds, villagers at work in their professions and the income the
+// buildings bring.
 //
 // The balance is global to the game, so a test that changes it must leave the
 // defaults behind for the next one: BalanceScope does that in its destructor,
@@ -9,13 +10,19 @@
 #include "game/app/common/Balance.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/LevelCreatures.h"
+#include "game/creatures/Stovik.h"
+#include "game/level/EconomyLink.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/StovikCodes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,4 +108,132 @@ inline int ConstructionScorePart(const LevelScreen& level)
     int parts[LevelEconomy::ScorePartCount] = {};
     level.GetEconomy().GetScoreComponents(parts);
     return parts[4];
+}
+
+// ---- Villagers at work and the income of the buildings
+//
+// The workplaces that dress a villager in each profession, and the buildings
+// that bring the income, stand on the lowest rows of the grid. A test
+// balance that sets them up holds these records among its <Constructions>.
+inline const char* const kWorkplaceRecords =
+    "  <BathHouse squaresOccupied=\"2 2\"/>\n"
+    "  <GoldField squaresOccupied=\"2 2\" resourceDeposit=\"100\" maxWorkers=\"8\"/>\n"
+    "  <ForesterHut squaresOccupied=\"2 2\" maxWorkers=\"8\"/>\n"
+    "  <AppleTree squaresOccupied=\"1 1\" resourceDeposit=\"100\" maxWorkers=\"8\"/>\n"
+    "  <PigFarm squaresOccupied=\"2 2\" maxWorkers=\"8\" income=\"1\"/>\n"
+    "  <Stonehenge squaresOccupied=\"2 2\" maxConstructors=\"8\"/>\n"
+    "  <WheatFieldBase squaresOccupied=\"2 2\" maxConstructors=\"8\"/>\n"
+    "  <BigHouse squaresOccupied=\"1 1\" income=\"1\"/>\n";
+
+// Where each profession works: the kind of its workplace, the task a
+// villager is sent there with, and the action the workplace runs for it
+// (none: the workplace stands idle, its workers at work).
+struct Workplace
+{
+    int kind;
+    int32_t task;
+    int action;
+};
+inline constexpr Workplace kWorkplaces[OutfitCount] = {
+    {-1, StovikTask::Idle, BuildingAction::Idle}, // the idlers stand about
+    {BuildingType::BathHouse, StovikTask::Build, BuildingAction::PutOutFire},
+    {BuildingType::GoldField, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::ForesterHut, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::AppleTree, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::PigFarm, StovikTask::Work, BuildingAction::Idle},
+    {BuildingType::Stonehenge, StovikTask::Build, BuildingAction::OpenCave},
+    {BuildingType::WheatFieldBase, StovikTask::Build, BuildingAction::Construct},
+};
+// Each workplace on the lowest row, in the order of the professions.
+inline constexpr int kWorkplaceRow = 26;
+inline int WorkplaceColumn(int profession)
+{
+    return 1 + (profession - 1) * 3;
+}
+
+// The workplace of a profession (the villager's outfit, StovikOutfit) on the
+// level: a building of its kind, placed once and running its action (a
+// burning one is on fire); null for the idlers.
+inline Building* WorkplaceOf(LevelScreen& level, int profession)
+{
+    if (profession <= OutfitIdler || profession >= OutfitCount)
+        return nullptr;
+    const Workplace& workplace = kWorkplaces[profession];
+    for (GridBuilding* standing : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(standing))
+            if (building->GetBuildingType() == workplace.kind)
+                return building;
+    Building* building =
+        PlaceOnLevel(level, workplace.kind, WorkplaceColumn(profession), kWorkplaceRow);
+    if (workplace.action == BuildingAction::PutOutFire)
+        building->SetOnFire();
+    if (workplace.action != BuildingAction::Idle)
+    {
+        EXPECT_TRUE(building->StartAction(workplace.action, false));
+    }
+    return building;
+}
+
+// The villagers of the level are these, one for each profession in the
+// order given: the ones there before leave the level; each new one stands at
+// its workplace and is sent to work there as the buildings send their
+// people (an idler just stands).
+inline void SetVillagers(LevelScreen& level, const std::vector<int>& professions)
+{
+    const std::vector<Stovik*> leaving = level.GetCreatures().GetVillagers();
+    for (Stovik* villager : leaving)
+        level.RemoveEntity(villager, true);
+    for (int profession : professions)
+    {
+        Building* workplace = WorkplaceOf(level, profession);
+        auto* villager = new Stovik(WString(u"Mister X"), 0, nullptr);
+        level.AddEntity(villager);
+        // On the workplace's anchor square; idlers stand above the rows.
+        const bool idler = workplace == nullptr;
+        const Vector2 at =
+            level.GetGrid().GridToScreen(idler ? 12.5f : float(WorkplaceColumn(profession)) + 0.5f,
+                                         idler ? 21.5f : float(kWorkplaceRow) + 0.5f);
+        villager->SetMapPosition(at.x, at.y);
+        if (workplace != nullptr)
+            villager->SetTask(kWorkplaces[profession].task, workplace);
+        EXPECT_EQ(villager->GetOutfit(), profession);
+    }
+}
+
+// The income of the level: what the buildings on it add at the next pay
+// day, recorded as the level's frame records it. Gold comes from small
+// houses of income 1, food from keepers at the pig farm, 1 each (villagers:
+// they take the place of the level's others); the other resources bring
+// nothing here.
+inline void SetIncome(LevelScreen& level, const std::map<int, int>& income)
+{
+    // Gold: a house on each of as many squares of the two rows above the
+    // workplaces' row.
+    std::vector<Building*> houses;
+    for (GridBuilding* standing : level.GetBuildings())
+        if (auto* building = dynamic_cast<Building*>(standing))
+            if (building->GetBuildingType() == BuildingType::BigHouse)
+                houses.push_back(building);
+    const auto gold = income.find(ItemType::Gold);
+    const size_t wanted = gold == income.end() ? 0 : size_t(std::max(gold->second, 0));
+    while (houses.size() > wanted)
+    {
+        houses.back()->RemoveFromMap(true);
+        houses.pop_back();
+    }
+    for (size_t i = houses.size(); i < wanted; ++i)
+        houses.push_back(
+            PlaceOnLevel(level, BuildingType::BigHouse, int(i % 24), 23 + int(i / 24)));
+    // Food: as many keepers at the pig farm.
+    const auto food = income.find(ItemType::Food);
+    SetVillagers(
+        level, std::vector<int>(food == income.end() ? 0 : size_t(food->second), OutfitSwineherd));
+    LinkOf(level.GetEconomy()).UpdateIncome();
+    for (int id = 0; id < LevelEconomy::SlotCount; ++id)
+    {
+        const auto asked = income.find(id);
+        EXPECT_EQ(level.GetEconomy().GetIncome().GetAmount(id),
+                  asked == income.end() ? 0 : asked->second)
+            << "income of " << id;
+    }
 }

@@ -52,7 +52,7 @@ struct GoalDumpFixture : GoalsFixture
         events.FireLevelEvent(LevelEvent::PuzzleSolved);
         events.FireLevelEvent(LevelEvent::PuzzleSolved);
         events.FireItemEvent(ItemEvent::PickingUp, nullptr);
-        level.professions = {6, 6, 1, 2};
+        SetVillagers(level, {6, 6, 1, 2});
         level.GetEconomy().SetResourceAmount(2, 9);
         Frame();
         Frame();
@@ -71,7 +71,7 @@ TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
     FillLevel();
     const std::vector<uint8_t> saved = Save(level);
 
-    CountingLevel restored(services);
+    LevelScreen restored(services.Links());
     const int listenersBefore = restored.GetEventListeners().GetCount();
     GameStateDump dump;
     dump.WriteBytes(saved.data(), static_cast<int>(saved.size()));
@@ -128,7 +128,7 @@ TEST_F(GoalDumpFixture, ACutShortListFailsWholeAndLeavesNoGoalBehind)
     const std::vector<uint8_t> saved = Save(level);
     for (size_t length = 0; length < saved.size(); ++length)
     {
-        CountingLevel restored(services);
+        LevelScreen restored(services.Links());
         const int listenersBefore = restored.GetEventListeners().GetCount();
         GameStateDump dump;
         dump.WriteBytes(saved.data(), static_cast<int>(length));
@@ -168,7 +168,7 @@ TEST_F(GoalDumpFixture, DamagedCountsKindsAndStatusesAreRefused)
     {
         std::vector<uint8_t> bytes = good;
         put32(bytes, c.at, c.value);
-        CountingLevel restored(services);
+        LevelScreen restored(services.Links());
         GameStateDump dump;
         dump.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
         dump.Rewind();
@@ -176,7 +176,7 @@ TEST_F(GoalDumpFixture, DamagedCountsKindsAndStatusesAreRefused)
         EXPECT_TRUE(restored.GetGoals().GetAll().empty()) << c.what;
     }
     // The unchanged list reads.
-    CountingLevel restored(services);
+    LevelScreen restored(services.Links());
     GameStateDump dump;
     dump.WriteBytes(good.data(), static_cast<int>(good.size()));
     dump.Rewind();

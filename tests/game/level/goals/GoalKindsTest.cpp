@@ -343,12 +343,12 @@ TEST_F(GoalsFixture, WorkersArePickedByTheirProfession)
     };
     for (const Case& c : cases)
     {
-        CountingLevel own(services);
+        LevelScreen own(services.Links());
         auto goal = CreateGoalFromXml(
             Element("GetWorkers", {{"workerType", c.workerType}, {"count", c.count}}), own);
         auto* workers = static_cast<GetWorkersGoal*>(goal.get());
         own.GetGoals().Add(std::move(goal));
-        own.professions = c.professions;
+        SetVillagers(own, c.professions);
         own.GetGoals().Update();
         EXPECT_EQ(workers->IsMetNow(), c.met) << c.workerType << " " << c.count;
         EXPECT_EQ(workers->GetCurrent(), c.current) << c.workerType << " " << c.count;
@@ -362,13 +362,13 @@ TEST_F(GoalsFixture, ResourceGoalsNeedEveryAmount)
     auto* item = Add<CollectResourcesGoal>("CollectResources", {{"count", "ItemBoots:1"}});
     auto* none = Add<IncomeGoal>("Income");
     ASSERT_EQ(income->GetAmounts().GetCount(), 2);
-    level.income = {{1, 10}};
+    SetIncome(level, {{1, 10}});
     level.GetEconomy().SetResourceAmount(2, 19);
     Frame();
     EXPECT_FALSE(income->IsMetNow()) << "Food is missing";
     EXPECT_FALSE(stock->IsMetNow());
     EXPECT_TRUE(none->IsMetNow()) << "nothing asked";
-    level.income = {{1, 12}, {0, 5}};
+    SetIncome(level, {{1, 12}, {0, 5}});
     level.GetEconomy().SetResourceAmount(2, 20);
     Frame();
     EXPECT_TRUE(income->IsMetNow());

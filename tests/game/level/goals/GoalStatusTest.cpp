@@ -66,7 +66,7 @@ TEST_F(GoalsFixture, AGoalsStatusFollowsWhatItCountsFrameByFrame)
     };
     for (const Case& c : cases)
     {
-        CountingLevel own(services);
+        LevelScreen own(services.Links());
         std::unique_ptr<Goal> goal = CreateGoalFromXml(
             Element("Population",
                     {{"count", "1"}, {"triggerStyle", c.triggerStyle ? "TRUE" : "false"}}),
@@ -76,7 +76,7 @@ TEST_F(GoalsFixture, AGoalsStatusFollowsWhatItCountsFrameByFrame)
         own.GetGoals().Add(std::move(goal));
         for (size_t frame = 0; frame < c.villagers.size(); ++frame)
         {
-            own.professions.assign(static_cast<size_t>(c.villagers[frame]), 1);
+            SetVillagers(own, std::vector<int>(static_cast<size_t>(c.villagers[frame]), 1));
             own.GetGoals().Update();
             EXPECT_STREQ(Name(g->GetStatus()), Name(c.expected[frame]))
                 << c.what << ", frame " << frame;
@@ -102,14 +102,14 @@ TEST_F(GoalsFixture, TheUncheckedSoundPlaysOnlyForVisibleGoalsAfterTheFirstSecon
     for (const Case& c : cases)
     {
         FakeGameServices own;
-        CountingLevel ownLevel(own);
+        LevelScreen ownLevel(own.Links());
         ownLevel.GetGoals().Add(CreateGoalFromXml(
             Element("Population", {{"count", "1"}, {"invisible", c.invisible ? "true" : "false"}}),
             ownLevel));
         // The level's run time includes the frame being updated.
-        ownLevel.professions = {1};
+        SetVillagers(ownLevel, {1});
         ownLevel.OnUpdate(c.secondsBeforeUnmet);
-        ownLevel.professions.clear();
+        SetVillagers(ownLevel, {});
         ownLevel.OnUpdate(0.0f);
         ASSERT_EQ(ownLevel.GetGoals().GetAll()[0]->GetStatus(), GoalStatus::JustUnmet) << c.what;
         EXPECT_EQ(own.Only("goalUnchecked").size(), c.sound ? 1u : 0u) << c.what;
@@ -129,7 +129,7 @@ TEST_F(GoalsFixture, GoalsWaitingForAnotherStartInTheFrameItIsFirstMet)
 
     Frame();
     EXPECT_FALSE(second->IsStarted());
-    level.professions = {1};
+    SetVillagers(level, {1});
     Frame();
     EXPECT_EQ(first->GetStatus(), GoalStatus::JustMet);
     EXPECT_TRUE(second->IsStarted());
@@ -200,7 +200,7 @@ TEST_F(GoalsFixture, CountsBelowOneBecomeOneWhereTheKindsSaySo)
     {
         for (bool one : {false, true})
         {
-            CountingLevel own(services);
+            LevelScreen own(services.Links());
             std::unique_ptr<Goal> goal =
                 CreateGoalFromXml(Element(c.kind, {{"count", c.count}}), own);
             ASSERT_NE(goal, nullptr);
@@ -216,7 +216,7 @@ TEST_F(GoalsFixture, CountsBelowOneBecomeOneWhereTheKindsSaySo)
                 events.FireConstructionEvent(ConstructionEvent::Extinguished, building);
                 events.FireConstructionEvent(ConstructionEvent::Exhausted, building);
                 events.FireItemEvent(ItemEvent::PickingUp, nullptr);
-                own.professions = {1};
+                SetVillagers(own, {1});
             }
             own.GetGoals().Update();
             EXPECT_EQ(g->IsMetNow(), one ? c.metByOne : c.metByNone)
@@ -233,17 +233,17 @@ TEST_F(GoalsFixture, TheLevelIsCompleteWhenEveryGoalIsMetAndAnnouncesEachGoalJus
     Add("Population", {{"id", "two"}, {"count", "2"}});
     Frame();
     EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
-    level.professions = {1};
+    SetVillagers(level, {1});
     Frame();
     Frame();
     EXPECT_EQ(recorder.events, std::vector<std::string>{"0:one"}) << "once, in the JustMet frame";
     EXPECT_FALSE(level.GetFlow().IsLevelCompleted());
-    level.professions = {1, 2};
+    SetVillagers(level, {1, 2});
     Frame();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"0:one", "0:two"}));
     EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
     // Completion stays, whatever the goals do afterwards.
-    level.professions.clear();
+    SetVillagers(level, {});
     Frame();
     EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
     EXPECT_NE(logs.All().find("every goal is met"), std::string::npos);
@@ -260,7 +260,7 @@ TEST_F(GoalsFixture, ALevelWithoutGoalsCompletesAtOnceButNotWhileAFadeIsShownNor
     Frame();
     EXPECT_TRUE(level.GetFlow().IsLevelCompleted());
 
-    CountingLevel menu(services);
+    LevelScreen menu(services.Links());
     menu.SetMenuLevel(true);
     menu.GetGoals().Update();
     EXPECT_FALSE(menu.GetFlow().IsLevelCompleted());
@@ -295,7 +295,7 @@ TEST_F(GoalsFixture, AGroupIsMetTheFrameAfterItsMembers)
     Frame();
     EXPECT_EQ(empty->GetStatus(), GoalStatus::JustMet);
     EXPECT_EQ(group->GetStatus(), GoalStatus::Unmet);
-    level.professions = {1};
+    SetVillagers(level, {1});
     Frame();
     EXPECT_EQ(group->GetStatus(), GoalStatus::Unmet) << "members only just met";
     EXPECT_EQ(group->GetCompletedMembers(), 0);
@@ -311,7 +311,7 @@ TEST_F(GoalsFixture, AFileLevelBuildsItsGoalsAndSkipsUnknownOnesWithALogLine)
     data.goals.push_back(Element("population", {{"id", "people"}, {"count", "4"}}));
     data.goals.push_back(Element("Treasure", {{"id", "x"}}));
     data.goals.push_back(Element("OwnBuilding", {{"id", "huts"}, {"kind", "Hut"}}));
-    CountingLevel own(services);
+    LevelScreen own(services.Links());
     own.GetProperties().SetLevelName("camp");
     ApplyLevelFile(data, own);
     ASSERT_EQ(own.GetGoals().GetAll().size(), 2u);
@@ -323,11 +323,11 @@ TEST_F(GoalsFixture, AFileLevelBuildsItsGoalsAndSkipsUnknownOnesWithALogLine)
 TEST_F(GoalsFixture, TheLevelUpdatesItsGoalsInItsFrame)
 {
     Goal* goal = Add("Population", {{"count", "1"}});
-    level.professions = {1};
+    SetVillagers(level, {1});
     level.Update(0.1f);
     EXPECT_EQ(goal->GetStatus(), GoalStatus::JustMet);
     // A blocked level updates nothing.
-    level.professions.clear();
+    SetVillagers(level, {});
     level.BlockUpdates();
     level.Update(0.1f);
     EXPECT_EQ(goal->GetStatus(), GoalStatus::JustMet);

@@ -1,6 +1,7 @@
 #pragma once
-// A level whose villagers and income the test sets, buildings placed on it,
-// and goals made from element records as a level file gives them.
+// A level with buildings placed on it, villagers at work and income as the
+// test sets them (LevelFixture.h), and goals made from element records as a
+// level file gives them.
 #include "framework/core/TextConversion.h"
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
@@ -22,23 +23,6 @@
 #include <utility>
 #include <vector>
 
-class CountingLevel : public LevelScreen
-{
-public:
-    explicit CountingLevel(FakeGameServices& services) : LevelScreen(services.Links()) {}
-
-    int GetGoalIncome(int id) const override
-    {
-        auto found = income.find(id);
-        return found == income.end() ? 0 : found->second;
-    }
-    int GetGoalVillagerCount() const override { return static_cast<int>(professions.size()); }
-    void GetGoalVillagerProfessions(std::vector<int>& out) const override { out = professions; }
-
-    std::map<int, int> income;
-    std::vector<int> professions; // one per villager
-};
-
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 inline LevelElement Element(const std::string& name, const Attributes& attributes = {})
@@ -51,13 +35,14 @@ inline LevelElement Element(const std::string& name, const Attributes& attribute
     return element;
 }
 
-// Footprints and levels the tests rely on: a House has two upgrades.
-inline const char* const kGoalsTestBalance =
-    "<?xml version=\"1.0\"?>\n"
-    "<Balance><Constructions>\n"
-    "  <MainBuilding squaresOccupied=\"3 3\"/>\n"
-    "  <House squaresOccupied=\"2 2\"><Upgrade/><Upgrade/></House>\n"
-    "</Constructions></Balance>\n";
+// Footprints and levels the tests rely on: a House has two upgrades; and the
+// workplaces of villagers and the buildings of income.
+inline const std::string kGoalsTestBalance =
+    std::string("<?xml version=\"1.0\"?>\n"
+                "<Balance><Constructions>\n"
+                "  <MainBuilding squaresOccupied=\"3 3\"/>\n"
+                "  <House squaresOccupied=\"2 2\"><Upgrade/><Upgrade/></House>\n") +
+    kWorkplaceRecords + "</Constructions></Balance>\n";
 
 struct GoalsFixture : testing::Test
 {
@@ -95,7 +80,7 @@ struct GoalsFixture : testing::Test
 
     LogCapture logs;
     FakeGameServices services;
-    CountingLevel level{services};
+    LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kGoalsTestBalance};
