@@ -96,6 +96,33 @@ std::vector<uint32_t> Pixels(DeviceFixture& f)
     return ReadBackBuffer(f.device->BackBuffer());
 }
 
+// A device that shows the scene frame after frame, with its own textures.
+struct SceneDevice
+{
+    DeviceFixture f;
+    std::shared_ptr<DeviceTexture> sprite;
+    std::shared_ptr<DeviceTexture> ground;
+
+    explicit SceneDevice(int threads)
+        : f(kW, kH, threads), sprite(f.MakeTexture(24, 18, Texels(24, 18, 7))),
+          ground(f.MakeTexture(kW, kH, Texels(kW, kH, 3)))
+    {
+    }
+    void Show(const Scene& scene)
+    {
+        DrawScene(f, scene, sprite, ground);
+        f.device->Present(nullptr);
+    }
+};
+
+// The scene drawn whole, as the first frame of a device of its own.
+std::vector<uint32_t> WholeRedraw(const Scene& scene, int threads)
+{
+    SceneDevice fresh(threads);
+    fresh.Show(scene);
+    return Pixels(fresh.f);
+}
+
 } // namespace
 
 TEST(PartialRedraw, GivesTheBytesOfAWholeRedraw)
@@ -930,44 +957,32 @@ TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
          [](Scene& s) { s.sprites.erase(s.sprites.begin()); },
          {false, false}},
     };
-    const auto spriteTexels = Texels(24, 18, 7);
-    const auto groundTexels = Texels(kW, kH, 3);
     for (bool cover : {false, true})
         for (int threads : {1, 3})
         {
-            DeviceFixture again(kW, kH, threads);
-            auto sprite = again.MakeTexture(24, 18, spriteTexels);
-            auto ground = again.MakeTexture(kW, kH, groundTexels);
+            SceneDevice shown(threads);
+            DeviceFixture& again = shown.f;
             Scene scene;
             scene.coverStart = cover;
             scene.tints = 2;
             // The first frame starts from the device's initial states; from
             // the second on every frame starts alike.
             for (int i = 0; i < 2; ++i)
-            {
-                DrawScene(again, scene, sprite, ground);
-                again.device->Present(nullptr);
-            }
+                shown.Show(scene);
             for (const Step& step : steps)
             {
                 step.change(scene);
                 scene.veil += 0x01000101u;
                 const uint64_t kept = again.device->PrefixRedraws();
                 const uint64_t partial = again.device->PartialRedraws();
-                DrawScene(again, scene, sprite, ground);
-                again.device->Present(nullptr);
-
-                DeviceFixture fresh(kW, kH, threads);
-                DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
-                          fresh.MakeTexture(kW, kH, groundTexels));
-                fresh.device->Present(nullptr);
+                shown.Show(scene);
 
                 const std::string name = std::string(step.name) + (cover ? ", over a cover" : "") +
                                          ", " + std::to_string(threads) + " threads";
                 EXPECT_EQ(again.device->PrefixRedraws(), kept + (step.fromKept[cover] ? 1u : 0u))
                     << name;
                 EXPECT_EQ(again.device->PartialRedraws(), partial) << name;
-                EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+                EXPECT_TRUE(Pixels(again) == WholeRedraw(scene, threads)) << name;
             }
         }
 }
@@ -992,40 +1007,27 @@ TEST(PartialRedraw, DrawsBesideTheTargetChangeNothingOfTheFrame)
         {"and again", true, [](Scene&) {}, true},
         {"the cover alone changes", false, [](Scene& s) { s.coverColor = 0xFFC0E0FFu; }, false},
     };
-    const auto spriteTexels = Texels(24, 18, 7);
-    const auto groundTexels = Texels(kW, kH, 3);
     for (int threads : {1, 3})
     {
-        DeviceFixture again(kW, kH, threads);
-        auto sprite = again.MakeTexture(24, 18, spriteTexels);
-        auto ground = again.MakeTexture(kW, kH, groundTexels);
+        SceneDevice shown(threads);
         Scene scene;
         scene.coverStart = true;
         scene.tints = 2;
         scene.besideTarget = true;
         for (int i = 0; i < 2; ++i)
-        {
-            DrawScene(again, scene, sprite, ground);
-            again.device->Present(nullptr);
-        }
+            shown.Show(scene);
         for (const Step& step : steps)
         {
             step.change(scene);
             if (step.veilChanges)
                 scene.veil += 0x01000101u;
-            const uint64_t kept = again.device->PrefixRedraws();
-            DrawScene(again, scene, sprite, ground);
-            again.device->Present(nullptr);
-
-            DeviceFixture fresh(kW, kH, threads);
-            DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
-                      fresh.MakeTexture(kW, kH, groundTexels));
-            fresh.device->Present(nullptr);
+            const uint64_t kept = shown.f.device->PrefixRedraws();
+            shown.Show(scene);
 
             const std::string name =
                 std::string(step.name) + ", " + std::to_string(threads) + " threads";
-            EXPECT_EQ(again.device->PrefixRedraws(), kept + (step.fromKept ? 1u : 0u)) << name;
-            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+            EXPECT_EQ(shown.f.device->PrefixRedraws(), kept + (step.fromKept ? 1u : 0u)) << name;
+            EXPECT_TRUE(Pixels(shown.f) == WholeRedraw(scene, threads)) << name;
         }
     }
 }
