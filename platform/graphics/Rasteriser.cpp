@@ -2768,6 +2768,7 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
                                 int triangleCount,
                                 std::span<const std::shared_ptr<const void>> keep)
 {
+    lastQueued_ = false;
     if (triangleCount <= 0)
         return;
     Command& cmd = NextCommand(int(Command::Kind::Triangles), target, keep);
@@ -2803,8 +2804,18 @@ void Rasteriser::QueueTriangles(DeviceSurface& target, const RasterState& state,
         cmd.right = int(std::ceil(maxX)) + 1;
         cmd.top = int(std::floor(minY)) - 1;
         cmd.bottom = int(std::ceil(maxY)) + 1;
+        // A draw wholly off the target (a panel waiting beside the screen)
+        // reaches no pixel: it stays a spare, and costs no set-up, no visit
+        // of the bands, and no break in the frame's run of kept draws.
+        if (cmd.right < 0 || cmd.bottom < 0 || cmd.left >= target.Width() ||
+            cmd.top >= target.Height())
+        {
+            cmd.Release();
+            return;
+        }
     }
     Commit();
+    lastQueued_ = true;
 }
 
 void Rasteriser::Command::SetUp()
@@ -2869,6 +2880,7 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
                             const RasterVertex* vertices, const uint32_t* indices, int lineCount,
                             std::span<const std::shared_ptr<const void>> keep)
 {
+    lastQueued_ = false;
     if (lineCount <= 0)
         return;
     Command& cmd = NextCommand(int(Command::Kind::Lines), target, keep);
@@ -2929,6 +2941,7 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
         }
     }
     Commit();
+    lastQueued_ = true;
 }
 
 namespace
@@ -2997,7 +3010,7 @@ bool BlendKeepsNothing(const RasterState& state, const std::vector<RasterVertex>
 
 bool Rasteriser::LastCoversTarget(const DeviceSurface& target)
 {
-    if (queued_ == head_)
+    if (queued_ == head_ || !lastQueued_)
         return false;
     Command& cmd = *commands_[queued_ - 1];
     if (cmd.kind != Command::Kind::Triangles || cmd.target != &target || cmd.state.alphaTest ||
@@ -3055,6 +3068,7 @@ void Rasteriser::QueueClear(DeviceSurface& target, uint32_t value)
     cmd.clearValue = value;
     cmd.area = int64_t(target.Width()) * target.Height();
     Commit();
+    lastQueued_ = true;
 }
 
 void Rasteriser::LimitQueue()
@@ -3142,7 +3156,12 @@ void Rasteriser::Run(std::span<const RowClip> clips)
             const int last = (cmd->target->Height() - 1) / kBandRows;
             for (int b = 0; b <= last; ++b)
             {
-                if (bandKept(b))
+                // Lines reach only the bands that hold their pixels: the
+                // droplets of a shower are a hundred commands of a pixel or
+                // two, which every band would otherwise visit.
+                if (bandKept(b) ||
+                    (cmd->kind == Command::Kind::Lines &&
+                     (size_t(b) >= cmd->linePixels.size() || cmd->linePixels[size_t(b)].empty())))
                     continue;
                 bins_[size_t(b)].push_back({cmd, nullptr});
                 if (clipped)

@@ -80,7 +80,8 @@ public:
     // a draw reads); the caller flushes before anything a queued draw reads
     // changes. The queue's storage outlives the flush: a steady stream of
     // frames allocates nothing once the first frames have sized it.
-    // indices: three vertex numbers per triangle.
+    // indices: three vertex numbers per triangle. A draw that reaches no
+    // pixel of its target (no triangles, or wholly off it) is not queued.
     void QueueTriangles(DeviceSurface& target, const RasterState& state,
                         const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
                         std::span<const std::shared_ptr<const void>> keepAlive);
@@ -154,6 +155,9 @@ private:
     // What each band of rows draws at a flush; kept, with its room, between flushes.
     std::vector<std::vector<BandItem>> bins_;
     uint64_t flushes_ = 0;
+    // The last call to queue a draw queued it (one that reaches no pixel is
+    // dropped): LastCoversTarget speaks of that call's draw alone.
+    bool lastQueued_ = false;
     // Under clips: the widest interval of each band's rows, of all clips and
     // of each clip (clip by clip, band by band).
     std::vector<int> bandLeft_;

@@ -36,6 +36,10 @@ struct Scene
     int tints = 1;               // times the tint is drawn
     uint32_t veil = 0x40102030u; // blended by its alpha over everything
     float lineY = 70.5f;
+    uint32_t coverColor = 0xFFFFFFFFu;
+    // A sprite waits beside the target (a panel about to slide in) right
+    // after the start and again after everything else.
+    bool besideTarget = false;
 };
 
 std::vector<uint32_t> Texels(int w, int h, uint32_t seed)
@@ -57,13 +61,19 @@ void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTex
     if (s.coverStart)
     {
         f.UseTextureTimesDiffuse(ground, true);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, s.coverColor)});
     }
     else
     {
         f.device->Clear(s.clear);
     }
     f.UseTextureTimesDiffuse(sprite, true);
+    const auto beside = [&]
+    {
+        if (s.besideTarget)
+            f.DrawQuads({DeviceFixture::Rect(kW + 3, 10, kW + 27, 28, 0xFFFFFFFFu)});
+    };
+    beside();
     f.BlendAlpha();
     for (const auto& sp : s.sprites)
         f.DrawQuads({DeviceFixture::Rect(float(sp[0]), float(sp[1]), float(sp[0] + 24),
@@ -77,11 +87,40 @@ void DrawScene(DeviceFixture& f, const Scene& s, const std::shared_ptr<DeviceTex
     f.DrawLines(
         {std::array<Vertex, 2>{Vertex{5, s.lineY, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0},
                                Vertex{150, s.lineY + 9, 0, 1, 0xFFFF0000u, 0, 0, 0, 0, 0}}});
+    f.UseTextureTimesDiffuse(sprite, true);
+    beside();
 }
 
 std::vector<uint32_t> Pixels(DeviceFixture& f)
 {
     return ReadBackBuffer(f.device->BackBuffer());
+}
+
+// A device that shows the scene frame after frame, with its own textures.
+struct SceneDevice
+{
+    DeviceFixture f;
+    std::shared_ptr<DeviceTexture> sprite;
+    std::shared_ptr<DeviceTexture> ground;
+
+    explicit SceneDevice(int threads)
+        : f(kW, kH, threads), sprite(f.MakeTexture(24, 18, Texels(24, 18, 7))),
+          ground(f.MakeTexture(kW, kH, Texels(kW, kH, 3)))
+    {
+    }
+    void Show(const Scene& scene)
+    {
+        DrawScene(f, scene, sprite, ground);
+        f.device->Present(nullptr);
+    }
+};
+
+// The scene drawn whole, as the first frame of a device of its own.
+std::vector<uint32_t> WholeRedraw(const Scene& scene, int threads)
+{
+    SceneDevice fresh(threads);
+    fresh.Show(scene);
+    return Pixels(fresh.f);
 }
 
 } // namespace
@@ -918,46 +957,79 @@ TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
          [](Scene& s) { s.sprites.erase(s.sprites.begin()); },
          {false, false}},
     };
-    const auto spriteTexels = Texels(24, 18, 7);
-    const auto groundTexels = Texels(kW, kH, 3);
     for (bool cover : {false, true})
         for (int threads : {1, 3})
         {
-            DeviceFixture again(kW, kH, threads);
-            auto sprite = again.MakeTexture(24, 18, spriteTexels);
-            auto ground = again.MakeTexture(kW, kH, groundTexels);
+            SceneDevice shown(threads);
+            DeviceFixture& again = shown.f;
             Scene scene;
             scene.coverStart = cover;
             scene.tints = 2;
             // The first frame starts from the device's initial states; from
             // the second on every frame starts alike.
             for (int i = 0; i < 2; ++i)
-            {
-                DrawScene(again, scene, sprite, ground);
-                again.device->Present(nullptr);
-            }
+                shown.Show(scene);
             for (const Step& step : steps)
             {
                 step.change(scene);
                 scene.veil += 0x01000101u;
                 const uint64_t kept = again.device->PrefixRedraws();
                 const uint64_t partial = again.device->PartialRedraws();
-                DrawScene(again, scene, sprite, ground);
-                again.device->Present(nullptr);
-
-                DeviceFixture fresh(kW, kH, threads);
-                DrawScene(fresh, scene, fresh.MakeTexture(24, 18, spriteTexels),
-                          fresh.MakeTexture(kW, kH, groundTexels));
-                fresh.device->Present(nullptr);
+                shown.Show(scene);
 
                 const std::string name = std::string(step.name) + (cover ? ", over a cover" : "") +
                                          ", " + std::to_string(threads) + " threads";
                 EXPECT_EQ(again.device->PrefixRedraws(), kept + (step.fromKept[cover] ? 1u : 0u))
                     << name;
                 EXPECT_EQ(again.device->PartialRedraws(), partial) << name;
-                EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+                EXPECT_TRUE(Pixels(again) == WholeRedraw(scene, threads)) << name;
             }
         }
+}
+
+TEST(PartialRedraw, DrawsBesideTheTargetChangeNothingOfTheFrame)
+{
+    // A sprite wholly beside the target reaches no pixel. Drawn last, it
+    // must not keep a frame drawn whole from starting at the kept picture;
+    // drawn right after the cover, it must not be taken for that cover (the
+    // frame would then start again there, without the cover's draw, and a
+    // cover that changed alone would go unseen).
+    struct Step
+    {
+        const char* name;
+        bool veilChanges;
+        std::function<void(Scene&)> change;
+        bool fromKept;
+    };
+    const Step steps[] = {
+        {"the veil changes: the repeated draws are kept", true, [](Scene&) {}, false},
+        {"the veil changes again", true, [](Scene&) {}, true},
+        {"and again", true, [](Scene&) {}, true},
+        {"the cover alone changes", false, [](Scene& s) { s.coverColor = 0xFFC0E0FFu; }, false},
+    };
+    for (int threads : {1, 3})
+    {
+        SceneDevice shown(threads);
+        Scene scene;
+        scene.coverStart = true;
+        scene.tints = 2;
+        scene.besideTarget = true;
+        for (int i = 0; i < 2; ++i)
+            shown.Show(scene);
+        for (const Step& step : steps)
+        {
+            step.change(scene);
+            if (step.veilChanges)
+                scene.veil += 0x01000101u;
+            const uint64_t kept = shown.f.device->PrefixRedraws();
+            shown.Show(scene);
+
+            const std::string name =
+                std::string(step.name) + ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(shown.f.device->PrefixRedraws(), kept + (step.fromKept ? 1u : 0u)) << name;
+            EXPECT_TRUE(Pixels(shown.f) == WholeRedraw(scene, threads)) << name;
+        }
+    }
 }
 
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
