@@ -1145,10 +1145,15 @@ std::span<const RowClip> GraphicsDevice::DirtyClips()
     int64_t bestArea = singleArea;
     // Changes spread over the whole target (fog over a map) leave one
     // group: strips of columns then cut the gaps between them in each row.
-    const int64_t striped = StripClips();
+    // Finding the strips costs a pass over every row of each: worth it only
+    // for changes that reach far.
+    const int64_t target = int64_t(backBuffer_->Width()) * backBuffer_->Height();
+    const int64_t striped = singleArea >= target / kStripShare ? StripClips() : INT64_MAX;
     if (striped < bestArea - bestArea / 8)
     {
         best = std::span<const RowClip>(dirtyStripClips_.data(), dirtyStripsUsed_);
+        std::fprintf(stderr, "STRIPS %zu area %lld single %lld\n", dirtyStripsUsed_,
+                     (long long)striped, (long long)singleArea); // HMAPDIAG
         bestArea = striped;
     }
     if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)
@@ -1267,7 +1272,8 @@ int64_t GraphicsDevice::StripClips()
                 if (a <= b)
                     merged += b - a + 1;
             }
-            if (merged <= lastArea + area + (lastArea + area) / 16 + kStripMergeSlack)
+            if (merged <=
+                lastArea + area + (lastArea + area) / 16 + int64_t(height) * kStripMergeSlack)
             {
                 RowClip& into = dirtyStripClips_[dirtyStripsUsed_ - 1];
                 for (size_t y = 0; y < height; ++y)

@@ -412,7 +412,8 @@ private:
     // dirtyStripClips_; returns the pixels they let through.
     int64_t StripClips();
     static constexpr int kStripWidth = 32;
-    static constexpr int64_t kStripMergeSlack = 4096;
+    static constexpr int64_t kStripShare = 4; // strips for changes past 1/kStripShare of the target
+    static constexpr int64_t kStripMergeSlack = 4; // pixels a row that a join may add
     std::vector<RowClip> dirtyStripClips_;
     size_t dirtyStripsUsed_ = 0;
     RowClip dirtyPrefixClip_;

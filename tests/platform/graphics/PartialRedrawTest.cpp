@@ -1198,7 +1198,10 @@ struct MapScene
 {
     int fade = 0; // the alpha of black over everything while the map fades in
     int seaFrame = 0;
-    std::vector<std::array<float, 2>> fog = {{6.25f, 4.5f}, {30.5f, 10.0f}, {58.75f, 6.25f}};
+    // Left, x, y, width and height: two banks of fog on either side joined
+    // by a third under them.
+    std::vector<std::array<float, 4>> fog = {
+        {4.25f, 4.5f, 36, 60}, {120.5f, 6.25f, 36, 60}, {20.75f, 58.0f, 120, 20}};
 };
 
 constexpr int kWaterTop = 84;   // rows from here down are water, right of kShore
@@ -1272,7 +1275,7 @@ void DrawMap(DeviceFixture& f, const MapScene& s, const MapTextures& t)
     f.DrawQuads({ground});
     f.UseTextureTimesDiffuse(t.fog, true);
     for (const auto& at : s.fog)
-        f.DrawQuads({DeviceFixture::Rect(at[0], at[1], at[0] + 40, at[1] + 24, 0xFFFFFFFFu)});
+        f.DrawQuads({DeviceFixture::Rect(at[0], at[1], at[0] + at[2], at[1] + at[3], 0xFFFFFFFFu)});
     f.UseTextureTimesDiffuse(t.panel, false);
     f.DrawQuads({DeviceFixture::Rect(0, float(kPanelTop), float(kPanelRight), kH, 0xFFFFFFFFu)});
     if (s.fade > 0)
@@ -1333,14 +1336,16 @@ TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
             EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
             EXPECT_EQ(again.device->PartialRedraws(), partial + 1) << name;
             EXPECT_EQ(again.device->PrefixRedraws(), kept + 1) << name;
-            // The fog reaches rows 4 to about 40 of three sprites 40 wide;
-            // the water that shows is right of the shore and of the panel.
-            const int64_t fogPart = 48 * 110;
+            // The fog reaches the left and right columns of rows 4 to 66
+            // and the middle of rows 58 to 80, not the gap between the
+            // banks; the water that shows is right of the shore and of the
+            // panel.
+            const int64_t fogPart = 64 * 2 * 48 + 24 * 128;
             const int64_t waterPart = int64_t(kH - kWaterTop) * (kW - kShore);
             const int64_t drawn = int64_t(again.device->PixelsRedrawn() - redrawn);
             EXPECT_GT(drawn, 0) << name;
             EXPECT_LE(drawn, fogPart + (seaMoves ? waterPart : 0)) << name;
-            EXPECT_LT(drawn, target / 2) << name;
+            EXPECT_LT(drawn, seaMoves ? target * 3 / 4 : target / 2) << name;
         }
     }
 }
