@@ -1152,8 +1152,6 @@ std::span<const RowClip> GraphicsDevice::DirtyClips()
     if (striped < bestArea - bestArea / 8)
     {
         best = std::span<const RowClip>(dirtyStripClips_.data(), dirtyStripsUsed_);
-        std::fprintf(stderr, "STRIPS %zu area %lld single %lld\n", dirtyStripsUsed_,
-                     (long long)striped, (long long)singleArea); // HMAPDIAG
         bestArea = striped;
     }
     if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)
