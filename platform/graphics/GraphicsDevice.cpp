@@ -1031,14 +1031,7 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
     if (hiderLimit != SIZE_MAX)
     {
         // The kept picture's part to draw again, one interval a row.
-        for (size_t r = 0; r < rows.left.size(); ++r)
-        {
-            if (rows.left[r] > rows.right[r])
-                continue;
-            const size_t y = size_t(rows.top) + r;
-            dirtyPrefixClip_.left[y] = std::min(dirtyPrefixClip_.left[y], rows.left[r]);
-            dirtyPrefixClip_.right[y] = std::max(dirtyPrefixClip_.right[y], rows.right[r]);
-        }
+        WidenClip(dirtyPrefixClip_, rows);
         return;
     }
     rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -1175,15 +1168,7 @@ std::span<const RowClip> GraphicsDevice::DirtyClips()
                 continue;
             if (dirtyRectRows_[i] != nullptr)
             {
-                const CoverageRows& rows = *dirtyRectRows_[i];
-                for (size_t k = 0; k < rows.left.size(); ++k)
-                {
-                    if (rows.left[k] > rows.right[k])
-                        continue;
-                    const size_t y = size_t(rows.top) + k;
-                    clip.left[y] = std::min(clip.left[y], rows.left[k]);
-                    clip.right[y] = std::max(clip.right[y], rows.right[k]);
-                }
+                WidenClip(clip, *dirtyRectRows_[i]);
                 continue;
             }
             for (int y = r.top; y <= r.bottom; ++y)
@@ -1201,6 +1186,18 @@ std::span<const RowClip> GraphicsDevice::DirtyClips()
     if (grouped >= bestArea)
         return best;
     return std::span<const RowClip>(dirtyGroupClips_.data(), dirtyGroups_.size());
+}
+
+void GraphicsDevice::WidenClip(RowClip& clip, const CoverageRows& rows)
+{
+    for (size_t k = 0; k < rows.left.size(); ++k)
+    {
+        if (rows.left[k] > rows.right[k])
+            continue;
+        const size_t y = size_t(rows.top) + k;
+        clip.left[y] = std::min(clip.left[y], rows.left[k]);
+        clip.right[y] = std::max(clip.right[y], rows.right[k]);
+    }
 }
 
 int64_t GraphicsDevice::ClipArea(const RowClip& clip)

@@ -407,6 +407,8 @@ private:
     // to run under the clips.
     void RedrawPrefix(size_t prefix, std::span<const RowClip> clips);
     static int64_t ClipArea(const RowClip& clip);
+    // Widens each row of `clip` to take in that row of `rows`.
+    static void WidenClip(RowClip& clip, const CoverageRows& rows);
     // The changed pixels as clips of neighbouring columns (strips of
     // kStripWidth, neighbours joined where little lies between them) in
     // dirtyStripClips_; returns the pixels they let through.
