@@ -645,8 +645,13 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
     bool partial = false;
     if (unchanged && rasteriser_->FlushCount() == flushesSince)
         rasteriser_->Discard(); // the back buffer already holds this very picture
-    else if (!(partial = redrawDirty && FlushDirty()))
+    else if ((partial = redrawDirty && FlushDirty()))
+        pixelsRedrawn_ += uint64_t(dirtyDrawnArea_);
+    else
+    {
         FlushWhole();
+        pixelsRedrawn_ += uint64_t(backBuffer_->Width()) * uint64_t(backBuffer_->Height());
+    }
     const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
     if (!unchanged && sameDraws)
     {
@@ -703,10 +708,8 @@ uint64_t GraphicsDevice::WindowPixelsCopied() const
 
 void GraphicsDevice::FlushWhole()
 {
-    // The queue must hold this frame's draws alone, none drawn yet: then the
-    // first n draws are its first frameDraws_[n - 1].queued commands.
-    if (!frameCleared_ || frameDraws_.empty() || rasteriser_->FlushCount() != flushesAtClear_ ||
-        rasteriser_->Queued() != frameDraws_.back().queued)
+    // The queue must hold this frame's draws alone, none drawn yet.
+    if (!QueueHoldsFrameAlone())
     {
         Flush();
         return;
@@ -719,20 +722,7 @@ void GraphicsDevice::FlushWhole()
     for (size_t i = 0; i < kept; ++i)
         if (frameDraws_[i].hash != prefixHashes_[i])
             kept = 0;
-    size_t shared = 0;
-    if (shownDrawsValid_ && shownBase_ == frameBase_)
-        while (shared < frameDraws_.size() && shared < shownDraws_.size() &&
-               frameDraws_[shared].hash == shownDraws_[shared].hash)
-            ++shared;
-    // Starting from the kept picture costs a copy of the whole target, and
-    // keeping it another: worth it only where the draws it stands for reach
-    // the target's pixels a few times over (a map under its sea and its
-    // overlays), not for one opaque ground drawn once.
-    int64_t sharedArea = 0;
-    for (size_t i = 0; i < shared; ++i)
-        sharedArea += BoundsArea(frameDraws_[i]);
-    if (sharedArea < kPrefixWorth * int64_t(count))
-        shared = 0;
+    const size_t shared = SharedPrefix();
     if (kept != 0)
     {
         std::memcpy(backBuffer_->Pixels(), prefixPixels_.data(), count * 4);
@@ -760,15 +750,24 @@ bool GraphicsDevice::FlushDirty()
     // also keep their order it goes through the same steps as last time and
     // keeps its value. Draws out of order are found as those outside a longest
     // run of pairs whose order both frames share.
+    //
+    // With a kept picture of the shown frame's first draws (its prefix), the
+    // frame's first as many draws are paired with those by their place: the
+    // kept picture is brought up to date where they differ (the world map's
+    // sea at its next picture), and the pixels to draw again start from it,
+    // so only the later draws run there.
     const size_t shownCount = shownDraws_.size();
+    const size_t prefix = UsablePrefix();
     dirtySorted_.clear();
-    for (size_t i = 0; i < shownCount; ++i)
+    for (size_t i = prefix; i < shownCount; ++i)
         dirtySorted_.emplace_back(shownDraws_[i].hash, uint32_t(i));
     std::sort(dirtySorted_.begin(), dirtySorted_.end());
     dirtyTaken_.assign(shownCount, 0);
     dirtyPair_.assign(frameDraws_.size(), -1);
     dirtyShownKept_.assign(shownCount, false);
-    for (size_t i = 0; i < frameDraws_.size(); ++i)
+    for (size_t i = 0; i < prefix; ++i)
+        dirtyPair_[i] = frameDraws_[i].hash == shownDraws_[i].hash ? int32_t(i) : -1;
+    for (size_t i = prefix; i < frameDraws_.size(); ++i)
     {
         const uint64_t h = frameDraws_[i].hash;
         auto first = std::lower_bound(dirtySorted_.begin(), dirtySorted_.end(),
@@ -827,7 +826,9 @@ bool GraphicsDevice::FlushDirty()
             ++unpaired;
             unpairedBounds += BoundsArea(shownDraws_[i]);
         }
-    if (unpairedBounds >= busyBounds_ && busyGuesses_ < kBusyRetrace)
+    // Drawing in part from a kept picture costs less than drawing whole from
+    // it, however far the changes reach: such a frame is always traced.
+    if (prefix == 0 && unpairedBounds >= busyBounds_ && busyGuesses_ < kBusyRetrace)
     {
         ++busyGuesses_;
         return false;
@@ -837,6 +838,8 @@ bool GraphicsDevice::FlushDirty()
     const int height = backBuffer_->Height();
     dirtyClip_.left.assign(size_t(height), INT_MAX);
     dirtyClip_.right.assign(size_t(height), INT_MIN);
+    dirtyPrefixClip_.left.assign(size_t(height), INT_MAX);
+    dirtyPrefixClip_.right.assign(size_t(height), INT_MIN);
     dirtyRects_.clear();
     dirtyRectRows_.clear();
     // A draw that repeats keeps what was found of its shape.
@@ -896,17 +899,26 @@ bool GraphicsDevice::FlushDirty()
     // than drawing them all (every draw is clipped row by row, and finding
     // the changes has its own cost): such a frame is drawn whole, as soon as
     // the changes found reach that share.
+    // From the kept picture only the later draws run where the frame
+    // changed, which costs less than drawing the whole frame again from it
+    // until the changes reach every pixel.
     dirtyArea_ = 0;
     const int64_t wholeArea =
-        int64_t(backBuffer_->Width()) * height * shared_->config.wholeRedrawPercent / 100;
+        int64_t(backBuffer_->Width()) * height *
+        (prefix != 0 ? kPrefixWholePercent : int64_t(shared_->config.wholeRedrawPercent)) / 100;
     auto tooMuch = [&](const DrawRecord& d, size_t index, FrameShapes& shapes, bool shownOrder)
     {
-        MarkDirty(d, index, shapes, shownOrder);
+        // A change to the kept prefix must reach the kept picture even where
+        // later draws hide it, and the picture only where they do not.
+        if (index < prefix)
+            MarkDirty(d, index, shapes, shownOrder, prefix);
+        MarkDirty(d, index, shapes, shownOrder, SIZE_MAX);
         if (dirtyArea_ < wholeArea)
             return false;
         // The whole frame's changed draws, not those traced so far: a frame
         // about as busy as the share is traced, not guessed.
-        busyBounds_ = unpairedBounds;
+        if (prefix == 0)
+            busyBounds_ = unpairedBounds;
         return true;
     };
     for (size_t i = 0; i < frameDraws_.size(); ++i)
@@ -929,7 +941,13 @@ bool GraphicsDevice::FlushDirty()
         dirtyBounds_.top = std::min(dirtyBounds_.top, y);
         dirtyBounds_.bottom = y + 1;
     }
-    FlushDirtyGroups();
+    const std::span<const RowClip> clips = DirtyClips();
+    dirtyDrawnArea_ = 0;
+    for (const RowClip& clip : clips)
+        dirtyDrawnArea_ += ClipArea(clip);
+    if (prefix != 0)
+        RedrawPrefix(prefix, clips);
+    rasteriser_->FlushClipped(clips);
     // What the window is sent: each group of changes apart, as long as they
     // are few; the gap between a tree on the left and a walker on the right
     // need not be copied again.
@@ -949,7 +967,7 @@ int64_t GraphicsDevice::BoundsArea(const DrawRecord& d)
 }
 
 void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,
-                               bool shownOrder)
+                               bool shownOrder, size_t hiderLimit)
 {
     CoverageRows& rows = dirtyRows_[dirtyRowsUsed_];
     bool found = false;
@@ -987,7 +1005,8 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
     // interval: a hider inside it, not reaching either end, leaves it whole.
     for (const Hider& hider : dirtyHiders_)
     {
-        if ((shownOrder ? hider.shownIndex : hider.frameIndex) <= index)
+        const size_t at = shownOrder ? hider.shownIndex : hider.frameIndex;
+        if (at <= index || at >= hiderLimit)
             continue;
         const CoverageRows& solid = *hider.rows;
         const int from = std::max(rows.top, solid.top);
@@ -1011,6 +1030,12 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
             else if (b >= right && a <= right)
                 right = a - 1;
         }
+    }
+    if (hiderLimit != SIZE_MAX)
+    {
+        // The kept picture's part to draw again, one interval a row.
+        WidenClip(dirtyPrefixClip_, rows);
+        return;
     }
     rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (size_t r = 0; r < rows.left.size(); ++r)
@@ -1036,7 +1061,40 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
     ++dirtyRowsUsed_;
 }
 
-void GraphicsDevice::FlushDirtyGroups()
+void GraphicsDevice::RedrawPrefix(size_t prefix, std::span<const RowClip> clips)
+{
+    // The prefix's draws (and the clear before them) run into the kept
+    // picture where they changed, the back buffer's pixels lent to it for
+    // that; then the kept picture is copied where the later draws run.
+    const size_t queued = frameDraws_[prefix - 1].queued;
+    bool changed = false;
+    for (size_t y = 0; y < dirtyPrefixClip_.left.size() && !changed; ++y)
+        changed = dirtyPrefixClip_.left[y] <= dirtyPrefixClip_.right[y];
+    if (changed)
+    {
+        backBuffer_->SwapPixels(prefixPixels_);
+        rasteriser_->FlushFirst(queued, std::span<const RowClip>(&dirtyPrefixClip_, 1));
+        backBuffer_->SwapPixels(prefixPixels_);
+    }
+    else
+    {
+        rasteriser_->DropFirst(queued);
+    }
+    const size_t width = size_t(backBuffer_->Width());
+    uint32_t* pixels = backBuffer_->Pixels();
+    const uint32_t* kept = prefixPixels_.data();
+    for (const RowClip& clip : clips)
+        for (size_t y = 0; y < clip.left.size(); ++y)
+            if (clip.left[y] <= clip.right[y])
+                std::memcpy(pixels + y * width + size_t(clip.left[y]),
+                            kept + y * width + size_t(clip.left[y]),
+                            size_t(clip.right[y] - clip.left[y] + 1) * 4);
+    for (size_t i = 0; i < prefix; ++i)
+        prefixHashes_[i] = frameDraws_[i].hash;
+    ++prefixFlushes_;
+}
+
+std::span<const RowClip> GraphicsDevice::DirtyClips()
 {
     // One interval per row covers the gap between changes side by side (a
     // swaying tree on the left, a walker on the right). Changed draws are
@@ -1078,19 +1136,26 @@ void GraphicsDevice::FlushDirtyGroups()
             }
     }
     constexpr size_t kMaxGroups = 8;
-    if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)
+    std::span<const RowClip> best(&dirtyClip_, 1);
+    const int64_t singleArea = ClipArea(dirtyClip_);
+    int64_t bestArea = singleArea;
+    // Changes spread over the whole target (fog over a map) leave one
+    // group: strips of columns then cut the gaps between them in each row.
+    // Finding the strips costs a pass over every row of each: worth it only
+    // for changes that reach far.
+    const int64_t target = int64_t(backBuffer_->Width()) * backBuffer_->Height();
+    const int64_t striped = singleArea >= target / kStripShare ? StripClips() : INT64_MAX;
+    if (striped < bestArea - bestArea / 8)
     {
-        rasteriser_->FlushClipped(dirtyClip_);
-        return;
+        best = std::span<const RowClip>(dirtyStripClips_.data(), dirtyStripsUsed_);
+        bestArea = striped;
     }
+    if (dirtyGroups_.size() < 2 || dirtyGroups_.size() > kMaxGroups)
+        return best;
     const size_t height = dirtyClip_.left.size();
     if (dirtyGroupClips_.size() < dirtyGroups_.size())
         dirtyGroupClips_.resize(dirtyGroups_.size());
-    int64_t single = 0;
     int64_t grouped = 0;
-    for (size_t y = 0; y < height; ++y)
-        if (dirtyClip_.left[y] <= dirtyClip_.right[y])
-            single += dirtyClip_.right[y] - dirtyClip_.left[y] + 1;
     for (size_t g = 0; g < dirtyGroups_.size(); ++g)
     {
         RowClip& clip = dirtyGroupClips_[g];
@@ -1106,15 +1171,7 @@ void GraphicsDevice::FlushDirtyGroups()
                 continue;
             if (dirtyRectRows_[i] != nullptr)
             {
-                const CoverageRows& rows = *dirtyRectRows_[i];
-                for (size_t k = 0; k < rows.left.size(); ++k)
-                {
-                    if (rows.left[k] > rows.right[k])
-                        continue;
-                    const size_t y = size_t(rows.top) + k;
-                    clip.left[y] = std::min(clip.left[y], rows.left[k]);
-                    clip.right[y] = std::max(clip.right[y], rows.right[k]);
-                }
+                WidenClip(clip, *dirtyRectRows_[i]);
                 continue;
             }
             for (int y = r.top; y <= r.bottom; ++y)
@@ -1129,13 +1186,150 @@ void GraphicsDevice::FlushDirtyGroups()
     }
     // The groups are drawn in one pass over the queue, each band of rows
     // under each group's clip: worth it for any saving of pixels.
-    if (grouped >= single)
+    if (grouped >= bestArea)
+        return best;
+    return std::span<const RowClip>(dirtyGroupClips_.data(), dirtyGroups_.size());
+}
+
+void GraphicsDevice::WidenClip(RowClip& clip, const CoverageRows& rows)
+{
+    for (size_t k = 0; k < rows.left.size(); ++k)
     {
-        rasteriser_->FlushClipped(dirtyClip_);
-        return;
+        if (rows.left[k] > rows.right[k])
+            continue;
+        const size_t y = size_t(rows.top) + k;
+        clip.left[y] = std::min(clip.left[y], rows.left[k]);
+        clip.right[y] = std::max(clip.right[y], rows.right[k]);
     }
-    rasteriser_->FlushClipped(
-        std::span<const RowClip>(dirtyGroupClips_.data(), dirtyGroups_.size()));
+}
+
+int64_t GraphicsDevice::ClipArea(const RowClip& clip)
+{
+    int64_t area = 0;
+    for (size_t y = 0; y < clip.left.size(); ++y)
+        if (clip.left[y] <= clip.right[y])
+            area += clip.right[y] - clip.left[y] + 1;
+    return area;
+}
+
+int64_t GraphicsDevice::StripClips()
+{
+    const int width = backBuffer_->Width();
+    const size_t height = dirtyClip_.left.size();
+    const int strips = (width + kStripWidth - 1) / kStripWidth;
+    if (dirtyStripClips_.size() < size_t(strips))
+        dirtyStripClips_.resize(size_t(strips));
+    for (int s = 0; s < strips; ++s)
+    {
+        dirtyStripClips_[size_t(s)].left.assign(height, INT_MAX);
+        dirtyStripClips_[size_t(s)].right.assign(height, INT_MIN);
+    }
+    auto mark = [&](size_t y, int a, int b)
+    {
+        a = std::max(a, 0);
+        b = std::min(b, width - 1);
+        for (int s = a / kStripWidth; s <= b / kStripWidth && a <= b; ++s)
+        {
+            RowClip& clip = dirtyStripClips_[size_t(s)];
+            clip.left[y] = std::min(clip.left[y], std::max(a, s * kStripWidth));
+            clip.right[y] = std::max(clip.right[y], std::min(b, s * kStripWidth + kStripWidth - 1));
+        }
+    };
+    for (size_t i = 0; i < dirtyRects_.size(); ++i)
+    {
+        if (const CoverageRows* rows = dirtyRectRows_[i])
+        {
+            for (size_t k = 0; k < rows->left.size(); ++k)
+                if (rows->left[k] <= rows->right[k])
+                    mark(size_t(rows->top) + k, rows->left[k], rows->right[k]);
+            continue;
+        }
+        const IntRectLTRB& r = dirtyRects_[i];
+        for (int y = r.top; y <= r.bottom; ++y)
+            mark(size_t(y), r.left, r.right);
+    }
+    // Neighbouring strips whose rows meet are drawn as one: each clip costs
+    // a pass over the draws of every band it reaches.
+    dirtyStripsUsed_ = 0;
+    int64_t total = 0;
+    int64_t lastArea = 0;
+    for (int s = 0; s < strips; ++s)
+    {
+        RowClip& next = dirtyStripClips_[size_t(s)];
+        const int64_t area = ClipArea(next);
+        if (area == 0)
+            continue;
+        if (dirtyStripsUsed_ > 0)
+        {
+            const RowClip& last = dirtyStripClips_[dirtyStripsUsed_ - 1];
+            int64_t merged = 0;
+            for (size_t y = 0; y < height; ++y)
+            {
+                const int a = std::min(last.left[y], next.left[y]);
+                const int b = std::max(last.right[y], next.right[y]);
+                if (a <= b)
+                    merged += b - a + 1;
+            }
+            if (merged <=
+                lastArea + area + (lastArea + area) / 16 + int64_t(height) * kStripMergeSlack)
+            {
+                RowClip& into = dirtyStripClips_[dirtyStripsUsed_ - 1];
+                for (size_t y = 0; y < height; ++y)
+                {
+                    into.left[y] = std::min(into.left[y], next.left[y]);
+                    into.right[y] = std::max(into.right[y], next.right[y]);
+                }
+                total += merged - lastArea;
+                lastArea = merged;
+                continue;
+            }
+        }
+        std::swap(dirtyStripClips_[dirtyStripsUsed_++], next);
+        total += area;
+        lastArea = area;
+    }
+    return total;
+}
+
+bool GraphicsDevice::QueueHoldsFrameAlone() const
+{
+    // Then the first n draws are its first frameDraws_[n - 1].queued commands.
+    return frameCleared_ && !frameDraws_.empty() && rasteriser_->FlushCount() == flushesAtClear_ &&
+           rasteriser_->Queued() == frameDraws_.back().queued;
+}
+
+size_t GraphicsDevice::SharedPrefix() const
+{
+    size_t shared = 0;
+    if (shownDrawsValid_ && shownBase_ == frameBase_)
+        while (shared < frameDraws_.size() && shared < shownDraws_.size() &&
+               frameDraws_[shared].hash == shownDraws_[shared].hash)
+            ++shared;
+    // Starting from the kept picture costs a copy of the pixels it stands
+    // for, and keeping it another: worth it only where the draws it stands
+    // for reach the target's pixels a few times over (a map under its sea
+    // and its overlays), not for one opaque ground drawn once.
+    int64_t sharedArea = 0;
+    for (size_t i = 0; i < shared; ++i)
+        sharedArea += BoundsArea(frameDraws_[i]);
+    const int64_t count = int64_t(backBuffer_->Width()) * backBuffer_->Height();
+    return sharedArea < kPrefixWorth * count ? 0 : shared;
+}
+
+size_t GraphicsDevice::UsablePrefix() const
+{
+    // The kept picture must be that of the shown frame's first draws, over
+    // the same start, and this frame's draws alone queued since its start.
+    const size_t n = prefixHashes_.size();
+    const size_t count = size_t(backBuffer_->Width()) * backBuffer_->Height();
+    if (n == 0 || n > frameDraws_.size() || n > shownDraws_.size() || prefixBase_ != frameBase_ ||
+        prefixWidth_ != backBuffer_->Width() || prefixPixels_.size() != count ||
+        !QueueHoldsFrameAlone())
+        return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (shownDraws_[i].hash != prefixHashes_[i])
+            return 0;
+    return n;
 }
 
 Result GraphicsDevice::SetRenderState(RenderState state, uint32_t value)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     int Height() const { return height_; }
     Format GetFormat() const { return format_; }
     uint32_t* Pixels() { return pixels_.data(); }
+    // Trades the pixels for `other`'s, of the same count: the device lends a
+    // kept picture the back buffer's place so that queued draws go into it.
+    void SwapPixels(std::vector<uint32_t>& other) { pixels_.swap(other); }
     const uint32_t* Pixels() const { return pixels_.data(); }
     // Opaque formats read with alpha 255.
     bool Opaque() const { return opaque_; }
@@ -235,6 +239,10 @@ public:
     // Presents whose frame was drawn from the kept picture of the draws it
     // begins with, only its later draws run.
     uint64_t PrefixRedraws() const { return prefixFlushes_; }
+    // The pixels drawn again for the pictures presented so far: the whole
+    // target for a frame drawn whole, the part that may have changed for one
+    // drawn in part, none for a frame that repeats the picture on screen.
+    uint64_t PixelsRedrawn() const { return pixelsRedrawn_; }
     // Pictures that went to the window (none without one) and the pixels
     // copied to it for them.
     uint64_t WindowPresents() const;
@@ -362,7 +370,11 @@ private:
     // the draws before it in the frame the draw belongs to: `shownOrder`
     // picks the shown frame's order over this frame's). `index` is the
     // draw's place in its frame.
-    void MarkDirty(const DrawRecord& draw, size_t index, FrameShapes& shapes, bool shownOrder);
+    // With a `hiderLimit`, the pixels are marked into dirtyPrefixClip_
+    // instead, and hiders from that place on are left out (a change to the
+    // kept prefix must reach the kept picture even where later draws hide it).
+    void MarkDirty(const DrawRecord& draw, size_t index, FrameShapes& shapes, bool shownOrder,
+                   size_t hiderLimit);
     // This frame's unchanged draws that hide what is under them, in order:
     // their place in this frame and in the shown one, and their solid pixels.
     struct Hider
@@ -378,7 +390,35 @@ private:
     // dirtyBounds_ then bounds the pixels that may have changed. False, with
     // nothing drawn, when so much changed that the frame is better drawn whole.
     bool FlushDirty();
-    void FlushDirtyGroups();
+    // The clips that the changes are drawn again under: one interval a row,
+    // or a clip for each group of changes (see DirtyClips in the source).
+    std::span<const RowClip> DirtyClips();
+    // How many of this frame's first draws can be paired with the kept
+    // picture's, by place (0: the kept picture cannot be used).
+    size_t UsablePrefix() const;
+    // How many of this frame's first draws repeat the shown frame's, when
+    // their picture is worth keeping (0: it is not).
+    size_t SharedPrefix() const;
+    // The queue holds this frame's draws alone, none drawn yet.
+    bool QueueHoldsFrameAlone() const;
+    // Brings the kept picture up to date where the prefix changed
+    // (dirtyPrefixClip_) and copies it into the back buffer under `clips`,
+    // with the prefix's draws dealt with: then only the later draws are left
+    // to run under the clips.
+    void RedrawPrefix(size_t prefix, std::span<const RowClip> clips);
+    static int64_t ClipArea(const RowClip& clip);
+    // Widens each row of `clip` to take in that row of `rows`.
+    static void WidenClip(RowClip& clip, const CoverageRows& rows);
+    // The changed pixels as clips of neighbouring columns (strips of
+    // kStripWidth, neighbours joined where little lies between them) in
+    // dirtyStripClips_; returns the pixels they let through.
+    int64_t StripClips();
+    static constexpr int kStripWidth = 32;
+    static constexpr int64_t kStripShare = 4; // strips for changes past 1/kStripShare of the target
+    static constexpr int64_t kStripMergeSlack = 4; // pixels a row that a join may add
+    std::vector<RowClip> dirtyStripClips_;
+    size_t dirtyStripsUsed_ = 0;
+    RowClip dirtyPrefixClip_;
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
     FrameShapes frameShapes_;
@@ -411,7 +451,9 @@ private:
     // last partial redraw may have changed: the groups', or the bounds.
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
-    int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
+    int64_t dirtyArea_ = 0;      // pixels inside dirtyClip_
+    int64_t dirtyDrawnArea_ = 0; // pixels inside the clips the last partial redraw used
+    uint64_t pixelsRedrawn_ = 0;
     // A busy frame is told before its changes are traced pixel by pixel: the
     // bounds' area of the changed draws (both frames') of the last traced
     // frame that passed the whole-redraw share. A frame whose changed draws
@@ -431,6 +473,9 @@ private:
     // draws with the shown one than the kept picture holds.
     void FlushWhole();
     static constexpr int64_t kPrefixWorth = 2; // times the target's pixels
+    // A frame with a usable kept picture whose changes reach this share of
+    // the target (in percent) is drawn whole from it rather than in part.
+    static constexpr int64_t kPrefixWholePercent = 100;
     std::vector<uint32_t> prefixPixels_;
     std::vector<uint64_t> prefixHashes_;
     uint64_t prefixBase_ = 0;

@@ -3255,11 +3255,16 @@ void Rasteriser::Discard()
 
 void Rasteriser::FlushFirst(size_t count)
 {
+    FlushFirst(count, {});
+}
+
+void Rasteriser::FlushFirst(size_t count, std::span<const RowClip> clips)
+{
     count = std::min(count, Queued());
     const size_t end = queued_;
     const size_t rest = head_ + count;
     queued_ = rest;
-    Run({}); // releases the commands it ran and empties the queue
+    Run(clips); // releases the commands it ran and empties the queue
     queued_ = end;
     head_ = rest;
     if (head_ == queued_)

@@ -113,6 +113,8 @@ public:
     // queued in their order. Drawn apart, the two parts give each pixel the
     // very steps one flush of them all would.
     void FlushFirst(size_t count);
+    // The same under clips that share no pixel (as FlushClipped).
+    void FlushFirst(size_t count, std::span<const RowClip> clips);
     void DropFirst(size_t count);
     bool Pending() const { return queued_ != head_; }
     size_t Queued() const { return queued_ - head_; }

@@ -1349,3 +1349,166 @@ TEST(PartialRedraw, ATurningSpriteSendsTheWindowOnlyTheRowsItReaches)
     }
     Window::UnregisterClass();
 }
+
+namespace
+{
+
+// A world map in small: a ground picture copied opaque, a sea frame blended
+// over the whole target, the ground again blended by its own alpha (land
+// solid, water clear) so that the sea shows only on the water, fog sprites
+// drifting by fractions of a pixel, and a solid panel over the bottom left.
+struct MapScene
+{
+    int fade = 0; // the alpha of black over everything while the map fades in
+    int seaFrame = 0;
+    // Left, x, y, width and height: two banks of fog on either side joined
+    // by a third under them.
+    std::vector<std::array<float, 4>> fog = {
+        {4.25f, 4.5f, 36, 60}, {120.5f, 6.25f, 36, 60}, {20.75f, 58.0f, 120, 20}};
+};
+
+constexpr int kWaterTop = 84;   // rows from here down are water, right of kShore
+constexpr int kShore = 40;      // columns left of here are land in every row
+constexpr int kPanelTop = 104;  // the panel covers the rows from here down ...
+constexpr int kPanelRight = 60; // ... left of this column
+constexpr int kOverhang = 4;
+constexpr int kGroundW = kW + 2 * kOverhang;
+constexpr int kGroundH = kH + 2 * kOverhang;
+
+struct MapTextures
+{
+    std::shared_ptr<DeviceTexture> ground;
+    std::shared_ptr<DeviceTexture> sea[2];
+    std::shared_ptr<DeviceTexture> fog;
+    std::shared_ptr<DeviceTexture> panel;
+
+    explicit MapTextures(DeviceFixture& f)
+    {
+        // The ground reaches past the target's edges, as the map does.
+        std::vector<uint32_t> ground(size_t(kGroundW) * kGroundH);
+        for (int y = 0; y < kGroundH; ++y)
+            for (int x = 0; x < kGroundW; ++x)
+            {
+                const bool water = y - kOverhang >= kWaterTop && x - kOverhang >= kShore;
+                ground[size_t(y) * kGroundW + size_t(x)] = (water ? 0u : 0xFF000000u) |
+                                                           (uint32_t(x * 7 + y * 3) & 0xFF) << 8 |
+                                                           uint32_t(y * 2);
+            }
+        this->ground = f.MakeTexture(kGroundW, kGroundH, ground);
+        for (int s = 0; s < 2; ++s)
+        {
+            std::vector<uint32_t> sea(32 * 32);
+            for (int i = 0; i < 32 * 32; ++i)
+                sea[size_t(i)] = 0xFF2060A0u + uint32_t((i * (s + 3)) % 40);
+            this->sea[s] = f.MakeTexture(32, 32, sea);
+        }
+        // Soft edges: a drift of a fraction of a pixel changes some of the
+        // pixels under the fog, not all.
+        std::vector<uint32_t> fog(40 * 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                const int edge = std::min(std::min(x, 39 - x) * 24, std::min(y, 23 - y) * 36);
+                fog[size_t(y) * 40 + size_t(x)] = uint32_t(std::min(edge, 200)) << 24 | 0xF0F0F0u;
+            }
+        this->fog = f.MakeTexture(40, 24, fog);
+        this->panel = f.MakeTexture(
+            kPanelRight, kH - kPanelTop,
+            std::vector<uint32_t>(size_t(kPanelRight) * (kH - kPanelTop), 0xFF806040u));
+    }
+};
+
+void DrawMap(DeviceFixture& f, const MapScene& s, const MapTextures& t)
+{
+    f.device->Clear(0xFF000000u);
+    f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    const auto ground =
+        DeviceFixture::Rect(-kOverhang, -kOverhang, kW + kOverhang, kH + kOverhang, 0xFFFFFFFFu);
+    f.UseTextureTimesDiffuse(t.ground, false);
+    f.DrawQuads({ground});
+    f.UseTextureTimesDiffuse(t.sea[s.seaFrame], false);
+    f.BlendAlpha();
+    std::vector<std::array<Vertex, 4>> tiles;
+    for (int y = 0; y < kH; y += 32)
+        for (int x = 0; x < kW; x += 32)
+            tiles.push_back(
+                DeviceFixture::Rect(float(x), float(y), float(x + 32), float(y + 32), 0xB2FFFFFFu));
+    f.DrawQuads(tiles);
+    f.UseTextureTimesDiffuse(t.ground, false);
+    f.DrawQuads({ground});
+    f.UseTextureTimesDiffuse(t.fog, true);
+    for (const auto& at : s.fog)
+        f.DrawQuads({DeviceFixture::Rect(at[0], at[1], at[0] + at[2], at[1] + at[3], 0xFFFFFFFFu)});
+    f.UseTextureTimesDiffuse(t.panel, false);
+    f.DrawQuads({DeviceFixture::Rect(0, float(kPanelTop), float(kPanelRight), kH, 0xFFFFFFFFu)});
+    if (s.fade > 0)
+    {
+        f.UseDiffuseOnly();
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, uint32_t(s.fade) << 24)});
+    }
+}
+
+} // namespace
+
+TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
+{
+    // The ground, the sea and the ground again are kept as one picture. The
+    // fog drifts every frame: only the pixels under it are drawn again, from
+    // the kept picture. The sea's next frame changes the kept picture only
+    // on the water that shows (not under the land, not under the panel), and
+    // the frame is still drawn in part. Each picture has a whole redraw's
+    // bytes.
+    for (int threads : {1, 3})
+    {
+        DeviceFixture again(kW, kH, threads);
+        const MapTextures textures(again);
+        MapScene scene;
+        // The map fades in: the fade changes every pixel, so these frames
+        // are drawn whole, and the picture of the draws they repeat (up to
+        // the drifting fog) is kept.
+        for (int fade : {240, 160, 80, 0})
+        {
+            scene.fade = fade;
+            for (auto& at : scene.fog)
+                at[0] += 0.3f;
+            DrawMap(again, scene, textures);
+            again.device->Present(nullptr);
+        }
+        const int64_t target = int64_t(kW) * kH;
+        for (int frame = 0; frame < 9; ++frame)
+        {
+            const bool seaMoves = frame % 3 == 2;
+            if (seaMoves)
+                scene.seaFrame ^= 1;
+            for (auto& at : scene.fog)
+            {
+                at[0] += 0.3f;
+                at[1] += 0.15f;
+            }
+            const uint64_t partial = again.device->PartialRedraws();
+            const uint64_t kept = again.device->PrefixRedraws();
+            const uint64_t redrawn = again.device->PixelsRedrawn();
+            DrawMap(again, scene, textures);
+            again.device->Present(nullptr);
+
+            DeviceFixture fresh(kW, kH, threads);
+            DrawMap(fresh, scene, MapTextures(fresh));
+            const std::string name = "frame " + std::to_string(frame) +
+                                     (seaMoves ? " (the sea moves)" : "") + ", " +
+                                     std::to_string(threads) + " threads";
+            EXPECT_TRUE(Pixels(again) == Pixels(fresh)) << name;
+            EXPECT_EQ(again.device->PartialRedraws(), partial + 1) << name;
+            EXPECT_EQ(again.device->PrefixRedraws(), kept + 1) << name;
+            // The fog reaches the left and right columns of rows 4 to 66
+            // and the middle of rows 58 to 80, not the gap between the
+            // banks; the water that shows is right of the shore and of the
+            // panel.
+            const int64_t fogPart = 64 * 2 * 48 + 24 * 128;
+            const int64_t waterPart = int64_t(kH - kWaterTop) * (kW - kShore);
+            const int64_t drawn = int64_t(again.device->PixelsRedrawn() - redrawn);
+            EXPECT_GT(drawn, 0) << name;
+            EXPECT_LE(drawn, fogPart + (seaMoves ? waterPart : 0)) << name;
+            EXPECT_LT(drawn, seaMoves ? target * 3 / 4 : target / 2) << name;
+        }
+    }
+}
