@@ -155,7 +155,6 @@ public:
     {
         return playerProfiles ? playerProfiles->GetCurrentProfile() : nullptr;
     }
-    PlayStatistics* GetStatistics() const { return statistics.get(); }
     // The resource manager's count of loaded resources: the progress measure.
     uint32_t GetLoadedCount() const;
 

@@ -136,7 +136,6 @@ public:
     void UpdatePresentation(float dt);
     // The picture the building would show at the next level; null when none.
     Bitmap* GetNextLevelPicture() const { return nextLevelPicture; }
-    Bitmap* GetFramePicture() const { return framePicture; }
     bool IsBouncing() const { return bouncing; }
     bool IsProgressShown() const { return pulsing; }
     // Drawing state the building's update drives; set directly by the
@@ -155,7 +154,6 @@ public:
         upgradeEffectTime = time;
         upgradeEffectScale = scale;
     }
-    void SetFrameIndex(int index) { frameIndex = index; }
 
     // GridBuilding.
     bool IsWalkable() const override { return isWalkable; }
@@ -175,13 +173,11 @@ public:
     // The negated cost of the running action, refunded by a cancel or a
     // roll-back; empty when there is nothing to give back.
     const AmountList& GetPaidCost() const { return paidCost; }
-    float GetFadeOutTime() const { return fadeOutTime; }
     int GetResourceDeposit() const { return resourceDeposit; }
     bool IsDeposit() const { return isDeposit; }
     bool IsActive() const { return isActive; }
     bool WasConstructed() const { return wasConstructed; }
     int GetPictureOverride() const { return pictureOverride; }
-    int GetFrameIndex() const { return frameIndex; }
     int GetHappinessLevel() const override { return happinessLevel; }
 
     // What the action would cost this building now (empty: free).
@@ -362,8 +358,6 @@ public:
     bool IsIconEnabled() const { return iconEnabled; }
     bool IsIconShown() const { return iconShown; }
     float GetIconGlow() const { return iconGlow; }
-    float GetIconHoldTime() const { return iconHoldTime; }
-    float GetIconOverFade() const { return iconOverFade; }
     int GetAttentionMarker() const { return attentionMarker; }
     // A dragged animal is over the building: the drop marker shows, bobbing
     // where it may be put down and grey where it may not.
@@ -372,7 +366,6 @@ public:
         dropMarkShown = shown;
         dropRefused = refused;
     }
-    bool IsDropMarkShown() const { return dropMarkShown; }
     // A villager is being dragged over the building (null: none): the
     // building asks what that villager would do there and shows it.
     void SetDraggedOver(Worker* villager) { draggedOver = villager; }
@@ -381,7 +374,6 @@ public:
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
     bool IsAbandoned() const { return isAbandoned; }
-    float GetHighlightValue() const { return highlightValue; }
     float GetCycleTime() const { return cycleTime; }
     // Null for every type but the main building and the leisure buildings,
     // and before the building takes its squares.
@@ -826,7 +818,6 @@ public:
     void AssignWorkers();
     // Sends the busy members away (fleeing with panic).
     void DismissWorkers(bool panic, bool onlyOne);
-    bool CanDemolishNow() const;
     // The villager who keeps a PigFarm's animals; null for none.
     Worker* GetKeeper() const { return keeper; }
     void SetKeeper(Worker* villager) { keeper = villager; }
@@ -839,9 +830,7 @@ public:
     void EvictResidents(bool panic);
     bool GetResidentTask(int& request) const;
 
-    // Leisure: whether a villager with this building's wish is waiting for
-    // it, and calling the wishers.
-    bool IsWantedByWisher() const { return wantedByWisher; }
+    // Leisure: calling the villagers with this building's wish.
     void AttractWishers();
     // A leisure building's serving round is over: its visitors have had what
     // they wished for, are rewarded and go; the queue moves up.

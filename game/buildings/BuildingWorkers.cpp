@@ -672,12 +672,3 @@ void Building::DismissWorkers(bool panic, bool onlyOne)
     }
     progress = 0.0f;
 }
-
-bool Building::CanDemolishNow() const
-{
-    if (!IsDemolishable() || isBurning || !IsOperational() || isOffMap || isConstructionRequired)
-        return false;
-    AmountList cost;
-    GetCost(cost, BuildingAction::Demolish);
-    return level == nullptr || level->GetEconomy().CanAfford(cost * -1.0f);
-}

@@ -28,7 +28,6 @@ public:
     // The bowls and their props: level decor the cauldron places, never
     // saved with the level's decor.
     DecorEntity* GetBowl(int index) const { return bowls[index]; }
-    DecorEntity* GetBowlProp(int index) const { return bowlProps[index]; }
     // The placeholder that holds the squares beside the pot; in no list of
     // the level.
     Building* GetDummy() const { return dummy.get(); }

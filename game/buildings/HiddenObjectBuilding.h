@@ -63,15 +63,11 @@ public:
     void PlayAppearEffect(bool hiding);
 
     int GetUfoState() const { return ufoState; }
-    float GetUfoStateTime() const { return ufoStateTime; }
     bool HasUfoArrived() const { return ufoArrived; }
     bool IsFadeActive() const { return fadeActive; }
     bool AreBeamsActive() const { return beamsActive; }
-    bool IsHiding() const { return hiding; }
     float GetAppearTime() const { return appearTime; }
-    float GetBeamPulse() const { return beamPulse; }
     const std::vector<Vector3>& GetBeams() const { return beams; }
-    bool IsLightOn(int index) const { return lights[static_cast<size_t>(index)]; }
     ParticleEmitter* GetEmitter(int index) const
     {
         return emitters[static_cast<size_t>(index)].get();

@@ -17,7 +17,6 @@ public:
     explicit HutBuilding(int type);
 
     bool IsAcquired() const { return acquired; }
-    bool IsNotForSale() const { return notForSale; }
 
     int GetProducedResource() const override;
     int GetProductionAmount() const override;

@@ -102,11 +102,8 @@ public:
     ChestState GetChestState() const { return chestState; }
     Bitmap* GetPileImage() const { return pileImage; }
     int GetPileImageIndex() const { return pileImageIndex; }
-    int GetLabelOffset() const { return labelOffset; }
     float GetAlpha() const { return alpha; }
     bool ShowsPicture() const { return showPicture; }
-    int GetMarkPhase() const { return markPhase; }
-    float GetShudderClock() const { return shudderClock; }
     ParticleEmitter* GetSparkles() const { return sparkles; }
 
     // The picture index of a pile of `amount` for the type's threshold list:

@@ -262,12 +262,6 @@ void Creature::AdvanceAnimation(float dt)
     SetHotspot(margin - frame->bounds.x, margin - frame->bounds.y);
 }
 
-AnimationFrame* Creature::GetCurrentFrame(bool looping)
-{
-    AnimationSequence* anim = GetCurrentAnimation();
-    return anim != nullptr ? anim->GetFrame(animationClock, looping) : nullptr;
-}
-
 AnimationFrame* Creature::GetLightFrame(bool looping)
 {
     AnimationSequence* anim = GetLightAnimation();

@@ -152,7 +152,6 @@ public:
     int GetDirectionIndex() const { return DirectionIndexOf(facingAngle); }
     // Held, flying back after a refused drop, or falling after a release.
     bool IsInDragState() const;
-    AnimationFrame* GetCurrentFrame(bool looping);
     AnimationFrame* GetLightFrame(bool looping);
 
     // ---- places on the grid
@@ -190,16 +189,11 @@ public:
     void SetOpacity(float value) { opacity = value; }
     bool IsMirrored() const { return mirrored; }
     void SetMirrored(bool on) { mirrored = on; }
-    bool IsDropAllowed() const { return dropAllowed; }
     void SetMarker(bool show, bool steady)
     {
         showMarker = show;
         markerSteady = steady;
     }
-    int GetFrameIndex() const { return frameIndex; }
-    const std::array<CreatureTrace, TraceCount>& GetTraces() const { return traces; }
-    AnimationFrame* GetFadeFrame() const { return fadeFrame; }
-    float GetFadeProgress() const { return fadeProgress; }
 
 protected:
     // The creature as DrawEntity draws it; while the player carries it, over

@@ -69,7 +69,6 @@ public:
 
     Building* GetNest() const { return nest; }
     void ClearNest() { nest = nullptr; }
-    Enemy* GetTargetEnemy() const { return targetEnemy; }
     Stovik* GetRider() const { return rider; }
 
 private:

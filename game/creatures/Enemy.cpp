@@ -657,15 +657,6 @@ void Enemy::OnRelease(float x, float y, int button)
         ShowHammer(HammerFrameTime(0));
 }
 
-int Enemy::CountRunningHitEmitters() const
-{
-    int running = 0;
-    for (const ParticleEmitter* hit : hitEmitters)
-        if (hit != nullptr && hit->IsActive())
-            ++running;
-    return running;
-}
-
 void Enemy::TakeDamage(float amount)
 {
     if (beaten)

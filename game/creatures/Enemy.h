@@ -122,11 +122,7 @@ public:
     // The dragons that chose this enemy as their target.
     void AddChasingDragon(Dragon* dragon);
     void RemoveChasingDragon(Dragon* dragon);
-    const Array<Dragon*>& GetChasingDragons() const { return chasingDragons; }
     const EnemyKindBalance& GetBalance() const;
-    float GetHitFlash() const { return hitFlash; }
-    // How many hit emitters run now (the stars of a hit).
-    int CountRunningHitEmitters() const;
 
 private:
     void TakeLoot(int item, int wanted);

@@ -51,12 +51,8 @@ public:
     bool IsPending() const { return pending; }
     bool IsLeadPhase() const { return leadPhase; }
     bool IsWarningPhase() const { return warningPhase; }
-    float GetPhaseTimer() const { return phaseTimer; }
     bool AllowsManyEnemies() const { return allowManyEnemies; }
-    bool IsEnemyOut() const { return enemyOut; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }
-    const Vector2& GetMarkerPoint() const { return markerPoint; }
-    float GetMarkerScale() const { return markerScale; }
     // The picture the marker shows at phase time t: 0, 1 or 2.
     static int MarkerImageIndex(float t);
     // The marker on the line from the emitter towards the first way point,

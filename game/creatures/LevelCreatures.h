@@ -98,7 +98,6 @@ public:
     // The crowd value of each square, written by the villagers' wandering.
     void ClearCrowding();
     void AddCrowding(int column, int row, float amount);
-    float GetCrowding(int column, int row) const;
 
     // ---- Fetchers (LevelCreaturesFetchers.cpp)
     void ChooseFetcher(Collectable& pile) override;

@@ -213,15 +213,6 @@ void LevelCreatures::AddCrowding(int column, int row, float amount)
     crowding[index] += amount;
 }
 
-float LevelCreatures::GetCrowding(int column, int row) const
-{
-    const LevelGrid& grid = level.GetGrid();
-    if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetHeight())
-        return 0.0f;
-    const size_t index = static_cast<size_t>(row * grid.GetWidth() + column);
-    return index < crowding.size() ? crowding[index] : 0.0f;
-}
-
 void LevelCreatures::GetProfessions(std::vector<int>& professions) const
 {
     professions.clear();

@@ -86,7 +86,6 @@ public:
     void ClearHunter() { hunter = nullptr; }
     bool StaysOnEmptyFarm() const { return staysOnEmptyFarm; }
     void SetStaysOnEmptyFarm(bool stays) { staysOnEmptyFarm = stays; }
-    int GetIdleVariant() const { return idleVariant; }
     // The farm's pen point at fractions (0..1, 0..1) of the pen.
     Vector2 PenPoint(float fx, float fy) const;
     // The farm has a swineherd at work.

@@ -148,16 +148,12 @@ public:
     bool CanWander() const { return canWander; }
     bool CanWish() const { return canWish; }
     int32_t GetIcon() const { return icon; }
-    int32_t GetIconLeaving() const { return iconLeaving; }
     float GetIconScale() const { return iconScale; }
     int32_t GetBubble() const { return bubble; }
-    int32_t GetBubbleLeaving() const { return bubbleLeaving; }
     float GetBubbleScale() const { return bubbleScale; }
     int32_t GetBubbleContent() const { return bubbleContent; }
-    const Array<WaterDrop>& GetWaterDrops() const { return waterDrops; }
     ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }
     ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
-    const StovikAnimations& GetAnimations() const { return animations; }
     // The task of the top command (0 with an empty stack).
     int32_t GetCurrentTask() const override;
     int32_t GetCurrentAction() const override;
@@ -194,8 +190,6 @@ public:
     // A goal was met: an idle villager celebrates.
     void OnGoalEvent(int32_t code, Goal* goal) override;
     void SetCanWander(bool on) { canWander = on; }
-    // Whether "Idle_04/4" was the last animation chosen.
-    bool IsIdleAltPlaying() const { return idleAltPlaying; }
 
     // ---- tasks (StovikTasks.cpp)
     // Replaces the villager's plan for a task code 0 to 27; then the outfit

@@ -74,7 +74,6 @@ public:
 
     // The normalised source positions, (gridX + 1) x (gridY + 1), row by row.
     const std::vector<Vector2>& GetVertices() const { return vertices; }
-    float GetTime() const { return time; }
 
 private:
     DistortionPreset preset;

@@ -141,8 +141,6 @@ public:
     float GetPause() const { return pause; }
     bool IsWaiting() const { return waiting; }
     float GetRingRadius() const { return ringRadius; }
-    float GetTrailLife() const { return trailLife; }
-    float GetTrailInterval() const { return trailInterval; }
     int32_t GetTrailMode() const { return trailMode; }
     const AnimationSequence* GetFlashSequence() const { return flashSequence; }
     bool IsRegistered() const { return registeredWith != nullptr; }

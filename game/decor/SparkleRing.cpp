@@ -46,12 +46,6 @@ SparkleRing::SparkleRing(EffectsLevelHost& level, float width, float height)
     SetHitTestable(false);
 }
 
-void SparkleRing::SetRadii(float x, float y)
-{
-    radiusX = x;
-    radiusY = y;
-}
-
 void SparkleRing::WriteDump(GameStateDump& dump) const
 {
     dump.WriteByte(shown).WriteByte(hidden).WriteByte(persistent);

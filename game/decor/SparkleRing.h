@@ -62,8 +62,6 @@ public:
     float GetFade() const { return fade; }
     float GetRadiusX() const { return radiusX; }
     float GetRadiusY() const { return radiusY; }
-    void SetFade(float value) { fade = value; }
-    void SetRadii(float x, float y);
 
     // The ring's block of the level's save: shown, hidden and persistent as
     // one byte each, then fade, radiusX and radiusY as floats (15 bytes). The

@@ -64,7 +64,6 @@ public:
     float GetDensity() const { return density; }
     bool IsFalling() const { return falling; }
     float GetNextShower() const { return nextShower; }
-    float GetShowerLength() const { return showerLength; }
     int GetActiveDropCount() const;
     int GetActiveSplashCount() const;
     const std::array<WeatherDrop, DropCount>& GetDrops() const { return drops; }

@@ -15,7 +15,6 @@ public:
 
     HiddenObjectDrawLayer(int mode, HiddenObjectScreen& screen) : mode(mode), screen(screen) {}
     void OnDraw(Canvas* canvas) override;
-    int GetMode() const { return mode; }
 
 private:
     int mode;

@@ -79,7 +79,6 @@ public:
     ~HiddenObjectSceneObject() override;
 
     String GetName() const { return definition->name; }
-    const HiddenObjectDefinition* GetDefinition() const { return definition; }
 
     // The screen's test: the point in the screen's coordinates.
     bool HitTestMask(float x, float y) const;
@@ -106,14 +105,9 @@ public:
     float swingAmplitude = 0.0f;
 
     float GetHighlightTime() const { return highlightTime; }
-    bool IsBurstActive() const { return burstActive; }
-    const std::vector<BurstParticle>& GetBurst() const { return burst; }
     Bitmap* GetImage() const { return image; }
     // The picture the panel and the found state show.
     Bitmap* GetInterfaceImage() const { return interfaceImage; }
-    bool IsGlowLit() const { return glowBlinkOn; }
-    float GetCloudOffset() const { return cloudOffset; }
-    void SetCloudSpeed(float speed) { cloudSpeed = speed; }
     // Where the flight of a found object ends.
     Vector2 GetFlightTarget() const;
     // The flight's bend point for a flight from `start` to `target`.

@@ -121,11 +121,6 @@ HiddenObjectScreen::~HiddenObjectScreen()
         level.GetView().SetActiveHiddenObjectScreen(nullptr);
 }
 
-Widget* HiddenObjectScreen::GetSceneLayer() const
-{
-    return sceneLayer.get();
-}
-
 Bitmap* HiddenObjectScreen::ScreenPicture(int slot, const char* name) const
 {
     Bitmap* kept = hiddenObjectScreenResources.Image(slot);

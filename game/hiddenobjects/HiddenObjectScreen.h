@@ -161,7 +161,6 @@ public:
     // What the owner and the tests read.
     HiddenObjectSceneProgress& GetProgress() override { return progress; }
     const HiddenObjectSceneFile& GetScene() const { return scene; }
-    const WString& GetSceneName() const { return scene.name; }
     const String& GetScenePath() const { return scenePath; }
     LevelScreen& GetLevel() const { return level; }
     int GetCurrentPack() const { return currentPack; }
@@ -176,18 +175,14 @@ public:
     int GetComboCount() const { return comboCount; }
     bool IsPraiseOn() const { return praiseOn; }
     int GetPraiseKind() const { return praiseKind; }
-    float GetPraiseScale() const { return praiseScale; }
     bool IsLeavingOnClick() const { return leaveOnClick; }
     bool IsVictoryDone() const { return victoryDone; }
     float GetVisitTime() const { return visitTime; }
     float GetHintRecharge() const { return hintRecharge; }
     int GetHintSlot() const { return hintSlot; }
     HintButton* GetHintButton() const { return hintButton.get(); }
-    ImageButton* GetBackButton() const { return backButton.get(); }
-    Widget* GetSceneLayer() const;
     const std::vector<HiddenObjectStar>& GetStars() const { return stars; }
     const std::vector<HiddenObjectMissMark>& GetMissMarks() const { return missMarks; }
-    bool IsAmbientWanted(int index) const { return ambientWanted[static_cast<size_t>(index)] != 0; }
     // The tutorial.
     bool IsTutorialActive() const { return tutorialActive; }
     const std::vector<String>& GetTutorialSteps() const { return tutorialSteps; }

@@ -50,7 +50,6 @@ public:
     void SetBadge(int level) { badge = level; }
 
     Goal* GetGoal() const { return goal; }
-    void ForgetGoal() { goal = nullptr; }
     void SetPanel(GoalsPanel* owner) { panel = owner; }
     // Taking part: the goal is visible and started.
     bool IsShown() const;

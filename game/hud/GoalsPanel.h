@@ -42,14 +42,12 @@ public:
     void StepComplete();
     void StepUncomplete();
 
-    Hud& GetHud() const { return hud; }
     int GetState() const { return state; }
     int GetOpenCount() const { return openCount; }
     int GetTipIndex() const { return tipIndex; }
     float GetTipAlpha() const { return tipAlpha; }
     // The badge of the goal; null when it has none.
     GoalIndicator* FindIndicator(const Goal* goal) const;
-    const std::vector<std::unique_ptr<GoalIndicator>>& GetIndicators() const { return indicators; }
 
 private:
     void UpdateIndicators(float dt);

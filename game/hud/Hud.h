@@ -88,11 +88,9 @@ public:
     ImageButton* GetMenuButton() const { return menuButton.get(); }
     int GetFlyingIconCount() const { return static_cast<int>(flyingIcons.size()); }
     const Rect& GetTipRegion(int tip) const { return tipRegions[static_cast<size_t>(tip)]; }
-    int GetHoveredTip() const { return hoveredTip; }
     int GetShownTip() const { return shownTip; }
     float GetTipAlpha() const { return tipAlpha; }
     float GetHideFactor() const { return hideFactor; }
-    float GetBarsFactor() const { return barsFactor; }
     // The tooltip text of a region as it would show now.
     WString GetTipText(int tip) const;
     // The counter picture of a resource code (Food 0, Gold 1, Wood 2); null

@@ -27,8 +27,6 @@ public:
     void DrawWaterStrip(Canvas* canvas, const Rect& rect, float angle, int grey, float offset,
                         bool edged);
 
-    float GetTime() const { return time; }
-
 private:
     void ApplyZoom(Canvas* canvas) const;
     void DrawTiled(Canvas* canvas, Bitmap* picture) const;

@@ -110,8 +110,6 @@ public:
     void SetMapPosition(const Vector2& point) { SetMapPosition(point.x, point.y); }
 
     void SetHotspot(float x, float y);
-    void SetHotspotPoint(const Vector2& point) { SetHotspot(point.x, point.y); }
-    void MoveWidgetTo(const Vector2& point) { SetPositionVector(point); }
 
     void Select();
     void Deselect();

@@ -92,15 +92,8 @@ public:
     int GetNpcClass() const { return npcClass; }
     const String& GetClassName() const { return className; }
     void SetClassName(const String& name) { className = name; }
-    bool IsPopupRed() const { return popupRed != 0; }
-    int GetBubbleSize() const { return bubbleSize; }
-    const TextLabel* GetPopupLabel() const { return popupLabel.get(); }
     float GetScale() const { return scale; }
-    bool IsIgnoringTalkIdle() const { return ignoreTalkIdle; }
-    void SetIgnoreTalkIdle(bool on) { ignoreTalkIdle = on; }
-    int GetIdleVariant() const { return idleVariant; }
     void SetIdleVariant(int variant) { idleVariant = variant; }
-    void SetCheerTimer(float seconds) { cheerTimer = seconds; }
     const std::vector<Goal*>& GetLinkedGoals() const { return linkedGoals; }
     void LinkGoal(Goal* goal);
     bool IsGoalLinked(const Goal* goal) const;

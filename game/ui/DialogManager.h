@@ -135,7 +135,6 @@ public:
     bool IsWaiting() const { return waiting; }
     float GetBubble() const { return bubble; }
     DialogConditionKind GetKind() const { return kind; }
-    const String& GetArgument() const { return argument; }
     const DialogLine& GetCurrentLine() const { return current; }
     const std::vector<DialogLine>& GetQueue() const { return queue; }
     const String& GetSpeaker() const { return speaker; }

@@ -16,8 +16,6 @@ public:
     void Hide() { shown = false; }
 
     bool IsShowing() const { return shown; }
-    // Read through a pointer by the level panel.
-    const bool* GetShownFlag() const { return &shown; }
     float GetFade() const { return fade; }
 
     void OnUpdate(float dt) override;

@@ -72,7 +72,6 @@ public:
     // level neither.
     void MakeGameMenuAndLevelEnd();
     bool IsGameMenuShown() const;
-    void SetGameMenuAllowed(bool allowed) { gameMenuAllowed = allowed; }
     GameMenuDialog* GetGameMenu() const { return gameMenu.get(); }
     // The goals are all met: raises the level-end loop and shows the
     // level-end screen, with the credits on the career's ending level.

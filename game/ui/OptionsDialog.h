@@ -45,7 +45,6 @@ public:
     Slider* GetMusicSlider() const { return musicSlider.get(); }
     Slider* GetSoundSlider() const { return soundSlider.get(); }
     ImageButton* GetOkButton() const { return okButton.get(); }
-    float GetSampleTimer() const { return sampleTimer; }
 
 private:
     void SetControlsHitTestable(bool on) override;

@@ -32,8 +32,6 @@ public:
     using ButtonListener::OnButtonClicked;
 
     bool IsShowing() const { return shown; }
-    // Read by the world map and the level panel.
-    const bool* GetShownFlag() const { return &shown; }
     // The pop-in runs from a fifth of the size on the dialogs' curve.
     float GetScale() const { return fade; }
     int GetHoveredTrophy() const { return hovered; }

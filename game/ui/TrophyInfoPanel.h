@@ -20,7 +20,6 @@ public:
 
     void OnDraw(Canvas* canvas) override;
 
-    int GetTrophy() const { return trophy; }
     const WString& GetDescription() const { return description; }
 
 private:

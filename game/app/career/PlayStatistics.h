@@ -105,7 +105,6 @@ public:
     static std::string MakeStatsScript(const Array<uint8_t>& statsXml, const WString& playerName);
 
     bool IsActive() const { return statsActive; }
-    const String& GetStatsPath() const { return statsPath; }
 
 private:
     bool statsActive = false;

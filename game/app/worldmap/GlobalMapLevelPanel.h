@@ -107,25 +107,18 @@ public:
     // The second line of the rank tooltip.
     WString GetRankTipLine() const;
     float GetRankTipAlpha() const { return rankTipAlpha; }
-    float GetPinTipAlpha() const { return pinTipAlpha; }
-    int32_t GetPinTipLevel() const { return pinTipLevel; }
     const Array<int32_t>& GetItems() const { return items; }
     int32_t GetFirstItem() const { return firstItem; }
-    int32_t GetHoveredItem() const { return hoveredItem; }
     float GetSlide() const { return slide; }
     float GetWaitFade() const { return waitFade; }
     float GetZoom() const { return zoom; }
     const Vector2& GetZoomCentre() const { return zoomCentre; }
-    float GetLeaveTime() const { return leaveTime; }
     bool IsZoomingIn() const { return zoomingIn; }
     bool IsZoomingOut() const { return zoomingOut; }
     bool GetAdvance() const { return advance; }
     const Array<GlobalMapArrow>& GetArrows() const { return arrows; }
-    float GetArrowFade() const { return arrowFade; }
     ImageButton& GetButton(ButtonId id);
     TrophiesDialog& GetTrophiesDialog() { return *trophiesDialog; }
-    StoredItemsDialog& GetItemDialog() { return *itemDialog; }
-    TrophyInfoPanel& GetTrophyInfo() { return *trophyInfo; }
 
 private:
     int StepCount() const;

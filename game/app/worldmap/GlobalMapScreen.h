@@ -179,7 +179,6 @@ public:
     DialogManager& GetDialogs() { return *dialogs; }
     GlobalMapState GetState() const { return state; }
     ScreenFade& GetFade() { return *fade; }
-    SparkleRing& GetPinRing() { return *pinRing; }
     AwardPopup& GetAwardPopup() { return *awardPopup; }
     const Array<GlobalMapObject*>& GetObjects() const { return objects; }
 

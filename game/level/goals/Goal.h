@@ -107,8 +107,6 @@ public:
     bool IsTriggerStyle() const { return triggerStyle; }
     bool HidesWhenCompleted() const { return hideWhenCompleted; }
     bool IsDontAutoStart() const { return dontAutoStart; }
-    bool IsHighlighted() const { return highlighted; }
-    bool GetLastResult() const { return lastResult; }
     // Written each frame by the goal's HUD entry: the pointer is over it.
     void SetHovered(bool on) { hovered = on; }
 

@@ -343,7 +343,6 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
     int GetCurrent() const { return current; }
-    int GetWorkerType() const { return workerType; }
 
 private:
     template <typename Self, typename Io>
