@@ -298,6 +298,7 @@ void Collectable::Collect()
         level->GetCollectables().Remove(this);
     listed = false;
     collected = true;
+    dropHint = false;
     chestState = ChestState::Emptied;
     SetMarked(false);
     if (level != nullptr && waitingForPickUp)

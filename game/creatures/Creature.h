@@ -189,6 +189,8 @@ public:
     void SetOpacity(float value) { opacity = value; }
     bool IsMirrored() const { return mirrored; }
     void SetMirrored(bool on) { mirrored = on; }
+    // The marker above a creature that a carried villager hovers over;
+    // steady (and grey) when the creature would not take it now.
     void SetMarker(bool show, bool steady)
     {
         showMarker = show;
@@ -206,6 +208,7 @@ protected:
     Vector2 SquarePoint(const LevelSquare& square, float dx, float dy) const;
     // Whether the square under the creature would take it.
     bool SquareAcceptsDrop() const;
+    void DrawMarker(Canvas* canvas);
 
     WString typeName;
     Array<CreatureCommand> commands;

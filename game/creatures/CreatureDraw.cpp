@@ -1,13 +1,16 @@
 // How a creature draws itself: its afterimages, the fading picture of the
-// animation it left, its body (mirrored when it looks the other way) and the
-// light drawn additively over it.
+// animation it left, its body (mirrored when it looks the other way), the
+// light drawn additively over it and the marker above it while a carried
+// villager hangs over it.
 #include "game/creatures/Creature.h"
 
+#include "framework/core/SineTable.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasStateGuard.h"
 #include "game/app/common/Balance.h"
+#include "game/app/common/GameServices.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 
@@ -79,6 +82,30 @@ void Creature::DrawEntity(Canvas* canvas)
         canvas->SetBlendMode(kBlendAdditive);
         light->Draw(canvas, hotspot.x, hotspot.y, Color::White());
     }
+    if (showMarker)
+        DrawMarker(canvas);
+}
+
+void Creature::DrawMarker(Canvas* canvas)
+{
+    Bitmap* marker = level->GetServices().GetImage("Images/Constructions/DropHere");
+    if (marker == nullptr)
+        return;
+    const float x = GetWidth() / 2.0f - static_cast<float>(marker->GetWidth()) / 2.0f;
+    const float y = -static_cast<float>(marker->GetHeight()) - 10.0f;
+    CanvasStateGuard guard(canvas);
+    if (markerSteady)
+    {
+        // A creature busy with something else would not take the dropped
+        // villager: the marker stands still and grey, as on a building.
+        canvas->SetColorMode(ColorModeGrey);
+        canvas->DrawImage(marker, x, y);
+        return;
+    }
+    float s = 0.0f;
+    float c = 0.0f;
+    SinCosDegrees(static_cast<int>(level->GetClocks().GetLevelTime() * 250.0f), s, c);
+    canvas->DrawImage(marker, x, y + s * 10.0f);
 }
 
 void Creature::DrawWithDragShadow(Canvas* canvas, Bitmap* shadow)

@@ -281,6 +281,14 @@ protected:
     void UpdateBuildingWish(float dt);
     // The highlights of what the carried villager is over.
     void ClearDropHints();
+    // The pile on the villager's square that a drop would send it for, when
+    // the level lets villagers be dropped on piles; null for none.
+    Collectable* PileToFetchHere() const;
+    // Fetching with the goods already in hand.
+    bool IsDeliveringGoods() const;
+    // With the wish for a flight, the first dragon on the villager's square
+    // (readyToRide: the first that is free to give a ride now).
+    Dragon* DragonHere(bool readyToRide) const;
     // After a refused drop: go on with the old plan from the nearest free
     // point.
     void RefuseDrop(const CreatureCommand& old);

@@ -16,7 +16,9 @@
 #include "game/buildings/TreeBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/Dragon.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFlowLink.h"
@@ -34,6 +36,13 @@ namespace
 constexpr int32_t kItemPickingUpEvent = 0;
 // Codes 0 to 4 are the resources (what a stock counts), the rest items.
 constexpr int kLastResourceCode = 4;
+// The only drop filter under which a villager may still be sent for a pile.
+constexpr const char* kCollectableDropFilter = "CollectableItem";
+
+int32_t TaskOf(const Creature& creature)
+{
+    return creature.GetCommands().IsEmpty() ? CreatureTask::Idle : creature.GetTopCommand().task;
+}
 CreatureCommand Command(int32_t task, LevelEntity* target, bool atTarget, int32_t action,
                         float time)
 {
@@ -1115,9 +1124,54 @@ void Stovik::ClearDropHints()
         dropHintBuilding->highlighted = false;
         dropHintBuilding->SetDraggedOver(nullptr);
     }
+    // A pile taken or a creature gone while the villager hung over it is no
+    // longer on the level's lists, and may be gone for good.
+    if (dropHintCollectable != nullptr && level != nullptr)
+    {
+        const std::vector<Collectable*>& items = level->GetCollectables().GetItems();
+        if (std::find(items.begin(), items.end(), dropHintCollectable) != items.end())
+            dropHintCollectable->SetDropHint(false, false);
+    }
+    if (dropHintCreature != nullptr && level != nullptr)
+    {
+        const std::vector<Stovik*>& villagers = level->GetCreatures().GetVillagers();
+        const std::vector<Dragon*>& dragons = level->GetEnemies().GetDragons();
+        if (std::find(villagers.begin(), villagers.end(), dropHintCreature) != villagers.end() ||
+            std::find(dragons.begin(), dragons.end(), dropHintCreature) != dragons.end())
+            dropHintCreature->SetMarker(false, false);
+    }
     dropHintBuilding = nullptr;
     dropHintCollectable = nullptr;
     dropHintCreature = nullptr;
+}
+
+Collectable* Stovik::PileToFetchHere() const
+{
+    if (level == nullptr || square == nullptr)
+        return nullptr;
+    const String& filter = level->GetCreatures().GetCreatureDropFilter();
+    if (!filter.IsEmpty() && !(filter == String(kCollectableDropFilter)))
+        return nullptr;
+    Collectable* pile = Collectable::FirstOnSquare(square);
+    if (pile == nullptr || !pile->IsInteractive() || pile->IsInactive() || pile->IsChest())
+        return nullptr;
+    return pile;
+}
+
+bool Stovik::IsDeliveringGoods() const
+{
+    return GetCurrentTask() == StovikTask::Fetch && !carried.IsEmpty();
+}
+
+Dragon* Stovik::DragonHere(bool readyToRide) const
+{
+    if (level == nullptr || !HasTimedEffect(EffectDinoWish))
+        return nullptr;
+    for (Dragon* dragon : level->GetEnemies().GetDragons())
+        if (dragon->GetSquare() == square &&
+            (!readyToRide || (dragon->IsInteractive() && TaskOf(*dragon) == DragonTask::Roam)))
+            return dragon;
+    return nullptr;
 }
 
 void Stovik::DragTo(float x, float y)
@@ -1138,12 +1192,28 @@ void Stovik::DragTo(float x, float y)
     }
     if (level == nullptr || square == nullptr)
         return;
-    for (Stovik* other : level->GetCreatures().GetVillagers())
-        if (other != this && other->GetSquare() == square)
+    if (Collectable* pile = PileToFetchHere())
+    {
+        // Goods in hand go home first: the villager cannot be sent for more.
+        if (IsDeliveringGoods())
+            dropAllowed = false;
+        else
         {
-            dropHintCreature = other;
-            break;
+            dropHintCollectable = pile;
+            pile->SetDropHint(true, HasBlockingEffect());
+            return;
         }
+    }
+    dropHintCreature = DragonHere(false);
+    if (dropHintCreature == nullptr)
+        for (Stovik* other : level->GetCreatures().GetVillagers())
+            if (other != this && other->GetSquare() == square)
+            {
+                dropHintCreature = other;
+                break;
+            }
+    if (dropHintCreature != nullptr)
+        dropHintCreature->SetMarker(true, TaskOf(*dropHintCreature) != CreatureTask::Idle);
 }
 
 void Stovik::RefuseDrop(const CreatureCommand& old)
@@ -1162,6 +1232,7 @@ bool Stovik::CanDropHere()
         return false;
     }
     LevelEntity* formerTarget = old.target;
+    Collectable* formerPile = fetchTarget;
     returnBuilding = nullptr;
     Building* building = BuildingUnder();
     if (building == nullptr && level != nullptr)
@@ -1182,10 +1253,23 @@ bool Stovik::CanDropHere()
             return false;
         }
     }
+    else if (Collectable* pile = HasBlockingEffect() ? nullptr : PileToFetchHere())
+    {
+        if (IsDeliveringGoods())
+        {
+            RefuseDrop(old);
+            returnPosition = FindNearestFreePoint(mapPosition.x, mapPosition.y);
+            return false;
+        }
+        level->GetCreatures().CountVillagerDrop();
+        level->GetEventListeners().FireEntityEvent(kClicked, pile);
+        SetTask(StovikTask::Fetch, pile);
+    }
     else
     {
+        Dragon* dragon = DragonHere(true);
         Stovik* partner = nullptr;
-        if (!HasBlockingEffect() && level != nullptr)
+        if (dragon == nullptr && !HasBlockingEffect() && level != nullptr)
             for (Stovik* other : level->GetCreatures().GetVillagers())
                 if (other != this && other->GetSquare() == square &&
                     other->GetCurrentTask() == StovikTask::Idle)
@@ -1193,12 +1277,17 @@ bool Stovik::CanDropHere()
                     partner = other;
                     break;
                 }
-        if (partner != nullptr)
+        if (dragon != nullptr)
+        {
+            level->GetCreatures().CountVillagerDrop();
+            dragon->SetTask(DragonTask::Ride, this);
+        }
+        else if (partner != nullptr)
         {
             level->GetCreatures().CountVillagerDrop();
             SetTask(StovikTask::Talk, partner);
         }
-        else if (GetCurrentTask() != StovikTask::Fetch)
+        else if (GetCurrentTask() != StovikTask::Fetch || formerPile != nullptr)
         {
             if (HasBlockingEffect())
                 SetTask(StovikTask::Resume, nullptr);
@@ -1242,8 +1331,25 @@ bool Stovik::CanDropHere()
         flyingBack = true;
     }
     bool ok = true;
-    if (auto* site = dynamic_cast<Building*>(formerTarget);
-        site != nullptr && !site->IsOperational())
+    if (formerPile != nullptr && level != nullptr)
+    {
+        // The pile it was on its way to wants another carrier; taken here at
+        // once, it is gone.
+        const std::vector<Collectable*>& items = level->GetCollectables().GetItems();
+        if (std::find(items.begin(), items.end(), formerPile) == items.end())
+            formerPile = nullptr;
+        else if (formerPile->GetCarrier() == nullptr)
+        {
+            // Busy for the moment, so that the choice passes this villager
+            // over.
+            commands.Add(Command(StovikTask::Strike, nullptr, false, CreatureAction::Wait, -1.0f));
+            level->GetCreatures().ChooseFetcher(*formerPile);
+            commands.RemoveAt(commands.GetCount() - 1);
+        }
+        ok = formerPile == nullptr || formerPile->GetCarrier() != nullptr;
+    }
+    else if (auto* site = dynamic_cast<Building*>(formerTarget);
+             site != nullptr && !site->IsOperational())
         ok = site->CountCreaturesInside(false) >= site->GetConstructorsNeeded();
     if (!ok && GetCurrentTask() == StovikTask::Idle)
         StartTimer(EffectSeekWork);

@@ -2,19 +2,28 @@
 // villager dragged onto a building site is given the site's work and goes
 // there; a villager dropped on a building that wants nothing flies off it to
 // the nearest free ground and goes on idle; a click on an idle villager is
-// answered.
+// answered; a villager carried over a pile, another villager or (wishing for
+// a flight) the dragon shows the drop marker above it, and dropped there
+// fetches the pile or gets its flight.
 #include "PlayScript.h"
 
+#include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
+#include "game/collectables/Collectable.h"
+#include "game/collectables/LevelCollectables.h"
+#include "game/creatures/Dragon.h"
 #include "game/creatures/LevelCreatures.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/creatures/Stovik.h"
+#include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace play;
@@ -56,6 +65,52 @@ Stovik* NamedVillager(const LevelScreen* level, size_t index)
         if (all[i]->GetName() == String("chief"))
             return all[i + index];
     return nullptr;
+}
+
+// The pile of the resource lying on the level (not a chest), or null.
+Collectable* PileOf(const LevelScreen* level, int resource)
+{
+    for (Collectable* item : level->GetCollectables().GetItems())
+        if (!item->IsChest() && item->GetContents().GetAmount(resource) > 0)
+            return item;
+    return nullptr;
+}
+
+// The player's hand while it carries a villager about.
+struct Hand
+{
+    Vector2 at;
+};
+
+// Takes the villager by its body.
+Hand Take(PlayDriver& game, const Stovik& villager)
+{
+    const Spot body = Body(villager);
+    game.PressMouse(body.x, body.y);
+    return Hand{Vector2(static_cast<float>(body.x), static_cast<float>(body.y))};
+}
+
+// Carries the villager until its feet hang over `target` (a point that may
+// move: it is read on every frame). The hand is left down.
+testing::AssertionResult CarryOnto(PlayDriver& game, Hand& hand, const Stovik& villager,
+                                   const std::function<Vector2()>& target)
+{
+    for (int i = 0; i < 60; ++i)
+    {
+        const Vector2 miss = target() - villager.GetMapPosition();
+        if (i >= 20 && miss.Length() < 4.0f)
+            return testing::AssertionSuccess();
+        // Twenty steps on the way there, then small corrections.
+        hand.at = hand.at + (i < 20 ? miss * (1.0f / static_cast<float>(20 - i)) : miss);
+        game.MoveMouse(static_cast<int>(hand.at.x), static_cast<int>(hand.at.y));
+        game.Frames(1);
+    }
+    return testing::AssertionFailure() << "the villager never hung over the target";
+}
+
+void Release(PlayDriver& game, const Hand& hand)
+{
+    game.ReleaseMouse(static_cast<int>(hand.at.x), static_cast<int>(hand.at.y));
 }
 
 } // namespace
@@ -169,4 +224,145 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
     const LevelSquare* square = villager->GetSquare();
     ASSERT_NE(square, nullptr);
     EXPECT_TRUE(square->building == nullptr || square->building->IsWalkable());
+}
+
+TEST(VillagerDragPlay, AVillagerDroppedOnAPileFetchesItAndWithGoodsInHandIsRefusedAnother)
+{
+    PlayDriver game("-level FirstCamp");
+    ASSERT_NE(StartLevel(game), nullptr);
+    LevelScreen* level = game.App().GetRunningLevel();
+    Stovik* chief = NamedVillager(level, 0);
+    ASSERT_NE(chief, nullptr);
+    Collectable* gold = PileOf(level, ItemType::Gold);
+    Collectable* wood = PileOf(level, ItemType::Wood);
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(wood, nullptr);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
+
+    // Over the pile the drop marker bobs above it.
+    Hand hand = Take(game, *chief);
+    ASSERT_TRUE(CarryOnto(game, hand, *chief, [&] { return gold->GetMapPosition(); }));
+    EXPECT_EQ(chief->GetSquare(), gold->GetSquare());
+    game.Frames(5);
+    EXPECT_TRUE(game.MatchesPicture("villager_over_pile"));
+
+    const int drops = level->GetCreatures().GetVillagerDropCount();
+    const int goldBefore = level->GetEconomy().GetResourceAmount(ItemType::Gold);
+    Release(game, hand);
+    EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
+    EXPECT_EQ(chief->GetCurrentTask(), StovikTask::Fetch);
+    // Dropped on it, it takes the whole pile at once and, landed, sets off
+    // for a store with it.
+    EXPECT_EQ(PileOf(level, ItemType::Gold), nullptr);
+    EXPECT_EQ(chief->GetCarried().GetAmount(ItemType::Gold), 25);
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return !chief->IsInDragState() && chief->GetTopCommand().isMove; }, 600));
+    EXPECT_EQ(chief->GetCurrentTask(), StovikTask::Fetch);
+
+    // With the gold in hand it cannot be sent for the wood: no marker over
+    // the wood, and a drop there is refused; it flies back and goes on.
+    hand = Take(game, *chief);
+    ASSERT_TRUE(CarryOnto(game, hand, *chief, [&] { return wood->GetMapPosition(); }));
+    game.Frames(5);
+    EXPECT_TRUE(game.MatchesPicture("villager_with_goods_over_pile"));
+    Release(game, hand);
+    EXPECT_TRUE(chief->IsFlyingBack() || chief->IsLanding());
+    EXPECT_EQ(chief->GetCurrentAction(), StovikAction::Resume);
+    EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
+    EXPECT_EQ(wood->GetCarrier(), nullptr);
+
+    // The gold reaches the stock; the wood still lies where it was.
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return level->GetEconomy().GetResourceAmount(ItemType::Gold) >= goldBefore + 25; },
+        3000));
+    EXPECT_EQ(PileOf(level, ItemType::Wood), wood);
+}
+
+TEST(VillagerDragPlay, AVillagerWishingForAFlightDroppedOnTheDragonIsTakenForARide)
+{
+    PlayDriver game("-level DragonCoast");
+    ASSERT_NE(StartLevel(game), nullptr);
+    LevelScreen* level = game.App().GetRunningLevel();
+    auto* rider = dynamic_cast<Stovik*>(level->FindEntityByName("rider"));
+    auto* fan = dynamic_cast<Stovik*>(level->FindEntityByName("fan1"));
+    ASSERT_NE(rider, nullptr);
+    ASSERT_NE(fan, nullptr);
+    ASSERT_EQ(level->GetEnemies().GetDragons().size(), 1u);
+    Dragon* dragon = level->GetEnemies().GetDragons()[0];
+    ASSERT_NE(dragon->GetNest(), nullptr);
+    // Wait for the dragon to roam out on open ground: over its nest, the
+    // nest would take the dropped villager.
+    const auto outOnOpenGround = [&]
+    {
+        const LevelSquare* square = dragon->GetSquare();
+        return square != nullptr && square->building == nullptr &&
+               (dragon->GetMapPosition() - dragon->GetNest()->GetMapPosition()).Length() > 150.0f;
+    };
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            return LevelTakesThePointer(*level) && rider->HasTimedEffect(EffectDinoWish) &&
+                   !rider->IsInDragState() && dragon->GetTopCommand().task == DragonTask::Roam &&
+                   outOnOpenGround();
+        },
+        3000));
+
+    // Over another villager the marker shows above that villager.
+    Hand hand = Take(game, *rider);
+    ASSERT_TRUE(CarryOnto(game, hand, *rider, [&] { return fan->GetMapPosition(); }));
+    game.Frames(3);
+    EXPECT_TRUE(game.MatchesPicture("villager_over_villager"));
+
+    // Over the dragon, above the dragon; the villager's marker is gone.
+    ASSERT_TRUE(CarryOnto(game, hand, *rider, [&] { return dragon->GetMapPosition(); }));
+    ASSERT_TRUE(outOnOpenGround());
+    EXPECT_TRUE(game.MatchesPicture("villager_over_dragon"));
+
+    const int drops = level->GetCreatures().GetVillagerDropCount();
+    Release(game, hand);
+    EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
+    EXPECT_EQ(dragon->GetTopCommand().task, DragonTask::Ride);
+    // The dragon takes the villager up: the wish for a flight is met.
+    EXPECT_TRUE(game.RunUntil([&] { return rider->GetRidingDragon() == dragon; }, 600));
+    EXPECT_TRUE(game.RunUntil([&] { return rider->GetLastWishMet() == WishDino; }, 3000));
+}
+
+TEST(VillagerDragPlay, AVillagerTakenOffItsWayToAPileHandsThePileToAnother)
+{
+    PlayDriver game("-level FirstCamp");
+    ASSERT_NE(StartLevel(game), nullptr);
+    LevelScreen* level = game.App().GetRunningLevel();
+    Collectable* berries = PileOf(level, ItemType::Food);
+    ASSERT_NE(berries, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LevelTakesThePointer(*level); }, 3000));
+
+    // A click on the berries sends a villager for them.
+    const Rect box = berries->GetRect();
+    game.Click(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    Stovik* first = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            first = dynamic_cast<Stovik*>(berries->GetCarrier());
+            return first != nullptr;
+        },
+        300));
+    game.Frames(10);
+    ASSERT_EQ(first->GetFetchTarget(), berries);
+
+    // Taken off its way and put down on the open ground beyond the berries,
+    // it gives them up, and another villager is sent for them at once.
+    Hand hand = Take(game, *first);
+    const Vector2 ground = berries->GetMapPosition() + Vector2(100.0f, -40.0f);
+    ASSERT_TRUE(CarryOnto(game, hand, *first, [&] { return ground; }));
+    ASSERT_EQ(first->GetSquare()->building, nullptr);
+    Release(game, hand);
+    EXPECT_NE(first->GetCurrentTask(), StovikTask::Fetch);
+    EXPECT_EQ(first->GetFetchTarget(), nullptr);
+    auto* second = dynamic_cast<Stovik*>(berries->GetCarrier());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetFetchTarget(), berries);
+    EXPECT_EQ(second->GetCurrentTask(), StovikTask::Fetch);
 }
