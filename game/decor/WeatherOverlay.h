@@ -47,13 +47,9 @@ public:
     WeatherOverlay(const WeatherOverlay&) = delete;
     WeatherOverlay& operator=(const WeatherOverlay&) = delete;
 
-    // The level script's switch: on, it precipitates without pause from the
-    // next frame; off, showers come and go again by themselves.
-    void SetForced(bool on) { forced = on; }
-    bool IsForced() const { return forced; }
-    // Plain operations for whoever switches the weather: Start rains (or
-    // snows) at once and without pause; Stop ends the shower now (the drops
-    // in the air finish their fall) and lets the weather go its own way.
+    // The level script's switch: Start rains (or snows) from the next frame
+    // and without pause; Stop ends the shower now (the drops in the air
+    // finish their fall) and lets showers come and go again by themselves.
     void Start();
     void Stop();
 

@@ -269,15 +269,24 @@ TEST_F(WeatherOverlayTest, TheLevelMakesItsWeatherUnderTheHudAndTheScriptSwitche
     EXPECT_FLOAT_EQ(snow->GetDensity(), 0.4f);
     EXPECT_EQ(snow->GetParent(), &services.widgets);
 
-    // Switched on twice, one overlay; off and on again, the same one.
+    // Switched on twice, one overlay; off and on again, the same one. On, it
+    // snows from the next frame and longer than any shower of its own lasts;
+    // off, it stops and does not start again by itself on the next frame.
     level.GetDecor().SetPrecipitations(true);
     level.GetDecor().SetPrecipitations(true);
     EXPECT_EQ(level.GetDecor().GetWeather(), snow);
-    EXPECT_TRUE(snow->IsForced());
+    snow->OnUpdate(0.05f);
+    EXPECT_TRUE(snow->IsFalling());
+    for (int i = 0; i < 1600 && snow->IsFalling(); ++i)
+        snow->OnUpdate(0.05f);
+    EXPECT_TRUE(snow->IsFalling());
     level.GetDecor().SetPrecipitations(false);
-    EXPECT_FALSE(snow->IsForced());
+    snow->OnUpdate(0.05f);
+    EXPECT_FALSE(snow->IsFalling());
     level.GetDecor().SetPrecipitations(true);
     EXPECT_EQ(level.GetDecor().GetWeather(), snow);
+    snow->OnUpdate(0.05f);
+    EXPECT_TRUE(snow->IsFalling());
     services.widgets.RemoveChild(snow);
 }
 

@@ -10,6 +10,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/LevelSound.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScript.h"
 #include "game/scripts/LevelScriptServices.h"
@@ -106,17 +107,26 @@ TEST_F(ServicesFixture, LevelVariables)
 
 TEST_F(ServicesFixture, PrecipitationSwitchesOneOverlay)
 {
+    // On, it rains from the next frame with the rain loop up; off, the rain
+    // and its loop stop and do not come back on the next frame.
+    const auto raining = [&](WeatherOverlay& weather)
+    {
+        weather.OnUpdate(0.05f);
+        const bool loop = level.GetSound().GetAmbientRefCount(WeatherOverlay::RainLoop) > 0;
+        EXPECT_EQ(loop, weather.IsFalling());
+        return weather.IsFalling();
+    };
     level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
     WeatherOverlay* weather = level.GetDecor().GetWeather();
     ASSERT_NE(weather, nullptr);
-    EXPECT_TRUE(weather->IsForced());
+    EXPECT_TRUE(raining(*weather));
     level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
     EXPECT_EQ(level.GetDecor().GetWeather(), weather);
     level.GetScriptServices().SetLevelVar(u"precipitations", u"false");
     EXPECT_EQ(level.GetDecor().GetWeather(), weather);
-    EXPECT_FALSE(weather->IsForced());
+    EXPECT_FALSE(raining(*weather));
     level.GetScriptServices().SetLevelVar(u"Precipitations", u"true");
-    EXPECT_TRUE(weather->IsForced());
+    EXPECT_TRUE(raining(*weather));
 }
 
 TEST_F(ServicesFixture, DoNotCompleteLevelHoldsTheLevelOpen)
