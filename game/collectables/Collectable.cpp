@@ -19,7 +19,6 @@
 #include "game/level/DumpFields.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/GameStateDump.h"
-#include "game/level/LevelEconomy.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelFlowLink.h"
 #include "game/level/LevelScreen.h"
@@ -313,26 +312,6 @@ void Collectable::Collect()
     ReleaseCarrier();
     GiveSquareBack();
     UnlinkFromSquare();
-}
-
-bool Collectable::OnCollected(LevelEntity* collector)
-{
-    if (collected || level == nullptr)
-        return false;
-    LevelScreen* onLevel = level;
-    // Only the stock's resources are brought home; quest items come from
-    // chests, never from piles.
-    AmountList gain;
-    for (int i = 0; i < contents.GetCount(); ++i)
-        if (contents[i].id >= ItemType::Food && contents[i].id <= ItemType::People &&
-            contents[i].amount > 0)
-            gain.Add(contents[i].id, contents[i].amount);
-    // The amounts float over the villager, or over the main building: never
-    // over the pile, which goes now.
-    onLevel->GetEconomy().ChangeResources(gain, collector, true);
-    Collect();
-    onLevel->RemoveEntity(this, true);
-    return true;
 }
 
 void Collectable::GiveSquareBack()

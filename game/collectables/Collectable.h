@@ -67,12 +67,6 @@ public:
     // chain; a chest or the egg stays visible for a moment and fades out.
     void Collect();
     bool IsCollected() const { return collected; }
-    // A villager brought the pile home: its resources go to the level's
-    // stock (pulsing the counters) and the pile leaves the level and is
-    // deleted. `collector` is the villager, over which the gain's amounts
-    // float (null: over the main building). False, nothing done, for a
-    // collectable already taken or not on a level.
-    bool OnCollected(LevelEntity* collector);
     void SetPathPenalty(bool on);
     // One new pile per entry on the free squares around the chest; an entry
     // for which no square is found is lost.
@@ -103,7 +97,6 @@ public:
     Bitmap* GetPileImage() const { return pileImage; }
     int GetPileImageIndex() const { return pileImageIndex; }
     float GetAlpha() const { return alpha; }
-    bool ShowsPicture() const { return showPicture; }
     ParticleEmitter* GetSparkles() const { return sparkles; }
 
     // The picture index of a pile of `amount` for the type's threshold list:

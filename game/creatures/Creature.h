@@ -184,9 +184,7 @@ public:
     void SetMoveSpeed(float speed) { moveSpeed = speed; }
     LevelSquare* GetSquare() const { return square; }
     float GetAnimationClock() const { return animationClock; }
-    void SetAnimationClock(float seconds) { animationClock = seconds; }
     float GetOpacity() const { return opacity; }
-    void SetOpacity(float value) { opacity = value; }
     bool IsMirrored() const { return mirrored; }
     void SetMirrored(bool on) { mirrored = on; }
     // The marker above a creature that a carried villager hovers over;

@@ -44,7 +44,6 @@ public:
     Color GetDrawColor() const;
     // The lowest brightness of the sun beam and rainbow pulses.
     int GetSunBeamMinAlpha() const { return sunBeamMinAlpha; }
-    void SetAnimationClock(float seconds) { animClock = seconds; }
     float GetAnimationClock() const { return animClock; }
     bool HasLightImage() const { return lightImage != nullptr; }
     BuildingEffect* GetCampfire() const { return campfire; }

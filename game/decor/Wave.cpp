@@ -18,11 +18,6 @@ Wave::Wave(float rotation, int32_t coast)
     SetHitTestable(false);
 }
 
-float Wave::GetOpacity() const
-{
-    return WaveWidget::ComputeShape(coast, phase, 1.0f, 1.0f).opacity;
-}
-
 void Wave::OnUpdate(float dt)
 {
     phase += dt;

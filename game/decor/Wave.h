@@ -17,9 +17,6 @@ public:
     float GetRotation() const { return rotation; }
     int32_t GetCoast() const { return coast; }
     float GetPhase() const { return phase; }
-    void SetPhase(float seconds) { phase = seconds; }
-    // The opacity 0..1 at the current point of the cycle.
-    float GetOpacity() const;
 
     void OnUpdate(float dt) override;
     void OnMoved() override;

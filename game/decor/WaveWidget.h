@@ -39,7 +39,6 @@ public:
     static Shape ComputeShape(int32_t coast, float phase, float width, float height);
 
     float GetPhase() const { return phase; }
-    void SetPhase(float seconds) { phase = seconds; }
 
 private:
     float rotation = 0;

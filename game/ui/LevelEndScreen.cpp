@@ -196,7 +196,7 @@ void LevelEndScreen::OnHide()
 void LevelEndScreen::ReadLetters()
 {
     definitions.clear();
-    XmlReader reader(lettersFile);
+    XmlReader reader(kLettersFile);
     bool rootSeen = false;
     while (reader.Read())
     {
@@ -236,7 +236,7 @@ void LevelEndScreen::ReadLetters()
         {
             LogPrintf("warning: '%s': the letter image '%s' is not a plain name; the letter is "
                       "left without a picture\n",
-                      lettersFile, definition.image);
+                      kLettersFile, definition.image);
             definition.image = String();
         }
         definitions.push_back(definition);

@@ -88,8 +88,6 @@ public:
     void Hide();
     // The credits of the career's ending level; the level keeps it.
     void SetCreditsDialog(CreditsDialog* dialog) { creditsDialog = dialog; }
-    // Where the letter definitions are read from (kLettersFile by default).
-    void SetLettersFile(const String& path) { lettersFile = path; }
 
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
@@ -144,5 +142,4 @@ private:
     std::unique_ptr<TwinkleRect> twinkles;
     int scores[PartCount] = {};
     CreditsDialog* creditsDialog = nullptr;
-    String lettersFile = kLettersFile;
 };

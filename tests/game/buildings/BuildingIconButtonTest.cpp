@@ -69,6 +69,14 @@ TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
     EXPECT_EQ(Place(BuildingType::House, 3, 14)->GetIconButton(), nullptr);
 }
 
+// Runs the button's clock on to `seconds` (it loops every RippleCycle).
+void RunRippleTo(BuildingIconButton& button, float seconds)
+{
+    if (button.GetRippleTime() > seconds)
+        button.OnUpdate(BuildingIconButton::RippleCycle + 0.01f - button.GetRippleTime());
+    button.OnUpdate(seconds - button.GetRippleTime());
+}
+
 TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereIsARequest)
 {
     Building* main = ReadyMainBuilding();
@@ -86,7 +94,7 @@ TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereI
     for (const Case& c : cases)
     {
         main->SetFireworksCooldown(c.request ? -1.0f : 5.0f);
-        button->SetRippleTime(c.ripple);
+        RunRippleTo(*button, c.ripple);
         Draw(button);
         EXPECT_EQ(static_cast<int>(device.With(atlas).size()), c.quads)
             << "ripple " << c.ripple << " request " << c.request;
@@ -94,14 +102,14 @@ TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereI
     // Half way through its second the copy is twice... half way grown and
     // half faded.
     main->SetFireworksCooldown(-1.0f);
-    button->SetRippleTime(3.0f);
+    RunRippleTo(*button, 3.0f);
     Draw(button);
     const RecordingDevice::Quad ripple = device.With(atlas)[0];
     EXPECT_NEAR(ripple.Right() - ripple.Left(), 50.0f, 0.01f);
     EXPECT_EQ(ripple.GetColor().alpha, 127);
 
     // The clock loops every 3.5 s.
-    button->SetRippleTime(3.49f);
+    RunRippleTo(*button, 3.49f);
     button->OnUpdate(0.02f);
     EXPECT_FLOAT_EQ(button->GetRippleTime(), 0.0f);
 }
@@ -120,7 +128,7 @@ TEST_F(IconButtonFixture, TheIconPopsPastItsSizeSettlesAndGrowsUnderThePointer)
     for (const Case& c : cases)
     {
         button->SetAppear(c.appear);
-        button->SetRippleTime(0.0f);
+        RunRippleTo(*button, 0.0f);
         Draw(button);
         ASSERT_EQ(device.With(atlas).size(), 1u);
         const RecordingDevice::Quad icon = device.With(atlas)[0];

@@ -76,8 +76,10 @@ TEST_F(BuildingDroppedPilesTest, ABuildingThatLeavesTheMapOrTheLevelLetsGoOfItsP
         {
             EXPECT_EQ(house->GetDroppedPile(), nullptr);
         }
-        // Taking the pile later touches no building.
-        EXPECT_TRUE(pile->OnCollected(nullptr)) << leavesTheLevel;
+        // Taking the pile later, as a villager does, touches no building.
+        EXPECT_FALSE(pile->IsCollected()) << leavesTheLevel;
+        pile->Collect();
+        level.RemoveEntity(pile, true);
     }
 }
 

@@ -1,12 +1,20 @@
 #include "CollectablesFixture.h"
 
 #include "framework/core/Exception.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "game/app/common/BuildingType.h"
 #include "game/app/common/ItemType.h"
+#include "game/buildings/Building.h"
 #include "game/collectables/LevelCollectables.h"
+#include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/StovikCodes.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -191,12 +199,26 @@ TEST_F(CollectableTest, AClickOnAPileNotYetReachableIsRefusedAndMarksNothing)
 
 TEST_F(CollectableTest, TheEggItemIsTakenAtTheClickWithoutAVillager)
 {
+    Bitmap* picture = services.AddImage("Images/Constructions/Cave/Egg", 40, 30);
     Collectable* egg = Pile(13, 13, ItemType::ItemEgg, 1);
     EXPECT_FALSE(egg->IsChest());
-    Run(0.02f);
+    // What the egg draws, picture or not.
+    const auto drawn = [&]
+    {
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        egg->DrawEntity(&canvas);
+        canvas.Finish();
+        return device.quads;
+    };
+    Run(0.5f);
+    const std::vector<RecordingDevice::Quad> lying = drawn();
+    ASSERT_EQ(lying.size(), 1u);
+    EXPECT_EQ(lying[0].texture, picture);
     egg->OnClick(0.0f, 0.0f, 1);
     EXPECT_TRUE(egg->IsCollected());
-    EXPECT_FALSE(egg->ShowsPicture());
+    // Taken, it is gone from sight at once: nothing fades out in its place.
+    EXPECT_TRUE(drawn().empty());
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());
     EXPECT_EQ(level.GetGrid().GetSquare(13, 13)->occupant, nullptr);
 }
@@ -209,7 +231,15 @@ TEST_F(CollectableTest, APileBroughtHomeAddsToTheStockAndLeavesTheLevel)
     pile->SetMarked(true);
     ASSERT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);
     const int wood = level.GetEconomy().GetResourceAmount(ItemType::Wood);
-    EXPECT_TRUE(pile->OnCollected(nullptr));
+    // The villager sent for it takes it to the store.
+    PlaceOnLevel(level, BuildingType::MainBuilding, 4, 4);
+    level.UpdateReachableAreas();
+    auto* villager = new Stovik(WString(u"Carrier"), 0, nullptr);
+    level.AddEntity(villager);
+    villager->StartAt(Centre(16, 14));
+    villager->SetTask(StovikTask::Fetch, pile);
+    for (int i = 0; i < 6000 && level.GetEconomy().GetResourceAmount(ItemType::Wood) == wood; ++i)
+        level.Update(0.01f);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), wood + 25);
     EXPECT_FALSE(OnLevel(pile));
     EXPECT_TRUE(level.GetCollectables().GetPickUpList().empty());

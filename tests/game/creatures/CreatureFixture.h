@@ -47,6 +47,15 @@ public:
         Creature::OnCommandDone(command);
     }
     void OnLevelStart() override { ++starts; }
+    // Takes the opacity a fade-out with `left` seconds to run gives, as the
+    // kinds that fade follow their fade commands each frame.
+    void FollowFadeOut(float left)
+    {
+        commands.Add(CreatureCommand(CreatureTask::Idle, nullptr, false, CreatureAction::FadeOut,
+                                     left, 0, false, 0.0f, 0.0f));
+        FollowFadeCommand();
+        commands.RemoveAt(commands.GetCount() - 1);
+    }
 
     AnimationSequence* animation = nullptr;
     // The level's starts that reached it.

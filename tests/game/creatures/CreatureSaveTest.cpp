@@ -90,8 +90,9 @@ TEST_F(CreatureLevelFixture, CreatureBlockRoundTrips)
     TestCreature* saved = Add(300.0f, 400.0f);
     saved->SetMoveSpeed(40.0f);
     saved->SetFacingAngle(135.0f);
-    saved->SetAnimationClock(1.25f);
-    saved->SetOpacity(0.5f);
+    // A creature starts somewhere into its animation.
+    const float clock = saved->GetAnimationClock();
+    saved->FollowFadeOut(0.5f);
     saved->SetMirrored(true);
     saved->PushCommand(WalkTo(450.0f, 410.0f));
     saved->PushCommand(WaitFor(2.0f));
@@ -102,12 +103,13 @@ TEST_F(CreatureLevelFixture, CreatureBlockRoundTrips)
     dump.Rewind();
 
     TestCreature* restored = Add(0.0f, 0.0f);
+    ASSERT_NE(restored->GetAnimationClock(), clock);
     restored->ReadDump(dump, true);
     EXPECT_EQ(ReadInto(*restored, dump), "");
     EXPECT_EQ(dump.GetRemaining(), 0);
     EXPECT_EQ(restored->GetTypeName(), WString(u"Test"));
     EXPECT_EQ(restored->GetFacingAngle(), 135.0f);
-    EXPECT_EQ(restored->GetAnimationClock(), 1.25f);
+    EXPECT_EQ(restored->GetAnimationClock(), clock);
     EXPECT_EQ(restored->GetOpacity(), 0.5f);
     EXPECT_TRUE(restored->IsMirrored());
     EXPECT_EQ(restored->GetMapPosition(), Vector2(300.0f, 400.0f));

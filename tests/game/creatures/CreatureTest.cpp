@@ -165,9 +165,11 @@ TEST_F(CreatureLevelFixture, PoppingOntoAWalkKeepsTheStrideOntoAWaitRestartsIt)
     TestCreature* creature = Add(300.0f, 400.0f);
     creature->PushCommand(WalkTo(450.0f, 400.0f));
     creature->PushCommand(WaitFor(-1.0f));
-    creature->SetAnimationClock(0.7f);
+    // A creature starts somewhere into its animation.
+    const float stride = creature->GetAnimationClock();
+    ASSERT_GT(stride, 0.0f);
     creature->PopCommand();
-    EXPECT_EQ(creature->GetAnimationClock(), 0.7f);
+    EXPECT_EQ(creature->GetAnimationClock(), stride);
     creature->PopCommand();
     EXPECT_EQ(creature->GetAnimationClock(), 0.0f);
 }

@@ -3,7 +3,10 @@
 #include "game/decor/BuildingEffect.h"
 #include "game/decor/DecorEntity.h"
 #include "game/decor/Wave.h"
+#include "game/decor/WaveWidget.h"
 #include "game/level/LevelProperties.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -94,16 +97,47 @@ TEST_F(DecorEntityTest, TheSunBeamAndTheRainbowPulseBetweenTheirOwnMinimumAndFul
     DecorEntity* beam = decor[0];
     DecorEntity* rainbow = decor[1];
     EXPECT_EQ(beam->GetSunBeamMinAlpha(), 60);
+    // Over two turns of its pulse, in steps of half a degree: the brightest
+    // and darkest grey it shows and the time from one full brightness to
+    // the next.
+    struct Pulse
+    {
+        int brightest = 0;
+        int darkest = 255;
+        float period = 0.0f;
+    };
+    const auto pulse = [](DecorEntity& decor, float degreesPerSecond)
+    {
+        Pulse seen;
+        const float step = 0.5f / degreesPerSecond;
+        float firstPeak = -1.0f;
+        bool atPeak = false;
+        for (int i = 0; i < 1440; ++i)
+        {
+            decor.OnUpdate(step);
+            const Color colour = decor.GetDrawColor();
+            EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue);
+            seen.brightest = std::max(seen.brightest, int(colour.red));
+            seen.darkest = std::min(seen.darkest, int(colour.red));
+            const bool peak = colour.red == 255;
+            if (peak && !atPeak && firstPeak >= 0.0f && seen.period == 0.0f)
+                seen.period = static_cast<float>(i) * step - firstPeak;
+            if (peak && !atPeak && firstPeak < 0.0f)
+                firstPeak = static_cast<float>(i) * step;
+            atPeak = peak;
+        }
+        return seen;
+    };
     // Sun beams: 150 degrees per second.
-    beam->SetAnimationClock(90.0f / 150.0f);
-    EXPECT_EQ(beam->GetDrawColor().red, 255);
-    beam->SetAnimationClock(270.0f / 150.0f);
-    EXPECT_EQ(beam->GetDrawColor().green, 60);
+    const Pulse beamPulse = pulse(*beam, 150.0f);
+    EXPECT_EQ(beamPulse.brightest, 255);
+    EXPECT_EQ(beamPulse.darkest, 60);
+    EXPECT_NEAR(beamPulse.period, 360.0f / 150.0f, 0.5f / 150.0f);
     // The rainbow: its own speed and minimum.
-    rainbow->SetAnimationClock(90.0f / 30.0f);
-    EXPECT_EQ(rainbow->GetDrawColor().blue, 255);
-    rainbow->SetAnimationClock(270.0f / 30.0f);
-    EXPECT_EQ(rainbow->GetDrawColor().red, 90);
+    const Pulse rainbowPulse = pulse(*rainbow, 30.0f);
+    EXPECT_EQ(rainbowPulse.brightest, 255);
+    EXPECT_EQ(rainbowPulse.darkest, 90);
+    EXPECT_NEAR(rainbowPulse.period, 360.0f / 30.0f, 0.5f / 30.0f);
 }
 
 TEST_F(DecorEntityTest, AnAdditivePropFadesByItsColourAndGoesOutWhenTheDayMovesOn)
@@ -180,16 +214,14 @@ TEST_F(DecorEntityTest, AWaveFadesInHoldsAndFadesOutOverItsCycle)
     };
     for (int coast : {0, 1})
     {
-        Wave wave(0.0f, coast);
+        const auto opacity = [coast](float phase)
+        { return WaveWidget::ComputeShape(coast, phase, 1.0f, 1.0f).opacity; };
         for (const Case& c : {Case{0.0f, 0.0f}, Case{0.125f, 0.5f}, Case{0.25f, 1.0f},
                               Case{0.5f, 1.0f}, Case{0.75f, 0.5f}, Case{0.999f, 0.002f}})
-        {
-            wave.SetPhase(c.t * 4.0f);
-            EXPECT_NEAR(wave.GetOpacity(), c.opacity, 0.001f) << "coast " << coast << " t " << c.t;
-        }
+            EXPECT_NEAR(opacity(c.t * 4.0f), c.opacity, 0.001f)
+                << "coast " << coast << " t " << c.t;
         // One cycle later it is transparent again.
-        wave.SetPhase(4.0f);
-        EXPECT_NEAR(wave.GetOpacity(), 0.0f, 0.001f);
+        EXPECT_NEAR(opacity(4.0f), 0.0f, 0.001f);
     }
 }
 

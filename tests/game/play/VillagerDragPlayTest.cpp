@@ -231,12 +231,12 @@ TEST(VillagerDragPlay, AVillagerDroppedOnAPileFetchesItAndWithGoodsInHandIsRefus
     PlayDriver game("-level FirstCamp");
     ASSERT_NE(StartLevel(game), nullptr);
     LevelScreen* level = game.App().GetRunningLevel();
-    Stovik* chief = NamedVillager(level, 0);
-    ASSERT_NE(chief, nullptr);
     Collectable* gold = PileOf(level, ItemType::Gold);
     Collectable* wood = PileOf(level, ItemType::Wood);
     ASSERT_NE(gold, nullptr);
     ASSERT_NE(wood, nullptr);
+    Stovik* chief = NamedVillager(level, 0);
+    ASSERT_NE(chief, nullptr);
     ASSERT_TRUE(
         game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace dialogs_test;
 
@@ -43,7 +44,7 @@ struct LevelEndFixture : ::testing::Test
         rig.services.AddImage("Images/Interface/LevelEnd/Stripe", 320, 26);
         rig.Manager().AddChild(&level);
         rig.Run(1.0f); // the level's own fade in
-        screen.SetLettersFile(folder.Write("Letters.xml", kLetters));
+        folder.Write(LevelEndScreen::kLettersFile, kLetters);
     }
     ~LevelEndFixture() override { rig.Manager().RemoveChild(&level); }
 
@@ -69,6 +70,8 @@ struct LevelEndFixture : ::testing::Test
 
     LogCapture logs;
     TempFolder folder;
+    // The screen reads its letters from the game's folder: this one.
+    WorkingFolder inFolder{folder.Folder()};
     DialogRig rig;
     LevelScreen level{rig.services.Links()};
     LevelEndScreen screen{rig.services, level};
@@ -130,7 +133,6 @@ TEST_P(LevelEndSpacing, FivePartsAboveZeroTightenTheLinesAndFewerKeepThirtyTwo)
         restored = std::make_unique<RestoredLevel>(level, 300, rig.services.Links(), folder);
         ASSERT_NE(restored->Get(), nullptr) << logs.All();
         restoredScreen = std::make_unique<LevelEndScreen>(rig.services, *restored->Get());
-        restoredScreen->SetLettersFile(folder.Path("Letters.xml"));
         shown = restoredScreen.get();
     }
     shown->Show(false);
@@ -206,10 +208,10 @@ TEST_F(LevelEndFixture, ACaptionLeavesByItselfWhenTheFirstLetterHasStoodFiveSeco
 
 TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
 {
-    screen.SetLettersFile(folder.Path("Missing/Letters.xml"));
+    std::filesystem::remove(folder.PathOf(LevelEndScreen::kLettersFile));
     level.GetSound().ChangeAmbientSound(LevelSound::LevelCompleteLoop, true);
     screen.Show(false);
-    EXPECT_GE(logs.Count("Missing/Letters.xml"), 1);
+    EXPECT_GE(logs.Count(LevelEndScreen::kLettersFile), 1);
     EXPECT_TRUE(screen.GetPlacedLetters().empty());
     rig.Run(1.5f);
     EXPECT_EQ(screen.GetFade(), 1.0f);
@@ -231,10 +233,9 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
 
 TEST_F(LevelEndFixture, LettersThatNameNoLetterOrAPathAreLeftOut)
 {
-    screen.SetLettersFile(folder.Write(
-        "Odd.xml",
-        "<L><Letter name=\"\" image=\"A\"/><Letter image=\"A\"/>"
-        "<Letter name=\"A\" image=\"../../Secret\"/><Letter name=\"B\" image=\"B\"/></L>"));
+    folder.Write(LevelEndScreen::kLettersFile,
+                 "<L><Letter name=\"\" image=\"A\"/><Letter image=\"A\"/>"
+                 "<Letter name=\"A\" image=\"../../Secret\"/><Letter name=\"B\" image=\"B\"/></L>");
     screen.Show(false);
     const auto& definitions = screen.GetLetterDefinitions();
     ASSERT_EQ(definitions.size(), 2u);
