@@ -111,14 +111,8 @@ public:
     int32_t GetFirstItem() const { return firstItem; }
     float GetSlide() const { return slide; }
     float GetWaitFade() const { return waitFade; }
-    float GetZoom() const { return zoom; }
-    const Vector2& GetZoomCentre() const { return zoomCentre; }
-    bool IsZoomingIn() const { return zoomingIn; }
-    bool IsZoomingOut() const { return zoomingOut; }
     bool GetAdvance() const { return advance; }
     const Array<GlobalMapArrow>& GetArrows() const { return arrows; }
-    ImageButton& GetButton(ButtonId id);
-    TrophiesDialog& GetTrophiesDialog() { return *trophiesDialog; }
 
 private:
     int StepCount() const;

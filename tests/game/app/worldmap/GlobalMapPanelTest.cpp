@@ -9,6 +9,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/TrophiesDialog.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetSearch.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ struct PanelFixture : MapFixture
     // The middle of a button's hit rectangle on the screen.
     void ClickButton(GlobalMapLevelPanel::ButtonId id)
     {
-        ImageButton& button = Panel().GetButton(id);
+        ImageButton& button = PanelButton(id);
         const Rect& hit = button.GetHitRect();
         Click(static_cast<int>(button.GetX() + hit.x + hit.w / 2),
               static_cast<int>(button.GetY() + hit.y + hit.h / 2));
@@ -217,8 +218,8 @@ TEST(GlobalMapPanel, TheInventoryArrowsScrollOnlyWhileThereIsMoreToSee)
         for (int i = 0; i < c.items; ++i)
             f.host.Profile().SetItem(8 + 2 * i, true);
         f.Show();
-        ImageButton& next = f.Panel().GetButton(GlobalMapLevelPanel::NextId);
-        ImageButton& previous = f.Panel().GetButton(GlobalMapLevelPanel::PreviousId);
+        ImageButton& next = f.PanelButton(GlobalMapLevelPanel::NextId);
+        ImageButton& previous = f.PanelButton(GlobalMapLevelPanel::PreviousId);
         ASSERT_EQ(f.Panel().GetItems().GetCount(), c.items);
         EXPECT_TRUE(previous.IsDisabled());
         for (int i = 0; i < c.nextClicks; ++i)
@@ -346,6 +347,7 @@ TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
     {
         PanelFixture f;
         f.host.levelsStart = false;
+        f.host.snapshots = true;
         f.host.loading.SetMemoryEfficientLoading(memoryEfficient);
         f.Show();
         f.ClickButton(GlobalMapLevelPanel::PlayId);
@@ -354,7 +356,7 @@ TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
         EXPECT_EQ(f.map->GetParent(), &f.manager);
         EXPECT_EQ(f.Panel().GetParent(), &f.manager);
         EXPECT_FALSE(f.Panel().IsLeaving());
-        EXPECT_FALSE(f.Panel().IsZoomingIn());
+        EXPECT_FALSE(ZoomOf(f).drawn);
         EXPECT_EQ(f.map->snapshot, nullptr);
         // The map fades in again and can be played once more.
         f.Run(1.0f);
@@ -380,7 +382,7 @@ TEST(GlobalMapPanel, TheCoverOverTheLevelFollowsTheZoom)
     {
         for (int i = 0; i < static_cast<int>(std::lround(step.seconds / 0.05f)); ++i)
             f.Panel().Update(0.05f);
-        EXPECT_NEAR(f.Panel().GetCoverAlpha(), step.alpha, 1) << f.Panel().GetZoom();
+        EXPECT_NEAR(f.Panel().GetCoverAlpha(), step.alpha, 1) << step.seconds;
     }
     f.Panel().StartZoomOut(500, 400);
     EXPECT_EQ(f.Panel().GetCoverAlpha(), 0);
@@ -390,19 +392,21 @@ TEST(GlobalMapPanel, TheCoverOverTheLevelFollowsTheZoom)
 TEST(GlobalMapPanel, TheZoomOutOfALevelBringsTheControlsBackAndFreesTheCaches)
 {
     PanelFixture f;
+    f.host.snapshots = true;
     f.Show();
     f.map->SetState(GlobalMapState::EnterFromLevel);
-    ASSERT_TRUE(f.Panel().IsZoomingOut());
+    ASSERT_TRUE(ZoomOf(f).drawn);
+    ASSERT_FLOAT_EQ(ZoomOf(f).scale, 3.0f) << "a zoom out starts three times as large";
     f.Panel().Update(1.0f);
     EXPECT_FLOAT_EQ(f.Panel().GetSlide(), 1) << "the controls come in the last 0.3";
     f.Run(0.7f);
-    EXPECT_FALSE(f.Panel().IsZoomingOut());
+    EXPECT_FALSE(ZoomOf(f).drawn);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle);
     EXPECT_EQ(f.map->snapshot, nullptr);
     EXPECT_EQ(f.host.Only("FlushCaches").size(), 1u);
     // The slide ends with the zoom, within a frame of its place.
     EXPECT_NEAR(f.Panel().GetSlide(), 0, 0.11f);
-    EXPECT_NEAR(f.Panel().GetButton(GlobalMapLevelPanel::PlayId).GetY(), 678, 16);
+    EXPECT_NEAR(f.PanelButton(GlobalMapLevelPanel::PlayId).GetY(), 678, 16);
 }
 
 TEST(GlobalMapPanel, TheTrophyButtonOpensTheTrophiesOverAMapThatTakesNoClicks)
@@ -412,7 +416,9 @@ TEST(GlobalMapPanel, TheTrophyButtonOpensTheTrophiesOverAMapThatTakesNoClicks)
     f.Run(0.1f);
     EXPECT_TRUE(f.map->IsHitTestable());
     f.ClickButton(GlobalMapLevelPanel::TrophyId);
-    TrophiesDialog& trophies = f.Panel().GetTrophiesDialog();
+    TrophiesDialog* shown = FindShown<TrophiesDialog>(&f.manager);
+    ASSERT_NE(shown, nullptr);
+    TrophiesDialog& trophies = *shown;
     EXPECT_TRUE(trophies.IsShowing());
     EXPECT_TRUE(f.Panel().IsTrophiesDialogShown());
     EXPECT_FALSE(f.map->IsHitTestable());
@@ -509,6 +515,6 @@ TEST(GlobalMapPanel, DrawsTheBarByItsFillTheArrowsMirroredAndSlidesAway)
     EXPECT_EQ(device->Of(f.host.rankBarEmpty.get())[0].color.alpha, 127);
     EXPECT_FLOAT_EQ(device->Of(f.host.trophiesPanel.get())[0].y[0], -75);
     EXPECT_FLOAT_EQ(device->Of(f.host.inventorySlot.get())[0].y[0], 768 - 3 - 80 + 75);
-    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 75);
-    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::TrophyId).GetY(), 3 - 75);
+    EXPECT_FLOAT_EQ(f.PanelButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 75);
+    EXPECT_FLOAT_EQ(f.PanelButton(GlobalMapLevelPanel::TrophyId).GetY(), 3 - 75);
 }
