@@ -98,7 +98,6 @@ public:
 
     // What the panel shows, for the map and for tests.
     uint64_t GetShownScore() const { return shownScore; }
-    float GetBarFill() const { return barFill; }
     int32_t GetRank() const { return rank; }
     float GetLowerBound() const { return lowerBound; }
     float GetUpperBound() const { return upperBound; }
@@ -109,7 +108,6 @@ public:
     float GetRankTipAlpha() const { return rankTipAlpha; }
     const Array<int32_t>& GetItems() const { return items; }
     int32_t GetFirstItem() const { return firstItem; }
-    float GetSlide() const { return slide; }
     float GetWaitFade() const { return waitFade; }
     bool GetAdvance() const { return advance; }
     const Array<GlobalMapArrow>& GetArrows() const { return arrows; }
