@@ -98,7 +98,7 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
 TEST(HiddenObjectVisit, CombosPlayTheirSoundsAndPraiseTheThirdAndFifthFind)
 {
     VisitFixture f;
-    HiddenObjectScreen& screen = f.Open(f.xml);
+    f.Open(f.xml);
     for (int i = 0; i < 6; ++i)
     {
         HiddenObjectSceneObject* object = f.NextShown();
