@@ -163,26 +163,8 @@ public:
     const HiddenObjectSceneFile& GetScene() const { return scene; }
     const String& GetScenePath() const { return scenePath; }
     LevelScreen& GetLevel() const { return level; }
-    int GetCurrentPack() const { return currentPack; }
     const std::array<HiddenObjectPanelSlot, kPanelSlots>& GetPanel() const { return panel; }
-    const std::vector<HiddenObjectSceneObject*>& GetObjectsOfKind(int kind) const
-    {
-        return objectsByKind[static_cast<size_t>(kind)];
-    }
-    const std::vector<HiddenObjectSceneObject*>& GetActiveObjects() const { return activeObjects; }
-    const std::vector<HiddenObjectSceneObject*>& GetAllObjects() const { return allObjects; }
-    const AmountList& GetVisitRewards() const { return visitRewards; }
-    int GetComboCount() const { return comboCount; }
-    bool IsPraiseOn() const { return praiseOn; }
-    int GetPraiseKind() const { return praiseKind; }
-    bool IsLeavingOnClick() const { return leaveOnClick; }
-    bool IsVictoryDone() const { return victoryDone; }
-    float GetVisitTime() const { return visitTime; }
-    float GetHintRecharge() const { return hintRecharge; }
-    int GetHintSlot() const { return hintSlot; }
-    HintButton* GetHintButton() const { return hintButton.get(); }
     const std::vector<HiddenObjectStar>& GetStars() const { return stars; }
-    const std::vector<HiddenObjectMissMark>& GetMissMarks() const { return missMarks; }
     // The tutorial.
     bool IsTutorialActive() const { return tutorialActive; }
     const std::vector<String>& GetTutorialSteps() const { return tutorialSteps; }

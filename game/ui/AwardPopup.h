@@ -113,9 +113,6 @@ public:
     float GetHang() const { return hang; }
     float GetFade() const { return fade; }
     bool IsTrophy() const { return isTrophy; }
-    const Burst& GetGlowBurst() const { return glowBurst; }
-    const Burst& GetStarBurst() const { return starBurst; }
-    int GetTrailCount() const { return static_cast<int>(trail.size()); }
     // The stars over the caption plate; they twinkle only while the plate is
     // there to lay them out on.
     const TwinkleRect& GetTwinkles() const { return *twinkles; }

@@ -9,6 +9,7 @@
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/HiddenObjectVisitView.h"
 #include "tests/support/FakeGameServices.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (frame % 8 == 0)
             {
                 std::vector<IntPoint> spots;
-                for (const HiddenObjectSceneObject* object : screen.GetActiveObjects())
+                for (const HiddenObjectSceneObject* object : ObjectsOnScreen(screen))
                 {
                     // The mouse stays on the screen; objects placed off it are
                     // clicked at its edge.

@@ -123,24 +123,6 @@ GlobalMapLevelPanel::~GlobalMapLevelPanel()
     RemoveAllChildren(false, false);
 }
 
-ImageButton& GlobalMapLevelPanel::GetButton(ButtonId id)
-{
-    switch (id)
-    {
-    case PlayId:
-        return *playButton;
-    case BackId:
-        return *backButton;
-    case NextId:
-        return *nextButton;
-    case PreviousId:
-        return *previousButton;
-    case TrophyId:
-        break;
-    }
-    return *trophyButton;
-}
-
 bool GlobalMapLevelPanel::IsTrophiesDialogShown() const
 {
     return trophiesDialog->IsShowing();

@@ -98,7 +98,6 @@ public:
 
     // What the panel shows, for the map and for tests.
     uint64_t GetShownScore() const { return shownScore; }
-    float GetBarFill() const { return barFill; }
     int32_t GetRank() const { return rank; }
     float GetLowerBound() const { return lowerBound; }
     float GetUpperBound() const { return upperBound; }
@@ -109,16 +108,9 @@ public:
     float GetRankTipAlpha() const { return rankTipAlpha; }
     const Array<int32_t>& GetItems() const { return items; }
     int32_t GetFirstItem() const { return firstItem; }
-    float GetSlide() const { return slide; }
     float GetWaitFade() const { return waitFade; }
-    float GetZoom() const { return zoom; }
-    const Vector2& GetZoomCentre() const { return zoomCentre; }
-    bool IsZoomingIn() const { return zoomingIn; }
-    bool IsZoomingOut() const { return zoomingOut; }
     bool GetAdvance() const { return advance; }
     const Array<GlobalMapArrow>& GetArrows() const { return arrows; }
-    ImageButton& GetButton(ButtonId id);
-    TrophiesDialog& GetTrophiesDialog() { return *trophiesDialog; }
 
 private:
     int StepCount() const;

@@ -50,7 +50,6 @@ public:
     WString GetProgressText() const override;
     bool IsCompleted() override { return extinguished >= count; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetExtinguished() const { return extinguished; }
 
 private:
     template <typename Self, typename Io>
@@ -70,7 +69,6 @@ public:
     bool CountsBuilding(int32_t code, Building* building) const override;
     bool IsCompleted() override { return repaired >= count; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetRepaired() const { return repaired; }
 
 private:
     template <typename Self, typename Io>
@@ -91,7 +89,6 @@ public:
     bool CountsBuilding(int32_t code, Building* building) const override;
     bool IsCompleted() override { return upgraded >= count; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetUpgraded() const { return upgraded; }
 
 private:
     template <typename Self, typename Io>
@@ -135,7 +132,6 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override { return removed >= count; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetRemoved() const { return removed; }
 
 private:
     template <typename Self, typename Io>
@@ -160,7 +156,6 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override { return exhausted >= count; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetExhausted() const { return exhausted; }
     int GetSourceKind() const { return sourceKind; }
 
 private:
@@ -185,7 +180,6 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override { return met; }
     void OnConstructionEvent(int32_t code, Building* building) override;
-    int GetKicked() const { return kicked; }
 
 private:
     template <typename Self, typename Io>
@@ -262,7 +256,6 @@ public:
     WString GetDescription() const override;
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
-    int GetCurrent() const { return current; }
 
 private:
     template <typename Self, typename Io>
@@ -290,7 +283,6 @@ public:
     bool CountsMetWish(int metWish) const;
     // A villager's wish of this kind was met (what the human event brings).
     void OnWishMet(int metWish);
-    int GetMet() const { return met; }
 
 private:
     template <typename Self, typename Io>
@@ -320,7 +312,6 @@ public:
     bool CountsEnemy(int enemyClassOf, int enemyTypeOf) const;
     // An enemy of this class and type was beaten (what the enemy event brings).
     void OnEnemyKilled(int enemyClassOf, int enemyTypeOf);
-    int GetKilled() const { return killed; }
     int GetCount() const { return count; }
 
 private:
@@ -366,7 +357,6 @@ public:
     void OnItemEvent(int32_t code, Collectable* item) override;
     // A collectable of this name was picked up (what the item event brings).
     void OnItemPickedUp(const String& name);
-    int GetPicked() const { return picked; }
 
 private:
     template <typename Self, typename Io>
@@ -393,7 +383,6 @@ public:
     bool ParseAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
     const Array<String>& GetMemberIds() const { return memberIds; }
-    int GetCompletedMembers() const { return completedMembers; }
 
 private:
     template <typename Self, typename Io>

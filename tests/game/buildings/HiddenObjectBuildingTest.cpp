@@ -108,7 +108,7 @@ struct PlaceFixture : HiddenObjectRig
                     if (slot.state == PanelSlotShown && slot.object != nullptr &&
                         !slot.object->found)
                         Click(slot.object);
-                return scene.IsVictoryDone();
+                return IsVisitWon(scene);
             },
             120.0f);
     }
@@ -262,8 +262,9 @@ TEST(HiddenObjectBuildingTest, APaidPackIsSavedAndRestoredWithTheSameObjects)
     EXPECT_TRUE(back->IsExplorePaid());
     EXPECT_FALSE(back->IsExplored());
     EXPECT_EQ(back->GetExploreCost().GetAmount(ItemType::Gold), 20);
-    EXPECT_EQ(back->GetScene()->GetCurrentPack(), 1);
-    EXPECT_EQ(back->GetScene()->GetAllObjects().size(), place->GetScene()->GetAllObjects().size());
+    const SavedScene restored = SavedSceneOf(*back->GetScene());
+    EXPECT_EQ(restored.pack, 1);
+    EXPECT_EQ(restored.objects, SavedSceneOf(*place->GetScene()).objects);
     int request = -1;
     back->GetNeededTask(request, nullptr);
     EXPECT_EQ(request, HiddenObjectBuilding::OpenSceneRequest);

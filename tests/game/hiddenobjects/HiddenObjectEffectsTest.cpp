@@ -34,7 +34,7 @@ struct EffectsFixture : HiddenObjectRig
     {
         Effect* found = nullptr;
         int count = 0;
-        for (HiddenObjectSceneObject* object : screen->GetAllObjects())
+        for (HiddenObjectSceneObject* object : ObjectsOnScreen(*screen))
             if (object->GetName() == String(name))
                 for (Widget* child : object->GetChildren())
                     if (auto* effect = dynamic_cast<Effect*>(child))

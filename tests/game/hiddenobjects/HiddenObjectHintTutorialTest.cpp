@@ -7,11 +7,24 @@
 #include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/ui/DialogManager.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// The panel slot whose object the last hint pointed at; -1 for none.
+int HintedSlot(const HiddenObjectScreen& screen)
+{
+    for (int i = 0; i < HiddenObjectScreen::kPanelSlots; ++i)
+    {
+        const HiddenObjectSceneObject* object = screen.GetPanel()[static_cast<size_t>(i)].object;
+        if (object != nullptr && object->hintUsed)
+            return i;
+    }
+    return -1;
+}
 
 struct HintFixture : HiddenObjectRig
 {
@@ -39,9 +52,12 @@ TEST(HiddenObjectHint, TheRechargeAndTheButtonsFillFollowTheWatch)
     f.level->GetEconomy().ApplyItemBonuses();
     HiddenObjectScreen& screen = f.Open(f.xml);
     const float full = Balance::HintReloadSpeed * 0.5f;
-    EXPECT_FLOAT_EQ(screen.GetHintRecharge(), full);
-    HintButton* button = screen.GetHintButton();
-    f.Frames(full / 2.0f, full / 40.0f);
+    HintButton* button = FindShown<HintButton>(&screen);
+    ASSERT_NE(button, nullptr);
+    // The watch halves the recharge: a quarter of it fills a quarter.
+    f.Frames(full / 4.0f, full / 40.0f);
+    EXPECT_NEAR(button->GetRechargeProgress(), 0.25f, 0.03f);
+    f.Frames(full / 4.0f, full / 40.0f);
     EXPECT_TRUE(button->IsDisabled());
     EXPECT_NEAR(button->GetRechargeProgress(), 0.5f, 0.03f);
     // The normal picture rises from the lowest five rows to all but the top five.
@@ -67,7 +83,7 @@ TEST(HiddenObjectHint, AHintFliesToAUsableListingAndItsFindRecordsIt)
         SeedRandom(seed);
         f.services.log.clear();
         screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
-        ASSERT_EQ(screen.GetHintSlot(), 2) << seed;
+        ASSERT_EQ(HintedSlot(screen), 2) << seed;
         HiddenObjectSceneObject* object = screen.GetPanel()[2].object;
         EXPECT_TRUE(object->hintUsed);
         EXPECT_EQ(f.services.Only("HOUseHint").size(), 1u);
@@ -96,7 +112,8 @@ TEST(HiddenObjectHint, NoUsableListingMeansNoHint)
     for (int i = 0; i < 3; ++i)
         f.Click(screen.GetPanel()[static_cast<size_t>(i)].object);
     screen.OnButtonClicked(HiddenObjectScreen::kHintButtonId);
-    EXPECT_EQ(screen.GetHintSlot(), -1);
+    EXPECT_EQ(HintedSlot(screen), -1);
+    EXPECT_TRUE(f.services.Only("HOUseHint").empty());
     EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].usedHints, 0);
 }
 
@@ -122,7 +139,9 @@ struct TutorialFixture : HiddenObjectRig
     ~TutorialFixture() { services.widgets.RemoveChild(dialogs); }
     HiddenObjectSceneObject* Named(const char* name)
     {
-        for (HiddenObjectSceneObject* object : screen->GetAllObjects())
+        // Found objects too: they leave the screen for the layer above it.
+        for (HiddenObjectSceneObject* object :
+             FindInTree<HiddenObjectSceneObject>(&services.widgets))
             if (object->GetName() == name)
                 return object;
         return nullptr;

@@ -11,6 +11,7 @@
 #include "game/level/LevelView.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ std::vector<std::string> Names(const std::vector<std::pair<std::string, int>>& t
     return names;
 }
 
+const std::string kMissMark = "Images/HiddenObjects/MouseDownEmpty";
+const std::string kExcellent = "Local/Images/Interface/NewItemDialog/Caption";
+const std::string kWow = "Local/Images/Interface/NewItemDialog/Wow";
+
 struct VisitFixture : HiddenObjectRig
 {
     // Eight tasks in pack 0, four in pack 1, a gold coin bonus in pack 0.
@@ -50,6 +55,9 @@ struct VisitFixture : HiddenObjectRig
         Catalogue(names);
         xml =
             SceneXml(param, tasks, "<Object name=\"Gold.Coin1\" pos=\"600 500\" type=\"bonus\"/>");
+        Picture(kMissMark, 20, 20);
+        Picture(kExcellent, 120, 40);
+        Picture(kWow, 120, 40);
     }
     std::string xml;
 };
@@ -72,8 +80,8 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
     EXPECT_TRUE(f.level->AreUpdatesBlocked());
     EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), &screen);
     // Pack 0 only: eight tasks and the coin.
-    EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 8u);
-    EXPECT_EQ(screen.GetActiveObjects().size(), 9u);
+    EXPECT_EQ(ObjectsOnScreen(screen, HiddenObjectTask).size(), 8u);
+    EXPECT_EQ(ObjectsOnScreen(screen).size(), 9u);
     std::set<const HiddenObjectSceneObject*> listed;
     for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
     {
@@ -81,7 +89,8 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
         listed.insert(slot.object);
     }
     EXPECT_EQ(listed.size(), 3u);
-    EXPECT_TRUE(screen.GetHintButton()->IsDisabled());
+    ASSERT_NE(FindShown<HintButton>(&screen), nullptr);
+    EXPECT_TRUE(FindShown<HintButton>(&screen)->IsDisabled());
     ASSERT_EQ(f.level->GetHiddenObjects().GetSessions().GetCount(), 1);
     EXPECT_TRUE(f.level->GetHiddenObjects().GetSessions()[0].exitReason == u"UNKNOWN");
 }
@@ -89,20 +98,19 @@ TEST(HiddenObjectVisit, AVisitStartsWithThreeListingsAndTheLevelBlocked)
 TEST(HiddenObjectVisit, CombosPlayTheirSoundsAndPraiseTheThirdAndFifthFind)
 {
     VisitFixture f;
-    HiddenObjectScreen& screen = f.Open(f.xml);
+    f.Open(f.xml);
     for (int i = 0; i < 6; ++i)
     {
         HiddenObjectSceneObject* object = f.NextShown();
         ASSERT_NE(object, nullptr) << i;
         f.Click(object);
-        if (i == 2)
+        if (i == 2 || i == 4)
         {
-            EXPECT_TRUE(screen.IsPraiseOn());
-            EXPECT_EQ(screen.GetPraiseKind(), 1);
-        }
-        if (i == 4)
-        {
-            EXPECT_EQ(screen.GetPraiseKind(), 2);
+            // The praise grows in over the scene: "Excellent" at the third
+            // find, "Wow" at the fifth.
+            f.Frames(0.1f);
+            EXPECT_EQ(f.Drawn(kExcellent).size(), i == 2 ? 1u : 0u) << i;
+            EXPECT_EQ(f.Drawn(kWow).size(), i == 4 ? 1u : 0u) << i;
         }
     }
     const std::vector<std::string> expected = {"clickHiddenObject_1",
@@ -129,7 +137,7 @@ TEST(HiddenObjectVisit, UnlistedTasksAndEmptySpotsAreMissesAndTheGoldBonusIsNoFi
     HiddenObjectScreen& screen = f.Open(f.xml);
     f.Frames(2.0f);
     const HiddenObjectSceneObject* unlisted = nullptr;
-    for (const HiddenObjectSceneObject* task : screen.GetObjectsOfKind(HiddenObjectTask))
+    for (const HiddenObjectSceneObject* task : ObjectsOnScreen(screen, HiddenObjectTask))
     {
         bool listed = false;
         for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
@@ -141,20 +149,32 @@ TEST(HiddenObjectVisit, UnlistedTasksAndEmptySpotsAreMissesAndTheGoldBonusIsNoFi
     f.services.log.clear();
     f.Click(unlisted);
     f.ClickAt(900, 650);
-    EXPECT_EQ(screen.GetMissMarks().size(), 2u);
+    f.Frames(0.05f); // the marks grow from nothing
+    const std::vector<RecordingDevice::Quad> marks = f.Drawn(kMissMark);
+    ASSERT_EQ(marks.size(), 2u);
+    const Rect& at = unlisted->GetRect();
+    EXPECT_NEAR((marks[0].Left() + marks[0].Right()) / 2.0f, at.x + at.w / 2.0f, 1.0f);
+    EXPECT_NEAR((marks[1].Left() + marks[1].Right()) / 2.0f, 900.0f, 1.0f);
+    EXPECT_NEAR((marks[1].Top() + marks[1].Bottom()) / 2.0f, 650.0f, 1.0f);
     EXPECT_EQ(f.services.Only("invalidAction").size(), 2u);
     EXPECT_FALSE(unlisted->found);
 
-    const HiddenObjectSceneObject* coin = screen.GetObjectsOfKind(HiddenObjectBonus).at(0);
+    const HiddenObjectSceneObject* coin = ObjectsOnScreen(screen, HiddenObjectBonus).at(0);
     f.Click(coin);
     EXPECT_EQ(f.services.Only("HOClickMoney").size(), 1u);
-    EXPECT_EQ(screen.GetComboCount(), 0);
     EXPECT_EQ(f.level->GetHiddenObjects().GetSessions()[0].objects.GetCount(), 0);
     // The coin skips its pulse, flies to the gold counter and pays there.
     const int gold = f.level->GetEconomy().GetResourceAmount(ItemType::Gold);
     f.Frames(1.5f);
     EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Gold), gold + 10);
-    EXPECT_TRUE(screen.GetObjectsOfKind(HiddenObjectBonus).empty());
+    EXPECT_TRUE(ObjectsOnScreen(screen, HiddenObjectBonus).empty());
+    // Nor is it a step of a combo: the next find sounds as a first one.
+    HiddenObjectSceneObject* listed = f.NextShown();
+    ASSERT_NE(listed, nullptr);
+    f.services.log.clear();
+    f.Click(listed);
+    EXPECT_EQ(f.services.Only("clickHiddenObject"),
+              std::vector<std::string>{"sound Sounds/clickHiddenObject_1"});
 }
 
 TEST(HiddenObjectVisit, TheQuickFindBonusComesForThreeFindsWithinBonusTime)
@@ -180,11 +200,12 @@ TEST(HiddenObjectVisit, TheQuickFindBonusComesForThreeFindsWithinBonusTime)
             f.Frames(0.5f);
         }
         f.Frames(3.0f); // every flight ends and the three slots leave
-        EXPECT_EQ(screen.GetVisitRewards().GetAmount(ItemType::Wood), c.bonus ? 50 : 0) << c.param;
+        const SavedScene saved = SavedSceneOf(screen);
+        EXPECT_EQ(saved.rewards.GetAmount(ItemType::Wood), c.bonus ? 50 : 0) << c.param;
         EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Wood), c.bonus ? 50 : 0)
             << c.param;
         // The three finds paid their gold.
-        EXPECT_EQ(screen.GetVisitRewards().GetAmount(ItemType::Gold), 15) << c.param;
+        EXPECT_EQ(saved.rewards.GetAmount(ItemType::Gold), 15) << c.param;
     }
 }
 
@@ -264,13 +285,13 @@ TEST(HiddenObjectVisit, AnExpiringListingAndAFindNeverLeaveATaskUnlisted)
             break;
         }
     f.Frames(6.0f);
-    EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 3u);
+    EXPECT_EQ(ObjectsOnScreen(screen, HiddenObjectTask).size(), 3u);
     bool listed = false;
     for (const HiddenObjectPanelSlot& slot : screen.GetPanel())
         listed = listed || (slot.object == timedOut && slot.state != PanelSlotEmpty);
     EXPECT_TRUE(listed);
     EXPECT_EQ(f.FindAll(), 3);
-    EXPECT_TRUE(screen.IsVictoryDone());
+    EXPECT_TRUE(IsVisitWon(screen));
 }
 
 TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
@@ -278,11 +299,10 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     VisitFixture f;
     HiddenObjectScreen& screen = f.Open(f.xml);
     EXPECT_EQ(f.FindAll(), 8);
-    ASSERT_TRUE(screen.IsVictoryDone());
-    EXPECT_EQ(screen.GetCurrentPack(), 1);
+    ASSERT_TRUE(IsVisitWon(screen));
+    EXPECT_EQ(SavedSceneOf(screen).pack, 1);
     EXPECT_EQ(screen.GetProgress().nextPrice.GetAmount(ItemType::Gold), 20);
     EXPECT_FALSE(screen.GetProgress().fullyExplored);
-    EXPECT_TRUE(screen.IsLeavingOnClick());
     const HiddenObjectStatsSession& record = f.level->GetHiddenObjects().GetSessions()[0];
     EXPECT_TRUE(record.exitReason == u"VICTORY");
     EXPECT_EQ(record.objects.GetCount(), 8);
@@ -290,7 +310,10 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     screen.RecordQuitStats();
     EXPECT_TRUE(record.exitReason == u"VICTORY");
 
+    // A click anywhere now leaves: it is no miss.
+    f.services.log.clear();
     f.ClickAt(500, 300);
+    EXPECT_TRUE(f.services.Only("invalidAction").empty());
     f.Frames(1.5f);
     EXPECT_EQ(screen.GetParent(), nullptr);
     EXPECT_EQ(f.level->GetView().GetActiveHiddenObjectScreen(), nullptr);
@@ -300,7 +323,9 @@ TEST(HiddenObjectVisit, VictoryAdvancesThePackSetsThePriceAndTheNextClickLeaves)
     // The next visit plays pack 1: its four tasks; winning it explores the
     // scene to its end.
     f.Visit();
-    EXPECT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 4u);
+    EXPECT_EQ(ObjectsOnScreen(screen, HiddenObjectTask).size(), 4u);
+    for (const HiddenObjectSceneObject* task : ObjectsOnScreen(screen, HiddenObjectTask))
+        EXPECT_EQ(task->GetName().c_str()[0], 'P') << task->GetName().c_str();
     EXPECT_EQ(f.FindAll(), 4);
     EXPECT_TRUE(screen.GetProgress().fullyExplored);
     EXPECT_EQ(screen.GetProgress().nextPrice.GetAmount(ItemType::Gold), 30);
@@ -319,7 +344,7 @@ TEST(HiddenObjectVisit, QuittingAVisitRecordsItAndTheStatisticsWriteOneElementPe
     screen.RecordQuitStats();
     const HiddenObjectStatsSession& record = f.level->GetHiddenObjects().GetSessions()[0];
     EXPECT_TRUE(record.exitReason == u"QUITGAME");
-    EXPECT_NEAR(record.playTime, screen.GetVisitTime(), 1e-4f);
+    EXPECT_NEAR(record.playTime, f.visitSeconds, 1e-4f);
     EXPECT_EQ(record.usedHints, 1);
 
     TempFolder user;
@@ -353,16 +378,20 @@ TEST(HiddenObjectSave, SavingDuringPackOneRestoresItsObjectsAndOnlyTheUnfoundOth
     ASSERT_NE(object, nullptr);
     f.Click(object);
     f.Frames(4.0f);
-    ASSERT_EQ(screen.GetObjectsOfKind(HiddenObjectTask).size(), 3u);
+    ASSERT_EQ(ObjectsOnScreen(screen, HiddenObjectTask).size(), 3u);
     GameStateDump dump;
     screen.SaveToDump(dump);
+    screen.Close();
+    f.Frames(0.1f);
 
     HiddenObjectScreen restored(f.services, *f.level, f.Scene(f.xml));
     dump.Rewind();
     restored.LoadFromDump(dump);
-    EXPECT_EQ(restored.GetCurrentPack(), 1);
+    EXPECT_EQ(SavedSceneOf(restored).pack, 1);
+    // The restored scene's next visit shows what is kept.
+    f.services.widgets.AddChild(&restored);
     std::multiset<std::string> names;
-    for (const HiddenObjectSceneObject* kept : restored.GetAllObjects())
+    for (const HiddenObjectSceneObject* kept : ObjectsOnScreen(restored))
         names.insert(kept->GetName().c_str());
     // Every object of pack 1 (the found one too: the pack starts again
     // complete) and the coin; none of pack 0's found tasks.
@@ -396,8 +425,9 @@ TEST(HiddenObjectSave, ADamagedPackNumberOrObjectCountIsRefusedWithALogLine)
         LogCapture log;
         EXPECT_THROW(screen.LoadFromDump(dump), Exception) << c.line;
         EXPECT_EQ(log.Count(c.line), 1) << c.line;
-        EXPECT_EQ(screen.GetCurrentPack(), 0);
-        EXPECT_EQ(screen.GetAllObjects().size(), 13u);
+        const SavedScene kept = SavedSceneOf(screen);
+        EXPECT_EQ(kept.pack, 0);
+        EXPECT_EQ(kept.objects, 13);
     }
 }
 

@@ -4,6 +4,7 @@
 // run hidden-object visits frame by frame and click the objects.
 #include "framework/core/Random.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/graphics/ImageData.h"
 #include "game/app/common/ItemType.h"
 #include "game/decor/ScreenFade.h"
@@ -11,7 +12,9 @@
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/HiddenObjectVisitView.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/RecordingDevice.h"
 #include "tests/support/TempFolder.h"
 
 #include <functional>
@@ -101,6 +104,7 @@ struct HiddenObjectRig
     }
     HiddenObjectScreen& Visit()
     {
+        visitSeconds = 0.0f;
         services.widgets.AddChild(screen.get());
         return *screen;
     }
@@ -110,6 +114,7 @@ struct HiddenObjectRig
         {
             services.widgets.Update(dt);
             services.widgets.FlushDeletes();
+            visitSeconds += dt;
         }
     }
     // Runs until a panel slot shows an object (at most `seconds`); null when
@@ -139,11 +144,20 @@ struct HiddenObjectRig
         const Rect& r = object->GetRect();
         ClickAt(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
     }
+    // The quads of the named picture that the scene's layer draws now.
+    std::vector<RecordingDevice::Quad> Drawn(const std::string& picture)
+    {
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        screen->DrawScene(&canvas);
+        canvas.Finish();
+        return device.With(services.images[picture]);
+    }
     // Clicks every listed task as it shows until the pack is won.
     int FindAll(float limit = 120.0f)
     {
         int finds = 0;
-        for (float t = 0.0f; t < limit && !screen->IsVictoryDone(); t += 0.05f)
+        for (float t = 0.0f; t < limit && !IsVisitWon(*screen); t += 0.05f)
         {
             if (HiddenObjectSceneObject* object = NextShown(0.0f))
             {
@@ -160,4 +174,6 @@ struct HiddenObjectRig
     std::unique_ptr<LevelScreen> level;
     std::vector<std::unique_ptr<Bitmap>> pictures;
     std::unique_ptr<HiddenObjectScreen> screen;
+    // The seconds of frames run since the last visit began.
+    float visitSeconds = 0.0f;
 };

@@ -90,11 +90,13 @@ bool MapSettled(PlayDriver& game)
 }
 
 // The map zooms into the pin of the level it starts; its picture covers the
-// level, and takes the clicks, until the zoom is over.
+// level, and takes the clicks, until the zoom is over. The map itself has
+// left the screen by then; its panel, which draws the zoom, stays on it until
+// the zoom ends.
 bool MapZoomsIn(PlayDriver& game)
 {
     auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
-    return map != nullptr && map->GetPanel().IsZoomingIn();
+    return map != nullptr && map->GetParent() == nullptr && map->GetPanel().GetParent() != nullptr;
 }
 
 // A career level (neither the menu's village nor a map) is loading or runs.

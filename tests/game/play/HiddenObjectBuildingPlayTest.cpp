@@ -73,7 +73,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     ClickMiddleOf(game, first->GetRect());
     EXPECT_TRUE(game.RunUntil([&] { return first->found; }, 5));
     ASSERT_TRUE(FindEverything(game, *scene, 20000));
-    ASSERT_TRUE(scene->IsVictoryDone());
+    ASSERT_TRUE(IsVisitWon(*scene));
     EXPECT_FALSE(place->IsExplorePaid());
 
     // The next click leaves; the same level zooms back out and runs again.
@@ -87,7 +87,7 @@ TEST(HiddenObjectBuildingPlay, AClickOnThePlaceZoomsIntoItsSceneAndTheVictoryZoo
     EXPECT_FLOAT_EQ(level->GetView().GetZoomProgress(), 0.0f);
     EXPECT_GE(level->GetEconomy().GetResourceAmount(ItemType::Gold), goldInScene);
     EXPECT_GT(level->GetEconomy().GetResourceAmount(ItemType::Gold), gold - price);
-    EXPECT_EQ(scene->GetCurrentPack(), 1);
+    EXPECT_EQ(SavedSceneOf(*scene).pack, 1);
     int request = 0;
     place->GetNeededTask(request, nullptr);
     EXPECT_EQ(request, HiddenObjectBuilding::ExploreRequest);

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace play;
 
 TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWins)
@@ -51,27 +55,44 @@ TEST(HiddenObjectPlay, ASceneOpensOverTheLevelItsObjectsAreFoundAndFindingAllWin
     }
 
     // The hint, once charged, points at a listed object.
-    HintButton* hint = screen->GetHintButton();
+    HintButton* hint = FindShown<HintButton>(screen);
+    ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return !hint->IsDisabled(); }, 1000));
     game.Frames(5);
     game.Click(static_cast<int>(hint->GetX() + hint->GetWidth() / 2),
                static_cast<int>(hint->GetY() + hint->GetHeight() / 2));
-    ASSERT_TRUE(game.RunUntil([&] { return screen->GetHintSlot() >= 0; }, 5));
-    HiddenObjectSceneObject* pointed =
-        screen->GetPanel()[static_cast<size_t>(screen->GetHintSlot())].object;
-    ASSERT_NE(pointed, nullptr);
+    HiddenObjectSceneObject* pointed = nullptr;
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            for (const HiddenObjectPanelSlot& slot : screen->GetPanel())
+                if (slot.object != nullptr && slot.object->hintUsed)
+                    pointed = slot.object;
+            return pointed != nullptr;
+        },
+        5));
     ASSERT_TRUE(game.RunUntil([&] { return pointed->GetHighlightTime() > 0.0f; }, 300));
     EXPECT_TRUE(pointed->hintUsed);
 
     // Every listed object in turn, until the pack is won.
     ASSERT_TRUE(FindEverything(game, *screen, 20000));
-    ASSERT_TRUE(screen->IsVictoryDone());
-    EXPECT_EQ(screen->GetCurrentPack(), 1);
-    EXPECT_TRUE(screen->IsLeavingOnClick());
+    ASSERT_TRUE(IsVisitWon(*screen));
+    EXPECT_EQ(SavedSceneOf(*screen).pack, 1);
     EXPECT_EQ(level->GetHiddenObjects().GetSessions()[0].usedHints, 1);
 
-    // The next click leaves; the level zooms back with the rewards in its stock.
+    // The next click leaves, where no object is: no miss; the level zooms
+    // back with the rewards in its stock.
+    const auto misses = [&]
+    {
+        const std::vector<std::string> sounds = game.SoundsPlayed();
+        return std::count_if(sounds.begin(), sounds.end(),
+                             [](const std::string& sound)
+                             { return sound.find("invalidAction") != std::string::npos; });
+    };
+    const auto missesBefore = misses();
     game.Click(512, 500);
+    game.Frames(1);
+    EXPECT_EQ(misses(), missesBefore);
     ASSERT_TRUE(
         game.RunUntil([&] { return game.App().GetActiveHiddenObjectScreen() == nullptr; }, 500));
     EXPECT_EQ(screen->GetParent(), nullptr);

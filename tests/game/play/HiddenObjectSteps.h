@@ -12,6 +12,8 @@
 #include "game/level/LevelDialogs.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
+#include "tests/game/support/HiddenObjectVisitView.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ inline bool ClickOnObject(PlayDriver& game, HiddenObjectSceneObject& object)
 
 inline HiddenObjectSceneObject* ObjectNamed(const HiddenObjectScreen& scene, const String& name)
 {
-    for (HiddenObjectSceneObject* object : scene.GetActiveObjects())
+    for (HiddenObjectSceneObject* object : ObjectsOnScreen(scene))
         if (object->GetName() == name && !object->found)
             return object;
     return nullptr;
@@ -73,7 +75,7 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
         ClickMiddleOf(game, guide->GetRect());
     else if (step == "Hint")
     {
-        if (HintButton* hint = scene.GetHintButton())
+        if (HintButton* hint = FindShown<HintButton>(&scene))
             ClickMiddleOf(game, hint->GetRect());
     }
     else if (HiddenObjectSceneObject* object = ObjectNamed(scene, step))
@@ -90,7 +92,7 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
 inline testing::AssertionResult FindEverything(PlayDriver& game, HiddenObjectScreen& scene,
                                                int frameLimit = kFindFrameLimit)
 {
-    for (int frame = 0; frame < frameLimit && !scene.IsVictoryDone(); ++frame)
+    for (int frame = 0; frame < frameLimit && !IsVisitWon(scene); ++frame)
     {
         if (FollowTheTutorial(game, scene))
             continue;
@@ -101,7 +103,7 @@ inline testing::AssertionResult FindEverything(PlayDriver& game, HiddenObjectScr
                        << "a click on the listed " << object->GetName().c_str() << " missed it";
         game.Frames(1);
     }
-    if (!scene.IsVictoryDone())
+    if (!IsVisitWon(scene))
         return testing::AssertionFailure() << "the scene was not won";
     return testing::AssertionSuccess();
 }

@@ -239,6 +239,17 @@ TEST_F(AwardPopupTest, ASecondAwardReplacesTheFirstAndKeepsOnePause)
 TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
 {
     Bitmap* boots = AddItemPicture(8, 40, 40);
+    Bitmap* star = services.AddImage("Images/Particles/HumanStarHappy", 16, 16);
+    Bitmap* glow = services.AddImage("Images/Interface/NewItemDialog/Glow2", 32, 32);
+    // The trail's stars are drawn yellow, the landing's star burst grey.
+    const auto stars = [&](bool yellow)
+    {
+        app.DrawFrame();
+        int n = 0;
+        for (const RecordingDevice::Quad& q : app.device.With(star))
+            n += (q.GetColor().red > q.GetColor().blue) == yellow ? 1 : 0;
+        return n;
+    };
     popup.ShowNewItem(8, Vector2(100.0f, 200.0f));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"item 8", "bonuses", "pause"}));
     EXPECT_EQ(popup.GetCaption(), u"Boots!");
@@ -252,7 +263,7 @@ TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
     app.widgets->OnMouseDown(500, 600, 1); // during the pulse: nothing
     Run(0.2f);
     EXPECT_EQ(Only(log, "HOFlyingStars").size(), 1u);
-    EXPECT_GT(popup.GetTrailCount(), 0);
+    EXPECT_GT(stars(true), 0);
     // Half way: the curve's point for u = 0.5. S = (100, 200), E = (418, 629),
     // C = (418 - 95.4 + 300, 200) since S lies above E and left of 150.
     Run(0.45f);
@@ -266,8 +277,8 @@ TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
     EXPECT_EQ(app.device.With(boots).size(), 2u);
     // Landing: the bursts start, the hang runs, clicks work a second later.
     Run(0.7f);
-    EXPECT_TRUE(popup.GetGlowBurst().active);
-    EXPECT_TRUE(popup.GetStarBurst().active);
+    EXPECT_GT(stars(false), 0);
+    EXPECT_FALSE(app.device.With(glow).empty());
     EXPECT_EQ(popup.GetPicturePosition().x, 418.0f);
     EXPECT_TRUE(popup.IsShowing());
     app.widgets->OnMouseDown(500, 600, 1);

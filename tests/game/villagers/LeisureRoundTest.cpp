@@ -10,6 +10,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
+#include "tests/game/support/GoalProgressText.h"
 
 namespace
 {
@@ -43,6 +44,17 @@ TEST_F(LeisureRoundTest, TheRoundsEndMeetsTheVisitorsWishesAndLeavesTheReward)
     ASSERT_TRUE(shows.ParseAttribute(u"wish", u"Theatre"));
     ASSERT_TRUE(shows.ParseAttribute(u"count", u"2"));
     shows.Start();
+    // One more show wanted: its "n left" in the HUD shows the exact count.
+    RemainTextScope remainText;
+    MeetWishesGoal threeShows(level);
+    ASSERT_TRUE(threeShows.ParseAttribute(u"wish", u"Theatre"));
+    ASSERT_TRUE(threeShows.ParseAttribute(u"count", u"3"));
+    threeShows.Start();
+    const auto shownLeft = [&]
+    {
+        threeShows.Update();
+        return ProgressOf(threeShows);
+    };
     Building* theatre = Place(BuildingType::Theatre, 4, 4);
     Building* bath = Place(BuildingType::BathHouse, 4, 9);
 
@@ -65,7 +77,7 @@ TEST_F(LeisureRoundTest, TheRoundsEndMeetsTheVisitorsWishesAndLeavesTheReward)
         EXPECT_FALSE(fan->HasTimedEffect(EffectTheatreWish));
         EXPECT_EQ(fan->LastTask(), StovikTask::Smile);
     }
-    EXPECT_EQ(shows.GetMet(), 2);
+    EXPECT_EQ(shownLeft(), "1 left");
     EXPECT_TRUE(shows.IsCompleted());
 
     // The bath house serves one bather a round; the bath wishes do not count
@@ -77,7 +89,7 @@ TEST_F(LeisureRoundTest, TheRoundsEndMeetsTheVisitorsWishesAndLeavesTheReward)
     bath->OnEvent(BuildingAction::ServeVisitors);
     EXPECT_TRUE(bath->GetMembers().IsEmpty());
     EXPECT_EQ(log.wishes, (std::vector<int>{WishTheatre, WishTheatre, WishBath, WishBath}));
-    EXPECT_EQ(shows.GetMet(), 2);
+    EXPECT_EQ(shownLeft(), "1 left");
     // An empty round changes nothing.
     bath->OnEvent(BuildingAction::ServeVisitors);
     EXPECT_EQ(log.wishes.size(), 4u);

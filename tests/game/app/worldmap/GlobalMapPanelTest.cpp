@@ -9,6 +9,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/TrophiesDialog.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetSearch.h"
 
 namespace
 {
@@ -64,10 +65,37 @@ struct PanelFixture : MapFixture
         manager.OnMouseDown(x, y, 1);
         manager.OnMouseUp(x, y, 1);
     }
+    // What the panel draws now, every quad kept.
+    std::unique_ptr<BatchRecordingDevice> Drawn()
+    {
+        auto device = std::make_unique<BatchRecordingDevice>();
+        Canvas canvas(device.get(), 1024, 768);
+        Panel().OnDraw(&canvas);
+        canvas.Finish();
+        return device;
+    }
+    // How far the controls have slid away, 0 (in place) to 1 (off the
+    // screen): the trophies' plate at the top rises by 150 pixels over it.
+    float DrawnSlide()
+    {
+        const std::vector<CanvasQuad> plate = Drawn()->Of(host.trophiesPanel.get());
+        return plate.empty() ? -1.0f : -plate[0].y[0] / 150.0f;
+    }
+    // The rank bar's fill: the share of its full picture's width drawn.
+    float DrawnBarFill()
+    {
+        const std::vector<CanvasQuad> full = Drawn()->Of(host.rankBarFull.get());
+        if (full.empty())
+            return 0.0f;
+        const CanvasQuad& q = full[0];
+        const float left = std::min({q.x[0], q.x[1], q.x[2], q.x[3]});
+        const float right = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+        return (right - left) / static_cast<float>(host.rankBarFull->GetWidth());
+    }
     // The middle of a button's hit rectangle on the screen.
     void ClickButton(GlobalMapLevelPanel::ButtonId id)
     {
-        ImageButton& button = Panel().GetButton(id);
+        ImageButton& button = PanelButton(id);
         const Rect& hit = button.GetHitRect();
         Click(static_cast<int>(button.GetX() + hit.x + hit.w / 2),
               static_cast<int>(button.GetY() + hit.y + hit.h / 2));
@@ -86,7 +114,7 @@ TEST(GlobalMapPanel, TheFirstShowingTakesTheTotalScoreWithoutCounting)
     EXPECT_EQ(f.Panel().GetRank(), 1);
     EXPECT_FLOAT_EQ(f.Panel().GetLowerBound(), 1000);
     EXPECT_FLOAT_EQ(f.Panel().GetUpperBound(), 3000);
-    EXPECT_FLOAT_EQ(f.Panel().GetBarFill(), 0.25f);
+    EXPECT_FLOAT_EQ(f.DrawnBarFill(), 0.25f);
     EXPECT_EQ(f.Panel().GetRankName(), WString(u"rank 1"));
 }
 
@@ -151,7 +179,7 @@ TEST(GlobalMapPanel, ACountOverTheRankBoundStopsEmptiesTheBarAndShowsTheNewRank)
 
     // The bar empties in 0.3 s.
     f.Run(0.1f);
-    EXPECT_NEAR(f.Panel().GetBarFill(), 1 - 0.15f / 0.3f, 0.01f);
+    EXPECT_NEAR(f.DrawnBarFill(), 1 - 0.15f / 0.3f, 0.01f);
     f.Run(0.2f);
     EXPECT_FALSE(f.Panel().IsRankingUp());
     // The popup holds the count at the bound.
@@ -164,7 +192,7 @@ TEST(GlobalMapPanel, ACountOverTheRankBoundStopsEmptiesTheBarAndShowsTheNewRank)
     EXPECT_NEAR(static_cast<double>(f.Panel().GetShownScore()), 3500.0, 40.0);
     f.Run(1.2f);
     EXPECT_EQ(f.Panel().GetShownScore(), 4000u);
-    EXPECT_NEAR(f.Panel().GetBarFill(), 1000.0f / 3000.0f, 1e-4f);
+    EXPECT_NEAR(f.DrawnBarFill(), 1000.0f / 3000.0f, 1e-4f);
 }
 
 TEST(GlobalMapPanel, TheRankTooltipNamesTheNextRankOrTheLastOne)
@@ -217,8 +245,8 @@ TEST(GlobalMapPanel, TheInventoryArrowsScrollOnlyWhileThereIsMoreToSee)
         for (int i = 0; i < c.items; ++i)
             f.host.Profile().SetItem(8 + 2 * i, true);
         f.Show();
-        ImageButton& next = f.Panel().GetButton(GlobalMapLevelPanel::NextId);
-        ImageButton& previous = f.Panel().GetButton(GlobalMapLevelPanel::PreviousId);
+        ImageButton& next = f.PanelButton(GlobalMapLevelPanel::NextId);
+        ImageButton& previous = f.PanelButton(GlobalMapLevelPanel::PreviousId);
         ASSERT_EQ(f.Panel().GetItems().GetCount(), c.items);
         EXPECT_TRUE(previous.IsDisabled());
         for (int i = 0; i < c.nextClicks; ++i)
@@ -286,11 +314,12 @@ TEST(GlobalMapPanel, PlayStartsTheNewestLevelFromItsSaveAndReplaysOthersAfresh)
         EXPECT_TRUE(f.Panel().IsHitTestable()) << "a leaving panel takes every click";
         EXPECT_TRUE(f.host.starts.empty());
         // The controls slide away in half a second while the map scrolls to
-        // the pin; then the level starts.
-        f.Run(4.0f);
+        // the pin; then the level starts, the controls off the screen.
+        for (int frame = 0; frame < 80 && f.host.starts.empty(); ++frame)
+            f.Run(0.05f);
         ASSERT_FALSE(f.host.starts.empty()) << c.what;
         EXPECT_EQ(f.host.starts.front(), c.start) << c.what;
-        EXPECT_FLOAT_EQ(f.Panel().GetSlide(), 1);
+        EXPECT_FLOAT_EQ(f.PanelButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 150) << c.what;
     }
 }
 
@@ -346,6 +375,7 @@ TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
     {
         PanelFixture f;
         f.host.levelsStart = false;
+        f.host.snapshots = true;
         f.host.loading.SetMemoryEfficientLoading(memoryEfficient);
         f.Show();
         f.ClickButton(GlobalMapLevelPanel::PlayId);
@@ -354,7 +384,7 @@ TEST(GlobalMapPanel, ALevelTheGameCannotStartGivesTheMapBack)
         EXPECT_EQ(f.map->GetParent(), &f.manager);
         EXPECT_EQ(f.Panel().GetParent(), &f.manager);
         EXPECT_FALSE(f.Panel().IsLeaving());
-        EXPECT_FALSE(f.Panel().IsZoomingIn());
+        EXPECT_FALSE(ZoomOf(f).drawn);
         EXPECT_EQ(f.map->snapshot, nullptr);
         // The map fades in again and can be played once more.
         f.Run(1.0f);
@@ -380,29 +410,31 @@ TEST(GlobalMapPanel, TheCoverOverTheLevelFollowsTheZoom)
     {
         for (int i = 0; i < static_cast<int>(std::lround(step.seconds / 0.05f)); ++i)
             f.Panel().Update(0.05f);
-        EXPECT_NEAR(f.Panel().GetCoverAlpha(), step.alpha, 1) << f.Panel().GetZoom();
+        EXPECT_NEAR(f.Panel().GetCoverAlpha(), step.alpha, 1) << step.seconds;
     }
     f.Panel().StartZoomOut(500, 400);
     EXPECT_EQ(f.Panel().GetCoverAlpha(), 0);
-    EXPECT_FLOAT_EQ(f.Panel().GetSlide(), 1) << "the controls wait outside the screen";
+    EXPECT_FLOAT_EQ(f.DrawnSlide(), 1) << "the controls wait outside the screen";
 }
 
 TEST(GlobalMapPanel, TheZoomOutOfALevelBringsTheControlsBackAndFreesTheCaches)
 {
     PanelFixture f;
+    f.host.snapshots = true;
     f.Show();
     f.map->SetState(GlobalMapState::EnterFromLevel);
-    ASSERT_TRUE(f.Panel().IsZoomingOut());
+    ASSERT_TRUE(ZoomOf(f).drawn);
+    ASSERT_FLOAT_EQ(ZoomOf(f).scale, 3.0f) << "a zoom out starts three times as large";
     f.Panel().Update(1.0f);
-    EXPECT_FLOAT_EQ(f.Panel().GetSlide(), 1) << "the controls come in the last 0.3";
+    EXPECT_FLOAT_EQ(f.DrawnSlide(), 1) << "the controls come in the last 0.3";
     f.Run(0.7f);
-    EXPECT_FALSE(f.Panel().IsZoomingOut());
+    EXPECT_FALSE(ZoomOf(f).drawn);
     EXPECT_EQ(f.map->GetState(), GlobalMapState::Idle);
     EXPECT_EQ(f.map->snapshot, nullptr);
     EXPECT_EQ(f.host.Only("FlushCaches").size(), 1u);
     // The slide ends with the zoom, within a frame of its place.
-    EXPECT_NEAR(f.Panel().GetSlide(), 0, 0.11f);
-    EXPECT_NEAR(f.Panel().GetButton(GlobalMapLevelPanel::PlayId).GetY(), 678, 16);
+    EXPECT_NEAR(f.DrawnSlide(), 0, 0.11f);
+    EXPECT_NEAR(f.PanelButton(GlobalMapLevelPanel::PlayId).GetY(), 678, 16);
 }
 
 TEST(GlobalMapPanel, TheTrophyButtonOpensTheTrophiesOverAMapThatTakesNoClicks)
@@ -412,7 +444,9 @@ TEST(GlobalMapPanel, TheTrophyButtonOpensTheTrophiesOverAMapThatTakesNoClicks)
     f.Run(0.1f);
     EXPECT_TRUE(f.map->IsHitTestable());
     f.ClickButton(GlobalMapLevelPanel::TrophyId);
-    TrophiesDialog& trophies = f.Panel().GetTrophiesDialog();
+    TrophiesDialog* shown = FindShown<TrophiesDialog>(&f.manager);
+    ASSERT_NE(shown, nullptr);
+    TrophiesDialog& trophies = *shown;
     EXPECT_TRUE(trophies.IsShowing());
     EXPECT_TRUE(f.Panel().IsTrophiesDialogShown());
     EXPECT_FALSE(f.map->IsHitTestable());
@@ -460,14 +494,7 @@ TEST(GlobalMapPanel, DrawsTheBarByItsFillTheArrowsMirroredAndSlidesAway)
     f.Run(0.05f); // the bar takes its fill in the first frame
     f.map->leftArrowScale = 1.1f;
     f.map->rightArrowScale = 1.1f;
-    auto draw = [&]()
-    {
-        auto device = std::make_unique<BatchRecordingDevice>();
-        Canvas canvas(device.get(), 1024, 768);
-        f.Panel().OnDraw(&canvas);
-        canvas.Finish();
-        return device;
-    };
+    auto draw = [&]() { return f.Drawn(); };
     auto device = draw();
 
     const auto full = device->Of(f.host.rankBarFull.get());
@@ -504,11 +531,11 @@ TEST(GlobalMapPanel, DrawsTheBarByItsFillTheArrowsMirroredAndSlidesAway)
     // Half-way out: the bars fade and the panels move off the screen.
     f.ClickButton(GlobalMapLevelPanel::PlayId);
     f.Panel().Update(0.25f);
-    ASSERT_FLOAT_EQ(f.Panel().GetSlide(), 0.5f);
+    ASSERT_FLOAT_EQ(f.DrawnSlide(), 0.5f);
     device = draw();
     EXPECT_EQ(device->Of(f.host.rankBarEmpty.get())[0].color.alpha, 127);
     EXPECT_FLOAT_EQ(device->Of(f.host.trophiesPanel.get())[0].y[0], -75);
     EXPECT_FLOAT_EQ(device->Of(f.host.inventorySlot.get())[0].y[0], 768 - 3 - 80 + 75);
-    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 75);
-    EXPECT_FLOAT_EQ(f.Panel().GetButton(GlobalMapLevelPanel::TrophyId).GetY(), 3 - 75);
+    EXPECT_FLOAT_EQ(f.PanelButton(GlobalMapLevelPanel::PlayId).GetY(), 678 + 75);
+    EXPECT_FLOAT_EQ(f.PanelButton(GlobalMapLevelPanel::TrophyId).GetY(), 3 - 75);
 }

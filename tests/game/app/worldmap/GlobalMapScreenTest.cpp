@@ -117,14 +117,18 @@ TEST(GlobalMapScreen, EnteringFromALevelTakesTheLevelJustWonOrTheCurrentOne)
         f.host.current = c.current;
         f.host.levelScreen = c.levelScreen;
         f.host.levelWon = c.won;
+        f.host.snapshots = true;
         f.Show();
         f.map->SetState(GlobalMapState::EnterFromLevel);
         EXPECT_EQ(f.map->currentLevel, c.expected)
             << "current " << c.current << " won " << c.won << " completed " << c.completed;
-        ASSERT_TRUE(f.Panel().IsZoomingOut());
-        EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().x,
-                        static_cast<float>(ThreeLevels[c.expected].x) - f.map->scroll);
-        EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().y, static_cast<float>(ThreeLevels[c.expected].y));
+        // The zoom out starts three times as large, around the level's pin.
+        const DrawnZoom zoom = ZoomOf(f);
+        ASSERT_TRUE(zoom.drawn);
+        ASSERT_FLOAT_EQ(zoom.scale, 3.0f);
+        EXPECT_NEAR(zoom.centre.x, static_cast<float>(ThreeLevels[c.expected].x) - f.map->scroll,
+                    0.01f);
+        EXPECT_NEAR(zoom.centre.y, static_cast<float>(ThreeLevels[c.expected].y), 0.01f);
         EXPECT_NE(f.map->snapshot, nullptr);
         // The fade is reset to a transparent zero-second fade in that stays.
         ASSERT_TRUE(f.FadeStarted());
@@ -201,6 +205,7 @@ TEST(GlobalMapScreen, StartingALevelZoomsInFromTheSelectedPin)
     MapFixture f;
     SetCareerLevels(ThreeLevels);
     f.host.Profile().numCareerLevelsCompleted = 2;
+    f.host.snapshots = true;
     f.Show();
     f.map->selectedLevel = 1;
     f.map->currentLevel = 1;
@@ -210,9 +215,14 @@ TEST(GlobalMapScreen, StartingALevelZoomsInFromTheSelectedPin)
     EXPECT_NE(f.map->snapshot, nullptr);
     // The panel stays on the screen for the zoom.
     EXPECT_EQ(f.Panel().GetParent(), &f.manager);
-    ASSERT_TRUE(f.Panel().IsZoomingIn());
-    EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().x, 1300 - f.map->scroll);
-    EXPECT_FLOAT_EQ(f.Panel().GetZoomCentre().y, 400);
+    // The zoom in starts at the map's own size and grows around the pin.
+    ASSERT_TRUE(ZoomOf(f).drawn);
+    EXPECT_FLOAT_EQ(ZoomOf(f).scale, 1.0f);
+    f.Panel().Update(0.05f);
+    const DrawnZoom zoom = ZoomOf(f);
+    ASSERT_GT(zoom.scale, 1.0f);
+    EXPECT_NEAR(zoom.centre.x, 1300 - f.map->scroll, 0.01f);
+    EXPECT_NEAR(zoom.centre.y, 400, 0.01f);
     EXPECT_EQ(f.host.unloads, 0);
     f.map->FreeSnapshot();
     EXPECT_EQ(f.map->snapshot, nullptr);

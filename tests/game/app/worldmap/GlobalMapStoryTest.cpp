@@ -97,7 +97,7 @@ struct StoryFixture : MapFixture
     }
     void ClickButton(GlobalMapLevelPanel::ButtonId id)
     {
-        ImageButton& button = Panel().GetButton(id);
+        ImageButton& button = PanelButton(id);
         const Rect& hit = button.GetHitRect();
         Click(static_cast<int>(button.GetX() + hit.x + hit.w / 2),
               static_cast<int>(button.GetY() + hit.y + hit.h / 2));

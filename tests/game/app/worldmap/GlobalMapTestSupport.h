@@ -5,12 +5,14 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/graphics/CanvasQuad.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/ImageData.h"
 #include "framework/gui/WidgetManager.h"
 #include "game/app/career/LevelsDescription.h"
 #include "game/app/common/Balance.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/app/worldmap/GlobalMapHost.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapObject.h"
@@ -28,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,8 +122,16 @@ public:
     Animation* GetDecorAnimation(const String&) override { return nullptr; }
     Material* GetDecorImage(const String&) override { return nullptr; }
     String GetGlobalMapFilePath() override { return mapFile; }
-    GraphicsInterface* GetSnapshotGraphics() override { return nullptr; }
-    IntRect GetSnapshotViewport() override { return IntRect(); }
+    // With snapshots on, the map's picture taken for a zoom has the screen's
+    // size, so that the zoom draws it; off, it is empty.
+    GraphicsInterface* GetSnapshotGraphics() override
+    {
+        return snapshots ? &snapshotDevice : nullptr;
+    }
+    IntRect GetSnapshotViewport() override
+    {
+        return snapshots ? IntRect(0, 0, 1024, 768) : IntRect();
+    }
 
     void LoadGlobalMapGroup() override
     {
@@ -199,6 +211,22 @@ public:
     std::unique_ptr<Bitmap> rankBarFull = MakePicture(190, 20);
     std::unique_ptr<Bitmap> trophiesPanel = MakePicture(260, 60);
     std::unique_ptr<Bitmap> item = MakePicture(60, 60);
+    bool snapshots = false;
+
+private:
+    // Hands back a picture of the size asked for.
+    class SnapshotDevice : public GraphicsInterface
+    {
+    public:
+        void CaptureRect(ImageData& picture, const IntRect&, const IntPoint& size) override
+        {
+            picture.width = size.x;
+            picture.height = size.y;
+            picture.format = PixelFormatA8R8G8B8;
+            picture.pixels.SetSize(size.x * size.y * 4);
+        }
+    };
+    SnapshotDevice snapshotDevice;
 };
 
 // What the map's fade was last asked for, read off the fade itself.
@@ -262,6 +290,16 @@ struct MapFixture
     void Show() { manager.AddChild(map.get()); }
     void Hide() { manager.RemoveChild(map.get()); }
     GlobalMapLevelPanel& Panel() { return map->GetPanel(); }
+    // The panel's button with the id, where the player sees it: among the
+    // panel's children (it has them while it is shown).
+    ImageButton& PanelButton(GlobalMapLevelPanel::ButtonId id)
+    {
+        for (Widget* child : Panel().GetChildren())
+            if (auto* button = dynamic_cast<ImageButton*>(child);
+                button != nullptr && button->GetId() == id)
+                return *button;
+        throw std::runtime_error("the panel shows no button " + std::to_string(id));
+    }
     // The panel leaves the screen and comes back: no longer leaving.
     void ReshowPanel()
     {
@@ -339,3 +377,37 @@ public:
     int alphaFunction = 0;
     int alphaReference = 0;
 };
+
+// The map's picture as the panel draws it over everything while it zooms:
+// its scale and the point that stays put, read from the drawn quad; not drawn
+// while no zoom runs (or the map kept no picture).
+struct DrawnZoom
+{
+    bool drawn = false;
+    float scale = 1.0f;
+    Vector2 centre;
+};
+
+inline DrawnZoom ZoomOf(MapFixture& f)
+{
+    BatchRecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    f.Panel().OnDraw(&canvas);
+    canvas.Finish();
+    DrawnZoom zoom;
+    const std::vector<CanvasQuad> drawn =
+        f.map->snapshot != nullptr ? device.Of(f.map->snapshot) : std::vector<CanvasQuad>();
+    if (drawn.empty())
+        return zoom;
+    const CanvasQuad& quad = drawn[0];
+    const float left = std::min({quad.x[0], quad.x[1], quad.x[2], quad.x[3]});
+    const float right = std::max({quad.x[0], quad.x[1], quad.x[2], quad.x[3]});
+    const float top = std::min({quad.y[0], quad.y[1], quad.y[2], quad.y[3]});
+    zoom.drawn = true;
+    zoom.scale = (right - left) / static_cast<float>(f.map->snapshot->GetWidth());
+    // The picture's corner at the origin moves away from the centre by the
+    // scale: left = centre * (1 - scale).
+    if (zoom.scale != 1.0f)
+        zoom.centre = Vector2(left / (1.0f - zoom.scale), top / (1.0f - zoom.scale));
+    return zoom;
+}

@@ -96,9 +96,6 @@ TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
         static_cast<const SolvePuzzleGoal&>(*restored.GetGoals().FindById("puzzle")).GetSolved(),
         2);
     EXPECT_TRUE(restored.GetGoals().FindById("puzzle")->IsLocked()) << "trigger style, met";
-    EXPECT_EQ(static_cast<const RemoveGarbageGoal&>(*restored.GetGoals().FindById("garbage"))
-                  .GetRemoved(),
-              1);
     EXPECT_EQ(
         static_cast<const GetWorkersGoal&>(*restored.GetGoals().FindById("workers")).GetCurrent(),
         2);
@@ -120,6 +117,19 @@ TEST_F(GoalDumpFixture, EveryKindComesBackAsItWasSaved)
         if (auto* listener = dynamic_cast<GameEventListener*>(goal.get()))
             listening += level.GetEventListeners().Contains(listener) ? 1 : 0;
     EXPECT_EQ(restored.GetEventListeners().GetCount() - listenersBefore, listening);
+
+    // One of the three heaps was removed before the save: two more finish
+    // the garbage goal, one does not.
+    const Goal& garbage = *restored.GetGoals().FindById("garbage");
+    for (int heap = 0; heap < 2; ++heap)
+    {
+        std::unique_ptr<Building> building = CreateBuilding(BuildingType::GarbageBase);
+        building->ReadXml(Element("Building", {{"id", "heap"}}));
+        Building* placed = PlaceOnLevel(restored, std::move(building), 2 + 4 * heap, 8);
+        restored.GetEventListeners().FireConstructionEvent(ConstructionEvent::Destroyed, placed);
+        restored.GetGoals().Update();
+        EXPECT_EQ(garbage.IsMetNow(), heap == 1) << heap;
+    }
 }
 
 TEST_F(GoalDumpFixture, ACutShortListFailsWholeAndLeavesNoGoalBehind)

@@ -236,21 +236,26 @@ TEST_F(GoalsFixture, BuildingEventsCountForTheKindsThatListenForThem)
     auto* namedSource =
         Add<ExhaustSourcesGoal>("ExhaustSources", {{"count", "5"}, {"sourcesId", "home"}});
     auto* kick = Add<KickAwayGoal>("KickAway");
+    // One more wanted than the events give, so that the HUD's "n left"
+    // shows the exact count.
+    auto* sixSources = Add<ExhaustSourcesGoal>("ExhaustSources", {{"count", "6"}});
+    auto* twoKicks = Add<KickAwayGoal>("KickAway", {{"count", "2"}});
 
     GameEventListenerList& events = level.GetEventListeners();
     for (Building* building : {house, burnt, garbage, leader, hut})
         for (int32_t code = 0; code <= ConstructionEvent::HOExplored; ++code)
             events.FireConstructionEvent(code, building);
 
-    EXPECT_EQ(fire->GetExtinguished(), 2) << "burnt-out buildings count when put out";
-    EXPECT_EQ(repair->GetRepaired(), 1) << "not the burnt-out one";
-    EXPECT_EQ(upgrade->GetUpgraded(), 0) << "level 1 is below the wanted level 2";
-    EXPECT_EQ(anyGarbage->GetRemoved(), 1) << "only garbage";
-    EXPECT_EQ(namedGarbage->GetRemoved(), 1);
-    EXPECT_EQ(anySource->GetExhausted(), 5) << "no type test";
-    EXPECT_EQ(namedSource->GetExhausted(), 1);
-    EXPECT_EQ(kick->GetKicked(), 1) << "the leader's house only";
+    EXPECT_EQ(ProgressOf(*fire), "3 left") << "burnt-out buildings count when put out";
+    EXPECT_EQ(ProgressOf(*upgrade), "5 left") << "level 1 is below the wanted level 2";
+    EXPECT_EQ(ProgressOf(*sixSources), "1 left") << "no type test";
+    EXPECT_EQ(ProgressOf(*namedSource), "4 left");
+    EXPECT_EQ(ProgressOf(*twoKicks), "1 left") << "the leader's house only";
     Frame();
+    // The repairs and the garbage show their counts from the next frame on.
+    EXPECT_EQ(ProgressOf(*repair), "4 left") << "not the burnt-out one";
+    EXPECT_EQ(ProgressOf(*anyGarbage), "4 left") << "only garbage";
+    EXPECT_EQ(ProgressOf(*namedGarbage), "4 left");
     EXPECT_EQ(kick->GetStatus(), GoalStatus::JustMet) << "count 0: the first kick does it";
     EXPECT_TRUE(anySource->IsMetNow()) << "five exhausted, five wanted";
     EXPECT_FALSE(namedSource->IsMetNow());
@@ -277,16 +282,19 @@ TEST_F(GoalsFixture, GoalsTakeTheirKindsFromTheLevelWhenItIsShown)
 
 TEST_F(GoalsFixture, WishesEnemiesAndItemsCountByTheirFilters)
 {
-    auto* anyWish = Add<MeetWishesGoal>("MeetWishes", {{"count", "2"}});
-    auto* food = Add<MeetWishesGoal>("MeetWishes", {{"wish", "food"}});
+    // One more wanted than the wishes give, so that the HUD's "n left" shows
+    // the exact count.
+    auto* anyWish = Add<MeetWishesGoal>("MeetWishes", {{"count", "3"}});
+    auto* food = Add<MeetWishesGoal>("MeetWishes", {{"wish", "food"}, {"count", "2"}});
     constexpr int kBath = 0, kDino = 3, kFood = 4;
     for (int wish : {kFood, kBath, kDino})
     {
         anyWish->OnWishMet(wish);
         food->OnWishMet(wish);
     }
-    EXPECT_EQ(anyWish->GetMet(), 2) << "any wish but Food";
-    EXPECT_EQ(food->GetMet(), 1);
+    Frame();
+    EXPECT_EQ(ProgressOf(*anyWish), "1 left") << "any wish but Food";
+    EXPECT_EQ(ProgressOf(*food), "1 left");
     EXPECT_TRUE(anyWish->CountsWish(0, nullptr));
 
     auto* robbers = Add<KillEnemiesGoal>("KillEnemies", {{"enemyClass", "robber"}, {"count", "0"}});
@@ -301,28 +309,28 @@ TEST_F(GoalsFixture, WishesEnemiesAndItemsCountByTheirFilters)
     ogres->OnEnemyKilled(kRobber, kBear);
     Frame();
     EXPECT_TRUE(robbers->IsMetNow());
-    EXPECT_EQ(ogres->GetKilled(), 1);
+    EXPECT_EQ(ProgressOf(*ogres), "2 left");
 
     // A beaten enemy tells the level (event 0), and only the started goals
     // whose filters it passes count it; any other event code is no kill.
     auto* bears = Add<KillEnemiesGoal>("KillEnemies", {{"enemyType", "Bear"}, {"count", "2"}});
-    auto* later = Add<KillEnemiesGoal>("KillEnemies", {{"dontAutoStart", "true"}});
+    auto* later = Add<KillEnemiesGoal>("KillEnemies", {{"dontAutoStart", "true"}, {"count", "2"}});
     Enemy bear(kRobber, kBear, false);
     Enemy wizard(kWizard, kOgre, false);
     level.GetEnemies().FireEvent(0, &bear);
     level.GetEnemies().FireEvent(0, &wizard);
     level.GetEnemies().FireEvent(1, &bear);
-    EXPECT_EQ(bears->GetKilled(), 1);
-    EXPECT_EQ(ogres->GetKilled(), 2);
-    EXPECT_EQ(later->GetKilled(), 0) << "not started: not listening";
+    EXPECT_EQ(ProgressOf(*bears), "1 left");
+    EXPECT_EQ(ProgressOf(*ogres), "1 left");
+    EXPECT_EQ(ProgressOf(*later), "2 left") << "not started: not listening";
 
     auto* chests = Add<PickupItemsGoal>("PickupItems", {{"itemsId", "Chest1"}, {"count", "2"}});
-    auto* anything = Add<PickupItemsGoal>("PickupItems");
+    auto* anything = Add<PickupItemsGoal>("PickupItems", {{"count", "2"}});
     chests->OnItemPickedUp("chest1");
     chests->OnItemPickedUp("chest2");
     anything->OnItemPickedUp("whatever");
-    EXPECT_EQ(chests->GetPicked(), 1);
-    EXPECT_EQ(anything->GetPicked(), 1);
+    EXPECT_EQ(ProgressOf(*chests), "1 left");
+    EXPECT_EQ(ProgressOf(*anything), "1 left");
 }
 
 TEST_F(GoalsFixture, WorkersArePickedByTheirProfession)
@@ -348,10 +356,17 @@ TEST_F(GoalsFixture, WorkersArePickedByTheirProfession)
             Element("GetWorkers", {{"workerType", c.workerType}, {"count", c.count}}), own);
         auto* workers = static_cast<GetWorkersGoal*>(goal.get());
         own.GetGoals().Add(std::move(goal));
+        // The same workers wanted nine times over: its "n left" shows how
+        // many are counted.
+        auto more = CreateGoalFromXml(
+            Element("GetWorkers", {{"workerType", c.workerType}, {"count", "9"}}), own);
+        const Goal& nine = *more;
+        own.GetGoals().Add(std::move(more));
         SetVillagers(own, c.professions);
         own.GetGoals().Update();
         EXPECT_EQ(workers->IsMetNow(), c.met) << c.workerType << " " << c.count;
-        EXPECT_EQ(workers->GetCurrent(), c.current) << c.workerType << " " << c.count;
+        EXPECT_EQ(ProgressOf(nine), std::to_string(9 - c.current) + " left")
+            << c.workerType << " " << c.count;
     }
 }
 

@@ -162,6 +162,9 @@ TEST_F(GoalsFixture, AGoalNotYetStartedKeepsCountingItsEvents)
     auto* puzzle = Add<SolvePuzzleGoal>("SolvePuzzle", {{"dontAutoStart", "true"}});
     auto* fire = Add<PutOutFireGoal>(
         "PutOutFire", {{"startsAfterGoalId", "later"}, {"kind", "House"}, {"count", "2"}});
+    // One more fire wanted: its "n left" shows the exact count.
+    auto* threeFires = Add<PutOutFireGoal>(
+        "PutOutFire", {{"startsAfterGoalId", "later"}, {"kind", "House"}, {"count", "3"}});
     Building* house = Place(BuildingType::House, 5, 5);
     level.GetEventListeners().FireLevelEvent(LevelEvent::PuzzleSolved);
     level.GetEventListeners().FireConstructionEvent(ConstructionEvent::Extinguished, house);
@@ -169,7 +172,7 @@ TEST_F(GoalsFixture, AGoalNotYetStartedKeepsCountingItsEvents)
     Frame();
     EXPECT_EQ(puzzle->GetStatus(), GoalStatus::Unmet) << "not evaluated before it starts";
     EXPECT_EQ(puzzle->GetSolved(), 1);
-    EXPECT_EQ(fire->GetExtinguished(), 2);
+    EXPECT_EQ(ProgressOf(*threeFires), "1 left");
 
     puzzle->Start();
     fire->Start();
@@ -298,10 +301,10 @@ TEST_F(GoalsFixture, AGroupIsMetTheFrameAfterItsMembers)
     SetVillagers(level, {1});
     Frame();
     EXPECT_EQ(group->GetStatus(), GoalStatus::Unmet) << "members only just met";
-    EXPECT_EQ(group->GetCompletedMembers(), 0);
+    EXPECT_EQ(ProgressOf(*group), "2 left");
     Frame();
     EXPECT_EQ(group->GetStatus(), GoalStatus::JustMet);
-    EXPECT_EQ(group->GetCompletedMembers(), 2);
+    EXPECT_EQ(ProgressOf(*group), "") << "both members count";
     EXPECT_EQ(broken->GetStatus(), GoalStatus::Unmet);
 }
 

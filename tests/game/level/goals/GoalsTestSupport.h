@@ -11,6 +11,7 @@
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/GoalProgressText.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -79,6 +80,7 @@ struct GoalsFixture : testing::Test
     void Frame() { level.GetGoals().Update(); }
 
     LogCapture logs;
+    RemainTextScope remainText;
     FakeGameServices services;
     LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
