@@ -445,6 +445,15 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
         {"reads past the texture",
          {60.3f, 55.6f, 2.0f, 1.0f, false, -0.3f, 1.2f},
          {60.7f, 55.1f, 3.0f, 1.0f, false, -0.3f, 1.2f}},
+        // Upright sprites (the map's fog) are found a pixel row at a time.
+        {"upright, reads past the texture",
+         {60.3f, 55.6f, 0.0f, 1.0f, false, -0.3f, 1.2f},
+         {60.7f, 55.1f, 0.0f, 1.0f, false, -0.3f, 1.2f}},
+        {"upright, larger", {70.0f, 60.0f, 0.0f, 1.7f}, {70.4f, 59.1f, 0.0f, 1.7f}},
+        {"upright, smaller, mirrored",
+         {50.5f, 40.5f, 0.0f, 0.6f, true},
+         {51.2f, 40.3f, 0.0f, 0.6f, true}},
+        {"upright, cut by the edges", {-5.0f, 10.0f, 0.0f, 1.0f}, {-4.3f, 112.5f, 0.0f, 1.0f}},
     };
     auto quad = [](const Place& p)
     {
