@@ -86,41 +86,35 @@ bool FindRectangle(const RasterVertex* vertices, const uint32_t* indices, int tr
     return columns == 2 && rows == 2;
 }
 
-// SpriteCoverage of a rectangle sprite, found pixel row by pixel row: each
-// row samples texel rows about one t, and its pixels that may read a visible
-// texel of those rows lie between two columns. The same slack as below.
+// The pixels of a rectangle sprite that may change, found pixel row by pixel
+// row: each row samples texel rows about one t, and its pixels that may read
+// a visible texel of those rows lie between two columns. The same slack as
+// the general case below. `mark(x0, x1, y)` takes each row's pixels.
+template <typename Mark>
 void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int textureWidth,
-                       int textureHeight, int targetWidth, int targetHeight, CoverageRows& out)
+                       int textureHeight, int targetWidth, int targetHeight, Mark&& mark)
 {
     // The pixels whose centres lie within the rectangle.
     const int px0 = std::max(0, int(std::ceil(std::min(rect.xs[0], rect.xs[1]))));
     const int px1 = std::min(targetWidth - 1, int(std::floor(std::max(rect.xs[0], rect.xs[1]))));
     const int py0 = std::max(0, int(std::ceil(std::min(rect.ys[0], rect.ys[1]))));
     const int py1 = std::min(targetHeight - 1, int(std::floor(std::max(rect.ys[0], rect.ys[1]))));
-    out.top = py0;
-    out.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const size_t rowCount = py0 <= py1 ? size_t(py1 - py0 + 1) : 0;
-    out.left.assign(rowCount, INT_MAX);
-    out.right.assign(rowCount, INT_MIN);
-    if (rowCount == 0 || px0 > px1)
+    if (px0 > px1)
         return;
     // Texel coordinates (centres on integers) along each axis.
     const double sx = (rect.us[1] - rect.us[0]) * textureWidth / (rect.xs[1] - rect.xs[0]);
     const double s0 = rect.us[0] * textureWidth - 0.5 - sx * rect.xs[0];
     const double ty = (rect.vs[1] - rect.vs[0]) * textureHeight / (rect.ys[1] - rect.ys[0]);
     const double t0 = rect.vs[0] * textureHeight - 0.5 - ty * rect.ys[0];
-    const bool mapped = std::isfinite(sx) && std::isfinite(s0) && std::isfinite(ty) &&
-                        std::isfinite(t0);
+    if (!std::isfinite(sx) || !std::isfinite(s0) || !std::isfinite(ty) || !std::isfinite(t0))
+    {
+        // Wild texture coordinates: whatever the rectangle covers.
+        for (int y = py0; y <= py1; ++y)
+            mark(px0, px1, y);
+        return;
+    }
     for (int y = py0; y <= py1; ++y)
     {
-        if (!mapped)
-        {
-            // Wild texture coordinates: whatever the rectangle covers.
-            out.left[size_t(y - py0)] = px0;
-            out.right[size_t(y - py0)] = px1;
-            out.bounds = IntRectLTRB{px0, py0, px1, py1};
-            continue;
-        }
         // A sample at t reads texel rows floor(t) and floor(t) + 1, clamped
         // to the texture.
         const double t = ty * y + t0;
@@ -150,14 +144,8 @@ void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int 
             left = int(std::clamp(std::ceil(a), double(px0), double(px1) + 1.0));
             right = int(std::clamp(std::floor(b), double(px0) - 1.0, double(px1)));
         }
-        if (left > right)
-            continue;
-        out.left[size_t(y - py0)] = left;
-        out.right[size_t(y - py0)] = right;
-        out.bounds.left = std::min(out.bounds.left, left);
-        out.bounds.top = std::min(out.bounds.top, y);
-        out.bounds.right = std::max(out.bounds.right, right);
-        out.bounds.bottom = std::max(out.bounds.bottom, y);
+        if (left <= right)
+            mark(left, right, y);
     }
 }
 
@@ -173,16 +161,6 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
     const int textureWidth = texture.Width();
     const int textureHeight = texture.Height();
     const int set = coordinateSet & 1;
-    // Most sprites are upright rectangles (the map's fog among them), whose
-    // pixels are found a row at a time.
-    RectangleSprite rect;
-    if (FindRectangle(vertices, indices, triangleCount, set, rect))
-    {
-        RectangleCoverage(rect, visible, textureWidth, textureHeight, targetWidth, targetHeight,
-                          out);
-        return true;
-    }
-
     // The rows the triangles reach, for the size of the result.
     double minY = kFar;
     double maxY = -kFar;
@@ -222,8 +200,20 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
         out.bounds.bottom = std::max(out.bounds.bottom, y1);
     };
 
+    // Most sprites are upright rectangles, each two triangles (the map's fog,
+    // several of its sprites to a draw, and the tiles of its sea): their
+    // pixels are found a row at a time, the other triangles' below.
+    auto markRow = [&](int x0, int x1, int y) { mark(x0, y, x1, y); };
     for (int tri = 0; tri < triangleCount; ++tri)
     {
+        RectangleSprite rect;
+        if (tri + 1 < triangleCount && FindRectangle(vertices, indices + 3 * tri, 2, set, rect))
+        {
+            RectangleCoverage(rect, visible, textureWidth, textureHeight, targetWidth, targetHeight,
+                              markRow);
+            ++tri;
+            continue;
+        }
         double x[3];
         double y[3];
         double s[3];

@@ -667,13 +667,13 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownSteady_ = false;
         shownPixels_.clear();
     }
-    // Every pixel a partial redraw wrote lies in dirtyClip_'s intervals (the
-    // groups' clips are narrower): the window is sent those alone.
+    // Every pixel a partial redraw wrote lies in the clips it drew under:
+    // the window is sent those alone.
     if (presenter_)
         presenter_->Show(*backBuffer_, r, !unchanged,
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
                                  : std::span<const IntRectLTRB>(),
-                         partial ? &dirtyClip_ : nullptr);
+                         partial ? dirtyDrawnClips_ : std::span<const RowClip>());
     lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
@@ -942,6 +942,7 @@ bool GraphicsDevice::FlushDirty()
         dirtyBounds_.bottom = y + 1;
     }
     const std::span<const RowClip> clips = DirtyClips();
+    dirtyDrawnClips_ = clips;
     dirtyDrawnArea_ = 0;
     for (const RowClip& clip : clips)
         dirtyDrawnArea_ += ClipArea(clip);

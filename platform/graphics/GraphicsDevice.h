@@ -452,7 +452,10 @@ private:
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
     int64_t dirtyArea_ = 0;      // pixels inside dirtyClip_
-    int64_t dirtyDrawnArea_ = 0; // pixels inside the clips the last partial redraw used
+    // The clips the last partial redraw drew under (dirtyClip_, the strips' or
+    // the groups'), and the pixels inside them.
+    std::span<const RowClip> dirtyDrawnClips_;
+    int64_t dirtyDrawnArea_ = 0;
     uint64_t pixelsRedrawn_ = 0;
     // A busy frame is told before its changes are traced pixel by pixel: the
     // bounds' area of the changed draws (both frames') of the last traced

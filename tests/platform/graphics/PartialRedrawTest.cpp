@@ -1521,3 +1521,44 @@ TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
         }
     }
 }
+
+TEST(PartialRedraw, AMapUnderDriftingFogSendsTheWindowOnlyWhatIsDrawnAgain)
+{
+    // The banks of fog on either side of the map drift every frame and are
+    // drawn again in strips of columns: the window is sent those pixels, not
+    // the whole rows from one bank to the other, and shows each picture to
+    // the byte.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    {
+        WindowedDevice shown(kW, kH);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
+        const MapTextures textures(f);
+        MapScene scene;
+        for (int frame = 0; frame < 7; ++frame)
+        {
+            for (auto& at : scene.fog)
+            {
+                at[0] += 0.3f;
+                at[1] += 0.15f;
+            }
+            const uint64_t copied = f.device->WindowPixelsCopied();
+            const uint64_t redrawn = f.device->PixelsRedrawn();
+            const uint64_t partial = f.device->PartialRedraws();
+            DrawMap(f, scene, textures);
+            f.device->Present(nullptr);
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            // The first pictures go whole (the device's initial states, the
+            // window shown, the kept picture taken).
+            if (frame < 3)
+                continue;
+            EXPECT_EQ(f.device->PartialRedraws(), partial + 1) << "frame " << frame;
+            const uint64_t sent = f.device->WindowPixelsCopied() - copied;
+            EXPECT_GT(sent, 0u) << "frame " << frame;
+            EXPECT_LE(sent, f.device->PixelsRedrawn() - redrawn) << "frame " << frame;
+        }
+    }
+    Window::UnregisterClass();
+}
