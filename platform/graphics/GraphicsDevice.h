@@ -402,9 +402,9 @@ private:
     // The queue holds this frame's draws alone, none drawn yet.
     bool QueueHoldsFrameAlone() const;
     // Brings the kept picture up to date where the prefix changed
-    // (dirtyPrefixClip_) and copies it into the back buffer under `clips`,
-    // with the prefix's draws dealt with: then only the later draws are left
-    // to run under the clips.
+    // (dirtyPrefixClip_), then draws the later draws under `clips` over it:
+    // each band of rows of the back buffer takes the kept picture's pixels
+    // under the clips just before the draws over them run.
     void RedrawPrefix(size_t prefix, std::span<const RowClip> clips);
     static int64_t ClipArea(const RowClip& clip);
     // Widens each row of `clip` to take in that row of `rows`.
@@ -418,6 +418,9 @@ private:
     static constexpr int64_t kStripMergeSlack = 4; // pixels a row that a join may add
     std::vector<RowClip> dirtyStripClips_;
     size_t dirtyStripsUsed_ = 0;
+    // StripClips' scratch: each strip's interval of each row, row by row.
+    std::vector<int> stripLeft_;
+    std::vector<int> stripRight_;
     RowClip dirtyPrefixClip_;
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;

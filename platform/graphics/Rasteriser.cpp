@@ -3318,15 +3318,16 @@ void Rasteriser::FlushClipped(const RowClip& clip)
     Run(std::span<const RowClip>(&clip, 1));
 }
 
-void Rasteriser::FlushClipped(std::span<const RowClip> clips)
+void Rasteriser::FlushClipped(std::span<const RowClip> clips, DeviceSurface* target,
+                              const uint32_t* start)
 {
     if (clips.empty())
         Discard(); // nothing may change
     else
-        Run(clips);
+        Run(clips, target, start);
 }
 
-void Rasteriser::Run(std::span<const RowClip> clips)
+void Rasteriser::Run(std::span<const RowClip> clips, DeviceSurface* target, const uint32_t* start)
 {
     if (queued_ == head_)
         return;
@@ -3443,6 +3444,17 @@ void Rasteriser::Run(std::span<const RowClip> clips)
             const int right = clipRight_[cell];
             if (left > right)
                 continue;
+            if (start != nullptr)
+            {
+                const RowClip& clip = clips[c];
+                const size_t width = size_t(target->Width());
+                const size_t last = std::min<size_t>(size_t(y1) + 1, clip.left.size());
+                for (size_t y = size_t(y0); y < last && y < size_t(target->Height()); ++y)
+                    if (clip.left[y] <= clip.right[y])
+                        std::memcpy(target->Pixels() + y * width + size_t(clip.left[y]),
+                                    start + y * width + size_t(clip.left[y]),
+                                    size_t(clip.right[y] - clip.left[y] + 1) * 4);
+            }
             for (const BandItem& item : items)
                 if (!item.tri || (item.tri->minX <= right && left <= item.tri->maxX))
                     item.command->RunBand(y0, y1, item.tri, &clips[c]);
