@@ -119,7 +119,8 @@ void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int 
         // to the texture.
         const double t = ty * y + t0;
         const int r0 = int(std::clamp(std::floor(t - kSlack), 0.0, double(textureHeight - 1)));
-        const int r1 = int(std::clamp(std::floor(t + kSlack) + 1.0, 0.0, double(textureHeight - 1)));
+        const int r1 =
+            int(std::clamp(std::floor(t + kSlack) + 1.0, 0.0, double(textureHeight - 1)));
         int first = INT32_MAX;
         int last = INT32_MIN;
         for (int r = r0; r <= r1; ++r)

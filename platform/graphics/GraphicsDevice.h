@@ -454,7 +454,7 @@ private:
     // last partial redraw may have changed: the groups', or the bounds.
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
-    int64_t dirtyArea_ = 0;      // pixels inside dirtyClip_
+    int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
     // The clips the last partial redraw drew under (dirtyClip_, the strips' or
     // the groups'), and the pixels inside them.
     std::span<const RowClip> dirtyDrawnClips_;

@@ -78,7 +78,8 @@ bool Presenter::Serves(SDL_Window* window) const
 }
 
 bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed,
-                     std::span<const IntRectLTRB> changedParts, std::span<const RowClip> changedRows)
+                     std::span<const IntRectLTRB> changedParts,
+                     std::span<const RowClip> changedRows)
 {
     if (!WindowAlive())
         return false;

@@ -1443,8 +1443,7 @@ inline void BilinearBlend4(const uint32_t* a0, const uint32_t* a1, uint32_t* out
         weigh(weigh(_mm_unpackhi_epi8(t0, z), _mm_unpackhi_epi8(b0, z), wy0, wy),
               weigh(_mm_unpackhi_epi8(t1, z), _mm_unpackhi_epi8(b1, z), wy0, wy), wx0, wx);
     __m128i* target = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(target,
-                     BlendAlpha4(_mm_packus_epi16(lo, hi), _mm_loadu_si128(target), alpha));
+    _mm_storeu_si128(target, BlendAlpha4(_mm_packus_epi16(lo, hi), _mm_loadu_si128(target), alpha));
 }
 
 // Four pixels a step wherever their five texel columns lie inside the
@@ -1478,11 +1477,10 @@ void BilinearBlendRowSse2(const uint32_t* r0, const uint32_t* r1, int64_t xi, in
 #if defined(TUMBLEROOT_AVX2_PATHS)
 // 16-bit channels a and b weighed wa : wb (the weights add up to 256), as
 // LerpPixel weighs them.
-__attribute__((target("avx2"))) inline __m256i Weigh16(__m256i a, __m256i b, __m256i wa,
-                                                       __m256i wb)
+__attribute__((target("avx2"))) inline __m256i Weigh16(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), 8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                             8);
 }
 
 // Samples (16-bit channels, two pixels a lane) blended by their alpha over
@@ -1515,12 +1513,12 @@ __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, c
         return;
     // Down the columns, then across; the unpacked halves hold pixels 0, 1,
     // 4, 5 and 2, 3, 6, 7.
-    const __m256i lo =
-        Weigh16(Weigh16(_mm256_unpacklo_epi8(t0, z), _mm256_unpacklo_epi8(b0, z), wy0, wy),
-                Weigh16(_mm256_unpacklo_epi8(t1, z), _mm256_unpacklo_epi8(b1, z), wy0, wy), wx0, wx);
-    const __m256i hi =
-        Weigh16(Weigh16(_mm256_unpackhi_epi8(t0, z), _mm256_unpackhi_epi8(b0, z), wy0, wy),
-                Weigh16(_mm256_unpackhi_epi8(t1, z), _mm256_unpackhi_epi8(b1, z), wy0, wy), wx0, wx);
+    const __m256i lo = Weigh16(
+        Weigh16(_mm256_unpacklo_epi8(t0, z), _mm256_unpacklo_epi8(b0, z), wy0, wy),
+        Weigh16(_mm256_unpacklo_epi8(t1, z), _mm256_unpacklo_epi8(b1, z), wy0, wy), wx0, wx);
+    const __m256i hi = Weigh16(
+        Weigh16(_mm256_unpackhi_epi8(t0, z), _mm256_unpackhi_epi8(b0, z), wy0, wy),
+        Weigh16(_mm256_unpackhi_epi8(t1, z), _mm256_unpackhi_epi8(b1, z), wy0, wy), wx0, wx);
     __m256i* target = reinterpret_cast<__m256i*>(out);
     const __m256i d = _mm256_loadu_si256(target);
     _mm256_storeu_si256(
