@@ -46,6 +46,21 @@ bool FindRectangle(const RasterVertex* vertices, const uint32_t* indices, int tr
 {
     if (triangleCount != 2)
         return false;
+    // Finds `at` among the first `count` places (taking it as the next one
+    // while there is room) and checks that it carries `coordinate`.
+    auto place = [](double at, double coordinate, double* places, double* coordinates, int& count)
+    {
+        int i = 0;
+        while (i < count && places[i] != at)
+            ++i;
+        if (i < count)
+            return coordinates[i] == coordinate;
+        if (count == 2)
+            return false;
+        places[count] = at;
+        coordinates[count++] = coordinate;
+        return true;
+    };
     int columns = 0;
     int rows = 0;
     for (int i = 0; i < 6; ++i)
@@ -56,31 +71,8 @@ bool FindRectangle(const RasterVertex* vertices, const uint32_t* indices, int tr
             return false;
         const double x = double(std::llround(double(v.x) * kSub)) / kSub;
         const double y = double(std::llround(double(v.y) * kSub)) / kSub;
-        const double u = v.uv[set][0];
-        const double w = v.uv[set][1];
-        int c = 0;
-        while (c < columns && out.xs[c] != x)
-            ++c;
-        if (c == columns)
-        {
-            if (columns == 2)
-                return false;
-            out.xs[columns] = x;
-            out.us[columns++] = u;
-        }
-        else if (out.us[c] != u)
-            return false;
-        int r = 0;
-        while (r < rows && out.ys[r] != y)
-            ++r;
-        if (r == rows)
-        {
-            if (rows == 2)
-                return false;
-            out.ys[rows] = y;
-            out.vs[rows++] = w;
-        }
-        else if (out.vs[r] != w)
+        if (!place(x, v.uv[set][0], out.xs, out.us, columns) ||
+            !place(y, v.uv[set][1], out.ys, out.vs, rows))
             return false;
     }
     return columns == 2 && rows == 2;

@@ -1457,6 +1457,16 @@ void DrawMap(DeviceFixture& f, const MapScene& s, const MapTextures& t)
     }
 }
 
+// The fog's drift from one frame to the next.
+void DriftFog(MapScene& scene)
+{
+    for (auto& at : scene.fog)
+    {
+        at[0] += 0.3f;
+        at[1] += 0.15f;
+    }
+}
+
 } // namespace
 
 TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
@@ -1489,11 +1499,7 @@ TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
             const bool seaMoves = frame % 3 == 2;
             if (seaMoves)
                 scene.seaFrame ^= 1;
-            for (auto& at : scene.fog)
-            {
-                at[0] += 0.3f;
-                at[1] += 0.15f;
-            }
+            DriftFog(scene);
             const uint64_t partial = again.device->PartialRedraws();
             const uint64_t kept = again.device->PrefixRedraws();
             const uint64_t redrawn = again.device->PixelsRedrawn();
@@ -1539,11 +1545,7 @@ TEST(PartialRedraw, AMapUnderDriftingFogSendsTheWindowOnlyWhatIsDrawnAgain)
         MapScene scene;
         for (int frame = 0; frame < 7; ++frame)
         {
-            for (auto& at : scene.fog)
-            {
-                at[0] += 0.3f;
-                at[1] += 0.15f;
-            }
+            DriftFog(scene);
             const uint64_t copied = f.device->WindowPixelsCopied();
             const uint64_t redrawn = f.device->PixelsRedrawn();
             const uint64_t partial = f.device->PartialRedraws();

@@ -25,16 +25,24 @@ std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uin
     return {v(-1, -1, uvLo, uvLo), v(-1, 1, uvLo, uvHi), v(1, 1, uvHi, uvHi), v(1, -1, uvHi, uvLo)};
 }
 
-// Textured quads alpha-blended over a clear, through the sprite paths or,
-// with `general`, through the general cascade, which a harmless second stage
-// forces: the picture's pixels.
+// Textured quads alpha-blended over a clear (or over a `background` picture
+// of the target's size), through the sprite paths or, with `general`, through
+// the general cascade, which a harmless second stage forces: the picture's
+// pixels.
 std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, int th,
                                         const std::vector<uint32_t>& texels,
                                         const std::vector<std::array<Vertex, 4>>& quads,
-                                        bool general)
+                                        bool general,
+                                        const std::vector<uint32_t>* background = nullptr)
 {
     DeviceFixture f(w, h);
     f.device->Clear(clear);
+    if (background != nullptr)
+    {
+        auto picture = f.MakeTexture(w, h, *background);
+        f.UseTextureTimesDiffuse(picture, false);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+    }
     auto tex = f.MakeTexture(tw, th, texels);
     f.UseTextureTimesDiffuse(tex, true);
     if (general)
@@ -597,31 +605,16 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
         {-17.45f, 2.5f},  {50.2f, -6.7f},  {70.83f, 48.1f}, {-40.5f, 50.9f},
         {12.12f, -15.5f}, {2.99f, 60.05f}, {88.4f, 10.3f},
     };
-    auto draw = [&](bool general)
-    {
-        DeviceFixture f(w, h);
-        auto background = f.MakeTexture(w, h, picture);
-        f.UseTextureTimesDiffuse(background, false);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
-        auto tex = f.MakeTexture(tw, th, texels);
-        f.UseTextureTimesDiffuse(tex, true);
-        if (general)
-            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-        f.BlendAlpha();
-        std::vector<std::array<Vertex, 4>> quads;
-        for (const Place& p : places)
-            quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
-        f.DrawQuads(quads);
-        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
-                                     f.device->BackBuffer().Pixels() + size_t(w) * h);
-    };
-    const std::vector<uint32_t> fast = draw(false);
+    std::vector<std::array<Vertex, 4>> quads;
+    for (const Place& p : places)
+        quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
+    const std::vector<uint32_t> fast =
+        DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, false, &picture);
     size_t changed = 0;
     for (size_t i = 0; i < fast.size(); ++i)
         changed += fast[i] != picture[i];
     EXPECT_GT(changed, fast.size() / 3); // the sprites show
-    EXPECT_EQ(fast, draw(true));
+    EXPECT_EQ(fast, DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, true, &picture));
 }
 
 TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
