@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace platform
 {
@@ -26,6 +27,20 @@ constexpr double kBeyond = 1.0e7;
 constexpr double kSlack = 0.5;
 // Texel rows are taken this many at a time.
 constexpr int kRowsAtOnce = 4;
+
+// The first and the last visible texel of texel rows r0 to r1 (first above
+// last: all clear), from the texture's VisibleRows.
+std::pair<int, int> VisibleSpan(const int32_t* visible, int r0, int r1)
+{
+    int first = INT32_MAX;
+    int last = INT32_MIN;
+    for (int r = r0; r <= r1; ++r)
+    {
+        first = std::min(first, visible[2 * r]);
+        last = std::max(last, visible[2 * r + 1]);
+    }
+    return {first, last};
+}
 
 // The two columns and two rows of a sprite drawn as one axis-aligned
 // rectangle (two triangles), its texture's u following x and v following y:
@@ -113,13 +128,7 @@ void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int 
         const int r0 = int(std::clamp(std::floor(t - kSlack), 0.0, double(textureHeight - 1)));
         const int r1 =
             int(std::clamp(std::floor(t + kSlack) + 1.0, 0.0, double(textureHeight - 1)));
-        int first = INT32_MAX;
-        int last = INT32_MIN;
-        for (int r = r0; r <= r1; ++r)
-        {
-            first = std::min(first, visible[2 * r]);
-            last = std::max(last, visible[2 * r + 1]);
-        }
+        const auto [first, last] = VisibleSpan(visible, r0, r1);
         if (first > last)
             continue;
         // Texel column c is read from s in [c - 1, c + 1); the edge columns
@@ -245,13 +254,7 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
         for (int r0 = 0; r0 < textureHeight; r0 += kRowsAtOnce)
         {
             const int r1 = std::min(r0 + kRowsAtOnce, textureHeight) - 1;
-            int first = INT32_MAX;
-            int last = INT32_MIN;
-            for (int r = r0; r <= r1; ++r)
-            {
-                first = std::min(first, visible[2 * r]);
-                last = std::max(last, visible[2 * r + 1]);
-            }
+            const auto [first, last] = VisibleSpan(visible, r0, r1);
             if (first > last)
                 continue;
             // A sample at s reads texels floor(s) and floor(s) + 1 (clamped to
