@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace platform
 {
@@ -27,6 +28,129 @@ constexpr double kSlack = 0.5;
 // Texel rows are taken this many at a time.
 constexpr int kRowsAtOnce = 4;
 
+// The first and the last visible texel of texel rows r0 to r1 (first above
+// last: all clear), from the texture's VisibleRows.
+std::pair<int, int> VisibleSpan(const int32_t* visible, int r0, int r1)
+{
+    int first = INT32_MAX;
+    int last = INT32_MIN;
+    for (int r = r0; r <= r1; ++r)
+    {
+        first = std::min(first, visible[2 * r]);
+        last = std::max(last, visible[2 * r + 1]);
+    }
+    return {first, last};
+}
+
+// The two columns and two rows of a sprite drawn as one axis-aligned
+// rectangle (two triangles), its texture's u following x and v following y:
+// positions snapped as the rasteriser snaps them, each with the texture
+// coordinate it carries.
+struct RectangleSprite
+{
+    double xs[2] = {0, 0};
+    double ys[2] = {0, 0};
+    double us[2] = {0, 0};
+    double vs[2] = {0, 0};
+};
+
+// False when the draw is no such rectangle (turned, or more or fewer
+// triangles), or its vertices lie far off.
+bool FindRectangle(const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
+                   int set, RectangleSprite& out)
+{
+    if (triangleCount != 2)
+        return false;
+    // Finds `at` among the first `count` places (taking it as the next one
+    // while there is room) and checks that it carries `coordinate`.
+    auto place = [](double at, double coordinate, double* places, double* coordinates, int& count)
+    {
+        int i = 0;
+        while (i < count && places[i] != at)
+            ++i;
+        if (i < count)
+            return coordinates[i] == coordinate;
+        if (count == 2)
+            return false;
+        places[count] = at;
+        coordinates[count++] = coordinate;
+        return true;
+    };
+    int columns = 0;
+    int rows = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const RasterVertex& v = vertices[indices[i]];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kFar ||
+            std::fabs(v.y) > kFar)
+            return false;
+        const double x = double(std::llround(double(v.x) * kSub)) / kSub;
+        const double y = double(std::llround(double(v.y) * kSub)) / kSub;
+        if (!place(x, v.uv[set][0], out.xs, out.us, columns) ||
+            !place(y, v.uv[set][1], out.ys, out.vs, rows))
+            return false;
+    }
+    return columns == 2 && rows == 2;
+}
+
+// The pixels of a rectangle sprite that may change, found pixel row by pixel
+// row: each row samples texel rows about one t, and its pixels that may read
+// a visible texel of those rows lie between two columns. The same slack as
+// the general case below. `mark(x0, x1, y)` takes each row's pixels.
+template <typename Mark>
+void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int textureWidth,
+                       int textureHeight, int targetWidth, int targetHeight, Mark&& mark)
+{
+    // The pixels whose centres lie within the rectangle.
+    const int px0 = std::max(0, int(std::ceil(std::min(rect.xs[0], rect.xs[1]))));
+    const int px1 = std::min(targetWidth - 1, int(std::floor(std::max(rect.xs[0], rect.xs[1]))));
+    const int py0 = std::max(0, int(std::ceil(std::min(rect.ys[0], rect.ys[1]))));
+    const int py1 = std::min(targetHeight - 1, int(std::floor(std::max(rect.ys[0], rect.ys[1]))));
+    if (px0 > px1)
+        return;
+    // Texel coordinates (centres on integers) along each axis.
+    const double sx = (rect.us[1] - rect.us[0]) * textureWidth / (rect.xs[1] - rect.xs[0]);
+    const double s0 = rect.us[0] * textureWidth - 0.5 - sx * rect.xs[0];
+    const double ty = (rect.vs[1] - rect.vs[0]) * textureHeight / (rect.ys[1] - rect.ys[0]);
+    const double t0 = rect.vs[0] * textureHeight - 0.5 - ty * rect.ys[0];
+    if (!std::isfinite(sx) || !std::isfinite(s0) || !std::isfinite(ty) || !std::isfinite(t0))
+    {
+        // Wild texture coordinates: whatever the rectangle covers.
+        for (int y = py0; y <= py1; ++y)
+            mark(px0, px1, y);
+        return;
+    }
+    for (int y = py0; y <= py1; ++y)
+    {
+        // A sample at t reads texel rows floor(t) and floor(t) + 1, clamped
+        // to the texture.
+        const double t = ty * y + t0;
+        const int r0 = int(std::clamp(std::floor(t - kSlack), 0.0, double(textureHeight - 1)));
+        const int r1 =
+            int(std::clamp(std::floor(t + kSlack) + 1.0, 0.0, double(textureHeight - 1)));
+        const auto [first, last] = VisibleSpan(visible, r0, r1);
+        if (first > last)
+            continue;
+        // Texel column c is read from s in [c - 1, c + 1); the edge columns
+        // from beyond the texture too.
+        int left = px0;
+        int right = px1;
+        if (sx != 0.0)
+        {
+            const double sLow = first == 0 ? -kBeyond : first - 1.0 - kSlack;
+            const double sHigh = last == textureWidth - 1 ? kBeyond : last + 1.0 + kSlack;
+            double a = (sLow - s0) / sx;
+            double b = (sHigh - s0) / sx;
+            if (a > b)
+                std::swap(a, b);
+            left = int(std::clamp(std::ceil(a), double(px0), double(px1) + 1.0));
+            right = int(std::clamp(std::floor(b), double(px0) - 1.0, double(px1)));
+        }
+        if (left <= right)
+            mark(left, right, y);
+    }
+}
+
 } // namespace
 
 bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int triangleCount,
@@ -39,7 +163,6 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
     const int textureWidth = texture.Width();
     const int textureHeight = texture.Height();
     const int set = coordinateSet & 1;
-
     // The rows the triangles reach, for the size of the result.
     double minY = kFar;
     double maxY = -kFar;
@@ -79,8 +202,20 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
         out.bounds.bottom = std::max(out.bounds.bottom, y1);
     };
 
+    // Most sprites are upright rectangles, each two triangles (the map's fog,
+    // several of its sprites to a draw, and the tiles of its sea): their
+    // pixels are found a row at a time, the other triangles' below.
+    auto markRow = [&](int x0, int x1, int y) { mark(x0, y, x1, y); };
     for (int tri = 0; tri < triangleCount; ++tri)
     {
+        RectangleSprite rect;
+        if (tri + 1 < triangleCount && FindRectangle(vertices, indices + 3 * tri, 2, set, rect))
+        {
+            RectangleCoverage(rect, visible, textureWidth, textureHeight, targetWidth, targetHeight,
+                              markRow);
+            ++tri;
+            continue;
+        }
         double x[3];
         double y[3];
         double s[3];
@@ -119,13 +254,7 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
         for (int r0 = 0; r0 < textureHeight; r0 += kRowsAtOnce)
         {
             const int r1 = std::min(r0 + kRowsAtOnce, textureHeight) - 1;
-            int first = INT32_MAX;
-            int last = INT32_MIN;
-            for (int r = r0; r <= r1; ++r)
-            {
-                first = std::min(first, visible[2 * r]);
-                last = std::max(last, visible[2 * r + 1]);
-            }
+            const auto [first, last] = VisibleSpan(visible, r0, r1);
             if (first > last)
                 continue;
             // A sample at s reads texels floor(s) and floor(s) + 1 (clamped to
@@ -169,54 +298,15 @@ bool SpriteSolid(const RasterVertex* vertices, const uint32_t* indices, int tria
                  CoverageRows& out)
 {
     const int32_t* solid = texture.SolidRows();
-    if (solid == nullptr || triangleCount != 2 || targetWidth <= 0 || targetHeight <= 0)
+    if (solid == nullptr || targetWidth <= 0 || targetHeight <= 0)
         return false;
-    const int set = coordinateSet & 1;
-    // Four corners on two columns and two rows, the texture's u following x
-    // and its v following y.
-    double xs[2] = {0, 0};
-    double ys[2] = {0, 0};
-    double us[2] = {0, 0};
-    double vs[2] = {0, 0};
-    int columns = 0;
-    int rows = 0;
-    for (int i = 0; i < 6; ++i)
-    {
-        const RasterVertex& v = vertices[indices[i]];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kFar ||
-            std::fabs(v.y) > kFar)
-            return false;
-        const double x = double(std::llround(double(v.x) * kSub)) / kSub;
-        const double y = double(std::llround(double(v.y) * kSub)) / kSub;
-        const double u = v.uv[set][0];
-        const double w = v.uv[set][1];
-        int c = 0;
-        while (c < columns && xs[c] != x)
-            ++c;
-        if (c == columns)
-        {
-            if (columns == 2)
-                return false;
-            xs[columns] = x;
-            us[columns++] = u;
-        }
-        else if (us[c] != u)
-            return false;
-        int r = 0;
-        while (r < rows && ys[r] != y)
-            ++r;
-        if (r == rows)
-        {
-            if (rows == 2)
-                return false;
-            ys[rows] = y;
-            vs[rows++] = w;
-        }
-        else if (vs[r] != w)
-            return false;
-    }
-    if (columns != 2 || rows != 2)
+    RectangleSprite rect;
+    if (!FindRectangle(vertices, indices, triangleCount, coordinateSet & 1, rect))
         return false;
+    const double* xs = rect.xs;
+    const double* ys = rect.ys;
+    const double* us = rect.us;
+    const double* vs = rect.vs;
     // The rectangle's pixels, a pixel short on each side of the ones its
     // edges own.
     const int x0 = int(std::ceil(std::min(xs[0], xs[1]))) + 1;

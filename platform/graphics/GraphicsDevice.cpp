@@ -667,13 +667,13 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
         shownSteady_ = false;
         shownPixels_.clear();
     }
-    // Every pixel a partial redraw wrote lies in dirtyClip_'s intervals (the
-    // groups' clips are narrower): the window is sent those alone.
+    // Every pixel a partial redraw wrote lies in the clips it drew under:
+    // the window is sent those alone.
     if (presenter_)
         presenter_->Show(*backBuffer_, r, !unchanged,
                          partial ? std::span<const IntRectLTRB>(dirtyParts_)
                                  : std::span<const IntRectLTRB>(),
-                         partial ? &dirtyClip_ : nullptr);
+                         partial ? dirtyDrawnClips_ : std::span<const RowClip>());
     lastPresentUnchanged_ = unchanged;
     if (unchanged)
         shownPixels_.clear(); // steady: no more comparisons needed
@@ -942,12 +942,14 @@ bool GraphicsDevice::FlushDirty()
         dirtyBounds_.bottom = y + 1;
     }
     const std::span<const RowClip> clips = DirtyClips();
+    dirtyDrawnClips_ = clips;
     dirtyDrawnArea_ = 0;
     for (const RowClip& clip : clips)
         dirtyDrawnArea_ += ClipArea(clip);
     if (prefix != 0)
         RedrawPrefix(prefix, clips);
-    rasteriser_->FlushClipped(clips);
+    else
+        rasteriser_->FlushClipped(clips);
     // What the window is sent: each group of changes apart, as long as they
     // are few; the gap between a tree on the left and a walker on the right
     // need not be copied again.
@@ -1080,15 +1082,22 @@ void GraphicsDevice::RedrawPrefix(size_t prefix, std::span<const RowClip> clips)
     {
         rasteriser_->DropFirst(queued);
     }
-    const size_t width = size_t(backBuffer_->Width());
-    uint32_t* pixels = backBuffer_->Pixels();
-    const uint32_t* kept = prefixPixels_.data();
-    for (const RowClip& clip : clips)
-        for (size_t y = 0; y < clip.left.size(); ++y)
-            if (clip.left[y] <= clip.right[y])
-                std::memcpy(pixels + y * width + size_t(clip.left[y]),
-                            kept + y * width + size_t(clip.left[y]),
-                            size_t(clip.right[y] - clip.left[y] + 1) * 4);
+    if (rasteriser_->Pending())
+    {
+        rasteriser_->FlushClipped(clips, backBuffer_.get(), prefixPixels_.data());
+    }
+    else
+    {
+        const size_t width = size_t(backBuffer_->Width());
+        uint32_t* pixels = backBuffer_->Pixels();
+        const uint32_t* kept = prefixPixels_.data();
+        for (const RowClip& clip : clips)
+            for (size_t y = 0; y < clip.left.size(); ++y)
+                if (clip.left[y] <= clip.right[y])
+                    std::memcpy(pixels + y * width + size_t(clip.left[y]),
+                                kept + y * width + size_t(clip.left[y]),
+                                size_t(clip.right[y] - clip.left[y] + 1) * 4);
+    }
     for (size_t i = 0; i < prefix; ++i)
         prefixHashes_[i] = frameDraws_[i].hash;
     ++prefixFlushes_;
@@ -1217,22 +1226,38 @@ int64_t GraphicsDevice::StripClips()
     const int width = backBuffer_->Width();
     const size_t height = dirtyClip_.left.size();
     const int strips = (width + kStripWidth - 1) / kStripWidth;
-    if (dirtyStripClips_.size() < size_t(strips))
-        dirtyStripClips_.resize(size_t(strips));
-    for (int s = 0; s < strips; ++s)
-    {
-        dirtyStripClips_[size_t(s)].left.assign(height, INT_MAX);
-        dirtyStripClips_[size_t(s)].right.assign(height, INT_MIN);
-    }
+    // Each strip's interval of each row, row by row: a changed row marks the
+    // strips it crosses side by side in memory.
+    const size_t cells = height * size_t(strips);
+    stripLeft_.assign(cells, INT_MAX);
+    stripRight_.assign(cells, INT_MIN);
     auto mark = [&](size_t y, int a, int b)
     {
         a = std::max(a, 0);
         b = std::min(b, width - 1);
-        for (int s = a / kStripWidth; s <= b / kStripWidth && a <= b; ++s)
+        if (a > b)
+            return;
+        int* left = stripLeft_.data() + y * size_t(strips);
+        int* right = stripRight_.data() + y * size_t(strips);
+        const int first = a / kStripWidth;
+        const int last = b / kStripWidth;
+        left[first] = std::min(left[first], a);
+        right[last] = std::max(right[last], b);
+        // The strips it crosses whole, and its ends' other sides.
+        if (first < last)
         {
-            RowClip& clip = dirtyStripClips_[size_t(s)];
-            clip.left[y] = std::min(clip.left[y], std::max(a, s * kStripWidth));
-            clip.right[y] = std::max(clip.right[y], std::min(b, s * kStripWidth + kStripWidth - 1));
+            right[first] = first * kStripWidth + kStripWidth - 1;
+            left[last] = std::min(left[last], last * kStripWidth);
+        }
+        else
+        {
+            right[first] = std::max(right[first], b);
+            left[last] = std::min(left[last], a);
+        }
+        for (int s = first + 1; s < last; ++s)
+        {
+            left[s] = s * kStripWidth;
+            right[s] = s * kStripWidth + kStripWidth - 1;
         }
     };
     for (size_t i = 0; i < dirtyRects_.size(); ++i)
@@ -1255,36 +1280,49 @@ int64_t GraphicsDevice::StripClips()
     int64_t lastArea = 0;
     for (int s = 0; s < strips; ++s)
     {
-        RowClip& next = dirtyStripClips_[size_t(s)];
-        const int64_t area = ClipArea(next);
+        const int* left = stripLeft_.data() + s;
+        const int* right = stripRight_.data() + s;
+        const size_t step = size_t(strips);
+        int64_t area = 0;
+        for (size_t y = 0; y < height; ++y)
+            if (left[y * step] <= right[y * step])
+                area += right[y * step] - left[y * step] + 1;
         if (area == 0)
             continue;
         if (dirtyStripsUsed_ > 0)
         {
-            const RowClip& last = dirtyStripClips_[dirtyStripsUsed_ - 1];
+            RowClip& into = dirtyStripClips_[dirtyStripsUsed_ - 1];
             int64_t merged = 0;
             for (size_t y = 0; y < height; ++y)
             {
-                const int a = std::min(last.left[y], next.left[y]);
-                const int b = std::max(last.right[y], next.right[y]);
+                const int a = std::min(into.left[y], left[y * step]);
+                const int b = std::max(into.right[y], right[y * step]);
                 if (a <= b)
                     merged += b - a + 1;
             }
             if (merged <=
                 lastArea + area + (lastArea + area) / 16 + int64_t(height) * kStripMergeSlack)
             {
-                RowClip& into = dirtyStripClips_[dirtyStripsUsed_ - 1];
                 for (size_t y = 0; y < height; ++y)
                 {
-                    into.left[y] = std::min(into.left[y], next.left[y]);
-                    into.right[y] = std::max(into.right[y], next.right[y]);
+                    into.left[y] = std::min(into.left[y], left[y * step]);
+                    into.right[y] = std::max(into.right[y], right[y * step]);
                 }
                 total += merged - lastArea;
                 lastArea = merged;
                 continue;
             }
         }
-        std::swap(dirtyStripClips_[dirtyStripsUsed_++], next);
+        if (dirtyStripClips_.size() <= dirtyStripsUsed_)
+            dirtyStripClips_.resize(dirtyStripsUsed_ + 1);
+        RowClip& next = dirtyStripClips_[dirtyStripsUsed_++];
+        next.left.resize(height);
+        next.right.resize(height);
+        for (size_t y = 0; y < height; ++y)
+        {
+            next.left[y] = left[y * step];
+            next.right[y] = right[y * step];
+        }
         total += area;
         lastArea = area;
     }

@@ -402,9 +402,9 @@ private:
     // The queue holds this frame's draws alone, none drawn yet.
     bool QueueHoldsFrameAlone() const;
     // Brings the kept picture up to date where the prefix changed
-    // (dirtyPrefixClip_) and copies it into the back buffer under `clips`,
-    // with the prefix's draws dealt with: then only the later draws are left
-    // to run under the clips.
+    // (dirtyPrefixClip_), then draws the later draws under `clips` over it:
+    // each band of rows of the back buffer takes the kept picture's pixels
+    // under the clips just before the draws over them run.
     void RedrawPrefix(size_t prefix, std::span<const RowClip> clips);
     static int64_t ClipArea(const RowClip& clip);
     // Widens each row of `clip` to take in that row of `rows`.
@@ -418,6 +418,9 @@ private:
     static constexpr int64_t kStripMergeSlack = 4; // pixels a row that a join may add
     std::vector<RowClip> dirtyStripClips_;
     size_t dirtyStripsUsed_ = 0;
+    // StripClips' scratch: each strip's interval of each row, row by row.
+    std::vector<int> stripLeft_;
+    std::vector<int> stripRight_;
     RowClip dirtyPrefixClip_;
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;
@@ -451,8 +454,11 @@ private:
     // last partial redraw may have changed: the groups', or the bounds.
     static constexpr size_t kMaxParts = 8;
     std::vector<IntRectLTRB> dirtyParts_;
-    int64_t dirtyArea_ = 0;      // pixels inside dirtyClip_
-    int64_t dirtyDrawnArea_ = 0; // pixels inside the clips the last partial redraw used
+    int64_t dirtyArea_ = 0; // pixels inside dirtyClip_
+    // The clips the last partial redraw drew under (dirtyClip_, the strips' or
+    // the groups'), and the pixels inside them.
+    std::span<const RowClip> dirtyDrawnClips_;
+    int64_t dirtyDrawnArea_ = 0;
     uint64_t pixelsRedrawn_ = 0;
     // A busy frame is told before its changes are traced pixel by pixel: the
     // bounds' area of the changed draws (both frames') of the last traced

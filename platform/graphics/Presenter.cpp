@@ -78,7 +78,8 @@ bool Presenter::Serves(SDL_Window* window) const
 }
 
 bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool changed,
-                     std::span<const IntRectLTRB> changedParts, const RowClip* changedRows)
+                     std::span<const IntRectLTRB> changedParts,
+                     std::span<const RowClip> changedRows)
 {
     if (!WindowAlive())
         return false;
@@ -96,7 +97,7 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
     if (!changed)
         changedParts = {};
     if (changedParts.empty())
-        changedRows = nullptr;
+        changedRows = {};
     if (!ShowOnSurface(bb, source, changedParts, changedRows) &&
         !ShowThroughRenderer(bb, source, changedParts))
         return false;
@@ -106,7 +107,8 @@ bool Presenter::Show(const DeviceSurface& bb, const IntRectLTRB& source, bool ch
 }
 
 bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source,
-                              std::span<const IntRectLTRB> changedParts, const RowClip* changedRows)
+                              std::span<const IntRectLTRB> changedParts,
+                              std::span<const RowClip> changedRows)
 {
     // A window with a renderer belongs to it; the two must not both draw into it.
     if (renderer_ || SDL_GetRenderer(window_))
@@ -158,7 +160,7 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
     else
     {
         windowParts_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
-        changedRows = nullptr;
+        changedRows = {};
     }
     surfaceHolds_ = false;
     const uint32_t* first =
@@ -181,7 +183,7 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
             copied += uint64_t(part.w) * uint64_t(part.h);
             continue;
         }
-        if (changedRows == nullptr)
+        if (changedRows.empty())
         {
             converted |= CopyRows(from(part.x, part.y), into(part.x, part.y), part.w, part.h,
                                   bb.Width(), *surface, sameOrder);
@@ -189,21 +191,23 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
             continue;
         }
         // Only what was drawn again: the part's rows narrowed to their
-        // changed intervals (beside a swaying tree's outline the window
-        // already shows these very pixels).
-        for (int y = part.y; y < part.y + part.h; ++y)
-        {
-            const size_t row = size_t(y + source.top);
-            if (row >= changedRows->left.size())
-                continue;
-            const int x0 = std::max(part.x, changedRows->left[row] - source.left);
-            const int x1 = std::min(part.x + part.w - 1, changedRows->right[row] - source.left);
-            if (x0 > x1)
-                continue;
-            converted |=
-                CopyRows(from(x0, y), into(x0, y), x1 - x0 + 1, 1, bb.Width(), *surface, sameOrder);
-            copied += uint64_t(x1 - x0 + 1);
-        }
+        // changed intervals (beside a swaying tree's outline, and between
+        // the banks of the map's fog, the window already shows these very
+        // pixels).
+        for (const RowClip& clip : changedRows)
+            for (int y = part.y; y < part.y + part.h; ++y)
+            {
+                const size_t row = size_t(y + source.top);
+                if (row >= clip.left.size())
+                    break;
+                const int x0 = std::max(part.x, clip.left[row] - source.left);
+                const int x1 = std::min(part.x + part.w - 1, clip.right[row] - source.left);
+                if (x0 > x1)
+                    continue;
+                converted |= CopyRows(from(x0, y), into(x0, y), x1 - x0 + 1, 1, bb.Width(),
+                                      *surface, sameOrder);
+                copied += uint64_t(x1 - x0 + 1);
+            }
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);

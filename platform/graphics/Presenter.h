@@ -45,11 +45,12 @@ public:
     // `changedParts`, when not empty, hold every pixel of the back buffer
     // that differs from the picture shown last (right and bottom exclusive).
     // `changedRows`, when given with them, narrows them row by row: a pixel
-    // outside its rows' intervals is as it was shown. A picture copied 1:1
-    // then copies those intervals of the parts alone (the window is still
-    // told of the parts as rectangles).
+    // outside every clip's intervals is as it was shown (the clips share no
+    // pixel). A picture copied 1:1 then copies those intervals of the parts
+    // alone (the window is still told of the parts as rectangles).
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true,
-              std::span<const IntRectLTRB> changedParts = {}, const RowClip* changedRows = nullptr);
+              std::span<const IntRectLTRB> changedParts = {},
+              std::span<const RowClip> changedRows = {});
     // How many pictures went to the window, and how many pixels were copied
     // for them (for tests and benchmarks).
     uint64_t Presents() const { return presents_; }
@@ -62,7 +63,8 @@ private:
     // The picture straight into the window's surface, stretched to the
     // window's size if need be; false when that cannot be.
     bool ShowOnSurface(const DeviceSurface& backBuffer, const IntRectLTRB& source,
-                       std::span<const IntRectLTRB> changedParts, const RowClip* changedRows);
+                       std::span<const IntRectLTRB> changedParts,
+                       std::span<const RowClip> changedRows);
     bool ShowThroughRenderer(const DeviceSurface& backBuffer, const IntRectLTRB& source,
                              std::span<const IntRectLTRB> changedParts);
 

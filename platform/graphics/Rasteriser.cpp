@@ -1381,6 +1381,201 @@ CascadeWrite WriteOf(const RasterState& st, bool opaqueTarget)
     return write;
 }
 
+// A texel column of an unrotated span blended down its two texel rows r0 and
+// r1 (weight fy), as SampleBilinear blends it, the column clamped to the
+// texture's w columns.
+inline uint32_t TexelColumn(const uint32_t* r0, const uint32_t* r1, int64_t x, int w, uint32_t fy)
+{
+    const size_t cx = size_t(std::clamp<int64_t>(x, 0, w - 1));
+    return fy ? LerpPixel(r0[cx], r1[cx], fy) : r0[cx];
+}
+
+// Pixels `from` to `to` (exclusive) of a span that steps one texel a pixel:
+// pixel k samples between texel columns xi + k and xi + k + 1 (weight fx) of
+// rows r0 and r1 (weight fy) and is blended by the sample's alpha into
+// dst[k], an opaque target's row. SampleBilinear's samples and
+// BlendAlphaPixel's blend, a pixel at a time; the vector kernels below give
+// the same bytes.
+void BilinearBlendPixels(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx,
+                         uint32_t fy, int from, int to, uint32_t* dst)
+{
+    for (int k = from; k < to; ++k)
+    {
+        const uint32_t left = TexelColumn(r0, r1, xi + k, w, fy);
+        const uint32_t p = fx ? LerpPixel(left, TexelColumn(r0, r1, xi + k + 1, w, fy), fx) : left;
+        const uint32_t a = p >> 24;
+        if (a != 0)
+            dst[k] = (a == 255 ? p : BlendAlphaPixel(p, dst[k])) | 0xFF000000u;
+    }
+}
+
+// The same for a whole span, in one pass: the map's fog drifts by fractions
+// of a pixel, so every picture samples its sprites between texels and blends
+// them again over the sea.
+using BilinearBlendRowFn = void (*)(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w,
+                                    uint32_t fx, uint32_t fy, int from, int to, uint32_t* dst);
+
+#if defined(__SSE2__)
+// Four pixels of a unit-step span from the five texel columns at a0 (row
+// r0) and a1 (row r1), blended into out: each channel through LerpPixel's
+// products and shifts down the columns and across them, then BlendAlpha4's,
+// in 16-bit lanes.
+inline void BilinearBlend4(const uint32_t* a0, const uint32_t* a1, uint32_t* out, __m128i wx0,
+                           __m128i wx, __m128i wy0, __m128i wy)
+{
+    const __m128i z = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1));
+    const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + 1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + 1));
+    // Texels all clear give samples of alpha 0, which leave the target as it is.
+    const __m128i any =
+        _mm_and_si128(_mm_or_si128(_mm_or_si128(t0, b0), _mm_or_si128(t1, b1)), alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, z)) == 0xFFFF)
+        return;
+    auto weigh = [](__m128i a, __m128i b, __m128i wa, __m128i wb)
+    { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8); };
+    const __m128i lo =
+        weigh(weigh(_mm_unpacklo_epi8(t0, z), _mm_unpacklo_epi8(b0, z), wy0, wy),
+              weigh(_mm_unpacklo_epi8(t1, z), _mm_unpacklo_epi8(b1, z), wy0, wy), wx0, wx);
+    const __m128i hi =
+        weigh(weigh(_mm_unpackhi_epi8(t0, z), _mm_unpackhi_epi8(b0, z), wy0, wy),
+              weigh(_mm_unpackhi_epi8(t1, z), _mm_unpackhi_epi8(b1, z), wy0, wy), wx0, wx);
+    __m128i* target = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(target, BlendAlpha4(_mm_packus_epi16(lo, hi), _mm_loadu_si128(target), alpha));
+}
+
+// Four pixels a step wherever their five texel columns lie inside the
+// texture, the clamped ones at its edges a pixel at a time.
+void BilinearBlendRowSse2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx,
+                          uint32_t fy, int from, int to, uint32_t* dst)
+{
+    int k = int(std::clamp<int64_t>(-xi, from, to));
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i wy = _mm_set1_epi16(int16_t(fy));
+    const __m128i wy0 = _mm_sub_epi16(full, wy);
+    const __m128i wx = _mm_set1_epi16(int16_t(fx));
+    const __m128i wx0 = _mm_sub_epi16(full, wx);
+    for (; k + 4 <= to && xi + k + 4 <= w - 1; k += 4)
+        BilinearBlend4(r0 + xi + k, r1 + xi + k, dst + k, wx0, wx, wy0, wy);
+    if (k < to && xi + k + 4 <= w - 1)
+    {
+        // A short last step through a copy of its pixels (as the wider path).
+        alignas(16) uint32_t part[4];
+        const size_t bytes = size_t(to - k) * 4;
+        std::memcpy(part, dst + k, bytes);
+        BilinearBlend4(r0 + xi + k, r1 + xi + k, part, wx0, wx, wy0, wy);
+        std::memcpy(dst + k, part, bytes);
+        k = to;
+    }
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
+}
+#endif
+
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// 16-bit channels a and b weighed wa : wb (the weights add up to 256), as
+// LerpPixel weighs them.
+__attribute__((target("avx2"))) inline __m256i Weigh16(__m256i a, __m256i b, __m256i wa, __m256i wb)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                             8);
+}
+
+// Samples (16-bit channels, two pixels a lane) blended by their alpha over
+// the target's pixels (likewise), as BlendAlphaPixel blends them.
+__attribute__((target("avx2"))) inline __m256i BlendAlpha16(__m256i s, __m256i d)
+{
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a),
+                         _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)),
+                              _mm256_set1_epi16(257));
+}
+
+// Eight pixels of a unit-step span from the nine texel columns at a0 (row
+// r0) and a1 (row r1), blended into out: BilinearBlendPixels' bytes.
+__attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, const uint32_t* a1,
+                                                           uint32_t* out, __m256i wx0, __m256i wx,
+                                                           __m256i wy0, __m256i wy)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
+    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
+    // Texels all clear give samples of alpha 0, which leave the target as it is.
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t0, b0), _mm256_or_si256(t1, b1)),
+                           alpha))
+        return;
+    // Down the columns, then across; the unpacked halves hold pixels 0, 1,
+    // 4, 5 and 2, 3, 6, 7.
+    const __m256i lo = Weigh16(
+        Weigh16(_mm256_unpacklo_epi8(t0, z), _mm256_unpacklo_epi8(b0, z), wy0, wy),
+        Weigh16(_mm256_unpacklo_epi8(t1, z), _mm256_unpacklo_epi8(b1, z), wy0, wy), wx0, wx);
+    const __m256i hi = Weigh16(
+        Weigh16(_mm256_unpackhi_epi8(t0, z), _mm256_unpackhi_epi8(b0, z), wy0, wy),
+        Weigh16(_mm256_unpackhi_epi8(t1, z), _mm256_unpackhi_epi8(b1, z), wy0, wy), wx0, wx);
+    __m256i* target = reinterpret_cast<__m256i*>(out);
+    const __m256i d = _mm256_loadu_si256(target);
+    _mm256_storeu_si256(
+        target, _mm256_or_si256(_mm256_packus_epi16(BlendAlpha16(lo, _mm256_unpacklo_epi8(d, z)),
+                                                    BlendAlpha16(hi, _mm256_unpackhi_epi8(d, z))),
+                                alpha));
+}
+
+// Eight pixels a step where the processor has AVX2, with the same products,
+// shifts and rounding, lane for lane.
+__attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, const uint32_t* r1,
+                                                          int64_t xi, int w, uint32_t fx,
+                                                          uint32_t fy, int from, int to,
+                                                          uint32_t* dst)
+{
+    int k = int(std::clamp<int64_t>(-xi, from, to));
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
+    const __m256i wy0 = _mm256_sub_epi16(full, wy);
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
+    const __m256i wx0 = _mm256_sub_epi16(full, wx);
+    for (; k + 8 <= to && xi + k + 8 <= w - 1; k += 8)
+        BilinearBlend8(r0 + xi + k, r1 + xi + k, dst + k, wx0, wx, wy0, wy);
+    if (k < to && xi + k + 8 <= w - 1)
+    {
+        // A short last step (spans cut into the dirty strips' columns end
+        // anywhere) through a copy of its pixels; the texels past the span
+        // are read, and left out.
+        alignas(32) uint32_t part[8];
+        const size_t bytes = size_t(to - k) * 4;
+        std::memcpy(part, dst + k, bytes);
+        BilinearBlend8(r0 + xi + k, r1 + xi + k, part, wx0, wx, wy0, wy);
+        std::memcpy(dst + k, part, bytes);
+        k = to;
+    }
+    _mm256_zeroupper();
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
+}
+#endif
+
+BilinearBlendRowFn PickBilinearBlendRow()
+{
+#if defined(TUMBLEROOT_AVX2_PATHS)
+    if (UseAvx2Paths())
+        return BilinearBlendRowAvx2;
+#endif
+#if defined(__SSE2__)
+    return BilinearBlendRowSse2;
+#else
+    return BilinearBlendPixels;
+#endif
+}
+
+// Chosen once for the processor the program runs on.
+const BilinearBlendRowFn kBilinearBlendRow = PickBilinearBlendRow();
+
 // The usual sprite: texture modulated by a constant colour, and with
 // `Specular` a constant specular colour added. The texels of the span are
 // fetched first, then coloured and blended in one pass.
@@ -1420,16 +1615,44 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         uint32_t fx = uint32_t(s8 & 255);
         uint32_t fy = uint32_t(t8 & 255);
         int64_t yi = t8 >> 8;
-        const uint32_t* r0 =
-            smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
-        const uint32_t* r1 =
-            smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
+        const int64_t y0 = std::clamp<int64_t>(yi, 0, smp.h - 1);
+        const int64_t y1 = std::clamp<int64_t>(yi + 1, 0, smp.h - 1);
+        const uint32_t* r0 = smp.pixels + size_t(y0) * size_t(smp.w);
+        const uint32_t* r1 = smp.pixels + size_t(y1) * size_t(smp.w);
         if ((fx | fy) == 0 && xi >= 0 && xi + n <= smp.w)
         {
             // Texels on pixel centres, all inside the texture: the row of
             // texels is the row of source pixels as it stands.
             src = r0 + xi;
             goto colour;
+        }
+        if constexpr (White && BlendAlpha && !Specular)
+        {
+            if (!ctx.state->alphaTest)
+            {
+                // Sampled and blended in one pass, and only between the
+                // first and the last texel of the two rows that are not
+                // clear: the pixels outside sample alpha 0.
+                int from = 0;
+                int to = n;
+                if (smp.visible != nullptr)
+                {
+                    const int64_t first = std::min(smp.visible[2 * y0], smp.visible[2 * y1]);
+                    const int64_t last = std::max(smp.visible[2 * y0 + 1], smp.visible[2 * y1 + 1]);
+                    if (first > last)
+                        return;
+                    // Pixel k reads columns xi + k and xi + k + 1, clamped
+                    // to the texture: left of the first visible column, or
+                    // right of the last, it reads clear texels alone.
+                    if (first > 0)
+                        from = int(std::clamp<int64_t>(first - 1 - xi, 0, n));
+                    if (last < smp.w - 1)
+                        to = int(std::clamp<int64_t>(last - xi + 1, 0, n));
+                }
+                if (from < to)
+                    kBilinearBlendRow(r0, r1, xi, smp.w, fx, fy, from, to, row + x0);
+                return;
+            }
         }
         columns.resize(size_t(n) + 8);
         uint32_t* cols = columns.data();
@@ -2152,6 +2375,10 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
         out.clearColumns = surf.ClearBlockColumns();
         out.visible = surf.VisibleRows();
     }
+    // So are the clear ends of the rows of a sprite drawn one texel a pixel
+    // between texels (the map's drifting fog).
+    else if (!out.point && out.s.dx == int64_t(kFix))
+        out.visible = surf.VisibleRows();
 }
 
 bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterVertex* v1,
@@ -3089,15 +3316,16 @@ void Rasteriser::FlushClipped(const RowClip& clip)
     Run(std::span<const RowClip>(&clip, 1));
 }
 
-void Rasteriser::FlushClipped(std::span<const RowClip> clips)
+void Rasteriser::FlushClipped(std::span<const RowClip> clips, DeviceSurface* target,
+                              const uint32_t* start)
 {
     if (clips.empty())
         Discard(); // nothing may change
     else
-        Run(clips);
+        Run(clips, target, start);
 }
 
-void Rasteriser::Run(std::span<const RowClip> clips)
+void Rasteriser::Run(std::span<const RowClip> clips, DeviceSurface* target, const uint32_t* start)
 {
     if (queued_ == head_)
         return;
@@ -3214,6 +3442,17 @@ void Rasteriser::Run(std::span<const RowClip> clips)
             const int right = clipRight_[cell];
             if (left > right)
                 continue;
+            if (start != nullptr)
+            {
+                const RowClip& clip = clips[c];
+                const size_t width = size_t(target->Width());
+                const size_t last = std::min<size_t>(size_t(y1) + 1, clip.left.size());
+                for (size_t y = size_t(y0); y < last && y < size_t(target->Height()); ++y)
+                    if (clip.left[y] <= clip.right[y])
+                        std::memcpy(target->Pixels() + y * width + size_t(clip.left[y]),
+                                    start + y * width + size_t(clip.left[y]),
+                                    size_t(clip.right[y] - clip.left[y] + 1) * 4);
+            }
             for (const BandItem& item : items)
                 if (!item.tri || (item.tri->minX <= right && left <= item.tri->maxX))
                     item.command->RunBand(y0, y1, item.tri, &clips[c]);

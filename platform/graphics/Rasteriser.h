@@ -106,7 +106,11 @@ public:
     void FlushClipped(const RowClip& clip);
     // The same through several clips, which let through no pixel in common:
     // one flush, each band of rows drawn under each clip that reaches it.
-    void FlushClipped(std::span<const RowClip> clips);
+    // With `start`, a picture of `target`'s size, the pixels of `target` the
+    // clips let through are first set to the picture's, band by band just
+    // before the draws over them (while they are at hand in the cache).
+    void FlushClipped(std::span<const RowClip> clips, DeviceSurface* target = nullptr,
+                      const uint32_t* start = nullptr);
     // Drops the queue (the surface it draws into is going away).
     void Discard();
     // Draws, or drops, the first `count` queued commands; the others stay
@@ -140,7 +144,8 @@ private:
     void LimitQueue();
     // Runs the queue, under the clips when there are any (they share no
     // pixel), and empties it.
-    void Run(std::span<const RowClip> clips);
+    void Run(std::span<const RowClip> clips, DeviceSurface* target = nullptr,
+             const uint32_t* start = nullptr);
 
     struct BandItem;
 

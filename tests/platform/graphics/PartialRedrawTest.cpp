@@ -445,6 +445,15 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
         {"reads past the texture",
          {60.3f, 55.6f, 2.0f, 1.0f, false, -0.3f, 1.2f},
          {60.7f, 55.1f, 3.0f, 1.0f, false, -0.3f, 1.2f}},
+        // Upright sprites (the map's fog) are found a pixel row at a time.
+        {"upright, reads past the texture",
+         {60.3f, 55.6f, 0.0f, 1.0f, false, -0.3f, 1.2f},
+         {60.7f, 55.1f, 0.0f, 1.0f, false, -0.3f, 1.2f}},
+        {"upright, larger", {70.0f, 60.0f, 0.0f, 1.7f}, {70.4f, 59.1f, 0.0f, 1.7f}},
+        {"upright, smaller, mirrored",
+         {50.5f, 40.5f, 0.0f, 0.6f, true},
+         {51.2f, 40.3f, 0.0f, 0.6f, true}},
+        {"upright, cut by the edges", {-5.0f, 10.0f, 0.0f, 1.0f}, {-4.3f, 112.5f, 0.0f, 1.0f}},
     };
     auto quad = [](const Place& p)
     {
@@ -1448,6 +1457,16 @@ void DrawMap(DeviceFixture& f, const MapScene& s, const MapTextures& t)
     }
 }
 
+// The fog's drift from one frame to the next.
+void DriftFog(MapScene& scene)
+{
+    for (auto& at : scene.fog)
+    {
+        at[0] += 0.3f;
+        at[1] += 0.15f;
+    }
+}
+
 } // namespace
 
 TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
@@ -1480,11 +1499,7 @@ TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
             const bool seaMoves = frame % 3 == 2;
             if (seaMoves)
                 scene.seaFrame ^= 1;
-            for (auto& at : scene.fog)
-            {
-                at[0] += 0.3f;
-                at[1] += 0.15f;
-            }
+            DriftFog(scene);
             const uint64_t partial = again.device->PartialRedraws();
             const uint64_t kept = again.device->PrefixRedraws();
             const uint64_t redrawn = again.device->PixelsRedrawn();
@@ -1511,4 +1526,41 @@ TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
             EXPECT_LT(drawn, seaMoves ? target * 3 / 4 : target / 2) << name;
         }
     }
+}
+
+TEST(PartialRedraw, AMapUnderDriftingFogSendsTheWindowOnlyWhatIsDrawnAgain)
+{
+    // The banks of fog on either side of the map drift every frame and are
+    // drawn again in strips of columns: the window is sent those pixels, not
+    // the whole rows from one bank to the other, and shows each picture to
+    // the byte.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    {
+        WindowedDevice shown(kW, kH);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
+        const MapTextures textures(f);
+        MapScene scene;
+        for (int frame = 0; frame < 7; ++frame)
+        {
+            DriftFog(scene);
+            const uint64_t copied = f.device->WindowPixelsCopied();
+            const uint64_t redrawn = f.device->PixelsRedrawn();
+            const uint64_t partial = f.device->PartialRedraws();
+            DrawMap(f, scene, textures);
+            f.device->Present(nullptr);
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            // The first pictures go whole (the device's initial states, the
+            // window shown, the kept picture taken).
+            if (frame < 3)
+                continue;
+            EXPECT_EQ(f.device->PartialRedraws(), partial + 1) << "frame " << frame;
+            const uint64_t sent = f.device->WindowPixelsCopied() - copied;
+            EXPECT_GT(sent, 0u) << "frame " << frame;
+            EXPECT_LE(sent, f.device->PixelsRedrawn() - redrawn) << "frame " << frame;
+        }
+    }
+    Window::UnregisterClass();
 }

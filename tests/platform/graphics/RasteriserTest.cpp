@@ -25,16 +25,24 @@ std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uin
     return {v(-1, -1, uvLo, uvLo), v(-1, 1, uvLo, uvHi), v(1, 1, uvHi, uvHi), v(1, -1, uvHi, uvLo)};
 }
 
-// Textured quads alpha-blended over a clear, through the sprite paths or,
-// with `general`, through the general cascade, which a harmless second stage
-// forces: the picture's pixels.
+// Textured quads alpha-blended over a clear (or over a `background` picture
+// of the target's size), through the sprite paths or, with `general`, through
+// the general cascade, which a harmless second stage forces: the picture's
+// pixels.
 std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, int th,
                                         const std::vector<uint32_t>& texels,
                                         const std::vector<std::array<Vertex, 4>>& quads,
-                                        bool general)
+                                        bool general,
+                                        const std::vector<uint32_t>* background = nullptr)
 {
     DeviceFixture f(w, h);
     f.device->Clear(clear);
+    if (background != nullptr)
+    {
+        auto picture = f.MakeTexture(w, h, *background);
+        f.UseTextureTimesDiffuse(picture, false);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+    }
     auto tex = f.MakeTexture(tw, th, texels);
     f.UseTextureTimesDiffuse(tex, true);
     if (general)
@@ -554,6 +562,59 @@ TEST(Rasteriser, SpriteBlendsGiveTheSameBytesAsTheGeneralPathOnRandomPictures)
                             draw(seed, write, l, linear, alphaTest, false);
                         EXPECT_EQ(fast, draw(seed, write, l, linear, alphaTest, true));
                     }
+}
+
+TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
+{
+    // A white sprite one texel a pixel, placed between texels (the world map's
+    // drifting fog), is sampled and blended in one pass, eight or four pixels
+    // a step, the texture's edges and a span's last few pixels apart, and only
+    // between the first and the last texel of its rows that are not clear. The
+    // texture here has rows with clear ends, wholly clear rows, clear runs
+    // inside, solid and partly clear texels; the sprites lie at fractions of a
+    // pixel across, down and both, on whole pixels, and cut by each edge of
+    // the target. The general cascade (a harmless second stage) must give the
+    // same bytes over a random picture. (The suite runs again on the baseline
+    // vector paths.)
+    const int w = 96;
+    const int h = 64;
+    const int tw = 61;
+    const int th = 19;
+    std::mt19937 random(7);
+    std::vector<uint32_t> texels(size_t(tw) * th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+        {
+            // An ellipse whose rows end in clear texels, with a clear hole.
+            const double dx = (x - 30.0) / 30.0;
+            const double dy = (y - 9.0) / 8.0;
+            const bool inside = dx * dx + dy * dy < 1.0 && y != 4 && !(y == 12 && x > 20 && x < 36);
+            const uint32_t alpha = !inside ? 0 : (x % 9 == 0 ? 255 : uint32_t(random() & 255));
+            texels[size_t(y) * tw + x] = (alpha << 24) | (uint32_t(random()) & 0x00FFFFFFu);
+        }
+    std::vector<uint32_t> picture(size_t(w) * h);
+    for (uint32_t& p : picture)
+        p = 0xFF000000u | uint32_t(random());
+    struct Place
+    {
+        float x;
+        float y;
+    };
+    const Place places[] = {
+        {3.37f, 4.0f},    {10.0f, 20.81f}, {20.6f, 30.29f}, {30.0f, 40.0f},
+        {-17.45f, 2.5f},  {50.2f, -6.7f},  {70.83f, 48.1f}, {-40.5f, 50.9f},
+        {12.12f, -15.5f}, {2.99f, 60.05f}, {88.4f, 10.3f},
+    };
+    std::vector<std::array<Vertex, 4>> quads;
+    for (const Place& p : places)
+        quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
+    const std::vector<uint32_t> fast =
+        DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, false, &picture);
+    size_t changed = 0;
+    for (size_t i = 0; i < fast.size(); ++i)
+        changed += fast[i] != picture[i];
+    EXPECT_GT(changed, fast.size() / 3); // the sprites show
+    EXPECT_EQ(fast, DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, true, &picture));
 }
 
 TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
