@@ -195,11 +195,6 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 4);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 0);
-    // A refused cost was never paid: a cancel gives nothing back.
-    EXPECT_TRUE(house->StartAction(BuildingAction::Cancel, true));
-    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 4)
-        << "a refused cost was never paid";
-    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
 
     Stock(0, 3, 5);
     EXPECT_TRUE(house->StartAction(BuildingAction::Construct, true));
@@ -210,6 +205,14 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_FALSE(house->IsSelfRunning());
     EXPECT_EQ(ConstructionScorePart(level), 8);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 1);
+
+    // A refused cost was never paid: refused while the construction runs,
+    // an upgrade leaves the construction's refund as it was.
+    EXPECT_FALSE(house->StartAction(BuildingAction::Upgrade, true));
+    EXPECT_TRUE(house->StartAction(BuildingAction::Cancel, true));
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5)
+        << "a refused cost was never paid";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
 }
 
 TEST_F(BuildingActionsFixture, AZeroTimeActionCompletesByItselfInTheFirstUnpausedFrame)
