@@ -375,18 +375,20 @@ int main(int argc, char** argv)
     services.images["Images/Constructions/ActionIcons"] = kindPictures.back().get();
     LevelElement site;
     site.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
+    LevelElement burnt;
+    burnt.attributes.push_back(XmlAttribute{u"isBurnOut", u"true"});
     for (int i = 0; i < 100; ++i)
     {
         Building* building = CreateBuilding(kinds[i % 10]).release();
         level.AddEntity(building);
         if (i % 10 == 3)
             building->ReadXml(site);
+        if (i % 10 == 7)
+            building->ReadXml(burnt);
         building->PlaceAt(1 + (i % 12) * 2, 1 + (i / 12) * 3);
         building->FinishPlacement();
         if (i % 10 == 5)
             building->SetDrawState(BuildingAction::Construct, 0, 0.1f * float(i % 9), 20.0f);
-        if (i % 10 == 7)
-            building->SetBurnOut(true);
     }
     run(" and 100 buildings");
 

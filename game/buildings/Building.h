@@ -61,7 +61,6 @@ public:
     bool IsOffMap() const { return isOffMap; }
     bool IsPlacementBlocked() const { return placementBlocked; }
     float GetProductionBonus() const { return productionBonus; }
-    bool IsUndemolishable() const { return isUndemolishable; }
     bool IsConstructionRequired() const { return isConstructionRequired; }
     bool IsBurnOut() const { return isBurnOut; }
     bool IsBurning() const { return isBurning; }
@@ -148,12 +147,6 @@ public:
         actionTime = newActionTime;
     }
     void SetAlpha(float value) { alpha = value; }
-    void SetBurnOut(bool value) { isBurnOut = value; }
-    void SetUpgradeEffect(float time, float scale)
-    {
-        upgradeEffectTime = time;
-        upgradeEffectScale = scale;
-    }
 
     // GridBuilding.
     bool IsWalkable() const override { return isWalkable; }
@@ -170,9 +163,6 @@ public:
     float GetProgress() const { return progress; }
     float GetActionTime() const { return actionTime; }
     bool IsSelfRunning() const { return selfRunning; }
-    // The negated cost of the running action, refunded by a cancel or a
-    // roll-back; empty when there is nothing to give back.
-    const AmountList& GetPaidCost() const { return paidCost; }
     int GetResourceDeposit() const { return resourceDeposit; }
     bool IsDeposit() const { return isDeposit; }
     bool IsActive() const { return isActive; }
@@ -194,11 +184,9 @@ public:
     virtual void OnEvent(int action);
     void OnUpdate(float dt) override;
 
-    // The people at the building. A builder inside works on the running
-    // action; an active worker works the finished building. The villagers
-    // keep these counts as they arrive and leave.
-    void SetBuildersInside(int count);
-    void SetActiveWorkers(int count);
+    // The people at the building, counted among its members: a builder
+    // inside works on the running action; an active worker works the
+    // finished building.
     int CountWorkers(bool activeOnly) const;
     int CountCreaturesInside(bool atBuildingOnly) const;
     float GetConstructionRate() const;
@@ -265,7 +253,6 @@ public:
     // The level ends: the info label goes.
     void HideInfo() { infoTime = 0.0f; }
     float GetInfoTime() const { return infoTime; }
-    void ShowInfo(float seconds) { infoTime = seconds; }
 
     // Range. Every other building standing in the range rectangle whose
     // type is `type` (AnyBuildingType: every type), without emptied deposits,
@@ -296,13 +283,10 @@ public:
     float GetSmileTime() const { return smileTime; }
     const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
     bool IsNearWell() const { return nearWell; }
-    // Decor kept hidden until a neighbour it suits stands in its range.
-    void SetWaitsForNeighbour(bool waits) { waitsForNeighbour = waits; }
     // At the start of a fresh level: decor still to be built hides until a
     // built home (for a Well also a leisure building, farm or forester)
     // stands in its range.
     void HideUntilANeighbourComes();
-    bool WaitsForNeighbour() const { return waitsForNeighbour; }
     // Hides or reveals the building; a revealed one fades in unless the
     // level has only just started.
     void SetHidden(bool hidden);
@@ -381,10 +365,6 @@ public:
     // The pointer on the icon button counts as on the building: the button
     // arms the building's hover at once.
     void SetIconButtonHovered(bool over);
-    float GetFireworksCooldown() const { return fireworksCooldown; }
-    void SetFireworksCooldown(float seconds) { fireworksCooldown = seconds; }
-    // A click tells the player why it was refused.
-    void SetBouncing(bool on) { bouncing = on; }
     // The dust over the building: kind 0 a burst when work is done, 1 the
     // looping dust of work under way; any other kind stops the dust.
     void StartDust(int kind);
@@ -623,8 +603,6 @@ private:
     float soundDelay = 0.0f;
     // Gives the paid cost back (only while a paid action runs).
     void Refund();
-    int buildersInside = 0;
-    int activeWorkers = 0;
 
     int range = 0;
     float damage = 0.0f;

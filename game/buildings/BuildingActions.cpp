@@ -311,8 +311,6 @@ bool Building::CanUpgrade() const
 
 void Building::DismissStaff()
 {
-    buildersInside = 0;
-    activeWorkers = 0;
     DismissWorkers(true, false);
 }
 

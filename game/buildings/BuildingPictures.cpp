@@ -326,9 +326,11 @@ void Building::OnRelease(float x, float y, int button)
     if (!isActive)
         return;
     const bool asking = button == 1 && leftPressed && !actionRequested && level != nullptr;
+    // A request the village cannot have now (one it cannot pay for, a
+    // cauldron short of a meal) is refused like none at all: the building
+    // bounces and its label shows what is missing.
     int task = 0;
-    if (asking)
-        GetNeededTask(task, nullptr);
+    const bool granted = asking && GetNeededTask(task, nullptr);
     // A right click sends the people inside out.
     int residentTask = 0;
     if (button == 2 && rightPressed && !actionRequested && level != nullptr &&
@@ -337,7 +339,7 @@ void Building::OnRelease(float x, float y, int button)
         LinkOf(level->GetCreatures()).CountBuildingClick();
         OnCreatureEvent(residentTask, nullptr);
     }
-    if (asking && task != 0)
+    if (granted)
     {
         LinkOf(level->GetCreatures()).CountBuildingClick();
         OnCreatureEvent(task, nullptr);

@@ -44,16 +44,6 @@ bool WorksDeposit(int type)
 
 // ---- people at the building
 
-void Building::SetBuildersInside(int count)
-{
-    buildersInside = count > 0 ? count : 0;
-}
-
-void Building::SetActiveWorkers(int count)
-{
-    activeWorkers = count > 0 ? count : 0;
-}
-
 int Building::GetWorkersNeeded() const
 {
     if (Balance::GetBuildingKind(kindType).levels.GetCount() == 0 || isBurning || isBurnOut ||
@@ -130,7 +120,7 @@ void Building::SetActive(bool active)
 
 bool Building::IsProductionStopped() const
 {
-    const bool members = buildersInside + activeWorkers > 0 || !this->members.IsEmpty();
+    const bool members = !this->members.IsEmpty();
     const bool working = IsOperational() || state == BuildingAction::Upgrade;
     if (!working && members)
         return false;

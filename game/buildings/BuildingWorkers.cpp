@@ -143,7 +143,7 @@ int Building::CountWorkers(bool activeOnly) const
     // counts as work; builders are inside, not at work.
     if (!IsOperational() && state != BuildingAction::Upgrade)
         return 0;
-    int count = activeWorkers;
+    int count = 0;
     for (const Worker* member : members)
     {
         const bool busy = !member->IsIdle() || TopTask(member) == StovikTask::GoHome;
@@ -155,7 +155,7 @@ int Building::CountWorkers(bool activeOnly) const
 
 int Building::CountCreaturesInside(bool atBuildingOnly) const
 {
-    int count = buildersInside;
+    int count = 0;
     for (const Worker* member : members)
         if (member->IsIdle() && (!atBuildingOnly || member->IsWorkingAt(this)))
             ++count;

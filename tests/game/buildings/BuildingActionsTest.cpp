@@ -194,7 +194,6 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_EQ(house->GetState(), BuildingAction::Idle);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 4);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
-    EXPECT_TRUE(house->GetPaidCost().IsEmpty()) << "a refused cost was never paid";
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 0);
 
     Stock(0, 3, 5);
@@ -206,6 +205,14 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_FALSE(house->IsSelfRunning());
     EXPECT_EQ(ConstructionScorePart(level), 8);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 1);
+
+    // A refused cost was never paid: refused while the construction runs,
+    // an upgrade leaves the construction's refund as it was.
+    EXPECT_FALSE(house->StartAction(BuildingAction::Upgrade, true));
+    EXPECT_TRUE(house->StartAction(BuildingAction::Cancel, true));
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5)
+        << "a refused cost was never paid";
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 3);
 }
 
 TEST_F(BuildingActionsFixture, AZeroTimeActionCompletesByItselfInTheFirstUnpausedFrame)
@@ -259,7 +266,7 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
         Building* house = PlaceSite(BuildingType::House, 2, 2);
         Stock(0, 3, 5);
         ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
-        house->SetBuildersInside(c.builders);
+        const std::vector<Stovik*> builders = SendBuilders(level, house, c.builders);
         Run(c.seconds - 0.25f);
         EXPECT_EQ(house->GetState(), BuildingAction::Construct)
             << c.builders << " builders, saw " << c.saw;
@@ -270,6 +277,7 @@ TEST_F(BuildingActionsFixture, BuildersAndTheSawSetTheBuildingTime)
         // A house needs no workers: its builders go.
         EXPECT_EQ(house->CountCreaturesInside(true), 0);
         level.RemoveEntity(house, true);
+        SendAway(level, builders);
         DeletePending();
     }
 }
@@ -284,7 +292,7 @@ TEST_F(BuildingActionsFixture, TheFireworksSpeedUpEveryBuildingButTheMainBuildin
     ASSERT_TRUE(main->StartAction(BuildingAction::Fireworks, false));
     // The main building's own show runs for its full time.
     EXPECT_EQ(main->GetActionTime(), Balance::FireworkBoostTime);
-    house->SetBuildersInside(2);
+    SendBuilders(level, house, 2);
     Run(2.25f);
     EXPECT_EQ(house->GetState(), BuildingAction::Construct);
     Run(0.5f);
@@ -302,7 +310,7 @@ TEST_F(BuildingActionsFixture, RollBackRunsBackAtTwiceTheRateAndANewOrderContinu
     Building* house = PlaceSite(BuildingType::House, 2, 2);
     Stock(0, 3, 5);
     ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
-    house->SetBuildersInside(2);
+    SendBuilders(level, house, 2);
     Run(3.0f);
     EXPECT_NEAR(house->GetProgress(), 0.6f, 0.011f);
 
@@ -330,7 +338,7 @@ TEST_F(BuildingActionsFixture, AFinishedRollBackLeavesAFileSiteIdleAndUnbuilt)
     Building* house = PlaceSite(BuildingType::House, 2, 2);
     Stock(0, 3, 5);
     ASSERT_TRUE(house->StartAction(BuildingAction::Construct, true));
-    house->SetBuildersInside(2);
+    SendBuilders(level, house, 2);
     Run(3.0f);
     ASSERT_TRUE(house->StartAction(BuildingAction::RollBack, true));
     // 0.6 of a 10 s action undone by 2 builders at twice the rate: 1.5 s.
@@ -399,7 +407,7 @@ TEST_F(BuildingActionsFixture, AnUpgradeRaisesTheLevelAndAnnouncesIt)
     ASSERT_TRUE(house->StartAction(BuildingAction::Upgrade, true));
     EXPECT_EQ(house->GetActionTime(), 6.0f);
     EXPECT_EQ(construction.Count(ConstructionEvent::Upgrading), 1);
-    house->SetBuildersInside(1);
+    SendBuilders(level, house, 1);
     Run(6.25f);
     EXPECT_EQ(house->GetUpgradeLevel(), 1);
     EXPECT_EQ(house->GetState(), BuildingAction::Idle);
@@ -445,11 +453,12 @@ TEST_F(BuildingActionsFixture, ADemolishedBuildingFadesOrGoesAtOnce)
         EXPECT_EQ(time, c.type == BuildingType::House         ? 8.0f
                         : c.type == BuildingType::GarbageBase ? 4.0f
                                                               : 4.0f);
-        building->SetBuildersInside(1);
+        const std::vector<Stovik*> builders = SendBuilders(level, building, 1);
         Run(time + 0.05f);
         if (c.secondsOnLevel == 0.0f)
         {
             EXPECT_FALSE(OnLevel(building)) << BuildingTypeName(c.type);
+            SendAway(level, builders);
             DeletePending();
             continue;
         }
@@ -461,6 +470,7 @@ TEST_F(BuildingActionsFixture, ADemolishedBuildingFadesOrGoesAtOnce)
         EXPECT_TRUE(OnLevel(building)) << BuildingTypeName(c.type);
         Run(0.3f);
         EXPECT_FALSE(OnLevel(building)) << BuildingTypeName(c.type);
+        SendAway(level, builders);
         DeletePending();
     }
     EXPECT_EQ(construction.Count(ConstructionEvent::Destroyed), 3);
@@ -473,10 +483,10 @@ TEST_F(BuildingActionsFixture, PuttingOutAFireHoldsItsSoundOnceWhileFiremenWork)
     Building* house = Place(BuildingType::House, 2, 2);
     Stock(0, 0, 50);
     ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, true));
-    house->SetBuildersInside(2);
+    const std::vector<Stovik*> firemen = SendBuilders(level, house, 2);
     Run(0.5f);
     EXPECT_EQ(level.GetSound().GetAmbientRefCount(3), 1);
-    house->SetBuildersInside(0);
+    SendAway(level, firemen);
     Run(0.5f);
     EXPECT_EQ(level.GetSound().GetAmbientRefCount(3), 0);
     Run(0.5f);
@@ -510,7 +520,7 @@ TEST_F(BuildingActionsFixture, WhatABuildingProducesAtAPayDay)
     for (const Case& c : cases)
     {
         Building* building = c.site ? PlaceSite(c.type, 4, 4) : Place(c.type, 4, 4);
-        building->SetActiveWorkers(c.activeWorkers);
+        const std::vector<Stovik*> workers = SendWorkers(level, building, c.activeWorkers);
         EXPECT_EQ(building->GetProducedResource(), c.resource) << BuildingTypeName(c.type);
         EXPECT_EQ(building->GetProductionAmount(), c.amount) << BuildingTypeName(c.type);
         Stock(0, 0, 0);
@@ -518,6 +528,7 @@ TEST_F(BuildingActionsFixture, WhatABuildingProducesAtAPayDay)
         const int stocked = c.resource >= 0 ? level.GetEconomy().GetResourceAmount(c.resource) : 0;
         EXPECT_EQ(stocked, c.amount) << BuildingTypeName(c.type);
         level.RemoveEntity(building, true);
+        SendAway(level, workers);
         DeletePending();
     }
 }
@@ -537,7 +548,7 @@ TEST_F(BuildingActionsFixture, PayDayProductionIsDrawnFromTheDeposit)
     level.AddEntity(field);
     ASSERT_TRUE(field->PlaceAt(4, 4));
     field->FinishPlacement();
-    field->SetActiveWorkers(1);
+    SendWorkers(level, field, 1);
     ASSERT_TRUE(field->IsDeposit());
     level.GetEconomy().PayDay();
     EXPECT_EQ(field->GetResourceDeposit(), 30);
@@ -552,7 +563,7 @@ TEST_F(BuildingActionsFixture, AGoldFieldIsHarvestedNotPaid)
     // Its gold comes from its harvest: the plain field adds nothing to the
     // level's income.
     Building* field = Place(BuildingType::GoldField, 4, 4);
-    field->SetActiveWorkers(1);
+    SendWorkers(level, field, 1);
     EXPECT_EQ(field->GetProducedResource(), ItemType::Gold);
     EXPECT_EQ(field->GetProductionAmount(), 0);
     level.GetEconomy().PayDay();
@@ -565,7 +576,7 @@ TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
     Building* tree = Place(BuildingType::AppleTree, 4, 4);
     ASSERT_TRUE(tree->StartAction(BuildingAction::Harvest, true));
     EXPECT_EQ(tree->GetActionTime(), 4.0f);
-    tree->SetBuildersInside(1);
+    SendBuilders(level, tree, 1);
     Run(2.0f);
     // Half harvested: stage 3 - ceil(1.5).
     EXPECT_EQ(tree->GetPictureOverride(), 1);
@@ -598,7 +609,7 @@ TEST_F(BuildingActionsFixture, ProductionStopsWhileTheBuildingIsNotWorking)
 
     Building* hut = Place(BuildingType::ForesterHut, 8, 8);
     EXPECT_TRUE(hut->IsProductionStopped()) << "nobody works it";
-    hut->SetActiveWorkers(1);
+    SendWorkers(level, hut, 1);
     EXPECT_FALSE(hut->IsProductionStopped());
     EXPECT_EQ(hut->GetWorkersNeeded(), 2);
 }

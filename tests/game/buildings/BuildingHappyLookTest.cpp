@@ -67,7 +67,7 @@ TEST_F(BuildingHappyLook, AHappyHomeSavedFromAFireGlowsAgain)
     house->OnUpdate(0.1f);
     ASSERT_FALSE(house->IsHappyGlow());
     ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, false));
-    house->SetBuildersInside(1);
+    SendBuilders(level, house, 1);
     for (int frame = 0; frame < 2000 && house->GetState() == BuildingAction::PutOutFire; ++frame)
         house->OnUpdate(0.1f);
     ASSERT_FALSE(house->IsBurning());

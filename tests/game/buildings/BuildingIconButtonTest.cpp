@@ -38,11 +38,13 @@ struct IconButtonFixture : IndicatorsFixture
         button->OnDraw(&canvas);
         canvas.Finish();
     }
+    // A main building whose fireworks the player owns, stood long enough
+    // for their first reload to be over.
     Building* ReadyMainBuilding()
     {
         Building* main = Place(BuildingType::MainBuilding, 8, 8);
         OwnFireworks();
-        main->SetFireworksCooldown(-1.0f);
+        Frames(static_cast<int>(Balance::FireworkBoostReloadTime / 0.02f) + 2);
         return main;
     }
     ModeRecorder device;
@@ -93,7 +95,8 @@ TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereI
                           {3.4f, true, 2}, {2.6f, false, 1}, {3.4f, false, 1}};
     for (const Case& c : cases)
     {
-        main->SetFireworksCooldown(c.request ? -1.0f : 5.0f);
+        // Ready fireworks the player no longer owns are no request.
+        OwnFireworks(c.request);
         RunRippleTo(*button, c.ripple);
         Draw(button);
         EXPECT_EQ(static_cast<int>(device.With(atlas).size()), c.quads)
@@ -101,7 +104,7 @@ TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereI
     }
     // Half way through its second the copy is twice... half way grown and
     // half faded.
-    main->SetFireworksCooldown(-1.0f);
+    OwnFireworks();
     RunRippleTo(*button, 3.0f);
     Draw(button);
     const RecordingDevice::Quad ripple = device.With(atlas)[0];

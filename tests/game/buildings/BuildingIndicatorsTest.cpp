@@ -141,15 +141,15 @@ TEST_F(IndicatorsFixture, ABusyBuildingShowsTheIconOfItsActivity)
 
 TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndTheRestOfTheClocksRun)
 {
+    // The reload runs down from the balance's time.
+    Balance::FireworkBoostReloadTime = 0.1f;
     Building* main = Place(BuildingType::MainBuilding, 8, 8);
     EXPECT_EQ(main->GetAttentionMarker(), 0);
     OwnFireworks();
-    // The reload runs down from the balance's time.
-    main->SetFireworksCooldown(0.1f);
     Frames(4);
     EXPECT_EQ(main->GetAttentionMarker(), 0);
     Frames(2);
-    EXPECT_LT(main->GetFireworksCooldown(), 0.0f);
+    // Reloaded: the attention marker calls and the fireworks are the request.
     EXPECT_EQ(main->GetAttentionMarker(), 1);
     int request = 0;
     EXPECT_TRUE(main->GetNeededTask(request, nullptr));
@@ -176,7 +176,7 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
 
     // Builders inside raise the work dust, whose particles are born again.
     house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.1f, 1000.0f);
-    house->SetBuildersInside(1);
+    SendBuilders(level, house, 1);
     Frames(1);
     ASSERT_TRUE(house->IsDustRunning());
     EXPECT_EQ(house->GetDustKind(), 1);

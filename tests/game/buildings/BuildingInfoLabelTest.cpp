@@ -143,7 +143,12 @@ TEST_F(InfoLabelFixture, ACauldronShortOfFoodShowsRedAndAfterAClickOnlyWhatIsMis
     EXPECT_EQ(Characters(kText), 4 + 1);                                   // the title and the gain
     EXPECT_EQ(Characters(kRed), static_cast<int>(3 + perVillager.size())); // "12 ..."
 
-    cauldron->SetBouncing(true);
+    // The player clicks it: it cannot feed anybody, refuses and bounces.
+    PointAt(cauldron);
+    const Rect clicked = cauldron->GetScreenInterfaceRect();
+    services.Click(static_cast<int>(clicked.x + clicked.w / 2.0f),
+                   static_cast<int>(clicked.y + clicked.h / 2.0f));
+    EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
     Record(draw);
     EXPECT_EQ(Count(red), 1);
     EXPECT_EQ(Count(arrow), 0);

@@ -143,6 +143,7 @@ struct MarksFixture : testing::Test
         const Rect r = building->GetScreenInterfaceRect();
         services.MoveMouse(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
     }
+    void PointAway() { services.MoveMouse(2, 760); }
     void Frames(int count, float dt = 0.02f)
     {
         for (int i = 0; i < count; ++i)
@@ -270,22 +271,29 @@ TEST_F(MarksFixture, TheUnreachableWarningComesWithTheInfoTimeForBuildingsThatWa
     // Before the info label is due nothing warns.
     DrawOverlay(house);
     EXPECT_EQ(Count(warning), 0);
-    // A quarter second after it the warning is fully there, centred on the
-    // interface.
-    house->ShowInfo(Balance::InfoAppearTime + 0.25f);
+    // The pointer rests on it: a quarter second after the label is due the
+    // warning is fully there (and shakes with the hover).
+    PointAt(house);
+    Frames(static_cast<int>((Balance::InfoAppearTime + 0.25f) / 0.02f) + 5);
+    DrawOverlay(house);
+    ASSERT_EQ(Count(warning), 1);
+    EXPECT_EQ(device.With(warning)[0].GetColor().alpha, 255);
+    // The pointer leaves (a frame of 0.01 s as it moves): the warning stands
+    // still, centred on the interface, and an eighth of a second later it is
+    // half way out, half seen.
+    PointAway();
     DrawOverlay(house);
     ASSERT_EQ(Count(warning), 1);
     const RecordingDevice::Quad q = device.With(warning)[0];
-    EXPECT_EQ(q.GetColor().alpha, 255);
     const Rect r = house->GetInterfaceRect();
     EXPECT_FLOAT_EQ(q.Left(), std::trunc(r.x + r.w / 2.0f) - 15.0f);
-    // Half way in, half seen.
-    house->ShowInfo(Balance::InfoAppearTime + 0.125f);
+    Frames(1, 0.115f);
     DrawOverlay(house);
     ASSERT_EQ(Count(warning), 1);
     EXPECT_EQ(device.With(warning)[0].GetColor().alpha, 127);
     // Decorations stand where nobody has to go.
-    statue->ShowInfo(Balance::InfoAppearTime + 0.25f);
+    PointAt(statue);
+    Frames(static_cast<int>((Balance::InfoAppearTime + 0.25f) / 0.02f) + 5);
     DrawOverlay(statue);
     EXPECT_EQ(Count(warning), 0);
 }

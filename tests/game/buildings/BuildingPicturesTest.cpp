@@ -231,8 +231,9 @@ TEST_F(PicturesFixture, WorkSoundsFollowTheTypeAndMouseSoundsNeedAStandingBuildi
     well->OnMouseEnter();
     EXPECT_EQ(Count("sound Sounds/BLD_Well"), 1);
     EXPECT_EQ(Count("cursor 3"), 1);
-    well->SetBurnOut(true);
-    well->OnMouseEnter();
+    // A burnt-out well is silent.
+    Building* burnt = PlaceBurntOutOnLevel(level, BuildingType::Well, 8, 20);
+    burnt->OnMouseEnter();
     EXPECT_EQ(Count("sound Sounds/BLD_Well"), 1);
 }
 

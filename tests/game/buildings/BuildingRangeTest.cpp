@@ -176,12 +176,12 @@ TEST_F(BuildingRangeTest, RangeQueriesFindEachBuildingOnceAndSkipEmptyDeposits)
 
 TEST_F(BuildingRangeTest, DecorWaitingForANeighbourAppearsWhenABuiltHomeStandsInItsRange)
 {
-    Building* waiting = Place(BuildingType::Flowerbed, 10, 10); // range 1
-    waiting->SetWaitsForNeighbour(true);
-    waiting->SetHidden(true);
-    Building* scripted = Place(BuildingType::Flowerbed, 14, 10);
+    // Decor sites without a neighbour when the level starts wait for one;
+    // the second one a script keeps hidden as well.
+    Building* waiting = PlaceSite(BuildingType::Flowerbed, 10, 10); // range 1
+    Building* scripted = PlaceSite(BuildingType::Flowerbed, 14, 10);
     scripted->SetVariable("IsHidden", "true");
-    scripted->SetWaitsForNeighbour(true);
+    PrepareBuildingsAtStart(level);
     ASSERT_FALSE(waiting->IsVisible());
 
     PlaceSite(BuildingType::Hut, 11, 11); // a site is no neighbour yet
@@ -189,7 +189,11 @@ TEST_F(BuildingRangeTest, DecorWaitingForANeighbourAppearsWhenABuiltHomeStandsIn
     Place(BuildingType::Hut, 11, 8);
     EXPECT_FALSE(waiting->IsHidden());
     EXPECT_TRUE(waiting->IsVisible());
-    EXPECT_FALSE(waiting->WaitsForNeighbour());
+    // It waits no longer: hidden again, it stays hidden when another home
+    // comes into its range.
+    waiting->SetHidden(true);
+    Place(BuildingType::Hut, 8, 9);
+    EXPECT_TRUE(waiting->IsHidden());
 
     Place(BuildingType::Hut, 15, 8);
     EXPECT_TRUE(scripted->IsHidden());
@@ -208,13 +212,14 @@ TEST_F(BuildingRangeTest, AtTheStartDecorSitesWithoutANeighbourHideUntilOneIsBui
 
     PrepareBuildingsAtStart(level);
     EXPECT_TRUE(lonely->IsHidden());
-    EXPECT_TRUE(lonely->WaitsForNeighbour());
     EXPECT_FALSE(lonely->IsVisible());
     EXPECT_FALSE(nearHome->IsHidden());
     EXPECT_FALSE(wellByFarm->IsHidden()); // a Well also suits a farm
     EXPECT_TRUE(flowerbedByFarm->IsHidden());
     EXPECT_FALSE(built->IsHidden());
 
+    // The lonely one waits for a neighbour: a built home in its range brings
+    // it out.
     Place(BuildingType::House, 4, 4);
     EXPECT_FALSE(lonely->IsHidden());
     EXPECT_TRUE(lonely->IsVisible());

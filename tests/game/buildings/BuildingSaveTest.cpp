@@ -98,7 +98,7 @@ TEST_F(BuildingSaveTest, ABuildingMidConstructionComesBackAsItWasSaved)
     EXPECT_FLOAT_EQ(back->GetActionTime(), 10.0f);
     EXPECT_EQ(back->GetUpgradeLevel(), 1);
     EXPECT_TRUE(back->IsConstructionRequired());
-    EXPECT_TRUE(back->IsUndemolishable());
+    EXPECT_FALSE(back->IsDemolishable()) << "undemolishable";
     EXPECT_EQ(back->GetProductId(), String("p7"));
     EXPECT_FALSE(back->IsOffMap());
     for (int dx = 0; dx < 2; ++dx)

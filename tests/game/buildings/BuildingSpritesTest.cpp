@@ -174,8 +174,7 @@ TEST_F(SpritesFixture, DemolitionRunsBackThroughTheLevelsBeforeTheStages)
 TEST_F(SpritesFixture, ABurntOutBuildingWithoutItsOwnPictureIsDrawnDarkened)
 {
     HouseKind();
-    Building* house = Place(BuildingType::House, 10, 10);
-    house->SetBurnOut(true);
+    Building* house = PlaceBurntOutOnLevel(level, BuildingType::House, 10, 10);
     Draw(house);
     ASSERT_EQ(QuadsWith(levels[0]), 1);
     const Color shade = device.With(levels[0])[0].quad.secondaryColor;
@@ -188,18 +187,24 @@ TEST_F(SpritesFixture, TheNewestStarIsLeftOutWhileItsPopIsDrawnInItsPlace)
     HouseKind();
     Bitmap* star = services.AddImage("Images/Constructions/Star", 24, 24);
     Building* house = Place(BuildingType::House, 10, 10);
-    LevelElement element;
-    element.attributes.push_back(XmlAttribute{u"upgrade", u"2"});
-    house->ReadXml(element);
+    ReadLevelAttributes(*house, {{u"upgrade", u"1"}});
+    // Past the level's first second an upgrade that ends pops its star, from
+    // a fifth of its size; its first frame here takes it to 0.6.
+    for (int frame = 0; frame < 30; ++frame)
+        level.Update(0.05f);
+    house->OnEvent(BuildingAction::Upgrade);
+    ASSERT_EQ(house->GetUpgradeLevel(), 2);
+    house->UpdatePresentation(0.4f / ((1.7f + 0.07f - 0.2f) * 8.0f));
+    // Popping: the newest star is drawn once, half grown and half seen.
+    Draw(house);
+    const std::vector<RecordingDevice::Quad> stars = device.With(star);
+    // The pop over, both stars stand.
+    house->UpdatePresentation(1.0f);
     Draw(house);
     ASSERT_EQ(QuadsWith(star), 2);
     for (const RecordingDevice::Quad& q : device.With(star))
         EXPECT_EQ(q.GetColor().alpha, 255);
     const float second = device.With(star)[1].Left();
-    // Popping: the newest star is drawn once, half grown and half seen.
-    house->SetUpgradeEffect(0.5f, 0.6f);
-    Draw(house);
-    const std::vector<RecordingDevice::Quad> stars = device.With(star);
     ASSERT_EQ(stars.size(), 2u);
     EXPECT_EQ(stars[0].GetColor().alpha, 255);
     EXPECT_EQ(stars[1].GetColor().alpha, 127);

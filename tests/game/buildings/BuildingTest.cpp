@@ -363,7 +363,7 @@ TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreR
 
     auto* house = dynamic_cast<Building*>(level.GetGrid().GetSquare(13, 13)->building);
     ASSERT_NE(house, nullptr);
-    EXPECT_TRUE(house->IsUndemolishable());
+    EXPECT_FALSE(house->IsDemolishable()) << "undemolishable";
     EXPECT_EQ(house->GetUpgradeLevel(), 2); // the last of its three levels
     EXPECT_EQ(house->GetProductId(), String("p1"));
     EXPECT_TRUE(house->IsConstructionRequired()); // whatever the value

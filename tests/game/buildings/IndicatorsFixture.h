@@ -88,9 +88,10 @@ struct IndicatorsFixture : testing::Test
         for (int i = 0; i < count; ++i)
             services.widgets.Update(dt);
     }
-    void OwnFireworks()
+    // The player's profile holds the fireworks (or, owned false, not).
+    void OwnFireworks(bool owned = true)
     {
-        services.Profile().SetItem(ItemType::ItemFireworks, true);
+        services.Profile().SetItem(ItemType::ItemFireworks, owned);
         level.GetEconomy().ApplyItemBonuses();
     }
 

@@ -66,6 +66,15 @@ struct ActionRewards : VillageFixture
         }
         ASSERT_NE(building.GetState(), action);
     }
+    // A villager on the building's anchor square given the building's work
+    // there: a builder that has arrived.
+    TestVillager* BuilderAt(Building& building)
+    {
+        const LevelSquare* anchor = building.GetAnchorSquare();
+        TestVillager* builder = Villager(float(anchor->column) + 0.5f, float(anchor->row) + 0.5f);
+        builder->SetTask(StovikTask::Build, &building);
+        return builder;
+    }
     TestVillager* IdleVillager(float column, float row)
     {
         TestVillager* villager = Villager(column, row);
@@ -129,9 +138,8 @@ TEST_F(ActionRewards, AHarvestLeavesItsCropBesideTheBuildingForAVillagerToFetch)
         Building* deposit = Place(c.type, column, 12);
         column += 4;
         ASSERT_TRUE(deposit->StartAction(BuildingAction::Harvest, false));
-        deposit->SetBuildersInside(1);
+        BuilderAt(*deposit);
         WorkUntilDone(*deposit, BuildingAction::Harvest);
-        deposit->SetBuildersInside(0);
         EXPECT_EQ(deposit->GetResourceDeposit(), 0);
 
         Collectable* pile = deposit->GetDroppedPile();
@@ -181,7 +189,7 @@ TEST_F(ActionRewards, BerriesArePickedAndEatenOnTheSpot)
 TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachUpgrade)
 {
     Building* hut = Site(BuildingType::Hut, 12, 12);
-    hut->SetBuildersInside(1);
+    BuilderAt(*hut);
     WorkUntilDone(*hut, BuildingAction::Construct);
     ASSERT_TRUE(hut->WasConstructed());
     Collectable* fee = hut->GetDroppedPile();
@@ -194,7 +202,7 @@ TEST_F(ActionRewards, ABuildingsFeeBonusLiesBesideItAfterItsConstructionAndEachU
     // The level has only just started: no flash, but the fee all the same.
     IdleVillager(16.5f, 17.5f);
     ASSERT_TRUE(hut->StartAction(BuildingAction::Upgrade, false));
-    hut->SetBuildersInside(1);
+    BuilderAt(*hut);
     WorkUntilDone(*hut, BuildingAction::Upgrade);
     EXPECT_EQ(hut->GetUpgradeLevel(), 1);
     fee = hut->GetDroppedPile();
@@ -214,7 +222,7 @@ TEST_F(ActionRewards, AFeeDroppedOnTheBuildingIsHiddenThere)
 {
     Balance::bonusDropWay = 0;
     Building* hut = Site(BuildingType::Hut, 12, 12);
-    hut->SetBuildersInside(1);
+    BuilderAt(*hut);
     WorkUntilDone(*hut, BuildingAction::Construct);
     ASSERT_NE(hut->GetDroppedPile(), nullptr);
     EXPECT_FALSE(hut->GetDroppedPile()->IsVisible());

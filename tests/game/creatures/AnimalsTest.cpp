@@ -161,7 +161,7 @@ TEST_F(RaidFixture, TheActorComesBackOnceTheFireIsPutOut)
     ASSERT_FALSE(actor->IsVisible());
 
     ASSERT_TRUE(theatre->StartAction(BuildingAction::PutOutFire, false));
-    theatre->SetBuildersInside(1);
+    SendBuilders(level, theatre, 1);
     for (int frame = 0; frame < 2000 && theatre->GetState() == BuildingAction::PutOutFire; ++frame)
         theatre->OnUpdate(0.1f);
     ASSERT_FALSE(theatre->IsBurning());

@@ -803,6 +803,8 @@ TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
 {
     Balance::BonusCanGrabByBuildingHit = true;
     LevelScreen& level = NewLevel();
+    // The village's area, from which villagers reach the house's pile.
+    Place(level, BuildingType::MainBuilding, 2, 2, "main");
     Building* house = Place(level, BuildingType::House, 8, 4, "home");
     Building* farm = Place(level, BuildingType::PigFarm, 16, 6, "farm");
     house->SpawnCollectables(AmountList(ItemType::Gold, 12), false);

@@ -1,12 +1,14 @@
 // The buildings explain themselves in the program a player starts: the
 // pointer resting on a building shows its info label, and once the main
 // building's fireworks are ready its icon button pops up over it; a click on
-// the button sets the fireworks off.
+// the button sets the fireworks off. A click for what the village cannot have
+// now is refused, and the building explains itself.
 #include "PlayScript.h"
 
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingIconButton.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
@@ -14,6 +16,10 @@
 #include "game/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace play;
 
@@ -93,4 +99,33 @@ TEST(BuildingHoverPlay,
         EXPECT_TRUE(villager->HasTimedEffect(EffectHappy));
     game.Frames(60);
     EXPECT_TRUE(game.MatchesPicture("building_fireworks"));
+}
+
+TEST(BuildingHoverPlay, AClickForWhatTheVillageCannotHaveNowIsRefusedAndTheBuildingExplainsItself)
+{
+    PlayDriver game("-level RiverBend");
+    LevelScreen* level = StartLevel(game);
+    ASSERT_NE(level, nullptr);
+    // Nobody in the village wishes for the theatre yet: its show is no
+    // request the village can have.
+    Building* theatre = FirstOfType(level, BuildingType::Theatre);
+    ASSERT_NE(theatre, nullptr);
+    int request = 0;
+    ASSERT_FALSE(theatre->GetNeededTask(request, nullptr));
+    ASSERT_EQ(request, BuildingRequest::Theatre);
+
+    const Rect r = theatre->GetScreenInterfaceRect();
+    const int x = static_cast<int>(r.x + r.w / 2);
+    const int y = static_cast<int>(r.y + r.h * 0.6f);
+    game.MoveMouse(x, y);
+    EXPECT_TRUE(game.RunUntil([&] { return theatre->IsHoverArmed(); }, 3000));
+    game.Click(x, y);
+    game.Frames(2);
+    // Refused: its sound, the bounce, and the label that explains it.
+    const std::vector<std::string> sounds = game.SoundsPlayed();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sounds/invalidAction"), sounds.end());
+    EXPECT_TRUE(theatre->IsBouncing());
+    EXPECT_GE(theatre->GetInfoTime(), Balance::InfoAppearTime);
+    game.Frames(20);
+    EXPECT_TRUE(game.MatchesPicture("building_refused_click"));
 }

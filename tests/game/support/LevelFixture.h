@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,18 +69,40 @@ inline Building* PlaceOnLevel(LevelScreen& level, int type, int column, int row)
     return PlaceOnLevel(level, CreateBuilding(type), column, row);
 }
 
+// Reads the attributes into the building as the level file's element of the
+// building gives them ({u"isBurnOut", u"true"}: a burnt-out building).
+inline void ReadLevelAttributes(Building& building, std::initializer_list<XmlAttribute> attributes)
+{
+    LevelElement element;
+    element.attributes.assign(attributes.begin(), attributes.end());
+    building.ReadXml(element);
+}
+
+// A building as the level file gives it, with the element's attributes,
+// placed with its anchor at the square.
+inline Building* PlaceFromLevelFile(LevelScreen& level, int type, int column, int row,
+                                    std::initializer_list<XmlAttribute> attributes)
+{
+    Building* building = CreateBuilding(type).release();
+    level.AddEntity(building);
+    ReadLevelAttributes(*building, attributes);
+    EXPECT_TRUE(building->PlaceAt(column, row));
+    building->FinishPlacement();
+    return building;
+}
+
 // A site the level file gives ("isConstructionRequired"), placed with its
 // anchor at the square: it waits for builders.
 inline Building* PlaceSiteOnLevel(LevelScreen& level, int type, int column, int row)
 {
-    Building* building = CreateBuilding(type).release();
-    level.AddEntity(building);
-    LevelElement element;
-    element.attributes.push_back(XmlAttribute{u"isConstructionRequired", u"true"});
-    building->ReadXml(element);
-    EXPECT_TRUE(building->PlaceAt(column, row));
-    building->FinishPlacement();
-    return building;
+    return PlaceFromLevelFile(level, type, column, row, {{u"isConstructionRequired", u"true"}});
+}
+
+// A burnt-out building the level file gives ("isBurnOut"), placed with its
+// anchor at the square: it waits for its repair.
+inline Building* PlaceBurntOutOnLevel(LevelScreen& level, int type, int column, int row)
+{
+    return PlaceFromLevelFile(level, type, column, row, {{u"isBurnOut", u"true"}});
 }
 
 // The level's stock of the three goods the buildings cost.
@@ -172,6 +195,57 @@ inline Building* WorkplaceOf(LevelScreen& level, int profession)
         EXPECT_TRUE(building->StartAction(workplace.action, false));
     }
     return building;
+}
+
+// A new villager of the level standing on the building's anchor square,
+// given the task there as the building's own call gives it: a builder (task
+// Build) works on the running action at once, a worker (task Work) on the
+// standing building. Another task, or leaving the level, takes it out of the
+// building again.
+inline Stovik* VillagerAtWork(LevelScreen& level, Building* building, int32_t task)
+{
+    auto* villager = new Stovik(WString(u"Mister X"), 0, nullptr);
+    level.AddEntity(villager);
+    villager->SetMoveSpeed(Balance::HumanMovementSpeed);
+    const LevelSquare* anchor = building->GetAnchorSquare();
+    EXPECT_NE(anchor, nullptr) << "the building stands on the grid";
+    const Vector2 at =
+        anchor != nullptr
+            ? level.GetGrid().GridToScreen(float(anchor->column) + 0.5f, float(anchor->row) + 0.5f)
+            : Vector2();
+    villager->SetMapPosition(at.x, at.y);
+    villager->SetTask(task, building);
+    // Where the level put it elsewhere, it walks over.
+    for (int step = 0; step < 2000 && !villager->IsWorkingAt(building); ++step)
+        villager->MoveStep(0.05f);
+    EXPECT_TRUE(villager->IsWorkingAt(building)) << "arrived";
+    return villager;
+}
+
+// As many builders at the building's running action (task Build), each
+// arrived.
+inline std::vector<Stovik*> SendBuilders(LevelScreen& level, Building* building, int count)
+{
+    std::vector<Stovik*> builders;
+    for (int i = 0; i < count; ++i)
+        builders.push_back(VillagerAtWork(level, building, StovikTask::Build));
+    return builders;
+}
+
+// As many workers at the standing building (task Work), each arrived.
+inline std::vector<Stovik*> SendWorkers(LevelScreen& level, Building* building, int count)
+{
+    std::vector<Stovik*> workers;
+    for (int i = 0; i < count; ++i)
+        workers.push_back(VillagerAtWork(level, building, StovikTask::Work));
+    return workers;
+}
+
+// The villagers leave the level (and so the buildings they were at).
+inline void SendAway(LevelScreen& level, const std::vector<Stovik*>& villagers)
+{
+    for (Stovik* villager : villagers)
+        level.RemoveEntity(villager, true);
 }
 
 // The villagers of the level are these, one for each profession in the

@@ -52,12 +52,14 @@ struct ActionEffects : VillagerWorkFixture
         balance.Load(kEffectsBalance);
         level.GetEconomy().ChangeResources(AmountList(ItemType::Wood, 100), nullptr, false);
     }
-    static void WorkUntilDone(Building& building, int action)
+    // A builder comes and works on the action until it is over, then leaves
+    // the level.
+    void WorkUntilDone(Building& building, int action)
     {
-        building.SetBuildersInside(1);
+        const std::vector<Stovik*> builder = SendBuilders(level, &building, 1);
         for (int frame = 0; frame < 2000 && building.GetState() == action; ++frame)
             building.OnUpdate(0.1f);
-        building.SetBuildersInside(0);
+        SendAway(level, builder);
         ASSERT_NE(building.GetState(), action);
     }
     int Count(const std::string& line) const
@@ -142,7 +144,20 @@ TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyE
     EXPECT_FALSE(busy->HasTimedEffect(EffectHappy));
     for (int i = 0; i < Building::FireworkCount; ++i)
         EXPECT_EQ(main->GetFirework(i)->GetRepeatCount(), 0) << i;
-    EXPECT_FLOAT_EQ(main->GetFireworksCooldown(), Balance::FireworkBoostReloadTime);
+    // They reload for the balance's whole time before the player (who owns
+    // them) can set them off again.
+    services.Profile().SetItem(ItemType::ItemFireworks, true);
+    level.GetEconomy().ApplyItemBonuses();
+    const int reloadFrames = static_cast<int>(Balance::FireworkBoostReloadTime / 0.1f + 0.5f);
+    int request = 0;
+    for (int frame = 0; frame < reloadFrames - 1; ++frame)
+        main->OnUpdate(0.1f);
+    EXPECT_FALSE(main->GetNeededTask(request, nullptr) && request == BuildingRequest::Fireworks)
+        << "still reloading";
+    for (int frame = 0; frame < 2; ++frame)
+        main->OnUpdate(0.1f);
+    EXPECT_TRUE(main->GetNeededTask(request, nullptr));
+    EXPECT_EQ(request, BuildingRequest::Fireworks);
 }
 
 struct CancelCase
@@ -291,9 +306,8 @@ TEST_F(ActionEffects, ABrandSmokesOnceBuiltAndARepairedMineFromTwoChimneys)
     EXPECT_TRUE(siteFire[0]->IsVisible());
 
     // A mine smokes only once it has been repaired.
-    Building* mine = Place(BuildingType::Mine, 8, 8);
+    Building* mine = PlaceBurntOut(BuildingType::Mine, 8, 8);
     EXPECT_EQ(Effects(BuildingEffect::Brand).size(), 2u) << "the two brands' alone";
-    mine->SetBurnOut(true);
     ASSERT_TRUE(mine->StartAction(BuildingAction::Repair, false));
     WorkUntilDone(*mine, BuildingAction::Repair);
     const Vector2 at = mine->GetPosition();

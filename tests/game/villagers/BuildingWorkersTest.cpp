@@ -101,8 +101,8 @@ TEST_F(WorkersTest, TheNeededTaskFollowsTheFirstRuleThatApplies)
         {"4 burnt out and burning", BuildingType::House,
          [](WorkersTest&, Building* b) -> Stovik*
          {
-             b->SetBurnOut(true);
-             b->SetOnFire();
+             // As a level file may give it.
+             ReadLevelAttributes(*b, {{u"isBurnOut", u"true"}, {u"isBurning", u"true"}});
              return nullptr;
          },
          BuildingRequest::Repair, true},

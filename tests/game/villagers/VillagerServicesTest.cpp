@@ -116,9 +116,8 @@ TEST_F(ServicesTest, RunningIsCappedAndPanicRunsSlower)
 TEST_F(ServicesTest, TheWorkSearchPutsOutAFireBeforeItRepairs)
 {
     level.GetEconomy().SetResourceAmount(2, 100);
-    Building* burnt = Place(BuildingType::House, 8, 9);
+    Building* burnt = PlaceBurntOut(BuildingType::House, 8, 9);
     Building* burning = Place(BuildingType::Hut, 14, 9);
-    burnt->SetBurnOut(true);
     burnt->StartAction(BuildingAction::Repair, false);
     burning->SetOnFire();
     burning->StartAction(BuildingAction::PutOutFire, false);
@@ -174,8 +173,7 @@ TEST_P(WorkSearch, LoosePilesComeAfterAFireAndBeforeAnyRepair)
     }
     if (c.repair)
     {
-        Building* burnt = Place(BuildingType::House, 4, 6);
-        burnt->SetBurnOut(true);
+        Building* burnt = PlaceBurntOut(BuildingType::House, 4, 6);
         burnt->StartAction(BuildingAction::Repair, false);
         targets["repair"] = burnt;
     }

@@ -132,6 +132,13 @@ struct VillagerWorkFixture : testing::Test
         level.UpdateReachableAreas();
         return building;
     }
+    // A burnt-out building the level file gives: it waits for its repair.
+    Building* PlaceBurntOut(int type, int column, int row)
+    {
+        Building* building = PlaceBurntOutOnLevel(level, type, column, row);
+        level.UpdateReachableAreas();
+        return building;
+    }
     RecordingVillager* AddVillager(float x, float y, Building* home = nullptr)
     {
         auto* villager = new RecordingVillager(home);
