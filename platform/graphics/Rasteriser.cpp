@@ -993,7 +993,8 @@ bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int
     const uint32_t* r0 = smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
     const uint32_t* r1 =
         smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
-    columns.resize(size_t(m) + 4);
+    // Room past the last column for the loads of ScaledRowAvx2.
+    columns.resize(size_t(m) + 9);
     uint32_t* cols = columns.data();
     int64_t k = 0;
     auto column = [&](int64_t j)
@@ -1444,7 +1445,8 @@ const SampleSpanFn kSampleSpan = PickSampleSpan();
 // the columns cols[i] and cols[i + 1] of pixel k (i and the weight from its
 // coordinate s + k * sdx, `lo` the first column's texel) as LerpPixel does,
 // eight pixels a step; the lanes of the last step past the row repeat its last
-// pixel, so `out` needs room for seven more. Returns how many pixels it did:
+// pixel, so `out` needs room for seven more, and `cols` holds eight entries
+// past the last column it uses (SpanColumns). Returns how many pixels it did:
 // all, or none where the coordinates do not fit 32-bit lanes.
 __attribute__((target("avx2"))) int ScaledRowAvx2(const uint32_t* cols, int64_t lo, int64_t s,
                                                   int64_t sdx, int n, uint32_t* out)
@@ -1467,8 +1469,28 @@ __attribute__((target("avx2"))) int ScaledRowAvx2(const uint32_t* cols, int64_t 
         const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sk, round), 8);
         const __m256i i = _mm256_sub_epi32(_mm256_srai_epi32(s8, 8), first);
         const __m256i f = _mm256_and_si256(s8, low8);
-        const __m256i left = _mm256_i32gather_epi32(columns, i, 4);
-        const __m256i right = _mm256_i32gather_epi32(columns + 1, i, 4);
+        // The columns of eight pixels of a sprite drawn at its size or larger
+        // lie within eight of each other: two loads and a shuffle of each fetch
+        // them, where a shrunk sprite's need gathering. Along the row the
+        // columns only rise or only fall, so the first and last lanes bound them.
+        const int first8 = _mm256_cvtsi256_si32(i);
+        const int last8 = _mm256_extract_epi32(i, 7);
+        const int base = std::min(first8, last8);
+        __m256i left;
+        __m256i right;
+        if (std::max(first8, last8) - base <= 7)
+        {
+            const __m256i within = _mm256_sub_epi32(i, _mm256_set1_epi32(base));
+            left = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + base)), within);
+            right = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + base + 1)), within);
+        }
+        else
+        {
+            left = _mm256_i32gather_epi32(columns, i, 4);
+            right = _mm256_i32gather_epi32(columns + 1, i, 4);
+        }
         // Each pixel's weight in the four 16-bit lanes of its channels.
         const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
         const __m256i wbLo = _mm256_unpacklo_epi32(f2, f2);
