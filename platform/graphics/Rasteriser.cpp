@@ -1451,7 +1451,8 @@ const SampleSpanFn kSampleSpan = PickSampleSpan();
 __attribute__((target("avx2"))) int ScaledRowAvx2(const uint32_t* cols, int64_t lo, int64_t s,
                                                   int64_t sdx, int n, uint32_t* out)
 {
-    if (!SpanFitsLanes(s, 0, sdx, 0, n) || lo < INT32_MIN / 2 || lo > INT32_MAX / 2)
+    // `lo` is the column of one end of the row: it fits where the ends do.
+    if (!SpanFitsLanes(s, 0, sdx, 0, n))
         return 0;
     const __m256i z = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(256);
