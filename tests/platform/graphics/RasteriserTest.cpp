@@ -46,6 +46,15 @@ std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, in
                                  f.device->BackBuffer().Pixels() + size_t(w) * size_t(h));
 }
 
+// A picture of the surface's size drawn over all of it, one texel per pixel,
+// for sprites to be blended over.
+void DrawPicture(DeviceFixture& f, int w, int h, const std::vector<uint32_t>& picture)
+{
+    auto background = f.MakeTexture(w, h, picture);
+    f.UseTextureTimesDiffuse(background, false);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+}
+
 } // namespace
 
 TEST(Rasteriser, FillRuleCoversEveryPixelOfATilingExactlyOnce)
@@ -509,9 +518,7 @@ TEST(Rasteriser, SpriteBlendsGiveTheSameBytesAsTheGeneralPathOnRandomPictures)
         }
 
         DeviceFixture f(w, h);
-        auto background = f.MakeTexture(w, h, picture);
-        f.UseTextureTimesDiffuse(background, false);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+        DrawPicture(f, w, h, picture);
         auto tex = f.MakeTexture(tw, th, texels);
         f.UseTextureTimesDiffuse(tex, linear);
         f.Stage(1, light.colorOp, light.arg1, light.arg2, light.alphaOp, StageArg::Current,
@@ -612,9 +619,7 @@ TEST(Rasteriser, ShortRowsGiveTheSameBytesAsTheGeneralPath)
             for (Vertex& v : quad)
                 v.specular = 0x00E01060u;
         DeviceFixture f(w, h);
-        auto background = f.MakeTexture(w, h, picture);
-        f.UseTextureTimesDiffuse(background, false);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+        DrawPicture(f, w, h, picture);
         auto tex = f.MakeTexture(tw, th, texels);
         f.UseTextureTimesDiffuse(tex, linear);
         if (lit)
