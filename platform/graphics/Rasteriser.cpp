@@ -645,17 +645,25 @@ void BlendRowPortable(const uint32_t* src, uint32_t* dst, int n)
 }
 
 #if defined(TUMBLEROOT_AVX2_PATHS)
-// Eight pixels at a time where the processor has AVX2: the same products,
-// shifts and rounding as BlendAlpha4, lane for lane, so the same bytes.
-__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
-                                                   uint32_t* dst, size_t dstPitch, int n, int rows)
+// The first `count` (0 to 8) of eight 32-bit lanes: the pixels a short run
+// loads and stores, the others left untouched in memory (masked loads and
+// stores do not fault on them), so a run shorter than eight pixels, as the
+// rows of a raindrop or a small ring are, takes one step of the wide path
+// where it would take one scalar step a pixel.
+__attribute__((target("avx2"))) inline __m256i FirstLanes8(int count)
 {
-    const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight source pixels blended by their alpha over eight of an opaque target:
+// the same products, shifts and rounding as BlendAlpha4, lane for lane, so
+// the same bytes.
+__attribute__((target("avx2"))) inline __m256i BlendAlpha8(__m256i p, __m256i d)
+{
     const __m256i z = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i half = _mm256_set1_epi16(128);
     const __m256i by257 = _mm256_set1_epi16(257);
-    const __m256i solidAlpha = _mm256_set1_epi32(255);
     // Each pixel's alpha byte into the low byte of its four 16-bit lanes.
     const __m256i alphaLo =
         _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
@@ -663,6 +671,27 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t s
     const __m256i alphaHi =
         _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i alo = _mm256_shuffle_epi8(p, alphaLo);
+    const __m256i ahi = _mm256_shuffle_epi8(p, alphaHi);
+    __m256i lo = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, z), alo),
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, alo)));
+    __m256i hi = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, z), ahi),
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, ahi)));
+    lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, half), by257);
+    hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// Eight pixels at a time where the processor has AVX2, the last short run
+// under a mask: the bytes of BlendRowPortable.
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t srcPitch,
+                                                   uint32_t* dst, size_t dstPitch, int n, int rows)
+{
+    const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i solidAlpha = _mm256_set1_epi32(255);
     for (int row = 0; row < rows; ++row, src += srcPitch, dst += dstPitch)
     {
         int k = 0;
@@ -678,28 +707,24 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, size_t s
                 _mm256_storeu_si256(out, _mm256_or_si256(p, op));
                 continue;
             }
-            const __m256i d = _mm256_loadu_si256(out);
-            const __m256i alo = _mm256_shuffle_epi8(p, alphaLo);
-            const __m256i ahi = _mm256_shuffle_epi8(p, alphaHi);
-            __m256i lo = _mm256_add_epi16(
-                _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, z), alo),
-                _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, alo)));
-            __m256i hi = _mm256_add_epi16(
-                _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, z), ahi),
-                _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, ahi)));
-            lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, half), by257);
-            hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), by257);
-            _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), op));
+            _mm256_storeu_si256(out, BlendAlpha8(p, _mm256_loadu_si256(out)));
         }
         if (k < n)
         {
-            // Code without AVX (this tail, and whatever runs after this
-            // function) slows down badly while the upper halves of the
-            // registers hold data: they are cleared before any of it runs.
-            _mm256_zeroupper();
-            BlendRowPortable(src + k, dst + k, n - k);
+            // A clear pixel is left as it is, as the scalar blend leaves it;
+            // a solid one comes out of the sums as the source.
+            const __m256i lanes = FirstLanes8(n - k);
+            int* out = reinterpret_cast<int*>(dst + k);
+            const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + k), lanes);
+            const __m256i written =
+                _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_srli_epi32(p, 24), z), lanes);
+            if (!_mm256_testz_si256(written, written))
+                _mm256_maskstore_epi32(out, written,
+                                       BlendAlpha8(p, _mm256_maskload_epi32(out, lanes)));
         }
     }
+    // Code without AVX (whatever runs after this function) slows down badly
+    // while the upper halves of the registers hold data.
     _mm256_zeroupper();
 }
 #endif
@@ -739,7 +764,7 @@ __attribute__((target("avx2"))) inline __m256i Modulate8(__m256i t, __m256i c16)
 }
 
 // n texels tinted by a colour (16-bit channels b, g, r, a in `colour`), eight
-// a step. Returns how many it did.
+// a step, the last short run under a mask. Returns how many it did: all.
 __attribute__((target("avx2"))) int ModulateRowAvx2(const uint32_t* src, uint32_t* out, int n,
                                                     uint64_t colour)
 {
@@ -750,8 +775,38 @@ __attribute__((target("avx2"))) int ModulateRowAvx2(const uint32_t* src, uint32_
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), Modulate8(t, c16));
     }
+    if (k < n)
+    {
+        const __m256i lanes = FirstLanes8(n - k);
+        const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + k), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), lanes, Modulate8(t, c16));
+        k = n;
+    }
     _mm256_zeroupper();
     return k;
+}
+
+// A row of an opaque target multiplied by a colour, channel by channel, with
+// the modulation's rounding (Modulate4's bytes), eight pixels a step.
+__attribute__((target("avx2"))) void MultiplyRowAvx2(uint32_t* row, int n, uint32_t colour)
+{
+    const __m256i c16 =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(colour)), _mm256_setzero_si256());
+    const __m256i op = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(row + k);
+        _mm256_storeu_si256(p, _mm256_or_si256(Modulate8(_mm256_loadu_si256(p), c16), op));
+    }
+    if (k < n)
+    {
+        const __m256i lanes = FirstLanes8(n - k);
+        int* p = reinterpret_cast<int*>(row + k);
+        _mm256_maskstore_epi32(
+            p, lanes, _mm256_or_si256(Modulate8(_mm256_maskload_epi32(p, lanes), c16), op));
+    }
+    _mm256_zeroupper();
 }
 #endif
 
@@ -849,11 +904,24 @@ __attribute__((target("avx2"))) void AddRowAvx2(const uint32_t* src, uint32_t* d
         __m256i* out = reinterpret_cast<__m256i*>(dst + k);
         _mm256_storeu_si256(out, _mm256_or_si256(_mm256_adds_epu8(p, _mm256_loadu_si256(out)), op));
     }
-    // Code without AVX (the tail, and whatever runs next) slows down badly
-    // while the upper halves of the registers hold data.
-    _mm256_zeroupper();
     if (k < n)
-        AddRowBaseline<Tint>(src + k, dst + k, n - k, colour);
+    {
+        // Black adds nothing: those pixels are left as they are, as the
+        // scalar sum leaves them.
+        const __m256i lanes = FirstLanes8(n - k);
+        int* out = reinterpret_cast<int*>(dst + k);
+        __m256i p = _mm256_and_si256(
+            _mm256_maskload_epi32(reinterpret_cast<const int*>(src + k), lanes), rgb);
+        const __m256i written = _mm256_andnot_si256(_mm256_cmpeq_epi32(p, z), lanes);
+        if (Tint)
+            p = Modulate8(p, c16);
+        _mm256_maskstore_epi32(
+            out, written,
+            _mm256_or_si256(_mm256_adds_epu8(p, _mm256_maskload_epi32(out, lanes)), op));
+    }
+    // Code without AVX (whatever runs next) slows down badly while the upper
+    // halves of the registers hold data.
+    _mm256_zeroupper();
 }
 
 void AddRowsAvx2(const uint32_t* src, size_t srcPitch, uint32_t* dst, size_t dstPitch, int n,
@@ -876,9 +944,14 @@ __attribute__((target("avx2"))) void TintSpecularRowAvx2(const uint32_t* src, ui
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
                             _mm256_adds_epu8(Modulate8(t, c16), specularAdd));
     }
-    _mm256_zeroupper();
     if (k < n)
-        TintSpecularRowBaseline(src + k, out + k, n - k, colour, specular);
+    {
+        const __m256i lanes = FirstLanes8(n - k);
+        const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + k), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), lanes,
+                               _mm256_adds_epu8(Modulate8(t, c16), specularAdd));
+    }
+    _mm256_zeroupper();
 }
 #endif
 
@@ -920,7 +993,8 @@ bool SpanColumns(const StageSampler& smp, int64_t s, int64_t sdx, int64_t t, int
     const uint32_t* r0 = smp.pixels + size_t(std::clamp<int64_t>(yi, 0, smp.h - 1)) * size_t(smp.w);
     const uint32_t* r1 =
         smp.pixels + size_t(std::clamp<int64_t>(yi + 1, 0, smp.h - 1)) * size_t(smp.w);
-    columns.resize(size_t(m) + 4);
+    // Room past the last column for the loads of ScaledRowAvx2.
+    columns.resize(size_t(m) + 9);
     uint32_t* cols = columns.data();
     int64_t k = 0;
     auto column = [&](int64_t j)
@@ -1366,6 +1440,77 @@ SampleSpanFn PickSampleSpan()
 // scalar sampler does it all.
 const SampleSpanFn kSampleSpan = PickSampleSpan();
 
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// A scaled or mirrored row that reads one pair of texel rows: out[k] blends
+// the columns cols[i] and cols[i + 1] of pixel k (i and the weight from its
+// coordinate s + k * sdx, `lo` the first column's texel) as LerpPixel does,
+// eight pixels a step; the lanes of the last step past the row repeat its last
+// pixel, so `out` needs room for seven more, and `cols` holds eight entries
+// past the last column it uses (SpanColumns). Returns how many pixels it did:
+// all, or none where the coordinates do not fit 32-bit lanes.
+__attribute__((target("avx2"))) int ScaledRowAvx2(const uint32_t* cols, int64_t lo, int64_t s,
+                                                  int64_t sdx, int n, uint32_t* out)
+{
+    // `lo` is the column of one end of the row: it fits where the ends do.
+    if (!SpanFitsLanes(s, 0, sdx, 0, n))
+        return 0;
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step = _mm256_set1_epi32(int32_t(sdx));
+    const __m256i first = _mm256_set1_epi32(int32_t(lo));
+    const __m256i round = _mm256_set1_epi32(128);
+    const __m256i low8 = _mm256_set1_epi32(255);
+    const int* columns = reinterpret_cast<const int*>(cols);
+    for (int k = 0; k < n; k += 8)
+    {
+        const __m256i pixel = _mm256_min_epi32(lane, _mm256_set1_epi32(n - 1 - k));
+        const __m256i sk = _mm256_add_epi32(_mm256_set1_epi32(int32_t(s + int64_t(k) * sdx)),
+                                            _mm256_mullo_epi32(pixel, step));
+        const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sk, round), 8);
+        const __m256i i = _mm256_sub_epi32(_mm256_srai_epi32(s8, 8), first);
+        const __m256i f = _mm256_and_si256(s8, low8);
+        // The columns of eight pixels of a sprite drawn at its size or larger
+        // lie within eight of each other: two loads and a shuffle of each fetch
+        // them, where a shrunk sprite's need gathering. Along the row the
+        // columns only rise or only fall, so the first and last lanes bound them.
+        const int first8 = _mm256_cvtsi256_si32(i);
+        const int last8 = _mm256_extract_epi32(i, 7);
+        const int base = std::min(first8, last8);
+        __m256i left;
+        __m256i right;
+        if (std::max(first8, last8) - base <= 7)
+        {
+            const __m256i within = _mm256_sub_epi32(i, _mm256_set1_epi32(base));
+            left = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + base)), within);
+            right = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + base + 1)), within);
+        }
+        else
+        {
+            left = _mm256_i32gather_epi32(columns, i, 4);
+            right = _mm256_i32gather_epi32(columns + 1, i, 4);
+        }
+        // Each pixel's weight in the four 16-bit lanes of its channels.
+        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        const __m256i wbLo = _mm256_unpacklo_epi32(f2, f2);
+        const __m256i wbHi = _mm256_unpackhi_epi32(f2, f2);
+        const __m256i lo16 = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(left, z), _mm256_sub_epi16(full, wbLo)),
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, z), wbLo));
+        const __m256i hi16 = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(left, z), _mm256_sub_epi16(full, wbHi)),
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, z), wbHi));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + k),
+            _mm256_packus_epi16(_mm256_srli_epi16(lo16, 8), _mm256_srli_epi16(hi16, 8)));
+    }
+    _mm256_zeroupper();
+    return n;
+}
+#endif
+
 // How a draw's finished colours go into its target, for the cascade's writer.
 CascadeWrite WriteOf(const RasterState& st, bool opaqueTarget)
 {
@@ -1600,7 +1745,7 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
     // source pixels in place; every other path fetches them here.
     if (!(Bilinear && tdx == 0 && sdx == 65536 && ((s + 128) & 0xFF00) == 0))
     {
-        fetched.resize(size_t(n) + 4);
+        fetched.resize(size_t(n) + 8); // room for the lanes of a short last step
         buf = fetched.data();
         src = buf;
     }
@@ -1694,7 +1839,9 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         {
             k = 0;
 #if defined(__SSE2__)
-            for (; k + 4 <= n; k += 4)
+            // The last run may be short: cols and buf have room for its
+            // lanes past the span, which nothing reads.
+            for (; k < n; k += 4)
             {
                 __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k));
                 __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + k + 1));
@@ -1713,20 +1860,29 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
         int64_t lo = ((std::min(s, s + sdx * (n - 1)) + 128) >> 8) >> 8;
         const uint32_t* cols = columns.data();
         int k = 0;
+#if defined(TUMBLEROOT_AVX2_PATHS)
+        if (UseAvx2Paths())
+            k = ScaledRowAvx2(cols, lo, s, sdx, n, buf);
+        s += k * sdx;
+#endif
 #if defined(__SSE2__)
         // Four pixels at a time, each with its own weight; the same sums as
         // LerpPixel (a weight of 0 gives the left column unchanged).
         const __m128i z = _mm_setzero_si128();
         const __m128i full = _mm_set1_epi16(256);
-        for (; k + 4 <= n; k += 4)
+        // The last run may be short: its lanes past the span repeat the last
+        // pixel (buf has room for them), which nothing reads.
+        for (; k < n; k += 4)
         {
             size_t i[4];
             int16_t f[4];
-            for (int j = 0; j < 4; ++j, s += sdx)
+            for (int j = 0; j < 4; ++j)
             {
                 const int64_t s8 = (s + 128) >> 8;
                 i[j] = size_t((s8 >> 8) - lo);
                 f[j] = int16_t(s8 & 255);
+                if (k + j + 1 < n)
+                    s += sdx;
             }
             const __m128i left = _mm_set_epi32(int32_t(cols[i[3]]), int32_t(cols[i[2]]),
                                                int32_t(cols[i[1]]), int32_t(cols[i[0]]));
@@ -2693,8 +2849,11 @@ struct Rasteriser::Command
     uint32_t flatColor = 0;
     std::array<uint8_t, 3 * 256> flatTable{};
     uint32_t clearValue = 0;
-    // Lines: the pixels of each band of rows, in drawing order.
+    // Lines: the pixels of each band of rows, in drawing order; the bands
+    // from lineBandFirst to lineBandLast hold them all (none when first > last).
     std::vector<std::vector<LinePixel>> linePixels;
+    int lineBandFirst = INT_MAX;
+    int lineBandLast = INT_MIN;
     int64_t area = 0;
 
     // Draws the part of the command in rows y0 to y1: triangle `tri` of a
@@ -2725,8 +2884,13 @@ struct Rasteriser::Command
             std::vector<TriSetup>().swap(tris);
         else
             tris.clear();
-        for (auto& band : linePixels)
-            band.clear();
+        // Only the bands the lines reached hold pixels: a slot that once held
+        // a splash's droplet keeps a vector for every band of the picture,
+        // which a clear of them all would walk at every draw of every frame.
+        for (int b = lineBandFirst; b <= lineBandLast; ++b)
+            linePixels[size_t(b)].clear();
+        lineBandFirst = INT_MAX;
+        lineBandLast = INT_MIN;
         target = nullptr;
         area = 0;
         flat = false;
@@ -2905,6 +3069,13 @@ void Rasteriser::Command::RunBand(int y0, int y1, const TriSetup* tri, const Row
                 }
                 const uint8_t* table = flatTable.data();
                 int x = x0;
+#if defined(TUMBLEROOT_AVX2_PATHS)
+                if (flatMultiply && UseAvx2Paths())
+                {
+                    MultiplyRowAvx2(row + x0, x1 - x0 + 1, flatColor);
+                    continue;
+                }
+#endif
 #if defined(__SSE2__)
                 if (flatMultiply)
                 {
@@ -3162,8 +3333,11 @@ void Rasteriser::QueueLines(DeviceSurface& target, const RasterState& state,
                      (ca.g * (256 - fi) + cb.g * fi + 128) >> 8,
                      (ca.r * (256 - fi) + cb.r * fi + 128) >> 8,
                      (ca.a * (256 - fi) + cb.a * fi + 128) >> 8};
-            cmd.linePixels[size_t(y / kBandRows)].push_back(
+            const int band = int(y / kBandRows);
+            cmd.linePixels[size_t(band)].push_back(
                 LinePixel{int(x), int(y), PackColor(c), a.specular});
+            cmd.lineBandFirst = std::min(cmd.lineBandFirst, band);
+            cmd.lineBandLast = std::max(cmd.lineBandLast, band);
             ++cmd.area;
         }
     }
@@ -3381,8 +3555,10 @@ void Rasteriser::Run(std::span<const RowClip> clips, DeviceSurface* target, cons
         const Command* cmd = commands_[i].get();
         if (cmd->kind != Command::Kind::Triangles)
         {
-            const int last = (cmd->target->Height() - 1) / kBandRows;
-            for (int b = 0; b <= last; ++b)
+            const bool lines = cmd->kind == Command::Kind::Lines;
+            const int first = lines ? cmd->lineBandFirst : 0;
+            const int last = lines ? cmd->lineBandLast : (cmd->target->Height() - 1) / kBandRows;
+            for (int b = first; b <= last; ++b)
             {
                 // Lines reach only the bands that hold their pixels: the
                 // droplets of a shower are a hundred commands of a pixel or

@@ -25,6 +25,15 @@ std::array<Vertex, 4> Rotated(float cx, float cy, float half, float degrees, uin
     return {v(-1, -1, uvLo, uvLo), v(-1, 1, uvLo, uvHi), v(1, 1, uvHi, uvHi), v(1, -1, uvHi, uvLo)};
 }
 
+// A picture of the surface's size drawn over all of it, one texel per pixel,
+// for sprites to be blended over.
+void DrawPicture(DeviceFixture& f, int w, int h, const std::vector<uint32_t>& picture)
+{
+    auto background = f.MakeTexture(w, h, picture);
+    f.UseTextureTimesDiffuse(background, false);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+}
+
 // Textured quads alpha-blended over a clear (or over a `background` picture
 // of the target's size), through the sprite paths or, with `general`, through
 // the general cascade, which a harmless second stage forces: the picture's
@@ -38,11 +47,7 @@ std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, in
     DeviceFixture f(w, h);
     f.device->Clear(clear);
     if (background != nullptr)
-    {
-        auto picture = f.MakeTexture(w, h, *background);
-        f.UseTextureTimesDiffuse(picture, false);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
-    }
+        DrawPicture(f, w, h, *background);
     auto tex = f.MakeTexture(tw, th, texels);
     f.UseTextureTimesDiffuse(tex, true);
     if (general)
@@ -517,9 +522,7 @@ TEST(Rasteriser, SpriteBlendsGiveTheSameBytesAsTheGeneralPathOnRandomPictures)
         }
 
         DeviceFixture f(w, h);
-        auto background = f.MakeTexture(w, h, picture);
-        f.UseTextureTimesDiffuse(background, false);
-        f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
+        DrawPicture(f, w, h, picture);
         auto tex = f.MakeTexture(tw, th, texels);
         f.UseTextureTimesDiffuse(tex, linear);
         f.Stage(1, light.colorOp, light.arg1, light.arg2, light.alphaOp, StageArg::Current,
@@ -615,6 +618,125 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
         changed += fast[i] != picture[i];
     EXPECT_GT(changed, fast.size() / 3); // the sprites show
     EXPECT_EQ(fast, DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, true, &picture));
+}
+
+TEST(Rasteriser, ShortRowsGiveTheSameBytesAsTheGeneralPath)
+{
+    // Small sprites (raindrops, splash rings, a villager's glow) draw rows of
+    // a few pixels: the wide paths take a row shorter than their step, and the
+    // end of a longer one, as one step whose lanes past the row are left
+    // alone. Rows of every length from 1 to 17 pixels, of sprites scaled
+    // (shrunk and enlarged), stepping one texel per pixel at fractional and
+    // whole places, cut by both side edges of the surface, tinted or not,
+    // partly clear or lit (a second stage adding a specular colour), written
+    // as they are, alpha-blended or added, over texels of alpha 0, 255 and
+    // between (and black ones, which add nothing): the general cascade
+    // (forced by a harmless last stage) must give the same bytes, and the
+    // pixels beside each row must keep theirs. (The suite runs again on the
+    // baseline vector paths.)
+    enum class Write
+    {
+        AsItIs,
+        Alpha,
+        Add,
+    };
+    const int w = 64;
+    const int h = 40;
+    const int tw = 17;
+    const int th = 6;
+    std::vector<uint32_t> texels(size_t(tw) * th);
+    for (size_t i = 0; i < texels.size(); ++i)
+    {
+        const uint32_t alphas[] = {0u, 255u, 128u, 255u, 1u, 254u, 0u};
+        const uint32_t rgb = (i % 5 == 3) ? 0u : (uint32_t(i * 0x9E3779B9u) & 0x00FFFFFFu);
+        texels[i] = (alphas[(i * 3 + i / tw) % std::size(alphas)] << 24) | rgb;
+    }
+    std::vector<uint32_t> picture(size_t(w) * h);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = 0xFF000000u | uint32_t(i * 0x2545F491u);
+    auto draw = [&](Write write, uint32_t colour, bool lit, bool linear, bool general)
+    {
+        std::vector<std::array<Vertex, 4>> quads;
+        for (int n = 1; n <= 17; ++n)
+        {
+            // Two rows of the surface for each length.
+            const float y = float(2 * (n - 1)) + (n % 2 ? 0.0f : 0.25f);
+            const float u = float(n) / float(tw);
+            quads.push_back(DeviceFixture::Rect(1.3f, y, 1.3f + float(n), y + 2, colour)); // scaled
+            quads.push_back(
+                DeviceFixture::Rect(20.37f, y, 20.37f + float(n), y + 2, colour, u)); // unit step
+            quads.push_back(DeviceFixture::Rect(40.0f, y, 40.0f + float(n), y + 2, colour, u));
+            quads.push_back(DeviceFixture::Rect(-float(n) / 2 - 0.4f, y, float(n) / 2 - 0.4f, y + 2,
+                                                colour, u)); // cut on the left
+            quads.push_back(DeviceFixture::Rect(float(w) - float(n) / 2 + 0.6f, y,
+                                                float(w) + float(n) / 2 + 0.6f, y + 2, colour,
+                                                1.0f)); // cut on the right, scaled
+        }
+        for (auto& quad : quads)
+            for (Vertex& v : quad)
+                v.specular = 0x00E01060u;
+        DeviceFixture f(w, h);
+        DrawPicture(f, w, h, picture);
+        auto tex = f.MakeTexture(tw, th, texels);
+        f.UseTextureTimesDiffuse(tex, linear);
+        if (lit)
+            f.Stage(1, StageOp::Add, StageArg::Specular, StageArg::Current, StageOp::SelectArg1,
+                    StageArg::Current, StageArg::Current);
+        if (general)
+            f.Stage(lit ? 2 : 1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+        if (write == Write::Alpha)
+            f.BlendAlpha();
+        else if (write == Write::Add)
+            f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+        f.DrawQuads(quads);
+        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                     f.device->BackBuffer().Pixels() + size_t(w) * h);
+    };
+    for (Write write : {Write::AsItIs, Write::Alpha, Write::Add})
+        for (uint32_t colour : {0xFFFFFFFFu, Argb(255, 200, 120, 60), Argb(140, 255, 90, 255)})
+            for (bool lit : {false, true})
+                for (bool linear : {true, false})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "write " << int(write) << ", colour " << std::hex << colour
+                                 << std::dec << ", lit " << lit << ", linear " << linear);
+                    const std::vector<uint32_t> fast = draw(write, colour, lit, linear, false);
+                    EXPECT_EQ(fast, draw(write, colour, lit, linear, true));
+                }
+}
+
+TEST(Rasteriser, ShortRowsOfAFlatTintGiveTheSameBytesAsTheGeneralPath)
+{
+    // A flat colour that multiplies the picture (the level's ambient light)
+    // is written a run of pixels at a time into an opaque target; into a
+    // target with alpha the same draw goes the general way. Rows of every
+    // length from 1 to 17 pixels, each beside pixels it must leave alone.
+    std::vector<uint32_t> ramp(64 * 18);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = Argb(255, int(i % 256), int((i * 7) % 256), int(255 - i % 256));
+    auto draw = [&](Format format, uint32_t colour)
+    {
+        DeviceFixture f(64, 18, 1, format);
+        auto background = f.MakeTexture(64, 18, ramp);
+        f.UseTextureTimesDiffuse(background, false);
+        f.DrawQuads({DeviceFixture::Rect(0, 0, 64, 18, 0xFFFFFFFFu)});
+        f.UseDiffuseOnly();
+        f.BlendFunc(BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero);
+        std::vector<std::array<Vertex, 4>> quads;
+        for (int n = 1; n <= 17; ++n)
+            quads.push_back(DeviceFixture::Rect(float(n + 3), float(n), float(2 * n + 3),
+                                                float(n + 1), colour));
+        f.DrawQuads(quads);
+        std::vector<uint32_t> rgb(f.device->BackBuffer().Pixels(),
+                                  f.device->BackBuffer().Pixels() + 64 * 18);
+        for (uint32_t& p : rgb)
+            p &= 0xFFFFFFu;
+        return rgb;
+    };
+    for (uint32_t colour : {0xFFA0B0C0u, 0x80FF4020u, 0xFF000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(draw(Format::X8R8G8B8, colour), draw(Format::A8R8G8B8, colour))
+            << std::hex << colour;
 }
 
 TEST(Rasteriser, WildVertexDataDrawsWithoutFaults)
