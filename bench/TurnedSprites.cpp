@@ -12,8 +12,8 @@
 //   bench_TurnedSprites [rounds]
 
 #include "framework/graphics/GraphicsD3D8.h"
-#include "platform/graphics/SurfaceLoader.h"
 
+#include "BenchTextureCache.h"
 #include "HeadlessGraphicsHost.h"
 
 #include <algorithm>
@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,21 +31,6 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kFramesPerRound = 40;
-
-class BenchCache : public TextureCacheInterface
-{
-public:
-    TextureCacheEntry* FindMaterial(Material* m) override
-    {
-        auto it = entries.find(m);
-        return it == entries.end() ? nullptr : &it->second;
-    }
-    void CreateGreyCopy(TextureCacheEntry&) override {}
-    void FlushAll() override {}
-    uint8_t* LockTexture(Material*, int*) override { return nullptr; }
-    void UnlockTexture(Material*) override {}
-    std::map<Material*, TextureCacheEntry> entries;
-};
 
 struct Kind
 {
@@ -91,31 +75,12 @@ public:
         options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
         options.system.recordCalls = false;
         options.system.rasterThreads = 1;
-        options.makeTextureCache = [&](GraphicsD3D8Impl&)
-        {
-            auto c = std::make_unique<BenchCache>();
-            cache_ = c.get();
-            return c;
-        };
-        gfx_ = std::make_unique<GraphicsD3D8>(nullptr, host_, options);
-        bool windowed = true;
-        gfx_->SetMode(kWidth, kHeight, &windowed);
+        gfx_ = bench::MakeBenchGraphics(host_, options, kWidth, kHeight, cache_);
         GraphicsD3D8Impl& r = gfx_->Renderer();
         for (int k = 0; k < 2; ++k)
         {
             const Kind& kind = kKinds[k];
-            TextureCacheEntry& e = cache_->entries[Key(k)];
-            r.device->CreateTexture(uint32_t(kind.w), uint32_t(kind.h), 1, 0,
-                                    platform::Format::A8R8G8B8, platform::Pool::Managed, e.texture);
-            std::shared_ptr<platform::DeviceSurface> s;
-            e.texture->GetSurfaceLevel(0, s);
-            const std::vector<uint32_t> px = LeafPixels(kind.w, kind.h);
-            platform::IntRectLTRB rect{0, 0, kind.w, kind.h};
-            platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
-                                            uint32_t(kind.w) * 4, rect, platform::ImageFilter::None,
-                                            0);
-            e.width = kind.w;
-            e.height = kind.h;
+            cache_->Add(r, Key(k), kind.w, kind.h, LeafPixels(kind.w, kind.h));
         }
         gfx_->SetBlendMode(BlendAlpha);
         // Rows of leaves, with a few crowns among them, leaving none out.
@@ -181,7 +146,7 @@ private:
 
     char keys_[2] = {};
     bench::HeadlessGraphicsHost host_;
-    BenchCache* cache_ = nullptr;
+    bench::BenchTextureCache* cache_ = nullptr;
     std::unique_ptr<GraphicsD3D8> gfx_;
     std::vector<Sprite> sprites_;
     std::vector<CanvasQuad> quads_;
