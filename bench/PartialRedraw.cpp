@@ -11,8 +11,8 @@
 // never fails.
 
 #include "framework/graphics/GraphicsD3D8.h"
-#include "platform/graphics/SurfaceLoader.h"
 
+#include "BenchTextureCache.h"
 #include "HeadlessGraphicsHost.h"
 #include "SdlSpritePeer.h"
 
@@ -21,7 +21,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,21 +35,6 @@ constexpr int kSize = 64;
 constexpr int kRounds = 9;
 constexpr int kFramesPerRound = 10;
 
-class BenchCache : public TextureCacheInterface
-{
-public:
-    TextureCacheEntry* FindMaterial(Material* m) override
-    {
-        auto it = entries.find(m);
-        return it == entries.end() ? nullptr : &it->second;
-    }
-    void CreateGreyCopy(TextureCacheEntry&) override {}
-    void FlushAll() override {}
-    uint8_t* LockTexture(Material*, int*) override { return nullptr; }
-    void UnlockTexture(Material*) override {}
-    std::map<Material*, TextureCacheEntry> entries;
-};
-
 class Scene
 {
 public:
@@ -64,30 +48,11 @@ public:
         options.system.rasterThreads = 1;
         if (wholePercent != 0)
             options.system.wholeRedrawPercent = wholePercent;
-        options.makeTextureCache = [&](GraphicsD3D8Impl&)
-        {
-            auto c = std::make_unique<BenchCache>();
-            cache_ = c.get();
-            return c;
-        };
-        gfx_ = std::make_unique<GraphicsD3D8>(nullptr, host_, options);
-        bool windowed = true;
-        gfx_->SetMode(kWidth, kHeight, &windowed);
+        gfx_ = bench::MakeBenchGraphics(host_, options, kWidth, kHeight, cache_);
         GraphicsD3D8Impl& r = gfx_->Renderer();
         for (int t = 0; t < kTextures; ++t)
         {
-            TextureCacheEntry& e = cache_->entries[Key(t)];
-            r.device->CreateTexture(kSize, kSize, 1, 0, platform::Format::A8R8G8B8,
-                                    platform::Pool::Managed, e.texture);
-            std::shared_ptr<platform::DeviceSurface> s;
-            e.texture->GetSurfaceLevel(0, s);
-            auto px = bench::BlobPixels(t, kSize);
-            platform::IntRectLTRB rect{0, 0, kSize, kSize};
-            platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
-                                            uint32_t(kSize) * 4, rect, platform::ImageFilter::None,
-                                            0);
-            e.width = kSize;
-            e.height = kSize;
+            cache_->Add(r, Key(t), kSize, kSize, bench::BlobPixels(t, kSize));
         }
         gfx_->SetBlendMode(BlendAlpha);
     }
@@ -134,7 +99,7 @@ private:
     const std::vector<bench::SpritePlace>& sprites_;
     std::vector<char> keys_;
     bench::HeadlessGraphicsHost host_;
-    BenchCache* cache_ = nullptr;
+    bench::BenchTextureCache* cache_ = nullptr;
     std::unique_ptr<GraphicsD3D8> gfx_;
     std::vector<CanvasQuad> quads_;
 };

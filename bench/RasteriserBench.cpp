@@ -8,8 +8,8 @@
 // pixel. Each scene prints its ratios last. Figures only; never fails.
 
 #include "framework/graphics/GraphicsD3D8.h"
-#include "platform/graphics/SurfaceLoader.h"
 
+#include "BenchTextureCache.h"
 #include "HeadlessGraphicsHost.h"
 #include "SdlSpritePeer.h"
 
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,21 +30,6 @@ constexpr int kHeight = 768;
 constexpr int kTextures = 8;
 constexpr int kRounds = 7;
 constexpr int kFramesPerRound = 10;
-
-class BenchCache : public TextureCacheInterface
-{
-public:
-    TextureCacheEntry* FindMaterial(Material* m) override
-    {
-        auto it = entries.find(m);
-        return it == entries.end() ? nullptr : &it->second;
-    }
-    void CreateGreyCopy(TextureCacheEntry&) override {}
-    void FlushAll() override {}
-    uint8_t* LockTexture(Material*, int*) override { return nullptr; }
-    void UnlockTexture(Material*) override {}
-    std::map<Material*, TextureCacheEntry> entries;
-};
 
 struct Scene
 {
@@ -66,30 +50,12 @@ public:
         options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
         options.system.recordCalls = false;
         options.system.rasterThreads = threads;
-        options.makeTextureCache = [&](GraphicsD3D8Impl&)
-        {
-            auto c = std::make_unique<BenchCache>();
-            cache_ = c.get();
-            return c;
-        };
-        gfx_ = std::make_unique<GraphicsD3D8>(nullptr, host_, options);
-        bool windowed = true;
-        gfx_->SetMode(kWidth, kHeight, &windowed);
+        gfx_ = bench::MakeBenchGraphics(host_, options, kWidth, kHeight, cache_);
         GraphicsD3D8Impl& r = gfx_->Renderer();
         const int n = scene.texSize;
         for (int t = 0; t < kTextures; ++t)
         {
-            TextureCacheEntry& e = cache_->entries[Key(t)];
-            r.device->CreateTexture(n, n, 1, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
-                                    e.texture);
-            std::shared_ptr<platform::DeviceSurface> s;
-            e.texture->GetSurfaceLevel(0, s);
-            auto px = bench::BlobPixels(t, n);
-            platform::IntRectLTRB rect{0, 0, n, n};
-            platform::LoadSurfaceFromMemory(*s, nullptr, px.data(), platform::Format::A8R8G8B8,
-                                            uint32_t(n) * 4, rect, platform::ImageFilter::None, 0);
-            e.width = n;
-            e.height = n;
+            cache_->Add(r, Key(t), n, n, bench::BlobPixels(t, n));
         }
         gfx_->SetBlendMode(BlendAlpha); // the device samples bilinear, as the game draws
     }
@@ -141,7 +107,7 @@ private:
     const std::vector<bench::SpritePlace>& sprites_;
     std::vector<char> keys_;
     bench::HeadlessGraphicsHost host_;
-    BenchCache* cache_ = nullptr;
+    bench::BenchTextureCache* cache_ = nullptr;
     std::unique_ptr<GraphicsD3D8> gfx_;
     std::vector<CanvasQuad> quads_;
 };

@@ -1271,12 +1271,17 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
         // run crosses to the next pair: each row's stretch is loaded whole
         // and every sample's texels picked from it.
         {
-            const int firstRow = _mm256_cvtsi256_si32(yi);
-            const int lastRow = _mm256_extract_epi32(yi, 7);
+            // The first and last lanes' texel numbers, worked out again on
+            // the integer units: taking them out of the vectors costs the
+            // vector units, which are the busy ones here.
+            const int64_t sk = s + k * sdx;
+            const int64_t tk = t + k * tdx;
+            const int firstRow = int((tk + 128) >> 16);
+            const int lastRow = int((tk + 7 * tdx + 128) >> 16);
             const int row = std::min(firstRow, lastRow);
             const int rows = std::max(firstRow, lastRow) - row + 2;
-            const int first = _mm256_cvtsi256_si32(xi);
-            const int last = _mm256_extract_epi32(xi, 7);
+            const int first = int((sk + 128) >> 16);
+            const int last = int((sk + 7 * sdx + 128) >> 16);
             const int low = std::min(first, last);
             if (row >= 0 && rows <= 3 && row + rows <= smp.h && low >= 0 &&
                 std::max(first, last) - low <= 7 && low + 9 <= smp.w)

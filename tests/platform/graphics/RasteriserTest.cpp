@@ -196,6 +196,12 @@ TEST(Rasteriser, RotatedSpritesGiveTheSameBytesAsTheGeneralPath)
         {25.0f, 25.0f, 30, 277},
         {60.2f, 30.8f, 12, -12.5f},
         {32.4f, 24.3f, 28, 7.5f, -0.75f, 1.8f},
+        // A little shrunk and turned a little either way: runs of eight
+        // pixels read seven texel columns or eight, the most the stretches
+        // hold, or more, and cross texel rows forwards and backwards.
+        {30.5f, 22.5f, 7, 1.7f},
+        {31.2f, 23.7f, 7, -1.3f},
+        {29.8f, 24.4f, 5.5f, 0.9f},
         {30.0f, 20.0f, 20, 40, 900.0f, 901.0f},
         {34.0f, 26.0f, 23, -25, -30000.0f, 30000.0f},
     };
