@@ -54,8 +54,6 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    // In the order Continue, Restart, Back to map, Options, Exit.
-    ImageButton* GetButton(int slot) const { return buttons[static_cast<size_t>(slot)].get(); }
     OptionsDialog* GetOptionsDialog() const { return options.get(); }
     // Null until Back to map or Exit first asks.
     MessageDialog* GetQuestion() const { return question.get(); }
@@ -65,6 +63,7 @@ private:
     void Ask(const char* textKey, int32_t yesId);
 
     LevelScreen& level;
+    // In the order Continue, Restart, Back to map, Options, Exit.
     std::array<std::unique_ptr<ImageButton>, kButtonCount> buttons;
     std::unique_ptr<OptionsDialog> options;
     // The options dialog was open last frame: when it closes, the menu takes
