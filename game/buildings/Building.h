@@ -554,7 +554,6 @@ private:
     // The eating sound and the bubbles of a cauldron with guests.
     void UpdateCauldronAmbient();
     void SetAmbientHold(AmbientRule rule, int ambient, bool hold);
-    void DismissStaff();
     // ---- what finished actions leave behind (BuildingActionEffects.cpp)
     void StopPulse();
     // The crop of a harvest: dropped beside the building, or (returned with

@@ -232,7 +232,7 @@ bool Building::StartAction(int action, bool callWorkers)
         selfRunning = true;
         break;
     case BuildingAction::Demolish:
-        DismissStaff();
+        DismissWorkers(true, false);
         actionTime = CostTime(kindType, 0);
         if (type != BuildingType::GarbageBase)
             actionTime *= Balance::DestroyBuildingTimeFactor;
@@ -307,11 +307,6 @@ bool Building::CanUpgrade() const
         upgradeLevel >= level->GetEconomy().GetMaxUpgradeLevel())
         return false;
     return upgradeLevel + 1 < Balance::GetBuildingKind(kindType).levels.GetCount();
-}
-
-void Building::DismissStaff()
-{
-    DismissWorkers(true, false);
 }
 
 void Building::StopPulse()
@@ -515,7 +510,7 @@ void Building::OnEvent(int action)
         break;
     default:
         if (GetWorkersNeeded() == 0)
-            DismissStaff();
+            DismissWorkers(true, false);
         break;
     }
     RecomputeLinks();
