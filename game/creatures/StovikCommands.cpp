@@ -1350,7 +1350,13 @@ bool Stovik::CanDropHere()
     }
     else if (auto* site = dynamic_cast<Building*>(formerTarget);
              site != nullptr && !site->IsOperational())
+    {
+        // The site calls another builder in its place, passing this one over.
+        commands.Add(Command(StovikTask::Strike, nullptr, false, CreatureAction::Wait, -1.0f));
+        site->AssignWorkers();
+        commands.RemoveAt(commands.GetCount() - 1);
         ok = site->CountCreaturesInside(false) >= site->GetConstructorsNeeded();
+    }
     if (!ok && GetCurrentTask() == StovikTask::Idle)
         StartTimer(EffectSeekWork);
     return true;

@@ -1,6 +1,7 @@
 // The player's hand on the villagers in the program a player starts: a
 // villager dragged onto a building site is given the site's work and goes
-// there; a villager dropped on a building that wants nothing flies off it to
+// there, and a builder taken off its site has an idle villager called in its
+// place; a villager dropped on a building that wants nothing flies off it to
 // the nearest free ground and goes on idle; a click on an idle villager is
 // answered; a villager carried over a pile, another villager or (wishing for
 // a flight) the dragon shows the drop marker above it, and dropped there
@@ -74,6 +75,15 @@ Collectable* PileOf(const LevelScreen* level, int resource)
         if (!item->IsChest() && item->GetContents().GetAmount(resource) > 0)
             return item;
     return nullptr;
+}
+
+// The villager has the work of building the site among its commands.
+bool Builds(const Stovik& villager, const Building& site)
+{
+    for (const CreatureCommand& command : villager.GetCommands())
+        if (command.task == StovikTask::Build && command.target == &site)
+            return true;
+    return false;
 }
 
 // The player's hand while it carries a villager about.
@@ -152,14 +162,7 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
     // The site's construction started and the villager builds it.
     EXPECT_EQ(site->GetState(), BuildingAction::Construct);
-    const auto building = [&]
-    {
-        for (const CreatureCommand& command : chief->GetCommands())
-            if (command.task == StovikTask::Build && command.target == site)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(building());
+    EXPECT_TRUE(Builds(*chief, *site));
     // Sent to a site, it puts on the builder's clothes before it walks.
     EXPECT_EQ(chief->GetOutfit(), OutfitBuilder);
 
@@ -179,9 +182,70 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     EXPECT_LE(g.x, static_cast<float>(anchor->column + site->GetFootprintWidth()) + 1.0f);
     EXPECT_GE(g.y, static_cast<float>(anchor->row + site->GetFootprintHeight()) - 1.0f);
     EXPECT_LE(g.y, static_cast<float>(anchor->row + site->GetFootprintHeight()) + 1.5f);
-    EXPECT_TRUE(building());
+    EXPECT_TRUE(Builds(*chief, *site));
     game.Frames(30);
     EXPECT_TRUE(game.MatchesPicture("villager_at_site"));
+}
+
+TEST(VillagerDragPlay, ABuilderTakenOffItsSiteIsReplacedByAnIdleVillager)
+{
+    PlayDriver game("-level RiverBend");
+    ASSERT_NE(StartLevel(game), nullptr);
+    LevelScreen* level = game.App().GetRunningLevel();
+    Stovik* chief = NamedVillager(level, 0);
+    ASSERT_NE(chief, nullptr);
+    Building* site = Named(level, "houseSite");
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
+
+    // The chief is put to work on the site and gets there.
+    const Spot from = Body(*chief);
+    const Spot to = Centre(*site);
+    game.Drag(from.x, from.y, to.x, to.y, 20);
+    ASSERT_TRUE(Builds(*chief, *site));
+    ASSERT_TRUE(game.RunUntil(
+        [&]
+        {
+            return !chief->IsInDragState() && chief->GetCurrentTask() == StovikTask::Build &&
+                   chief->GetTopCommand().atTarget;
+        },
+        3000));
+    std::vector<const Stovik*> builders;
+    std::vector<const Stovik*> idle;
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
+    {
+        if (villager != chief && Builds(*villager, *site))
+            builders.push_back(villager);
+        if (villager->GetCurrentTask() == StovikTask::Idle)
+            idle.push_back(villager);
+    }
+    ASSERT_FALSE(idle.empty());
+
+    // Taken off it and put down on the open ground beside it, the chief
+    // stays there; the site calls an idle villager in its place at once. It
+    // works at the front edge of the site, its feet down by the bottom panel:
+    // the hand takes it by the shoulders.
+    const Vector2 feet = chief->GetMapPosition();
+    Hand hand{Vector2(feet.x, feet.y - 45.0f)};
+    game.PressMouse(static_cast<int>(hand.at.x), static_cast<int>(hand.at.y));
+    const Vector2 ground = site->GetMapPosition() + Vector2(-130.0f, -30.0f);
+    ASSERT_TRUE(CarryOnto(game, hand, *chief, [&] { return ground; }));
+    ASSERT_EQ(chief->GetSquare()->building, nullptr);
+    Release(game, hand);
+    EXPECT_FALSE(Builds(*chief, *site));
+    const Stovik* called = nullptr;
+    for (const Stovik* villager : level->GetCreatures().GetVillagers())
+        if (villager != chief && Builds(*villager, *site) &&
+            std::find(builders.begin(), builders.end(), villager) == builders.end())
+            called = villager;
+    ASSERT_NE(called, nullptr);
+    EXPECT_NE(std::find(idle.begin(), idle.end(), called), idle.end());
+    EXPECT_EQ(called->GetCurrentTask(), StovikTask::Build);
+    // The chief, idle where it was dropped, is not sent back.
+    game.Frames(60);
+    EXPECT_FALSE(Builds(*chief, *site));
+    EXPECT_TRUE(Builds(*called, *site));
 }
 
 TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswered)
