@@ -27,7 +27,6 @@ public:
     // ignoring case; unknown attributes and words change nothing).
     void ReadXml(const LevelElement& element);
     void SetNeedActivate(bool on) { needActivate = on; }
-    bool NeedsActivate() const { return needActivate; }
     // Creates one enemy at the emitter with its class, type and way points.
     void SpawnEnemy();
     // An enemy of this emitter left the level.
@@ -51,7 +50,6 @@ public:
     bool IsPending() const { return pending; }
     bool IsLeadPhase() const { return leadPhase; }
     bool IsWarningPhase() const { return warningPhase; }
-    bool AllowsManyEnemies() const { return allowManyEnemies; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }
     // The picture the marker shows at phase time t: 0, 1 or 2.
     static int MarkerImageIndex(float t);

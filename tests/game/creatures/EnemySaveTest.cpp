@@ -80,12 +80,22 @@ TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
     EXPECT_EQ(copy->GetPeriod().min, 20);
     EXPECT_EQ(copy->GetPeriod().max, 40);
     EXPECT_FLOAT_EQ(copy->GetCountdown(), emitter->GetCountdown());
-    EXPECT_FALSE(copy->AllowsManyEnemies());
     ASSERT_EQ(copy->GetWayPoints().GetCount(), 1);
     EXPECT_EQ(copy->GetWayPoints()[0].x, 700);
     // A running phase is not part of the save.
     EXPECT_FALSE(copy->IsLeadPhase());
     EXPECT_FALSE(copy->IsWarningPhase());
+    // On the level it still lets one enemy out at a time: its countdown
+    // holds while its next phase runs.
+    level.RemoveEntity(emitter, true);
+    EnemyEmitter* running = copy.release();
+    level.AddEntity(running);
+    for (int step = 0; step < 1200 && !running->IsLeadPhase(); ++step)
+        running->OnUpdate(0.05f);
+    ASSERT_TRUE(running->IsLeadPhase());
+    const float held = running->GetCountdown();
+    running->OnUpdate(0.05f);
+    EXPECT_FLOAT_EQ(running->GetCountdown(), held);
 }
 
 TEST_F(RaidFixture, RecordsOfImpossibleKindsAreRefused)

@@ -28,6 +28,31 @@ namespace
 
 using Attributes = std::vector<XmlAttribute>;
 
+// Whether one step of time moves the emitter on: a frozen one, or one that
+// waits for a period it does not have, stays as it is.
+bool Runs(EnemyEmitter& emitter)
+{
+    const float countdown = emitter.GetCountdown();
+    const bool pending = emitter.IsPending();
+    emitter.OnUpdate(0.05f);
+    return emitter.GetCountdown() != countdown || emitter.IsPending() != pending ||
+           emitter.IsLeadPhase();
+}
+
+// Whether the emitter, once its lead phase has begun, holds its countdown
+// while the phase runs: it lets one enemy out at a time. An emitter that
+// never begins a phase, or has no period to count down again, holds nothing.
+bool HoldsItsCountdownInAPhase(EnemyEmitter& emitter)
+{
+    for (int step = 0; step < 1200 && !emitter.IsLeadPhase(); ++step)
+        emitter.OnUpdate(0.05f);
+    if (!emitter.IsLeadPhase() || emitter.IsPending())
+        return false;
+    const float countdown = emitter.GetCountdown();
+    emitter.OnUpdate(0.05f);
+    return emitter.GetCountdown() == countdown;
+}
+
 TEST_F(RaidFixture, EmitterReadsItsElement)
 {
     struct Case
@@ -112,6 +137,19 @@ TEST_F(RaidFixture, EmitterReadsItsElement)
          false,
          true,
          true},
+        {"frozen, one enemy at a time, after a delay",
+         {{u"delay", u"1"},
+          {u"period", u"30"},
+          {u"allowManyEnemies", u"false"},
+          {u"needActivate", u"true"}},
+         -1,
+         -1,
+         30,
+         30,
+         false,
+         false,
+         true,
+         false},
     };
     for (const Case& c : cases)
     {
@@ -122,9 +160,13 @@ TEST_F(RaidFixture, EmitterReadsItsElement)
         EXPECT_EQ(emitter->GetPeriod().min, c.periodMin);
         EXPECT_EQ(emitter->GetPeriod().max, c.periodMax);
         EXPECT_EQ(emitter->IsPending(), c.pending);
-        EXPECT_EQ(emitter->AllowsManyEnemies(), c.allowMany);
-        EXPECT_EQ(emitter->NeedsActivate(), c.needActivate);
         EXPECT_EQ(emitter->CanStealLivestock(), c.canSteal);
+        // Frozen, it waits for the level script; a pending one waits anyway.
+        EXPECT_EQ(Runs(*emitter), !c.needActivate && !c.pending);
+        // One that counts down from a period lets one enemy out at a time
+        // only when it does not allow many.
+        emitter->SetNeedActivate(false);
+        EXPECT_EQ(HoldsItsCountdownInAPhase(*emitter), !c.allowMany && c.periodMin > 0);
         level.RemoveEntity(emitter, true);
     }
 }
@@ -203,10 +245,10 @@ TEST_F(RaidFixture, TheLevelScriptFreezesEmittersByName)
     EnemyEmitter* named = Emitter({{u"id", u"North"}, {u"delay", u"2"}});
     EnemyEmitter* other = Emitter({{u"id", u"South"}, {u"delay", u"2"}});
     level.GetEnemies().SetEmittersActive(String("north"), false);
-    EXPECT_TRUE(named->NeedsActivate());
-    EXPECT_FALSE(other->NeedsActivate());
+    EXPECT_FALSE(Runs(*named));
+    EXPECT_TRUE(Runs(*other));
     level.GetEnemies().SetEmittersActive(String("NORTH"), true);
-    EXPECT_FALSE(named->NeedsActivate());
+    EXPECT_TRUE(Runs(*named));
 }
 
 TEST_F(RaidFixture, TheMarkerStaysOnTheScreenAlongTheWayIn)
@@ -235,8 +277,11 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     level.GetEconomy().SetResourceAmount(ItemType::Gold, 50);
     services.Profile(); // the player whose trophies count
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20);
-    ASSERT_FLOAT_EQ(enemy->GetMaxHealth(), 3.0f);
+    ASSERT_FLOAT_EQ(enemy->GetSpeedFactor(), 1.0f);
+    // Of its three points of health each hit takes one, and it slows to
+    // match.
     enemy->TakeDamage(1.0f);
+    EXPECT_FLOAT_EQ(enemy->GetSpeedFactor(), 2.0f / 3.0f);
     enemy->TakeDamage(1.0f);
     EXPECT_TRUE(counter.events.empty());
     EXPECT_FALSE(enemy->IsFleeing());
