@@ -142,11 +142,6 @@ void EventCondition::ResetIdCounter()
     idCounter = 0;
 }
 
-int32_t EventCondition::GetIdCounter()
-{
-    return idCounter;
-}
-
 void EventCondition::Match(const String* eventObjectName)
 {
     if (objectName.IsEmpty() ||

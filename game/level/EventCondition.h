@@ -52,13 +52,10 @@ public:
 
     const String& GetName() const { return name; }
     int32_t GetId() const { return id; }
-    int32_t GetCode() const { return code; }
-    const String& GetObjectName() const { return objectName; }
     virtual EventCategory GetCategory() const = 0;
 
     // The counter the ids come from; a new level sets it back to 0.
     static void ResetIdCounter();
-    static int32_t GetIdCounter();
 
     EventCondition(const String& name, int32_t code, const String& objectName,
                    const EventConditionObjectNames& names);

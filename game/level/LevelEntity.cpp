@@ -34,11 +34,6 @@ float Fraction(float value)
 
 } // namespace
 
-int32_t LevelEntity::GetIdCounter()
-{
-    return entityIdCounter;
-}
-
 void LevelEntity::ResetIdCounter()
 {
     entityIdCounter = 0;

@@ -156,7 +156,6 @@ public:
 
     // The process-wide counter the ids come from; a new level sets it to 0
     // and a restored entity raises it past its own id.
-    static int32_t GetIdCounter();
     static void ResetIdCounter();
 
     // The amounts floating over the entity, oldest first: the level appends

@@ -98,15 +98,13 @@ LevelGrid::LevelGrid(int width, int height)
 
 void LevelGrid::SetGeometry()
 {
-    squareSide = 60;
-    gridTilt = static_cast<double>(DegToRad(-25.0f));
-    gridPitch = static_cast<double>(DegToRad(55.0f));
+    // A square of 60 units, turned by -25 degrees and seen from 55 degrees.
+    const float s = 60.0f;
+    const float a = DegToRad(-25.0f);
+    const float b = DegToRad(55.0f);
 
     // The projected steps are rounded to whole pixels (halves away from zero)
     // so that squares tile the screen without seams.
-    float s = static_cast<float>(squareSide);
-    float a = static_cast<float>(gridTilt);
-    float b = static_cast<float>(gridPitch);
     axisU = Vector2(Round(s * std::cos(a)), Round(std::cos(b) * (s * std::sin(-a))));
     axisV = Vector2(Round(s * std::sin(a)), Round(std::cos(b) * (s * std::cos(a))));
     squareBox =

@@ -48,13 +48,7 @@ public:
     int GetHeight() const { return height; }
     int GetSquareCount() const { return width * height; }
 
-    int GetSquareSide() const { return squareSide; }
-    double GetGridTilt() const { return gridTilt; }
-    double GetGridPitch() const { return gridPitch; }
-    Vector2 GetAxisU() const { return axisU; }
-    Vector2 GetAxisV() const { return axisV; }
     Vector2 GetSquareBox() const { return squareBox; }
-    IntPoint GetGridOrigin() const { return gridOrigin; }
 
     // Fractional coordinates are allowed.
     Vector2 GridToScreen(float column, float row) const;
@@ -128,9 +122,6 @@ private:
     void PickRunTiles(bool alongRows, int line);
     int IndexOf(int column, int row) const { return column + row * width; }
 
-    int squareSide = 60;
-    double gridTilt = 0.0;
-    double gridPitch = 0.0;
     Vector2 axisU;
     Vector2 axisV;
     Vector2 squareBox;

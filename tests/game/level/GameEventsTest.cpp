@@ -269,6 +269,35 @@ TEST(GameEventsTest, TheFirstEntityEventEndsTheWaitBeforeListenersHearIt)
     EXPECT_FALSE(list.IsBeforeFirstEntityEvent());
 }
 
+// Hands the condition one event of its category, concerning the object.
+void Hand(EventCondition& condition, int32_t code, char* object)
+{
+    switch (condition.GetCategory())
+    {
+    case EventCategory::Level:
+        condition.OnLevelEvent(code);
+        break;
+    case EventCategory::Entity:
+        condition.OnEntityEvent(code, reinterpret_cast<LevelEntity*>(object));
+        break;
+    case EventCategory::Construction:
+        condition.OnConstructionEvent(code, reinterpret_cast<Building*>(object));
+        break;
+    case EventCategory::Human:
+        condition.OnHumanEvent(code, reinterpret_cast<Stovik*>(object));
+        break;
+    case EventCategory::Enemy:
+        condition.OnEnemyEvent(code, reinterpret_cast<Enemy*>(object));
+        break;
+    case EventCategory::Item:
+        condition.OnItemEvent(code, reinterpret_cast<Collectable*>(object));
+        break;
+    case EventCategory::Goal:
+        condition.OnGoalEvent(code, reinterpret_cast<Goal*>(object));
+        break;
+    }
+}
+
 TEST(GameEventsTest, ConditionNamesAreParsed)
 {
     struct Case
@@ -315,10 +344,24 @@ TEST(GameEventsTest, ConditionNamesAreParsed)
         EXPECT_EQ(parsed.code, c.code);
         EXPECT_STREQ(parsed.objectName.c_str(), c.objectName);
         EXPECT_EQ(condition->GetCategory(), c.category);
-        EXPECT_EQ(condition->GetCode(), c.code);
-        EXPECT_STREQ(condition->GetObjectName().c_str(), c.objectName);
         EXPECT_STREQ(condition->GetName().c_str(), c.name);
         EXPECT_FALSE(condition->IsFired());
+        // It waits for its own event about its own object: another event,
+        // or (with an object named) its event about another object, leaves
+        // it waiting. Level events name no object.
+        char* named = Object<char>(9);
+        char* other = Object<char>(10);
+        names.Name(named, c.objectName);
+        names.Name(other, "someone else");
+        Hand(*condition, c.code + 1, named);
+        EXPECT_FALSE(condition->IsFired());
+        if (c.objectName[0] != '\0' && c.category != EventCategory::Level)
+        {
+            Hand(*condition, c.code, other);
+            EXPECT_FALSE(condition->IsFired());
+        }
+        Hand(*condition, c.code, named);
+        EXPECT_TRUE(condition->IsFired());
     }
 }
 

@@ -14,13 +14,15 @@ namespace
 TEST(LevelGridGeometry, TheLevelGridIsFittedRoundTheScreen)
 {
     LevelGrid grid;
-    EXPECT_EQ(grid.GetSquareSide(), 60);
-    EXPECT_FLOAT_EQ(static_cast<float>(grid.GetGridTilt()), -0.4363323450088501f);
-    EXPECT_FLOAT_EQ(static_cast<float>(grid.GetGridPitch()), 0.9599311351776123f);
-    EXPECT_EQ(grid.GetAxisU(), Vector2(54, 15));
-    EXPECT_EQ(grid.GetAxisV(), Vector2(-25, 31));
+    // A square of 60 turned by -25 degrees and seen from 55 degrees: one
+    // column steps (54, 15) on the screen, one row (-25, 31), rounded to
+    // whole pixels; the grid's corner lies above the screen.
+    const Vector2 origin = grid.GridToScreen(0, 0);
+    EXPECT_EQ(origin, Vector2(200, -248));
+    EXPECT_EQ(grid.GridToScreen(1, 0) - origin, Vector2(54, 15));
+    EXPECT_EQ(grid.GridToScreen(0, 1) - origin, Vector2(-25, 31));
+    EXPECT_EQ(grid.GridToScreen(3, 2) - origin, Vector2(3 * 54 - 2 * 25, 3 * 15 + 2 * 31));
     EXPECT_EQ(grid.GetSquareBox(), Vector2(79, 46));
-    EXPECT_EQ(grid.GetGridOrigin(), IntPoint(200, -248));
     EXPECT_EQ(grid.GetWidth(), 25);
     EXPECT_EQ(grid.GetHeight(), 29);
     EXPECT_EQ(grid.GetSquareCount(), 725);

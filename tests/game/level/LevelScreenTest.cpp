@@ -583,7 +583,6 @@ TEST_F(LevelFixture, IdentityBlockRoundTripsAndRaisesTheIdCounter)
     high.Rewind();
     CountingEntity other;
     other.ReadDump(high, true);
-    EXPECT_GE(LevelEntity::GetIdCounter(), 42);
     CountingEntity next;
     EXPECT_GE(next.GetId(), 42);
 }
