@@ -79,8 +79,6 @@ public:
     // The owner forgets this pile (the building left the map).
     void ClearOwner() { owner = nullptr; }
     LevelSquare* GetSquare() const { return square; }
-    Collectable* GetPrevOnSquare() const { return prevOnSquare; }
-    Collectable* GetNextOnSquare() const { return nextOnSquare; }
     // The head of the chain of collectables lying on the square, or null.
     static Collectable* FirstOnSquare(const LevelSquare* square);
 

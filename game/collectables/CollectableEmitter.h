@@ -17,7 +17,6 @@ public:
     bool IsInactive() const { return inactive; }
     // The resource code it drops (0 to 4; any other code drops nothing).
     void SetResourceType(int type) { resourceType = type; }
-    int GetResourceType() const { return resourceType; }
     // The amount of one drop before it is raised to a multiple of 5.
     // Bounds beyond +-MaxBound are brought to it, so that drawing from the
     // range cannot overflow.

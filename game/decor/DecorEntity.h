@@ -42,11 +42,8 @@ public:
     // The colour the picture is drawn in at this moment: ambient (or white),
     // the pulse of the shining effects and the fade.
     Color GetDrawColor() const;
-    // The lowest brightness of the sun beam and rainbow pulses.
-    int GetSunBeamMinAlpha() const { return sunBeamMinAlpha; }
     float GetAnimationClock() const { return animClock; }
     bool HasLightImage() const { return lightImage != nullptr; }
-    BuildingEffect* GetCampfire() const { return campfire; }
     // The square the decor stood on when it was last laid (OnMoved).
     const LevelSquare* GetSquare() const { return square; }
     // Decor a building places for itself: the level's save skips it, and

@@ -62,7 +62,6 @@ public:
     // become 1.
     void SetPreset(const DistortionPreset& preset);
     void SetPresetByName(const String& name);
-    const DistortionPreset& GetPreset() const { return preset; }
 
     // Advances the time and recomputes the vertices; the user calls it every
     // frame.
@@ -72,11 +71,9 @@ public:
     void Draw(Canvas& canvas, Material* image, Color color, const Rect& source,
               const Rect& destination) const;
 
-    // The normalised source positions, (gridX + 1) x (gridY + 1), row by row.
-    const std::vector<Vector2>& GetVertices() const { return vertices; }
-
 private:
     DistortionPreset preset;
+    // The normalised source positions, (gridX + 1) x (gridY + 1), row by row.
     std::vector<Vector2> vertices;
     float time = 0.0f;
 };

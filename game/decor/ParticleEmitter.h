@@ -140,9 +140,6 @@ public:
     int32_t GetRepeatCount() const { return repeatCount; }
     float GetPause() const { return pause; }
     bool IsWaiting() const { return waiting; }
-    float GetRingRadius() const { return ringRadius; }
-    int32_t GetTrailMode() const { return trailMode; }
-    const AnimationSequence* GetFlashSequence() const { return flashSequence; }
     bool IsRegistered() const { return registeredWith != nullptr; }
 
 private:

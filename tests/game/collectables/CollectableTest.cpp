@@ -13,6 +13,7 @@
 #include "game/level/StovikCodes.h"
 #include "tests/support/RecordingDevice.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,17 +76,16 @@ TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo
     Collectable* second = Pile(8, 8, ItemType::Wood, 5);
     Collectable* third = Pile(8, 8, ItemType::Gold, 5);
     EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8)), first);
-    // A newcomer goes right after the head.
-    EXPECT_EQ(first->GetNextOnSquare(), third);
-    EXPECT_EQ(third->GetNextOnSquare(), second);
     EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(8, 8)->weight, plain + 3 * Collectable::PathPenalty);
     EXPECT_EQ(level.GetCollectables().GetItems().size(), 3u);
 
+    // A newcomer goes right after the head: as the head goes, the newest
+    // comes up, and after it the one before.
     level.RemoveEntity(first, true);
     EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8)), third);
-    EXPECT_EQ(third->GetPrevOnSquare(), nullptr);
-    level.RemoveEntity(second, true);
     level.RemoveEntity(third, true);
+    EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8)), second);
+    level.RemoveEntity(second, true);
     EXPECT_EQ(level.GetGrid().GetSquare(8, 8)->occupant, nullptr);
     EXPECT_FLOAT_EQ(level.GetGrid().GetNavNode(8, 8)->weight, plain);
     EXPECT_TRUE(level.GetCollectables().GetItems().empty());
@@ -145,8 +145,13 @@ TEST_F(CollectableTest, ASpillTakesFreeSquaresFirstThenSquaresWithAPileAndDropsT
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->GetContents().GetAmount(ItemType::Food), 5);
     // The square that held a pile takes a second one.
-    ASSERT_NE(old->GetNextOnSquare(), nullptr);
-    EXPECT_EQ(old->GetNextOnSquare()->GetContents().GetAmount(ItemType::Gold), 6);
+    const std::vector<Collectable*>& items = level.GetCollectables().GetItems();
+    const auto gold = std::find_if(items.begin(), items.end(),
+                                   [](const Collectable* item)
+                                   { return item->GetContents().GetAmount(ItemType::Gold) > 0; });
+    ASSERT_NE(gold, items.end());
+    EXPECT_EQ((*gold)->GetSquare(), old->GetSquare());
+    EXPECT_EQ((*gold)->GetContents().GetAmount(ItemType::Gold), 6);
     // The wood found no square.
     EXPECT_EQ(level.GetCollectables().GetItems().size(), 4u);
 }

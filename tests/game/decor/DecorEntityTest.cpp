@@ -96,7 +96,6 @@ TEST_F(DecorEntityTest, TheSunBeamAndTheRainbowPulseBetweenTheirOwnMinimumAndFul
     ASSERT_EQ(decor.size(), 2u);
     DecorEntity* beam = decor[0];
     DecorEntity* rainbow = decor[1];
-    EXPECT_EQ(beam->GetSunBeamMinAlpha(), 60);
     // Over two turns of its pulse, in steps of half a degree: the brightest
     // and darkest grey it shows and the time from one full brightness to
     // the next.
@@ -171,8 +170,8 @@ TEST_F(DecorEntityTest, ACampfireBurnsWhileItsDecorStandsAndGoesWithIt)
 {
     Add(Record("Common.Campfire", {{u"position", Point(At(8, 8))}}));
     DecorEntity* decor = All<DecorEntity>()[0];
-    BuildingEffect* fire = decor->GetCampfire();
-    ASSERT_NE(fire, nullptr);
+    ASSERT_EQ(All<BuildingEffect>().size(), 1u);
+    BuildingEffect* fire = All<BuildingEffect>()[0];
     EXPECT_TRUE(OnLevel(fire));
     EXPECT_EQ(fire->GetEffectKind(), BuildingEffect::Campfire);
     EXPECT_EQ(fire->GetParticleCount(), 20);

@@ -127,8 +127,8 @@ TEST_F(DecorSaveTest, EveryKindOfDecorComesBackFromTheSave)
     EXPECT_FALSE(decor[0]->IsShown());
     EXPECT_FLOAT_EQ(decor[0]->GetFadeAlpha(), fade);
     // The campfire burns again with its decor, once.
-    EXPECT_NE(decor[1]->GetCampfire(), nullptr);
-    EXPECT_EQ(In<BuildingEffect>(*back).size(), 1u);
+    ASSERT_EQ(In<BuildingEffect>(*back).size(), 1u);
+    EXPECT_EQ(In<BuildingEffect>(*back)[0]->GetMapPosition(), decor[1]->GetMapPosition());
 
     const auto flyers = In<FlyingDecor>(*back);
     ASSERT_EQ(flyers.size(), 2u);

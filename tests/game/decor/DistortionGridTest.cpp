@@ -100,11 +100,14 @@ TEST_F(DistortionFixture, AWaveMovesTheSourceCornersByTheCosineOfItsPhase)
     DistortionGrid grid;
     grid.SetPresetByName("Wave");
     grid.Update(0.5f);
-    const std::vector<Vector2>& v = grid.GetVertices();
-    ASSERT_EQ(v.size(), 6u);
-    // Vertex (k = 1, j = 1): u 0.5, v 1: 0.5 + cos(2 pi (1 + 0.25 + 0.25)) * 0.1 = 0.4.
-    EXPECT_NEAR(v[4].x, 0.4f, 1e-5);
-    EXPECT_NEAR(v[4].y, 1.0f + 0.0f, 1e-5); // no y wave: cos(...) * 0 added
+    const auto quads = DrawQuads(grid);
+    ASSERT_EQ(quads.size(), 2u);
+    // Vertex (k = 1, j = 1), the bottom-left corner of the second cell:
+    // u 0.5, v 1: 0.5 + cos(2 pi (1 + 0.25 + 0.25)) * 0.1 = 0.4 of the
+    // source's width.
+    EXPECT_NEAR(quads[1].quad.u[1], kSource.x + 0.4f * kSource.w, 1e-3);
+    // No y wave: cos(...) * 0 added.
+    EXPECT_NEAR(quads[1].quad.v[1], kSource.y + 1.0f * kSource.h, 1e-3);
     EXPECT_NEAR(DistortionOffset(0.0f, 0.0f, 0.2f, 0.0f, 1.0f, 0.0f, 0.0f), 0.2f, 1e-6);
 }
 
@@ -143,12 +146,18 @@ TEST_P(DistortionDegenerate, AGridFromTheFileIsKeptInsideItsLimitsAndStillDraws)
     DistortionGrid grid;
     grid.SetPresetByName("P");
     grid.Update(0.25f);
-    EXPECT_EQ(grid.GetPreset().gridX, GetParam().gridX);
-    EXPECT_EQ(grid.GetPreset().gridY, GetParam().gridY);
-    EXPECT_EQ(grid.GetVertices().size(),
-              static_cast<size_t>((GetParam().gridX + 1) * (GetParam().gridY + 1)));
     const auto quads = DrawQuads(grid);
     EXPECT_EQ(quads.size(), static_cast<size_t>(GetParam().gridX * GetParam().gridY));
+    // Its cells: gridX along the top edge, gridY down the left one.
+    const auto along = [&](bool top)
+    {
+        int cells = 0;
+        for (const auto& q : quads)
+            cells += (top ? q.quad.y[0] == kDestination.y : q.quad.x[0] == kDestination.x) ? 1 : 0;
+        return cells;
+    };
+    EXPECT_EQ(along(true), GetParam().gridX);
+    EXPECT_EQ(along(false), GetParam().gridY);
     for (const auto& q : quads)
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(std::isfinite(q.quad.u[i]) && std::isfinite(q.quad.v[i]));

@@ -217,13 +217,18 @@ TEST_F(ParticleEmitterTest, BuildingRingStartsOnHalfTheSmallerSideOfTheFootprint
     building.SetPosition(500, 400);
     level.footprints[&building] = Rect(0, 0, 90, 60);
     ParticleEmitter& e = Started(BuildingRing, &building);
-    EXPECT_FLOAT_EQ(e.GetRingRadius(), 30);
+    ASSERT_GT(e.GetParticles().GetCount(), 0);
     for (const Particle& p : e.GetParticles())
         EXPECT_NEAR(std::hypot(p.startX - 500, p.startY - 400), 30, 1e-3f);
 
-    // An owner that is no building, or no owner, starts at the origin.
+    // An owner that is no building, or no owner, starts every particle at
+    // the origin.
     Widget plain;
-    EXPECT_FLOAT_EQ(Started(BuildingRing, &plain).GetRingRadius(), 0);
+    plain.SetPosition(200, 100);
+    ParticleEmitter& point = Started(BuildingRing, &plain);
+    ASSERT_GT(point.GetParticles().GetCount(), 0);
+    for (const Particle& p : point.GetParticles())
+        EXPECT_NEAR(std::hypot(p.startX - 200, p.startY - 100), 0, 1e-3f);
 }
 
 TEST_F(ParticleEmitterTest, ParticlesMoveSlowDownGrowAndSpinByTheirLifeFraction)
@@ -515,7 +520,6 @@ TEST_F(ParticleEmitterTest, TheLevelTicksOnlyAttachedEmittersWhileALevelRuns)
 TEST_F(ParticleEmitterTest, FireworksFlashThenTrailAndMoveToANewPlaceEachBurst)
 {
     ParticleEmitter& e = Started(Fireworks);
-    ASSERT_NE(e.GetFlashSequence(), nullptr);
     // Clock -0.1: the flash's first frame is index 2 of 6, tripled, in
     // three quarters of the burst colour.
     std::vector<BlendQuad> flash = Drawn(e, images.flashImage.get());
@@ -571,7 +575,6 @@ TEST_F(ParticleEmitterTest, FireworksFlashThenTrailAndMoveToANewPlaceEachBurst)
 TEST_F(ParticleEmitterTest, WhiteFireworksTrailsJitterAndShrink)
 {
     ParticleEmitter& e = Started(FireworksWhite);
-    EXPECT_EQ(e.GetTrailMode(), 1);
     Run(0.2f, 0.02f);
     ASSERT_GT(e.GetTrails().GetCount(), 0);
     const ParticleTrail before = e.GetTrails()[0];

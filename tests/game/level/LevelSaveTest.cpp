@@ -776,7 +776,6 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
     ASSERT_EQ(back->GetCollectables().GetEmitters().size(), 1u);
     const CollectableEmitter* spring = back->GetCollectables().GetEmitters()[0];
     EXPECT_EQ(spring->GetName(), String("spring"));
-    EXPECT_EQ(spring->GetResourceType(), 2);
     EXPECT_EQ(spring->GetSquare(), emitter->GetSquare() != nullptr
                                        ? back->GetGrid().GetSquare(emitter->GetSquare()->column,
                                                                    emitter->GetSquare()->row)
@@ -786,7 +785,8 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
 
     back->SaveLevelToDump();
     EXPECT_EQ(DumpBytes(back->GetDump()), saved);
-    // The restored emitter drops its pile when its time has come.
+    // The restored emitter drops its pile, of its resource, when its time has
+    // come.
     for (int i = 0; i < 250 && back->GetCollectables().GetItems().size() == piles.size(); ++i)
         back->Update(0.1f);
     ASSERT_EQ(back->GetCollectables().GetItems().size(), piles.size() + 1);
