@@ -148,10 +148,6 @@ public:
     bool CanWander() const { return canWander; }
     bool CanWish() const { return canWish; }
     int32_t GetIcon() const { return icon; }
-    float GetIconScale() const { return iconScale; }
-    int32_t GetBubble() const { return bubble; }
-    float GetBubbleScale() const { return bubbleScale; }
-    int32_t GetBubbleContent() const { return bubbleContent; }
     ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }
     ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
     // The task of the top command (0 with an empty stack).

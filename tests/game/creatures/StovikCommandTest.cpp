@@ -10,6 +10,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "tests/game/support/VillagerOverlayPictures.h"
 
 namespace
 {
@@ -212,6 +213,7 @@ TEST_F(VillageFixture, VillagersWishForLeisureNotYetBuiltExceptOnTheFourthLevel)
 {
     Balance::HumanWantWishBuildingChance = 1.0f;
     Balance::HumanTalkChance = 0.0f;
+    VillagerOverlayPictures pictures;
     Building* theatre = CreateBuilding(BuildingType::Theatre).release();
     level.AddEntity(theatre);
     LevelElement element;
@@ -227,9 +229,10 @@ TEST_F(VillageFixture, VillagersWishForLeisureNotYetBuiltExceptOnTheFourthLevel)
         villager->MoveStep(0.01f);
         const bool wishes = villager->GetCurrentAction() == StovikAction::WishBuilding;
         EXPECT_EQ(wishes, String(name) != String("4")) << name;
-        if (wishes)
-        {
-            EXPECT_EQ(villager->GetBubbleContent(), StovikIcon::WantTheatre);
-        }
+        // The thought bubble grows in with the theatre's icon in it.
+        villager->OnUpdate(0.02f);
+        for (int i = 0; i < 40; ++i)
+            villager->Tick(0.05f);
+        EXPECT_EQ(pictures.WantTheatreShown(*villager) > 0.0f, wishes) << name;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "tests/game/support/VillagerOverlayPictures.h"
 
 #include <iterator>
 #include <string>
@@ -206,28 +207,31 @@ TEST_F(StovikFixture, IdleVillagerCelebratesAMetGoal)
 
 TEST_F(StovikFixture, HeadIconShrinksAwayBeforeABubbleGrows)
 {
+    VillagerOverlayPictures pictures;
     Stovik* villager = Make();
     villager->GetTimedEffects().Add(TimedEffect(EffectHunger, 20.0f, 1));
     villager->OnUpdate(0.02f);
     EXPECT_EQ(villager->GetIcon(), StovikIcon::NoFood);
     for (int i = 0; i < 60; ++i)
         villager->Tick(0.05f);
-    EXPECT_GT(villager->GetIconScale(), 1.0f);
+    // Grown in, the hunger icon shows at its full size (or above, as it
+    // jumps).
+    EXPECT_GE(pictures.NoFoodShown(*villager), 0.99f);
 
     villager->PushCommand(
         CreatureCommand(8, nullptr, false, CreatureAction::Talk, -1.0f, 0, false, 0.0f, 0.0f));
     villager->OnUpdate(0.02f);
-    EXPECT_EQ(villager->GetBubble(), StovikIcon::TalkBubble);
     bool bubbleGrewWithIcon = false;
     for (int i = 0; i < 100; ++i)
     {
         villager->Tick(0.05f);
-        bubbleGrewWithIcon = bubbleGrewWithIcon ||
-                             (villager->GetBubbleScale() > 0.0f && villager->GetIconScale() > 0.0f);
+        bubbleGrewWithIcon = bubbleGrewWithIcon || (pictures.TalkShown(*villager) > 0.0f &&
+                                                    pictures.NoFoodShown(*villager) > 0.0f);
     }
     EXPECT_FALSE(bubbleGrewWithIcon);
-    EXPECT_EQ(villager->GetIconScale(), 0.0f);
-    EXPECT_GT(villager->GetBubbleScale(), 1.0f);
+    EXPECT_EQ(pictures.NoFoodShown(*villager), 0.0f);
+    // The talk bubble has grown in where the icon was.
+    EXPECT_GE(pictures.TalkShown(*villager), 0.99f);
 }
 
 TEST_F(StovikFixture, CarriedQuestItemsShowNoCarryIcon)
