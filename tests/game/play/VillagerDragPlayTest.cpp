@@ -125,18 +125,32 @@ void Release(PlayDriver& game, const Hand& hand)
 
 } // namespace
 
-TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
+// River Bend with its chief standing idle, ready to be taken, and the house
+// site waiting for its builders.
+class VillagerDragAtTheSite : public testing::Test
 {
-    PlayDriver game("-level RiverBend");
-    ASSERT_NE(StartLevel(game), nullptr);
-    LevelScreen* level = game.App().GetRunningLevel();
-    Stovik* chief = NamedVillager(level, 0);
-    ASSERT_NE(chief, nullptr);
-    Building* site = Named(level, "houseSite");
-    ASSERT_NE(site, nullptr);
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(StartLevel(game), nullptr);
+        level = game.App().GetRunningLevel();
+        chief = NamedVillager(level, 0);
+        ASSERT_NE(chief, nullptr);
+        site = Named(level, "houseSite");
+        ASSERT_NE(site, nullptr);
+        ASSERT_TRUE(
+            game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
+    }
+
+    PlayDriver game{"-level RiverBend"};
+    LevelScreen* level = nullptr;
+    Stovik* chief = nullptr;
+    Building* site = nullptr;
+};
+
+TEST_F(VillagerDragAtTheSite, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
+{
     ASSERT_TRUE(site->IsConstructionRequired());
-    ASSERT_TRUE(
-        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
 
     const Spot from = Body(*chief);
     const Spot to = Centre(*site);
@@ -187,17 +201,8 @@ TEST(VillagerDragPlay, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     EXPECT_TRUE(game.MatchesPicture("villager_at_site"));
 }
 
-TEST(VillagerDragPlay, ABuilderTakenOffItsSiteIsReplacedByAnIdleVillager)
+TEST_F(VillagerDragAtTheSite, ABuilderTakenOffItsSiteIsReplacedByAnIdleVillager)
 {
-    PlayDriver game("-level RiverBend");
-    ASSERT_NE(StartLevel(game), nullptr);
-    LevelScreen* level = game.App().GetRunningLevel();
-    Stovik* chief = NamedVillager(level, 0);
-    ASSERT_NE(chief, nullptr);
-    Building* site = Named(level, "houseSite");
-    ASSERT_NE(site, nullptr);
-    ASSERT_TRUE(
-        game.RunUntil([&] { return LevelTakesThePointer(*level) && Settled(*chief); }, 3000));
 
     // The chief is put to work on the site and gets there.
     const Spot from = Body(*chief);
