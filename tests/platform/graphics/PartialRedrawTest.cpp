@@ -1564,3 +1564,74 @@ TEST(PartialRedraw, AMapUnderDriftingFogSendsTheWindowOnlyWhatIsDrawnAgain)
     }
     Window::UnregisterClass();
 }
+
+TEST(PartialRedraw, AShownWindowLendsThePictureItsPixels)
+{
+    // A shown window whose pixels are laid out as the back buffer's lends
+    // them: the map's frames are drawn straight into the window, each to a
+    // whole redraw's bytes, and nothing is copied for them. Made another
+    // size, hidden or destroyed, the window takes its pixels back; the back
+    // buffer keeps its picture each time and the frames after it are right.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    enum class Then
+    {
+        Resize,
+        Hide,
+        Destroy
+    };
+    for (const Then then : {Then::Resize, Then::Hide, Then::Destroy})
+    {
+        WindowedDevice shown(kW, kH);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        shown.window->Show();
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
+        const MapTextures textures(f);
+        MapScene scene;
+        auto wholeRedraw = [&]
+        {
+            DeviceFixture fresh(kW, kH);
+            DrawMap(fresh, scene, MapTextures(fresh));
+            return Pixels(fresh);
+        };
+        const std::string name = "then " + std::to_string(int(then));
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            DriftFog(scene);
+            const uint64_t copied = f.device->WindowPixelsCopied();
+            const uint64_t presents = f.device->WindowPresents();
+            const uint64_t partial = f.device->PartialRedraws();
+            DrawMap(f, scene, textures);
+            f.device->Present(nullptr);
+            EXPECT_TRUE(Pixels(f) == wholeRedraw()) << name << ", frame " << frame;
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            EXPECT_EQ(f.device->WindowPresents(), presents + 1) << name << ", frame " << frame;
+            EXPECT_EQ(f.device->WindowPixelsCopied(), copied) << name << ", frame " << frame;
+            if (frame >= 3)
+                EXPECT_EQ(f.device->PartialRedraws(), partial + 1) << name << ", frame " << frame;
+        }
+        const std::vector<uint32_t> last = wholeRedraw();
+        if (then == Then::Resize)
+            shown.window->SetClientSize(kW * 3 / 2, kH * 3 / 2);
+        else if (then == Then::Hide)
+            shown.window->Hide();
+        else
+            shown.window.reset();
+        EXPECT_TRUE(Pixels(f) == last) << name;
+        for (int frame = 6; frame < 9; ++frame)
+        {
+            DriftFog(scene);
+            const uint64_t copied = f.device->WindowPixelsCopied();
+            DrawMap(f, scene, textures);
+            f.device->Present(nullptr);
+            EXPECT_TRUE(Pixels(f) == wholeRedraw()) << name << ", frame " << frame;
+            if (then != Then::Resize)
+                continue;
+            // The picture is stretched over the window now, copied there.
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            EXPECT_GT(f.device->WindowPixelsCopied(), copied) << name << ", frame " << frame;
+        }
+    }
+    Window::UnregisterClass();
+}
