@@ -5,8 +5,9 @@
 // pixels that the rasteriser draws into. Draws and clears are queued and drawn
 // together at present, when the back buffer is read, and before a texture that
 // queued draws read is written. Presenting copies the back buffer (or a
-// source rectangle of it) to the window through SDL, stretched to fit; with no
-// window the device renders all the same.
+// source rectangle of it) to the window through SDL, stretched to fit, or, when
+// the window lends the back buffer its own pixels, only tells it what changed;
+// with no window the device renders all the same.
 
 #include "platform/graphics/DrawCoverage.h"
 #include "platform/graphics/GraphicsSystem.h"
