@@ -139,8 +139,10 @@ void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int 
         {
             const double sLow = first == 0 ? -kBeyond : first - 1.0 - kSlack;
             const double sHigh = last == textureWidth - 1 ? kBeyond : last + 1.0 + kSlack;
-            double a = (sLow - s0) / sx;
-            double b = (sHigh - s0) / sx;
+            // Most sprites are drawn a texel to a pixel (the fog): no
+            // division then, which would give the very same numbers.
+            double a = sx == 1.0 ? sLow - s0 : (sLow - s0) / sx;
+            double b = sx == 1.0 ? sHigh - s0 : (sHigh - s0) / sx;
             if (a > b)
                 std::swap(a, b);
             left = int(std::clamp(std::ceil(a), double(px0), double(px1) + 1.0));

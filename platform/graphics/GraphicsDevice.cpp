@@ -100,7 +100,8 @@ void EncodeRow(Format format, const uint32_t* src, uint8_t* dst, int count);
 
 DeviceSurface::DeviceSurface(int width, int height, Format format, Pool pool)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), pool_(pool),
-      opaque_(OpaqueFormat(format)), pixels_(size_t(width_) * height_, opaque_ ? 0xFF000000u : 0u)
+      opaque_(OpaqueFormat(format)), pixels_(size_t(width_) * height_, opaque_ ? 0xFF000000u : 0u),
+      place_(pixels_.data())
 {
 }
 
@@ -117,7 +118,7 @@ const uint8_t* DeviceSurface::ClearBlocks() const
         solidRows_.resize(size_t(height_) * 2);
         for (int y = 0; y < height_; ++y)
         {
-            const uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
+            const uint32_t* row = place_ + size_t(y) * size_t(width_);
             uint8_t* blocks = clearBlocks_.data() + size_t(y >> kClearBlockShift) * size_t(columns);
             int32_t first = INT32_MAX;
             int32_t last = INT32_MIN;
@@ -200,14 +201,14 @@ Result DeviceSurface::LockRect(LockedRect& out, const IntRectLTRB* rect, uint32_
     if (bpp == 4)
     {
         out.pitch = width_ * 4;
-        out.bits = pixels_.data() + size_t(r.top) * width_ + r.left;
+        out.bits = place_ + size_t(r.top) * width_ + r.left;
         return Result::Ok;
     }
     int w = r.right - r.left;
     int h = r.bottom - r.top;
     staging_.assign(size_t(w) * h * bpp, 0);
     for (int y = 0; y < h; ++y)
-        EncodeRow(format_, pixels_.data() + size_t(r.top + y) * width_ + r.left,
+        EncodeRow(format_, place_ + size_t(r.top + y) * width_ + r.left,
                   staging_.data() + size_t(y) * w * bpp, w);
     out.pitch = w * bpp;
     out.bits = staging_.data();
@@ -226,7 +227,7 @@ Result DeviceSurface::UnlockRect()
     int bpp = FormatBytesPerPixel(format_);
     for (int y = r.top; y < r.bottom; ++y)
     {
-        uint32_t* row = pixels_.data() + size_t(y) * width_ + r.left;
+        uint32_t* row = place_ + size_t(y) * width_ + r.left;
         if (bpp == 4)
         {
             if (opaque_)
@@ -490,8 +491,11 @@ void GraphicsDevice::Log(const char* fmt, ...)
 void GraphicsDevice::ApplyParameters(const PresentParameters& params)
 {
     // The old back buffer goes; what was queued for it is dropped with it.
+    // Whoever still holds it keeps its picture, in its own pixels.
     if (rasteriser_)
         rasteriser_->Discard();
+    if (presenter_)
+        presenter_->TakeBack();
     params_ = params;
     Format f =
         params.backBufferFormat == Format::Unknown ? Format::X8R8G8B8 : params.backBufferFormat;
@@ -627,6 +631,16 @@ Result GraphicsDevice::Present(const IntRectLTRB* source)
             source->top >= source->bottom)
             return Result::InvalidCall;
         r = *source;
+    }
+    // A picture shown whole is drawn straight into the window's pixels when
+    // the window lends them.
+    if (presenter_ && r.left == 0 && r.top == 0 && r.right == backBuffer_->Width() &&
+        r.bottom == backBuffer_->Height() && !presenter_->Lend(*backBuffer_))
+    {
+        // The window went, and the picture with it: nothing shown is kept.
+        shownValid_ = false;
+        shownDrawsValid_ = false;
+        shownPixels_.clear();
     }
     const uint64_t version = backBuffer_->Version();
     HashFrame(&version, sizeof version);
@@ -1066,7 +1080,7 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
 void GraphicsDevice::RedrawPrefix(size_t prefix, std::span<const RowClip> clips)
 {
     // The prefix's draws (and the clear before them) run into the kept
-    // picture where they changed, the back buffer's pixels lent to it for
+    // picture where they changed, the back buffer's place lent to it for
     // that; then the kept picture is copied where the later draws run.
     const size_t queued = frameDraws_[prefix - 1].queued;
     bool changed = false;
@@ -1074,9 +1088,9 @@ void GraphicsDevice::RedrawPrefix(size_t prefix, std::span<const RowClip> clips)
         changed = dirtyPrefixClip_.left[y] <= dirtyPrefixClip_.right[y];
     if (changed)
     {
-        backBuffer_->SwapPixels(prefixPixels_);
+        uint32_t* const picture = backBuffer_->MovePixels(prefixPixels_.data());
         rasteriser_->FlushFirst(queued, std::span<const RowClip>(&dirtyPrefixClip_, 1));
-        backBuffer_->SwapPixels(prefixPixels_);
+        backBuffer_->MovePixels(picture);
     }
     else
     {

@@ -5,8 +5,9 @@
 // pixels that the rasteriser draws into. Draws and clears are queued and drawn
 // together at present, when the back buffer is read, and before a texture that
 // queued draws read is written. Presenting copies the back buffer (or a
-// source rectangle of it) to the window through SDL, stretched to fit; with no
-// window the device renders all the same.
+// source rectangle of it) to the window through SDL, stretched to fit, or, when
+// the window lends the back buffer its own pixels, only tells it what changed;
+// with no window the device renders all the same.
 
 #include "platform/graphics/DrawCoverage.h"
 #include "platform/graphics/GraphicsSystem.h"
@@ -44,6 +45,8 @@ class DeviceSurface
 {
 public:
     DeviceSurface(int width, int height, Format format, Pool pool);
+    DeviceSurface(const DeviceSurface&) = delete;
+    DeviceSurface& operator=(const DeviceSurface&) = delete;
 
     SurfaceDesc GetDesc() const;
     // Fails for a rectangle outside the surface and for block formats.
@@ -53,11 +56,20 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     Format GetFormat() const { return format_; }
-    uint32_t* Pixels() { return pixels_.data(); }
-    // Trades the pixels for `other`'s, of the same count: the device lends a
-    // kept picture the back buffer's place so that queued draws go into it.
-    void SwapPixels(std::vector<uint32_t>& other) { pixels_.swap(other); }
-    const uint32_t* Pixels() const { return pixels_.data(); }
+    uint32_t* Pixels() { return place_; }
+    const uint32_t* Pixels() const { return place_; }
+    // The pixels are read and drawn at `place` from now on (as many as the
+    // surface holds, kept alive by the caller meanwhile), or in the surface's
+    // own storage again (null); returns where they were. Nothing is copied:
+    // the caller carries over what must be kept. The device draws its queued
+    // draws into a kept picture this way, and its pictures straight into the
+    // window's own pixels.
+    uint32_t* MovePixels(uint32_t* place)
+    {
+        uint32_t* before = place_;
+        place_ = place != nullptr ? place : pixels_.data();
+        return before;
+    }
     // Opaque formats read with alpha 255.
     bool Opaque() const { return opaque_; }
     // Called before the pixels change (a writing lock, a load): the device
@@ -104,6 +116,7 @@ private:
     Pool pool_;
     bool opaque_;
     std::vector<uint32_t> pixels_;
+    uint32_t* place_; // where the pixels are: pixels_ unless they were moved
     std::vector<uint8_t> staging_;
     bool locked_ = false;
     bool lockReadOnly_ = false;

@@ -28,6 +28,13 @@ int CopyRows(const uint32_t* from, uint8_t* target, int width, int rows, int str
     return 0;
 }
 
+// The window keeps our byte order (its fourth byte unused or alpha).
+bool SameOrder(const SDL_Surface& surface)
+{
+    const uint32_t format = surface.format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
 } // namespace
 
 Presenter::Presenter(SDL_Window* window) : window_(window)
@@ -43,6 +50,7 @@ Presenter::Presenter(SDL_Window* window) : window_(window)
 
 Presenter::~Presenter()
 {
+    TakeBack();
     if (window_)
         SDL_DelEventWatch(&Presenter::WatchEvents, this);
     // A window destroyed before us took its renderer and textures with it (its
@@ -58,12 +66,67 @@ Presenter::~Presenter()
 int Presenter::WatchEvents(void* self, ::SDL_Event* event)
 {
     auto* presenter = static_cast<Presenter*>(self);
-    if (event->type == SDL_WINDOWEVENT && event->window.windowID == presenter->windowId_ &&
-        (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
-         event->window.event == SDL_WINDOWEVENT_RESTORED ||
-         event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != presenter->windowId_)
+        return 1;
+    const auto what = event->window.event;
+    // A window made another size gets a surface of that size, and a window
+    // being destroyed is first hidden: either way its pixels are about to go,
+    // and the back buffer takes back the picture while they are still there.
+    if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_HIDDEN)
+        presenter->TakeBack();
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_RESTORED ||
+        what == SDL_WINDOWEVENT_SIZE_CHANGED)
         presenter->exposed_ = true;
     return 1;
+}
+
+bool Presenter::Lend(DeviceSurface& bb)
+{
+    if (lentTo_ != nullptr && lentTo_ != &bb)
+        TakeBack();
+    if (lentTo_ != nullptr)
+    {
+        if (WindowAlive())
+            return true;
+        // The window went without being hidden first (its video was shut
+        // down): its pixels, and the picture in them, went with it.
+        lentTo_->MovePixels(nullptr);
+        lentTo_ = nullptr;
+        lentSurface_ = nullptr;
+        surfaceHolds_ = false;
+        return false;
+    }
+    if (!WindowAlive() || renderer_ || SDL_GetRenderer(window_))
+        return true;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & SDL_WINDOW_SHOWN) == 0 || (flags & SDL_WINDOW_MINIMIZED) != 0)
+        return true;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface) || !SameOrder(*surface) ||
+        surface->w != bb.Width() || surface->h != bb.Height() || surface->pitch != bb.Width() * 4)
+        return true;
+    auto* window = static_cast<uint32_t*>(surface->pixels);
+    std::memcpy(window, bb.Pixels(), size_t(bb.Width()) * size_t(bb.Height()) * 4);
+    bb.MovePixels(window);
+    lentTo_ = &bb;
+    lentSurface_ = surface;
+    return true;
+}
+
+bool Presenter::TakeBack()
+{
+    if (lentTo_ == nullptr)
+        return true;
+    DeviceSurface& bb = *lentTo_;
+    lentTo_ = nullptr;
+    lentSurface_ = nullptr;
+    surfaceHolds_ = false;
+    const uint32_t* window = bb.MovePixels(nullptr);
+    if (!WindowAlive())
+        return false;
+    std::memcpy(bb.Pixels(), window, size_t(bb.Width()) * size_t(bb.Height()) * 4);
+    return true;
 }
 
 bool Presenter::WindowAlive() const
@@ -115,15 +178,20 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
         return false;
     const int w = source.right - source.left;
     const int h = source.bottom - source.top;
+    // Lent pixels show the whole back buffer as it stands, nothing else.
+    if (lentTo_ != nullptr && (lentTo_ != &bb || w != bb.Width() || h != bb.Height() ||
+                               source.left != 0 || source.top != 0))
+        TakeBack();
+    const bool lent = lentTo_ != nullptr;
     // The window's own pixels (shared memory on X11) rather than a texture
     // of a renderer SDL would make behind it: only the parts copied are sent.
+    // While they are lent the surface is not asked for again: asking would
+    // make a new one in place of one gone stale, and free the pixels lent.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = lent ? lentSurface_ : SDL_GetWindowSurface(window_);
     if (!surface)
         return false;
-    const uint32_t format = surface->format->format;
-    // The window keeps our byte order (its fourth byte unused or alpha).
-    const bool sameOrder = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const bool sameOrder = SameOrder(*surface);
     const bool stretched = surface->w != w || surface->h != h;
     // A picture of another size than the window is stretched here, and only
     // where it changed, rather than by a renderer: a software renderer would
@@ -163,6 +231,21 @@ bool Presenter::ShowOnSurface(const DeviceSurface& bb, const IntRectLTRB& source
         changedRows = {};
     }
     surfaceHolds_ = false;
+    if (lent)
+    {
+        // The picture is in the window's pixels already: it is only sent.
+        if (SDL_UpdateWindowSurfaceRects(window_, windowParts_.data(), int(windowParts_.size())) ==
+            0)
+        {
+            surfaceHolds_ = true;
+            textureHolds_ = false;
+            return true;
+        }
+        // The surface went stale unannounced: the picture is taken back,
+        // and copied whole into the window's new pixels.
+        TakeBack();
+        return ShowOnSurface(bb, source, {}, {});
+    }
     const uint32_t* first =
         bb.Pixels() + size_t(source.top) * size_t(bb.Width()) + size_t(source.left);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
@@ -226,6 +309,8 @@ bool Presenter::ShowThroughRenderer(const DeviceSurface& bb, const IntRectLTRB& 
     surfaceHolds_ = false;
     if (!renderer_)
     {
+        // A renderer may make the window again, and its pixels with it.
+        TakeBack();
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         ownRenderer_ = renderer_ != nullptr;
     }

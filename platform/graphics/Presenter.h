@@ -3,9 +3,13 @@
 // Shows the back buffer in an SDL window. The picture (or the source rectangle
 // of it) goes straight into the window's own surface: copied when it is as big
 // as the window, stretched over it otherwise; a frame that changed only part of
-// the picture copies or stretches and shows that part alone. Where the window
-// has no surface of a usable format the picture goes into a streaming texture
-// stretched over the whole window by a renderer. Private to the graphics device.
+// the picture copies or stretches and shows that part alone. A shown window
+// whose surface is laid out as the back buffer (same size and byte order, rows
+// end to end) lends the back buffer its pixels, and the device draws straight
+// into them: nothing is copied, the window is only told which parts changed.
+// Where the window has no surface of a usable format the picture goes into a
+// streaming texture stretched over the whole window by a renderer. Private to
+// the graphics device.
 
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/graphics/Stretch.h"
@@ -16,6 +20,7 @@
 #include <vector>
 
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -51,6 +56,15 @@ public:
     bool Show(const DeviceSurface& backBuffer, const IntRectLTRB& source, bool changed = true,
               std::span<const IntRectLTRB> changedParts = {},
               std::span<const RowClip> changedRows = {});
+    // Lends `backBuffer` the window's own pixels when it can show them as
+    // they stand (the picture in it is carried over), and keeps lending them
+    // while it can. False when the back buffer lost its picture: its lent
+    // pixels went with a window that was gone before it could be told.
+    bool Lend(DeviceSurface& backBuffer);
+    // The back buffer draws into its own pixels again, the picture carried
+    // over from the window's (false when that could not be: the window is
+    // gone). Done before anything may take the window's pixels away.
+    bool TakeBack();
     // How many pictures went to the window, and how many pixels were copied
     // for them (for tests and benchmarks).
     uint64_t Presents() const { return presents_; }
@@ -80,6 +94,10 @@ private:
     // else may have drawn into the window).
     bool surfaceHolds_ = false;
     bool textureHolds_ = false; // likewise the texture
+    // The back buffer drawing into the window's pixels, and the surface
+    // that holds them (neither while nothing is lent).
+    DeviceSurface* lentTo_ = nullptr;
+    SDL_Surface* lentSurface_ = nullptr;
     Stretch stretch_;
     std::vector<SDL_Rect> windowParts_; // kept from picture to picture
     uint64_t presents_ = 0;

@@ -1467,6 +1467,27 @@ void DriftFog(MapScene& scene)
     }
 }
 
+// What the device counted for one frame of the map shown, its fog drifted.
+struct MapFrameCounts
+{
+    uint64_t copied;
+    uint64_t presents;
+    uint64_t partial;
+    uint64_t redrawn;
+};
+
+MapFrameCounts ShowMapFrame(DeviceFixture& f, MapScene& scene, const MapTextures& textures)
+{
+    DriftFog(scene);
+    const GraphicsDevice& d = *f.device;
+    const MapFrameCounts before{d.WindowPixelsCopied(), d.WindowPresents(), d.PartialRedraws(),
+                                d.PixelsRedrawn()};
+    DrawMap(f, scene, textures);
+    f.device->Present(nullptr);
+    return {d.WindowPixelsCopied() - before.copied, d.WindowPresents() - before.presents,
+            d.PartialRedraws() - before.partial, d.PixelsRedrawn() - before.redrawn};
+}
+
 } // namespace
 
 TEST(PartialRedraw, AMapUnderDriftingFogIsDrawnAgainOnlyWhereItChanges)
@@ -1545,21 +1566,81 @@ TEST(PartialRedraw, AMapUnderDriftingFogSendsTheWindowOnlyWhatIsDrawnAgain)
         MapScene scene;
         for (int frame = 0; frame < 7; ++frame)
         {
-            DriftFog(scene);
-            const uint64_t copied = f.device->WindowPixelsCopied();
-            const uint64_t redrawn = f.device->PixelsRedrawn();
-            const uint64_t partial = f.device->PartialRedraws();
-            DrawMap(f, scene, textures);
-            f.device->Present(nullptr);
+            const MapFrameCounts counted = ShowMapFrame(f, scene, textures);
             ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
             // The first pictures go whole (the device's initial states, the
             // window shown, the kept picture taken).
             if (frame < 3)
                 continue;
-            EXPECT_EQ(f.device->PartialRedraws(), partial + 1) << "frame " << frame;
-            const uint64_t sent = f.device->WindowPixelsCopied() - copied;
-            EXPECT_GT(sent, 0u) << "frame " << frame;
-            EXPECT_LE(sent, f.device->PixelsRedrawn() - redrawn) << "frame " << frame;
+            EXPECT_EQ(counted.partial, 1u) << "frame " << frame;
+            EXPECT_GT(counted.copied, 0u) << "frame " << frame;
+            EXPECT_LE(counted.copied, counted.redrawn) << "frame " << frame;
+        }
+    }
+    Window::UnregisterClass();
+}
+
+TEST(PartialRedraw, AShownWindowLendsThePictureItsPixels)
+{
+    // A shown window whose pixels are laid out as the back buffer's lends
+    // them: the map's frames are drawn straight into the window, each to a
+    // whole redraw's bytes, and nothing is copied for them. Made another
+    // size, hidden or destroyed, the window takes its pixels back; the back
+    // buffer keeps its picture each time and the frames after it are right.
+    ASSERT_TRUE(Window::RegisterClass("ZORERARIVIRI_FRAMEWORK_WINDOW")) << Window::LastError();
+    enum class Then
+    {
+        Resize,
+        Hide,
+        Destroy
+    };
+    for (const Then then : {Then::Resize, Then::Hide, Then::Destroy})
+    {
+        WindowedDevice shown(kW, kH);
+        ASSERT_NE(shown.window, nullptr) << Window::LastError();
+        ASSERT_EQ(shown.reset, Result::Ok);
+        shown.window->Show();
+        DeviceFixture& f = shown.f;
+        SDL_Window* sdlWindow = shown.Shown();
+        const MapTextures textures(f);
+        MapScene scene;
+        auto wholeRedraw = [&]
+        {
+            DeviceFixture fresh(kW, kH);
+            DrawMap(fresh, scene, MapTextures(fresh));
+            return Pixels(fresh);
+        };
+        const std::string name = "then " + std::to_string(int(then));
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            const MapFrameCounts counted = ShowMapFrame(f, scene, textures);
+            EXPECT_TRUE(Pixels(f) == wholeRedraw()) << name << ", frame " << frame;
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            EXPECT_EQ(counted.presents, 1u) << name << ", frame " << frame;
+            EXPECT_EQ(counted.copied, 0u) << name << ", frame " << frame;
+            // From the fourth on the frames are drawn in part.
+            if (frame >= 3)
+            {
+                EXPECT_EQ(counted.partial, 1u) << name << ", frame " << frame;
+            }
+        }
+        const std::vector<uint32_t> last = wholeRedraw();
+        if (then == Then::Resize)
+            shown.window->SetClientSize(kW * 3 / 2, kH * 3 / 2);
+        else if (then == Then::Hide)
+            shown.window->Hide();
+        else
+            shown.window.reset();
+        EXPECT_TRUE(Pixels(f) == last) << name;
+        for (int frame = 6; frame < 9; ++frame)
+        {
+            const MapFrameCounts counted = ShowMapFrame(f, scene, textures);
+            EXPECT_TRUE(Pixels(f) == wholeRedraw()) << name << ", frame " << frame;
+            if (then != Then::Resize)
+                continue;
+            // The picture is stretched over the window now, copied there.
+            ExpectWindowShows(sdlWindow, f.device->BackBuffer(), frame);
+            EXPECT_GT(counted.copied, 0u) << name << ", frame " << frame;
         }
     }
     Window::UnregisterClass();
