@@ -342,23 +342,91 @@ void WeatherOverlay::OnDraw(Canvas* canvas)
         }
     }
     Bitmap* ring = ingameResources.Image(IngameResources::CircleRain);
-    if (ring == nullptr)
-        return;
-    KeptTransform kept(canvas);
-    for (const RainSplash& splash : splashes)
+    if (ring != nullptr)
+        DrawSplashes(canvas, ring, ambient);
+}
+
+void WeatherOverlay::DrawSplashes(Canvas* canvas, Bitmap* ring, Color ambient)
+{
+    // Each splash is placed where the canvas will put it: its droplets under
+    // the transform the overlay was given, its ring scaled about the splash.
+    const Matrix3 given = canvas->GetTransform();
+    const float halfWidth = static_cast<float>(ring->GetWidth()) / 2.0f;
+    const float halfHeight = static_cast<float>(ring->GetHeight()) / 2.0f;
+    auto bounds = [&given](Vector2 a, Vector2 b)
     {
+        const Vector2 corners[4] = {
+            given.TransformPoint(a), given.TransformPoint(Vector2(a.x, b.y)),
+            given.TransformPoint(b), given.TransformPoint(Vector2(b.x, a.y))};
+        float left = corners[0].x;
+        float right = left;
+        float top = corners[0].y;
+        float bottom = top;
+        for (const Vector2& corner : corners)
+        {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            top = std::min(top, corner.y);
+            bottom = std::max(bottom, corner.y);
+        }
+        return Rect(left, top, right - left, bottom - top);
+    };
+    splashRuns.Clear();
+    size_t first = 0;
+    for (size_t i = 0; i < splashes.size(); ++i)
+    {
+        const RainSplash& splash = splashes[i];
         if (!splash.active)
             continue;
-        // The droplets are drawn unscaled, the ring about the splash.
+        const float x = static_cast<float>(splash.x);
+        const float y = static_cast<float>(splash.y);
+        std::array<Rect, 3> droplets;
+        const size_t count = static_cast<size_t>(std::clamp(splash.dropletCount, 0, 3));
+        for (size_t k = 0; k < count; ++k)
+        {
+            const Vector2 at = splash.dropletAt[k];
+            droplets[k] = bounds(Vector2(x + at.x, y + at.y), Vector2(x + at.x, y + at.y + 1.0f));
+        }
+        const float scale = splash.age / splash.life / 2.0f;
+        const Rect ringBounds = bounds(Vector2(x - halfWidth * scale, y - halfHeight * scale),
+                                       Vector2(x + halfWidth * scale, y + halfHeight * scale));
+        if (!splashRuns.Join(std::span<const Rect>(droplets.data(), count), ringBounds))
+        {
+            DrawSplashRun(canvas, given, ring, ambient, first, i);
+            first = i;
+        }
+    }
+    DrawSplashRun(canvas, given, ring, ambient, first, splashes.size());
+}
+
+void WeatherOverlay::DrawSplashRun(Canvas* canvas, const Matrix3& given, Bitmap* ring,
+                                   Color ambient, size_t first, size_t end)
+{
+    const Color droplet(ambient.red, ambient.green, ambient.blue, 150);
+    // The droplets are drawn unscaled, the ring about the splash.
+    canvas->SetTransform(given);
+    for (size_t i = first; i < end; ++i)
+    {
+        const RainSplash& splash = splashes[i];
+        if (!splash.active)
+            continue;
+        const float x = static_cast<float>(splash.x);
+        const float y = static_cast<float>(splash.y);
+        for (int k = 0; k < splash.dropletCount; ++k)
+        {
+            const Vector2 at = splash.dropletAt[static_cast<size_t>(k)];
+            canvas->DrawLine(droplet, x + at.x, y + at.y, x + at.x, y + at.y + 1.0f);
+        }
+    }
+    KeptTransform kept(canvas);
+    for (size_t i = first; i < end; ++i)
+    {
+        const RainSplash& splash = splashes[i];
+        if (!splash.active)
+            continue;
         kept.Restore();
         const float x = static_cast<float>(splash.x);
         const float y = static_cast<float>(splash.y);
-        const Color droplet(ambient.red, ambient.green, ambient.blue, 150);
-        for (int i = 0; i < splash.dropletCount; ++i)
-        {
-            const Vector2 at = splash.dropletAt[static_cast<size_t>(i)];
-            canvas->DrawLine(droplet, x + at.x, y + at.y, x + at.x, y + at.y + 1.0f);
-        }
         const float t = splash.age / splash.life;
         int alpha = splash.dropletCount > 0 ? 150 : ambient.alpha;
         if (t > 0.5f)

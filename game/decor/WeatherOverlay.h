@@ -5,10 +5,14 @@
 // the level's rain loop while it falls, thunders now and then and splashes
 // on the ground during heavy rain. Started by hand it rains without pause
 // until stopped.
+#include "framework/core/Color.h"
+#include "framework/core/Matrix3.h"
 #include "framework/gui/Widget.h"
+#include "game/decor/SplashRuns.h"
 
 #include <array>
 
+class Bitmap;
 class LevelScreen;
 
 class WeatherOverlay : public Widget
@@ -76,6 +80,11 @@ private:
     void UpdateSplashes(float dt, int activeDrops);
     void StartSplash(RainSplash& splash);
     bool MaskAccepts(int x, int y) const;
+    void DrawSplashes(Canvas* canvas, Bitmap* ring, Color ambient);
+    // The active splashes from splashes[first] up to splashes[end]: their
+    // droplets, then their rings.
+    void DrawSplashRun(Canvas* canvas, const Matrix3& given, Bitmap* ring, Color ambient,
+                       size_t first, size_t end);
 
     bool forced = false;
     LevelScreen* level;
@@ -92,4 +101,5 @@ private:
     std::array<RainSplash, SplashCount> splashes{};
     // The rain loop is raised by this overlay; it is lowered exactly once.
     bool soundRaised = false;
+    SplashRuns splashRuns;
 };

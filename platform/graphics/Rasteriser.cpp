@@ -162,11 +162,14 @@ int64_t CeilDiv(int64_t a, int64_t b)
     return -FloorDiv(-a, b);
 }
 
+// Plane, StageSampler and TriSetup leave their members unset unless asked
+// for a value ({}): a draw sets up a kilobyte of samplers and planes for
+// each triangle, of which it fills only what its stages and colours read.
 struct Plane
 {
-    int64_t c = 0;
-    int64_t dx = 0;
-    int64_t dy = 0;
+    int64_t c;
+    int64_t dx;
+    int64_t dy;
     int64_t At(int x, int y) const { return c + dx * x + dy * y; }
 };
 
@@ -214,18 +217,18 @@ inline uint32_t PackColor(const Color4& c)
 
 struct StageSampler
 {
-    const uint32_t* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    bool point = false;
+    const uint32_t* pixels;
+    int w;
+    int h;
+    bool point;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
     // The texture's clear blocks (DeviceSurface::ClearBlocks) and the visible
     // span of each texel row (DeviceSurface::VisibleRows) where a rotated draw
     // may skip what they show clear; null otherwise.
-    const uint8_t* clear = nullptr;
-    int clearColumns = 0;
-    const int32_t* visible = nullptr;
+    const uint8_t* clear;
+    int clearColumns;
+    const int32_t* visible;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -284,6 +287,15 @@ struct LinePixel
 
 struct TriSetup
 {
+    // A set-up about to be filled by SetupTriangle or SetupRectangle: only
+    // the members below with a value of their own are set; the planes and
+    // samplers are what those fill. TriSetup{} is set up as nothing.
+    struct Unset
+    {
+    };
+    TriSetup() = default;
+    explicit TriSetup(Unset) {}
+
     // What a band reads of every triangle comes first, in one cache line.
     // A rectangle that shows its first stage's texture one texel per pixel, on
     // texel centres and inside the texture: row y reads the texels from
@@ -299,8 +311,10 @@ struct TriSetup
     int64_t edx[3];
     int64_t edy[3];
     int64_t bias[3];
+    // Read only where the colour is not the same at every corner.
     Plane dif[4];
     Plane specularPlane[4];
+    // Read only for the stages that sample their texture (stageSamples).
     StageSampler stage[8];
 };
 
@@ -2623,9 +2637,10 @@ bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterV
     }
     for (int s = 0; s < 8; ++s)
     {
+        if (!ctx.stageSamples[s])
+            continue;
         t.stage[s] = StageSampler{};
-        if (ctx.stageSamples[s])
-            SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
+        SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
     }
     return true;
 }
@@ -2747,8 +2762,12 @@ bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterV
     t.diffuseConst = true;
     t.specularConst = true;
     for (int s = 0; s < 8; ++s)
-        if (ctx.stageSamples[s])
-            SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
+    {
+        if (!ctx.stageSamples[s])
+            continue;
+        t.stage[s] = StageSampler{};
+        SetupSampler(ctx.state->stages[s], v, px, py, t.stage[s]);
+    }
 
     auto snap = [](float f) { return std::llround(double(std::clamp(f, -1.0e6f, 1.0e6f)) * kSub); };
     int64_t x0 = snap(a.x);
@@ -2765,8 +2784,8 @@ bool SetupRectangle(const DrawContext& ctx, const RasterVertex& a, const RasterV
     t.minY = int(std::max<int64_t>(0, CeilDiv(y0, kSub)));
     t.maxY = int(std::min<int64_t>(H - 1, CeilDiv(y1, kSub) - 1));
     const StageSampler& smp = t.stage[0];
-    if (smp.pixels && smp.s.dx == 65536 && smp.s.dy == 0 && smp.t.dx == 0 && smp.t.dy == 65536 &&
-        t.minX <= t.maxX && t.minY <= t.maxY)
+    if (ctx.stageSamples[0] && smp.pixels && smp.s.dx == 65536 && smp.s.dy == 0 && smp.t.dx == 0 &&
+        smp.t.dy == 65536 && t.minX <= t.maxX && t.minY <= t.maxY)
     {
         // Both filters read texel (xi, yi) whole when the coordinate rounds to
         // its centre: bilinear weights of 0, the nearest texel the same.
@@ -3231,7 +3250,7 @@ void Rasteriser::Command::SetUp()
     bool canFast = ctx.fast != FastKind::None;
     for (int i = 0; i < triangleCount; ++i)
     {
-        TriSetup& t = tris.emplace_back();
+        TriSetup& t = tris.emplace_back(TriSetup::Unset{});
         const uint32_t* tri = indices.data() + 3 * i;
         bool rect =
             i + 1 < triangleCount && IsRectangle(vertices.data(), tri, tri + 3, ctx.state->cull);

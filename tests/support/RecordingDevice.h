@@ -37,6 +37,7 @@ public:
     void DrawLines(int count, const CanvasLine* list) override
     {
         lines.insert(lines.end(), list, list + count);
+        ++lineCalls;
     }
 
     uint8_t* LockTexture(Material* texture, int* pitch) override
@@ -80,6 +81,7 @@ public:
     std::vector<Quad> quads;
     std::vector<Batch> batches;
     std::vector<CanvasLine> lines;
+    int lineCalls = 0;
     std::map<Material*, std::vector<uint32_t>> textures;
     bool texturesLockable = true;
     int locks = 0;

@@ -198,12 +198,16 @@ TEST_F(WeatherOverlayTest, AHeavyRainPictureHandsItsDropsToTheDeviceInOneCall)
         EXPECT_EQ(got.color, want.color);
     }
 
-    // One ring a splash; the rings of splashes without droplets between them
-    // share a call. The droplets keep their length of one pixel: no ring's
-    // scale reaches them.
+    // One ring a splash. A run of splashes goes out as its droplets in one
+    // call and its rings in another; a run ends only where a droplet comes
+    // near a ring of the run before it, which the rain's scattered splashes
+    // seldom do. The droplets keep their length of one pixel: no ring's scale
+    // reaches them.
     const size_t rings = device.With(pictures.ring.get()).size();
     EXPECT_EQ(rings, size_t(rain.GetActiveSplashCount()));
-    EXPECT_LT(device.BatchesWith(pictures.ring.get()).size(), rings);
+    const size_t ringCalls = device.BatchesWith(pictures.ring.get()).size();
+    EXPECT_LE(ringCalls * 10, rings);
+    EXPECT_LE(size_t(device.lineCalls), ringCalls);
     ASSERT_FALSE(device.lines.empty());
     const auto scaled =
         std::count_if(device.lines.begin(), device.lines.end(),
