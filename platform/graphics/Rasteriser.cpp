@@ -1212,13 +1212,15 @@ int SampleSpanSse2(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx, i
 #endif
 
 #if defined(TUMBLEROOT_AVX2_PATHS)
-// (a * (256 - w) + b * w) >> 8 per 16-bit channel: LerpPixel's sums.
-__attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m256i w)
+// LerpPixel's (a * (256 - w) + b * w) >> 8 per 16-bit channel, for weights
+// w of 0 to 255 given as w << 7. The sum is 256 * a + (b - a) * w, and 256 * a
+// passes the shift whole: a + floor((b - a) * w / 256), which the high half of
+// the signed product of 2 * (b - a) and 128 * w gives in one multiply where
+// the sum takes two.
+__attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m256i w7)
 {
-    const __m256i full = _mm256_set1_epi16(256);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(full, w)),
-                                              _mm256_mullo_epi16(b, w)),
-                             8);
+    const __m256i d = _mm256_sub_epi16(b, a);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w7));
 }
 
 // Eight pixels a step where the processor has AVX2: the coordinates, texel
@@ -1336,8 +1338,8 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                     p10 = _mm256_blendv_epi8(p10, p20, lower);
                     p11 = _mm256_blendv_epi8(p11, p21, lower);
                 }
-                const __m256i fx = _mm256_and_si256(s8, low255);
-                const __m256i fy = _mm256_and_si256(t8, low255);
+                const __m256i fx = _mm256_slli_epi32(_mm256_and_si256(s8, low255), 7);
+                const __m256i fy = _mm256_slli_epi32(_mm256_and_si256(t8, low255), 7);
                 const __m256i fyLo = _mm256_shuffle_epi8(fy, spreadLo);
                 const __m256i fyHi = _mm256_shuffle_epi8(fy, spreadHi);
                 const __m256i fxLo = _mm256_shuffle_epi8(fx, spreadLo);
@@ -1406,8 +1408,8 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
         const __m256i bottomA = _mm256_set_epi64x(bottom[3], bottom[2], bottom[1], bottom[0]);
         const __m256i topB = _mm256_set_epi64x(top[7], top[6], top[5], top[4]);
         const __m256i bottomB = _mm256_set_epi64x(bottom[7], bottom[6], bottom[5], bottom[4]);
-        const __m256i fx = _mm256_and_si256(s8, low);
-        const __m256i fy = _mm256_and_si256(t8, low);
+        const __m256i fx = _mm256_slli_epi32(_mm256_and_si256(s8, low), 7);
+        const __m256i fy = _mm256_slli_epi32(_mm256_and_si256(t8, low), 7);
         const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
         const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
         // Down: each 16-bit group of a pixel is [left column, right column].

@@ -445,6 +445,14 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
         {"reads past the texture",
          {60.3f, 55.6f, 2.0f, 1.0f, false, -0.3f, 1.2f},
          {60.7f, 55.1f, 3.0f, 1.0f, false, -0.3f, 1.2f}},
+        // Turned a little either way, larger and mirrored, past upside down.
+        {"turns a little back, smaller", {58.4f, 52.7f, -2.0f, 0.6f}, {58.4f, 52.7f, -2.6f, 0.6f}},
+        {"turns a little, larger, mirrored",
+         {62.2f, 57.3f, 1.5f, 1.7f, true},
+         {62.6f, 57.0f, 0.7f, 1.7f, true}},
+        {"turns a little past upside down",
+         {60.5f, 55.5f, 179.2f, 1.0f},
+         {60.5f, 55.5f, 180.9f, 1.0f}},
         // Upright sprites (the map's fog) are found a pixel row at a time.
         {"upright, reads past the texture",
          {60.3f, 55.6f, 0.0f, 1.0f, false, -0.3f, 1.2f},

@@ -59,6 +59,36 @@ std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, in
                                  f.device->BackBuffer().Pixels() + size_t(w) * size_t(h));
 }
 
+// Quads over a `picture` of the surface's size: their texture (bilinear or
+// point) times their colour, lit or not (a second stage adding each vertex's
+// specular colour, set here to `specular`), through the sprite paths or, with
+// `general`, through the general cascade, which a harmless last stage forces;
+// `write` sets the blend. The picture's pixels.
+template <typename Write>
+std::vector<uint32_t> DrawOverPicture(int w, int h, const std::vector<uint32_t>& picture, int tw,
+                                      int th, const std::vector<uint32_t>& texels,
+                                      std::vector<std::array<Vertex, 4>> quads, uint32_t specular,
+                                      bool linear, bool lit, bool general, Write&& write)
+{
+    for (auto& quad : quads)
+        for (Vertex& v : quad)
+            v.specular = specular;
+    DeviceFixture f(w, h);
+    DrawPicture(f, w, h, picture);
+    auto tex = f.MakeTexture(tw, th, texels);
+    f.UseTextureTimesDiffuse(tex, linear);
+    if (lit)
+        f.Stage(1, StageOp::Add, StageArg::Specular, StageArg::Current, StageOp::SelectArg1,
+                StageArg::Current, StageArg::Current);
+    if (general)
+        f.Stage(lit ? 2 : 1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
+                StageOp::SelectArg1, StageArg::Current, StageArg::Current);
+    write(f);
+    f.DrawQuads(quads);
+    return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
+                                 f.device->BackBuffer().Pixels() + size_t(w) * h);
+}
+
 } // namespace
 
 TEST(Rasteriser, FillRuleCoversEveryPixelOfATilingExactlyOnce)
@@ -281,6 +311,67 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
         EXPECT_EQ(fast, draw(true, color)) << std::hex << color;
         EXPECT_NE(std::count(fast.begin(), fast.end(), 0xFF204060u), 64 * 48); // something shows
     }
+}
+
+TEST(Rasteriser, TurnedSpritesDrawEveryPixelTheirVisibleTexelsReach)
+{
+    // A turned sprite skips the runs of pixels that read only clear texels
+    // and samples the others eight pixels at a time. A leaf: an oval of texels of
+    // alpha 255 with a softer rim, in a texture whose other texels are clear
+    // but coloured, with single visible texels in its corners and on its
+    // edges, the last texels a row's end may reach. Turned by a little and by
+    // a lot, either way, shrunk, at its size and enlarged, cut by the
+    // surface's edges, white, tinted or lit (a second stage adding a specular
+    // colour), over a picture: the general cascade (forced by a harmless last
+    // stage) must give the same bytes, so no pixel a visible texel reaches is
+    // left out and no pixel beyond them changes. (The suite runs again on the
+    // baseline vector paths.)
+    const int w = 96;
+    const int h = 72;
+    const int tw = 40;
+    const int th = 24;
+    std::vector<uint32_t> texels(size_t(tw) * th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+        {
+            const double dx = (x + 0.5 - tw / 2.0) / (tw / 2.0 - 6.0);
+            const double dy = (y + 0.5 - th / 2.0) / (th / 2.0 - 4.0);
+            const double r = dx * dx + dy * dy;
+            const uint32_t alpha = r < 0.8 ? 255u : (r < 1.0 ? 90u : 0u);
+            const size_t i = size_t(y) * tw + x;
+            texels[i] = (alpha << 24) | (uint32_t(i * 0x9E3779B9u) & 0x00FFFFFFu);
+        }
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {tw - 1, 0}, {0, th - 1}, {tw - 1, th - 1}, {tw / 2, 0}, {0, th / 2}})
+        texels[size_t(y) * tw + x] |= 0xC0000000u;
+    std::vector<uint32_t> picture(size_t(w) * h);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = 0xFF000000u | uint32_t(i * 0x2545F491u);
+    const float angles[] = {0.3f, -0.8f, 1.9f, -4.5f, 17.0f, 45.0f, 89.6f, 134.0f, 181.2f, -63.0f};
+    const float sizes[] = {7.5f, 20.0f, 33.0f};
+    auto draw = [&](uint32_t colour, bool lit, bool general)
+    {
+        std::vector<std::array<Vertex, 4>> quads;
+        for (size_t a = 0; a < std::size(angles); ++a)
+            for (size_t k = 0; k < std::size(sizes); ++k)
+            {
+                // Spread over the surface, some past its edges.
+                const float cx = -6.0f + float((a * 37 + k * 29) % 108);
+                const float cy = -5.0f + float((a * 23 + k * 41) % 82) + 0.37f;
+                quads.push_back(Rotated(cx, cy, sizes[k], angles[a], colour));
+            }
+        return DrawOverPicture(w, h, picture, tw, th, texels, quads, 0x00E01060u, true, lit,
+                               general, [](DeviceFixture& f) { f.BlendAlpha(); });
+    };
+    for (uint32_t colour : {0xFFFFFFFFu, Argb(170, 255, 90, 200)})
+        for (bool lit : {false, true})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "colour " << std::hex << colour << std::dec << ", lit " << lit);
+            const std::vector<uint32_t> fast = draw(colour, lit, false);
+            EXPECT_EQ(fast, draw(colour, lit, true));
+            EXPECT_NE(fast, picture); // the leaves show
+        }
 }
 
 TEST(Rasteriser, LinesIncludeTheFirstPixelAndLeaveOutTheLast)
@@ -678,26 +769,15 @@ TEST(Rasteriser, ShortRowsGiveTheSameBytesAsTheGeneralPath)
                                                 float(w) + float(n) / 2 + 0.6f, y + 2, colour,
                                                 1.0f)); // cut on the right, scaled
         }
-        for (auto& quad : quads)
-            for (Vertex& v : quad)
-                v.specular = 0x00E01060u;
-        DeviceFixture f(w, h);
-        DrawPicture(f, w, h, picture);
-        auto tex = f.MakeTexture(tw, th, texels);
-        f.UseTextureTimesDiffuse(tex, linear);
-        if (lit)
-            f.Stage(1, StageOp::Add, StageArg::Specular, StageArg::Current, StageOp::SelectArg1,
-                    StageArg::Current, StageArg::Current);
-        if (general)
-            f.Stage(lit ? 2 : 1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-        if (write == Write::Alpha)
-            f.BlendAlpha();
-        else if (write == Write::Add)
-            f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
-        f.DrawQuads(quads);
-        return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
-                                     f.device->BackBuffer().Pixels() + size_t(w) * h);
+        return DrawOverPicture(
+            w, h, picture, tw, th, texels, quads, 0x00E01060u, linear, lit, general,
+            [write](DeviceFixture& f)
+            {
+                if (write == Write::Alpha)
+                    f.BlendAlpha();
+                else if (write == Write::Add)
+                    f.BlendFunc(BlendOp::Add, BlendFactor::One, BlendFactor::One);
+            });
     };
     for (Write write : {Write::AsItIs, Write::Alpha, Write::Add})
         for (uint32_t colour : {0xFFFFFFFFu, Argb(255, 200, 120, 60), Argb(140, 255, 90, 255)})
