@@ -64,9 +64,7 @@ public:
     bool IsConstructionRequired() const { return isConstructionRequired; }
     bool IsBurnOut() const { return isBurnOut; }
     bool IsBurning() const { return isBurning; }
-    bool IsFireproof() const { return isFireproof; }
     bool IsRuin() const { return isRuin; }
-    const String& GetProductId() const { return productId; }
     const Rect& GetInterfaceRect() const { return interfaceRect; }
     // The level picture the building shows now; null when its kind has none.
     Bitmap* GetPicture() const { return picture; }
@@ -167,7 +165,6 @@ public:
     bool IsDeposit() const { return isDeposit; }
     bool IsActive() const { return isActive; }
     bool WasConstructed() const { return wasConstructed; }
-    int GetPictureOverride() const { return pictureOverride; }
     int GetHappinessLevel() const override { return happinessLevel; }
 
     // What the action would cost this building now (empty: free).
@@ -242,8 +239,6 @@ public:
     Bitmap* GetPitPicture() const { return pitPicture; }
     Bitmap* GetFencePicture() const { return fencePicture; }
     const Array<Bitmap*>* GetPictureList() const { return pictureList; }
-    AnimationSequence* GetHourglassRotate() const { return hourglassRotate; }
-    AnimationSequence* GetHourglassStatic() const { return hourglassStatic; }
     const Array<Glint>& GetGlints() const { return sparkles; }
     // The main building's fireworks (made when it joins a level); null for
     // every other type.
@@ -282,7 +277,6 @@ public:
     bool IsHappyGlow() const { return happyGlow; }
     float GetSmileTime() const { return smileTime; }
     const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
-    bool IsNearWell() const { return nearWell; }
     // At the start of a fresh level: decor still to be built hides until a
     // built home (for a Well also a leisure building, farm or forester)
     // stands in its range.
@@ -291,7 +285,6 @@ public:
     // level has only just started.
     void SetHidden(bool hidden);
     bool IsHidden() const { return isHidden; }
-    bool IsHiddenByScript() const { return hiddenByScript; }
     // The creatures that live in the building; happiness counts only for a
     // building somebody lives in.
     void AddResident(LevelEntity* resident);

@@ -200,38 +200,6 @@ TEST_F(BuildingSetUpTest, TheSeasonListIsTheLevelsWhenTheKindHasOne)
     EXPECT_EQ((*loose->GetPictureList())[0], &houseSummer);
 }
 
-TEST_F(BuildingSetUpTest, TheHourglassSequencesFallBackToTheFirstOne)
-{
-    SitePictures site;
-    auto make = [](std::initializer_list<const char*> names)
-    {
-        auto animation = std::make_unique<Animation>();
-        for (const char* name : names)
-        {
-            auto* sequence = new AnimationSequence();
-            sequence->name = name;
-            animation->sequences.Add(sequence);
-        }
-        return animation;
-    };
-
-    std::unique_ptr<Building> without = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(without->GetHourglassRotate(), nullptr);
-    EXPECT_EQ(without->GetHourglassStatic(), nullptr);
-
-    auto both = make({"Idle", "Static", "Rotate"});
-    ingameResources.slots[IngameResources::IconHourglass] = both.get();
-    std::unique_ptr<Building> building = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(building->GetHourglassRotate(), both->sequences[2]);
-    EXPECT_EQ(building->GetHourglassStatic(), both->sequences[1]);
-
-    auto onlyOne = make({"Spin"});
-    ingameResources.slots[IngameResources::IconHourglass] = onlyOne.get();
-    building = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(building->GetHourglassRotate(), onlyOne->sequences[0]);
-    EXPECT_EQ(building->GetHourglassStatic(), onlyOne->sequences[0]);
-}
-
 TEST_F(BuildingSetUpTest, KindsWithTheirOwnStartingValues)
 {
     std::unique_ptr<Building> vein = CreateBuilding(BuildingType::GemVein);
