@@ -239,12 +239,10 @@ public:
     Bitmap* GetPitPicture() const { return pitPicture; }
     Bitmap* GetFencePicture() const { return fencePicture; }
     const Array<Bitmap*>* GetPictureList() const { return pictureList; }
-    const Array<Glint>& GetGlints() const { return sparkles; }
     // The main building's fireworks (made when it joins a level); null for
     // every other type.
     ParticleEmitter* GetFirework(int index) const;
     float GetAnimTime() const { return animTime; }
-    float GetFarmSoundTime() const { return farmSoundTime; }
     // The level ends: the info label goes.
     void HideInfo() { infoTime = 0.0f; }
     float GetInfoTime() const { return infoTime; }
@@ -351,7 +349,6 @@ public:
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
     bool IsAbandoned() const { return isAbandoned; }
-    float GetCycleTime() const { return cycleTime; }
     // Null for every type but the main building and the leisure buildings,
     // and before the building takes its squares.
     BuildingIconButton* GetIconButton() const { return iconButton.get(); }

@@ -389,7 +389,7 @@ TEST_F(MarksFixture, TheHourglassTakesItsSequencesByNameAndElseTheFirstOne)
         house->SetDrawState(BuildingAction::Construct, 0, 0.1f, 30.0f);
         Frames(60); // a second and a fifth: standing
         std::vector<Material*> out;
-        for (int i = 0; i < 70; ++i)
+        for (int i = 0; i < 130; ++i)
         {
             Frames(1);
             DrawOverlay(house);
@@ -406,13 +406,15 @@ TEST_F(MarksFixture, TheHourglassTakesItsSequencesByNameAndElseTheFirstOne)
     constexpr int kStanding = 20;
     constexpr int kTurning = 60;
 
-    EXPECT_EQ(drawn(nullptr), std::vector<Material*>(70, nullptr));
+    EXPECT_EQ(drawn(nullptr), std::vector<Material*>(130, nullptr));
 
     auto named = make({"Idle", "Static", "Rotate"});
     const std::vector<Material*> both = drawn(named.get());
     EXPECT_EQ(both[kStanding], pictures[1].get());
     EXPECT_EQ(both[kTurning], pictures[2].get());
     EXPECT_EQ(std::count(both.begin(), both.end(), pictures[0].get()), 0);
+    // The cycle loops every two seconds.
+    EXPECT_EQ(both[kStanding + 100], pictures[1].get());
 
     pictures.clear();
     auto onlyOne = make({"Spin"});
