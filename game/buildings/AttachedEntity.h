@@ -28,7 +28,6 @@ class PendantBridgeBuilding final : public Building
 
 public:
     explicit PendantBridgeBuilding(int type);
-    AttachedEntity* GetRailing() const { return railing; }
 
     void OnEvent(int action) override;
     void OnRemovedFromLevel() override;

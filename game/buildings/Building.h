@@ -64,9 +64,7 @@ public:
     bool IsConstructionRequired() const { return isConstructionRequired; }
     bool IsBurnOut() const { return isBurnOut; }
     bool IsBurning() const { return isBurning; }
-    bool IsFireproof() const { return isFireproof; }
     bool IsRuin() const { return isRuin; }
-    const String& GetProductId() const { return productId; }
     const Rect& GetInterfaceRect() const { return interfaceRect; }
     // The level picture the building shows now; null when its kind has none.
     Bitmap* GetPicture() const { return picture; }
@@ -167,7 +165,6 @@ public:
     bool IsDeposit() const { return isDeposit; }
     bool IsActive() const { return isActive; }
     bool WasConstructed() const { return wasConstructed; }
-    int GetPictureOverride() const { return pictureOverride; }
     int GetHappinessLevel() const override { return happinessLevel; }
 
     // What the action would cost this building now (empty: free).
@@ -242,14 +239,10 @@ public:
     Bitmap* GetPitPicture() const { return pitPicture; }
     Bitmap* GetFencePicture() const { return fencePicture; }
     const Array<Bitmap*>* GetPictureList() const { return pictureList; }
-    AnimationSequence* GetHourglassRotate() const { return hourglassRotate; }
-    AnimationSequence* GetHourglassStatic() const { return hourglassStatic; }
-    const Array<Glint>& GetGlints() const { return sparkles; }
     // The main building's fireworks (made when it joins a level); null for
     // every other type.
     ParticleEmitter* GetFirework(int index) const;
     float GetAnimTime() const { return animTime; }
-    float GetFarmSoundTime() const { return farmSoundTime; }
     // The level ends: the info label goes.
     void HideInfo() { infoTime = 0.0f; }
     float GetInfoTime() const { return infoTime; }
@@ -282,7 +275,6 @@ public:
     bool IsHappyGlow() const { return happyGlow; }
     float GetSmileTime() const { return smileTime; }
     const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
-    bool IsNearWell() const { return nearWell; }
     // At the start of a fresh level: decor still to be built hides until a
     // built home (for a Well also a leisure building, farm or forester)
     // stands in its range.
@@ -291,7 +283,6 @@ public:
     // level has only just started.
     void SetHidden(bool hidden);
     bool IsHidden() const { return isHidden; }
-    bool IsHiddenByScript() const { return hiddenByScript; }
     // The creatures that live in the building; happiness counts only for a
     // building somebody lives in.
     void AddResident(LevelEntity* resident);
@@ -358,7 +349,6 @@ public:
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
     bool IsAbandoned() const { return isAbandoned; }
-    float GetCycleTime() const { return cycleTime; }
     // Null for every type but the main building and the leisure buildings,
     // and before the building takes its squares.
     BuildingIconButton* GetIconButton() const { return iconButton.get(); }

@@ -18,6 +18,7 @@
 #include "game/app/common/MoneyFormat.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingLevelRecords.h"
+#include "game/buildings/WheatFieldBuilding.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 
@@ -225,8 +226,14 @@ void Building::DrawRequestInfo(Canvas* canvas)
             gain.Add(ItemType::Wood, resourceDeposit);
             break;
         case BuildingType::WheatFieldBase:
+            // A growing field tells how ripe its cells are, not how far an
+            // action has come: it runs none.
             if (state == BuildingAction::WheatFieldIdle)
-                text = FormatWideChecked(GetCommonText(14), static_cast<int>(progress * 100.0f));
+            {
+                const auto* field = dynamic_cast<const WheatFieldBuilding*>(this);
+                text = FormatWideChecked(GetCommonText(14),
+                                         field != nullptr ? field->GetRipenessPercent() : 0);
+            }
             else
             {
                 text = GetCommonText(15);

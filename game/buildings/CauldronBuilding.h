@@ -21,16 +21,8 @@ public:
     CauldronBuilding();
     ~CauldronBuilding() override;
 
-    // How full the pot looks, 0 to 1; the coals glow by it.
-    float GetFill() const { return fill; }
     // The level's food covers a meal, or somebody works the cauldron.
     bool HasFood() const;
-    // The bowls and their props: level decor the cauldron places, never
-    // saved with the level's decor.
-    DecorEntity* GetBowl(int index) const { return bowls[index]; }
-    // The placeholder that holds the squares beside the pot; in no list of
-    // the level.
-    Building* GetDummy() const { return dummy.get(); }
 
     void OnUpdate(float dt) override;
     void DrawEntity(Canvas* canvas) override;
@@ -61,9 +53,14 @@ private:
     AnimationSequence* emptySequence = nullptr;
     bool sequencesLooked = false;
     Array<Coal> coals{32};
+    // How full the pot looks, 0 to 1; the coals glow by it.
     float fill = 1.0f;
+    // The bowls and their props: level decor the cauldron places, never
+    // saved with the level's decor.
     std::array<DecorEntity*, BowlCount> bowls{};
     std::array<DecorEntity*, BowlCount> bowlProps{};
+    // The placeholder that holds the squares beside the pot; in no list of
+    // the level.
     std::unique_ptr<Building> dummy;
     // The squares beside the pot that hold the dummy.
     std::array<LevelSquare*, 2> dummySquares{};

@@ -16,11 +16,6 @@ public:
 
     CaveBuilding();
 
-    bool IsOpened() const { return opened; }
-    // How far the eyes are open, 0 to 4.
-    float GetEyeOpen() const { return eyeOpen; }
-    bool AreEyesWanted() const { return eyesWanted; }
-
     bool GetNeededTask(int& request, Worker* candidate) override;
     void OnCreatureEvent(int request, Worker* villager) override;
     void OnEvent(int action) override;
@@ -32,6 +27,7 @@ private:
 
     bool opened = false;
     float eyeTime = 0.0f;
+    // How far the eyes are open, 0 to 4.
     float eyeOpen = 0.0f;
     float calmTime = 0.0f;
     float scareTime = 0.0f;

@@ -64,10 +64,6 @@ public:
 
     int GetUfoState() const { return ufoState; }
     bool HasUfoArrived() const { return ufoArrived; }
-    bool IsFadeActive() const { return fadeActive; }
-    bool AreBeamsActive() const { return beamsActive; }
-    float GetAppearTime() const { return appearTime; }
-    const std::vector<Vector3>& GetBeams() const { return beams; }
     ParticleEmitter* GetEmitter(int index) const
     {
         return emitters[static_cast<size_t>(index)].get();

@@ -180,13 +180,10 @@ public:
     bool MatchesBuilding(const Building& building, bool includeBurntOut) const;
 
     int GetBuildingKind() const { return buildingKind; }
-    const String& GetBuildingId() const { return buildingId; }
     int GetUpgrades() const { return upgrades; }
     int GetCount() const { return count; }
-    int GetIncomeBonus() const { return incomeBonus; }
     int GetHappinessLevel() const { return happinessLevel; }
     const Array<int>& GetServices() const { return services; }
-    bool HasNoRemainsText() const { return noRemainsText; }
     int GetProgress() const { return progress; }
 
 protected:

@@ -27,9 +27,6 @@ public:
     bool IsCompleted() override;
     void OnConstructionEvent(int32_t code, Building* building) override;
 
-    int GetHow() const { return how; }
-    int GetShown() const { return shown; }
-
 private:
     template <typename Self, typename Io>
     static void DumpFields(Self& self, Io& io);

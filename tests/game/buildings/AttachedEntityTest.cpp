@@ -1,6 +1,8 @@
 #include "game/buildings/AttachedEntity.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 
+#include <vector>
+
 namespace
 {
 constexpr const char* kBridgeBalance = "<?xml version=\"1.0\"?>\n"
@@ -11,16 +13,25 @@ constexpr const char* kBridgeBalance = "<?xml version=\"1.0\"?>\n"
 struct RailingFixture : PlacedBuildingsFixture
 {
     RailingFixture() { balance.Load(kBridgeBalance); }
+    // The railings of the bridge standing on the level.
+    std::vector<AttachedEntity*> RailingsOf(const Building* bridge) const
+    {
+        std::vector<AttachedEntity*> out;
+        for (AttachedEntity* railing : EntitiesOn<AttachedEntity>(level))
+            if (railing->GetOwner() == bridge)
+                out.push_back(railing);
+        return out;
+    }
 };
 } // namespace
 
 TEST_F(RailingFixture, ARailingDrawsInFrontOfAVillagerOnTheBridgesLastRow)
 {
     auto* bridge = static_cast<PendantBridgeBuilding*>(Place(BuildingType::BridgePendant, 10, 10));
-    EXPECT_EQ(bridge->GetRailing(), nullptr); // not built yet
+    EXPECT_TRUE(RailingsOf(bridge).empty()); // not built yet
     bridge->OnEvent(BuildingAction::Construct);
-    AttachedEntity* railing = bridge->GetRailing();
-    ASSERT_NE(railing, nullptr);
+    ASSERT_EQ(RailingsOf(bridge).size(), 1u);
+    AttachedEntity* railing = RailingsOf(bridge)[0];
     EXPECT_TRUE(OnLevel(railing));
     EXPECT_TRUE(railing->IsInDrawLayer());
 
@@ -35,7 +46,7 @@ TEST_F(RailingFixture, ARailingDrawsInFrontOfAVillagerOnTheBridgesLastRow)
     // A second construction event makes no second railing; the bridge gone,
     // its railing goes with it.
     bridge->OnEvent(BuildingAction::Construct);
-    EXPECT_EQ(bridge->GetRailing(), railing);
+    EXPECT_EQ(RailingsOf(bridge), std::vector<AttachedEntity*>{railing});
     level.RemoveEntity(bridge, true);
     int railings = 0;
     for (LevelEntity* entity : level.GetEntities())

@@ -9,6 +9,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/KindPictures.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -542,8 +543,25 @@ public:
     int GetProductionAmount() const override { return 70; }
 };
 
+// Pictures of the kind, one for each stage of its deposit.
+std::vector<Bitmap*> StagePictures(FakeGameServices& services, KindPictures& pictures, int kind,
+                                   int count)
+{
+    std::vector<Bitmap*> out;
+    for (int i = 0; i < count; ++i)
+    {
+        out.push_back(
+            services.AddImage("kind" + std::to_string(kind) + "_" + std::to_string(i), 40, 40));
+        pictures.Add(kind, out.back());
+    }
+    return out;
+}
+
 TEST_F(BuildingActionsFixture, PayDayProductionIsDrawnFromTheDeposit)
 {
+    KindPictures pictures;
+    const std::vector<Bitmap*> stages =
+        StagePictures(services, pictures, BuildingType::GoldField, 5);
     auto* field = new PayingField;
     level.AddEntity(field);
     ASSERT_TRUE(field->PlaceAt(4, 4));
@@ -554,7 +572,7 @@ TEST_F(BuildingActionsFixture, PayDayProductionIsDrawnFromTheDeposit)
     EXPECT_EQ(field->GetResourceDeposit(), 30);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 70);
     // 30 of 100 left: stage 4 - ceil(1.2).
-    EXPECT_EQ(field->GetPictureOverride(), 2);
+    EXPECT_EQ(field->GetPicture(), stages[2]);
     EXPECT_FALSE(services.Only("sound Sounds/GoldIncome").empty());
 }
 
@@ -573,13 +591,16 @@ TEST_F(BuildingActionsFixture, AGoldFieldIsHarvestedNotPaid)
 
 TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
 {
+    KindPictures pictures;
+    const std::vector<Bitmap*> stages =
+        StagePictures(services, pictures, BuildingType::AppleTree, 4);
     Building* tree = Place(BuildingType::AppleTree, 4, 4);
     ASSERT_TRUE(tree->StartAction(BuildingAction::Harvest, true));
     EXPECT_EQ(tree->GetActionTime(), 4.0f);
     SendBuilders(level, tree, 1);
     Run(2.0f);
     // Half harvested: stage 3 - ceil(1.5).
-    EXPECT_EQ(tree->GetPictureOverride(), 1);
+    EXPECT_EQ(tree->GetPicture(), stages[1]);
     EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 1);
     Run(2.2f);
     EXPECT_EQ(tree->GetState(), BuildingAction::Regrow);
@@ -591,7 +612,7 @@ TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
     Run(Balance::GrowBerriesTime + 0.2f);
     EXPECT_EQ(tree->GetState(), BuildingAction::Idle);
     EXPECT_EQ(tree->GetResourceDeposit(), 10);
-    EXPECT_EQ(tree->GetPictureOverride(), 0);
+    EXPECT_EQ(tree->GetPicture(), stages[0]);
 }
 
 TEST_F(BuildingActionsFixture, ProductionStopsWhileTheBuildingIsNotWorking)

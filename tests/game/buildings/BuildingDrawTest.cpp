@@ -13,6 +13,7 @@
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/KindPictures.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LogCapture.h"
@@ -52,32 +53,6 @@ ImageData HousePicture(int width, int height, uint32_t body, uint32_t roof)
                          return body;
                      });
 }
-
-// Empties the picture records the test filled, whatever the test's outcome.
-struct KindPictures
-{
-    ~KindPictures()
-    {
-        for (int kind : kinds)
-            buildingKindResources[kind].Reset();
-    }
-    void Add(int kind, Bitmap* picture, bool winter = false)
-    {
-        (winter ? buildingKindResources[kind].winterImages : buildingKindResources[kind].images)
-            .Add(picture);
-        kinds.push_back(kind);
-    }
-    // The pictures an unbuilt site of the kind shows.
-    void AddSite(int kind, const std::vector<Bitmap*>& stages, Bitmap* toBuild, Bitmap* pitSign)
-    {
-        for (Bitmap* stage : stages)
-            buildingKindResources[kind].constructionFrames.Add(stage);
-        buildingKindResources[kind].toBuild = toBuild;
-        buildingKindResources[kind].pitSign = pitSign;
-        kinds.push_back(kind);
-    }
-    std::vector<int> kinds;
-};
 
 // The device is the size of the part of the screen looked at; the level is
 // moved so that this part falls on it.

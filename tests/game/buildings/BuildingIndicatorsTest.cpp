@@ -139,7 +139,7 @@ TEST_F(IndicatorsFixture, ABusyBuildingShowsTheIconOfItsActivity)
     }
 }
 
-TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndTheRestOfTheClocksRun)
+TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndAreTheRequest)
 {
     // The reload runs down from the balance's time.
     Balance::FireworkBoostReloadTime = 0.1f;
@@ -154,11 +154,6 @@ TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndTheRestOfTheClocksRun
     int request = 0;
     EXPECT_TRUE(main->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, 28);
-
-    // The waiting cycle of the hourglass loops every two seconds.
-    const float before = main->GetCycleTime();
-    Frames(100);
-    EXPECT_NEAR(main->GetCycleTime(), before, 0.05f);
 }
 
 TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)

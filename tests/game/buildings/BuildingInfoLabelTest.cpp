@@ -9,8 +9,11 @@
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/CommonTexts.h"
 #include "game/buildings/BuildingInfoLabel.h"
+#include "game/buildings/WheatFieldBuilding.h"
 #include "game/level/LevelEconomy.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/CommonTextScope.h"
+#include "tests/game/support/KindPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,27 @@ TEST_F(InfoLabelFixture, ADecorationShowsItsNameAndBonusSign)
     EXPECT_EQ(Count(tip), 1);
     EXPECT_EQ(Count(sign), 1);
     EXPECT_EQ(Characters(kText), static_cast<int>(statue->GetNameText().size()));
+}
+
+TEST_F(InfoLabelFixture, AGrowingWheatFieldTellsHowRipeItIs)
+{
+    // The progress text is the number alone: one character a digit.
+    CommonTextScope progressText("Tooltip.WheatFieldProgress", u"%i");
+    KindPictures pictures;
+    for (int i = 0; i < 5; ++i)
+        buildingKindResources[BuildingType::WheatField].animationFrames.Add(nullptr);
+    pictures.kinds.push_back(BuildingType::WheatField);
+    auto* field = static_cast<WheatFieldBuilding*>(Place(BuildingType::WheatField, 12, 12));
+    // Harvested, the field grows again from bare cells; two of its four are
+    // sown at once: a quarter of the way from sowing to ripe.
+    field->OnEvent(BuildingAction::Harvest);
+    field->SetCellState(0, true);
+    field->SetCellState(1, true);
+    PointAt(field);
+    Frames(20);
+    Record([&](Canvas& canvas) { field->DrawInfo(&canvas); });
+    EXPECT_EQ(Count(small), 1);
+    EXPECT_EQ(Characters(kText), 2) << "25";
 }
 
 } // namespace

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,80 @@ TEST_F(MarksFixture, AnActionNobodyWorksOnWaitsUnderTheHourglassWhichTurnsThenSt
     }
     EXPECT_TRUE(turned);
     EXPECT_TRUE(stood);
+}
+
+TEST_F(MarksFixture, TheHourglassTakesItsSequencesByNameAndElseTheFirstOne)
+{
+    // One frame a sequence, each of its own picture.
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    const auto make = [&](std::initializer_list<const char*> names)
+    {
+        auto animation = std::make_unique<Animation>();
+        for (const char* name : names)
+        {
+            auto* sequence = new AnimationSequence();
+            sequence->name = name;
+            ImageData image;
+            image.width = 16;
+            image.height = 20;
+            image.format = PixelFormatA8R8G8B8;
+            pictures.push_back(std::make_unique<Bitmap>(image, false));
+            AnimationFrame frame;
+            frame.image = pictures.back().get();
+            frame.rectangle = IntRect(0, 0, 16, 20);
+            frame.offset = Vector2(-8.0f, -10.0f);
+            sequence->frames.Add(frame);
+            animation->sequences.Add(sequence);
+        }
+        return animation;
+    };
+    // What a house made under the hourglass draws over its abandoned
+    // construction, for each of its frames: the hourglass turns through the
+    // first second of the two-second cycle (which starts with the house) and
+    // stands through the second.
+    int column = 4;
+    const auto drawn = [&](Animation* hourglass)
+    {
+        ingameResources.slots[IngameResources::IconHourglass] = hourglass;
+        Building* house = Place(BuildingType::House, column, 10);
+        column += 4;
+        house->SetDrawState(BuildingAction::Construct, 0, 0.1f, 30.0f);
+        Frames(60); // a second and a fifth: standing
+        std::vector<Material*> out;
+        for (int i = 0; i < 130; ++i)
+        {
+            Frames(1);
+            DrawOverlay(house);
+            Material* shown = nullptr;
+            for (const auto& picture : pictures)
+                if (Count(picture.get()) > 0)
+                    shown = picture.get();
+            out.push_back(shown);
+        }
+        return out;
+    };
+    // A frame well inside the standing half, and one well inside the
+    // turning half of the next cycle.
+    constexpr int kStanding = 20;
+    constexpr int kTurning = 60;
+
+    EXPECT_EQ(drawn(nullptr), std::vector<Material*>(130, nullptr));
+
+    auto named = make({"Idle", "Static", "Rotate"});
+    const std::vector<Material*> both = drawn(named.get());
+    EXPECT_EQ(both[kStanding], pictures[1].get());
+    EXPECT_EQ(both[kTurning], pictures[2].get());
+    EXPECT_EQ(std::count(both.begin(), both.end(), pictures[0].get()), 0);
+    // The cycle loops every two seconds.
+    EXPECT_EQ(both[kStanding + 100], pictures[1].get());
+
+    pictures.clear();
+    auto onlyOne = make({"Spin"});
+    const std::vector<Material*> one = drawn(onlyOne.get());
+    EXPECT_EQ(one[kStanding], pictures[0].get());
+    EXPECT_EQ(one[kTurning], pictures[0].get());
+    // The fixture's own hourglass goes back for the others.
+    ingameResources.slots[IngameResources::IconHourglass] = &hourglass;
 }
 
 TEST_F(MarksFixture, APileTheBuildingDroppedCallsAttentionAndItsCheckMarkShowsWhenMarked)

@@ -3,8 +3,10 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/KindPictures.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -232,17 +234,26 @@ TEST_F(BuildingRangeTest, AUsedUpSourceShowsItsUsedUpPicture)
         int type;
         int picture;
     };
+    // A house keeps the picture of its level.
     const Case cases[] = {{BuildingType::AppleTree, 3},
                           {BuildingType::BerryBush, 1},
                           {BuildingType::GoldField, 4},
                           {BuildingType::GemVein, 4},
-                          {BuildingType::House, -1}};
+                          {BuildingType::House, 0}};
+    KindPictures pictures;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(BuildingTypeName(c.type));
+        std::vector<Bitmap*> stages;
+        for (int i = 0; i < 5; ++i)
+        {
+            stages.push_back(services.AddImage(
+                "kind" + std::to_string(c.type) + "_" + std::to_string(i), 40, 40));
+            pictures.Add(c.type, stages.back());
+        }
         Building* building = Place(c.type, 10, 10);
         building->OnExhausted();
-        EXPECT_EQ(building->GetPictureOverride(), c.picture);
+        EXPECT_EQ(building->GetPicture(), stages[static_cast<size_t>(c.picture)]);
         building->RemoveFromMap(true);
     }
 }

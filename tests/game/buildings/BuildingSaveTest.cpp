@@ -1,4 +1,6 @@
 #include "framework/core/Exception.h"
+#include "game/app/common/ItemType.h"
+#include "game/collectables/Collectable.h"
 #include "game/decor/BuildingEffect.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
@@ -99,7 +101,6 @@ TEST_F(BuildingSaveTest, ABuildingMidConstructionComesBackAsItWasSaved)
     EXPECT_EQ(back->GetUpgradeLevel(), 1);
     EXPECT_TRUE(back->IsConstructionRequired());
     EXPECT_FALSE(back->IsDemolishable()) << "undemolishable";
-    EXPECT_EQ(back->GetProductId(), String("p7"));
     EXPECT_FALSE(back->IsOffMap());
     for (int dx = 0; dx < 2; ++dx)
         for (int dy = 0; dy < 2; ++dy)
@@ -108,6 +109,11 @@ TEST_F(BuildingSaveTest, ABuildingMidConstructionComesBackAsItWasSaved)
     EXPECT_NE(std::find(list.begin(), list.end(), back), list.end());
     // Saved again, it writes what it read.
     EXPECT_EQ(Save(*back), bytes);
+    // What it drops carries its product's name.
+    back->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
+    const std::vector<Collectable*> piles = EntitiesOn<Collectable>(restored);
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(piles[0]->GetName(), String("p7"));
 }
 
 TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
@@ -187,7 +193,6 @@ TEST_F(BuildingSaveTest, ScriptsHideShowActivateAndSetBuildingsOnFire)
     Building* house = Place(BuildingType::House, 12, 8);
     house->SetVariable("ishidden", "TRUE");
     EXPECT_TRUE(house->IsHidden());
-    EXPECT_TRUE(house->IsHiddenByScript());
     EXPECT_FALSE(house->IsVisible());
     EXPECT_FALSE(house->IsInteractive());
     house->SetVariable("IsHidden", "false");
@@ -205,6 +210,19 @@ TEST_F(BuildingSaveTest, ScriptsHideShowActivateAndSetBuildingsOnFire)
 
     house->SetVariable("SomethingElse", "true");
     EXPECT_TRUE(house->IsVisible());
+
+    // Decor the script hid stays hidden when the home it waited for comes
+    // into its range; decor that only waited comes out.
+    Building* waiting = PlaceSiteOnLevel(level, BuildingType::Statue, 20, 20);
+    Building* scripted = PlaceSiteOnLevel(level, BuildingType::Statue, 21, 22);
+    waiting->HideUntilANeighbourComes();
+    scripted->HideUntilANeighbourComes();
+    scripted->SetVariable("IsHidden", "true");
+    ASSERT_TRUE(waiting->IsHidden());
+    ASSERT_TRUE(scripted->IsHidden());
+    Place(BuildingType::House, 22, 20)->RecomputeLinks();
+    EXPECT_FALSE(waiting->IsHidden());
+    EXPECT_TRUE(scripted->IsHidden());
 }
 
 TEST_F(BuildingSaveTest, TheHiddenObjectRevealStartsWithItsSound)

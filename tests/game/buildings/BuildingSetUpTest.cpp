@@ -1,12 +1,17 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "game/app/resources/BuildingKindResources.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelProperties.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/RecordingDevice.h"
 
+#include <cmath>
+#include <map>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace
@@ -200,63 +205,76 @@ TEST_F(BuildingSetUpTest, TheSeasonListIsTheLevelsWhenTheKindHasOne)
     EXPECT_EQ((*loose->GetPictureList())[0], &houseSummer);
 }
 
-TEST_F(BuildingSetUpTest, TheHourglassSequencesFallBackToTheFirstOne)
-{
-    SitePictures site;
-    auto make = [](std::initializer_list<const char*> names)
-    {
-        auto animation = std::make_unique<Animation>();
-        for (const char* name : names)
-        {
-            auto* sequence = new AnimationSequence();
-            sequence->name = name;
-            animation->sequences.Add(sequence);
-        }
-        return animation;
-    };
-
-    std::unique_ptr<Building> without = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(without->GetHourglassRotate(), nullptr);
-    EXPECT_EQ(without->GetHourglassStatic(), nullptr);
-
-    auto both = make({"Idle", "Static", "Rotate"});
-    ingameResources.slots[IngameResources::IconHourglass] = both.get();
-    std::unique_ptr<Building> building = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(building->GetHourglassRotate(), both->sequences[2]);
-    EXPECT_EQ(building->GetHourglassStatic(), both->sequences[1]);
-
-    auto onlyOne = make({"Spin"});
-    ingameResources.slots[IngameResources::IconHourglass] = onlyOne.get();
-    building = CreateBuilding(BuildingType::House);
-    EXPECT_EQ(building->GetHourglassRotate(), onlyOne->sequences[0]);
-    EXPECT_EQ(building->GetHourglassStatic(), onlyOne->sequences[0]);
-}
-
 TEST_F(BuildingSetUpTest, KindsWithTheirOwnStartingValues)
 {
-    std::unique_ptr<Building> vein = CreateBuilding(BuildingType::GemVein);
+    // A gem vein glints at nine fixed points of its picture, each first
+    // after two to eight seconds (its start lies in the first three of a
+    // five-second cycle whose glint shows in the last).
+    Bitmap* light = services.AddImage("Images/Particles/LightCompleted2", 16, 16);
     const float points[9][2] = {{36, 10}, {37, 23}, {56, 20}, {28, 30}, {38, 33},
                                 {54, 35}, {17, 51}, {32, 51}, {53, 53}};
-    ASSERT_EQ(vein->GetGlints().GetCount(), 9);
-    for (int i = 0; i < 9; ++i)
+    const auto firstGlints = [&](Building* source)
     {
-        EXPECT_EQ(vein->GetGlints()[i].x, points[i][0]);
-        EXPECT_EQ(vein->GetGlints()[i].y, points[i][1]);
-        EXPECT_GE(vein->GetGlints()[i].phase, 0.0f);
-        EXPECT_LE(vein->GetGlints()[i].phase, 3.0f);
+        std::map<std::pair<int, int>, float> first;
+        RecordingDevice device;
+        for (int step = 0; step <= 100; ++step)
+        {
+            device.quads.clear();
+            Canvas canvas(&device, 1024, 768);
+            source->DrawEntity(&canvas);
+            canvas.Finish();
+            for (const RecordingDevice::Quad& q : device.With(light))
+            {
+                const std::pair<int, int> at{
+                    static_cast<int>(std::lround((q.Left() + q.Right()) / 2.0f)),
+                    static_cast<int>(std::lround((q.Top() + q.Bottom()) / 2.0f))};
+                first.emplace(at, 0.1f * static_cast<float>(step));
+            }
+            source->OnUpdate(0.1f);
+        }
+        return first;
+    };
+    const std::map<std::pair<int, int>, float> glints =
+        firstGlints(Place(BuildingType::GemVein, 4, 4));
+    ASSERT_EQ(glints.size(), 9u);
+    for (const auto& point : points)
+    {
+        const auto glint = glints.find({static_cast<int>(point[0]), static_cast<int>(point[1])});
+        ASSERT_NE(glint, glints.end()) << point[0] << "," << point[1];
+        EXPECT_GE(glint->second, 2.0f - 0.15f);
+        EXPECT_LE(glint->second, 8.0f + 0.15f);
     }
-    EXPECT_EQ(CreateBuilding(BuildingType::GoldField)->GetGlints().GetCount(), 0);
+    EXPECT_TRUE(firstGlints(Place(BuildingType::GoldField, 10, 4)).empty());
+
+    // A pig farm standing idle grunts every fifteen to twenty seconds, first
+    // after as long; a house never does.
+    std::vector<Building*> farms;
+    for (int i = 0; i < 10; ++i)
+        farms.push_back(Place(BuildingType::PigFarm, 2 + 3 * (i % 5), 12 + 3 * (i / 5)));
+    Building* house = Place(BuildingType::House, 20, 20);
+    const auto grunts = [&] { return services.Only("sound Sounds/BackgroundFarm").size(); };
+    // Tenths of a second of the buildings' own time.
+    const auto run = [&](int tenths)
+    {
+        for (int i = 0; i < tenths; ++i)
+        {
+            for (Building* farm : farms)
+                farm->OnUpdate(0.1f);
+            house->OnUpdate(0.1f);
+        }
+    };
+    const size_t before = grunts();
+    run(149);
+    EXPECT_EQ(grunts(), before);
+    run(52);
+    EXPECT_EQ(grunts(), before + farms.size());
 
     for (int i = 0; i < 20; ++i)
     {
-        const float farm = CreateBuilding(BuildingType::PigFarm)->GetFarmSoundTime();
-        EXPECT_GE(farm, 15.0f);
-        EXPECT_LE(farm, 20.0f);
         const float wheat = CreateBuilding(BuildingType::Wheat)->GetAnimTime();
         EXPECT_GE(wheat, Balance::WheatNextAnimPeriod.min);
         EXPECT_LE(wheat, Balance::WheatNextAnimPeriod.max);
     }
-    EXPECT_EQ(CreateBuilding(BuildingType::House)->GetFarmSoundTime(), 0.0f);
 }
 
 } // namespace

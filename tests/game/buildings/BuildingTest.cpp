@@ -2,6 +2,8 @@
 #include "game/buildings/LevelBuildings.h"
 
 #include "game/app/common/Balance.h"
+#include "game/buildings/BuildingAction.h"
+#include "game/collectables/Collectable.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
@@ -364,10 +366,8 @@ TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreR
     auto* house = dynamic_cast<Building*>(level.GetGrid().GetSquare(13, 13)->building);
     ASSERT_NE(house, nullptr);
     EXPECT_FALSE(house->IsDemolishable()) << "undemolishable";
-    EXPECT_EQ(house->GetUpgradeLevel(), 2); // the last of its three levels
-    EXPECT_EQ(house->GetProductId(), String("p1"));
+    EXPECT_EQ(house->GetUpgradeLevel(), 2);       // the last of its three levels
     EXPECT_TRUE(house->IsConstructionRequired()); // whatever the value
-    EXPECT_FALSE(house->IsFireproof());
 
     auto* well = dynamic_cast<Building*>(level.GetGrid().GetSquare(16, 12)->building);
     ASSERT_NE(well, nullptr);
@@ -375,6 +375,15 @@ TEST_F(BuildingFixture, TheLevelFileBuildingsStandWhereTheFileSaysAndBadOnesAreR
     EXPECT_TRUE(well->IsBurnOut());
     // Nothing of the refused ones is left on the level.
     EXPECT_EQ(level.GetEntities().size(), 3u);
+
+    // Built, the house can catch fire ("no" is not fireproof) and what it
+    // drops carries its product's name.
+    house->OnEvent(BuildingAction::Construct);
+    EXPECT_TRUE(house->CanCatchFire());
+    house->SpawnCollectables(AmountList(ItemType::Gold, 5), false);
+    const std::vector<Collectable*> piles = EntitiesOn<Collectable>(level);
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(piles[0]->GetName(), String("p1"));
 }
 
 TEST_F(BuildingFixture, ARecordWithAnImpossibleTypeOrSquareMakesNothing)

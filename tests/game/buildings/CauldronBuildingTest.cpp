@@ -1,4 +1,6 @@
 #include "game/buildings/CauldronBuilding.h"
+
+#include "framework/graphics/Canvas.h"
 #include "framework/text/TextUtils.h"
 #include "game/app/common/PropsLibrary.h"
 #include "game/creatures/LevelCreatures.h"
@@ -10,6 +12,8 @@
 #include "game/level/LevelSave.h"
 #include "game/level/StovikCodes.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/CauldronBowls.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <vector>
 
@@ -99,7 +103,7 @@ struct CauldronFixture : PlacedBuildingsFixture
 TEST_F(CauldronFixture, TheSideSquaresBelongToAnUnlistedDummy)
 {
     auto* cauldron = static_cast<CauldronBuilding*>(Place(BuildingType::Cauldron, 6, 6));
-    Building* dummy = cauldron->GetDummy();
+    auto* dummy = dynamic_cast<Building*>(level.GetGrid().FindSquare(6, 5)->building);
     ASSERT_NE(dummy, nullptr);
     EXPECT_EQ(dummy->GetBuildingType(), BuildingType::CauldronDummy);
     for (const IntPoint at : {IntPoint{6, 5}, IntPoint{5, 6}})
@@ -149,8 +153,11 @@ TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldr
     CauldronBuilding* restored = FindCauldron(*back);
     ASSERT_NE(restored, nullptr);
     ExpectOneSet(*back, false);
-    EXPECT_FALSE(Listed(*back, restored->GetDummy()));
-    EXPECT_EQ(back->GetGrid().FindSquare(6, 5)->building, restored->GetDummy());
+    auto* dummy = dynamic_cast<Building*>(back->GetGrid().FindSquare(6, 5)->building);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->GetBuildingType(), BuildingType::CauldronDummy);
+    EXPECT_FALSE(Listed(*back, dummy));
+    EXPECT_EQ(back->GetGrid().FindSquare(5, 6)->building, dummy);
     // The level's own decor comes back beside them, where it stood.
     int stones = 0;
     for (LevelEntity* entity : back->GetEntities())
@@ -167,17 +174,40 @@ TEST_F(CauldronFixture, ARestoredLevelHasExactlyThreeBowlsAndThreePropsPerCauldr
 
 TEST_F(CauldronFixture, ThePotEmptiesWithinASecondWithoutFoodAndFillsAgainWithIt)
 {
+    Bitmap* coals = services.AddImage("Images/Particles/CauldronCoals", 36, 9);
     auto* cauldron = static_cast<CauldronBuilding*>(Place(BuildingType::Cauldron, 6, 6));
+    // The grey of each coal under the pot: it glows by how full the pot is.
+    RecordingDevice device;
+    const auto glow = [&]
+    {
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        cauldron->DrawEntity(&canvas);
+        canvas.Finish();
+        std::vector<int> out;
+        for (const RecordingDevice::Quad& coal : device.With(coals))
+            out.push_back(coal.GetColor().green);
+        return out;
+    };
+    const std::vector<int> full = glow();
+    ASSERT_FALSE(full.empty());
+    const auto expectFill = [&](float fill)
+    {
+        const std::vector<int> now = glow();
+        ASSERT_EQ(now.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i)
+            EXPECT_NEAR(now[i], full[i] * fill, 1.0f) << "coal " << i << " at " << fill;
+    };
     level.GetEconomy().SetResourceAmount(0, 0);
     EXPECT_FALSE(cauldron->HasFood());
     cauldron->OnUpdate(0.5f);
-    EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.5f);
+    expectFill(0.5f);
     cauldron->OnUpdate(0.7f);
-    EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.0f);
+    expectFill(0.0f);
     level.GetEconomy().SetResourceAmount(0, 5);
     EXPECT_TRUE(cauldron->HasFood());
     cauldron->OnUpdate(0.25f);
-    EXPECT_FLOAT_EQ(cauldron->GetFill(), 0.25f);
+    expectFill(0.25f);
 }
 
 TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
@@ -192,10 +222,10 @@ TEST_F(CauldronFixture, AVillagerEatingAtAPlaceHoldsThatPlacesBowl)
     EXPECT_EQ(level.GetCreatures().GetEatingPlace(1), eater);
     cauldron->OnUpdate(0.1f);
     for (int i = 0; i < CauldronBuilding::BowlCount; ++i)
-        EXPECT_EQ(cauldron->GetBowl(i)->IsVisible(), i != 1) << i;
+        EXPECT_EQ(CauldronBowl(level, i)->IsVisible(), i != 1) << i;
     // The meal over, the bowl is back by the pot.
     eater->GetCommands().RemoveAt(eater->GetCommands().GetCount() - 1);
     cauldron->OnUpdate(0.1f);
-    EXPECT_TRUE(cauldron->GetBowl(1)->IsVisible());
+    EXPECT_TRUE(CauldronBowl(level, 1)->IsVisible());
     level.GetCreatures().SetEatingPlace(1, nullptr);
 }

@@ -3,6 +3,7 @@
 // save, the UFO's landing and the appear effect.
 #include "game/buildings/HiddenObjectBuilding.h"
 #include "framework/core/Exception.h"
+#include "framework/graphics/Canvas.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/GameEventListener.h"
@@ -13,6 +14,7 @@
 #include "game/ui/LevelFlow.h"
 #include "tests/game/hiddenobjects/HiddenObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -332,28 +334,53 @@ TEST(HiddenObjectBuildingTest, TheUfoIsBuiltThenLandsStepByStepAndOnlyThenOffers
 TEST(HiddenObjectBuildingTest, TheAppearEffectShowsThePlaceAndItsReverseHidesIt)
 {
     PlaceFixture f;
+    Bitmap* beam = f.services.AddImage("Images/Particles/BeamShowHO", 64, 8);
+    Bitmap* glow = f.services.AddImage("Images/Constructions/Airship/BlurGlow", 32, 32);
     HiddenObjectBuilding* ship = f.Add(BuildingType::Ship);
+    // What the place draws of the effect: the beams over it and the glow
+    // round it, twice, each as bright as the fade is far from its ends.
+    RecordingDevice device;
+    const auto draw = [&]
+    {
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        ship->DrawEntity(&canvas);
+        ship->DrawOverlay(&canvas);
+        canvas.Finish();
+    };
     ship->SetVisible(false);
     ship->PlayAppearEffect(false);
     EXPECT_TRUE(ship->IsVisible());
     EXPECT_TRUE(ship->IsHitTestable());
-    EXPECT_EQ(ship->GetBeams().size(), static_cast<size_t>(HiddenObjectBuilding::BeamCount));
+    draw();
+    EXPECT_EQ(device.With(beam).size(), static_cast<size_t>(HiddenObjectBuilding::BeamCount));
+    EXPECT_EQ(device.With(glow).size(), 2u);
     EXPECT_EQ(f.services.Only("sound Sounds/HOShowBuilding").size(), 1u);
     for (int i = 0; i < 41; ++i)
         ship->OnUpdate(0.1f);
-    EXPECT_FALSE(ship->AreBeamsActive()) << "the beams last four seconds";
-    EXPECT_TRUE(ship->IsFadeActive());
+    draw();
+    EXPECT_TRUE(device.With(beam).empty()) << "the beams last four seconds";
+    EXPECT_EQ(device.With(glow).size(), 2u);
     for (int i = 0; i < 25; ++i)
         ship->OnUpdate(0.1f);
-    EXPECT_FALSE(ship->IsFadeActive());
+    draw();
+    EXPECT_TRUE(device.With(glow).empty());
     EXPECT_TRUE(ship->IsVisible());
 
+    // Hidden, the place fades from its whole six and a half seconds back:
+    // the glow is brightest half way, without beams.
     ship->PlayAppearEffect(true);
     EXPECT_FALSE(ship->IsHitTestable());
-    EXPECT_FLOAT_EQ(ship->GetAppearTime(), 6.5f);
-    for (int i = 0; i < 66; ++i)
+    for (int i = 0; i < 32; ++i)
         ship->OnUpdate(0.1f);
-    EXPECT_FALSE(ship->IsFadeActive());
+    draw();
+    EXPECT_TRUE(device.With(beam).empty());
+    ASSERT_EQ(device.With(glow).size(), 2u);
+    EXPECT_EQ(device.With(glow)[0].GetColor().red, 127);
+    for (int i = 0; i < 34; ++i)
+        ship->OnUpdate(0.1f);
+    draw();
+    EXPECT_TRUE(device.With(glow).empty());
     EXPECT_FALSE(ship->IsVisible());
 }
 

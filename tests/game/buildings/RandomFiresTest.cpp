@@ -32,7 +32,9 @@ struct RandomFiresTest : PlacedBuildingsFixture
 
 TEST_F(RandomFiresTest, AHouseCatchesFireWhenTheTimerRunsOutAndOneByAWellNeverDoes)
 {
-    ASSERT_TRUE(guarded->IsNearWell());
+    // The well guards the one house: the random fires never choose it.
+    ASSERT_FALSE(guarded->CanBeRobbed());
+    ASSERT_TRUE(exposed->CanBeRobbed());
     Touch();
     // The first running frame draws the timer.
     level.Update(0.01f);

@@ -1,4 +1,5 @@
 // Huts, garbage heaps, caves and trees.
+#include "framework/graphics/Canvas.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/BuildingRequest.h"
 #include "game/buildings/CaveBuilding.h"
@@ -11,6 +12,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <initializer_list>
 #include <utility>
@@ -240,26 +242,43 @@ TEST_F(SpecialKindsFixture, AFelledTreeLeavesABuildableSquareUnlessTheLevelForba
 
 TEST_F(SpecialKindsFixture, CaveEyesOpenAfterACalmWhileAndHideFastUnderThePointer)
 {
+    Bitmap* normal = services.AddImage("Images/Constructions/Cave/EyesNormal", 20, 10);
+    Bitmap* scared = services.AddImage("Images/Constructions/Cave/EyesScared", 20, 10);
     auto* cave = static_cast<CaveBuilding*>(PlaceWith(BuildingType::Cave, 6, 6, Element({})));
+    // The eyes the cave draws: the picture of their mood, as opaque as they
+    // are open (a quarter of the way per second).
+    RecordingDevice device;
+    const auto eyes = [&](Bitmap* picture)
+    {
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        cave->DrawEntity(&canvas);
+        canvas.Finish();
+        const std::vector<RecordingDevice::Quad> drawn = device.With(picture);
+        return drawn.empty() ? -1 : drawn[0].GetColor().alpha;
+    };
     for (int i = 0; i < 49; ++i)
         cave->OnUpdate(0.1f);
-    EXPECT_FALSE(cave->AreEyesWanted());
-    EXPECT_FLOAT_EQ(cave->GetEyeOpen(), 0.0f);
+    EXPECT_EQ(eyes(normal), -1);
+    EXPECT_EQ(eyes(scared), 0);
     for (int i = 0; i < 3; ++i)
         cave->OnUpdate(0.1f);
-    EXPECT_TRUE(cave->AreEyesWanted());
+    EXPECT_GE(eyes(normal), 0);
+    EXPECT_EQ(eyes(scared), -1);
     // They open over four seconds.
     for (int i = 0; i < 30; ++i)
         cave->OnUpdate(0.1f);
-    EXPECT_GT(cave->GetEyeOpen(), 2.5f);
-    EXPECT_LT(cave->GetEyeOpen(), 4.0f);
+    EXPECT_GT(eyes(normal), 159);
+    EXPECT_LT(eyes(normal), 255);
     for (int i = 0; i < 20; ++i)
         cave->OnUpdate(0.1f);
-    EXPECT_FLOAT_EQ(cave->GetEyeOpen(), 4.0f);
+    EXPECT_EQ(eyes(normal), 255);
 
-    // The cave opened, the egg comes out and the cave no longer asks.
+    // The cave opened, the egg comes out, the eyes are gone and the cave no
+    // longer asks.
     cave->OnEvent(BuildingAction::OpenCave);
-    EXPECT_TRUE(cave->IsOpened());
+    EXPECT_EQ(eyes(normal), -1);
+    EXPECT_EQ(eyes(scared), -1);
     const std::vector<Collectable*> piles = Piles();
     ASSERT_EQ(piles.size(), 1u);
     EXPECT_EQ(piles[0]->GetName(), String("Egg"));

@@ -28,8 +28,9 @@ TEST(RandomFiresPlay, TheUnprotectedHutCatchesFireByItselfAndTheHouseByTheWellNe
     Building* hut = career::NamedBuilding(*level, "firstHut");
     Building* guarded = career::NamedBuilding(*level, "guardedHouse");
     ASSERT_TRUE(hut != nullptr && guarded != nullptr);
-    EXPECT_TRUE(guarded->IsNearWell());
-    EXPECT_FALSE(hut->IsNearWell());
+    // The well guards the house: the random fires never choose it.
+    EXPECT_FALSE(guarded->CanBeRobbed());
+    EXPECT_TRUE(hut->CanBeRobbed());
 
     // The player's first click starts the play clocks, and with them the
     // timer of the fires.

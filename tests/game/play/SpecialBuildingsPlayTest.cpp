@@ -27,6 +27,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/CauldronBowls.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,13 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
         [&] { return level->GetEconomy().GetResourceAmount(ItemType::Food) >= food + crop; },
         2000));
     EXPECT_FALSE(bridge->IsConstructionRequired());
-    EXPECT_NE(bridge->GetRailing(), nullptr);
+    // Built, the bridge puts up its railing.
+    EXPECT_TRUE(std::any_of(level->GetEntities().begin(), level->GetEntities().end(),
+                            [&](LevelEntity* entity)
+                            {
+                                auto* railing = dynamic_cast<AttachedEntity*>(entity);
+                                return railing != nullptr && railing->GetOwner() == bridge;
+                            }));
 
     // A hungry villager put down on the cauldron eats there and holds the
     // bowl of its place; the meal over, the bowl is back.
@@ -159,12 +166,12 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
         << "; the cauldron has " << cauldron->GetMembers().GetCount() << " eating and "
         << cauldron->GetVisitorQueue().GetCount() << " waiting";
     game.Frames(5);
-    EXPECT_FALSE(cauldron->GetBowl(hungry->GetPose())->IsVisible());
+    EXPECT_FALSE(CauldronBowl(*level, hungry->GetPose())->IsVisible());
     EXPECT_TRUE(game.MatchesPicture("level_special_cauldron"));
     const int place = hungry->GetPose();
     ASSERT_TRUE(game.RunUntil([&] { return !eating(); }, 1000));
     game.Frames(5);
-    EXPECT_TRUE(cauldron->GetBowl(place)->IsVisible());
+    EXPECT_TRUE(CauldronBowl(*level, place)->IsVisible());
 
     // Nothing the level showed was missing from the data.
     for (const std::string& line : game.LogLines())
@@ -231,7 +238,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
                     level->GetCreatures().GetEatingPlace(villager->GetPose()) == villager)
                 {
                     eaten = true;
-                    const DecorEntity* bowl = cauldron->GetBowl(villager->GetPose());
+                    const DecorEntity* bowl = CauldronBowl(*level, villager->GetPose());
                     bowlTaken = bowlTaken || (bowl != nullptr && !bowl->IsVisible());
                 }
             }

@@ -3,6 +3,7 @@
 
 #include "game/app/common/BuildingType.h"
 #include "game/app/common/ItemType.h"
+#include "game/buildings/BuildingAction.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/LevelEnemies.h"
@@ -98,13 +99,32 @@ TEST_F(GoalsFixture, ABuildingGoalReadsItsFilterAndFoldsGroupKinds)
                                                       {"buildingId", "Mill1"}});
     EXPECT_EQ(goal->GetCount(), 3);
     EXPECT_EQ(goal->GetUpgrades(), 2);
-    EXPECT_EQ(goal->GetIncomeBonus(), 15);
     EXPECT_EQ(goal->GetHappinessLevel(), 2);
     ASSERT_EQ(goal->GetServices().GetCount(), 2) << "unknown names and repeats are skipped";
     EXPECT_EQ(goal->GetServices()[0], BuildingType::Hut);
     EXPECT_EQ(goal->GetServices()[1], BuildingType::Well);
-    EXPECT_TRUE(goal->HasNoRemainsText());
-    EXPECT_EQ(goal->GetBuildingId(), String("Mill1"));
+    // The name and the income bonus filter the buildings that match: a hut on
+    // a bonus square earns 30 percent more.
+    level.GetGrid().SetSquareBonusCorn(2, 20);
+    level.GetGrid().SetSquareBonusCorn(6, 20);
+    auto* named =
+        Add<BuildingGoal>("OwnBuilding", {{"incomeBonus", "30"}, {"buildingId", "Mill1"}});
+    auto* richer = Add<BuildingGoal>("OwnBuilding", {{"incomeBonus", "31"}});
+    Building* mill = Place(BuildingType::Hut, 2, 20, {{"id", "Mill1"}});
+    EXPECT_TRUE(named->MatchesBuilding(*mill, false));
+    EXPECT_FALSE(richer->MatchesBuilding(*mill, false));
+    EXPECT_FALSE(
+        named->MatchesBuilding(*Place(BuildingType::Hut, 6, 20, {{"id", "Mill2"}}), false));
+    EXPECT_FALSE(
+        named->MatchesBuilding(*Place(BuildingType::Hut, 10, 20, {{"id", "Mill1"}}), false));
+    // Without the remains text the HUD shows no "n left" under the entry.
+    auto* quiet =
+        Add("OwnBuilding", {{"kind", "House"}, {"count", "3"}, {"noRemainsText", "true"}});
+    auto* counting =
+        Add("OwnBuilding", {{"kind", "House"}, {"count", "3"}, {"noRemainsText", "false"}});
+    Frame();
+    EXPECT_EQ(ProgressOf(*quiet), "");
+    EXPECT_EQ(ProgressOf(*counting), "3 left");
     auto* happy = Add<BuildingGoal>("UpgradeBuilding", {{"happinessLevel", "Happy"}});
     EXPECT_EQ(happy->GetHappinessLevel(), 1);
 }
@@ -187,7 +207,8 @@ TEST_F(GoalsFixture, OwnBuildingRecountsOnlyAfterAConstructionEvent)
     Frame();
     EXPECT_EQ(huts->GetStatus(), GoalStatus::Unmet);
     EXPECT_EQ(huts->GetProgress(), 1);
-    EXPECT_EQ(built->GetHow(), 1);
+    EXPECT_EQ(ProgressOf(*huts), "1 left") << "no flying icons hold the shown count back";
+    EXPECT_EQ(built->GetStatus(), GoalStatus::Unmet) << "the hut was not built by the player";
     Building* second = Place(BuildingType::Hut, 10, 2);
     Frame();
     EXPECT_EQ(huts->GetStatus(), GoalStatus::Unmet) << "no event: no recount";
@@ -195,11 +216,14 @@ TEST_F(GoalsFixture, OwnBuildingRecountsOnlyAfterAConstructionEvent)
     Frame();
     EXPECT_EQ(huts->GetStatus(), GoalStatus::JustMet);
     EXPECT_EQ(huts->GetProgress(), 2);
-    EXPECT_EQ(huts->GetShown(), 2) << "no flying icons hold the shown count back";
     // Huts that stood on the map from the start were not built by the player.
     EXPECT_EQ(built->GetStatus(), GoalStatus::Unmet);
     EXPECT_TRUE(huts->CountsBuilding(ConstructionEvent::Constructed, second));
     EXPECT_FALSE(huts->CountsBuilding(ConstructionEvent::Constructed, nullptr));
+    // A hut the player's builders finish is one.
+    PlaceSiteOnLevel(level, BuildingType::Hut, 14, 2)->OnEvent(BuildingAction::Construct);
+    Frame();
+    EXPECT_EQ(built->GetStatus(), GoalStatus::JustMet);
 }
 
 TEST_F(GoalsFixture, ABuyGoalCountsAHutForSaleOnlyOnceItIsBought)
