@@ -588,9 +588,11 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
     WaitingScreen screen(host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_TRUE(host.Logged("load in-game resources"));
-    EXPECT_TRUE(screen.IsLoadingFinished());
+    // Its loading is over at once: the first frame starts the fade out.
+    EXPECT_TRUE(host.FaderOf(&screen).starts.empty());
     screen.OnUpdate(0.05f);
     EXPECT_EQ(host.FaderOf(&screen).starts.size(), 1u);
+    EXPECT_EQ(host.FaderOf(&screen).starts[0].direction, 2);
 }
 
 } // namespace

@@ -25,21 +25,6 @@ namespace
 
 constexpr float kPi = 3.14159265358979f;
 
-// The hero's wave as a share of its amplitude, with `left` seconds of the
-// 3.5-second wave to go: out, one and a half swings that shrink, and back.
-float WaveShare(float left)
-{
-    const float u = 5.0f * kPi * (1.0f - left / 3.5f);
-    float f;
-    if (u < kPi)
-        f = (1.0f - std::cos(u)) / 2.0f;
-    else if (u < 4.0f * kPi)
-        f = std::cos(u - kPi);
-    else
-        f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
-    return f * left / 3.5f;
-}
-
 // The dinosaur's nod, in degrees, with `left` of its three seconds to go.
 float NodDegrees(float left)
 {
@@ -341,8 +326,10 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
     EXPECT_EQ(*Wave(), early) << "a poke while waving changes nothing";
     step();
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave() / early, WaveShare(3.5f - 0.3f) / WaveShare(3.5f - 0.15f), 1e-3);
-    const float amplitude = early / WaveShare(3.5f - 0.15f);
+    EXPECT_NEAR(*Wave() / early,
+                MainMenuScreen::WaveShare(3.5f - 0.3f) / MainMenuScreen::WaveShare(3.5f - 0.15f),
+                1e-3);
+    const float amplitude = early / MainMenuScreen::WaveShare(3.5f - 0.15f);
     EXPECT_GE(amplitude, 6.0f);
     EXPECT_LE(amplitude, 12.0f);
     // After the poke ran out the wave still runs, at the plain pace.
@@ -350,7 +337,7 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
         step();
     ASSERT_LT(poke, 0.0f);
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave(), amplitude * WaveShare(left), 1e-3);
+    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
     const float hand = *Wave();
     menu.OnButtonClicked(MainMenuScreen::kIdHero);
     ASSERT_TRUE(Wave().has_value());
@@ -358,7 +345,7 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
     // Not poked again: the wave keeps the plain pace.
     step();
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave(), amplitude * WaveShare(left), 1e-3);
+    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
 }
 
 TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
