@@ -19,8 +19,11 @@
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/gui/Widget.h"
 #include "game/app/MyGameApp.h"
+#include "game/app/screens/LoadingScreen.h"
+#include "game/app/screens/MainMenuScreen.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,13 +83,11 @@ private:
 // into a level. The main menu shown in the level's place is the other way
 // out. (A loader that fails without the menu's resources ends the game, which
 // ends the wait too.)
-const char* GaveUp(const MyGameApp& game, bool loadingScreenSeen)
+const char* GaveUp(MyGameApp& game, bool loadingScreenSeen)
 {
-    const Widget* menu = game.GetMainMenuScreenWidget();
-    if (menu != nullptr && menu->GetParent() != nullptr)
+    if (!FindChildren<MainMenuScreen>(game.GetWidgets()).empty())
         return "the game showed its main menu instead of the level";
-    const Widget* loading = game.GetLoadingScreenWidget();
-    if (loadingScreenSeen && (loading == nullptr || loading->GetParent() == nullptr) &&
+    if (loadingScreenSeen && FindChildren<LoadingScreen>(game.GetWidgets()).empty() &&
         game.IsInGameResourcesLoaded() && game.GetRunningLevel() == nullptr)
         return "the game started it and has no level (the log tells why)";
     return nullptr;
@@ -147,8 +148,7 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
         const bool inLevel = running != nullptr && !running->IsMenuLevel();
         if (!opened)
         {
-            const Widget* loading = game.GetLoadingScreenWidget();
-            if (loading != nullptr && loading->GetParent() != nullptr)
+            if (!FindChildren<LoadingScreen>(game.GetWidgets()).empty())
                 loadingScreenSeen = true;
             if (inLevel && !running->GetFlow().IsFadeRunning())
             {

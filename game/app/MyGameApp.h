@@ -332,12 +332,6 @@ public:
     // searched, when "Data/Version.xml" is missing or damaged.
     void RequireGameData();
 
-    // The screens as a driver of the running game looks at them (null while
-    // absent); the application owns them.
-    Widget* GetLoadingScreenWidget() const { return loadingScreen.get(); }
-    Widget* GetMainMenuScreenWidget() const { return mainMenuScreen.get(); }
-    Widget* GetGlobalMapScreenWidget() const { return globalMapScreen.get(); }
-    Widget* GetLevelScreenWidget() const { return levelScreen.get(); }
     // The cursor kind last asked for (0 before the first).
     int32_t GetCurrentCursor() const { return currentCursor; }
     // The per-user folder of the profiles, the saves and the statistics.

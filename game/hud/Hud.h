@@ -85,7 +85,6 @@ public:
     LevelScreen& GetLevel() const { return level; }
     GoalsPanel* GetGoalsPanel() const { return goalsPanel.get(); }
     ImageButton* GetSpeedButton(int index) const;
-    ImageButton* GetMenuButton() const { return menuButton.get(); }
     int GetFlyingIconCount() const { return static_cast<int>(flyingIcons.size()); }
     const Rect& GetTipRegion(int tip) const { return tipRegions[static_cast<size_t>(tip)]; }
     int GetShownTip() const { return shownTip; }

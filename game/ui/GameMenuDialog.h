@@ -54,10 +54,6 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    OptionsDialog* GetOptionsDialog() const { return options.get(); }
-    // Null until Back to map or Exit first asks.
-    MessageDialog* GetQuestion() const { return question.get(); }
-
 private:
     void SetControlsHitTestable(bool on) override;
     void Ask(const char* textKey, int32_t yesId);
@@ -69,6 +65,7 @@ private:
     // The options dialog was open last frame: when it closes, the menu takes
     // the keys back.
     bool optionsOpen = false;
+    // Null until Back to map or Exit first asks.
     std::unique_ptr<MessageDialog> question;
     // The input filter as the menu found it.
     bool filterWasOn = false;

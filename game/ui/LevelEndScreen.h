@@ -101,7 +101,6 @@ public:
     bool IsShown() const { return shown; }
     float GetFade() const { return fade; }
     float GetCaptionTimer() const { return captionTimer; }
-    ImageButton* GetNextButton() const { return nextButton.get(); }
     const std::vector<LetterDefinition>& GetLetterDefinitions() const { return definitions; }
     const std::vector<PlacedLetter>& GetPlacedLetters() const { return placed; }
     int GetScore(int part) const { return scores[part]; }

@@ -24,7 +24,7 @@ MessageDialog::MessageDialog(GameServices& services, ButtonListener* listener, i
 
 MessageDialog::MessageDialog(GameServices& services, ButtonListener* listener, int32_t yesId,
                              int32_t noId)
-    : ModalDialog(services, kBoxRect, Style()), twoButtons(true)
+    : ModalDialog(services, kBoxRect, Style())
 {
     SetSize(1024, 768);
     SetFilterExempt(true);

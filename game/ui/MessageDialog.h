@@ -34,9 +34,6 @@ public:
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
 
-    bool HasTwoButtons() const { return twoButtons; }
-    ImageButton* GetFirstButton() const { return firstButton.get(); }
-    ImageButton* GetSecondButton() const { return secondButton.get(); }
     const Rect& GetTextRect() const { return textRect; }
 
 protected:
@@ -44,7 +41,6 @@ protected:
     void OnEnterKey() override;
     void OnEscapeKey() override;
 
-    bool twoButtons = false;
     std::unique_ptr<ImageButton> firstButton;
     std::unique_ptr<ImageButton> secondButton;
     WString message;

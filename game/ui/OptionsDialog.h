@@ -41,11 +41,6 @@ public:
     void OnSliderChanged(Slider* slider) override;
     void OnSliderReleased(Slider* slider) override;
 
-    CheckBox* GetFullScreenCheckBox() const { return fullScreen.get(); }
-    Slider* GetMusicSlider() const { return musicSlider.get(); }
-    Slider* GetSoundSlider() const { return soundSlider.get(); }
-    ImageButton* GetOkButton() const { return okButton.get(); }
-
 private:
     void SetControlsHitTestable(bool on) override;
     void OnEnterKey() override;

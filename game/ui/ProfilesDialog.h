@@ -47,16 +47,6 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    PlayerProfile* GetSelected() const { return selected; }
-    ImageButton* GetNewButton() const { return newButton.get(); }
-    ImageButton* GetDeleteButton() const { return deleteButton.get(); }
-    ImageButton* GetOkButton() const { return okButton.get(); }
-    TextInputDialog* GetNameInput() const { return nameInput.get(); }
-    MessageDialog* GetDeleteConfirmation() const { return deleteConfirmation.get(); }
-    MessageDialog* GetNameTakenMessage() const { return nameTaken.get(); }
-    size_t GetProfileButtonCount() const { return profileButtons.size(); }
-    ImageButton* GetProfileButton(size_t index) const { return profileButtons[index].get(); }
-
 private:
     void RebuildList();
     void DeleteProfileButtons();

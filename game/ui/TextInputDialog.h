@@ -37,8 +37,6 @@ public:
     void FilterChar(int32_t id, char16_t ch, bool* reject) override;
     void OnTextChanged(int32_t id) override;
 
-    NameEditBox* GetEditBox() const { return editBox.get(); }
-
     // Letter and digit classes of UTF-16 code units, the same whatever the
     // process locale is.
     static bool IsLetter(char16_t ch);

@@ -36,7 +36,6 @@ public:
     float GetScale() const { return fade; }
     int GetHoveredTrophy() const { return hovered; }
     TrophyInfoPanel& GetInfoPanel() { return *panel; }
-    ImageButton& GetOkButton() { return *ok; }
     // Trophy t's hot rectangle (edges included).
     static Rect HotRect(int trophy);
 

@@ -3,9 +3,11 @@
 // asks an object for its effect only learns that the object made one; a
 // search from the widget that draws it shows that the effect hangs where it
 // is drawn, which is what the player sees.
+#include "framework/gui/ButtonBase.h"
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetContainer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace widget_search_detail
@@ -64,4 +66,36 @@ template <class T>
 T* FindShown(const WidgetContainer* root)
 {
     return root != nullptr ? widget_search_detail::FirstShown<T>(*root) : nullptr;
+}
+
+// The button of the dynamic type T with the id below root, the first in
+// drawing order; null when none hangs in the tree.
+template <class T>
+T* FindButton(const WidgetContainer* root, int32_t id)
+{
+    const std::vector<T*> found =
+        FindInTree<T>(root, [id](const T& button) { return button.GetId() == id; });
+    return found.empty() ? nullptr : found.front();
+}
+
+// The first widget of the dynamic type T below root, shown or not; null when
+// none hangs in the tree.
+template <class T>
+T* FindFirst(const WidgetContainer* root)
+{
+    const std::vector<T*> found = FindInTree<T>(root);
+    return found.empty() ? nullptr : found.front();
+}
+
+// The children of root of the dynamic type T, in drawing order, not looking
+// further down; none for a null root.
+template <class T>
+std::vector<T*> FindChildren(const WidgetContainer* root)
+{
+    std::vector<T*> found;
+    if (root != nullptr)
+        for (Widget* child : root->GetChildren())
+            if (auto* match = dynamic_cast<T*>(child))
+                found.push_back(match);
+    return found;
 }

@@ -52,13 +52,9 @@ public:
     // loading screen has measured it.
     static int32_t percentTextX;
 
-    int32_t GetSplashIndex() const { return splashIndex; }
-    float GetSplashAlpha() const { return splashAlpha; }
     bool IsLastSplash() const { return lastSplash; }
     bool AreSplashesDone() const { return splashesDone; }
     bool IsSkipSet() const { return skip; }
-    int32_t GetHintOrder(int position) const { return hintOrder[position]; }
-    int32_t GetHintPosition() const { return hintPosition; }
     // The one fade the screen reuses for every transition.
     ScreenFade& GetFade() { return fade; }
 

@@ -377,6 +377,20 @@ void MainMenuScreen::OnUpdate(float dt)
     }
 }
 
+float MainMenuScreen::WaveShare(float left)
+{
+    // Out, one and a half swings that shrink as the time runs down, and back.
+    const float u = 5.0f * kPi * (1.0f - left / 3.5f);
+    float f;
+    if (u < kPi)
+        f = (1.0f - std::cos(u)) / 2.0f;
+    else if (u < 4.0f * kPi)
+        f = std::cos(u - kPi);
+    else
+        f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
+    return f * (left / 3.5f);
+}
+
 float MainMenuScreen::EyeAngle(float cx, float cy, float mx, float my)
 {
     const float dx = cx - mx;
@@ -473,24 +487,8 @@ void MainMenuScreen::DrawScene(Canvas* canvas)
     if (heroBlinkTimer < 0.2f)
         painter.DrawImage(canvas, host.GetMainMenuImage(kSlotHeroEyelid), 215.0f, 393.0f);
 
-    // The wave: out, one and a half swings that shrink as the timer runs
-    // down, and back.
-    float handDegrees = 0.0f;
     const bool wave = heroHandTimer <= 3.5f;
-    if (wave)
-    {
-        const float t = heroHandTimer;
-        const float u = 5.0f * kPi * (1.0f - t / 3.5f);
-        const float amplitude = (t / 3.5f) * handAmplitude;
-        float f;
-        if (u < kPi)
-            f = (1.0f - std::cos(u)) / 2.0f;
-        else if (u < 4.0f * kPi)
-            f = std::cos(u - kPi);
-        else
-            f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
-        handDegrees = f * amplitude;
-    }
+    const float handDegrees = wave ? WaveShare(heroHandTimer) * handAmplitude : 0.0f;
     DrawRotated(canvas, kSlotHeroHand1, 168.0f, 347.0f, wave, handDegrees, 179.0f, 419.0f);
     painter.DrawImage(canvas, host.GetMainMenuImage(kSlotHeroHand2), 251.0f, 452.0f);
 

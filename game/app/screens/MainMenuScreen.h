@@ -94,30 +94,12 @@ public:
     // The angle (radians, 0..2pi) at which an eye centred at (cx, cy) looks
     // towards the mouse at (mx, my); straight up when nearly so.
     static float EyeAngle(float cx, float cy, float mx, float my);
+    // The hero's wave as a share of its amplitude, with `left` seconds of
+    // the 3.5-second wave to go.
+    static float WaveShare(float left);
 
-    const WString& GetWelcomeText() const { return welcomeText; }
-    ImageButton* GetPlayButton() const { return playButton.get(); }
-    ImageButton* GetOptionsButton() const { return optionsButton.get(); }
-    ImageButton* GetChangePlayerButton() const { return changePlayerButton.get(); }
-    ImageButton* GetExitButton() const { return exitButton.get(); }
-    ImageButton* GetNameHotSpot() const { return nameHotSpot.get(); }
-    ImageButton* GetDinosaurHotSpot() const { return dinosaurHotSpot.get(); }
-    ImageButton* GetHeroHotSpot() const { return heroHotSpot.get(); }
-    int32_t GetEyePose() const { return eyePose; }
-    float GetDinoPokeTimer() const { return dinoPokeTimer; }
-    float GetHeroPokeTimer() const { return heroPokeTimer; }
-    float GetHeroHandTimer() const { return heroHandTimer; }
-    float GetNodTimer() const { return nodTimer; }
     // The one fade the screen reuses for every transition.
     ScreenFade& GetFade() { return fade; }
-    // The dialogs the menu opens, made with the menu.
-    OptionsDialog* GetOptionsDialog() const { return optionsDialog.get(); }
-    ProfilesDialog* GetProfilesDialog() const { return profilesDialog.get(); }
-    // Asks for the first player's name: letters and digits only, Latin
-    // letters only as the version settings say; reports kIdNameEntered.
-    TextInputDialog* GetNameDialog() const { return nameDialog.get(); }
-    // Yes reports kIdQuitYes, No kIdQuitNo.
-    MessageDialog* GetQuitDialog() const { return quitDialog.get(); }
 
 private:
     class ProfilesDialogHost;
@@ -146,7 +128,10 @@ private:
     std::unique_ptr<ProfilesDialogHost> profilesDialogHost;
     std::unique_ptr<OptionsDialog> optionsDialog;
     std::unique_ptr<ProfilesDialog> profilesDialog;
+    // Asks for the first player's name: letters and digits only, Latin
+    // letters only as the version settings say; reports kIdNameEntered.
     std::unique_ptr<TextInputDialog> nameDialog;
+    // Yes reports kIdQuitYes, No kIdQuitNo.
     std::unique_ptr<MessageDialog> quitDialog;
     float elapsed = 0.0f;
     WString welcomeText;

@@ -23,7 +23,6 @@ public:
     // Called once by the application on the first frame after the loading
     // thread has finished.
     void OnLoadingFinished() { loadingFinished = true; }
-    bool IsLoadingFinished() const { return loadingFinished; }
 
     void OnShow() override;
     void OnUpdate(float dt) override;

@@ -73,7 +73,6 @@ public:
     const Array<SceneEvent*>& GetEvents() const { return events; }
     const Array<VisualSceneEvent*>& GetVisualEvents() const { return visualEvents; }
     ScreenFade* GetFade() const { return fade.get(); }
-    ImageButton* GetSkipButton() const { return skipButton.get(); }
 
 private:
     void BuildScene(int32_t scene);

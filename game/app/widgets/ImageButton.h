@@ -69,7 +69,6 @@ public:
     void SetAlpha(float a) { alpha = a; }
     bool IsMuted() const { return mute; }
     void SetMute(bool m) { mute = m; }
-    bool UsesHitRect() const { return useHitRect; }
     const Rect& GetHitRect() const { return hitRect; }
     void SetHitRect(const Rect& r, bool use = true)
     {
@@ -78,14 +77,11 @@ public:
     }
     const Rect& GetCaptionRect() const { return captionRect; }
     void SetCaptionRect(const Rect& r) { captionRect = r; }
-    Color GetCaptionColor(int state) const { return captionColors[state]; }
-    void SetCaptionColor(int state, Color c) { captionColors[state] = c; }
     Bitmap* GetStateImage(int state) const { return stateImages[state]; }
     const Rect& GetSourceRect(int state) const { return sourceRects[state]; }
     float GetScale() const { return scale; }
     const Vector2& GetPivot() const { return pivot; }
     const WString& GetCaption() const { return caption; }
-    Font* GetCaptionFont() const { return captionFont; }
 
     // Opacity 0..1 as the byte the drawing colours carry. Values outside
     // 0..1 are held at the ends: the plain float-to-byte truncation would be

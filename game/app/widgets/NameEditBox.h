@@ -22,7 +22,6 @@ public:
 
     // Marks the whole text, to be replaced by the next key.
     void SelectText() { preselected = true; }
-    bool IsPreselected() const { return preselected; }
     void SetScale(float scale, float pivotX, float pivotY);
     float GetScale() const { return scale; }
     const Vector2& GetPivot() const { return pivot; }

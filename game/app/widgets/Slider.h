@@ -40,8 +40,6 @@ public:
     float GetStoredValue() const { return value; }
     // The x of the thumb's centre.
     float GetThumbCenter() const { return GetValue() * kTrackLength + kTrackStart; }
-    ImageButton* GetLeftArrow() const { return leftArrow.get(); }
-    ImageButton* GetRightArrow() const { return rightArrow.get(); }
     SliderListener* GetListener() const { return listener; }
 
     void SetDisabled(bool d) override;

@@ -15,6 +15,12 @@
 namespace
 {
 
+// The menu button where the player finds it: among the HUD's children.
+ImageButton* MenuButton(const Hud& hud)
+{
+    return FindButton<ImageButton>(&hud, Hud::MenuButtonId);
+}
+
 struct SpeedCase
 {
     int button; // 0..3
@@ -77,8 +83,9 @@ TEST_F(HudFixture, TheBottomPanelSlidesInFromItsHiddenPlaceWithinASecond)
             EXPECT_FLOAT_EQ(hud.GetSpeedButton(i)->GetX(), 325.0f + 40.0f * float(i));
             EXPECT_FLOAT_EQ(hud.GetSpeedButton(i)->GetY(), 735.0f + offset);
         }
-        EXPECT_FLOAT_EQ(hud.GetMenuButton()->GetX(), 6.0f);
-        EXPECT_FLOAT_EQ(hud.GetMenuButton()->GetY(), 713.0f + offset);
+        ASSERT_NE(MenuButton(hud), nullptr);
+        EXPECT_FLOAT_EQ(MenuButton(hud)->GetX(), 6.0f);
+        EXPECT_FLOAT_EQ(MenuButton(hud)->GetY(), 713.0f + offset);
         EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetX(), 667.0f);
         EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetY(), 670.0f + offset);
     };
@@ -214,7 +221,8 @@ TEST_F(HudFixture, TheMenuButtonOpensTheLevelsGameMenu)
     level.GetFlow().MakeGameMenuAndLevelEnd();
     Hud& hud = Show();
     Run(1.1f);
-    const Rect r = hud.GetMenuButton()->GetRect();
+    ASSERT_NE(MenuButton(hud), nullptr);
+    const Rect r = MenuButton(hud)->GetRect();
     EXPECT_FALSE(level.GetFlow().IsGameMenuShown());
     EXPECT_EQ(FindShown<GameMenuDialog>(&services.widgets), nullptr);
     services.MoveMouse(int(r.x + 40), int(r.y + 20));

@@ -49,7 +49,7 @@ std::string WonPicture(const char* level)
 // The pin of the career level of that index is the map's next one.
 bool MapShowsNext(PlayDriver& game, int index)
 {
-    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    auto* map = play::ScreenInWindow<GlobalMapScreen>(game);
     return map != nullptr && index < map->pins.GetCount() &&
            map->pins[index].kind == GlobalMapMarkerNext;
 }

@@ -29,6 +29,7 @@
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 #include "tests/game/support/LevelEndShow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,8 +68,7 @@ VideoScenePlayer* IntroShown(PlayDriver& game)
 
 GlobalMapScreen* ShownMap(PlayDriver& game)
 {
-    Widget* map = game.App().GetGlobalMapScreenWidget();
-    return play::Shown(map) ? dynamic_cast<GlobalMapScreen*>(map) : nullptr;
+    return play::ScreenInWindow<GlobalMapScreen>(game);
 }
 
 // A story line the map's character speaks, which a click anywhere on its
@@ -95,8 +95,8 @@ bool MapSettled(PlayDriver& game)
 // the zoom ends.
 bool MapZoomsIn(PlayDriver& game)
 {
-    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
-    return map != nullptr && map->GetParent() == nullptr && map->GetPanel().GetParent() != nullptr;
+    return play::ScreenInWindow<GlobalMapScreen>(game) == nullptr &&
+           play::ScreenInWindow<GlobalMapLevelPanel>(game) != nullptr;
 }
 
 // A career level (neither the menu's village nor a map) is loading or runs.
@@ -113,7 +113,7 @@ bool StartNewCareer(PlayDriver& game)
     game.Start();
     if (!game.WaitUntilLoaded(play::kLoadingSeconds))
         return false;
-    if (!game.RunUntil([&] { return play::Shown(game.App().GetMainMenuScreenWidget()); },
+    if (!game.RunUntil([&] { return play::ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                        play::kLoadingFrameLimit))
         return false;
     // The menu fades in and asks a new player's name.
@@ -282,7 +282,7 @@ bool LeaveLevelEnd(PlayDriver& game, LevelScreen& level)
             [&]
             {
                 const auto* screen = play::ShownOnScreen<LevelEndScreen>(game);
-                return screen != nullptr && screen->GetNextButton()->IsHitTestable();
+                return screen != nullptr && NextButtonReady(*screen);
             },
             2000))
         return false;

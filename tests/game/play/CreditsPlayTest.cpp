@@ -71,9 +71,10 @@ TEST(CreditsPlay, TheLastLevelsEndBringsTheCreditsAndTheirOkTheWorldMap)
     game.Frames(1);
     EXPECT_FALSE(credits->IsShown());
     EXPECT_TRUE(game.RunUntil(
-        [&] {
+        [&]
+        {
             return game.App().GetRunningLevel() == nullptr &&
-                   Shown(game.App().GetGlobalMapScreenWidget());
+                   ScreenInWindow<GlobalMapScreen>(game) != nullptr;
         },
         500));
     const std::string profiles = game.ReadUserFile("profiles.xml");

@@ -142,7 +142,7 @@ TEST(DemoSettingsPlay, MemorySavingLoadsTheLevelsPicturesForTheLevelAndShowsItAs
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    ASSERT_TRUE(game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                               kLoadingFrameLimit));
     // Loading ended without the map's pictures; the level's pictures are in
     // for the main menu's village alone.
@@ -151,7 +151,8 @@ TEST(DemoSettingsPlay, MemorySavingLoadsTheLevelsPicturesForTheLevelAndShowsItAs
     game.Frames(100);
 
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500));
     EXPECT_TRUE(game.App().IsGlobalMapResourcesLoaded());
     game.Frames(150);
     game.Click(kMapPlay.x, kMapPlay.y);

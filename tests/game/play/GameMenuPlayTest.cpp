@@ -17,6 +17,7 @@
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
 #include "tests/game/support/LevelEndShow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     const float played = level->GetClocks().GetPlayedTime();
     const int days = level->GetEconomy().GetDayCount();
     const std::vector<int> stock = Stock(*level);
-    ASSERT_TRUE(game.RunUntil([&] { return screen->GetNextButton()->IsHitTestable(); }, 1500));
+    ASSERT_TRUE(game.RunUntil([&] { return NextButtonReady(*screen); }, 1500));
     // The score lines count up and the expert star lands; the flowers fall
     // and the fireworks burst over the level.
     game.Frames(450);
@@ -114,9 +115,10 @@ TEST(GameMenuPlay, AWonLevelShowsTheLevelEndScreenAndNextGoesOnToTheMap)
     game.Frames(1);
     EXPECT_FALSE(screen->IsShown());
     EXPECT_TRUE(game.RunUntil(
-        [&] {
+        [&]
+        {
             return game.App().GetRunningLevel() == nullptr &&
-                   Shown(game.App().GetGlobalMapScreenWidget());
+                   ScreenInWindow<GlobalMapScreen>(game) != nullptr;
         },
         500));
     // Completed in its expert time, in the first career level's place: its

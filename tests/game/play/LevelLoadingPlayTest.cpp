@@ -22,7 +22,7 @@ constexpr int kLevelFrameLimit = 1000;
 bool PlayedLevelRuns(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget());
+    return level != nullptr && !level->IsMenuLevel() && Shown(level);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ void StartHeldOnTheMenu(PlayDriver& game)
     game.HoldLoadingBeforeInGame();
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoadingHeld(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    ASSERT_TRUE(game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                               kLoadingFrameLimit));
     game.Frames(100);
 }
@@ -43,13 +43,14 @@ TEST(LevelLoadingPlay, TheMapWaitsBehindItsBarUntilTheLevelsPicturesAreIn)
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     StartHeldOnTheMenu(game);
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500));
     game.Frames(150);
     game.Click(kMapPlay.x, kMapPlay.y);
 
     game.Frames(120);
     EXPECT_TRUE(game.LoadingHeld());
-    EXPECT_TRUE(Shown(game.App().GetGlobalMapScreenWidget()));
+    EXPECT_TRUE(ScreenInWindow<GlobalMapScreen>(game) != nullptr);
     EXPECT_FALSE(PlayedLevelRuns(game));
     EXPECT_TRUE(game.MatchesPicture("map_waiting"));
 

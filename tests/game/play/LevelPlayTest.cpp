@@ -29,7 +29,7 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     game.PlaceUserFile("profiles.xml", kAnnAfterTheFirstLevel);
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    ASSERT_TRUE(game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                               kLoadingFrameLimit));
     game.Frames(100);
     // The main menu runs its own level behind it.
@@ -37,7 +37,8 @@ TEST(LevelPlay, AReturningPlayerPlaysTheNextLevelAndTheGameMenuLeavesItForTheMap
     EXPECT_TRUE(game.App().GetRunningLevel()->IsMenuLevel());
 
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500));
     game.Frames(150);
     game.Click(kMapPlay.x, kMapPlay.y);
     ASSERT_TRUE(game.RunUntil([&] { return MapGaveWayToTheLevel(game); }, 1000));
@@ -65,5 +66,5 @@ TEST(LevelPlay, TheLevelOptionStartsThatLevelAfterLoading)
         },
         kLoadingFrameLimit));
     EXPECT_STREQ(game.App().GetRunningLevel()->GetProperties().GetLevelName().c_str(), "PigValley");
-    EXPECT_FALSE(Shown(game.App().GetMainMenuScreenWidget()));
+    EXPECT_FALSE(ScreenInWindow<MainMenuScreen>(game) != nullptr);
 }

@@ -18,8 +18,7 @@ namespace
 
 bool MainMenuShown(PlayDriver& game)
 {
-    Widget* menu = game.App().GetMainMenuScreenWidget();
-    return menu != nullptr && menu->GetParent() != nullptr;
+    return play::ScreenInWindow<MainMenuScreen>(game) != nullptr;
 }
 
 TEST(MainMenuPlay, ANewPlayerSeesTheLoadingScreenTheMenuAndGivesTheirName)

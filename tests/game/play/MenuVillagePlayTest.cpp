@@ -55,7 +55,7 @@ TEST(MenuVillagePlay, AMenuVillagerWalksToANamedBuildingToWorkThere)
         {
             const LevelScreen* level = game.App().GetRunningLevel();
             return level != nullptr && level->IsMenuLevel() &&
-                   Shown(game.App().GetMainMenuScreenWidget());
+                   ScreenInWindow<MainMenuScreen>(game) != nullptr;
         },
         kLoadingFrameLimit));
     const LevelScreen* level = game.App().GetRunningLevel();

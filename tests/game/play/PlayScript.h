@@ -6,6 +6,7 @@
 
 #include "framework/gui/Widget.h"
 #include "framework/gui/WidgetManager.h"
+#include "game/app/screens/MainMenuScreen.h"
 #include "game/app/video/VideoScenePlayer.h"
 #include "game/app/worldmap/GlobalMapLevelPanel.h"
 #include "game/app/worldmap/GlobalMapScreen.h"
@@ -70,9 +71,18 @@ inline std::string ProfileBeforeLevel(int index)
 }
 
 // A screen widget is shown while it hangs in the widget tree.
-inline bool Shown(Widget* screen)
+inline bool Shown(const Widget* screen)
 {
     return screen != nullptr && screen->GetParent() != nullptr;
+}
+
+// The screen of the type T that hangs in the program's window (shown, or
+// fading in or out over the others), or null while it is not there.
+template <class T>
+T* ScreenInWindow(PlayDriver& game)
+{
+    const std::vector<T*> screens = FindChildren<T>(game.App().GetWidgets());
+    return screens.empty() ? nullptr : screens.front();
 }
 
 // The dialog or screen of type T that the player sees on the program's
@@ -140,7 +150,8 @@ inline bool LeaveThroughTheGameMenu(PlayDriver& game, const LevelScreen* level,
 // No level runs and the world map is shown: a level was left for the map.
 inline bool OnMap(PlayDriver& game)
 {
-    return game.App().GetRunningLevel() == nullptr && Shown(game.App().GetGlobalMapScreenWidget());
+    return game.App().GetRunningLevel() == nullptr &&
+           ScreenInWindow<GlobalMapScreen>(game) != nullptr;
 }
 
 // The video player, when it hangs in the widget tree: a scene plays.
@@ -160,9 +171,9 @@ inline VideoScenePlayer* ShownVideoPlayer(PlayDriver& game)
 inline bool MapGaveWayToTheLevel(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
-    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
-           !Shown(map) && map != nullptr && !Shown(&map->GetPanel());
+    return level != nullptr && !level->IsMenuLevel() && Shown(level) &&
+           ScreenInWindow<GlobalMapScreen>(game) == nullptr &&
+           ScreenInWindow<GlobalMapLevelPanel>(game) == nullptr;
 }
 
 // A level the player plays has been shown whole: its screen hangs in the
@@ -170,7 +181,7 @@ inline bool MapGaveWayToTheLevel(PlayDriver& game)
 inline bool InLevel(PlayDriver& game)
 {
     const LevelScreen* level = game.App().GetRunningLevel();
-    return level != nullptr && !level->IsMenuLevel() && Shown(game.App().GetLevelScreenWidget()) &&
+    return level != nullptr && !level->IsMenuLevel() && Shown(level) &&
            !level->GetFlow().IsFadeRunning();
 }
 
@@ -191,12 +202,12 @@ inline LevelScreen* PlayTheNextLevel(PlayDriver& game)
     game.Start();
     if (!game.WaitUntilLoaded(kLoadingSeconds))
         return nullptr;
-    if (!game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    if (!game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                        kLoadingFrameLimit))
         return nullptr;
     game.Frames(100);
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    if (!game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500))
+    if (!game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500))
         return nullptr;
     game.Frames(150);
     return PlayFromTheMap(game);

@@ -161,12 +161,13 @@ TEST(TrophiesPlay, ALevelWonInItsExpertTimeHasTheMapAwardTheExpertTrophy)
     game.PlaceUserFile("profiles.xml", AnnWithTrophies("0,0,0,0,0,0,0,0,0,0,0,2"));
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    ASSERT_TRUE(game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                               kLoadingFrameLimit));
     game.Frames(100);
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
-    auto* map = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500));
+    auto* map = ScreenInWindow<GlobalMapScreen>(game);
     ASSERT_NE(map, nullptr);
     AwardPopup& award = map->GetAwardPopup();
 

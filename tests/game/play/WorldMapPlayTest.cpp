@@ -29,7 +29,7 @@ void StartOnTheMenu(PlayDriver& game, bool newPlayer)
 {
     game.Start();
     ASSERT_TRUE(game.WaitUntilLoaded(kLoadingSeconds));
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); },
+    ASSERT_TRUE(game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; },
                               kLoadingFrameLimit));
     game.Frames(100);
     if (newPlayer)
@@ -46,13 +46,14 @@ TEST(WorldMapPlay, ANewPlayersPlayRunsTheIntroThatEscapeSkips)
     StartOnTheMenu(game, true);
 
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return !Shown(game.App().GetMainMenuScreenWidget()); }, 500));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) == nullptr; }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("intro_scene"));
 
     // Skipping the intro starts the first career level.
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetLevelScreenWidget()); }, 500));
+    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetRunningLevel()); }, 500));
 }
 
 // Ann as in the shared scripts, with two items (stored complemented: boots
@@ -76,13 +77,14 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     StartOnTheMenu(game, false);
 
     game.Click(kMenuPlay.x, kMenuPlay.y);
-    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.App().GetGlobalMapScreenWidget()); }, 500));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<GlobalMapScreen>(game) != nullptr; }, 500));
     game.Frames(150);
     EXPECT_TRUE(game.MatchesPicture("world_map"));
     for (const std::string& line : game.LogLines())
         EXPECT_EQ(line.find("warning"), std::string::npos) << line;
     // The fog of war is laid at the first showing, from the map file.
-    auto* shownMap = dynamic_cast<GlobalMapScreen*>(game.App().GetGlobalMapScreenWidget());
+    auto* shownMap = ScreenInWindow<GlobalMapScreen>(game);
     ASSERT_NE(shownMap, nullptr);
     int fog = 0;
     int waves = 0;
@@ -106,7 +108,8 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
 
     // The trophies open over the map, which takes no clicks meanwhile, and
     // Ok gives the map its clicks back.
-    Widget* map = game.App().GetGlobalMapScreenWidget();
+    Widget* map = ScreenInWindow<GlobalMapScreen>(game);
+    ASSERT_NE(map, nullptr);
     game.Click(kTrophyX, kTrophyY);
     game.Frames(kPopIn);
     EXPECT_FALSE(map->IsHitTestable());
@@ -116,8 +119,9 @@ TEST(WorldMapPlay, AReturningPlayersPlayShowsTheMapAtTheNextLevel)
     EXPECT_TRUE(map->IsHitTestable());
 
     game.PressKey(platform::Key::Escape);
-    EXPECT_TRUE(game.RunUntil([&] { return Shown(game.App().GetMainMenuScreenWidget()); }, 200));
-    EXPECT_FALSE(Shown(game.App().GetGlobalMapScreenWidget()));
+    EXPECT_TRUE(
+        game.RunUntil([&] { return ScreenInWindow<MainMenuScreen>(game) != nullptr; }, 200));
+    EXPECT_EQ(ScreenInWindow<GlobalMapScreen>(game), nullptr);
 }
 
 } // namespace

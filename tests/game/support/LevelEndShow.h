@@ -4,9 +4,11 @@
 // burst over the level, found in the tree of the screen the level is shown
 // on. A level that is not on a screen shows nothing.
 #include "framework/gui/WidgetManager.h"
+#include "game/app/widgets/ImageButton.h"
 #include "game/decor/FallingSpritesOverlay.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelScreen.h"
+#include "game/ui/LevelEndScreen.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <vector>
@@ -22,4 +24,12 @@ inline std::vector<ParticleEmitter*> ShownLevelEndFireworks(const LevelScreen& l
 {
     return FindInTree<ParticleEmitter>(level.GetManager(), [](const ParticleEmitter& emitter)
                                        { return emitter.GetKind() == Fireworks; });
+}
+
+// The level-end screen's Next button takes clicks: the count-up is over and
+// the player may go on. False while the screen shows no Next button.
+inline bool NextButtonReady(const LevelEndScreen& screen)
+{
+    const ImageButton* next = FindButton<ImageButton>(&screen, LevelEndScreen::kNextId);
+    return next != nullptr && next->IsHitTestable();
 }

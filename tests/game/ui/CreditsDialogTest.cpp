@@ -77,8 +77,10 @@ TEST_F(CreditsFixture, TextBlockIsCentredInTheBoxBetweenCaptionAndButton)
 {
     dialog->Show(0);
     rig.Run(0.5f);
-    EXPECT_EQ("(440, 602, 144, 41)", Str(dialog->GetOkButton()->GetRect()));
-    EXPECT_EQ(0, dialog->GetOkButton()->GetId());
+    const std::vector<ImageButton*> buttons = FindChildren<ImageButton>(dialog.get());
+    ASSERT_EQ(1u, buttons.size()) << "Ok alone";
+    EXPECT_EQ("(440, 602, 144, 41)", Str(buttons[0]->GetRect()));
+    EXPECT_EQ(0, buttons[0]->GetId());
     // 4 lines of 10 and one gap of 6: 46 high, first top at
     // round(84 + 41 + (596 - 98 - 46) / 2) = 351.
     std::map<float, std::vector<DrawnQuad>> rows;
@@ -147,7 +149,8 @@ TEST_F(CreditsFixture, OkEnterOrEscapeEndTheLevelAndCloseTheDialog)
             rig.Manager().OnKeyDown(c.how == 1 ? 13 : 27);
         EXPECT_EQ(c.expected, Calls());
         EXPECT_FALSE(dialog->IsShown());
-        EXPECT_FALSE(dialog->GetOkButton()->IsHitTestable());
+        ASSERT_NE(FindButton<ImageButton>(dialog.get(), 0), nullptr);
+        EXPECT_FALSE(FindButton<ImageButton>(dialog.get(), 0)->IsHitTestable());
         // A second answer while it fades out is ignored.
         rig.Manager().OnKeyDown(13);
         dialog->OnButtonClicked(0);

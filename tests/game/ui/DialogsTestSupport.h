@@ -7,8 +7,12 @@
 #include "framework/gui/ButtonListener.h"
 #include "framework/text/TextTable.h"
 #include "game/app/career/PlayerProfile.h"
+#include "game/app/widgets/ImageButton.h"
+#include "game/app/widgets/NameEditBox.h"
 #include "game/ui/DialogHost.h"
+#include "game/ui/MessageDialog.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,6 +38,30 @@ inline WString Wide(const std::string& s)
     for (char c : s)
         w.push_back(char16_t(static_cast<unsigned char>(c)));
     return w;
+}
+
+// A message dialog's buttons where the player finds them: its children while
+// it is shown, the confirming one (Ok or Yes) first; null for a button it
+// does not show.
+inline ImageButton* DialogButton(const MessageDialog& dialog, size_t index)
+{
+    const std::vector<ImageButton*> buttons = FindChildren<ImageButton>(&dialog);
+    return index < buttons.size() ? buttons[index] : nullptr;
+}
+inline ImageButton* FirstButton(const MessageDialog& dialog)
+{
+    return DialogButton(dialog, 0);
+}
+inline ImageButton* SecondButton(const MessageDialog& dialog)
+{
+    return DialogButton(dialog, 1);
+}
+
+// The name entry where the player types: the edit box hanging in the
+// dialog while it is shown; null otherwise.
+inline NameEditBox* EditBoxOf(const MessageDialog& dialog)
+{
+    return FindFirst<NameEditBox>(&dialog);
 }
 
 // Every font name gives the same test font; the images the dialogs draw are
@@ -181,6 +209,16 @@ struct DialogRig
     // The log entries from `from` on.
     Log Since(size_t from) const { return Log(log.begin() + long(from), log.end()); }
 };
+
+// The dialog of the type T that stands shown in the rig's window, where the
+// player meets it; null while none or more than one does.
+template <class T>
+T* ShownDialog(DialogRig& rig)
+{
+    const std::vector<T*> shown =
+        FindInTree<T>(&rig.Manager(), [](const T& dialog) { return dialog.IsShown(); });
+    return shown.size() == 1u ? shown[0] : nullptr;
+}
 
 // Logs "click <id>" for every by-id click, into the rig's log.
 class ClickLog : public ButtonListener

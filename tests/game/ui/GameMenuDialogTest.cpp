@@ -104,25 +104,25 @@ TEST_F(GameMenuFixture, OneQuestionServesBothLeavingsWithTheIdsOfEach)
 {
     OpenAndRest();
     menu->OnButtonClicked(GameMenuDialog::kExitId);
-    MessageDialog* question = menu->GetQuestion();
+    MessageDialog* question = ShownDialog<MessageDialog>(rig);
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->IsShown());
-    EXPECT_EQ(question->GetFirstButton()->GetId(), GameMenuDialog::kYesExitId);
-    EXPECT_EQ(question->GetSecondButton()->GetId(), GameMenuDialog::kNoId);
+    EXPECT_EQ(FirstButton(*question)->GetId(), GameMenuDialog::kYesExitId);
+    EXPECT_EQ(SecondButton(*question)->GetId(), GameMenuDialog::kNoId);
     EXPECT_EQ(Narrow(question->GetText()), "Quit to the main menu?");
     rig.Run(2.0f);
-    Answer(question->GetSecondButton());
+    Answer(SecondButton(*question));
     EXPECT_FALSE(question->IsShown());
     EXPECT_EQ(rig.Manager().GetFocused(), menu);
 
     menu->OnButtonClicked(GameMenuDialog::kBackToMapId);
-    EXPECT_EQ(menu->GetQuestion(), question);
-    EXPECT_EQ(question->GetFirstButton()->GetId(), GameMenuDialog::kYesBackToMapId);
-    EXPECT_EQ(question->GetSecondButton()->GetId(), GameMenuDialog::kNoId);
+    EXPECT_EQ(ShownDialog<MessageDialog>(rig), question);
+    EXPECT_EQ(FirstButton(*question)->GetId(), GameMenuDialog::kYesBackToMapId);
+    EXPECT_EQ(SecondButton(*question)->GetId(), GameMenuDialog::kNoId);
     EXPECT_EQ(Narrow(question->GetText()), "Back to the map?");
     rig.Run(2.0f);
     // No, then Escape works in the menu again.
-    Answer(question->GetSecondButton());
+    Answer(SecondButton(*question));
     rig.Run(2.0f);
     Press(kEscape);
     EXPECT_FALSE(menu->IsShown());
@@ -134,10 +134,12 @@ TEST_F(GameMenuFixture, YesToBackToMapLeavesForTheMapAndClosesBoth)
     menu->OnButtonClicked(GameMenuDialog::kBackToMapId);
     rig.Run(2.0f);
     const size_t from = rig.log.size();
-    Answer(menu->GetQuestion()->GetFirstButton());
+    MessageDialog* question = ShownDialog<MessageDialog>(rig);
+    ASSERT_NE(question, nullptr);
+    Answer(FirstButton(*question));
     // The career flow shows the map behind the level as it fades.
     EXPECT_EQ(Only(rig.Since(from), "ShowGlobalMap"), Log{"ShowGlobalMap 1 0"});
-    EXPECT_FALSE(menu->GetQuestion()->IsShown());
+    EXPECT_FALSE(question->IsShown());
     EXPECT_FALSE(menu->IsShown());
     EXPECT_TRUE(level.GetFlow().IsFadeRunning());
 }
@@ -147,9 +149,11 @@ TEST_F(GameMenuFixture, YesToExitStartsTheQuitFadeAndLeavesTheMenuOpenUnderIt)
     OpenAndRest();
     menu->OnButtonClicked(GameMenuDialog::kExitId);
     rig.Run(2.0f);
-    Answer(menu->GetQuestion()->GetFirstButton());
+    MessageDialog* question = ShownDialog<MessageDialog>(rig);
+    ASSERT_NE(question, nullptr);
+    Answer(FirstButton(*question));
     EXPECT_TRUE(menu->IsShown());
-    EXPECT_TRUE(menu->GetQuestion()->IsShown());
+    EXPECT_TRUE(question->IsShown());
     EXPECT_TRUE(level.GetFlow().IsFadeRunning());
     rig.Run(1.0f);
     // The career flow records the quit, lets the level go and shows the menu.
@@ -164,9 +168,11 @@ TEST_F(GameMenuFixture, TheMenuTakesTheKeysBackWhenTheOptionsClose)
     menu->OnButtonClicked(GameMenuDialog::kOptionsId);
     rig.Run(1.0f);
     EXPECT_NE(rig.Manager().GetFocused(), menu);
-    menu->GetOptionsDialog()->OnButtonClicked(OptionsDialog::kOkId);
+    OptionsDialog* options = ShownDialog<OptionsDialog>(rig);
+    ASSERT_NE(options, nullptr);
+    options->OnButtonClicked(OptionsDialog::kOkId);
     rig.Run(2.0f);
-    ASSERT_FALSE(menu->GetOptionsDialog()->IsShown());
+    ASSERT_FALSE(options->IsShown());
     EXPECT_EQ(rig.Manager().GetFocused(), menu);
     Press(kEscape);
     EXPECT_FALSE(menu->IsShown());
@@ -192,9 +198,11 @@ TEST_F(GameMenuFixture, EveryWayOutUnblocksTheLevelAsOftenAsItWasBlocked)
 
     OpenAndRest();
     menu->OnButtonClicked(GameMenuDialog::kOptionsId);
-    EXPECT_TRUE(menu->GetOptionsDialog()->IsShown());
+    OptionsDialog* options = ShownDialog<OptionsDialog>(rig);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->IsShown());
     EXPECT_TRUE(level.AreUpdatesBlocked());
-    menu->GetOptionsDialog()->OnButtonClicked(OptionsDialog::kOkId);
+    options->OnButtonClicked(OptionsDialog::kOkId);
     rig.Run(2.0f);
     EXPECT_TRUE(level.AreUpdatesBlocked());
     menu->OnButtonClicked(GameMenuDialog::kContinueId);

@@ -11,9 +11,11 @@
 #include "game/level/LevelSound.h"
 #include "game/level/StovikCodes.h"
 #include "game/ui/CreditsDialog.h"
+#include "tests/game/support/LevelEndShow.h"
 #include "tests/game/support/RestoredLevel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -184,10 +186,10 @@ TEST_F(LevelEndFixture, AClickDuringTheCaptionSendsTheLettersAwayAndTheBoxComesA
     EXPECT_FALSE(AnyPopping());
     rig.Run(0.2f);
     EXPECT_GT(screen.GetFade(), 0.0f);
-    EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
+    EXPECT_FALSE(NextButtonReady(screen));
     rig.Run(0.4f);
     EXPECT_EQ(screen.GetFade(), 1.0f);
-    EXPECT_TRUE(screen.GetNextButton()->IsHitTestable());
+    EXPECT_TRUE(NextButtonReady(screen));
     // The letters have shrunk out of sight.
     for (const auto& letter : screen.GetPlacedLetters())
         EXPECT_FLOAT_EQ(letter.scale, 0.2f);
@@ -215,7 +217,7 @@ TEST_F(LevelEndFixture, WithoutItsLettersFileTheScreenLogsItAndTheBoxStillComes)
     EXPECT_TRUE(screen.GetPlacedLetters().empty());
     rig.Run(1.5f);
     EXPECT_EQ(screen.GetFade(), 1.0f);
-    ASSERT_TRUE(screen.GetNextButton()->IsHitTestable());
+    ASSERT_TRUE(NextButtonReady(screen));
     // Next: the level-end loop is lowered, the box fades out, leaves and the
     // level ends.
     const size_t from = rig.log.size();
@@ -269,7 +271,7 @@ TEST_F(LevelEndFixture, OnTheEndingLevelTheCreditsComeInsteadOfTheBox)
     rig.Run(3.0f);
     // The box never comes: Next stays out of reach, also for the keys.
     EXPECT_EQ(screen.GetFade(), 0.0f);
-    EXPECT_FALSE(screen.GetNextButton()->IsHitTestable());
+    EXPECT_FALSE(NextButtonReady(screen));
     screen.OnKeyDown(platform::Key::Return);
     EXPECT_TRUE(screen.IsShown());
     rig.Manager().RemoveChild(&credits);

@@ -36,14 +36,17 @@ TEST_F(MessageFixture, ButtonsTakeTheOwnersIdsCaptionsAndTheIlluminatedStrip)
     for (const Case& c : {Case{&ok, false, {1}, {"Ok"}}, Case{&yesNo, true, {6, 7}, {"Yes", "No"}}})
     {
         SCOPED_TRACE(c.captions[0]);
-        EXPECT_EQ(c.twoButtons, c.dialog->HasTwoButtons());
-        EXPECT_EQ(c.twoButtons, c.dialog->GetSecondButton() != nullptr);
         EXPECT_EQ(1024, c.dialog->GetWidth());
         EXPECT_EQ(768, c.dialog->GetHeight());
         EXPECT_TRUE(c.dialog->IsFilterExempt());
         EXPECT_EQ(0.0f, c.dialog->GetFade());
         EXPECT_FALSE(c.dialog->IsShown());
-        ImageButton* buttons[] = {c.dialog->GetFirstButton(), c.dialog->GetSecondButton()};
+        // The buttons hang in the dialog while it is shown.
+        c.dialog->ShowModal();
+        const std::vector<ImageButton*> buttons = FindChildren<ImageButton>(c.dialog);
+        EXPECT_EQ(c.twoButtons, buttons.size() == 2u);
+        EXPECT_EQ(c.twoButtons, SecondButton(*c.dialog) != nullptr);
+        ASSERT_EQ(buttons.size(), c.ids.size());
         for (size_t i = 0; i < c.ids.size(); ++i)
         {
             ImageButton* b = buttons[i];
@@ -53,7 +56,8 @@ TEST_F(MessageFixture, ButtonsTakeTheOwnersIdsCaptionsAndTheIlluminatedStrip)
             EXPECT_EQ(144, b->GetWidth());
             EXPECT_EQ(41, b->GetHeight());
             EXPECT_EQ("(8, 20, 126, 41)", Str(b->GetCaptionRect()));
-            EXPECT_EQ(rig.services.font, b->GetCaptionFont());
+            EXPECT_FALSE(rig.draw.DrawOf(*b, rig.services.testFont.image.get()).empty())
+                << "the caption in the dialogs' font";
         }
     }
 }
@@ -68,12 +72,14 @@ TEST_F(MessageFixture, ShowModalLaysOutOnTopRegistersTheBarsAndTakesTheFocus)
     EXPECT_TRUE(rig.services.HasBorderDrawer(&yesNo));
     EXPECT_EQ("(311, 287, 404, 153)", Str(yesNo.GetBoxRect()));
     EXPECT_EQ("(311, 289, 404, 87)", Str(yesNo.GetTextRect()));
-    EXPECT_EQ("(355, 358, 144, 41)", Str(yesNo.GetFirstButton()->GetRect()));
-    EXPECT_EQ("(523, 358, 144, 41)", Str(yesNo.GetSecondButton()->GetRect()));
-    EXPECT_EQ(&yesNo, yesNo.GetFirstButton()->GetParent());
+    ASSERT_NE(SecondButton(yesNo), nullptr);
+    EXPECT_EQ("(355, 358, 144, 41)", Str(FirstButton(yesNo)->GetRect()));
+    EXPECT_EQ("(523, 358, 144, 41)", Str(SecondButton(yesNo)->GetRect()));
+    EXPECT_EQ(&yesNo, FirstButton(yesNo)->GetParent());
 
     ok.ShowModal();
-    EXPECT_EQ("(440, 358, 144, 41)", Str(ok.GetFirstButton()->GetRect()));
+    ASSERT_NE(FirstButton(ok), nullptr);
+    EXPECT_EQ("(440, 358, 144, 41)", Str(FirstButton(ok)->GetRect()));
     EXPECT_EQ(&ok, rig.Manager().GetChildren().back());
     // Showing the first again brings it in front of the second.
     yesNo.ShowModal();
@@ -114,7 +120,7 @@ TEST_F(MessageFixture, EnterAnswersWithTheFirstButtonAndEscapeWithTheSecond)
         r.Run(0.5f);
         if (!c.shown)
             d->Close();
-        d->GetFirstButton()->SetDisabled(c.disableFirst);
+        FirstButton(*d)->SetDisabled(c.disableFirst);
         r.Manager().OnKeyDown(c.key);
         EXPECT_EQ(c.expected, Only(r.log, "click"));
         // The dialog never answers itself: it is still shown until its owner
@@ -169,10 +175,10 @@ TEST_F(MessageFixture, PopInGrowsOvershootsAndRestsAtFullSize)
     EXPECT_NEAR(1.1f, largest, 0.01f);
     EXPECT_NEAR(1.0f, last, 0.001f);
     EXPECT_NEAR(1.2f, ok.GetFade(), 0.001f);
-    EXPECT_EQ(1.0f, ok.GetFirstButton()->GetScale());
+    EXPECT_EQ(1.0f, FirstButton(ok)->GetScale());
     // Each button scales about the box centre.
-    EXPECT_EQ(311 + 202 - 440, ok.GetFirstButton()->GetPivot().x);
-    EXPECT_EQ(287 + 76.5f - 358, ok.GetFirstButton()->GetPivot().y);
+    EXPECT_EQ(311 + 202 - 440, FirstButton(ok)->GetPivot().x);
+    EXPECT_EQ(287 + 76.5f - 358, FirstButton(ok)->GetPivot().y);
     EXPECT_EQ(0.3f, DialogScale(0.0f));
 }
 
@@ -188,8 +194,8 @@ TEST_F(MessageFixture, CloseStopsClicksAtOnceThenFadesOutAndLeavesTheTree)
 
     yesNo.Close();
     EXPECT_FALSE(yesNo.IsHitTestable());
-    EXPECT_FALSE(yesNo.GetFirstButton()->IsHitTestable());
-    EXPECT_FALSE(yesNo.GetSecondButton()->IsHitTestable());
+    EXPECT_FALSE(FirstButton(yesNo)->IsHitTestable());
+    EXPECT_FALSE(SecondButton(yesNo)->IsHitTestable());
     rig.Click(kYesX, kButtonY);
     EXPECT_EQ(Log{}, Clicks());
     EXPECT_EQ(Log{"backdrop"}, Only(rig.log, "backdrop"));
@@ -221,7 +227,7 @@ TEST_F(MessageFixture, ReopenedWhileFadingOutGrowsAgainFromWhereItWas)
     if (fade >= 1.0f)
     {
         EXPECT_TRUE(yesNo.AreButtonsReady());
-        EXPECT_TRUE(yesNo.GetFirstButton()->IsHitTestable());
+        EXPECT_TRUE(FirstButton(yesNo)->IsHitTestable());
     }
     rig.Run(0.5f);
     EXPECT_NEAR(1.2f, yesNo.GetFade(), 0.001f);
@@ -231,11 +237,14 @@ TEST_F(MessageFixture, ReopenedWhileFadingOutGrowsAgainFromWhereItWas)
 TEST_F(MessageFixture, SetButtonIdsChangesOnlyTheButtonsThereAre)
 {
     ok.SetButtonIds(3, 4);
-    EXPECT_EQ(3, ok.GetFirstButton()->GetId());
+    ok.ShowModal();
+    ASSERT_EQ(FindChildren<ImageButton>(&ok).size(), 1u);
+    EXPECT_EQ(3, FirstButton(ok)->GetId());
     yesNo.SetButtonIds(5, 9);
-    EXPECT_EQ(5, yesNo.GetFirstButton()->GetId());
-    EXPECT_EQ(9, yesNo.GetSecondButton()->GetId());
     yesNo.ShowModal();
+    ASSERT_NE(SecondButton(yesNo), nullptr);
+    EXPECT_EQ(5, FirstButton(yesNo)->GetId());
+    EXPECT_EQ(9, SecondButton(yesNo)->GetId());
     rig.Run(0.5f);
     rig.Manager().OnKeyDown(27);
     EXPECT_EQ(Log{"click 9"}, Clicks());

@@ -6,6 +6,7 @@
 #include "game/app/widgets/ImageButton.h"
 #include "game/app/widgets/Slider.h"
 #include "game/ui/MessageDialog.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,20 @@ struct OptionsFixture : ::testing::Test
         dialog.Show();
         rig.Run(0.5f);
     }
+    // The controls where the player finds them: among the dialog's children
+    // once it is shown, the music slider above the sound slider.
+    Slider* MusicSlider() const { return SliderAt(0); }
+    Slider* SoundSlider() const { return SliderAt(1); }
+    Slider* SliderAt(size_t index) const
+    {
+        const std::vector<Slider*> sliders = FindInTree<Slider>(&dialog);
+        return index < sliders.size() ? sliders[index] : nullptr;
+    }
+    CheckBox* FullScreenBox() const
+    {
+        return FindButton<CheckBox>(&dialog, OptionsDialog::kFullScreenId);
+    }
+    ImageButton* OkButton() const { return FindButton<ImageButton>(&dialog, OptionsDialog::kOkId); }
     Log HostCalls() const
     {
         Log out;
@@ -50,21 +65,24 @@ TEST_F(OptionsFixture, ShowPlacesTheControlsAndReadsTheCurrentValues)
     EXPECT_EQ(&dialog, rig.Manager().GetFocused());
     EXPECT_TRUE(rig.services.HasBorderDrawer(&dialog));
     EXPECT_EQ("(333, 156, 350, 306)", Str(dialog.GetBoxRect()));
-    EXPECT_EQ("(436, 367, 144, 41)", Str(dialog.GetOkButton()->GetRect()));
-    EXPECT_EQ(3, dialog.GetOkButton()->GetId());
-    EXPECT_EQ("Ok", Narrow(dialog.GetOkButton()->GetCaption()));
-    EXPECT_EQ(541, dialog.GetMusicSlider()->GetX());
-    EXPECT_EQ(229, dialog.GetMusicSlider()->GetY());
-    EXPECT_EQ(280, dialog.GetSoundSlider()->GetY());
-    EXPECT_EQ("(614, 322, 42, 45)", Str(dialog.GetFullScreenCheckBox()->GetRect()));
-    EXPECT_EQ(4, dialog.GetFullScreenCheckBox()->GetId());
-    EXPECT_FLOAT_EQ(0.4f, dialog.GetMusicSlider()->GetValue());
-    EXPECT_FLOAT_EQ(0.75f, dialog.GetSoundSlider()->GetValue());
-    EXPECT_TRUE(dialog.GetFullScreenCheckBox()->IsChecked());
+    ASSERT_NE(OkButton(), nullptr);
+    ASSERT_NE(MusicSlider(), nullptr);
+    ASSERT_NE(SoundSlider(), nullptr);
+    ASSERT_NE(FullScreenBox(), nullptr);
+    EXPECT_EQ("(436, 367, 144, 41)", Str(OkButton()->GetRect()));
+    EXPECT_EQ(3, OkButton()->GetId());
+    EXPECT_EQ("Ok", Narrow(OkButton()->GetCaption()));
+    EXPECT_EQ(541, MusicSlider()->GetX());
+    EXPECT_EQ(229, MusicSlider()->GetY());
+    EXPECT_EQ(280, SoundSlider()->GetY());
+    EXPECT_EQ("(614, 322, 42, 45)", Str(FullScreenBox()->GetRect()));
+    EXPECT_EQ(4, FullScreenBox()->GetId());
+    EXPECT_FLOAT_EQ(0.4f, MusicSlider()->GetValue());
+    EXPECT_FLOAT_EQ(0.75f, SoundSlider()->GetValue());
+    EXPECT_TRUE(FullScreenBox()->IsChecked());
     // Children in the order music, sound, check box, Ok.
     std::vector<Widget*> children(dialog.GetChildren().begin(), dialog.GetChildren().end());
-    std::vector<Widget*> expected = {dialog.GetMusicSlider(), dialog.GetSoundSlider(),
-                                     dialog.GetFullScreenCheckBox(), dialog.GetOkButton()};
+    std::vector<Widget*> expected = {MusicSlider(), SoundSlider(), FullScreenBox(), OkButton()};
     EXPECT_EQ(expected, children);
     for (Widget* w : expected)
         EXPECT_TRUE(w->IsFilterExempt());
@@ -95,7 +113,7 @@ TEST_F(OptionsFixture, SlidersSetTheVolumesWhileDraggedAndOnRelease)
          {Case{true, 0.0f, "SetMusicVolume 0"}, Case{true, 1.0f, "SetMusicVolume 100"},
           Case{true, 0.337f, "SetMusicVolume 33"}, Case{false, 0.999f, "SetSoundVolume 99"}})
     {
-        Slider* s = c.music ? dialog.GetMusicSlider() : dialog.GetSoundSlider();
+        Slider* s = c.music ? MusicSlider() : SoundSlider();
         s->SetValue(c.value);
         rig.log.clear();
         dialog.OnSliderChanged(s);
@@ -109,7 +127,7 @@ TEST_F(OptionsFixture, SlidersSetTheVolumesWhileDraggedAndOnRelease)
 TEST_F(OptionsFixture, SoundSamplePlaysOnlyAfterAPauseOfAFifthOfASecond)
 {
     dialog.Show();
-    Slider* sound = dialog.GetSoundSlider();
+    Slider* sound = SoundSlider();
     // Just opened: no sample yet.
     dialog.OnSliderChanged(sound);
     EXPECT_EQ(Log{}, Only(rig.log, "MouseEnter"));
@@ -127,7 +145,7 @@ TEST_F(OptionsFixture, SoundSamplePlaysOnlyAfterAPauseOfAFifthOfASecond)
     EXPECT_EQ(2u, Only(rig.log, "MouseEnter").size());
     // The music slider plays no sample.
     rig.Run(0.3f);
-    dialog.OnSliderChanged(dialog.GetMusicSlider());
+    dialog.OnSliderChanged(MusicSlider());
     EXPECT_EQ(2u, Only(rig.log, "MouseEnter").size());
 }
 
@@ -135,7 +153,7 @@ TEST_F(OptionsFixture, CheckBoxSwitchesFullScreenAndFollowsOutsideChanges)
 {
     rig.services.windowed = true;
     Open();
-    CheckBox* box = dialog.GetFullScreenCheckBox();
+    CheckBox* box = FullScreenBox();
     EXPECT_FALSE(box->IsChecked());
     rig.Click(614 + 21, 322 + 22);
     EXPECT_EQ(Log{"SetWindowed 0"}, HostCalls());
@@ -169,9 +187,9 @@ TEST_F(OptionsFixture, OkEnterAndEscapeAllCloseWithoutUndoingAnything)
             rig.Manager().OnKeyDown(how == 1 ? 13 : 27);
         EXPECT_FALSE(dialog.IsShown());
         EXPECT_FALSE(dialog.IsHitTestable());
-        EXPECT_FALSE(dialog.GetOkButton()->IsHitTestable());
-        EXPECT_FALSE(dialog.GetFullScreenCheckBox()->IsHitTestable());
-        EXPECT_FALSE(dialog.GetMusicSlider()->IsHitTestable());
+        EXPECT_FALSE(OkButton()->IsHitTestable());
+        EXPECT_FALSE(FullScreenBox()->IsHitTestable());
+        EXPECT_FALSE(MusicSlider()->IsHitTestable());
         rig.Run(1.5f);
         EXPECT_EQ(nullptr, dialog.GetParent());
         EXPECT_FALSE(rig.services.HasBorderDrawer(&dialog));

@@ -3,6 +3,7 @@
 #include "DialogsTestSupport.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/TextInputDialog.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,36 @@ const Log kApplyCalls(const std::string& name)
 {
     return {"SavePlayerProfiles", "ReloadMenuLevel 1", "SetCurrentProfile " + name,
             "UpdateWelcomeText", "ReloadMenuLevel 0"};
+}
+
+// The dialog's controls where the player finds them: its children while it
+// is shown; null for one it does not show.
+ImageButton* ButtonOf(const ProfilesDialog& dialog, ProfilesDialog::ButtonId id)
+{
+    return FindButton<ImageButton>(&dialog, id);
+}
+
+// The list's buttons, one a profile, top to bottom.
+std::vector<ImageButton*> ProfileButtons(const ProfilesDialog& dialog)
+{
+    return FindInTree<ImageButton>(&dialog, [](const ImageButton& button)
+                                   { return button.GetId() >= ProfilesDialog::kFirstProfileId; });
+}
+
+// The player the list shows selected: the name on the profile button that the
+// selected mark is drawn over (at full size); "none" without a mark.
+std::string SelectedIn(DialogRig& rig, ProfilesDialog& dialog)
+{
+    Bitmap* mark = rig.services.GetImage("Images/Interface/Profiles/Profile_selected");
+    const std::vector<DrawnQuad> marks = rig.draw.DrawOf(dialog, mark);
+    if (marks.empty())
+        return "none";
+    if (marks.size() > 1)
+        return std::to_string(marks.size()) + " marks";
+    for (ImageButton* button : ProfileButtons(dialog))
+        if (button->GetX() == marks[0].destination.x && button->GetY() == marks[0].destination.y)
+            return Narrow(button->GetCaption());
+    return "a mark beside the list";
 }
 
 struct ProfilesFixture : ::testing::Test
@@ -59,10 +90,7 @@ struct ProfilesFixture : ::testing::Test
     }
     void ClickProfile(size_t index) { rig.Click(296 + 23 + 100, 161 + 73 + int(index) * 30 + 15); }
     void ClickButton(int which) { rig.Click(296 + 2 + 137 * which + 72, 161 + 258 + 20); }
-    std::string Selected() const
-    {
-        return dialog->GetSelected() ? Narrow(dialog->GetSelected()->name) : "none";
-    }
+    std::string Selected() { return SelectedIn(rig, *dialog); }
 };
 } // namespace
 
@@ -71,25 +99,54 @@ TEST_F(ProfilesFixture, LayoutListsEveryProfileUnderTheCaption)
     dialog->Show();
     EXPECT_EQ(dialog.get(), rig.Manager().GetChildren().back());
     EXPECT_TRUE(rig.services.HasBorderDrawer(dialog.get()));
-    EXPECT_EQ("(298, 419, 144, 41)", Str(dialog->GetNewButton()->GetRect()));
-    EXPECT_EQ("(435, 419, 144, 41)", Str(dialog->GetDeleteButton()->GetRect()));
-    EXPECT_EQ("(571, 419, 144, 41)", Str(dialog->GetOkButton()->GetRect()));
-    EXPECT_EQ("New", Narrow(dialog->GetNewButton()->GetCaption()));
-    EXPECT_EQ("Delete", Narrow(dialog->GetDeleteButton()->GetCaption()));
-    EXPECT_EQ("Ok", Narrow(dialog->GetOkButton()->GetCaption()));
-    ASSERT_EQ(3u, dialog->GetProfileButtonCount());
+    ImageButton* newButton = ButtonOf(*dialog, ProfilesDialog::kNewId);
+    ImageButton* deleteButton = ButtonOf(*dialog, ProfilesDialog::kDeleteId);
+    ImageButton* okButton = ButtonOf(*dialog, ProfilesDialog::kOkId);
+    ASSERT_NE(newButton, nullptr);
+    ASSERT_NE(deleteButton, nullptr);
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_EQ("(298, 419, 144, 41)", Str(newButton->GetRect()));
+    EXPECT_EQ("(435, 419, 144, 41)", Str(deleteButton->GetRect()));
+    EXPECT_EQ("(571, 419, 144, 41)", Str(okButton->GetRect()));
+    EXPECT_EQ("New", Narrow(newButton->GetCaption()));
+    EXPECT_EQ("Delete", Narrow(deleteButton->GetCaption()));
+    EXPECT_EQ("Ok", Narrow(okButton->GetCaption()));
+    const std::vector<ImageButton*> list = ProfileButtons(*dialog);
+    ASSERT_EQ(3u, list.size());
     const char* names[] = {"Ann", "Bob", "Cid"};
     for (size_t i = 0; i < 3; ++i)
     {
-        ImageButton* b = dialog->GetProfileButton(i);
+        ImageButton* b = list[i];
         EXPECT_EQ(9 + int(i), b->GetId());
         EXPECT_EQ(Str(Rect(319, 234 + 30 * float(i), 375, 30)), Str(b->GetRect()));
         EXPECT_EQ(names[i], Narrow(b->GetCaption()));
-        EXPECT_EQ(Color(247, 255, 182, 255), b->GetCaptionColor(ImageButton::kStateOver));
     }
+    rig.Run(0.5f); // the marks are matched to the buttons at full size
+    // Each name is drawn in the names' colour, under the mouse too.
+    for (ImageButton* b : list)
+    {
+        rig.services.MoveMouse(int(b->GetX()) + 100, int(b->GetY()) + 15);
+        ASSERT_TRUE(b->IsHovered()) << Narrow(b->GetCaption());
+        const auto glyphs = rig.draw.DrawOf(*b, rig.services.testFont.image.get());
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(Color(247, 255, 182, glyphs[0].color.alpha), glyphs[0].color);
+    }
+    rig.services.MoveMouse(0, 0);
     EXPECT_EQ("Ann", Selected());
-    EXPECT_EQ("Sure?", Narrow(dialog->GetDeleteConfirmation()->GetText()));
-    EXPECT_TRUE(dialog->GetNameInput()->lettersAndDigitsOnly);
+    // Delete asks, in the dialog's words; New asks for a name of letters
+    // and digits.
+    rig.log.clear();
+    ClickButton(1);
+    MessageDialog* confirm = ShownDialog<MessageDialog>(rig);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ("Sure?", Narrow(confirm->GetText()));
+    rig.Manager().OnKeyDown(27);
+    rig.Run(0.5f);
+    ClickButton(0);
+    TextInputDialog* input = ShownDialog<TextInputDialog>(rig);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->lettersAndDigitsOnly);
+    EXPECT_EQ(Log{}, Calls()) << "asking changes nothing";
 }
 
 TEST(ProfilesLimits, NewAndDeleteFollowTheNumberOfProfiles)
@@ -109,11 +166,20 @@ TEST(ProfilesLimits, NewAndDeleteFollowTheNumberOfProfiles)
         for (int i = 0; i < c.count; ++i)
             rig.host.AddProfile("P" + std::to_string(i));
         ProfilesDialog dialog(rig.services, rig.host, true);
-        EXPECT_TRUE(dialog.GetNameInput()->latinLettersOnly);
         dialog.Show();
-        EXPECT_EQ(size_t(c.count), dialog.GetProfileButtonCount());
-        EXPECT_EQ(c.newDisabled, dialog.GetNewButton()->IsDisabled());
-        EXPECT_EQ(c.deleteDisabled, dialog.GetDeleteButton()->IsDisabled());
+        EXPECT_EQ(size_t(c.count), ProfileButtons(dialog).size());
+        ASSERT_NE(ButtonOf(dialog, ProfilesDialog::kNewId), nullptr);
+        ASSERT_NE(ButtonOf(dialog, ProfilesDialog::kDeleteId), nullptr);
+        EXPECT_EQ(c.newDisabled, ButtonOf(dialog, ProfilesDialog::kNewId)->IsDisabled());
+        EXPECT_EQ(c.deleteDisabled, ButtonOf(dialog, ProfilesDialog::kDeleteId)->IsDisabled());
+        if (c.newDisabled)
+            continue;
+        // The name New asks for is held to Latin letters.
+        rig.Run(0.5f);
+        rig.Click(296 + 2 + 72, 161 + 258 + 20);
+        TextInputDialog* input = ShownDialog<TextInputDialog>(rig);
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(input->latinLettersOnly);
     }
 }
 
@@ -127,7 +193,12 @@ TEST_F(ProfilesFixture, OkWithTheCurrentProfileClosesWithoutSavingOrReloading)
     EXPECT_EQ(Log{}, Calls());
     rig.Run(1.5f);
     EXPECT_EQ(nullptr, dialog->GetParent());
-    EXPECT_EQ(0u, dialog->GetProfileButtonCount());
+    EXPECT_EQ(0u, ProfileButtons(*dialog).size());
+    // Shown again, the list holds each profile once.
+    dialog->Show();
+    EXPECT_EQ(3u, ProfileButtons(*dialog).size());
+    dialog->Close();
+    rig.Run(1.5f);
     EXPECT_FALSE(rig.services.HasBorderDrawer(dialog.get()));
 }
 
@@ -161,7 +232,8 @@ TEST_F(ProfilesFixture, NewProfileIsCreatedAppliedAndBothDialogsClose)
 {
     Open();
     ClickButton(0);
-    TextInputDialog* input = dialog->GetNameInput();
+    TextInputDialog* input = ShownDialog<TextInputDialog>(rig);
+    ASSERT_NE(input, nullptr);
     EXPECT_EQ(input, rig.Manager().GetChildren().back());
     EXPECT_TRUE(input->IsShown());
     rig.Run(0.5f);
@@ -187,12 +259,12 @@ TEST_F(ProfilesFixture, TakenNameInAnotherCaseIsReportedAndItsOkSwitchesToIt)
     rig.Manager().OnKeyDown(13);
     EXPECT_EQ(Log{"FindOrCreateProfile bOB"}, Calls());
     EXPECT_EQ(3u, rig.host.profiles.size());
-    EXPECT_FALSE(dialog->GetNameInput()->IsShown());
-    MessageDialog* taken = dialog->GetNameTakenMessage();
+    EXPECT_EQ(nullptr, ShownDialog<TextInputDialog>(rig));
+    MessageDialog* taken = ShownDialog<MessageDialog>(rig);
     ASSERT_NE(nullptr, taken);
     EXPECT_TRUE(taken->IsShown());
     EXPECT_EQ("Taken", Narrow(taken->GetText()));
-    EXPECT_EQ(8, taken->GetFirstButton()->GetId());
+    EXPECT_EQ(8, FirstButton(*taken)->GetId());
     EXPECT_TRUE(dialog->IsShown());
     rig.log.clear();
     rig.Run(0.5f);
@@ -207,8 +279,10 @@ TEST_F(ProfilesFixture, NoOfTheNameInputReturnsToTheList)
     Open();
     ClickButton(0);
     rig.Run(0.5f);
+    TextInputDialog* input = ShownDialog<TextInputDialog>(rig);
+    ASSERT_NE(input, nullptr);
     rig.Manager().OnKeyDown(27);
-    EXPECT_FALSE(dialog->GetNameInput()->IsShown());
+    EXPECT_FALSE(input->IsShown());
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog.get(), rig.Manager().GetFocused());
     EXPECT_EQ(Log{}, Calls());
@@ -251,7 +325,8 @@ TEST(ProfilesDelete, TheProfileThatMovesIntoThePlaceOrTheNewLastIsSelectedAndApp
         rig.Run(0.5f);
         rig.Click(296 + 23 + 100, 161 + 73 + int(c.deleted) * 30 + 15);
         rig.Click(296 + 139 + 72, 161 + 258 + 20);
-        MessageDialog* confirm = dialog.GetDeleteConfirmation();
+        MessageDialog* confirm = ShownDialog<MessageDialog>(rig);
+        ASSERT_NE(confirm, nullptr);
         EXPECT_TRUE(confirm->IsShown());
         rig.Run(0.5f);
         rig.log.clear();
@@ -261,13 +336,14 @@ TEST(ProfilesDelete, TheProfileThatMovesIntoThePlaceOrTheNewLastIsSelectedAndApp
             if (e.rfind("sound", 0) != 0 && e.rfind("cursor", 0) != 0)
                 calls.push_back(e);
         EXPECT_EQ(c.calls, calls);
-        EXPECT_EQ(c.selectedAfter, Narrow(dialog.GetSelected()->name));
-        EXPECT_EQ(2u, dialog.GetProfileButtonCount());
+        EXPECT_EQ(c.selectedAfter, SelectedIn(rig, dialog));
+        EXPECT_EQ(2u, ProfileButtons(dialog).size());
         EXPECT_FALSE(confirm->IsShown());
         EXPECT_TRUE(dialog.IsShown());
         EXPECT_EQ(&dialog, rig.Manager().GetFocused());
         // With two left Delete still works; No leaves everything as it is.
-        EXPECT_FALSE(dialog.GetDeleteButton()->IsDisabled());
+        ASSERT_NE(ButtonOf(dialog, ProfilesDialog::kDeleteId), nullptr);
+        EXPECT_FALSE(ButtonOf(dialog, ProfilesDialog::kDeleteId)->IsDisabled());
     }
 }
 

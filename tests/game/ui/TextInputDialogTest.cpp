@@ -67,13 +67,16 @@ TEST(TextInputFilter, SwitchesDecideWhichTypedCharactersAreKept)
     ClickLog clicks(rig.log);
     TextInputDialog dialog(rig.services, &clicks, 4, 5);
     dialog.SetInputText(u"abcd");
+    dialog.ShowModal();
+    NameEditBox* edit = EditBoxOf(dialog);
+    ASSERT_NE(edit, nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.lettersAndDigits << c.latin << " char " << int(c.ch)
                                         << " caret " << c.caret);
         dialog.lettersAndDigitsOnly = c.lettersAndDigits;
         dialog.latinLettersOnly = c.latin;
-        dialog.GetEditBox()->SetCaret(c.caret);
+        edit->SetCaret(c.caret);
         bool reject = false;
         dialog.FilterChar(-1, c.ch, &reject);
         EXPECT_EQ(c.rejected, reject);
@@ -113,22 +116,24 @@ TEST(TextInputFilter, SetInputTextDropsWhatTheSwitchesForbid)
         SCOPED_TRACE(Narrow(WString(c.text.c_str())));
         EXPECT_EQ(Narrow(WString(c.kept.c_str())), Narrow(dialog.GetInputText()));
         EXPECT_EQ(std::u16string(dialog.GetInputText().c_str()), c.kept);
-        EXPECT_EQ(!c.confirmEnabled, dialog.GetFirstButton()->IsDisabled());
+        EXPECT_EQ(!c.confirmEnabled, FirstButton(dialog)->IsDisabled());
     }
 }
 
 TEST_F(TextInputFixture, LayoutPutsTheEntryUnderTheMessageBandAndTakesTheFocus)
 {
     yesNo.ShowModal();
+    ASSERT_NE(EditBoxOf(yesNo), nullptr);
+    ASSERT_NE(SecondButton(yesNo), nullptr);
     EXPECT_EQ("(311, 291, 404, 40)", Str(yesNo.GetTextRect()));
-    EXPECT_EQ(311 + 40, yesNo.GetEditBox()->GetX());
-    EXPECT_EQ(287 + 41, yesNo.GetEditBox()->GetY());
-    EXPECT_EQ(&yesNo, yesNo.GetEditBox()->GetParent());
-    EXPECT_EQ(yesNo.GetEditBox(), rig.Manager().GetFocused());
-    EXPECT_EQ(358, yesNo.GetFirstButton()->GetY());
+    EXPECT_EQ(311 + 40, EditBoxOf(yesNo)->GetX());
+    EXPECT_EQ(287 + 41, EditBoxOf(yesNo)->GetY());
+    EXPECT_EQ(&yesNo, EditBoxOf(yesNo)->GetParent());
+    EXPECT_EQ(EditBoxOf(yesNo), rig.Manager().GetFocused());
+    EXPECT_EQ(358, FirstButton(yesNo)->GetY());
     // Empty: Yes cannot be used.
-    EXPECT_TRUE(yesNo.GetFirstButton()->IsDisabled());
-    EXPECT_FALSE(yesNo.GetSecondButton()->IsDisabled());
+    EXPECT_TRUE(FirstButton(yesNo)->IsDisabled());
+    EXPECT_FALSE(SecondButton(yesNo)->IsDisabled());
 }
 
 TEST_F(TextInputFixture, TypingEnablesConfirmAndEnterAnswersThroughTheEntry)
@@ -140,7 +145,7 @@ TEST_F(TextInputFixture, TypingEnablesConfirmAndEnterAnswersThroughTheEntry)
     EXPECT_EQ(Log{}, Clicks());
     Type("Al ex");
     EXPECT_EQ("Alex", Narrow(yesNo.GetInputText()));
-    EXPECT_FALSE(yesNo.GetFirstButton()->IsDisabled());
+    EXPECT_FALSE(FirstButton(yesNo)->IsDisabled());
     rig.Manager().OnKeyDown(13);
     EXPECT_EQ(Log{"click 4"}, Clicks());
     rig.Manager().OnKeyDown(27);
@@ -152,7 +157,7 @@ TEST_F(TextInputFixture, BlankNameCannotBeConfirmedAndEscapeDoesNothingInTheOkFo
     ok.ShowModal();
     rig.Run(0.5f);
     ok.SetInputText(u"   ");
-    EXPECT_TRUE(ok.GetFirstButton()->IsDisabled());
+    EXPECT_TRUE(FirstButton(ok)->IsDisabled());
     rig.Manager().OnKeyDown(13);
     rig.Manager().OnKeyDown(27);
     rig.Click(311 + 129 + 72, 287 + 71 + 20);
@@ -173,7 +178,7 @@ TEST_F(TextInputFixture, PreselectedDefaultNameIsReplacedByTheFirstKey)
     ok.PreselectText();
     ok.ShowModal();
     EXPECT_EQ("LittlePlayer", Narrow(ok.GetInputText()));
-    EXPECT_TRUE(ok.GetEditBox()->IsPreselected());
+    EXPECT_TRUE(ShowsTheTextMarked(rig.draw, *EditBoxOf(ok)));
     rig.Run(0.5f);
     // Enter accepts the suggestion as it is.
     rig.Manager().OnKeyDown(13);
@@ -191,7 +196,8 @@ TEST_F(TextInputFixture, EntryAndCaptionFollowThePopIn)
     rig.Step(0.02f);
     float fade = yesNo.GetFade();
     ASSERT_LT(fade, 1.0f);
-    NameEditBox* edit = yesNo.GetEditBox();
+    NameEditBox* edit = EditBoxOf(yesNo);
+    ASSERT_NE(edit, nullptr);
     EXPECT_EQ(int(fade * 255), edit->GetColor().alpha);
     EXPECT_FLOAT_EQ(DialogScale(fade), edit->GetScale());
     EXPECT_EQ(311 + 202 - 351, edit->GetPivot().x);
@@ -210,9 +216,11 @@ TEST_F(TextInputFixture, ClosedDialogDetachesTheEntryWithTheButtons)
 {
     yesNo.ShowModal();
     rig.Run(0.5f);
+    NameEditBox* edit = EditBoxOf(yesNo);
+    ASSERT_NE(edit, nullptr);
     yesNo.Close();
     rig.Run(1.5f);
     EXPECT_EQ(nullptr, yesNo.GetParent());
-    EXPECT_EQ(nullptr, yesNo.GetEditBox()->GetParent());
+    EXPECT_EQ(nullptr, edit->GetParent());
     EXPECT_TRUE(rig.services.borderDrawers.empty());
 }

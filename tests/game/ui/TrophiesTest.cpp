@@ -7,6 +7,7 @@
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,11 @@ TEST_F(TrophiesTest, OkHidesThePanelClosesAndGivesTheMapItsClicksBack)
     const Rect hot = TrophiesDialog::HotRect(5);
     MoveTo(hot.x + 1.0f, hot.y + 1.0f);
     ASSERT_TRUE(dialog.GetInfoPanel().IsShowing());
-    dialog.GetOkButton().OnClick();
+    // The Ok button where the player finds it: in the dialog, below the grid.
+    ImageButton* ok = FindButton<ImageButton>(&dialog, 0);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FLOAT_EQ(ok->GetY(), 533.0f);
+    ok->OnClick();
     EXPECT_FALSE(dialog.IsShowing());
     EXPECT_FALSE(dialog.GetInfoPanel().IsShowing());
     EXPECT_EQ(host.calls.back(), "map on");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace screens_test;
 
 namespace
@@ -70,6 +72,25 @@ protected:
         return "";
     }
 
+    // The splash the screen draws on top, as the player sees it: its index
+    // among the splash images and the opacity byte it is drawn with; index
+    // -1 while it draws none.
+    struct ShownSplash
+    {
+        int index = -1;
+        int alpha = -1;
+    };
+    ShownSplash SplashOf(LoadingScreen& screen)
+    {
+        DrawFrame(screen);
+        ShownSplash shown;
+        for (const Draw& d : painter.Of("colored"))
+            for (int i = 0; i < host.settings.splashImages.GetCount(); ++i)
+                if (d.image != nullptr && d.image == SplashBitmap(i))
+                    shown = {i, d.color.alpha};
+        return shown;
+    }
+
     FakeHost host;
     RecordingPainter& painter = host.painter;
 };
@@ -86,10 +107,27 @@ TEST_F(LoadingScreenTest, HintOrderIsTenSwapsOfTheFirstThreeWithTheLastTwoInDraw
             const int b = 3 + RandomInt(2);
             std::swap(expected[a], expected[b]);
         }
+        FakeHost h;
+        h.LoadAssets();
+        h.settings.numCommonResoures = 100;
         SeedRandom(seed);
-        LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
+        LoadingScreen screen(h, h.careerFlow, h, h.loading, h.painter);
+        h.widgets.AddChild(&screen);
+        // The hints as they come, one every five seconds.
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(screen.GetHintOrder(i), expected[i]) << "seed " << seed << " position " << i;
+        {
+            for (int step = 0; step < (i == 0 ? 1 : 11); ++step)
+                screen.OnUpdate(0.5f);
+            h.painter.draws.clear();
+            screen.OnDraw(nullptr);
+            std::string shown;
+            for (const Draw& d : h.painter.Of("text"))
+                if (d.destination.y == 706.0f)
+                    shown = d.text;
+            EXPECT_EQ(shown, "hint " + std::to_string(expected[i] + 1))
+                << "seed " << seed << " position " << i;
+        }
+        h.widgets.RemoveChild(&screen);
     }
 }
 
@@ -100,17 +138,25 @@ TEST_F(LoadingScreenTest, HintsAdvanceEveryFiveSecondsAndStopAtTheFifth)
     LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.5f);
-    const auto hint = [&](int position)
-    { return "hint " + std::to_string(screen.GetHintOrder(position) + 1); };
-    EXPECT_EQ(HintOf(screen), hint(0));
+    // The five hints as they come, every one different.
+    const std::string first = HintOf(screen);
+    EXPECT_EQ(first.rfind("hint ", 0), 0u) << first;
     Run(screen, 4.5f, 0.5f); // 5 s exactly: not yet past
-    EXPECT_EQ(screen.GetHintPosition(), 0);
+    EXPECT_EQ(HintOf(screen), first);
     screen.OnUpdate(0.5f);
-    EXPECT_EQ(screen.GetHintPosition(), 1);
-    EXPECT_EQ(HintOf(screen), hint(1));
+    const std::string second = HintOf(screen);
+    EXPECT_EQ(second.rfind("hint ", 0), 0u) << second;
+    EXPECT_NE(second, first);
+    std::set<std::string> seen = {first, second};
+    for (int i = 0; i < 3; ++i)
+    {
+        Run(screen, 5.5f, 0.5f);
+        seen.insert(HintOf(screen));
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    const std::string fifth = HintOf(screen);
     Run(screen, 60.0f, 0.5f);
-    EXPECT_EQ(screen.GetHintPosition(), 4);
-    EXPECT_EQ(HintOf(screen), hint(4));
+    EXPECT_EQ(HintOf(screen), fifth) << "the fifth stays";
 }
 
 TEST_F(LoadingScreenTest, ProgressPageLayout)
@@ -230,7 +276,7 @@ TEST_F(LoadingScreenTest, WithoutSplashesThePageIsBlackUntilTheLogoLoads)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].op, "fill");
     host.widgets.AddChild(&screen);
-    EXPECT_EQ(screen.GetSplashIndex(), -1);
+    EXPECT_EQ(SplashOf(screen).index, -1);
     screen.OnUpdate(0.1f);
     draws = DrawFrame(screen);
     ASSERT_EQ(draws.size(), 1u);
@@ -251,9 +297,8 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
     AddSplashes(1);
     LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
-    EXPECT_TRUE(screen.IsLastSplash());
     EXPECT_TRUE(host.Logged("load splash Splash0"));
+    EXPECT_TRUE(screen.IsLastSplash());
     EXPECT_NE(SplashBitmap(0), nullptr);
     EXPECT_EQ(host.widgets.GetFocused(), &screen);
     ASSERT_EQ(host.borderDrawers.size(), 1u);
@@ -267,6 +312,12 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
 
     host.widgets.RemoveChild(&screen);
     EXPECT_TRUE(host.borderDrawers.empty());
+    // The first splash is the one shown (after the first frame, which is
+    // black).
+    host.widgets.AddChild(&screen);
+    screen.OnUpdate(0.01f);
+    EXPECT_EQ(SplashOf(screen).index, 0);
+    host.widgets.RemoveChild(&screen);
 }
 
 TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsClear)
@@ -278,20 +329,20 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
     EXPECT_TRUE(screen.IsSkipSet());
 
     screen.OnUpdate(0.25f);
-    EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 0.5f);
+    EXPECT_EQ(SplashOf(screen).alpha, 127);
     ASSERT_EQ(host.FaderOf(&screen).starts.size(), 1u);
     EXPECT_EQ(host.FaderOf(&screen).starts[0].direction, 1);
     EXPECT_FLOAT_EQ(host.FaderOf(&screen).starts[0].seconds, 0.7f);
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
+    EXPECT_EQ(SplashOf(screen).index, 0);
     screen.OnUpdate(0.25f);
-    EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 1.0f);
-    EXPECT_EQ(screen.GetSplashIndex(), 0); // the fade-in ran its full half second
+    EXPECT_EQ(SplashOf(screen).alpha, 255);
+    EXPECT_EQ(SplashOf(screen).index, 0); // the fade-in ran its full half second
 
     screen.OnUpdate(0.05f); // the hold is cut at once
-    EXPECT_EQ(screen.GetSplashIndex(), 1);
+    EXPECT_EQ(SplashOf(screen).index, 1);
     EXPECT_TRUE(screen.IsLastSplash());
     EXPECT_FALSE(screen.IsSkipSet());
-    EXPECT_EQ(screen.GetSplashAlpha(), 0.0f);
+    EXPECT_EQ(SplashOf(screen).alpha, 0);
 
     // The second splash fades in over the first one.
     screen.OnUpdate(0.1f);
@@ -306,7 +357,7 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
     // Its hold is the full two seconds: 40 updates of 0.05 s, and the one
     // after them ends it.
     Run(screen, 0.4f); // fade-in done
-    EXPECT_GE(screen.GetSplashAlpha(), 0.999f);
+    EXPECT_GE(SplashOf(screen).alpha, 254);
     int updates = 0;
     while (!screen.AreSplashesDone() && updates < 100)
     {
@@ -339,15 +390,15 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
     Run(screen, 0.5f);
     Run(screen, 2.1f);
     EXPECT_TRUE(screen.AreSplashesDone());
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
+    EXPECT_EQ(SplashOf(screen).index, 0);
     // Without the logo, font and bar the splash stays.
     Run(screen, 1.0f);
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
-    EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 1.0f);
+    EXPECT_EQ(SplashOf(screen).index, 0);
+    EXPECT_EQ(SplashOf(screen).alpha, 255);
 
     host.LoadAssets();
     screen.OnUpdate(0.25f);
-    EXPECT_FLOAT_EQ(screen.GetSplashAlpha(), 0.5f);
+    EXPECT_EQ(SplashOf(screen).alpha, 127);
     auto draws = DrawFrame(screen);
     ASSERT_FALSE(draws.empty());
     EXPECT_EQ(painter.Of("part").size(), 2u); // the page beneath
@@ -355,7 +406,7 @@ TEST_F(LoadingScreenTest, LastSplashFadesAwayOverThePageOnceTheAssetsAreThere)
     EXPECT_EQ(draws.back().image, SplashBitmap(0));
     EXPECT_EQ(draws.back().color.alpha, 127);
     screen.OnUpdate(0.25f);
-    EXPECT_EQ(screen.GetSplashIndex(), -1);
+    EXPECT_EQ(SplashOf(screen).index, -1);
 
     // No fade out until the main screens exist; then at once.
     Run(screen, 3.0f);
@@ -400,7 +451,7 @@ TEST_F(LoadingScreenTest, MainScreensReadyAtTheEndOfTheLastHoldFadeOutFromTheSpl
         pageSeen = pageSeen || pageVisible();
     }
     EXPECT_FALSE(pageSeen);
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
+    EXPECT_EQ(SplashOf(screen).index, 0);
 
     host.FaderOf(&screen).Finish();
     EXPECT_EQ(screen.GetParent(), nullptr);
@@ -474,10 +525,10 @@ TEST_F(LoadingScreenTest, MousePressAlsoCutsTheHold)
     host.widgets.AddChild(&screen);
     Run(screen, 0.5f);
     screen.OnUpdate(0.05f);
-    EXPECT_EQ(screen.GetSplashIndex(), 0);
+    EXPECT_EQ(SplashOf(screen).index, 0);
     screen.OnMouseDown(10, 10, 2);
     screen.OnUpdate(0.05f);
-    EXPECT_EQ(screen.GetSplashIndex(), 1);
+    EXPECT_EQ(SplashOf(screen).index, 1);
 }
 
 class WaitingScreenTest : public LoadingScreenTest
@@ -537,9 +588,11 @@ TEST_F(WaitingScreenTest, ShownAfterTheLoaderHasStoppedItLoadsTheMissingPhaseIts
     WaitingScreen screen(host, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_TRUE(host.Logged("load in-game resources"));
-    EXPECT_TRUE(screen.IsLoadingFinished());
+    // Its loading is over at once: the first frame starts the fade out.
+    EXPECT_TRUE(host.FaderOf(&screen).starts.empty());
     screen.OnUpdate(0.05f);
     EXPECT_EQ(host.FaderOf(&screen).starts.size(), 1u);
+    EXPECT_EQ(host.FaderOf(&screen).starts[0].direction, 2);
 }
 
 } // namespace

@@ -9,10 +9,14 @@
 #include "game/ui/OptionsDialog.h"
 #include "game/ui/ProfilesDialog.h"
 #include "game/ui/TextInputDialog.h"
+#include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/game/support/ButtonHitArea.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace screens_test;
 
@@ -20,6 +24,12 @@ namespace
 {
 
 constexpr float kPi = 3.14159265358979f;
+
+// The dinosaur's nod, in degrees, with `left` of its three seconds to go.
+float NodDegrees(float left)
+{
+    return -4.0f * (1.0f - std::cos(2 * kPi * left / 3)) / 2;
+}
 
 class MainMenuTest : public ::testing::Test
 {
@@ -48,21 +58,65 @@ protected:
         return std::vector<Widget*>(menu.GetChildren().begin(), menu.GetChildren().end());
     }
     FadeWatch& Fade() { return host.FaderOf(&menu); }
-    // The name dialog stands with the proposal, marked to be replaced.
-    bool AskedFor(const WString& proposal) const
+    // The menu's button with the id, where the player finds it: among the
+    // menu's children; null when the menu does not hold it.
+    ImageButton* Button(int32_t id) const { return FindButton<ImageButton>(&menu, id); }
+    // The dialog of the type that the menu put up in the window's tree, shown
+    // or closing; null while it has none there.
+    template <class T>
+    T* Dialog()
     {
-        TextInputDialog* name = menu.GetNameDialog();
-        return name->IsShown() && name->GetInputText() == proposal &&
-               name->GetEditBox()->IsPreselected();
+        return FindFirst<T>(&host.widgets);
+    }
+    // The welcome line as the menu draws it under the name.
+    static std::string WelcomeLine(MainMenuScreen& screen, RecordingPainter& drawn)
+    {
+        drawn.draws.clear();
+        screen.OnDraw(nullptr);
+        const auto texts = drawn.Of("textrect");
+        return texts.size() == 1u ? texts[0].text : "<" + std::to_string(texts.size()) + " lines>";
+    }
+    std::string WelcomeLine() { return WelcomeLine(menu, painter); }
+    // The turn, in degrees, of a part drawn turned about its pivot (px, py):
+    // the dinosaur's head nods about (309, 490), the hero's hand waves about
+    // (179, 419); none while the part is drawn still.
+    std::optional<float> TurnAbout(float px, float py)
+    {
+        painter.draws.clear();
+        menu.OnDraw(nullptr);
+        for (const Draw& d : painter.Of("rotate"))
+            if (d.destination.x == px && d.destination.y == py)
+                return d.degrees;
+        return std::nullopt;
+    }
+    std::optional<float> Nod() { return TurnAbout(309, 490); }
+    std::optional<float> Wave() { return TurnAbout(179, 419); }
+    // Where the dinosaur's first eye is drawn.
+    Vector2 FirstEye()
+    {
+        painter.draws.clear();
+        menu.OnDraw(nullptr);
+        const Draw* eye = painter.FindImage(host.menuImages[MainMenuScreen::kSlotDinoEye1]);
+        return eye != nullptr ? Vector2(eye->destination.x, eye->destination.y) : Vector2(-1, -1);
+    }
+    // The name dialog stands with the proposal, marked to be replaced.
+    bool AskedFor(const WString& proposal)
+    {
+        TextInputDialog* name = Dialog<TextInputDialog>();
+        return name != nullptr && name->IsShown() && name->GetInputText() == proposal &&
+               FindFirst<NameEditBox>(name) != nullptr &&
+               gamewidgets_test::ShowsTheTextMarked(drawRig, *FindFirst<NameEditBox>(name));
     }
     void Type(const WString& text)
     {
         for (char16_t c : text)
-            menu.GetNameDialog()->GetEditBox()->OnChar(c);
+            FindFirst<NameEditBox>(Dialog<TextInputDialog>())->OnChar(c);
     }
 
     FakeHost host;
     RecordingPainter& painter = host.painter;
+    // Draws the widgets the menu's dialogs show, as the canvas does.
+    gamewidgets_test::DrawRig drawRig;
     MainMenuScreen menu{host, host.careerFlow, host, host.profiles, host.loading, host.painter};
 };
 
@@ -76,7 +130,7 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
     // (The fade covers both while it runs.)
     ASSERT_EQ(host.Screens().size(), 2u);
     EXPECT_EQ(host.Screens().back(), &menu);
-    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Ann"));
+    EXPECT_EQ(WelcomeLine(), "Welcome Ann");
     ASSERT_FALSE(Fade().starts.empty());
     EXPECT_EQ(Fade().starts.back().direction, 1);
     EXPECT_EQ(Fade().starts.back().id, 3);
@@ -90,37 +144,38 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
         Rect hit;
     };
     const Expected expected[] = {
-        {menu.GetOptionsButton(), 781, 608, Rect(9, 9, 184, 54)},
-        {menu.GetChangePlayerButton(), 739, 671, Rect(11, 10, 153, 51)},
-        {menu.GetNameHotSpot(), 462, 706, Rect(11, 10, 153, 51)},
-        {menu.GetExitButton(), 927, 712, Rect(8, 7, 70, 37)},
-        {menu.GetPlayButton(), 816, 498, Rect(12, 19, 165, 84)},
-        {menu.GetDinosaurHotSpot(), 278, 445, Rect(0, 0, 81, 103)},
-        {menu.GetHeroHotSpot(), 178, 370, Rect(0, 0, 81, 153)},
+        {Button(MainMenuScreen::kIdOptions), 781, 608, Rect(9, 9, 184, 54)},
+        {Button(MainMenuScreen::kIdChangePlayer), 739, 671, Rect(11, 10, 153, 51)},
+        {Button(MainMenuScreen::kIdNameHotSpot), 462, 706, Rect(11, 10, 153, 51)},
+        {Button(MainMenuScreen::kIdExit), 927, 712, Rect(8, 7, 70, 37)},
+        {Button(MainMenuScreen::kIdPlay), 816, 498, Rect(12, 19, 165, 84)},
+        {Button(MainMenuScreen::kIdDinosaur), 278, 445, Rect(0, 0, 81, 103)},
+        {Button(MainMenuScreen::kIdHero), 178, 370, Rect(0, 0, 81, 153)},
     };
     const auto children = Children();
     ASSERT_EQ(children.size(), 7u);
     for (size_t i = 0; i < 7; ++i)
     {
         const Expected& e = expected[i];
+        ASSERT_NE(e.button, nullptr) << i;
         EXPECT_EQ(children[i], e.button) << i;
         EXPECT_EQ(e.button->GetX(), e.x) << i;
         EXPECT_EQ(e.button->GetY(), e.y) << i;
-        EXPECT_TRUE(e.button->UsesHitRect()) << i;
+        EXPECT_TRUE(TakesTheMouseOver(*e.button, e.hit)) << i;
         const Rect& r = e.button->GetHitRect();
         EXPECT_EQ(r.x, e.hit.x) << i;
         EXPECT_EQ(r.y, e.hit.y) << i;
         EXPECT_EQ(r.w, e.hit.w) << i;
         EXPECT_EQ(r.h, e.hit.h) << i;
     }
-    EXPECT_TRUE(menu.GetDinosaurHotSpot()->IsMuted());
-    EXPECT_TRUE(menu.GetHeroHotSpot()->IsMuted());
-    EXPECT_FALSE(menu.GetPlayButton()->IsMuted());
+    EXPECT_TRUE(Button(MainMenuScreen::kIdDinosaur)->IsMuted());
+    EXPECT_TRUE(Button(MainMenuScreen::kIdHero)->IsMuted());
+    EXPECT_FALSE(Button(MainMenuScreen::kIdPlay)->IsMuted());
 
     // A point inside the play button's hit rectangle, outside its image (once
     // the fade-in, which covers everything, is over).
     Fade().Finish();
-    EXPECT_EQ(host.widgets.WidgetAt(816 + 170, 498 + 90), menu.GetPlayButton());
+    EXPECT_EQ(host.widgets.WidgetAt(816 + 170, 498 + 90), Button(MainMenuScreen::kIdPlay));
     EXPECT_EQ(host.widgets.WidgetAt(816 + 5, 498 + 5), &menu);
 
     // State images: four consecutive slots per button.
@@ -128,10 +183,10 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
     {
         ImageButton* button;
         int first;
-    } images[] = {{menu.GetPlayButton(), 0},
-                  {menu.GetOptionsButton(), 4},
-                  {menu.GetChangePlayerButton(), 8},
-                  {menu.GetExitButton(), 12}};
+    } images[] = {{Button(MainMenuScreen::kIdPlay), 0},
+                  {Button(MainMenuScreen::kIdOptions), 4},
+                  {Button(MainMenuScreen::kIdChangePlayer), 8},
+                  {Button(MainMenuScreen::kIdExit), 12}};
     for (const auto& im : images)
     {
         EXPECT_EQ(im.button->GetStateImage(ImageButton::kStateNormal), host.menuImages[im.first]);
@@ -148,14 +203,15 @@ TEST_F(MainMenuTest, NoExitButtonLeavesTheOthersInPlace)
     Show();
     const auto children = Children();
     ASSERT_EQ(children.size(), 6u);
-    EXPECT_EQ(menu.GetExitButton()->GetParent(), nullptr);
-    const std::vector<Widget*> order = {menu.GetOptionsButton(),   menu.GetChangePlayerButton(),
-                                        menu.GetNameHotSpot(),     menu.GetPlayButton(),
-                                        menu.GetDinosaurHotSpot(), menu.GetHeroHotSpot()};
+    EXPECT_EQ(Button(MainMenuScreen::kIdExit), nullptr);
+    const std::vector<Widget*> order = {
+        Button(MainMenuScreen::kIdOptions),     Button(MainMenuScreen::kIdChangePlayer),
+        Button(MainMenuScreen::kIdNameHotSpot), Button(MainMenuScreen::kIdPlay),
+        Button(MainMenuScreen::kIdDinosaur),    Button(MainMenuScreen::kIdHero)};
     EXPECT_EQ(children, order);
-    EXPECT_EQ(menu.GetPlayButton()->GetX(), 816);
-    EXPECT_EQ(menu.GetPlayButton()->GetY(), 498);
-    EXPECT_EQ(menu.GetOptionsButton()->GetX(), 781);
+    EXPECT_EQ(Button(MainMenuScreen::kIdPlay)->GetX(), 816);
+    EXPECT_EQ(Button(MainMenuScreen::kIdPlay)->GetY(), 498);
+    EXPECT_EQ(Button(MainMenuScreen::kIdOptions)->GetX(), 781);
 }
 
 TEST_F(MainMenuTest, PlayRoutesByProgressSaveAndLoadedResources)
@@ -227,45 +283,81 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
     menu.OnUpdate(0.1f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
     EXPECT_EQ(screams(), 1);
-    EXPECT_FLOAT_EQ(menu.GetDinoPokeTimer(), 2.0f);
-    EXPECT_FLOAT_EQ(menu.GetNodTimer(), 3.0f);
-    for (int i = 0; i < 19; ++i)
+    // The poke starts a three-second nod, which runs three times as fast
+    // while the poke lasts: not drawn yet at its start.
+    EXPECT_FALSE(Nod().has_value());
+    menu.OnUpdate(0.1f);
+    ASSERT_TRUE(Nod().has_value());
+    EXPECT_NEAR(*Nod(), NodDegrees(3.0f - 0.3f), 1e-4);
+    for (int i = 1; i < 19; ++i)
         menu.OnUpdate(0.1f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur); // 1.9 s later
     EXPECT_EQ(screams(), 1);
-    menu.OnUpdate(0.15f);
+    menu.OnUpdate(0.09f);
+    menu.OnButtonClicked(MainMenuScreen::kIdDinosaur); // 1.99 s later
+    EXPECT_EQ(screams(), 1) << "the poke lasts two seconds";
+    menu.OnUpdate(0.06f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
     EXPECT_EQ(screams(), 2);
 
     // The hero: the first update gave the hand timer 7..10 s (no wave).
-    EXPECT_GT(menu.GetHeroHandTimer(), 3.5f);
+    EXPECT_FALSE(Wave().has_value());
     menu.OnButtonClicked(MainMenuScreen::kIdHero);
-    EXPECT_FLOAT_EQ(menu.GetHeroHandTimer(), 3.5f);
-    EXPECT_FLOAT_EQ(menu.GetHeroPokeTimer(), 2.0f);
-    menu.OnUpdate(0.1f);
-    EXPECT_FLOAT_EQ(menu.GetHeroHandTimer(), 3.5f - 0.15f); // 1.5 times as fast while poked
-    menu.OnButtonClicked(MainMenuScreen::kIdHero);
-    EXPECT_FLOAT_EQ(menu.GetHeroPokeTimer(), 1.9f);
-    // After the poke timer ran out the wave still runs: still nothing.
-    for (int i = 0; i < 20; ++i)
+    // The poke starts the 3.5-second wave, at its rest.
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_FLOAT_EQ(*Wave(), 0.0f);
+    // The wave's clock as the player should see it run: the poke lasts two
+    // seconds, and while it lasts the wave runs 1.5 times as fast.
+    float poke = 2.0f;
+    float left = 3.5f;
+    const auto step = [&]
+    {
         menu.OnUpdate(0.1f);
-    EXPECT_LT(menu.GetHeroPokeTimer(), 0.0f);
-    ASSERT_LE(menu.GetHeroHandTimer(), 3.5f);
-    const float hand = menu.GetHeroHandTimer();
+        poke -= 0.1f;
+        left -= 0.1f * (poke > 0.0f ? 1.5f : 1.0f);
+    };
+    step();
+    // 0.15 of the wave gone. The amplitude is drawn at random; the wave's
+    // shape over the next step tells the pace.
+    ASSERT_TRUE(Wave().has_value());
+    const float early = *Wave();
     menu.OnButtonClicked(MainMenuScreen::kIdHero);
-    EXPECT_EQ(menu.GetHeroHandTimer(), hand);
-    EXPECT_LT(menu.GetHeroPokeTimer(), 0.0f);
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_EQ(*Wave(), early) << "a poke while waving changes nothing";
+    step();
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_NEAR(*Wave() / early,
+                MainMenuScreen::WaveShare(3.5f - 0.3f) / MainMenuScreen::WaveShare(3.5f - 0.15f),
+                1e-3);
+    const float amplitude = early / MainMenuScreen::WaveShare(3.5f - 0.15f);
+    EXPECT_GE(amplitude, 6.0f);
+    EXPECT_LE(amplitude, 12.0f);
+    // After the poke ran out the wave still runs, at the plain pace.
+    for (int i = 1; i < 20; ++i)
+        step();
+    ASSERT_LT(poke, 0.0f);
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
+    const float hand = *Wave();
+    menu.OnButtonClicked(MainMenuScreen::kIdHero);
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_EQ(*Wave(), hand);
+    // Not poked again: the wave keeps the plain pace.
+    step();
+    ASSERT_TRUE(Wave().has_value());
+    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
 }
 
 TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
 {
     Show();
-    EXPECT_EQ(menu.GetWelcomeText(), WString());
+    EXPECT_EQ(WelcomeLine(), "");
     menu.OnUpdate(0.05f);
-    TextInputDialog* name = menu.GetNameDialog();
+    TextInputDialog* name = Dialog<TextInputDialog>();
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(AskedFor(u"Player"));
-    EXPECT_TRUE(name->GetEditBox()->IsPreselected());
+    ASSERT_NE(FindFirst<NameEditBox>(name), nullptr);
+    EXPECT_TRUE(gamewidgets_test::ShowsTheTextMarked(drawRig, *FindFirst<NameEditBox>(name)));
     EXPECT_TRUE(name->lettersAndDigitsOnly);
     // Shown: not asked again while it stands (a new question would put the
     // proposal back over what is typed).
@@ -276,7 +368,7 @@ TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
     menu.OnButtonClicked(MainMenuScreen::kIdNameEntered);
     EXPECT_TRUE(host.Logged("use profile Bob"));
     EXPECT_FALSE(name->IsShown()); // closed
-    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
+    EXPECT_EQ(WelcomeLine(), "Welcome Bob");
     menu.OnUpdate(0.05f);
     EXPECT_FALSE(name->IsShown()); // not asked again
 }
@@ -294,7 +386,7 @@ TEST_F(MainMenuTest, ClosingTheNameDialogWithoutANameBringsItBack)
     Show();
     menu.OnUpdate(0.05f);
     Type(u"X");
-    menu.GetNameDialog()->Close();
+    Dialog<TextInputDialog>()->Close();
     menu.OnUpdate(0.05f);
     // Asked a second time: the proposal stands again, marked.
     EXPECT_TRUE(AskedFor(u"Player"));
@@ -306,21 +398,21 @@ TEST_F(MainMenuTest, LongNamesEndInDotsWithin280Pixels)
     host.SetProfileName(u"Bartholomew-Maximilian-Longname");
     Show();
     const std::string full = "Welcome Bartholomew-Maximilian-Longname";
-    const std::string text = Narrow(menu.GetWelcomeText());
+    const std::string text = WelcomeLine();
     EXPECT_EQ(text, full.substr(0, 25) + "...");
     EXPECT_LE(10 * static_cast<int>(text.size()), 280);
 
     // Exactly 280 px stays whole.
     host.SetProfileName(u"ABCDEFGHIJKLMNOPQRST"); // "Welcome " + 20 = 28 units
     menu.UpdateWelcomeText();
-    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(WelcomeLine(), "Welcome ABCDEFGHIJKLMNOPQRST");
     // One character per pass: 29 and 30 units both come down to 25 and the dots.
     host.SetProfileName(u"ABCDEFGHIJKLMNOPQRSTU");
     menu.UpdateWelcomeText();
-    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
+    EXPECT_EQ(WelcomeLine(), "Welcome ABCDEFGHIJKLMNOPQ...");
     host.SetProfileName(u"ABCDEFGHIJKLMNOPQRSTUV");
     menu.UpdateWelcomeText();
-    EXPECT_EQ(Narrow(menu.GetWelcomeText()), "Welcome ABCDEFGHIJKLMNOPQ...");
+    EXPECT_EQ(WelcomeLine(), "Welcome ABCDEFGHIJKLMNOPQ...");
 }
 
 TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
@@ -332,7 +424,7 @@ TEST_F(MainMenuTest, ShorteningStopsAtTheDotsWhenNothingFits)
     MainMenuScreen wideMenu(host, host.careerFlow, host, host.profiles, host.loading, wide);
     host.SetProfileName(u"Ann");
     wideMenu.UpdateWelcomeText();
-    EXPECT_EQ(Narrow(wideMenu.GetWelcomeText()), "...");
+    EXPECT_EQ(WelcomeLine(wideMenu, wide), "...");
 }
 
 TEST_F(MainMenuTest, ChangingTheProfileSwapsTheMenuLevelAndKeepsTheMenuInFront)
@@ -349,7 +441,7 @@ TEST_F(MainMenuTest, ChangingTheProfileSwapsTheMenuLevelAndKeepsTheMenuInFront)
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(host.Screens().back(), &menu);
     EXPECT_EQ(host.levelWidget.GetParent(), &host.widgets);
-    EXPECT_EQ(menu.GetWelcomeText(), WString(u"Welcome Bob"));
+    EXPECT_EQ(WelcomeLine(), "Welcome Bob");
 }
 
 TEST_F(MainMenuTest, DialogButtonsAndQuit)
@@ -358,17 +450,23 @@ TEST_F(MainMenuTest, DialogButtonsAndQuit)
     Show();
     host.log.clear();
     menu.OnButtonClicked(2);
-    EXPECT_TRUE(menu.GetOptionsDialog()->IsShown());
+    ASSERT_NE(Dialog<OptionsDialog>(), nullptr);
+    EXPECT_TRUE(Dialog<OptionsDialog>()->IsShown());
     menu.OnButtonClicked(3);
-    EXPECT_TRUE(menu.GetProfilesDialog()->IsShown());
-    menu.GetProfilesDialog()->Close();
+    ProfilesDialog* profilesDialog = Dialog<ProfilesDialog>();
+    ASSERT_NE(profilesDialog, nullptr);
+    EXPECT_TRUE(profilesDialog->IsShown());
+    profilesDialog->Close();
     menu.OnButtonClicked(4); // the name under the panel opens the profiles too
-    EXPECT_TRUE(menu.GetProfilesDialog()->IsShown());
+    EXPECT_TRUE(profilesDialog->IsShown());
     menu.OnButtonClicked(5);
-    MessageDialog* quit = menu.GetQuitDialog();
+    const auto shownQuestions = FindInTree<MessageDialog>(
+        &host.widgets, [](const MessageDialog& dialog) { return dialog.IsShown(); });
+    ASSERT_EQ(shownQuestions.size(), 1u);
+    MessageDialog* quit = shownQuestions[0];
     EXPECT_TRUE(quit->IsShown());
     EXPECT_EQ(Narrow(quit->GetText()), "Really quit?");
-    EXPECT_TRUE(quit->HasTwoButtons());
+    EXPECT_EQ(FindChildren<ImageButton>(quit).size(), 2u); // Yes and No
     menu.OnButtonClicked(9);
     EXPECT_FALSE(quit->IsShown());
     EXPECT_TRUE(host.log.empty());
@@ -388,13 +486,15 @@ TEST_F(MainMenuTest, HidingSavesTheLevelAndMemoryEfficientModeLoadsAndReleasesTh
     EXPECT_EQ(
         std::count(host.widgets.GetChildren().begin(), host.widgets.GetChildren().end(), &menu), 1);
     EXPECT_EQ(Fade().starts.size(), 2u);
+    ImageButton* play = Button(MainMenuScreen::kIdPlay);
+    ASSERT_NE(play, nullptr);
     host.log.clear();
     HideMainMenu(host, host.loading);
     const std::vector<std::string> expected = {"save profiles", "release level",
                                                "unload main menu resources"};
     EXPECT_EQ(host.log, expected);
     EXPECT_TRUE(menu.GetChildren().empty());
-    EXPECT_EQ(menu.GetPlayButton()->GetParent(), nullptr);
+    EXPECT_EQ(play->GetParent(), nullptr);
 }
 
 TEST_F(MainMenuTest, EyeAngleFormula)
@@ -426,7 +526,11 @@ TEST_F(MainMenuTest, EyesFollowTheMouseWhileTheDinosaurIsPoked)
     menu.OnUpdate(0.1f);
     menu.OnButtonClicked(MainMenuScreen::kIdDinosaur);
     menu.OnUpdate(0.5f); // the eye timer (0.4) runs out while poked
-    EXPECT_EQ(menu.GetEyePose(), 2);
+    // The eyes follow the mouse: to the right of the first eye, it looks
+    // right.
+    host.mouse = IntPoint(293 + 50, 467);
+    EXPECT_NEAR(FirstEye().x, 293 + 4, 1e-3);
+    EXPECT_NEAR(FirstEye().y, 467, 1e-3);
     host.mouse = IntPoint(293 - 50, 467); // left of eye 1
     painter.draws.clear();
     menu.OnDraw(nullptr);
@@ -516,7 +620,7 @@ TEST_F(MainMenuTest, WelcomeLineTurnsWhiteUnderTheMouse)
     Fade().Finish(); // the fade-in covers the menu while it runs
     host.widgets.OnMouseMove(462 + 50, 706 + 20);
     host.widgets.Update(0.01f);
-    ASSERT_TRUE(menu.GetNameHotSpot()->IsHovered());
+    ASSERT_TRUE(Button(MainMenuScreen::kIdNameHotSpot)->IsHovered());
     painter.draws.clear();
     menu.OnDraw(nullptr);
     const auto texts = painter.Of("textrect");

@@ -4,6 +4,7 @@
 
 #include "game/app/video/VideoEvent.h"
 #include "game/app/widgets/ImageButton.h"
+#include "tests/support/WidgetSearch.h"
 
 namespace
 {
@@ -94,7 +95,8 @@ TEST_F(VideoSceneDrawTest, TheSkipCaptionSitsTopRightAndMovesUnderTheMouse)
     WaitForFadeIn();
 
     // "SKIP" is 28 pixels wide in a 14 pixel font.
-    ImageButton* button = player->GetSkipButton();
+    ImageButton* button = FindButton<ImageButton>(player.get(), 0);
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetRect(), Rect(1024 - 58, 0, 58, 24));
     EXPECT_EQ(button->GetParent(), player.get());
 

@@ -7,6 +7,7 @@
 #include "game/app/video/VideoEvent.h"
 #include "game/app/widgets/ImageButton.h"
 #include "tests/game/support/LevelsListScope.h"
+#include "tests/support/WidgetSearch.h"
 
 namespace
 {
@@ -28,8 +29,7 @@ TEST_F(VideoScenePlayerTest, IsMadeDetachedAndScreenSized)
     EXPECT_EQ(player->GetClock(), 0.0f);
     EXPECT_FALSE(Fade().IsRunning());
     EXPECT_EQ(Fade().GetListener(), static_cast<FadeListener*>(player.get()));
-    EXPECT_EQ(player->GetSkipButton()->GetId(), 0);
-    EXPECT_EQ(player->GetSkipButton()->GetListener(), static_cast<ButtonListener*>(player.get()));
+    EXPECT_TRUE(FindInTree<ImageButton>(player.get()).empty()) << "no skip button yet";
 }
 
 TEST_F(VideoScenePlayerTest, ASceneIsBuiltInTableOrderAndFadesInFromBlack)
@@ -38,7 +38,13 @@ TEST_F(VideoScenePlayerTest, ASceneIsBuiltInTableOrderAndFadesInFromBlack)
     player->PlayScene(0);
     ASSERT_TRUE(Attached());
     EXPECT_EQ(app.GetWidgets()->GetFocused(), player.get()) << "focused, so that Escape reaches it";
-    EXPECT_EQ(player->GetSkipButton()->GetParent(), player.get());
+    // The skip button joins the player and answers to it.
+    const std::vector<ImageButton*> buttons = FindChildren<ImageButton>(player.get());
+    ASSERT_EQ(buttons.size(), 1u);
+    ImageButton* skip = buttons[0];
+    EXPECT_EQ(skip->GetParent(), player.get());
+    EXPECT_EQ(skip->GetId(), 0);
+    EXPECT_EQ(skip->GetListener(), static_cast<ButtonListener*>(player.get()));
 
     const auto& events = player->GetEvents();
     ASSERT_EQ(events.GetCount(), 4);
@@ -170,7 +176,8 @@ TEST_F(VideoScenePlayerTest, TheSkipButtonSkipsLikeEscape)
     folder.WriteMovie("Data/Video/Scene3.ogv", Movie(4.0f, 5));
     player->PlayScene(3);
     StepUntil([&] { return !Fade().IsRunning(); });
-    ImageButton* button = player->GetSkipButton();
+    ImageButton* button = FindButton<ImageButton>(player.get(), 0);
+    ASSERT_NE(button, nullptr);
     const float x = button->GetX() + 5.0f;
     app.OnMouseMove(int32_t(x), 5);
     Step(0.01f);
@@ -349,6 +356,8 @@ TEST_F(VideoScenePlayerTest, TheWholeIntroChainsSceneAfterScene)
 {
     std::vector<int> seen;
     player->PlayScene(0);
+    ImageButton* skip = FindButton<ImageButton>(player.get(), 0);
+    ASSERT_NE(skip, nullptr);
     seen.push_back(player->GetSceneIndex());
     StepUntil(
         [&]
@@ -361,7 +370,7 @@ TEST_F(VideoScenePlayerTest, TheWholeIntroChainsSceneAfterScene)
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(host.Count("StartLevel 0 1 0 0"), 1);
     EXPECT_FALSE(Attached());
-    EXPECT_TRUE(player->GetSkipButton()->GetParent() == nullptr) << "left with the player";
+    EXPECT_TRUE(skip->GetParent() == nullptr) << "left with the player";
 }
 
 TEST_F(VideoScenePlayerTest, ATrailerAskedForDuringTheIntroReplacesTheScene)

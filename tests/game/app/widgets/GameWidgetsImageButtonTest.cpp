@@ -2,6 +2,7 @@
 
 #include "game/app/widgets/CheckBox.h"
 #include "game/app/widgets/ImageButton.h"
+#include "tests/game/support/ButtonHitArea.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,6 @@ TEST_F(ImageButtonTest, CaptionIsCentredInItsRectangleInTheStatesColour)
     button.SetImage(image.get());
     button.SetText(u"AB", &font.font);
     button.SetTextColor(Color(10, 20, 30));
-    button.SetCaptionColor(ImageButton::kStateOver, Color(200, 100, 0));
     button.SetAlpha(0.5f);
 
     // The caption's 16 x 12 block centred in each box.
@@ -269,7 +269,7 @@ TEST_F(ImageButtonTest, CaptionIsCentredInItsRectangleInTheStatesColour)
     button.Force(false, true);
     auto glyphs = rig.DrawOf(button, font.image.get());
     ASSERT_FALSE(glyphs.empty());
-    EXPECT_EQ(glyphs[0].color, Color(200, 100, 0, 127)) << "the over colour";
+    EXPECT_EQ(glyphs[0].color, Color(10, 20, 30, 127)) << "one colour for every state";
 
     button.SetText(u"AB", nullptr);
     EXPECT_TRUE(rig.DrawOf(button, font.image.get()).empty()) << "no caption without a font";
@@ -436,7 +436,7 @@ TEST_F(ImageButtonTest, CheckBoxTogglesBeforeItsListenerHearsAndStaysClickable)
     TestManager tm;
     CheckBox box(services, 9, &listener);
     EXPECT_EQ(Str(box.GetRect()), "(0, 0, 42, 45)");
-    EXPECT_TRUE(box.UsesHitRect());
+    EXPECT_TRUE(TakesTheMouseOver(box, Rect(6, 6, 35, 35)));
     EXPECT_EQ(Str(box.GetHitRect()), "(6, 6, 35, 35)");
 
     box.SetPosition(100, 100);

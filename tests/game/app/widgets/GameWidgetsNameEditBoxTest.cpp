@@ -51,7 +51,7 @@ TEST_F(NameEditBoxTest, StartsWithTheInterfaceFontAndItsLimits)
     EXPECT_EQ(Str(box.GetRect()), "(0, 0, 324, 32)");
     EXPECT_EQ(box.GetMaxWidth(), 320);
     EXPECT_EQ(box.GetMaxLength(), 20);
-    EXPECT_FALSE(box.IsPreselected());
+    EXPECT_FALSE(ShowsTheTextMarked(rig, box));
     EXPECT_EQ(box.GetFont(), &font.font) << "set when shown";
     EXPECT_EQ(box.GetColor(), Color(247, 255, 182, 255));
 }
@@ -75,13 +75,13 @@ TEST_F(NameEditBoxTest, KeysEndThePreselectionAndOnlyErasingKeysEmptyIt)
         Suggest(u"Player");
         box.OnKeyDown(c.key);
         EXPECT_EQ(Narrow(box.GetText()), c.text) << "key " << c.key;
-        EXPECT_EQ(box.IsPreselected(), c.preselected) << "key " << c.key;
+        EXPECT_EQ(ShowsTheTextMarked(rig, box), c.preselected) << "key " << c.key;
         EXPECT_EQ(box.GetCaret(), c.caret) << "key " << c.key;
     }
 
     // Without a preselection the keys only edit.
     box.OnKeyDown(36);
-    ASSERT_FALSE(box.IsPreselected());
+    ASSERT_FALSE(ShowsTheTextMarked(rig, box));
     box.SetText(u"Player");
     box.SetCaret(6);
     box.OnKeyDown(8);
@@ -93,7 +93,7 @@ TEST_F(NameEditBoxTest, TheFirstTypedCharacterReplacesASuggestedName)
     Suggest(u"Player");
     Type("Z");
     EXPECT_EQ(Narrow(box.GetText()), "Z");
-    EXPECT_FALSE(box.IsPreselected());
+    EXPECT_FALSE(ShowsTheTextMarked(rig, box));
     Type("oe");
     EXPECT_EQ(Narrow(box.GetText()), "Zoe");
 
@@ -109,7 +109,7 @@ TEST_F(NameEditBoxTest, TheFirstTypedCharacterReplacesASuggestedName)
         Suggest(u"Player");
         box.OnChar(control);
         EXPECT_EQ(Narrow(box.GetText()), "Player") << control;
-        EXPECT_TRUE(box.IsPreselected()) << control;
+        EXPECT_TRUE(ShowsTheTextMarked(rig, box)) << control;
     }
 }
 

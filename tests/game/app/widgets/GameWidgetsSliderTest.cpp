@@ -1,6 +1,8 @@
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 
 #include "game/app/widgets/Slider.h"
+#include "tests/game/support/ButtonHitArea.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,16 @@ struct SliderTest : ::testing::Test
     }
     void DragTo(float x) { tm.MoveTo(200 + int(x), 110); }
     void ReleaseAt(float x) { tm.Release(200 + int(x), 110); }
+    // The arrows where the player finds them: the slider's children while it
+    // hangs in the tree; null otherwise.
+    ImageButton* LeftArrow() const
+    {
+        return FindButton<ImageButton>(&slider, Slider::kLeftArrowId);
+    }
+    ImageButton* RightArrow() const
+    {
+        return FindButton<ImageButton>(&slider, Slider::kRightArrowId);
+    }
     float ThumbX()
     {
         auto quads = rig.Draw(slider);
@@ -77,15 +89,16 @@ TEST_F(SliderTest, ArrowsAreBuiltFromTheButtonStripAndJoinOnlyWhileAttached)
         const char* pressed;
     };
     const Arrow expected[] = {
-        {slider.GetLeftArrow(), 0, "(-27, -2, 40, 40)", "(0, 40, 40, 40)"},
-        {slider.GetRightArrow(), 1, "(79, -2, 40, 40)", "(40, 40, 40, 40)"},
+        {LeftArrow(), 0, "(-27, -2, 40, 40)", "(0, 40, 40, 40)"},
+        {RightArrow(), 1, "(79, -2, 40, 40)", "(40, 40, 40, 40)"},
     };
     for (const Arrow& a : expected)
     {
+        ASSERT_NE(a.button, nullptr) << a.id;
         EXPECT_EQ(a.button->GetId(), a.id);
         EXPECT_EQ(a.button->GetListener(), static_cast<ButtonListener*>(&slider));
         EXPECT_EQ(Str(a.button->GetRect()), a.rect);
-        EXPECT_TRUE(a.button->UsesHitRect());
+        EXPECT_TRUE(TakesTheMouseOver(*a.button, Rect(7, 5, 26, 24)));
         EXPECT_EQ(Str(a.button->GetHitRect()), "(7, 5, 26, 24)");
         EXPECT_EQ(a.button->GetStateImage(0), arrows);
         EXPECT_EQ(Str(a.button->GetSourceRect(ImageButton::kStatePressed)), a.pressed);
@@ -93,12 +106,14 @@ TEST_F(SliderTest, ArrowsAreBuiltFromTheButtonStripAndJoinOnlyWhileAttached)
         EXPECT_EQ(a.button->GetParent(), &slider);
     }
 
+    ImageButton* left = LeftArrow();
+    ImageButton* right = RightArrow();
     tm.manager.RemoveChild(&slider);
     EXPECT_TRUE(slider.GetChildren().empty());
-    EXPECT_FALSE(slider.GetLeftArrow()->IsAttached());
+    EXPECT_FALSE(left->IsAttached());
     tm.manager.AddChild(&slider);
     EXPECT_EQ(slider.GetChildren().size(), 2u);
-    EXPECT_TRUE(slider.GetRightArrow()->IsAttached());
+    EXPECT_TRUE(right->IsAttached());
 }
 
 TEST_F(SliderTest, APressMovesTheThumbUnlessItLandsOnTheThumb)
@@ -185,15 +200,15 @@ TEST_F(SliderTest, ArrowsStepByAFiftiethAndStopAtTheEnds)
         float value;
     };
     const Case cases[] = {
-        {0.5f, slider.GetRightArrow(), 1, 0.55f},
-        {0.5f, slider.GetLeftArrow(), 1, 0.45f},
-        {0.98f, slider.GetRightArrow(), 1, 1.0f},
-        {0.02f, slider.GetLeftArrow(), 1, 0.0f},
-        {0.0f, slider.GetRightArrow(), 25, 1.0f},
-        {1.0f, slider.GetLeftArrow(), 25, 0.0f},
-        {0.0f, slider.GetLeftArrow(), 2, 0.0f},
+        {0.5f, RightArrow(), 1, 0.55f},
+        {0.5f, LeftArrow(), 1, 0.45f},
+        {0.98f, RightArrow(), 1, 1.0f},
+        {0.02f, LeftArrow(), 1, 0.0f},
+        {0.0f, RightArrow(), 25, 1.0f},
+        {1.0f, LeftArrow(), 25, 0.0f},
+        {0.0f, LeftArrow(), 2, 0.0f},
         // From a value stored beyond the end the step starts at the end.
-        {1.5f, slider.GetLeftArrow(), 1, 0.95f},
+        {1.5f, LeftArrow(), 1, 0.95f},
     };
     for (const Case& c : cases)
     {
@@ -214,7 +229,7 @@ TEST_F(SliderTest, ArrowsStepByAFiftiethAndStopAtTheEnds)
     slider.SetValue(0.5f);
     log.clear();
     tm.MoveTo(200 + 79 + 10, 100 - 2 + 10);
-    ASSERT_EQ(tm.manager.GetHovered(), slider.GetRightArrow());
+    ASSERT_EQ(tm.manager.GetHovered(), RightArrow());
     tm.Click(200 + 79 + 10, 100 - 2 + 10);
     EXPECT_EQ(Only(log, "changed"), (Log{"changed 0.550"}));
 }
@@ -264,8 +279,8 @@ TEST_F(SliderTest, AlphaScaleAndTheDisabledLook)
 {
     slider.SetAlpha(0.5f);
     slider.Update(0.01f);
-    EXPECT_FLOAT_EQ(slider.GetLeftArrow()->GetAlpha(), 0.5f) << "the arrows follow each frame";
-    EXPECT_FLOAT_EQ(slider.GetRightArrow()->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(LeftArrow()->GetAlpha(), 0.5f) << "the arrows follow each frame";
+    EXPECT_FLOAT_EQ(RightArrow()->GetAlpha(), 0.5f);
     auto quads = rig.DrawOf(slider, bar);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].color, Color::White(127));
@@ -297,18 +312,18 @@ TEST_F(SliderTest, DisabledSliderAndItsArrowsLeaveTheValueAlone)
 {
     slider.SetValue(0.5f);
     slider.SetDisabled(true);
-    EXPECT_TRUE(slider.GetLeftArrow()->IsDisabled());
-    EXPECT_TRUE(slider.GetRightArrow()->IsDisabled());
+    EXPECT_TRUE(LeftArrow()->IsDisabled());
+    EXPECT_TRUE(RightArrow()->IsDisabled());
     tm.MoveTo(200 + 70, 110);
     tm.Click(200 + 70, 110);
-    slider.GetRightArrow()->OnMouseDown(20, 20, 1);
-    slider.GetRightArrow()->OnMouseUp(20, 20, 1);
+    RightArrow()->OnMouseDown(20, 20, 1);
+    RightArrow()->OnMouseUp(20, 20, 1);
     EXPECT_FLOAT_EQ(slider.GetValue(), 0.5f);
     EXPECT_TRUE(Only(log, "changed").empty());
     EXPECT_EQ(Only(log, "sound"), (Log{"sound Sounds/ClickDisabled"}));
 
     slider.SetDisabled(false);
-    EXPECT_FALSE(slider.GetRightArrow()->IsDisabled());
+    EXPECT_FALSE(RightArrow()->IsDisabled());
     tm.MoveTo(200 + 71, 110);
     tm.Click(200 + 71, 110);
     EXPECT_NEAR(slider.GetValue(), 55.0f / 60, 1e-6f);
@@ -328,7 +343,8 @@ TEST(SliderLifetimeTest, DeletingOrRemovingAnAttachedSliderLeavesNoStalePointer)
     slider->SetPosition(100, 50);
     panel.AddChild(slider);
     tm.MoveTo(100 + 79 + 10, 50 + 8); // over the right arrow
-    ASSERT_EQ(tm.manager.GetHovered(), slider->GetRightArrow());
+    ASSERT_NE(FindButton<ImageButton>(slider, Slider::kRightArrowId), nullptr);
+    ASSERT_EQ(tm.manager.GetHovered(), FindButton<ImageButton>(slider, Slider::kRightArrowId));
     delete slider;
     EXPECT_TRUE(panel.GetChildren().empty());
     EXPECT_EQ(tm.manager.GetHovered(), &panel);
@@ -339,10 +355,12 @@ TEST(SliderLifetimeTest, DeletingOrRemovingAnAttachedSliderLeavesNoStalePointer)
     panel.AddChild(&kept);
     tm.MoveTo(100 + 40, 50 + 10);
     ASSERT_EQ(tm.manager.GetHovered(), &kept);
+    ImageButton* keptLeft = FindButton<ImageButton>(&kept, Slider::kLeftArrowId);
+    ASSERT_NE(keptLeft, nullptr);
     tm.manager.RemoveChild(&panel);
     EXPECT_EQ(tm.manager.GetHovered(), nullptr);
     EXPECT_FALSE(kept.IsAttached());
-    EXPECT_FALSE(kept.GetLeftArrow()->IsAttached());
+    EXPECT_FALSE(keptLeft->IsAttached());
     panel.RemoveChild(&kept);
 }
 

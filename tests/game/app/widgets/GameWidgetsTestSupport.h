@@ -73,6 +73,16 @@ struct DrawRig
     }
 };
 
+// A name box shows its text marked, to be replaced by the next key: the band
+// in the mark's grey is drawn under the text (at any opacity).
+inline bool ShowsTheTextMarked(DrawRig& rig, WidgetContainer& box)
+{
+    for (const DrawnQuad& q : rig.DrawOf(box, nullptr))
+        if (q.color.red == 178 && q.color.green == 180 && q.color.blue == 191)
+            return true;
+    return false;
+}
+
 inline std::unique_ptr<Bitmap> MakeBitmap(int width, int height)
 {
     auto bitmap = std::make_unique<Bitmap>();
