@@ -1004,6 +1004,125 @@ TEST(PartialRedraw, AFrameDrawnWholeStartsFromThePictureOfTheDrawsItRepeats)
         }
 }
 
+namespace
+{
+
+// A level in the rain: a ground, a walker right after it, two tints over
+// everything, drops spread over every row and a flash over the whole target.
+struct RainScene
+{
+    int walkerX = 4;
+    int drops = 0; // how far the drops fell
+    int flash = 0; // the flash's alpha
+};
+
+void DrawRain(SceneDevice& d, const RainScene& s)
+{
+    DeviceFixture& f = d.f;
+    f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    f.UseTextureTimesDiffuse(d.ground, true);
+    f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, 0xFFFFFFFFu)});
+    f.UseTextureTimesDiffuse(d.sprite, true);
+    f.BlendAlpha();
+    f.DrawQuads(
+        {DeviceFixture::Rect(float(s.walkerX), 90, float(s.walkerX + 24), 108, 0xFFFFFFFFu)});
+    f.UseDiffuseOnly();
+    f.BlendFunc(BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero);
+    for (uint32_t tint : {0xFFC0A080u, 0xFFE0E0F0u})
+        f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, tint)});
+    f.BlendAlpha();
+    // Two drops a band of rows, far apart: one interval a row spans most
+    // of the target, the drops themselves little of it.
+    std::vector<std::array<Vertex, 4>> drops;
+    for (int band = 0; band < kH / 8; ++band)
+    {
+        const float x = float((band * 13 + s.drops * 5) % 40);
+        drops.push_back(
+            DeviceFixture::Rect(x, float(band * 8), x + 2, float(band * 8 + 8), 0x80C0D0FFu));
+        drops.push_back(DeviceFixture::Rect(x + 100, float(band * 8), x + 102, float(band * 8 + 8),
+                                            0x80C0D0FFu));
+    }
+    for (const auto& drop : drops)
+        f.DrawQuads({drop});
+    f.DrawQuads({DeviceFixture::Rect(0, 0, kW, kH, uint32_t(s.flash) << 24 | 0xFFFFFFu)});
+}
+
+} // namespace
+
+TEST(PartialRedraw, AKeptPictureOneOfWhoseDrawsMovesGivesTheBytesOfAWholeRedraw)
+{
+    // The ground, the walker and the tints are kept as one picture while the
+    // walker stands. Then the walker moves every frame: the kept picture is
+    // brought up to date where it went, and the frames are drawn in part from
+    // it. A flash draws two frames whole while the walker goes on; the rain
+    // after it must not start from a picture with the walker where it was.
+    // Each picture has a whole redraw's bytes.
+    enum class Drawn
+    {
+        Whole,
+        FromKept, // in part, from the kept picture
+        Either,   // the bytes alone are asked for
+    };
+    struct Step
+    {
+        const char* name;
+        int flash;
+        bool walks;
+        Drawn drawn;
+    };
+    const Step steps[] = {
+        {"the level fades in", 200, false, Drawn::Whole},
+        {"and fades in", 120, false, Drawn::Whole},
+        {"and fades in", 40, false, Drawn::Whole},
+        {"the fade ends", 0, false, Drawn::Whole},
+        {"it rains", 0, false, Drawn::FromKept},
+        {"the walker comes in", 0, true, Drawn::FromKept},
+        {"and walks", 0, true, Drawn::FromKept},
+        {"a flash", 160, true, Drawn::Whole},
+        {"the flash fades", 0, true, Drawn::Whole},
+        {"the walker walks on in the rain", 0, true, Drawn::Either},
+        {"and on", 0, true, Drawn::Either},
+        {"and on", 0, true, Drawn::Either},
+    };
+    const int64_t target = int64_t(kW) * kH;
+    for (int threads : {1, 3})
+    {
+        SceneDevice shown(threads);
+        RainScene scene;
+        for (const Step& step : steps)
+        {
+            ++scene.drops;
+            scene.flash = step.flash;
+            if (step.walks)
+                scene.walkerX += 3;
+            const uint64_t partial = shown.f.device->PartialRedraws();
+            const uint64_t kept = shown.f.device->PrefixRedraws();
+            const uint64_t redrawn = shown.f.device->PixelsRedrawn();
+            DrawRain(shown, scene);
+            shown.f.device->Present(nullptr);
+
+            SceneDevice fresh(threads);
+            DrawRain(fresh, scene);
+            fresh.f.device->Present(nullptr);
+            const std::string name =
+                std::string(step.name) + ", " + std::to_string(threads) + " threads";
+            EXPECT_TRUE(Pixels(shown.f) == Pixels(fresh.f)) << name;
+            const int64_t drawn = int64_t(shown.f.device->PixelsRedrawn() - redrawn);
+            if (step.drawn == Drawn::FromKept)
+            {
+                EXPECT_EQ(shown.f.device->PartialRedraws(), partial + 1) << name;
+                EXPECT_EQ(shown.f.device->PrefixRedraws(), kept + 1) << name;
+                EXPECT_LT(drawn, target / 2) << name;
+            }
+            else if (step.drawn == Drawn::Whole)
+            {
+                EXPECT_EQ(shown.f.device->PartialRedraws(), partial) << name;
+                EXPECT_EQ(drawn, target) << name;
+            }
+        }
+    }
+}
+
 TEST(PartialRedraw, DrawsBesideTheTargetChangeNothingOfTheFrame)
 {
     // A sprite wholly beside the target reaches no pixel. Drawn last, it
