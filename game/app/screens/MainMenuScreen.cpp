@@ -56,6 +56,22 @@ void SetButtonImages(ScreensHost& host, ImageButton& button, int firstSlot)
     button.SetStateImages(images);
 }
 
+// The hero's wave as a share of its amplitude, with `left` seconds of the
+// 3.5-second wave to go.
+float WaveShare(float left)
+{
+    // Out, one and a half swings that shrink as the time runs down, and back.
+    const float u = 5.0f * kPi * (1.0f - left / 3.5f);
+    float f;
+    if (u < kPi)
+        f = (1.0f - std::cos(u)) / 2.0f;
+    else if (u < 4.0f * kPi)
+        f = std::cos(u - kPi);
+    else
+        f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
+    return f * (left / 3.5f);
+}
+
 } // namespace
 
 // What the profiles dialog asks of the menu: the players and the switch
@@ -375,20 +391,6 @@ void MainMenuScreen::OnUpdate(float dt)
         nameDialog->PreselectText();
         nameDialog->ShowModal();
     }
-}
-
-float MainMenuScreen::WaveShare(float left)
-{
-    // Out, one and a half swings that shrink as the time runs down, and back.
-    const float u = 5.0f * kPi * (1.0f - left / 3.5f);
-    float f;
-    if (u < kPi)
-        f = (1.0f - std::cos(u)) / 2.0f;
-    else if (u < 4.0f * kPi)
-        f = std::cos(u - kPi);
-    else
-        f = -(1.0f - std::cos(u - 3.0f * kPi)) / 2.0f;
-    return f * (left / 3.5f);
 }
 
 float MainMenuScreen::EyeAngle(float cx, float cy, float mx, float my)

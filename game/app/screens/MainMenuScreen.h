@@ -94,9 +94,6 @@ public:
     // The angle (radians, 0..2pi) at which an eye centred at (cx, cy) looks
     // towards the mouse at (mx, my); straight up when nearly so.
     static float EyeAngle(float cx, float cy, float mx, float my);
-    // The hero's wave as a share of its amplitude, with `left` seconds of
-    // the 3.5-second wave to go.
-    static float WaveShare(float left);
 
     // The one fade the screen reuses for every transition.
     ScreenFade& GetFade() { return fade; }

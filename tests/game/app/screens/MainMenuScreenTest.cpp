@@ -31,6 +31,18 @@ float NodDegrees(float left)
     return -4.0f * (1.0f - std::cos(2 * kPi * left / 3)) / 2;
 }
 
+// The hero's wave as a share of its amplitude, with `left` of its 3.5
+// seconds to go: out in half a turn, one and a half swings, back in half a
+// turn, all shrinking as the time runs down.
+float WaveShare(float left)
+{
+    const float u = 5.0f * kPi * (1.0f - left / 3.5f);
+    const float shape = u < kPi          ? (1.0f - std::cos(u)) / 2.0f
+                        : u < 4.0f * kPi ? -std::cos(u)
+                                         : -(1.0f + std::cos(u)) / 2.0f;
+    return shape * left / 3.5f;
+}
+
 class MainMenuTest : public ::testing::Test
 {
 protected:
@@ -326,10 +338,8 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
     EXPECT_EQ(*Wave(), early) << "a poke while waving changes nothing";
     step();
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave() / early,
-                MainMenuScreen::WaveShare(3.5f - 0.3f) / MainMenuScreen::WaveShare(3.5f - 0.15f),
-                1e-3);
-    const float amplitude = early / MainMenuScreen::WaveShare(3.5f - 0.15f);
+    EXPECT_NEAR(*Wave() / early, WaveShare(3.5f - 0.3f) / WaveShare(3.5f - 0.15f), 1e-3);
+    const float amplitude = early / WaveShare(3.5f - 0.15f);
     EXPECT_GE(amplitude, 6.0f);
     EXPECT_LE(amplitude, 12.0f);
     // After the poke ran out the wave still runs, at the plain pace.
@@ -337,7 +347,7 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
         step();
     ASSERT_LT(poke, 0.0f);
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
+    EXPECT_NEAR(*Wave(), amplitude * WaveShare(left), 1e-3);
     const float hand = *Wave();
     menu.OnButtonClicked(MainMenuScreen::kIdHero);
     ASSERT_TRUE(Wave().has_value());
@@ -345,7 +355,7 @@ TEST_F(MainMenuTest, PokesAreIgnoredWithinTwoSecondsAndDuringAWave)
     // Not poked again: the wave keeps the plain pace.
     step();
     ASSERT_TRUE(Wave().has_value());
-    EXPECT_NEAR(*Wave(), amplitude * MainMenuScreen::WaveShare(left), 1e-3);
+    EXPECT_NEAR(*Wave(), amplitude * WaveShare(left), 1e-3);
 }
 
 TEST_F(MainMenuTest, WithoutAProfileTheNameQuestionComesWithPlayerPreselected)
