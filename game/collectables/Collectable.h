@@ -94,8 +94,6 @@ public:
     ChestState GetChestState() const { return chestState; }
     Bitmap* GetPileImage() const { return pileImage; }
     int GetPileImageIndex() const { return pileImageIndex; }
-    float GetAlpha() const { return alpha; }
-    ParticleEmitter* GetSparkles() const { return sparkles; }
 
     // The picture index of a pile of `amount` for the type's threshold list:
     // one past the highest threshold the amount reaches, 0 when it reaches

@@ -92,7 +92,6 @@ public:
     int GetNpcClass() const { return npcClass; }
     const String& GetClassName() const { return className; }
     void SetClassName(const String& name) { className = name; }
-    float GetScale() const { return scale; }
     void SetIdleVariant(int variant) { idleVariant = variant; }
     const std::vector<Goal*>& GetLinkedGoals() const { return linkedGoals; }
     void LinkGoal(Goal* goal);
