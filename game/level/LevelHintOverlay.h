@@ -98,7 +98,6 @@ public:
     const std::vector<Arrow>& GetArrows() const { return arrows; }
     const std::vector<HintRing*>& GetHighlights() const { return highlights; }
     const std::vector<Ripple>& GetRipples() const { return ripples; }
-    bool IsBlockingAtStart() const { return blockAtStart; }
 
     // The overlay's place in the widget order, which holds its rings and
     // the level's closing fireworks.

@@ -4,7 +4,6 @@
 // square last clicked, and the script's rules for the player's hands: where
 // creatures may be dropped and whether a construction may be cancelled (both
 // kept in the level's save).
-#include "framework/core/IntPoint.h"
 #include "framework/core/WString.h"
 
 class LevelEntity;
@@ -26,11 +25,6 @@ public:
     // carried.
     void Clear();
 
-    // The ground square last clicked with the left button, or (-1, -1) when
-    // the click was off the grid.
-    const IntPoint& GetLastGroundClick() const { return lastGroundClick; }
-    void SetLastGroundClick(const IntPoint& square) { lastGroundClick = square; }
-
     // The script's "CanCancelConstruction".
     void SetCanCancelConstruction(bool can) { canCancelConstruction = can; }
     bool CanCancelConstruction() const { return canCancelConstruction; }
@@ -50,7 +44,6 @@ private:
     // The entity a carried one would be dropped on, tinted while it is (no
     // carried entity names one yet; a put-down clears it).
     LevelEntity* dropTarget = nullptr;
-    IntPoint lastGroundClick{-1, -1};
     bool canCancelConstruction = true;
     WString allowDropCreaturesTo;
 };

@@ -157,10 +157,6 @@ void LevelScreen::OnMouseDown(float x, float y, int button)
 {
     if (button == 1)
     {
-        // Off the grid no square is named (the grid's own lookup would give
-        // square 0 there).
-        const IntPoint at = grid.ScreenToSquareFloor(x, y);
-        pointer->SetLastGroundClick(grid.IsInside(at.x, at.y) ? at : IntPoint(-1, -1));
         if (hintOverlay != nullptr)
             hintOverlay->AddRipple(x, y);
         // A ground click builds nothing: buildings are made through their

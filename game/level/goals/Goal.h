@@ -104,7 +104,6 @@ public:
     bool IsStarted() const { return started; }
     bool IsLocked() const { return locked; }
     bool IsInvisible() const { return invisible; }
-    bool IsTriggerStyle() const { return triggerStyle; }
     bool HidesWhenCompleted() const { return hideWhenCompleted; }
     bool IsDontAutoStart() const { return dontAutoStart; }
     // Written each frame by the goal's HUD entry: the pointer is over it.

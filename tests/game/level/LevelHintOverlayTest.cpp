@@ -202,7 +202,9 @@ TEST_F(HintFixture, TheOverlaySwallowsClicksForTheFirstSecondAndWhileTheScriptPa
     EXPECT_TRUE(hints.IsHitTestable());
     Run(0.7f);
     EXPECT_FALSE(hints.IsHitTestable());
-    EXPECT_FALSE(hints.IsBlockingAtStart());
+    // The block of the start is over for good: it does not come back.
+    Run(1.0f);
+    EXPECT_FALSE(hints.IsHitTestable());
 
     LevelScreen paused(services.Links());
     paused.GetFlow().SetScriptPaused(true);

@@ -4,6 +4,7 @@
 #include "framework/app/KeyCodes.h"
 #include "game/buildings/LevelFires.h"
 #include "game/level/LevelEconomy.h"
+#include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelPointer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
@@ -25,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -386,13 +388,19 @@ TEST_F(ShownLevel, AGroundClickGivesFeedbackAndBuildsNothing)
     const Vector2 centre = level->GetGrid().GridToScreen(7.5f, 8.5f);
     level->OnMouseDown(centre.x, centre.y, 1);
     EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
-    EXPECT_EQ(level->GetPointer().GetLastGroundClick(), IntPoint(7, 8));
+    // Its ripple spreads where the pointer clicked.
+    const std::vector<LevelHintOverlay::Ripple>& ripples = level->GetHintOverlay()->GetRipples();
+    ASSERT_EQ(ripples.size(), 1u);
+    EXPECT_EQ(Vector2(ripples[0].x, ripples[0].y), centre);
     level->OnMouseDown(centre.x, centre.y, 2);
     EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 1u);
-    // A click off the grid names no square.
+    EXPECT_EQ(ripples.size(), 1u);
+    // A click off the grid is answered the same way.
     const Vector2 outside = level->GetGrid().GridToScreen(-3.5f, 40.5f);
     level->OnMouseDown(outside.x, outside.y, 1);
-    EXPECT_EQ(level->GetPointer().GetLastGroundClick(), IntPoint(-1, -1));
+    EXPECT_EQ(services.Only("sound Sounds/invalidAction").size(), 2u);
+    ASSERT_EQ(ripples.size(), 2u);
+    EXPECT_EQ(Vector2(ripples[1].x, ripples[1].y), outside);
 }
 
 TEST_F(ShownLevel, UserActionsSetTheInputFilter)

@@ -60,12 +60,16 @@ TEST_F(GoalsFixture, TheBaseAttributesAreReadWhateverTheirCase)
                                     {"startsAfterGoalId", "earlier"},
                                     {"unknownAttribute", "1"}});
     EXPECT_EQ(goal->GetId(), String("people"));
-    EXPECT_TRUE(goal->IsTriggerStyle());
     EXPECT_TRUE(goal->HidesWhenCompleted());
     EXPECT_FALSE(goal->IsInvisible()) << "only \"true\" is true";
     EXPECT_TRUE(goal->IsDontAutoStart());
     EXPECT_EQ(goal->GetStartsAfterGoalId(), String("earlier"));
     EXPECT_FALSE(goal->IsStarted());
+    // Trigger style: met once (no count asked, so met at once), it locks.
+    goal->Start();
+    Frame();
+    EXPECT_TRUE(goal->IsMetNow());
+    EXPECT_TRUE(goal->IsLocked()) << "trigger style";
 }
 
 TEST_F(GoalsFixture, ABuildingGoalReadsItsFilterAndFoldsGroupKinds)
