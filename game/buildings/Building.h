@@ -372,7 +372,6 @@ public:
         int frame = 0; // the smoke picture 0..2 of work dust
     };
     bool IsDustRunning() const { return dustRunning; }
-    int GetDustKind() const { return dustKind; }
     const Array<DustParticle>& GetDustParticles() const { return dustParticles; }
     // The particle's alpha 0..1 as the cloud stands now.
     float DustAlpha(const DustParticle& particle) const;

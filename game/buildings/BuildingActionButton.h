@@ -27,8 +27,6 @@ public:
     Worker& GetCreature() const { return creature; }
     // How long the mouse has rested on it, for the building's tooltip.
     float GetHoverTime() const { return hoverTime; }
-    // This button has tinted its villager.
-    bool IsMarking() const { return marking; }
     // The villager loses the tint this button gave it.
     void ClearMark();
 

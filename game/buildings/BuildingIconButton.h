@@ -35,8 +35,6 @@ public:
     bool IsShown() const { return shown; }
     void SetShown(bool on);
     float GetRippleTime() const { return rippleTime; }
-    // The cell of "Images/Constructions/IconSpecialEvent" it shows.
-    const Rect& GetCell() const { return cell; }
     // The drawing scale of the icon at its pop and hover.
     float IconScale() const;
 

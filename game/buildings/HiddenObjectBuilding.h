@@ -63,7 +63,6 @@ public:
     void PlayAppearEffect(bool hiding);
 
     int GetUfoState() const { return ufoState; }
-    bool HasUfoArrived() const { return ufoArrived; }
     ParticleEmitter* GetEmitter(int index) const
     {
         return emitters[static_cast<size_t>(index)].get();

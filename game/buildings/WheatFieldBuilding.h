@@ -29,8 +29,6 @@ public:
 
     int GetCellCount() const { return cellStages.GetCount(); }
     int GetCellStage(int index) const { return cellStages[index]; }
-    float GetCellTimer(int index) const { return cellTimers[index]; }
-    float GetCellDuration(int index) const { return cellDurations[index]; }
     // The number of growth pictures of the kind; the last stage is ripe.
     int GetStageCount() const;
 

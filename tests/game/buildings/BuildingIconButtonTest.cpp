@@ -63,10 +63,17 @@ TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
     {
         Building* building = Place(c.type, column, 6);
         column += 5;
-        ASSERT_NE(building->GetIconButton(), nullptr);
-        EXPECT_FLOAT_EQ(building->GetIconButton()->GetCell().x, c.x);
-        EXPECT_FLOAT_EQ(building->GetIconButton()->GetCell().w, 50.0f);
-        EXPECT_FALSE(building->GetIconButton()->IsHitTestable());
+        BuildingIconButton* button = building->GetIconButton();
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->IsHitTestable());
+        // Drawn, the icon is its cell of the sheet: texels from the corner
+        // top-left to top-right.
+        button->SetAppear(1.2f);
+        Draw(button);
+        ASSERT_EQ(device.With(atlas).size(), 1u);
+        const CanvasQuad icon = device.With(atlas)[0].quad;
+        EXPECT_FLOAT_EQ(icon.u[0], c.x);
+        EXPECT_FLOAT_EQ(icon.u[3] - icon.u[0], 50.0f);
     }
     EXPECT_EQ(Place(BuildingType::House, 3, 14)->GetIconButton(), nullptr);
 }

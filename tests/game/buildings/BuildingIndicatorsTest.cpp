@@ -174,7 +174,7 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
     SendBuilders(level, house, 1);
     Frames(1);
     ASSERT_TRUE(house->IsDustRunning());
-    EXPECT_EQ(house->GetDustKind(), 1);
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 15) << "the work's dust, not a burst";
     Frames(300); // longer than any particle lives
     EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
     for (int i = 0; i < 15; ++i)
@@ -185,7 +185,7 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
     }
     // The construction ends in a burst; a finished roll back stops the dust.
     house->OnEvent(BuildingAction::Construct);
-    EXPECT_EQ(house->GetDustKind(), 0);
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 80) << "the burst";
     house->OnEvent(BuildingAction::RollBack);
     EXPECT_FALSE(house->IsDustRunning());
     // Any other kind only stops it.

@@ -307,11 +307,12 @@ TEST(HiddenObjectBuildingTest, TheUfoIsBuiltThenLandsStepByStepAndOnlyThenOffers
     PlaceFixture f;
     HiddenObjectBuilding* ufo = f.Add(BuildingType::UFO);
     EXPECT_EQ(ufo->GetUfoState(), HiddenObjectBuilding::UfoWaiting);
-    EXPECT_FALSE(ufo->HasUfoArrived());
+    // Not arrived yet: it is offered for building.
     EXPECT_EQ(f.Request(ufo), BuildingRequest::Restore);
 
     ufo->OnEvent(BuildingAction::Construct);
-    EXPECT_TRUE(ufo->HasUfoArrived());
+    // Arrived: never offered for building again, nor yet for exploring.
+    EXPECT_EQ(f.Request(ufo), BuildingRequest::None);
     EXPECT_EQ(ufo->GetUfoState(), 2);
     // Steps 2 to 7 last 1, 2, 3, 1, 1 and 1 seconds.
     const std::pair<float, int> timeline[] = {{0.9f, 2}, {1.2f, 3}, {3.2f, 4}, {6.2f, 5},
@@ -329,6 +330,7 @@ TEST(HiddenObjectBuildingTest, TheUfoIsBuiltThenLandsStepByStepAndOnlyThenOffers
     // The light bursts were started when it touched down.
     for (int i = 0; i < HiddenObjectBuilding::EmitterCount; ++i)
         EXPECT_TRUE(ufo->GetEmitter(i)->IsActive()) << i;
+    EXPECT_EQ(f.Request(ufo), HiddenObjectBuilding::ExploreRequest);
 }
 
 TEST(HiddenObjectBuildingTest, TheAppearEffectShowsThePlaceAndItsReverseHidesIt)

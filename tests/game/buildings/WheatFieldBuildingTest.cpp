@@ -96,13 +96,19 @@ TEST_F(WheatFieldFixture, GrowthGivesTheFirstStageTwoTheFullPeriodAndLaterOnesTh
     EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 1, 1}));
     Grow(1.5f); // both sprouts reach stage 2
     EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 2, 2}));
-    EXPECT_FLOAT_EQ(field->GetCellDuration(2), 10.0f);
-    EXPECT_FLOAT_EQ(field->GetCellDuration(3), 7.0f);
-    Grow(7.0f);
+    // The later stage two lasts 7 s...
+    Grow(6.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 2, 2}));
+    Grow(0.5f);
     EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 2, 3}));
     // (2 + 2 + 0 + 1) / 4 / (5 - 3) x 100 = 62.5, in steps of 5: 65.
     EXPECT_EQ(field->GetRipenessPercent(), 65);
     EXPECT_EQ(field->GetState(), BuildingAction::WheatFieldIdle);
+    // ...and the first the full 10 s.
+    Grow(2.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 2, 3}));
+    Grow(0.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>{4, 4, 3, 3}));
 }
 
 TEST_F(WheatFieldFixture, ARipeFieldWaitsForItsHarvestWithTheKindsIncome)
@@ -118,7 +124,11 @@ TEST_F(WheatFieldFixture, ARipeFieldWaitsForItsHarvestWithTheKindsIncome)
     // The harvest over, every cell starts again on a short sprouting stage.
     field->OnEvent(BuildingAction::Harvest);
     EXPECT_EQ(Stages(), (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(field->GetCellTimer(0), 1.5f);
+    // It lasts 1.5 s.
+    Grow(1.25f);
+    EXPECT_EQ(Stages(), (std::vector<int>{0, 0, 0, 0}));
+    Grow(0.25f);
+    EXPECT_EQ(Stages(), (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(WheatFieldFixture, NoCellGrowsWhileTheScriptPausesTheGame)
@@ -126,9 +136,11 @@ TEST_F(WheatFieldFixture, NoCellGrowsWhileTheScriptPausesTheGame)
     level.GetFlow().SetScriptPaused(true);
     Grow(30.0f);
     EXPECT_EQ(Stages(), (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(field->GetCellTimer(0), 10.0f);
+    // The cells' first stage still has its whole 10 s to run.
     level.GetFlow().SetScriptPaused(false);
-    Grow(10.0f);
+    Grow(9.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>{0, 0, 0, 0}));
+    Grow(0.5f);
     EXPECT_EQ(Stages(), (std::vector<int>{1, 1, 1, 1}));
 }
 

@@ -88,8 +88,8 @@ TEST_F(ResidentButtonsTest, HoveringTintsTheVillagerOnlyWhileTheButtonGaveTheTin
     button->OnMouseEnter();
     Frame();
     EXPECT_TRUE(worker->marked);
-    EXPECT_TRUE(button->IsMarking());
     EXPECT_GT(button->GetHoverTime(), 0.0f);
+    // The tint is the button's own: it takes it away when the mouse leaves.
     button->OnMouseLeave();
     Frame();
     EXPECT_FALSE(worker->marked);
@@ -100,7 +100,9 @@ TEST_F(ResidentButtonsTest, HoveringTintsTheVillagerOnlyWhileTheButtonGaveTheTin
     button->OnMouseLeave();
     Frame();
     EXPECT_TRUE(worker->marked);
-    EXPECT_FALSE(button->IsMarking());
+    // Nor does the button take it away when it goes (the row's closing).
+    button->ClearMark();
+    EXPECT_TRUE(worker->marked);
 }
 
 TEST_F(ResidentButtonsTest, AClickSendsTheVillagerAwayAndTheRowClosesUp)
