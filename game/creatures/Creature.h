@@ -185,7 +185,6 @@ public:
     LevelSquare* GetSquare() const { return square; }
     float GetAnimationClock() const { return animationClock; }
     float GetOpacity() const { return opacity; }
-    bool IsMirrored() const { return mirrored; }
     void SetMirrored(bool on) { mirrored = on; }
     // The marker above a creature that a carried villager hovers over;
     // steady (and grey) when the creature would not take it now.

@@ -116,7 +116,6 @@ public:
     void SetEmitter(EnemyEmitter* source) { emitter = source; }
     Livestock* GetTargetLivestock() const { return targetLivestock; }
     void ClearTargetLivestock() { targetLivestock = nullptr; }
-    const Array<Livestock*>& GetCarriedLivestock() const { return carried; }
     void RemoveCarried(Livestock* animal);
     // The dragons that chose this enemy as their target.
     void AddChasingDragon(Dragon* dragon);

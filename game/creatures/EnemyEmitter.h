@@ -45,11 +45,9 @@ public:
     int GetEnemyClass() const { return enemyClass; }
     int GetEnemyType() const { return enemyType; }
     bool CanStealLivestock() const { return canStealLivestock; }
-    const String& GetEnemyId() const { return enemyId; }
     float GetCountdown() const { return countdown; }
     bool IsPending() const { return pending; }
     bool IsLeadPhase() const { return leadPhase; }
-    bool IsWarningPhase() const { return warningPhase; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }
     // The picture the marker shows at phase time t: 0, 1 or 2.
     static int MarkerImageIndex(float t);

@@ -38,7 +38,6 @@ public:
 
     bool IsCarrying() const { return carrying; }
     bool IsFlyingBack() const { return flyingBack; }
-    bool IsLanding() const { return landing; }
     const Vector2& GetReturnPosition() const { return returnPosition; }
     float GetDragScale() const { return dragScale; }
     float GetSwingAngle() const { return swingAngle; }

@@ -182,9 +182,11 @@ TEST_F(RaidFixture, ARaiderTakesAnAnimalAndDropsItWhenBeaten)
     ASSERT_EQ(TopTask(pig), CreatureTask::Idle);
 
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20, true);
-    for (int step = 0; step < 400 && enemy->GetCarriedLivestock().IsEmpty(); ++step)
+    for (int step = 0; step < 400 && pig->IsVisible(); ++step)
         enemy->OnUpdate(0.05f);
-    ASSERT_EQ(enemy->GetCarriedLivestock().GetCount(), 1);
+    // Carried off: the pig leaves the picture, and comes back when the raider
+    // is beaten (below).
+    ASSERT_FALSE(pig->IsVisible());
     // A pig is worth 10 food; the village held 4.
     EXPECT_EQ(enemy->GetStolenGoods().GetAmount(ItemType::Food), 4);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0);

@@ -11,38 +11,11 @@
 
 namespace
 {
-std::unique_ptr<Bitmap> Picture(int width, int height)
-{
-    auto bitmap = std::make_unique<Bitmap>();
-    bitmap->width = width;
-    bitmap->height = height;
-    return bitmap;
-}
-
-// A one-frame sequence showing the whole picture, its top-left corner at
-// (-2, -20) from the anchor.
-std::unique_ptr<AnimationSequence> Showing(Bitmap* picture)
-{
-    auto sequence = MakeSequence("Show", 1, 10);
-    AnimationFrame& frame = sequence->frames[0];
-    frame.image = picture;
-    frame.rectangle = IntRect(0, 0, picture->GetWidth(), picture->GetHeight());
-    frame.offset = Vector2(-2.0f, -20.0f);
-    return sequence;
-}
-
 struct DrawFixture : CreatureLevelFixture
 {
     std::vector<RecordingDevice::Quad> Draw(LevelEntity& entity, bool overlay = false)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        if (overlay)
-            entity.DrawOverlay(&canvas);
-        else
-            entity.DrawEntity(&canvas);
-        canvas.Finish();
-        return device.quads;
+        return DrawnQuads(device, entity, overlay);
     }
 
     RecordingDevice device;

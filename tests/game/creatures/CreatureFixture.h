@@ -2,9 +2,12 @@
 // A creature kind for tests that records what the base asks of it, on a real
 // level, and helpers to make animation sequences in code.
 #include "framework/graphics/Animation.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "game/creatures/Creature.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,40 @@ inline std::unique_ptr<AnimationSequence> MakeSequence(const char* name, int fra
         sequence->frames.Add(frame);
     }
     return sequence;
+}
+
+inline std::unique_ptr<Bitmap> Picture(int width, int height)
+{
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    return bitmap;
+}
+
+// A one-frame sequence showing the whole picture, its top-left corner at
+// (-2, -20) from the anchor.
+inline std::unique_ptr<AnimationSequence> Showing(Bitmap* picture)
+{
+    auto sequence = MakeSequence("Show", 1, 10);
+    AnimationFrame& frame = sequence->frames[0];
+    frame.image = picture;
+    frame.rectangle = IntRect(0, 0, picture->GetWidth(), picture->GetHeight());
+    frame.offset = Vector2(-2.0f, -20.0f);
+    return sequence;
+}
+
+// What the entity hands the device when it draws itself (or its overlay).
+inline std::vector<RecordingDevice::Quad> DrawnQuads(RecordingDevice& device, LevelEntity& entity,
+                                                     bool overlay = false)
+{
+    device.quads.clear();
+    Canvas canvas(&device, 1024, 768);
+    if (overlay)
+        entity.DrawOverlay(&canvas);
+    else
+        entity.DrawEntity(&canvas);
+    canvas.Finish();
+    return device.quads;
 }
 
 class TestCreature : public Creature

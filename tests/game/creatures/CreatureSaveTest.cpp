@@ -111,7 +111,21 @@ TEST_F(CreatureLevelFixture, CreatureBlockRoundTrips)
     EXPECT_EQ(restored->GetFacingAngle(), 135.0f);
     EXPECT_EQ(restored->GetAnimationClock(), clock);
     EXPECT_EQ(restored->GetOpacity(), 0.5f);
-    EXPECT_TRUE(restored->IsMirrored());
+    // Drawn, it is the saved creature's picture again: flipped (its left
+    // corners drawn right of its right ones), as faint and as placed.
+    auto picture = Picture(10, 20);
+    auto show = Showing(picture.get());
+    saved->animation = show.get();
+    restored->animation = show.get();
+    RecordingDevice device;
+    const std::vector<RecordingDevice::Quad> before = DrawnQuads(device, *saved);
+    const std::vector<RecordingDevice::Quad> after = DrawnQuads(device, *restored);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_GT(after[0].quad.x[0], after[0].quad.x[3]);
+    EXPECT_EQ(after[0].Left(), before[0].Left());
+    EXPECT_EQ(after[0].Top(), before[0].Top());
+    EXPECT_EQ(after[0].GetColor().alpha, before[0].GetColor().alpha);
     EXPECT_EQ(restored->GetMapPosition(), Vector2(300.0f, 400.0f));
     ASSERT_EQ(restored->GetCommands().GetCount(), 3);
     EXPECT_EQ(restored->GetCommands()[1].point, Vector2(450.0f, 410.0f));

@@ -89,6 +89,7 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     level.GetProperties().AddWayPoint(String("gate"), IntPoint(700, 300));
     Emitter({{u"position", u"1000 300"},
              {u"delay", u"30"},
+             {u"period", u"100"},
              {u"type", u"Ogre"},
              {u"enemyId", u"ogre"},
              {u"wayPoints", u"gate"}});
@@ -149,7 +150,6 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     EXPECT_LT(back->GetEnemies().GetRaiders()[1]->GetHealth(),
               back->GetEnemies().GetRaiders()[0]->GetHealth());
     ASSERT_EQ(back->GetEnemies().GetEmitters().size(), 1u);
-    EXPECT_STREQ(back->GetEnemies().GetEmitters()[0]->GetEnemyId().c_str(), "ogre");
     EXPECT_FLOAT_EQ(back->GetEnemies().GetEmitters()[0]->GetCountdown(),
                     level.GetEnemies().GetEmitters()[0]->GetCountdown());
 
@@ -164,6 +164,14 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     EXPECT_EQ(back->GetEnemies().GetLivestock().size(), 3u);
     EXPECT_EQ(back->GetEnemies().GetDragons().size(), 1u);
     EXPECT_EQ(back->GetEnemies().GetTheatreActors().size(), 1u);
+
+    // The emitter lets out raiders that bear the id it was saved with.
+    EnemyEmitter* emitter = back->GetEnemies().GetEmitters()[0];
+    const size_t raiders = back->GetEnemies().GetRaiders().size();
+    for (int step = 0; step < 1000 && back->GetEnemies().GetRaiders().size() == raiders; ++step)
+        emitter->OnUpdate(0.1f);
+    ASSERT_EQ(back->GetEnemies().GetRaiders().size(), raiders + 1);
+    EXPECT_EQ(back->GetEnemies().GetRaiders().back()->GetName(), String("ogre"));
 }
 
 // A creature whose building is gone (an animal walking off a sold farm)

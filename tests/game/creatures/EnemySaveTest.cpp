@@ -3,11 +3,14 @@
 #include "EnemyFixture.h"
 
 #include "framework/core/Exception.h"
+#include "framework/graphics/Canvas.h"
 #include "game/app/common/ItemType.h"
 #include "game/creatures/EnemySave.h"
+#include "game/creatures/LevelEnemies.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <memory>
 
@@ -76,7 +79,6 @@ TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
     std::unique_ptr<EnemyEmitter> copy = RoundTrip(level, *emitter);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetEnemyType(), 1);
-    EXPECT_STREQ(copy->GetEnemyId().c_str(), "ogre");
     EXPECT_EQ(copy->GetPeriod().min, 20);
     EXPECT_EQ(copy->GetPeriod().max, 40);
     EXPECT_FLOAT_EQ(copy->GetCountdown(), emitter->GetCountdown());
@@ -84,18 +86,33 @@ TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
     EXPECT_EQ(copy->GetWayPoints()[0].x, 700);
     // A running phase is not part of the save.
     EXPECT_FALSE(copy->IsLeadPhase());
-    EXPECT_FALSE(copy->IsWarningPhase());
     // On the level it still lets one enemy out at a time: its countdown
     // holds while its next phase runs.
     level.RemoveEntity(emitter, true);
     EnemyEmitter* running = copy.release();
     level.AddEntity(running);
+    // No warning runs either: drawn, it shows no marker and sounds none.
+    const size_t warnings = services.Only("sound Sounds/EnemyWarning").size();
+    RecordingDevice device;
+    {
+        Canvas canvas(&device, 1024, 768);
+        running->DrawOverlay(&canvas);
+        canvas.Finish();
+    }
+    EXPECT_TRUE(device.quads.empty());
+    EXPECT_EQ(services.Only("sound Sounds/EnemyWarning").size(), warnings);
     for (int step = 0; step < 1200 && !running->IsLeadPhase(); ++step)
         running->OnUpdate(0.05f);
     ASSERT_TRUE(running->IsLeadPhase());
     const float held = running->GetCountdown();
     running->OnUpdate(0.05f);
     EXPECT_FLOAT_EQ(running->GetCountdown(), held);
+    // What it lets out bears the id it was saved with.
+    const size_t raiders = level.GetEnemies().GetRaiders().size();
+    for (int step = 0; step < 1200 && level.GetEnemies().GetRaiders().size() == raiders; ++step)
+        running->OnUpdate(0.05f);
+    ASSERT_EQ(level.GetEnemies().GetRaiders().size(), raiders + 1);
+    EXPECT_EQ(level.GetEnemies().GetRaiders().back()->GetName(), String("ogre"));
 }
 
 TEST_F(RaidFixture, RecordsOfImpossibleKindsAreRefused)

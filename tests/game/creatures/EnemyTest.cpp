@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "game/app/common/ItemType.h"
 #include "game/app/resources/IngameResources.h"
 #include "game/collectables/Collectable.h"
@@ -15,6 +16,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,17 +181,25 @@ struct PhaseTimes
     float enemy = -1.0f;
 };
 
-PhaseTimes RunEmitter(LevelScreen& level, EnemyEmitter& emitter, float seconds)
+// The warning is timed by what the player meets of it: the sound its marker
+// makes when it is first drawn.
+PhaseTimes RunEmitter(LevelScreen& level, const FakeGameServices& services, EnemyEmitter& emitter,
+                      float seconds)
 {
     PhaseTimes times;
+    const size_t warnings = services.Only("sound Sounds/EnemyWarning").size();
+    RecordingDevice device;
     const float dt = 0.05f;
     for (int step = 1; step * dt <= seconds; ++step)
     {
         emitter.OnUpdate(dt);
+        Canvas canvas(&device, 1024, 768);
+        emitter.DrawOverlay(&canvas);
+        canvas.Finish();
         const float t = static_cast<float>(step) * dt;
         if (times.lead < 0.0f && emitter.IsLeadPhase())
             times.lead = t;
-        if (times.warning < 0.0f && emitter.IsWarningPhase())
+        if (times.warning < 0.0f && services.Only("sound Sounds/EnemyWarning").size() > warnings)
             times.warning = t;
         if (times.enemy < 0.0f && !level.GetEnemies().GetRaiders().empty())
             times.enemy = t;
@@ -209,7 +219,7 @@ TEST_F(RaidFixture, TheEnemyAppearsAfterTheLeadTimeAndTheWarning)
                                          {u"period", u"100"},
                                          {u"type", u"Bear"},
                                          {u"enemyId", u"raider"}});
-        const PhaseTimes times = RunEmitter(level, *emitter, 12.0f);
+        const PhaseTimes times = RunEmitter(level, services, *emitter, 12.0f);
         EXPECT_NEAR(times.lead, 2.0f, 0.06f);
         EXPECT_NEAR(times.warning, 2.0f + delay, 0.11f);
         EXPECT_NEAR(times.enemy, 2.0f + delay + EnemyEmitter::WarningSeconds, 0.16f);
@@ -228,15 +238,15 @@ TEST_F(RaidFixture, TheEnemyAppearsAfterTheLeadTimeAndTheWarning)
 TEST_F(RaidFixture, AFrozenEmitterResumesWhereItStopped)
 {
     EnemyEmitter* emitter = Emitter({{u"delay", u"2"}, {u"period", u"100"}});
-    RunEmitter(level, *emitter, 1.0f);
+    RunEmitter(level, services, *emitter, 1.0f);
     const float left = emitter->GetCountdown();
     level.GetEnemies().SetEmittersActive(String(""), false);
     emitter->SetNeedActivate(true);
-    RunEmitter(level, *emitter, 10.0f);
+    RunEmitter(level, services, *emitter, 10.0f);
     EXPECT_FLOAT_EQ(emitter->GetCountdown(), left);
     EXPECT_FALSE(emitter->IsLeadPhase());
     emitter->SetNeedActivate(false);
-    const PhaseTimes times = RunEmitter(level, *emitter, 2.0f);
+    const PhaseTimes times = RunEmitter(level, services, *emitter, 2.0f);
     EXPECT_NEAR(times.lead, 1.0f, 0.06f);
 }
 

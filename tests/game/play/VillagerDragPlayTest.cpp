@@ -283,7 +283,8 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
                   static_cast<int>(mill->GetMapPosition().y)};
     game.Drag(from.x, from.y, to.x, to.y, 20);
     EXPECT_FALSE(villager->IsCarrying());
-    EXPECT_TRUE(villager->IsFlyingBack() || villager->IsLanding());
+    // Let go, it is still in the air: flying back or coming down.
+    EXPECT_TRUE(villager->IsInDragState());
     EXPECT_EQ(villager->GetCurrentAction(), StovikAction::Resume);
     EXPECT_TRUE(game.RunUntil([&] { return !villager->IsInDragState(); }, 1000));
     // It comes down on the free ground nearest to the mill, idle again.
@@ -336,7 +337,8 @@ TEST(VillagerDragPlay, AVillagerDroppedOnAPileFetchesItAndWithGoodsInHandIsRefus
     game.Frames(5);
     EXPECT_TRUE(game.MatchesPicture("villager_with_goods_over_pile"));
     Release(game, hand);
-    EXPECT_TRUE(chief->IsFlyingBack() || chief->IsLanding());
+    EXPECT_FALSE(chief->IsCarrying());
+    EXPECT_TRUE(chief->IsInDragState());
     EXPECT_EQ(chief->GetCurrentAction(), StovikAction::Resume);
     EXPECT_EQ(level->GetCreatures().GetVillagerDropCount(), drops + 1);
     EXPECT_EQ(wood->GetCarrier(), nullptr);
