@@ -1,9 +1,8 @@
 #pragma once
 // What the player points at on the level: the selected entity, the entity
-// carried under the cursor and the place it would be dropped on, the ground
-// square last clicked, and the script's rules for the player's hands: where
-// creatures may be dropped and whether a construction may be cancelled (both
-// kept in the level's save).
+// carried under the cursor and the place it would be dropped on, and the
+// script's rules for the player's hands: where creatures may be dropped and
+// whether a construction may be cancelled (both kept in the level's save).
 #include "framework/core/WString.h"
 
 class LevelEntity;
