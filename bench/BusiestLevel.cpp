@@ -18,6 +18,7 @@
 // (default: every demo level). Figures only.
 #include "framework/graphics/GraphicsD3D8.h"
 #include "framework/gui/Widget.h"
+#include "framework/gui/WidgetManager.h"
 #include "game/app/MyGameApp.h"
 #include "game/app/screens/LoadingScreen.h"
 #include "game/app/screens/MainMenuScreen.h"
