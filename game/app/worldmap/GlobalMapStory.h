@@ -43,6 +43,8 @@ public:
 
     bool IsPending() const { return pending; }
     float GetDialogTimer() const { return dialogTimer; }
+    int32_t GetFogTarget() const { return fogTarget; }
+    const String& GetCurrentSpeaker() const { return currentSpeaker; }
     int GetQueuedLineCount() const { return texts.GetCount(); }
 
 private:

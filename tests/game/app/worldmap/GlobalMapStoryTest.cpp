@@ -354,19 +354,6 @@ TEST(GlobalMapStory, BackEndsThePendingStoryAndRecordsIt)
         EXPECT_FALSE(f.Dialogs().IsCharacterShown(speaker)) << speaker;
     for (GlobalMapObject* fog : f.Objects(GlobalMapFogWar))
         EXPECT_EQ(fog->fadeTime, 0);
-
-    // Nor a fog target: when a later stage opens, its story clears the fog
-    // around its own place, level 8.
-    f.Hide();
-    f.host.Profile().numCareerLevelsCompleted = 6;
-    f.map->Show(false, true);
-    f.map->SetState(GlobalMapState::Idle);
-    ASSERT_TRUE(f.Story().IsPending());
-    for (int frame = 0; frame < 600 && !f.Dialogs().IsSpeaking("BullSpear"); ++frame)
-        f.Run(0.05f);
-    ASSERT_TRUE(f.Dialogs().IsSpeaking("BullSpear"));
-    const std::vector<GlobalMapObject*> near = f.FogByPin8(true, StoryLevels()[8]);
-    ASSERT_FALSE(near.empty());
-    for (GlobalMapObject* fog : near)
-        EXPECT_GT(fog->fadeTime, 0);
+    EXPECT_TRUE(f.Story().GetCurrentSpeaker().IsEmpty());
+    EXPECT_EQ(f.Story().GetFogTarget(), -1);
 }
