@@ -332,11 +332,6 @@ public:
     // searched, when "Data/Version.xml" is missing or damaged.
     void RequireGameData();
 
-    // The cursor kind last asked for (0 before the first).
-    int32_t GetCurrentCursor() const { return currentCursor; }
-    // The per-user folder of the profiles, the saves and the statistics.
-    const String& GetUserFolder() const { return userDataFolder; }
-
 protected:
     friend void ResourceLoadingThread(MyGameApp* app);
 

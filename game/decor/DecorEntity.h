@@ -33,7 +33,6 @@ public:
     void FadeIn(float seconds);
     void FadeOut(float seconds);
     bool IsShown() const { return shown; }
-    float GetFadeAlpha() const { return fadeAlpha; }
 
     // Runs the animation clock on (wrapping) and takes the frame's bounds as
     // the widget's size and hotspot.
@@ -43,7 +42,6 @@ public:
     // the pulse of the shining effects and the fade.
     Color GetDrawColor() const;
     float GetAnimationClock() const { return animClock; }
-    bool HasLightImage() const { return lightImage != nullptr; }
     // The square the decor stood on when it was last laid (OnMoved).
     const LevelSquare* GetSquare() const { return square; }
     // Decor a building places for itself: the level's save skips it, and

@@ -26,10 +26,8 @@ public:
 
     // 0 to 1, written by the screen while the hint recharges.
     void SetRechargeProgress(float progress) { rechargeProgress = progress; }
-    float GetRechargeProgress() const { return rechargeProgress; }
     // Starts the ready flash.
     void Flash() { readyFlash = 0.1f; }
-    float GetReadyFlash() const { return readyFlash; }
     // The rows of the normal picture shown over the disabled one, from the
     // top of the picture: the part below this offset is drawn.
     static float FillOffset(float progress, float pictureHeight)

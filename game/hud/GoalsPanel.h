@@ -43,9 +43,6 @@ public:
     void StepUncomplete();
 
     int GetState() const { return state; }
-    int GetOpenCount() const { return openCount; }
-    int GetTipIndex() const { return tipIndex; }
-    float GetTipAlpha() const { return tipAlpha; }
     // The badge of the goal; null when it has none.
     GoalIndicator* FindIndicator(const Goal* goal) const;
 

@@ -85,11 +85,6 @@ public:
     LevelScreen& GetLevel() const { return level; }
     GoalsPanel* GetGoalsPanel() const { return goalsPanel.get(); }
     ImageButton* GetSpeedButton(int index) const;
-    int GetFlyingIconCount() const { return static_cast<int>(flyingIcons.size()); }
-    const Rect& GetTipRegion(int tip) const { return tipRegions[static_cast<size_t>(tip)]; }
-    int GetShownTip() const { return shownTip; }
-    float GetTipAlpha() const { return tipAlpha; }
-    float GetHideFactor() const { return hideFactor; }
     // The tooltip text of a region as it would show now.
     WString GetTipText(int tip) const;
     // The counter picture of a resource code (Food 0, Gold 1, Wood 2); null

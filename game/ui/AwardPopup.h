@@ -102,12 +102,9 @@ public:
 
     bool IsBusy() const { return busy; }
     bool IsShowing() const { return shown; }
-    const WString& GetCaption() const { return caption; }
     const WString& GetDescription() const { return description; }
     const Rect& GetBox() const { return box; }
     const Rect& GetCaptionRect() const { return captionRect; }
-    const Rect& GetDescriptionRect() const { return descriptionRect; }
-    const Rect& GetItemIconCell() const { return itemIconCell; }
     Vector2 GetPicturePosition() const { return position; }
     float GetTimer() const { return timer; }
     float GetHang() const { return hang; }

@@ -45,7 +45,6 @@ public:
     using ButtonListener::OnButtonClicked;
     void OnButtonClicked(int32_t id) override;
 
-    const std::vector<Line>& GetLines() const { return lines; }
     int GetTextHeight() const { return textHeight; }
 
 private:

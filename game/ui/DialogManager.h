@@ -137,7 +137,6 @@ public:
     DialogConditionKind GetKind() const { return kind; }
     const DialogLine& GetCurrentLine() const { return current; }
     const std::vector<DialogLine>& GetQueue() const { return queue; }
-    const String& GetSpeaker() const { return speaker; }
     const std::vector<DialogCharacter>& GetCharacters() const { return characters; }
     const std::vector<BubbleLine>& GetBubbleLines() const { return bubbleLines; }
     const std::vector<TalkStep>& GetTalk() const { return talk; }

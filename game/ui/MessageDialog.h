@@ -34,8 +34,6 @@ public:
     void OnDraw(Canvas* canvas) override;
     void OnShow() override;
 
-    const Rect& GetTextRect() const { return textRect; }
-
 protected:
     void SetControlsHitTestable(bool on) override;
     void OnEnterKey() override;

@@ -47,7 +47,6 @@ public:
     virtual void Close();
 
     bool IsShown() const { return shown; }
-    bool AreButtonsReady() const { return buttonsReady; }
     float GetFade() const { return fade; }
     // The fade as an opacity.
     float GetAlphaFactor() const;

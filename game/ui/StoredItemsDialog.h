@@ -20,7 +20,6 @@ public:
     int GetItem() const { return item; }
     const WString& GetTitle() const { return title; }
     const WString& GetInfo() const { return info; }
-    const Rect& GetIconRect() const { return iconRect; }
     // Free for the owner: the level panel keeps the slot the box belongs to.
     int ownerSlot = -1;
 

@@ -34,8 +34,6 @@ public:
     bool IsShowing() const { return shown; }
     // The pop-in runs from a fifth of the size on the dialogs' curve.
     float GetScale() const { return fade; }
-    int GetHoveredTrophy() const { return hovered; }
-    TrophyInfoPanel& GetInfoPanel() { return *panel; }
     // Trophy t's hot rectangle (edges included).
     static Rect HotRect(int trophy);
 

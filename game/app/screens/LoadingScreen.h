@@ -52,9 +52,7 @@ public:
     // loading screen has measured it.
     static int32_t percentTextX;
 
-    bool IsLastSplash() const { return lastSplash; }
     bool AreSplashesDone() const { return splashesDone; }
-    bool IsSkipSet() const { return skip; }
     // The one fade the screen reuses for every transition.
     ScreenFade& GetFade() { return fade; }
 

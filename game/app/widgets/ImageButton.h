@@ -81,7 +81,6 @@ public:
     const Rect& GetSourceRect(int state) const { return sourceRects[state]; }
     float GetScale() const { return scale; }
     const Vector2& GetPivot() const { return pivot; }
-    const WString& GetCaption() const { return caption; }
 
     // Opacity 0..1 as the byte the drawing colours carry. Values outside
     // 0..1 are held at the ends: the plain float-to-byte truncation would be

@@ -98,14 +98,8 @@ public:
 
     // What the panel shows, for the map and for tests.
     uint64_t GetShownScore() const { return shownScore; }
-    int32_t GetRank() const { return rank; }
-    float GetLowerBound() const { return lowerBound; }
-    float GetUpperBound() const { return upperBound; }
-    bool IsRankingUp() const { return rankUp; }
-    const WString& GetRankName() const { return rankName; }
     // The second line of the rank tooltip.
     WString GetRankTipLine() const;
-    float GetRankTipAlpha() const { return rankTipAlpha; }
     const Array<int32_t>& GetItems() const { return items; }
     int32_t GetFirstItem() const { return firstItem; }
     float GetWaitFade() const { return waitFade; }

@@ -676,8 +676,20 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     services.loadCursor = files.Loader();
     TestGameApp app(std::move(services), test.calls);
     test.steps->app = &app;
+    // The kind the application remembers as its last request: asking for it
+    // again leaves the window's pointer alone, even when the window changed
+    // it meanwhile.
+    const auto remembers = [&](int kind)
+    {
+        const platform::Cursor* shown = app.cursorHandle;
+        app.SetCursorHandle(nullptr);
+        app.SetCursor(kind);
+        const bool untouched = app.cursorHandle == nullptr;
+        app.SetCursorHandle(shown);
+        return untouched;
+    };
     app.Initialize();
-    EXPECT_EQ(app.GetCurrentCursor(), kCursorStandard);
+    EXPECT_TRUE(remembers(kCursorStandard));
     EXPECT_EQ(files.asked.size(), 6u) << "all six are loaded on first use";
     EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + "Standard.cur"]);
 
@@ -691,7 +703,7 @@ TEST(MyGameApp, CursorKindsTakeTheirFiles)
     {
         app.SetCursor(c.kind);
         EXPECT_EQ(app.cursorHandle, files.made[CursorFolder + c.file + ".cur"]) << c.kind;
-        EXPECT_EQ(app.GetCurrentCursor(), c.kind);
+        EXPECT_TRUE(remembers(c.kind)) << c.kind;
     }
     EXPECT_EQ(files.asked.size(), 6u) << "loaded once";
 

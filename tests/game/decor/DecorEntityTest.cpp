@@ -5,6 +5,7 @@
 #include "game/decor/Wave.h"
 #include "game/decor/WaveWidget.h"
 #include "game/level/LevelProperties.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <algorithm>
 
@@ -62,21 +63,22 @@ TEST_F(DecorEntityTest, FadesHideAndShowAtOnceOrOverTheirSeconds)
 {
     Add(Record("Common.Bush", {{u"position", Point(At(5, 5))}}));
     DecorEntity* bush = All<DecorEntity>()[0];
+    // The fade is the opacity the bush is drawn with.
     bush->FadeOut(0.0f);
     EXPECT_FALSE(bush->IsVisible());
-    EXPECT_EQ(bush->GetFadeAlpha(), 0.0f);
+    EXPECT_EQ(bush->GetDrawColor().alpha, 0);
     bush->FadeIn(0.0f);
     EXPECT_TRUE(bush->IsVisible());
-    EXPECT_EQ(bush->GetFadeAlpha(), 1.0f);
+    EXPECT_EQ(bush->GetDrawColor().alpha, 255);
 
     bush->FadeOut(0.0f);
     bush->FadeIn(2.0f);
     EXPECT_TRUE(bush->IsVisible());
     Run(1.0f);
-    EXPECT_NEAR(bush->GetFadeAlpha(), 0.5f, 0.02f);
+    EXPECT_NEAR(bush->GetDrawColor().alpha, 0.5f * 255, 0.02f * 255);
     EXPECT_NEAR(bush->GetDrawColor().alpha, 127, 3);
     Run(1.1f);
-    EXPECT_EQ(bush->GetFadeAlpha(), 1.0f);
+    EXPECT_EQ(bush->GetDrawColor().alpha, 255);
 
     bush->FadeOut(0.5f);
     Run(0.3f);
@@ -158,12 +160,22 @@ TEST_F(DecorEntityTest, ANightLightIsLoadedOnlyOnNightLevels)
                         "</Props>";
     PropsLibrary lamps;
     lamps.Load(folder.Write("Lamps.xml", props));
-    services.AddImage("Images/Decor/LampLight", 10, 10);
+    services.AddImage("Images/Decor/Lamp", 10, 20);
+    Bitmap* light = services.AddImage("Images/Decor/LampLight", 10, 10);
+    // Whether the lamp draws its light over itself.
+    const auto drawsLight = [&](DecorEntity* lamp)
+    {
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        lamp->DrawEntity(&canvas);
+        canvas.Finish();
+        return !device.With(light).empty();
+    };
     AddDecorFromRecord(level, Record("Lamp", {}), lamps, "Data/Levels/Day.xml");
-    EXPECT_FALSE(All<DecorEntity>()[0]->HasLightImage());
+    EXPECT_FALSE(drawsLight(All<DecorEntity>()[0]));
     level.GetProperties().SetNightMode(true);
     AddDecorFromRecord(level, Record("Lamp", {}), lamps, "Data/Levels/Night.xml");
-    EXPECT_TRUE(All<DecorEntity>()[1]->HasLightImage());
+    EXPECT_TRUE(drawsLight(All<DecorEntity>()[1]));
 }
 
 TEST_F(DecorEntityTest, ACampfireBurnsWhileItsDecorStandsAndGoesWithIt)

@@ -112,7 +112,7 @@ TEST_F(DecorSaveTest, EveryKindOfDecorComesBackFromTheSave)
     bush->FadeOut(4.0f);
     Run(1.0f);
 
-    const float fade = bush->GetFadeAlpha();
+    const uint8_t fade = bush->GetDrawColor().alpha;
     const std::vector<uint8_t> saved = Save(level);
     LevelScreen* back = Restore(saved);
     ASSERT_NE(back, nullptr) << logs.All();
@@ -125,7 +125,7 @@ TEST_F(DecorSaveTest, EveryKindOfDecorComesBackFromTheSave)
     EXPECT_EQ(decor[0]->GetRotation(), 20.0f);
     EXPECT_EQ(decor[0]->GetScale(), 0.5f);
     EXPECT_FALSE(decor[0]->IsShown());
-    EXPECT_FLOAT_EQ(decor[0]->GetFadeAlpha(), fade);
+    EXPECT_EQ(decor[0]->GetDrawColor().alpha, fade) << "as far through its fade-out";
     // The campfire burns again with its decor, once.
     ASSERT_EQ(In<BuildingEffect>(*back).size(), 1u);
     EXPECT_EQ(In<BuildingEffect>(*back)[0]->GetMapPosition(), decor[1]->GetMapPosition());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -24,6 +26,33 @@ int HintedSlot(const HiddenObjectScreen& screen)
             return i;
     }
     return -1;
+}
+
+// The hint button as the player sees it drawn over its normal picture (60
+// rows high): the share of the recharge that picture fills, read from the
+// rows of it drawn over the disabled one (0 while none are), and whether the
+// button is drawn flashing (lit, in the colour mode that adds grey).
+struct DrawnHint
+{
+    float fill = 0.0f;
+    bool flashing = false;
+};
+DrawnHint DrawHint(HintButton& button, Bitmap* normal)
+{
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    button.OnDraw(&canvas);
+    canvas.Finish();
+    DrawnHint drawn;
+    const float h = static_cast<float>(normal->GetHeight());
+    for (const RecordingDevice::Quad& q : device.With(normal))
+    {
+        drawn.flashing = drawn.flashing || q.quad.secondaryColor.alpha == 255;
+        const float top = std::min({q.quad.v[0], q.quad.v[1], q.quad.v[2], q.quad.v[3]});
+        if (top > 0.0f)
+            drawn.fill = (h - 5.0f - top) / (h - 10.0f);
+    }
+    return drawn;
 }
 
 struct HintFixture : HiddenObjectRig
@@ -50,22 +79,25 @@ TEST(HiddenObjectHint, TheRechargeAndTheButtonsFillFollowTheWatch)
     ItemValueTable[ItemType::ItemWatch - FirstQuestItem] = 0.5f;
     f.services.Profile().SetItem(ItemType::ItemWatch, true);
     f.level->GetEconomy().ApplyItemBonuses();
+    f.Picture("Images/HiddenObjects/ButtonHint_Normal", 60, 60);
+    f.Picture("Images/HiddenObjects/ButtonHint_Disabled", 60, 60);
+    Bitmap* normal = f.services.images["Images/HiddenObjects/ButtonHint_Normal"];
     HiddenObjectScreen& screen = f.Open(f.xml);
     const float full = Balance::HintReloadSpeed * 0.5f;
     HintButton* button = FindShown<HintButton>(&screen);
     ASSERT_NE(button, nullptr);
     // The watch halves the recharge: a quarter of it fills a quarter.
     f.Frames(full / 4.0f, full / 40.0f);
-    EXPECT_NEAR(button->GetRechargeProgress(), 0.25f, 0.03f);
+    EXPECT_NEAR(DrawHint(*button, normal).fill, 0.25f, 0.03f);
     f.Frames(full / 4.0f, full / 40.0f);
     EXPECT_TRUE(button->IsDisabled());
-    EXPECT_NEAR(button->GetRechargeProgress(), 0.5f, 0.03f);
+    EXPECT_NEAR(DrawHint(*button, normal).fill, 0.5f, 0.03f);
     // The normal picture rises from the lowest five rows to all but the top five.
     EXPECT_FLOAT_EQ(HintButton::FillOffset(0.0f, 60.0f), 55.0f);
     EXPECT_FLOAT_EQ(HintButton::FillOffset(1.0f, 60.0f), 5.0f);
     f.Frames(full / 2.0f + 0.1f, full / 40.0f);
     EXPECT_FALSE(button->IsDisabled());
-    EXPECT_GT(button->GetReadyFlash(), 0.0f);
+    EXPECT_TRUE(DrawHint(*button, normal).flashing);
     ItemValueTable[ItemType::ItemWatch - FirstQuestItem] = saved;
 }
 

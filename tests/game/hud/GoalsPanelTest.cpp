@@ -2,8 +2,10 @@
 // and where it moves, and when the panel is silent.
 #include "HudTestSupport.h"
 
+#include "framework/text/TextTable.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/goals/LevelGoals.h"
+#include "tests/support/ReadableFont.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,43 @@ struct GoalsPanelTest : HudFixture
             slots.push_back(Badge(goal).IsInRow() ? Badge(goal).slot : -1);
         return slots;
     }
+    // The badges in the row that show an open goal: without their tick.
+    int OpenBadges(const std::vector<const Goal*>& goals)
+    {
+        int open = 0;
+        for (const Goal* goal : goals)
+            open += Badge(goal).IsInRow() && !Badge(goal).done ? 1 : 0;
+        return open;
+    }
+    // The tooltip the panel draws over its row, as the player sees it: the
+    // title it shows and its plate's opacity byte; "" and -1 while none.
+    struct ShownTip
+    {
+        std::string title;
+        int alpha = -1;
+    };
+    ShownTip Tip(Bitmap* plate)
+    {
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        Panel().OnDraw(&canvas);
+        canvas.Finish();
+        ShownTip tip;
+        const std::vector<RecordingDevice::Quad> plates = device.With(plate);
+        if (!plates.empty())
+            tip.alpha = plates[0].GetColor().alpha;
+        std::vector<CanvasQuad> glyphs;
+        for (const RecordingDevice::Quad& q : device.With(font.image.get()))
+            glyphs.push_back(q.quad);
+        tip.title = ReadableFont::Read(glyphs);
+        return tip;
+    }
     // Long enough for every blink, check mark and slide to end.
     void Settle() { Run(4.0f); }
+
+    // A font whose text can be read back, for the tests that give it to
+    // the services.
+    ReadableFont font;
     void Meet(ScriptedGoal* goal, bool met)
     {
         goal->met = met;
@@ -43,7 +80,7 @@ TEST_F(GoalsPanelTest, AShownLevelStandsSettledWithItsMetGoalsBehindTheOpenOnes)
     EXPECT_TRUE(Badge(a).done);
     EXPECT_FLOAT_EQ(Badge(a).checkMark, 1.0f);
     EXPECT_GE(Badge(b).appear, GoalIndicator::AppearEnd);
-    EXPECT_EQ(Panel().GetOpenCount(), 2);
+    EXPECT_EQ(OpenBadges({a, b, c}), 2);
     // The badges that took another place fade in there.
     EXPECT_EQ(Panel().GetState(), GoalsPanelState::Arranging);
     Run(0.6f);
@@ -119,7 +156,7 @@ TEST_F(GoalsPanelTest, MetGoalsMoveBehindTheOpenOnesAndALostOneMovesToTheFront)
     Meet(b, true);
     Settle();
     EXPECT_EQ(Slots({a, b, c}), (std::vector<int>{2, 1, 0}));
-    EXPECT_EQ(Panel().GetOpenCount(), 1);
+    EXPECT_EQ(OpenBadges({a, b, c}), 1);
 
     // Lost at the last place: it goes to the front and the others make room.
     Meet(a, false);
@@ -145,7 +182,7 @@ TEST_F(GoalsPanelTest, AGoalLostAtTheFirstPlaceAfterTheOpenOnesStaysThere)
     Settle();
     EXPECT_EQ(Slots({a, b, c}), (std::vector<int>{2, 1, 0}));
     EXPECT_FLOAT_EQ(Badge(b).checkMark, 0.0f);
-    EXPECT_EQ(Panel().GetOpenCount(), 2);
+    EXPECT_EQ(OpenBadges({a, b, c}), 2);
 }
 
 TEST_F(GoalsPanelTest, ANewGoalWaitsUntilAMetGoalInItsPlaceHasMovedOn)
@@ -168,19 +205,23 @@ TEST_F(GoalsPanelTest, ANewGoalWaitsUntilAMetGoalInItsPlaceHasMovedOn)
 
 TEST_F(GoalsPanelTest, AHoveredBadgeShowsItsTitleAndTheFirstStaysUntilItHasFaded)
 {
-    AddGoal("a");
-    AddGoal("b");
+    services.font = &font.font;
+    Bitmap* plate = services.AddImage("Images/Hud/GoalTip", 340, 70);
+    TextTable::Add("Goals.First", u"First goal");
+    TextTable::Add("Goals.Second", u"Second goal");
+    AddGoal("a")->ParseAttribute(u"title", u"Goals.First");
+    AddGoal("b")->ParseAttribute(u"title", u"Goals.Second");
     Show();
     Run(1.1f); // the HUD has slid in: the row starts at (667, 670)
     services.MoveMouse(700, 700);
     Run(0.2f);
-    EXPECT_EQ(Panel().GetTipIndex(), 0);
-    EXPECT_FLOAT_EQ(Panel().GetTipAlpha(), 1.0f);
+    EXPECT_EQ(Tip(plate).title, "First goal");
+    EXPECT_EQ(Tip(plate).alpha, 255);
     services.MoveMouse(820, 700);
-    EXPECT_EQ(Panel().GetTipIndex(), 0);
-    EXPECT_LT(Panel().GetTipAlpha(), 1.0f);
+    EXPECT_EQ(Tip(plate).title, "First goal");
+    EXPECT_LT(Tip(plate).alpha, 255);
     Run(0.2f);
-    EXPECT_EQ(Panel().GetTipIndex(), 1);
+    EXPECT_EQ(Tip(plate).title, "Second goal");
 }
 
 TEST_F(GoalsPanelTest, AFlashNeedsAnOpenGoalInTheRow)

@@ -8,6 +8,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/HudSlide.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
@@ -89,84 +90,88 @@ TEST_F(HudFixture, TheBottomPanelSlidesInFromItsHiddenPlaceWithinASecond)
         EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetX(), 667.0f);
         EXPECT_FLOAT_EQ(hud.GetGoalsPanel()->GetY(), 670.0f + offset);
     };
-    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(HudHiddenShare(hud), 1.0f);
     expectLayout(170.0f);
     Run(0.5f);
-    expectLayout(170.0f * hud.GetHideFactor());
-    EXPECT_NEAR(hud.GetHideFactor(), 0.5f, 1e-3f);
+    const float half = HudHiddenShare(hud);
+    expectLayout(170.0f * half);
+    EXPECT_NEAR(half, 0.5f, 1e-3f);
     Run(0.6f);
-    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(HudHiddenShare(hud), 0.0f);
     expectLayout(0.0f);
 
     // The script's pause slides it out again.
     level.GetFlow().SetScriptPaused(true);
     Run(1.0f);
-    EXPECT_FLOAT_EQ(hud.GetHideFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(HudHiddenShare(hud), 1.0f);
     expectLayout(170.0f);
 }
 
 TEST_F(HudFixture, ATooltipFadesInAndOutAtSixPerSecond)
 {
-    Hud& hud = Show();
+    Show();
     services.MoveMouse(500, 20); // the money counter; the move runs 0.01 s
-    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
-    EXPECT_NEAR(hud.GetTipAlpha(), 0.06f, 1e-4f);
+    // The plate's opacity byte, to the byte.
+    EXPECT_EQ(Tooltip().tip, HudTooltip::Money);
+    EXPECT_NEAR(Tooltip().alpha, 0.06f * 255, 1.0f);
     services.widgets.Update(0.1f);
-    EXPECT_NEAR(hud.GetTipAlpha(), 0.66f, 1e-4f);
+    EXPECT_NEAR(Tooltip().alpha, 0.66f * 255, 1.0f);
     services.widgets.Update(0.1f);
-    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 1.0f);
+    EXPECT_EQ(Tooltip().alpha, 255);
 
     // To the wood counter: nothing new shows until the first has faded.
     services.MoveMouse(750, 20);
-    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
-    EXPECT_NEAR(hud.GetTipAlpha(), 0.94f, 1e-4f);
+    EXPECT_EQ(Tooltip().tip, HudTooltip::Money);
+    EXPECT_NEAR(Tooltip().alpha, 0.94f * 255, 1.0f);
     services.widgets.Update(0.1f);
-    EXPECT_NEAR(hud.GetTipAlpha(), 0.34f, 1e-4f);
-    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Money);
+    EXPECT_NEAR(Tooltip().alpha, 0.34f * 255, 1.0f);
+    EXPECT_EQ(Tooltip().tip, HudTooltip::Money);
     services.widgets.Update(0.1f);
-    EXPECT_EQ(hud.GetShownTip(), -1);
-    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 0.0f);
+    // Faded out to nothing: no tooltip is drawn.
+    EXPECT_EQ(Tooltip().tip, -1);
     services.widgets.Update(0.01f);
-    EXPECT_EQ(hud.GetShownTip(), HudTooltip::Wood);
+    EXPECT_EQ(Tooltip().tip, HudTooltip::Wood);
 }
 
 TEST_F(HudFixture, WhileTheScriptPausesTheGameATooltipFadesOutAndNoneFadesIn)
 {
-    Hud& hud = Show();
+    Show();
     services.MoveMouse(500, 20);
     services.widgets.Update(0.2f);
     level.GetFlow().SetScriptPaused(true);
     services.widgets.Update(0.1f);
-    EXPECT_NEAR(hud.GetTipAlpha(), 0.4f, 1e-4f);
+    EXPECT_NEAR(Tooltip().alpha, 0.4f * 255, 1.0f);
     services.widgets.Update(0.1f);
-    EXPECT_EQ(hud.GetShownTip(), -1);
+    EXPECT_EQ(Tooltip().tip, -1);
     services.widgets.Update(0.1f);
-    EXPECT_FLOAT_EQ(hud.GetTipAlpha(), 0.0f);
+    EXPECT_EQ(Tooltip().tip, -1) << "none fades in";
 }
 
 TEST_F(HudFixture, ALevelWithoutExpertTimeShowsNoExpertTooltips)
 {
     level.GetProperties().SetExpertTime(0.0f);
-    Hud& hud = Show();
-    for (int tip : {HudTooltip::ExpertBar, HudTooltip::ExpertStar})
+    Show();
+    // Nowhere over the expert bar's region (0, 90, 32, 266) or the star's
+    // (0, 0, 84, 85), corners included, does a tooltip come.
+    const IntPoint points[] = {{0, 90}, {31, 90}, {0, 355}, {31, 355}, {16, 200},
+                               {0, 0},  {83, 0},  {0, 84},  {83, 84},  {40, 40}};
+    for (const IntPoint& p : points)
     {
-        const Rect& r = hud.GetTipRegion(tip);
-        EXPECT_EQ(r.x, -1.0f);
-        EXPECT_EQ(r.y, -1.0f);
-        EXPECT_EQ(r.w, 0.0f);
-        EXPECT_EQ(r.h, 0.0f);
+        services.MoveMouse(p.x, p.y);
+        services.widgets.Update(0.2f);
+        EXPECT_EQ(Tooltip().tip, -1) << p.x << ", " << p.y;
     }
     services.MoveMouse(10, 10);
     services.MoveMouse(10, 200);
-    EXPECT_EQ(hud.GetShownTip(), -1);
+    EXPECT_EQ(Tooltip().tip, -1);
 }
 
 TEST_F(HudFixture, ALevelWithExpertTimeShowsTheStarsTooltip)
 {
     level.GetProperties().SetExpertTime(300.0f);
-    Hud& hud = Show();
+    Show();
     services.MoveMouse(10, 10);
-    EXPECT_EQ(hud.GetShownTip(), HudTooltip::ExpertStar);
+    EXPECT_EQ(Tooltip().tip, HudTooltip::ExpertStar);
 }
 
 TEST_F(HudFixture, TheIncomeTooltipSignsOnlyAnIncomeOfOneOrMore)
@@ -195,7 +200,7 @@ TEST_F(HudFixture, AFlyingIconBelongsToItsGoalUntilItArrives)
     Run(0.3f);
     EXPECT_FALSE(hud.HasFlyingIcons(nullptr));
     Run(0.1f); // the arrived icon is deleted at the next update
-    EXPECT_EQ(hud.GetFlyingIconCount(), 0);
+    EXPECT_TRUE(FindChildren<SparkleBurst>(&hud).empty());
 }
 
 TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
@@ -207,7 +212,7 @@ TEST_F(HudFixture, IconsInFlightWhenTheHudIsTakenAwayDoNotHoldItsGoalsBackLater)
     EXPECT_FALSE(hud.HasFlyingIcons(nullptr));
     // Nothing of the icon is left to tick: the level's next frames run
     // without it (a listener left behind would be used after its icon).
-    EXPECT_EQ(hud.GetFlyingIconCount(), 0);
+    EXPECT_TRUE(FindChildren<SparkleBurst>(&hud).empty());
     services.widgets.AddChild(&level);
     Run(0.1f);
     huts->met = true;

@@ -3,6 +3,7 @@
 // test decides, and frames driven through the widget manager as the game
 // drives them.
 #include "framework/core/TextConversion.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/gui/Widget.h"
 #include "game/decor/ScreenFade.h"
 #include "game/hud/GoalIndicator.h"
@@ -15,6 +16,7 @@
 #include "game/ui/LevelFlow.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +84,40 @@ struct HudFixture : testing::Test
             services.widgets.Update(step);
     }
 
+    // The tooltip the HUD draws now, as the player sees it: which one by the
+    // place its plate stands at (the money, wood and food counters', the
+    // expert bar's and the expert star's), and the plate's opacity byte; tip
+    // -1 while none is drawn.
+    struct DrawnTip
+    {
+        int tip = -1;
+        int alpha = -1;
+    };
+    DrawnTip Tooltip()
+    {
+        static const Vector2 plates[HudTooltip::Count] = {
+            {416, 40}, {646, 34}, {786, 34}, {31, 180}, {81, 0}};
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        level.GetLevelHud().GetDisplay()->OnDraw(&canvas);
+        canvas.Finish();
+        DrawnTip shown;
+        for (const Bitmap* plate : {tipMedium, tipSmall})
+            for (const RecordingDevice::Quad& q : device.With(plate))
+                for (int tip = 0; tip < HudTooltip::Count; ++tip)
+                    if (q.Left() == plates[tip].x && q.Top() == plates[tip].y)
+                        shown = {tip, q.GetColor().alpha};
+        return shown;
+    }
+
     GoalsPanel& Panel() { return *level.GetLevelHud().GetDisplay()->GetGoalsPanel(); }
     GoalIndicator& Badge(const Goal* goal) { return *Panel().FindIndicator(goal); }
     int Sounds(const std::string& name) { return int(services.Only("sound " + name).size()); }
 
     LogCapture logs;
     FakeGameServices services;
+    // The tooltips' plates, told apart by their sizes.
+    Bitmap* tipMedium = services.AddImage("Images/Hud/ConstructionTipMedium", 220, 100);
+    Bitmap* tipSmall = services.AddImage("Images/Hud/ConstructionTipSmall", 160, 80);
     LevelScreen level{services.Links()};
 };

@@ -65,7 +65,7 @@ TEST_F(FlyListenerTest, ABuildingSendsOneIconToTheGoalItLastSentOneTo)
     for (int32_t code :
          {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
         Construction(code, hut);
-    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 1);
+    EXPECT_EQ(Icons().size(), 1u);
     EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(huts));
     EXPECT_EQ(hut->GetLastIconGoal(), huts);
 }
@@ -81,7 +81,7 @@ TEST_F(FlyListenerTest, WithTwoGoalsCountingItEveryEventSendsAnIconToEach)
     for (int32_t code :
          {ConstructionEvent::Constructed, ConstructionEvent::Upgraded, ConstructionEvent::Restored})
         Construction(code, hut);
-    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 6);
+    EXPECT_EQ(Icons().size(), 6u);
     EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(first));
     EXPECT_TRUE(level.GetLevelHud().HasFlyingIcons(second));
     EXPECT_FALSE(level.GetLevelHud().HasFlyingIcons(other));
@@ -106,7 +106,7 @@ TEST_F(FlyListenerTest, GoalsMetOrJustMetOrJustLostGetNoIcons)
     Building* hut = AddBuilding(BuildingType::Hut, 300, 400);
     Construction(ConstructionEvent::Constructed, hut);
     MeetWish(EffectBathWish, hut);
-    EXPECT_EQ(level.GetLevelHud().GetDisplay()->GetFlyingIconCount(), 0);
+    EXPECT_TRUE(Icons().empty());
 }
 
 TEST_F(FlyListenerTest, AMetFoodWishSendsNoIconAndTheDragonRideFliesFromTheNest)

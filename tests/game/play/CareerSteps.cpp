@@ -28,6 +28,7 @@
 #include "game/ui/LevelEndScreen.h"
 #include "game/ui/LevelFlow.h"
 #include "platform/KeyCodes.h"
+#include "tests/game/support/HudSlide.h"
 #include "tests/game/support/LevelEndShow.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -313,7 +314,7 @@ testing::AssertionResult ChooseHighestSpeed(PlayDriver& game, LevelScreen& level
 {
     // The speed buttons answer once the HUD has slid in.
     const Hud* hud = level.GetLevelHud().GetDisplay();
-    if (hud == nullptr || !game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300))
+    if (hud == nullptr || !game.RunUntil([&] { return HudHiddenShare(*hud) == 0.0f; }, 300))
         return testing::AssertionFailure() << "the HUD never came in";
     for (int attempt = 0; attempt < 5; ++attempt)
     {

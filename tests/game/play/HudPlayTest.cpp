@@ -17,6 +17,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/HudSlide.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
     // the field, away from the tooltips.
     game.MoveMouse(300, 560);
     ASSERT_TRUE(game.Frames(120));
-    EXPECT_FLOAT_EQ(hud->GetHideFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(HudHiddenShare(*hud), 0.0f);
     EXPECT_EQ(hud->GetGoalsPanel()->GetChildren().size(), level->GetGoals().GetAll().size());
     EXPECT_TRUE(game.MatchesPicture("hud_shown"));
 

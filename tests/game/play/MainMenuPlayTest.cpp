@@ -205,7 +205,7 @@ TEST(MainMenuPlay, OptionsProfilesHoverAndExit)
     game.MoveMouse(kPlay.x, kPlay.y);
     game.Frames(10);
     EXPECT_EQ(Count(game.SoundsPlayed(), "Sounds/MouseEnter"), hoversBefore + 1);
-    EXPECT_EQ(game.App().GetCurrentCursor(), kCursorOver);
+    EXPECT_TRUE(game.ShowsCursor("Over"));
 
     // Options: both volumes one step down and full screen off, kept in the
     // profile.

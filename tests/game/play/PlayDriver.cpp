@@ -269,6 +269,10 @@ void PlayDriver::Start()
     {
         MakePath(folder);
         SetUserDataFolder(folder);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            chosenUserFolder = folder.c_str();
+        }
         for (const auto& [name, text] : userFiles)
         {
             // A file may lie in a folder of its own (a profile's saves).
@@ -635,12 +639,35 @@ std::vector<std::string> PlayDriver::SoundsPlayed() const
 
 std::string PlayDriver::UserDataFolder() const
 {
-    return app ? std::string(app->GetUserFolder().c_str()) : std::string();
+    std::lock_guard<std::mutex> lock(mutex);
+    return chosenUserFolder;
 }
 
 void PlayDriver::PlaceUserFile(const std::string& name, const std::string& text)
 {
     userFiles.emplace_back(name, text);
+}
+
+testing::AssertionResult PlayDriver::ShowsCursor(const std::string& name) const
+{
+    const fs::path path =
+        fs::path(gameFolder) / "Data" / "Images" / "Interface" / "Cursors" / (name + ".cur");
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    platform::CursorImage wanted;
+    std::string error;
+    if (!platform::ParseCursorFile(bytes.data(), bytes.size(), wanted, error))
+        return testing::AssertionFailure() << path.string() << ": " << error;
+    const platform::Cursor* shown = cursors->current;
+    if (shown == nullptr)
+        return testing::AssertionFailure() << "the window shows the standard arrow";
+    const platform::CursorImage& image = shown->GetImage();
+    if (image.width != wanted.width || image.height != wanted.height ||
+        image.hotspotX != wanted.hotspotX || image.hotspotY != wanted.hotspotY ||
+        image.rgba != wanted.rgba)
+        return testing::AssertionFailure() << "the window shows another pointer than " << name;
+    return testing::AssertionSuccess();
 }
 
 std::string PlayDriver::ReadUserFile(const std::string& name) const

@@ -135,6 +135,9 @@ public:
     bool LogHas(const std::string& piece) const;
     // The names of the sounds the game asked the sound card to play.
     std::vector<std::string> SoundsPlayed() const;
+    // The window shows the pointer of the game's cursor file
+    // "Data/Images/Interface/Cursors/<name>.cur": its picture and hot spot.
+    testing::AssertionResult ShowsCursor(const std::string& name) const;
     // The per-user folder of this game: profiles.xml and the saves.
     std::string UserDataFolder() const;
     std::string ReadUserFile(const std::string& name) const;
@@ -156,6 +159,8 @@ private:
     // The player's data folder of this run (the game's user data folder).
     TempFolder userFolder;
     std::string userRoot;
+    // The folder the game chose for its user files, as it told the machine.
+    std::string chosenUserFolder;
     uint32_t now = 100000;
     std::unique_ptr<platform::FakeEventSource> events;
     std::unique_ptr<platform::FakeCursorControl> cursors;

@@ -18,8 +18,10 @@
 #include "platform/KeyCodes.h"
 #include "tests/support/WidgetSearch.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace play
 {
@@ -93,19 +95,25 @@ T* ShownOnScreen(PlayDriver& game)
     return FindShown<T>(game.App().GetWidgets());
 }
 
-// The career's credits once they are shown with their Ok ready, within
-// frameLimit frames; null when they never are.
+// The career's credits once they are shown and have popped in to their full
+// size, which their appear sound marks, within frameLimit frames; null when
+// they never are.
 inline CreditsDialog* WaitForTheCredits(PlayDriver& game, int frameLimit)
 {
+    const auto appearSounds = [&]
+    {
+        const std::vector<std::string> sounds = game.SoundsPlayed();
+        return std::count(sounds.begin(), sounds.end(), "Sounds/dialogAppear");
+    };
+    const auto before = appearSounds();
     CreditsDialog* credits = nullptr;
-    game.RunUntil(
-        [&]
-        {
-            credits = ShownOnScreen<CreditsDialog>(game);
-            return credits != nullptr && credits->AreButtonsReady();
-        },
-        frameLimit);
-    return credits != nullptr && credits->AreButtonsReady() ? credits : nullptr;
+    const auto ready = [&]
+    {
+        credits = ShownOnScreen<CreditsDialog>(game);
+        return credits != nullptr && appearSounds() > before;
+    };
+    game.RunUntil(ready, frameLimit);
+    return ready() ? credits : nullptr;
 }
 
 // A level the player plays (not the main menu's village) is running and its

@@ -28,6 +28,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
 #include "tests/game/support/CauldronBowls.h"
+#include "tests/game/support/HudSlide.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     // The HUD's fourth speed button, once the HUD has slid in.
     const Hud* hud = level->GetLevelHud().GetDisplay();
     ASSERT_NE(hud, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return hud->GetHideFactor() == 0.0f; }, 300));
+    ASSERT_TRUE(game.RunUntil([&] { return HudHiddenShare(*hud) == 0.0f; }, 300));
     game.Click(465, 745);
     game.Frames(2);
     ASSERT_FLOAT_EQ(level->GetFlow().GetGameSpeed(), 4.0f);

@@ -8,6 +8,7 @@
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
+#include "tests/support/ReadableFont.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 using namespace awards_test;
 using gamewidgets_test::Log;
 using gamewidgets_test::Only;
-using gamewidgets_test::TestFont;
 using ui_test::AppServices;
 using ui_test::RecordingDevice;
 using ui_test::UiTestApp;
@@ -78,10 +78,43 @@ protected:
         return n;
     }
 
+    // The middle of the description as the player reads it: the test font's
+    // quads drawn in the description's green, once the popup has grown to
+    // its full size; (-1, -1) when none is drawn.
+    Vector2 DescriptionMiddle()
+    {
+        app.DrawFrame();
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const RecordingDevice::Quad& q : app.device.With(font.image.get()))
+        {
+            const Color c = q.GetColor();
+            if (c.red != 156 || c.green != 255 || c.blue != 0)
+                continue;
+            left = std::min(left, q.Left());
+            top = std::min(top, q.Top());
+            right = std::max(right, q.Right());
+            bottom = std::max(bottom, q.Bottom());
+        }
+        if (right < left)
+            return Vector2(-1.0f, -1.0f);
+        return Vector2((left + right) / 2.0f, (top + bottom) / 2.0f);
+    }
+
+    // The caption as the player reads it: the text drawn in white.
+    std::string DrawnCaption()
+    {
+        app.DrawFrame();
+        std::vector<CanvasQuad> white;
+        for (const RecordingDevice::Quad& q : app.device.With(font.image.get()))
+            if (q.GetColor().red == 255 && q.GetColor().green == 255 && q.GetColor().blue == 255)
+                white.push_back(q.quad);
+        return ReadableFont::Read(white);
+    }
+
     UiTestApp app;
     Log log;
     AppServices services{log, app};
-    TestFont font;
+    ReadableFont font;
     std::unique_ptr<Animation> trophies = MakeTrophies();
     RecordingAwardHost host;
     std::vector<std::unique_ptr<Bitmap>> itemPictures;
@@ -118,16 +151,21 @@ TEST_F(AwardPopupTest, TrophyCaptionAndThresholdByGrade)
     for (const Case& c : cases)
     {
         popup.ShowTrophy(c.type, c.gold);
-        EXPECT_EQ(popup.GetCaption(), u"New trophy");
+        EXPECT_EQ(DrawnCaption(), "New trophy");
         EXPECT_EQ(popup.GetDescription(), c.description) << c.type;
         EXPECT_TRUE(popup.IsTrophy());
         EXPECT_EQ(gamewidgets_test::Str(popup.GetBox()), "(337, 320, 349, 161)");
         EXPECT_EQ(gamewidgets_test::Str(popup.GetCaptionRect()), "(484, 356, 192, 55)");
-        EXPECT_EQ(gamewidgets_test::Str(popup.GetDescriptionRect()), "(484, 407, 192, 50)");
         // No flight: the picture sits at its place and the hang starts at once.
         EXPECT_GT(popup.GetTimer(), 1.7f);
         EXPECT_EQ(popup.GetPicturePosition().x, 418.0f);
         EXPECT_EQ(popup.GetPicturePosition().y, 402.0f);
+        // Grown in, the description sits centred in its place (484, 407, 192,
+        // 50) of the box.
+        Run(0.4f);
+        const Vector2 middle = DescriptionMiddle();
+        EXPECT_EQ(middle.x, 484.0f + 192.0f / 2.0f) << c.type;
+        EXPECT_EQ(middle.y, 407.0f + 50.0f / 2.0f) << c.type;
     }
     EXPECT_EQ(ParentCount(), 1);
     EXPECT_TRUE(popup.IsBusy());
@@ -153,7 +191,7 @@ TEST_F(AwardPopupTest, TrophyPictureIsTheFrameOfItsTypeInItsGrade)
 TEST_F(AwardPopupTest, RankChangeCaptionAppliesItemBonuses)
 {
     popup.ShowRankChanged(u"Chief");
-    EXPECT_EQ(popup.GetCaption(), u"New rank");
+    EXPECT_EQ(DrawnCaption(), "New rank");
     EXPECT_EQ(popup.GetDescription(), u"Chief");
     EXPECT_FALSE(popup.IsTrophy());
     EXPECT_EQ(gamewidgets_test::Str(popup.GetCaptionRect()), "(484, 367, 192, 55)");
@@ -252,9 +290,8 @@ TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
     };
     popup.ShowNewItem(8, Vector2(100.0f, 200.0f));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"item 8", "bonuses", "pause"}));
-    EXPECT_EQ(popup.GetCaption(), u"Boots!");
+    EXPECT_EQ(DrawnCaption(), "Boots!");
     EXPECT_EQ(gamewidgets_test::Str(popup.GetBox()), "(337, 547, 349, 161)");
-    EXPECT_EQ(gamewidgets_test::Str(popup.GetDescriptionRect()), "(484, 653, 192, 50)");
     EXPECT_EQ(popup.GetTimer(), 0.0f);
     // The pulse stays at the find point.
     Run(0.6f);
@@ -279,6 +316,11 @@ TEST_F(AwardPopupTest, NewItemPulsesFliesAndLands)
     Run(0.7f);
     EXPECT_GT(stars(false), 0);
     EXPECT_FALSE(app.device.With(glow).empty());
+    // The description sits centred in its place (484, 653, 192, 50) of the
+    // box.
+    const Vector2 middle = DescriptionMiddle();
+    EXPECT_EQ(middle.x, 484.0f + 192.0f / 2.0f);
+    EXPECT_EQ(middle.y, 653.0f + 50.0f / 2.0f);
     EXPECT_EQ(popup.GetPicturePosition().x, 418.0f);
     EXPECT_TRUE(popup.IsShowing());
     app.widgets->OnMouseDown(500, 600, 1);
@@ -295,6 +337,7 @@ TEST_F(AwardPopupTest, NewItemWithoutAFindPointSkipsPulseAndFlight)
 {
     TextTable::Add("ItemsInfo.Info.Extinguisher", u"%i");
     ItemValueTable[10 - 8] = 0.257f;
+    Bitmap* icons = services.AddImage("Images/Constructions/ActionIcons", 960, 240);
     const Vector2 starts[] = {Vector2(0.0f, 300.0f), Vector2(418.0f, 629.0f)};
     for (const Vector2& start : starts)
     {
@@ -304,7 +347,14 @@ TEST_F(AwardPopupTest, NewItemWithoutAFindPointSkipsPulseAndFlight)
         EXPECT_EQ(popup.GetPicturePosition().y, 629.0f);
     }
     EXPECT_EQ(popup.GetDescription(), u"25");
-    EXPECT_EQ(gamewidgets_test::Str(popup.GetItemIconCell()), "(360, 0, 60, 60)");
+    // The item's icon is its cell of the buildings' action icons.
+    app.DrawFrame();
+    const std::vector<RecordingDevice::Quad> icon = app.device.With(icons);
+    ASSERT_EQ(icon.size(), 1u);
+    const CanvasQuad& cell = icon[0].quad;
+    EXPECT_EQ(gamewidgets_test::Str(
+                  Rect(cell.u[0], cell.v[0], cell.u[2] - cell.u[0], cell.v[2] - cell.v[0])),
+              "(360, 0, 60, 60)");
     EXPECT_EQ(gamewidgets_test::Str(AwardPopup::ItemIconCell(11)), "(0, 0, 0, 0)");
 }
 

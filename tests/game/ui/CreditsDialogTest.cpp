@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 using namespace dialogs_test;
 
 namespace
@@ -21,6 +24,39 @@ struct LineCase
 };
 
 const Color kYellow(255, 255, 0, 255);
+
+// A line of the credits as the player reads it in the popped-in box: its
+// text, colour, top and left edge.
+struct ShownLine
+{
+    std::string text;
+    Color color;
+    float top = 0.0f;
+    float left = 0.0f;
+};
+
+// The lines drawn in the box, from the top; the Ok button's caption below
+// them (at 602 and lower) left out.
+std::vector<ShownLine> ShownLines(DialogRig& rig, CreditsDialog& dialog)
+{
+    std::map<float, std::vector<DrawnQuad>> rows;
+    for (const DrawnQuad& q : rig.draw.DrawOf(dialog, rig.services.testFont.image.get()))
+        if (q.destination.y < 600.0f)
+            rows[q.destination.y].push_back(q);
+    std::vector<ShownLine> lines;
+    for (const auto& [top, quads] : rows)
+    {
+        std::vector<ReadableFont::DrawnGlyph> glyphs;
+        float left = quads[0].destination.x;
+        for (const DrawnQuad& q : quads)
+        {
+            glyphs.push_back({q.destination.x, q.destination.y, q.source.x, q.source.y});
+            left = std::min(left, q.destination.x);
+        }
+        lines.push_back({ReadableFont::Read(glyphs), quads[0].color, top, left});
+    }
+    return lines;
+}
 } // namespace
 
 TEST(CreditsLines, BlankLinesMakeOneGapAndStartAYellowParagraphHead)
@@ -44,14 +80,21 @@ TEST(CreditsLines, BlankLinesMakeOneGapAndStartAYellowParagraphHead)
         TextTable::Add("Credits.Text", WString(c.text));
         CreditsDialog dialog(rig.services, rig.services.careerFlow, rig.host);
         dialog.Show(0);
-        const auto& lines = dialog.GetLines();
+        rig.Run(0.5f); // popped in to its full size
+        // Each line centred on the box's middle (512), and each taking the
+        // space from its top to the next one's; the last takes what is left
+        // of the block.
+        const std::vector<ShownLine> lines = ShownLines(rig, dialog);
         ASSERT_EQ(c.lines.size(), lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
         {
-            EXPECT_EQ(c.lines[i], Narrow(lines[i].text));
+            EXPECT_EQ(c.lines[i], lines[i].text);
             EXPECT_EQ(c.yellow[i] ? kYellow : Color::White(), lines[i].color);
-            EXPECT_EQ(c.heights[i], lines[i].height);
-            EXPECT_EQ(int(c.lines[i].size()) * 8 / 2, lines[i].halfWidth);
+            const float height = i + 1 < lines.size()
+                                     ? lines[i + 1].top - lines[i].top
+                                     : lines[0].top + float(dialog.GetTextHeight()) - lines[i].top;
+            EXPECT_EQ(float(c.heights[i]), height);
+            EXPECT_EQ(512.0f - float(int(c.lines[i].size()) * 8 / 2), lines[i].left);
         }
         EXPECT_EQ(c.textHeight, dialog.GetTextHeight());
     }

@@ -12,6 +12,7 @@
 #include "game/ui/DialogHost.h"
 #include "game/ui/MessageDialog.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
+#include "tests/support/ReadableFont.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
@@ -64,8 +65,9 @@ inline NameEditBox* EditBoxOf(const MessageDialog& dialog)
     return FindFirst<NameEditBox>(&dialog);
 }
 
-// Every font name gives the same test font; the images the dialogs draw are
-// registered with sizes of their own so their quads can be told apart.
+// Every font name gives the same test font, one whose drawn text can be read
+// back; the images the dialogs draw are registered with sizes of their own
+// so their quads can be told apart.
 class DialogServices : public FakeServices
 {
 public:
@@ -90,7 +92,7 @@ public:
         AddImage("Local/Images/Interface/Credits/Caption", 160, 44);
     }
     Font* GetFont(const String&) override { return font; }
-    TestFont testFont;
+    ReadableFont testFont;
 };
 
 // The application side. Calls are logged as "call argument" lines.
@@ -218,6 +220,36 @@ T* ShownDialog(DialogRig& rig)
     const std::vector<T*> shown =
         FindInTree<T>(&rig.Manager(), [](const T& dialog) { return dialog.IsShown(); });
     return shown.size() == 1u ? shown[0] : nullptr;
+}
+
+// The middle of a message box's text as the player reads it: the test
+// font's quads drawn in the message's light yellow; (-1, -1) while none is
+// drawn.
+inline Vector2 MessageMiddle(DialogRig& rig, MessageDialog& dialog)
+{
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const DrawnQuad& q : rig.draw.DrawOf(dialog, rig.services.testFont.image.get()))
+    {
+        if (q.color.red != 246 || q.color.green != 255 || q.color.blue != 183)
+            continue;
+        left = std::min(left, q.destination.x);
+        top = std::min(top, q.destination.y);
+        right = std::max(right, q.destination.x + q.destination.w);
+        bottom = std::max(bottom, q.destination.y + q.destination.h);
+    }
+    if (right < left)
+        return Vector2(-1.0f, -1.0f);
+    return Vector2((left + right) / 2.0f, (top + bottom) / 2.0f);
+}
+
+// The caption a button shows, as the player reads it: the text it draws in
+// the dialogs' font.
+inline std::string ShownCaption(DialogRig& rig, ImageButton& button)
+{
+    std::vector<ReadableFont::DrawnGlyph> glyphs;
+    for (const DrawnQuad& q : rig.draw.DrawOf(button, rig.services.testFont.image.get()))
+        glyphs.push_back({q.destination.x, q.destination.y, q.source.x, q.source.y});
+    return ReadableFont::Read(glyphs);
 }
 
 // Logs "click <id>" for every by-id click, into the rig's log.

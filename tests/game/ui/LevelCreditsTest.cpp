@@ -80,7 +80,8 @@ TEST_F(WonLevelFixture, TheWonEndingShowsTheCreditsAfterTheCaptionAndOkEndsTheLe
     EXPECT_TRUE(credits->IsShown());
     EXPECT_NE(credits->GetParent(), nullptr);
     rig.Run(1.5f);
-    ASSERT_TRUE(credits->AreButtonsReady());
+    // It has popped in to its full size: its appear sound has played.
+    ASSERT_EQ(Only(rig.log, "dialogAppear"), Log{"sound Sounds/dialogAppear"});
     // The box of the level end never comes.
     EXPECT_EQ(screen->GetFade(), 0.0f);
 

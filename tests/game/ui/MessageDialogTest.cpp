@@ -51,7 +51,7 @@ TEST_F(MessageFixture, ButtonsTakeTheOwnersIdsCaptionsAndTheIlluminatedStrip)
         {
             ImageButton* b = buttons[i];
             EXPECT_EQ(c.ids[i], b->GetId());
-            EXPECT_EQ(c.captions[i], Narrow(b->GetCaption()));
+            EXPECT_EQ(c.captions[i], ShownCaption(rig, *b));
             EXPECT_TRUE(b->IsFilterExempt());
             EXPECT_EQ(144, b->GetWidth());
             EXPECT_EQ(41, b->GetHeight());
@@ -71,7 +71,6 @@ TEST_F(MessageFixture, ShowModalLaysOutOnTopRegistersTheBarsAndTakesTheFocus)
     EXPECT_EQ(&yesNo, rig.Manager().GetFocused());
     EXPECT_TRUE(rig.services.HasBorderDrawer(&yesNo));
     EXPECT_EQ("(311, 287, 404, 153)", Str(yesNo.GetBoxRect()));
-    EXPECT_EQ("(311, 289, 404, 87)", Str(yesNo.GetTextRect()));
     ASSERT_NE(SecondButton(yesNo), nullptr);
     EXPECT_EQ("(355, 358, 144, 41)", Str(FirstButton(yesNo)->GetRect()));
     EXPECT_EQ("(523, 358, 144, 41)", Str(SecondButton(yesNo)->GetRect()));
@@ -85,6 +84,14 @@ TEST_F(MessageFixture, ShowModalLaysOutOnTopRegistersTheBarsAndTakesTheFocus)
     yesNo.ShowModal();
     EXPECT_EQ(&yesNo, rig.Manager().GetChildren().back());
     EXPECT_EQ(3u, rig.Manager().GetChildren().size());
+
+    // Popped in, the message stands centred in its band (311, 289, 404, 87)
+    // at the top of the box, to the rounding of its centring.
+    yesNo.SetText(u"Sure?");
+    rig.Run(1.0f);
+    const Vector2 middle = MessageMiddle(rig, yesNo);
+    EXPECT_NEAR(middle.x, 311.0f + 404.0f / 2.0f, 0.5f);
+    EXPECT_NEAR(middle.y, 289.0f + 87.0f / 2.0f, 0.5f);
     rig.Manager().RemoveChild(&backdrop);
 }
 
@@ -226,8 +233,8 @@ TEST_F(MessageFixture, ReopenedWhileFadingOutGrowsAgainFromWhereItWas)
     // Still at least 1.0: the buttons work at once.
     if (fade >= 1.0f)
     {
-        EXPECT_TRUE(yesNo.AreButtonsReady());
         EXPECT_TRUE(FirstButton(yesNo)->IsHitTestable());
+        EXPECT_TRUE(SecondButton(yesNo)->IsHitTestable());
     }
     rig.Run(0.5f);
     EXPECT_NEAR(1.2f, yesNo.GetFade(), 0.001f);

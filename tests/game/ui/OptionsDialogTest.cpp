@@ -71,7 +71,7 @@ TEST_F(OptionsFixture, ShowPlacesTheControlsAndReadsTheCurrentValues)
     ASSERT_NE(FullScreenBox(), nullptr);
     EXPECT_EQ("(436, 367, 144, 41)", Str(OkButton()->GetRect()));
     EXPECT_EQ(3, OkButton()->GetId());
-    EXPECT_EQ("Ok", Narrow(OkButton()->GetCaption()));
+    EXPECT_EQ("Ok", ShownCaption(rig, *OkButton()));
     EXPECT_EQ(541, MusicSlider()->GetX());
     EXPECT_EQ(229, MusicSlider()->GetY());
     EXPECT_EQ(280, SoundSlider()->GetY());

@@ -43,7 +43,7 @@ std::string SelectedIn(DialogRig& rig, ProfilesDialog& dialog)
         return std::to_string(marks.size()) + " marks";
     for (ImageButton* button : ProfileButtons(dialog))
         if (button->GetX() == marks[0].destination.x && button->GetY() == marks[0].destination.y)
-            return Narrow(button->GetCaption());
+            return ShownCaption(rig, *button);
     return "a mark beside the list";
 }
 
@@ -108,9 +108,9 @@ TEST_F(ProfilesFixture, LayoutListsEveryProfileUnderTheCaption)
     EXPECT_EQ("(298, 419, 144, 41)", Str(newButton->GetRect()));
     EXPECT_EQ("(435, 419, 144, 41)", Str(deleteButton->GetRect()));
     EXPECT_EQ("(571, 419, 144, 41)", Str(okButton->GetRect()));
-    EXPECT_EQ("New", Narrow(newButton->GetCaption()));
-    EXPECT_EQ("Delete", Narrow(deleteButton->GetCaption()));
-    EXPECT_EQ("Ok", Narrow(okButton->GetCaption()));
+    EXPECT_EQ("New", ShownCaption(rig, *newButton));
+    EXPECT_EQ("Delete", ShownCaption(rig, *deleteButton));
+    EXPECT_EQ("Ok", ShownCaption(rig, *okButton));
     const std::vector<ImageButton*> list = ProfileButtons(*dialog);
     ASSERT_EQ(3u, list.size());
     const char* names[] = {"Ann", "Bob", "Cid"};
@@ -119,14 +119,14 @@ TEST_F(ProfilesFixture, LayoutListsEveryProfileUnderTheCaption)
         ImageButton* b = list[i];
         EXPECT_EQ(9 + int(i), b->GetId());
         EXPECT_EQ(Str(Rect(319, 234 + 30 * float(i), 375, 30)), Str(b->GetRect()));
-        EXPECT_EQ(names[i], Narrow(b->GetCaption()));
+        EXPECT_EQ(names[i], ShownCaption(rig, *b));
     }
     rig.Run(0.5f); // the marks are matched to the buttons at full size
     // Each name is drawn in the names' colour, under the mouse too.
     for (ImageButton* b : list)
     {
         rig.services.MoveMouse(int(b->GetX()) + 100, int(b->GetY()) + 15);
-        ASSERT_TRUE(b->IsHovered()) << Narrow(b->GetCaption());
+        ASSERT_TRUE(b->IsHovered()) << ShownCaption(rig, *b);
         const auto glyphs = rig.draw.DrawOf(*b, rig.services.testFont.image.get());
         ASSERT_FALSE(glyphs.empty());
         EXPECT_EQ(Color(247, 255, 182, glyphs[0].color.alpha), glyphs[0].color);

@@ -52,13 +52,16 @@ TEST_F(StoredItemsTest, ShowsTitleValueAndIcon)
     EXPECT_EQ(box.GetItem(), 10);
     EXPECT_EQ(box.GetTitle(), u"Extinguisher");
     EXPECT_EQ(box.GetInfo(), u"Fires 15% shorter"); // truncated percentage
-    EXPECT_EQ(Str(box.GetIconRect()), "(360, 0, 60, 60)");
     for (int i = 0; i < 10; ++i)
         app.Step(0.05f);
     EXPECT_EQ(box.GetFade(), 1.0f);
     app.DrawFrame();
     const auto icon = app.device.With(atlas);
     ASSERT_EQ(icon.size(), 1u);
+    // The item's cell of the atlas: the seventh of the first row.
+    const CanvasQuad& cell = icon[0].quad;
+    EXPECT_EQ(Str(Rect(cell.u[0], cell.v[0], cell.u[2] - cell.u[0], cell.v[2] - cell.v[0])),
+              "(360, 0, 60, 60)");
     // (135, -53) scaled by 0.8 about (26, 29).
     EXPECT_NEAR(icon[0].Left(), 26.0f + 0.8f * (135.0f - 26.0f), 1e-3f);
     EXPECT_NEAR(icon[0].Top(), 29.0f + 0.8f * (-53.0f - 29.0f), 1e-3f);
@@ -68,9 +71,9 @@ TEST_F(StoredItemsTest, AnItemWithoutAnIconShowsOnlyTexts)
 {
     box.Show(11);
     EXPECT_EQ(box.GetTitle(), u"Egg");
-    EXPECT_EQ(box.GetIconRect().w, 0.0f);
     app.Step(0.1f);
     app.DrawFrame();
+    // No cell of the atlas: no icon is drawn.
     EXPECT_TRUE(app.device.With(atlas).empty());
     EXPECT_FALSE(app.device.With(font.image.get()).empty());
 }

@@ -125,7 +125,6 @@ TEST_F(TextInputFixture, LayoutPutsTheEntryUnderTheMessageBandAndTakesTheFocus)
     yesNo.ShowModal();
     ASSERT_NE(EditBoxOf(yesNo), nullptr);
     ASSERT_NE(SecondButton(yesNo), nullptr);
-    EXPECT_EQ("(311, 291, 404, 40)", Str(yesNo.GetTextRect()));
     EXPECT_EQ(311 + 40, EditBoxOf(yesNo)->GetX());
     EXPECT_EQ(287 + 41, EditBoxOf(yesNo)->GetY());
     EXPECT_EQ(&yesNo, EditBoxOf(yesNo)->GetParent());
@@ -134,6 +133,13 @@ TEST_F(TextInputFixture, LayoutPutsTheEntryUnderTheMessageBandAndTakesTheFocus)
     // Empty: Yes cannot be used.
     EXPECT_TRUE(FirstButton(yesNo)->IsDisabled());
     EXPECT_FALSE(SecondButton(yesNo)->IsDisabled());
+    // Popped in, the message stands centred in its band (311, 291, 404, 40)
+    // above the entry, to the rounding of its centring.
+    yesNo.SetText(u"Name?");
+    rig.Run(1.0f);
+    const Vector2 middle = MessageMiddle(rig, yesNo);
+    EXPECT_NEAR(middle.x, 311.0f + 404.0f / 2.0f, 0.5f);
+    EXPECT_NEAR(middle.y, 291.0f + 40.0f / 2.0f, 0.5f);
 }
 
 TEST_F(TextInputFixture, TypingEnablesConfirmAndEnterAnswersThroughTheEntry)

@@ -4,6 +4,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/common/Balance.h"
 #include "game/app/widgets/ImageButton.h"
+#include "game/ui/TrophyInfoPanel.h"
 #include "tests/game/app/widgets/GameWidgetsTestSupport.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/game/ui/UiTestApp.h"
@@ -70,6 +71,14 @@ protected:
         dialog.Show();
         for (int i = 0; i < 100; ++i)
             app.Step(0.05f);
+    }
+    // The trophy's info panel where the player meets it: hanging in the
+    // widget tree over the dialog; null once it has left.
+    TrophyInfoPanel* Panel() { return FindFirst<TrophyInfoPanel>(app.widgets); }
+    bool PanelShowing()
+    {
+        TrophyInfoPanel* panel = Panel();
+        return panel != nullptr && panel->IsShowing();
     }
     void MoveTo(float x, float y)
     {
@@ -144,32 +153,34 @@ TEST_F(TrophiesTest, HoverShowsThePanelAndUndimsTheOutline)
     Open();
     // The cell's corner lies outside the hot area: no panel.
     MoveTo(203.0f, 93.0f);
-    EXPECT_EQ(dialog.GetHoveredTrophy(), -1);
-    EXPECT_FALSE((dialog.GetInfoPanel().GetParent() != nullptr));
+    // No trophy is under the mouse: trophy 0's outline stays dimmed and
+    // trophy 3 shows its plain gold.
+    EXPECT_EQ(QuadOf(TrophyQuads(), 0)->GetColor().alpha, 127);
+    EXPECT_EQ(QuadOf(TrophyQuads(), 3)->quad.v[0], 10.0f); // Gold/Normal
+    EXPECT_EQ(Panel(), nullptr);
     // Trophy 0's hot area, its edge included.
     const Rect hot = TrophiesDialog::HotRect(0);
     MoveTo(hot.x, hot.y + hot.h);
-    EXPECT_EQ(dialog.GetHoveredTrophy(), 0);
-    EXPECT_TRUE(dialog.GetInfoPanel().IsShowing());
-    EXPECT_EQ(dialog.GetInfoPanel().GetDescription(), u"Trophies.Bar.None");
+    EXPECT_TRUE(PanelShowing());
+    EXPECT_EQ(Panel()->GetDescription(), u"Trophies.Bar.None");
     EXPECT_EQ(QuadOf(TrophyQuads(), 0)->GetColor().alpha, 255);
     // Straight to the next trophy: the panel stays, with its text and place.
     app.Step(0.2f);
     const Rect hot3 = TrophiesDialog::HotRect(3);
     MoveTo(hot3.x + 5.0f, hot3.y + 5.0f);
-    EXPECT_TRUE(dialog.GetInfoPanel().IsShowing());
-    EXPECT_EQ(dialog.GetInfoPanel().GetDescription(), u"Ride 160");
-    EXPECT_GT(dialog.GetInfoPanel().GetFade(), 0.5f);
-    EXPECT_EQ(dialog.GetInfoPanel().GetX(),
+    ASSERT_TRUE(PanelShowing());
+    EXPECT_EQ(Panel()->GetDescription(), u"Ride 160");
+    EXPECT_GT(Panel()->GetFade(), 0.5f);
+    EXPECT_EQ(Panel()->GetX(),
               static_cast<float>(static_cast<int>(hot3.x + 34.0f - 110.0f + 10.0f)));
-    EXPECT_EQ(dialog.GetInfoPanel().GetY(), static_cast<float>(static_cast<int>(hot3.y - 40.0f)));
+    EXPECT_EQ(Panel()->GetY(), static_cast<float>(static_cast<int>(hot3.y - 40.0f)));
     EXPECT_EQ(QuadOf(TrophyQuads(), 3)->quad.v[0], 20.0f); // Gold/Over
     // Off every trophy: the panel fades out and leaves.
     MoveTo(5.0f, 5.0f);
-    EXPECT_FALSE(dialog.GetInfoPanel().IsShowing());
+    EXPECT_FALSE(PanelShowing());
     for (int i = 0; i < 10; ++i)
         app.Step(0.05f);
-    EXPECT_FALSE((dialog.GetInfoPanel().GetParent() != nullptr));
+    EXPECT_EQ(Panel(), nullptr);
 }
 
 TEST_F(TrophiesTest, OkHidesThePanelClosesAndGivesTheMapItsClicksBack)
@@ -177,20 +188,20 @@ TEST_F(TrophiesTest, OkHidesThePanelClosesAndGivesTheMapItsClicksBack)
     Open();
     const Rect hot = TrophiesDialog::HotRect(5);
     MoveTo(hot.x + 1.0f, hot.y + 1.0f);
-    ASSERT_TRUE(dialog.GetInfoPanel().IsShowing());
+    ASSERT_TRUE(PanelShowing());
     // The Ok button where the player finds it: in the dialog, below the grid.
     ImageButton* ok = FindButton<ImageButton>(&dialog, 0);
     ASSERT_NE(ok, nullptr);
     EXPECT_FLOAT_EQ(ok->GetY(), 533.0f);
     ok->OnClick();
     EXPECT_FALSE(dialog.IsShowing());
-    EXPECT_FALSE(dialog.GetInfoPanel().IsShowing());
+    EXPECT_FALSE(PanelShowing());
     EXPECT_EQ(host.calls.back(), "map on");
     for (int i = 0; i < 100; ++i)
         app.Step(0.05f);
     EXPECT_FALSE((dialog.GetParent() != nullptr));
     EXPECT_EQ(dialog.GetScale(), 0.2f);
-    EXPECT_FALSE((dialog.GetInfoPanel().GetParent() != nullptr));
+    EXPECT_EQ(Panel(), nullptr);
 }
 
 } // namespace

@@ -298,7 +298,6 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
     LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
     EXPECT_TRUE(host.Logged("load splash Splash0"));
-    EXPECT_TRUE(screen.IsLastSplash());
     EXPECT_NE(SplashBitmap(0), nullptr);
     EXPECT_EQ(host.widgets.GetFocused(), &screen);
     ASSERT_EQ(host.borderDrawers.size(), 1u);
@@ -317,6 +316,11 @@ TEST_F(LoadingScreenTest, ShowingLoadsTheSplashesRegistersTheBorderAndTakesTheFo
     host.widgets.AddChild(&screen);
     screen.OnUpdate(0.01f);
     EXPECT_EQ(SplashOf(screen).index, 0);
+    // It is the last one: past its fade-in and hold it stays, where a
+    // further one would have taken its place.
+    Run(screen, 3.0f);
+    EXPECT_EQ(SplashOf(screen).index, 0);
+    EXPECT_EQ(SplashOf(screen).alpha, 255);
     host.widgets.RemoveChild(&screen);
 }
 
@@ -325,8 +329,8 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
     AddSplashes(2);
     LoadingScreen screen(host, host.careerFlow, host, host.loading, host.painter);
     host.widgets.AddChild(&screen);
+    // The key cuts the hold: its effect shows once the fade-in is over.
     screen.OnKeyDown(32);
-    EXPECT_TRUE(screen.IsSkipSet());
 
     screen.OnUpdate(0.25f);
     EXPECT_EQ(SplashOf(screen).alpha, 127);
@@ -340,8 +344,6 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
 
     screen.OnUpdate(0.05f); // the hold is cut at once
     EXPECT_EQ(SplashOf(screen).index, 1);
-    EXPECT_TRUE(screen.IsLastSplash());
-    EXPECT_FALSE(screen.IsSkipSet());
     EXPECT_EQ(SplashOf(screen).alpha, 0);
 
     // The second splash fades in over the first one.
@@ -364,8 +366,14 @@ TEST_F(LoadingScreenTest, KeyDuringFadeInCutsOnlyTheHoldAndTheNextSplashStartsCl
         screen.OnUpdate(0.05f);
         ++updates;
     }
+    // The key was spent on the first splash: the second holds its full two
+    // seconds.
     EXPECT_GE(updates, 40);
     EXPECT_LE(updates, 42);
+    // It is the last one: it stays.
+    Run(screen, 1.0f);
+    EXPECT_EQ(SplashOf(screen).index, 1);
+    EXPECT_EQ(SplashOf(screen).alpha, 255);
 }
 
 TEST_F(LoadingScreenTest, FirstSplashFadesInOverBlack)

@@ -9,6 +9,7 @@
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/gui/WidgetManager.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/ReadableFont.h"
 
 #include <memory>
 #include <string>
@@ -91,32 +92,9 @@ inline std::unique_ptr<Bitmap> MakeBitmap(int width, int height)
     return bitmap;
 }
 
-// Every character 8 pixels wide and 12 high, drawn from one 64 x 64 image.
-struct TestFont
-{
-    std::unique_ptr<Bitmap> image = MakeBitmap(64, 64);
-    Font font;
-
-    TestFont()
-    {
-        font.height = 12;
-        font.defaultImage = image.get();
-        FontLayer layer;
-        layer.image = image.get();
-        font.layers.Add(layer);
-        font.pages[0] = std::make_unique<int32_t[]>(Font::kPageSize);
-        for (int c = 0; c < Font::kPageSize; ++c)
-            font.pages[0][c] = -1;
-        for (int c = 32; c < 127; ++c)
-        {
-            font.pages[0][c] = static_cast<int32_t>(font.glyphs.size());
-            FontGlyph glyph;
-            glyph.rect = Rect(0, 0, 8, 12);
-            glyph.advance = 8;
-            font.glyphs.push_back(glyph);
-        }
-    }
-};
+// Every character 8 pixels wide and 12 high, each from its own cell of the
+// font's image, so that drawn text can be read back.
+using TestFont = ReadableFont;
 
 // The game's services of tests/support, logging into a log it may share with
 // the test's widgets. Two differences the widget tests rely on: every cursor

@@ -8,6 +8,7 @@
 #include "game/app/common/CommonTexts.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/TrophiesDialog.h"
+#include "tests/support/ReadableFont.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -42,6 +43,7 @@ struct PanelFixture : MapFixture
         awards.map = map.get();
         // The mouse rests in the middle, away from the scrolling edges.
         manager.OnMouseMove(500, 400);
+        host.font = &font.font;
     }
     ~PanelFixture()
     {
@@ -57,6 +59,9 @@ struct PanelFixture : MapFixture
         for (int i = 0; i < frames; ++i)
             manager.Update(dt);
     }
+    // The panel's texts are drawn in a font that can be read back.
+    ReadableFont font;
+
     void Click(int x, int y)
     {
         host.cursor = IntPoint(x, y);
@@ -92,6 +97,35 @@ struct PanelFixture : MapFixture
         const float right = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
         return (right - left) / static_cast<float>(host.rankBarFull->GetWidth());
     }
+    // The text the panel draws between two rows of the screen, as the
+    // player reads it.
+    std::string DrawnText(float top, float bottom)
+    {
+        std::vector<CanvasQuad> glyphs;
+        for (const CanvasQuad& q : Drawn()->Of(font.image.get()))
+            if (q.y[0] >= top && q.y[0] < bottom)
+                glyphs.push_back(q);
+        return ReadableFont::Read(glyphs);
+    }
+    // The rank's name, written over the rank bar at the top left.
+    std::string RankName() { return DrawnText(0, 40); }
+    // The rank tooltip's two lines under the bar ("total ..." and "next at
+    // ..."); empty while it is not shown.
+    std::string RankTip() { return DrawnText(60, 100); }
+    // The score the tooltip shows as the total; -1 while it is not shown.
+    long ShownTotal()
+    {
+        const std::string tip = RankTip();
+        if (tip.rfind("total ", 0) != 0)
+            return -1;
+        return std::stol(tip.substr(6));
+    }
+    // The mouse rests on the rank bar until its tooltip has come in full.
+    void RestOnTheBar()
+    {
+        host.cursor = IntPoint(50, 30);
+        Run(0.5f);
+    }
     // The middle of a button's hit rectangle on the screen.
     void ClickButton(GlobalMapLevelPanel::ButtonId id)
     {
@@ -108,14 +142,15 @@ TEST(GlobalMapPanel, TheFirstShowingTakesTheTotalScoreWithoutCounting)
     PanelFixture f;
     f.host.totalScore = 1500;
     f.Show();
-    EXPECT_EQ(f.Panel().GetShownScore(), 1500u);
+    // Half a second in, a count from nothing would show a quarter of it.
+    f.RestOnTheBar();
+    EXPECT_EQ(f.ShownTotal(), 1500);
     f.Run(1.0f);
-    EXPECT_EQ(f.Panel().GetShownScore(), 1500u);
-    EXPECT_EQ(f.Panel().GetRank(), 1);
-    EXPECT_FLOAT_EQ(f.Panel().GetLowerBound(), 1000);
-    EXPECT_FLOAT_EQ(f.Panel().GetUpperBound(), 3000);
+    EXPECT_EQ(f.ShownTotal(), 1500);
+    // Rank 1 runs from 1000 to 3000: 1500 fills a quarter of its bar.
+    EXPECT_EQ(f.RankName(), "rank 1");
+    EXPECT_EQ(f.RankTip(), "total 1500\nnext at 3000");
     EXPECT_FLOAT_EQ(f.DrawnBarFill(), 0.25f);
-    EXPECT_EQ(f.Panel().GetRankName(), WString(u"rank 1"));
 }
 
 TEST(GlobalMapPanel, AfterALevelTheScoreCountsUpOverTwoSeconds)
@@ -123,6 +158,7 @@ TEST(GlobalMapPanel, AfterALevelTheScoreCountsUpOverTwoSeconds)
     PanelFixture f;
     f.host.totalScore = 1500;
     f.Show();
+    f.RestOnTheBar();
     f.Hide();
     // The level is won while the map is away.
     f.host.totalScore = 2500;
@@ -136,10 +172,9 @@ TEST(GlobalMapPanel, AfterALevelTheScoreCountsUpOverTwoSeconds)
     for (const Step& step : steps)
     {
         f.Run(step.seconds);
-        EXPECT_NEAR(static_cast<double>(f.Panel().GetShownScore()), static_cast<double>(step.shown),
-                    2.0);
+        EXPECT_NEAR(static_cast<double>(f.ShownTotal()), static_cast<double>(step.shown), 2.0);
     }
-    EXPECT_EQ(f.Panel().GetShownScore(), 2500u) << "the count ends on the total";
+    EXPECT_EQ(f.ShownTotal(), 2500) << "the count ends on the total";
 }
 
 TEST(GlobalMapPanel, ANewPlayerStartsAtTheTotalWithoutCounting)
@@ -151,8 +186,9 @@ TEST(GlobalMapPanel, ANewPlayerStartsAtTheTotalWithoutCounting)
     f.host.totalScore = 5000;
     f.Panel().ResetShownScore();
     f.Show();
-    EXPECT_EQ(f.Panel().GetShownScore(), 5000u);
-    EXPECT_EQ(f.Panel().GetRank(), 2);
+    f.RestOnTheBar();
+    EXPECT_EQ(f.ShownTotal(), 5000);
+    EXPECT_EQ(f.RankName(), "rank 2");
 }
 
 TEST(GlobalMapPanel, ACountOverTheRankBoundStopsEmptiesTheBarAndShowsTheNewRank)
@@ -160,20 +196,22 @@ TEST(GlobalMapPanel, ACountOverTheRankBoundStopsEmptiesTheBarAndShowsTheNewRank)
     PanelFixture f;
     f.host.totalScore = 2500;
     f.Show();
+    f.RestOnTheBar();
     f.Hide();
     f.host.totalScore = 4000;
     f.Show();
 
     // 2500 to 4000 over two seconds passes 3000 after two thirds of a second.
     f.Run(0.6f);
-    EXPECT_LT(f.Panel().GetShownScore(), 3000u);
+    EXPECT_LT(f.ShownTotal(), 3000);
     EXPECT_FALSE(f.map->GetAwardPopup().IsShown());
     f.Run(0.1f);
-    EXPECT_EQ(f.Panel().GetShownScore(), 3000u) << "stopped at the bound";
-    EXPECT_TRUE(f.Panel().IsRankingUp());
-    EXPECT_EQ(f.Panel().GetRank(), 2);
-    EXPECT_FLOAT_EQ(f.Panel().GetLowerBound(), 3000);
-    EXPECT_FLOAT_EQ(f.Panel().GetUpperBound(), 6000);
+    EXPECT_EQ(f.ShownTotal(), 3000) << "stopped at the bound";
+    // The rank goes up: its bar, full at the bound, starts to empty.
+    EXPECT_NEAR(f.DrawnBarFill(), 1 - 0.05f / 0.3f, 0.01f);
+    // Rank 2 runs from 3000 to 6000.
+    EXPECT_EQ(f.RankName(), "rank 2");
+    EXPECT_EQ(f.RankTip(), "total 3000\nnext at 6000");
     ASSERT_TRUE(f.map->GetAwardPopup().IsShown());
     EXPECT_EQ(f.map->GetAwardPopup().GetDescription(), WString(u"rank 2"));
 
@@ -181,17 +219,20 @@ TEST(GlobalMapPanel, ACountOverTheRankBoundStopsEmptiesTheBarAndShowsTheNewRank)
     f.Run(0.1f);
     EXPECT_NEAR(f.DrawnBarFill(), 1 - 0.15f / 0.3f, 0.01f);
     f.Run(0.2f);
-    EXPECT_FALSE(f.Panel().IsRankingUp());
+    // The rank-up is over: the new rank's bar stands empty at its lower
+    // bound, and stays so after the emptying's time.
+    EXPECT_EQ(f.DrawnBarFill(), 0.0f);
     // The popup holds the count at the bound.
     f.Run(0.5f);
-    EXPECT_EQ(f.Panel().GetShownScore(), 3000u);
+    EXPECT_EQ(f.ShownTotal(), 3000);
+    EXPECT_EQ(f.DrawnBarFill(), 0.0f);
 
     // It goes on from the new lower bound once the popup has gone.
     f.manager.RemoveChild(&f.map->GetAwardPopup());
     f.Run(1.0f);
-    EXPECT_NEAR(static_cast<double>(f.Panel().GetShownScore()), 3500.0, 40.0);
+    EXPECT_NEAR(static_cast<double>(f.ShownTotal()), 3500.0, 40.0);
     f.Run(1.2f);
-    EXPECT_EQ(f.Panel().GetShownScore(), 4000u);
+    EXPECT_EQ(f.ShownTotal(), 4000);
     EXPECT_NEAR(f.DrawnBarFill(), 1000.0f / 3000.0f, 1e-4f);
 }
 
@@ -214,21 +255,34 @@ TEST(GlobalMapPanel, TheRankTooltipNamesTheNextRankOrTheLastOne)
         PanelFixture f;
         f.host.totalScore = c.total;
         f.Show();
-        EXPECT_EQ(f.Panel().GetRank(), c.rank) << c.total;
+        EXPECT_EQ(f.RankName(), "rank " + std::to_string(c.rank)) << c.total;
         EXPECT_EQ(f.Panel().GetRankTipLine(), WString(c.line)) << c.total;
     }
 
     // The tooltip comes after a short rest of the mouse on the bar.
     PanelFixture f;
     f.Show();
+    const auto tipAlpha = [&]
+    {
+        const std::vector<CanvasQuad> tip = f.Drawn()->Of(f.host.rankTip.get());
+        return tip.empty() ? -1 : static_cast<int>(tip[0].color.alpha);
+    };
     f.host.cursor = IntPoint(50, 30);
     f.Run(0.1f);
-    EXPECT_LT(f.Panel().GetRankTipAlpha(), 0);
+    EXPECT_EQ(tipAlpha(), -1);
+    EXPECT_EQ(f.RankTip(), "");
     f.Run(0.5f);
-    EXPECT_FLOAT_EQ(f.Panel().GetRankTipAlpha(), 1);
+    EXPECT_EQ(tipAlpha(), 255);
+    EXPECT_EQ(f.RankTip(), "total 0\nnext at 1000");
     f.host.cursor = IntPoint(500, 400);
     f.Run(1.0f);
-    EXPECT_FLOAT_EQ(f.Panel().GetRankTipAlpha(), -0.5f);
+    EXPECT_EQ(tipAlpha(), -1);
+    // Gone, it waits as long again for the next rest before it comes back.
+    f.host.cursor = IntPoint(50, 30);
+    f.Run(0.1f);
+    EXPECT_EQ(tipAlpha(), -1);
+    f.Run(0.1f);
+    EXPECT_GT(tipAlpha(), 0);
 }
 
 TEST(GlobalMapPanel, TheInventoryArrowsScrollOnlyWhileThereIsMoreToSee)

@@ -1,6 +1,8 @@
 // The world map's showing, pins, states and transitions.
 #include "tests/game/app/worldmap/GlobalMapTestSupport.h"
 
+#include "game/ui/DialogManager.h"
+
 namespace
 {
 std::vector<int> Kinds(const GlobalMapScreen& map)
@@ -279,7 +281,23 @@ TEST(GlobalMapScreen, NewLevelWalksOnlyWhenTheProgressChanged)
     f.map->Show(false, true);
     EXPECT_TRUE(f.map->walkPending);
     EXPECT_TRUE(f.map->GetStory().IsPending());
-    EXPECT_EQ(f.map->GetStory().GetQueuedLineCount(), 1);
+    f.map->SetState(GlobalMapState::Idle);
+    // The first stage's story is one line: it comes, and once it is clicked
+    // away no other follows.
+    DialogManager& dialogs = f.map->GetDialogs();
+    const auto lineWithin = [&](float seconds)
+    {
+        for (float t = 0; t < seconds && !dialogs.IsActive(); t += 0.05f)
+            f.manager.Update(0.05f);
+        return dialogs.IsActive();
+    };
+    ASSERT_TRUE(lineWithin(30.0f));
+    EXPECT_TRUE(dialogs.IsSpeaking("Rainbow"));
+    dialogs.EndWait();
+    for (int i = 0; i < 6; ++i)
+        f.manager.Update(0.05f);
+    EXPECT_FALSE(lineWithin(5.0f));
+    EXPECT_FALSE(f.map->GetStory().IsPending());
     f.map->SetState(GlobalMapState::Idle);
     f.Hide();
 

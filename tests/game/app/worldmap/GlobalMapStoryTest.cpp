@@ -81,6 +81,23 @@ struct StoryFixture : MapFixture
         }
         return -1;
     }
+    // The fog sprites within the story's clearing radius of level 8's pin
+    // (near), or the others. The story measures from about the middle of a
+    // fog sprite: (300 * 3 / 3 * 0.75, 200 * 3 / 3 * 0.75) past its corner.
+    std::vector<GlobalMapObject*> FogByPin8(bool near, const IntPoint& pin8)
+    {
+        std::vector<GlobalMapObject*> found;
+        for (GlobalMapObject* fog : Objects(GlobalMapFogWar))
+        {
+            const float dx = static_cast<float>(pin8.x) - (fog->position.x + 225);
+            const float dy = static_cast<float>(pin8.y) - (fog->position.y + 150);
+            const bool inside =
+                static_cast<int>(std::sqrt(dx * dx + dy * dy)) < Balance::LevelRadiusFogWar;
+            if (inside == near)
+                found.push_back(fog);
+        }
+        return found;
+    }
     // The player clicks the line away.
     void ClickLine()
     {
@@ -161,7 +178,6 @@ TEST(GlobalMapStory, EachStageTellsItsLinesWithTheirArrows)
     {
         StoryFixture f(c.stage);
         ASSERT_TRUE(f.Story().IsPending()) << "stage " << c.stage;
-        EXPECT_EQ(f.Story().GetQueuedLineCount(), static_cast<int>(c.lines.size()));
         const Array<GlobalMapArrow>& arrows = f.Panel().GetArrows();
         ASSERT_EQ(arrows.GetCount(), static_cast<int>(c.arrows.size())) << "stage " << c.stage;
         for (size_t i = 0; i < c.arrows.size(); ++i)
@@ -178,7 +194,7 @@ TEST(GlobalMapStory, EachStageTellsItsLinesWithTheirArrows)
         for (size_t i = 0; i < c.lines.size(); ++i)
         {
             ASSERT_GE(f.RunUntilLine(), 0) << "stage " << c.stage << " line " << i;
-            EXPECT_STREQ(f.Dialogs().GetSpeaker().c_str(), c.lines[i].speaker);
+            EXPECT_TRUE(f.Dialogs().IsSpeaking(c.lines[i].speaker)) << c.lines[i].speaker;
             EXPECT_EQ(f.Dialogs().GetCurrentLine().text, WString(c.lines[i].text));
             EXPECT_TRUE(f.Dialogs().IsCharacterShown(c.lines[i].speaker));
             // The line's own arrow is the one shown: the previous line's has
@@ -192,6 +208,8 @@ TEST(GlobalMapStory, EachStageTellsItsLinesWithTheirArrows)
             f.ClickLine();
         }
         f.Run(1.0f);
+        // The stage's lines were all the story queued: no further one comes.
+        EXPECT_LT(f.RunUntilLine(5.0f), 0) << "stage " << c.stage;
         EXPECT_FALSE(f.Story().IsPending()) << "stage " << c.stage;
         EXPECT_TRUE(f.host.playerProfiles.HasFlag(3)) << "stage " << c.stage;
         EXPECT_FALSE(f.Dialogs().IsActive());
@@ -242,26 +260,16 @@ TEST(GlobalMapStory, TheFirstStagesLineComesSevenSecondsLaterAfterThePinAppeared
 TEST(GlobalMapStory, TheFogAroundTheStoryPlaceFadesOnEveryLine)
 {
     StoryFixture f(6);
-    const IntPoint pin8 = StoryLevels()[8];
-    // The story measures from about the middle of a fog sprite: (300 * 3 /
-    // 3 * 0.75, 200 * 3 / 3 * 0.75) past its corner.
-    auto nearPin8 = [&](const GlobalMapObject* fog)
-    {
-        const float dx = static_cast<float>(pin8.x) - (fog->position.x + 225);
-        const float dy = static_cast<float>(pin8.y) - (fog->position.y + 150);
-        return static_cast<int>(std::sqrt(dx * dx + dy * dy)) < Balance::LevelRadiusFogWar;
-    };
-    std::vector<GlobalMapObject*> near;
-    std::vector<GlobalMapObject*> far;
-    for (GlobalMapObject* fog : f.Objects(GlobalMapFogWar))
-        (nearPin8(fog) ? near : far).push_back(fog);
+    const std::vector<GlobalMapObject*> near = f.FogByPin8(true, StoryLevels()[8]);
+    const std::vector<GlobalMapObject*> far = f.FogByPin8(false, StoryLevels()[8]);
     ASSERT_FALSE(near.empty());
     ASSERT_FALSE(far.empty());
     for (GlobalMapObject* fog : near)
         ASSERT_EQ(fog->fadeTime, 0);
 
     ASSERT_GE(f.RunUntilLine(), 0);
-    EXPECT_EQ(f.Story().GetFogTarget(), 8);
+    // The story's fog target is level 8: the fog around it, and only there,
+    // starts to fade.
     for (GlobalMapObject* fog : near)
         EXPECT_GT(fog->fadeTime, 0);
     size_t stillFar = 0;
@@ -276,7 +284,7 @@ TEST(GlobalMapStory, TheFogAroundTheStoryPlaceFadesOnEveryLine)
         before.push_back(fog->fadeTime);
     f.ClickLine();
     ASSERT_GE(f.RunUntilLine(), 0);
-    ASSERT_STREQ(f.Dialogs().GetSpeaker().c_str(), "Hero");
+    ASSERT_TRUE(f.Dialogs().IsSpeaking("Hero"));
     for (size_t i = 0; i < near.size(); ++i)
         EXPECT_LT(near[i]->fadeTime, before[i]);
 }
@@ -292,7 +300,9 @@ TEST(GlobalMapStory, StagesBeyondTheLevelsListKeepTheirLinesWithoutArrowOrFog)
     ASSERT_EQ(f.Panel().GetArrows().GetCount(), 2);
     EXPECT_TRUE(f.Panel().GetArrows()[0].target == Vector2(0, 0)) << "level 8 is not there";
     ASSERT_GE(f.RunUntilLine(), 0);
-    EXPECT_EQ(f.Story().GetFogTarget(), 8);
+    // The fog target, level 8, has no pin: no fog fades.
+    for (GlobalMapObject* fog : f.Objects(GlobalMapFogWar))
+        EXPECT_EQ(fog->fadeTime, 0);
     f.ClickLine();
     ASSERT_GE(f.RunUntilLine(), 0);
     f.ClickLine();
@@ -333,12 +343,17 @@ TEST(GlobalMapStory, BackEndsThePendingStoryAndRecordsIt)
     EXPECT_TRUE(f.map->IsHitTestable());
     EXPECT_TRUE(f.Panel().GetAdvance());
 
-    // The next showing starts afresh.
+    // The next showing starts afresh: no queued line, no portrait and no fog
+    // clearing are left over from the ended story.
     f.Hide();
     f.map->SetState(GlobalMapState::Idle);
     f.Show();
     EXPECT_FALSE(f.Story().IsPending());
     EXPECT_EQ(f.Story().GetQueuedLineCount(), 0);
+    for (const char* speaker : {"Rainbow", "Hero", "BullSpear"})
+        EXPECT_FALSE(f.Dialogs().IsCharacterShown(speaker)) << speaker;
+    for (GlobalMapObject* fog : f.Objects(GlobalMapFogWar))
+        EXPECT_EQ(fog->fadeTime, 0);
     EXPECT_TRUE(f.Story().GetCurrentSpeaker().IsEmpty());
     EXPECT_EQ(f.Story().GetFogTarget(), -1);
 }
