@@ -1696,22 +1696,19 @@ __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, c
                                 alpha));
 }
 
-// Eight pixels a step where the processor has AVX2, with the same products,
-// shifts and rounding, lane for lane.
-__attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, const uint32_t* r1,
-                                                          int64_t xi, int w, uint32_t fx,
-                                                          uint32_t fy, int from, int to,
-                                                          uint32_t* dst)
+// The pixels of a unit-step span eight a step where their nine texel columns
+// lie inside the texture, the clamped ones at its edges a pixel at a time:
+// `step` does eight pixels from their texel columns at a0 (row r0) and a1
+// (row r1).
+template <typename Step>
+__attribute__((target("avx2"))) void
+UnitStepRowAvx2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx, uint32_t fy,
+                int from, int to, uint32_t* dst, const Step& step)
 {
     int k = int(std::clamp<int64_t>(-xi, from, to));
     BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
-    const __m256i full = _mm256_set1_epi16(256);
-    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
-    const __m256i wy0 = _mm256_sub_epi16(full, wy);
-    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
-    const __m256i wx0 = _mm256_sub_epi16(full, wx);
     for (; k + 8 <= to && xi + k + 8 <= w - 1; k += 8)
-        BilinearBlend8(r0 + xi + k, r1 + xi + k, dst + k, wx0, wx, wy0, wy);
+        step(r0 + xi + k, r1 + xi + k, dst + k);
     if (k < to && xi + k + 8 <= w - 1)
     {
         // A short last step (spans cut into the dirty strips' columns end
@@ -1720,12 +1717,37 @@ __attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, co
         alignas(32) uint32_t part[8];
         const size_t bytes = size_t(to - k) * 4;
         std::memcpy(part, dst + k, bytes);
-        BilinearBlend8(r0 + xi + k, r1 + xi + k, part, wx0, wx, wy0, wy);
+        step(r0 + xi + k, r1 + xi + k, part);
         std::memcpy(dst + k, part, bytes);
         k = to;
     }
     _mm256_zeroupper();
     BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
+}
+
+// BilinearBlend8's weights, for the row driver.
+struct BilinearStep
+{
+    __m256i wx0, wx, wy0, wy;
+    __attribute__((target("avx2"))) void operator()(const uint32_t* a0, const uint32_t* a1,
+                                                    uint32_t* out) const
+    {
+        BilinearBlend8(a0, a1, out, wx0, wx, wy0, wy);
+    }
+};
+
+// Eight pixels a step where the processor has AVX2, with the same products,
+// shifts and rounding, lane for lane.
+__attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, const uint32_t* r1,
+                                                          int64_t xi, int w, uint32_t fx,
+                                                          uint32_t fy, int from, int to,
+                                                          uint32_t* dst)
+{
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
+    UnitStepRowAvx2(r0, r1, xi, w, fx, fy, from, to, dst,
+                    BilinearStep{_mm256_sub_epi16(full, wx), wx, _mm256_sub_epi16(full, wy), wy});
 }
 #endif
 
@@ -1803,46 +1825,35 @@ BilinearBlendUniform8(const uint32_t* a0, const uint32_t* a1, uint32_t* out, __m
                         _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)), alpha));
 }
 
+// BilinearBlendUniform8's weights and colour, for the row driver.
+struct UniformStep
+{
+    __m256i wx0, wx, wy0, wy, colourRb, colourGa;
+    __attribute__((target("avx2"))) void operator()(const uint32_t* a0, const uint32_t* a1,
+                                                    uint32_t* out) const
+    {
+        BilinearBlendUniform8(a0, a1, out, wx0, wx, wy0, wy, colourRb, colourGa);
+    }
+};
+
 __attribute__((target("avx2"))) void
 BilinearBlendUniformRowAvx2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx,
                             uint32_t fy, int from, int to, uint32_t rgb, uint32_t* dst)
 {
-    int k = int(std::clamp<int64_t>(-xi, from, to));
-    BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
     const __m256i full = _mm256_set1_epi32(256);
     const __m256i wy = _mm256_set1_epi32(int32_t(fy));
-    const __m256i wy0 = _mm256_sub_epi32(full, wy);
     const __m256i wx = _mm256_set1_epi32(int32_t(fx));
-    const __m256i wx0 = _mm256_sub_epi32(full, wx);
-    const __m256i colourRb = _mm256_set1_epi32(int32_t(rgb & 0x00FF00FFu));
-    const __m256i colourGa = _mm256_set1_epi32(int32_t((rgb >> 8) & 0xFFu));
-    for (; k + 8 <= to && xi + k + 8 <= w - 1; k += 8)
-        BilinearBlendUniform8(r0 + xi + k, r1 + xi + k, dst + k, wx0, wx, wy0, wy, colourRb,
-                              colourGa);
-    if (k < to && xi + k + 8 <= w - 1)
-    {
-        alignas(32) uint32_t part[8];
-        const size_t bytes = size_t(to - k) * 4;
-        std::memcpy(part, dst + k, bytes);
-        BilinearBlendUniform8(r0 + xi + k, r1 + xi + k, part, wx0, wx, wy0, wy, colourRb, colourGa);
-        std::memcpy(dst + k, part, bytes);
-        k = to;
-    }
-    _mm256_zeroupper();
-    BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
-}
-#endif
-
-BilinearBlendUniformRowFn PickBilinearBlendUniformRow()
-{
-#if defined(TUMBLEROOT_AVX2_PATHS)
-    if (UseAvx2Paths())
-        return BilinearBlendUniformRowAvx2;
-#endif
-    return nullptr;
+    UnitStepRowAvx2(r0, r1, xi, w, fx, fy, from, to, dst,
+                    UniformStep{_mm256_sub_epi32(full, wx), wx, _mm256_sub_epi32(full, wy), wy,
+                                _mm256_set1_epi32(int32_t(rgb & 0x00FF00FFu)),
+                                _mm256_set1_epi32(int32_t((rgb >> 8) & 0xFFu))});
 }
 
-const BilinearBlendUniformRowFn kBilinearBlendUniformRow = PickBilinearBlendUniformRow();
+const BilinearBlendUniformRowFn kBilinearBlendUniformRow =
+    UseAvx2Paths() ? BilinearBlendUniformRowAvx2 : nullptr;
+#else
+const BilinearBlendUniformRowFn kBilinearBlendUniformRow = nullptr;
+#endif
 
 // The usual sprite: texture modulated by a constant colour, and with
 // `Specular` a constant specular colour added. The texels of the span are

@@ -34,10 +34,24 @@ void DrawPicture(DeviceFixture& f, int w, int h, const std::vector<uint32_t>& pi
     f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
 }
 
+// A texture of tw x th `texels` made and set for alpha-blended sprites, drawn
+// through the sprite paths or, with `general`, through the general cascade,
+// which a harmless second stage forces.
+std::shared_ptr<DeviceTexture> UseSpriteTexture(DeviceFixture& f, int tw, int th,
+                                                const std::vector<uint32_t>& texels, bool general)
+{
+    auto tex = f.MakeTexture(tw, th, texels);
+    f.UseTextureTimesDiffuse(tex, true);
+    if (general)
+        f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current, StageOp::SelectArg1,
+                StageArg::Current, StageArg::Current);
+    f.BlendAlpha();
+    return tex;
+}
+
 // Textured quads alpha-blended over a clear (or over a `background` picture
 // of the target's size), through the sprite paths or, with `general`, through
-// the general cascade, which a harmless second stage forces: the picture's
-// pixels.
+// the general cascade: the picture's pixels.
 std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, int th,
                                         const std::vector<uint32_t>& texels,
                                         const std::vector<std::array<Vertex, 4>>& quads,
@@ -48,12 +62,7 @@ std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, in
     f.device->Clear(clear);
     if (background != nullptr)
         DrawPicture(f, w, h, *background);
-    auto tex = f.MakeTexture(tw, th, texels);
-    f.UseTextureTimesDiffuse(tex, true);
-    if (general)
-        f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current, StageOp::SelectArg1,
-                StageArg::Current, StageArg::Current);
-    f.BlendAlpha();
+    UseSpriteTexture(f, tw, th, texels, general);
     f.DrawQuads(quads);
     return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
                                  f.device->BackBuffer().Pixels() + size_t(w) * size_t(h));
@@ -287,12 +296,7 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
     {
         DeviceFixture f(64, 48);
         f.device->Clear(0xFF204060u);
-        auto tex = f.MakeTexture(tw, th, texels);
-        f.UseTextureTimesDiffuse(tex, true);
-        if (general)
-            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-        f.BlendAlpha();
+        auto tex = UseSpriteTexture(f, tw, th, texels, general);
         std::vector<std::array<Vertex, 4>> quads;
         for (const Case& c : cases)
             quads.push_back(Rotated(c.cx, c.cy, c.half, c.degrees, color));
@@ -730,12 +734,7 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
             DeviceFixture f(w, h);
             f.device->Clear(0xFF000000u);
             DrawPicture(f, w, h, picture);
-            auto tex = f.MakeTexture(tw, th, texels);
-            f.UseTextureTimesDiffuse(tex, true);
-            if (general)
-                f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                        StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-            f.BlendAlpha();
+            auto tex = UseSpriteTexture(f, tw, th, texels, general);
             f.DrawQuads(quads);
             std::vector<uint32_t> drawn(f.device->BackBuffer().Pixels(),
                                         f.device->BackBuffer().Pixels() + size_t(w) * h);
