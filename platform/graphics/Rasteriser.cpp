@@ -1664,6 +1664,26 @@ __attribute__((target("avx2"))) inline __m256i BlendAlpha16(__m256i s, __m256i d
                               _mm256_set1_epi16(257));
 }
 
+// The texels eight pixels of a unit-step span read: columns k and k + 1 of
+// the top row (from a0) and the bottom one (from a1). False when they are all
+// clear: the samples have alpha 0, which leave the target as it is.
+struct Texels8
+{
+    __m256i t0, b0, t1, b1;
+};
+
+__attribute__((target("avx2"))) inline bool LoadTexels8(const uint32_t* a0, const uint32_t* a1,
+                                                        Texels8& out)
+{
+    out.t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
+    out.b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
+    out.t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
+    out.b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
+    return !_mm256_testz_si256(
+        _mm256_or_si256(_mm256_or_si256(out.t0, out.b0), _mm256_or_si256(out.t1, out.b1)),
+        _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
 // Eight pixels of a unit-step span from the nine texel columns at a0 (row
 // r0) and a1 (row r1), blended into out: BilinearBlendPixels' bytes.
 __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, const uint32_t* a1,
@@ -1672,14 +1692,10 @@ __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, c
 {
     const __m256i z = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
-    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
-    // Texels all clear give samples of alpha 0, which leave the target as it is.
-    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t0, b0), _mm256_or_si256(t1, b1)),
-                           alpha))
+    Texels8 texels;
+    if (!LoadTexels8(a0, a1, texels))
         return;
+    const auto& [t0, b0, t1, b1] = texels;
     // Down the columns, then across; the unpacked halves hold pixels 0, 1,
     // 4, 5 and 2, 3, 6, 7.
     const __m256i lo = Weigh16(
@@ -1793,14 +1809,10 @@ BilinearBlendUniform8(const uint32_t* a0, const uint32_t* a1, uint32_t* out, __m
                       __m256i wx, __m256i wy0, __m256i wy, __m256i colourRb, __m256i colourGa)
 {
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
-    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
-    // Texels all clear give samples of alpha 0, which leave the target as it is.
-    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t0, b0), _mm256_or_si256(t1, b1)),
-                           alpha))
+    Texels8 texels;
+    if (!LoadTexels8(a0, a1, texels))
         return;
+    const auto& [t0, b0, t1, b1] = texels;
     const __m256i left = WeighAlpha(_mm256_srli_epi32(t0, 24), _mm256_srli_epi32(b0, 24), wy0, wy);
     const __m256i right = WeighAlpha(_mm256_srli_epi32(t1, 24), _mm256_srli_epi32(b1, 24), wy0, wy);
     const __m256i a32 = WeighAlpha(left, right, wx0, wx);
