@@ -169,6 +169,23 @@ const int32_t* DeviceSurface::SolidRows() const
     return ClearBlocks() != nullptr ? solidRows_.data() : nullptr;
 }
 
+int64_t DeviceSurface::UniformColour() const
+{
+    if (locked_)
+        return -1;
+    if (uniformColourVersion_ != version_)
+    {
+        const size_t count = size_t(width_) * size_t(height_);
+        const uint32_t rgb = place_[0] & 0x00FFFFFFu;
+        size_t i = 0;
+        while (i < count && (place_[i] & 0x00FFFFFFu) == rgb)
+            ++i;
+        uniformColour_ = i == count ? int64_t(rgb) : -1;
+        uniformColourVersion_ = version_;
+    }
+    return uniformColour_;
+}
+
 SurfaceDesc DeviceSurface::GetDesc() const
 {
     SurfaceDesc d;

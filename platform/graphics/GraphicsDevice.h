@@ -108,6 +108,10 @@ public:
     // Likewise the first and last texel of each row's longest run of texels
     // of alpha 255.
     const int32_t* SolidRows() const;
+    // The red, green and blue that every texel shares (a soft white sprite
+    // whose alpha alone varies), or -1 when they differ or the surface is
+    // locked. Made and kept like the clear blocks.
+    int64_t UniformColour() const;
 
 private:
     int width_;
@@ -128,6 +132,8 @@ private:
     mutable std::vector<int32_t> visibleRows_;
     mutable std::vector<int32_t> solidRows_;
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
+    mutable int64_t uniformColour_ = -1;
+    mutable uint64_t uniformColourVersion_ = UINT64_MAX;
 };
 
 class DeviceTexture

@@ -229,6 +229,9 @@ struct StageSampler
     const uint8_t* clear;
     int clearColumns;
     const int32_t* visible;
+    // The colour every texel shares (DeviceSurface::UniformColour) where a
+    // sprite drawn one texel a pixel may blend its alpha alone; -1 otherwise.
+    int64_t uniform = -1;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -1661,6 +1664,26 @@ __attribute__((target("avx2"))) inline __m256i BlendAlpha16(__m256i s, __m256i d
                               _mm256_set1_epi16(257));
 }
 
+// The texels eight pixels of a unit-step span read: columns k and k + 1 of
+// the top row (from a0) and the bottom one (from a1). False when they are all
+// clear: the samples have alpha 0, which leave the target as it is.
+struct Texels8
+{
+    __m256i t0, b0, t1, b1;
+};
+
+__attribute__((target("avx2"))) inline bool LoadTexels8(const uint32_t* a0, const uint32_t* a1,
+                                                        Texels8& out)
+{
+    out.t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
+    out.b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
+    out.t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
+    out.b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
+    return !_mm256_testz_si256(
+        _mm256_or_si256(_mm256_or_si256(out.t0, out.b0), _mm256_or_si256(out.t1, out.b1)),
+        _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
 // Eight pixels of a unit-step span from the nine texel columns at a0 (row
 // r0) and a1 (row r1), blended into out: BilinearBlendPixels' bytes.
 __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, const uint32_t* a1,
@@ -1669,14 +1692,10 @@ __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, c
 {
     const __m256i z = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1));
-    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a0 + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a1 + 1));
-    // Texels all clear give samples of alpha 0, which leave the target as it is.
-    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t0, b0), _mm256_or_si256(t1, b1)),
-                           alpha))
+    Texels8 texels;
+    if (!LoadTexels8(a0, a1, texels))
         return;
+    const auto& [t0, b0, t1, b1] = texels;
     // Down the columns, then across; the unpacked halves hold pixels 0, 1,
     // 4, 5 and 2, 3, 6, 7.
     const __m256i lo = Weigh16(
@@ -1693,22 +1712,19 @@ __attribute__((target("avx2"))) inline void BilinearBlend8(const uint32_t* a0, c
                                 alpha));
 }
 
-// Eight pixels a step where the processor has AVX2, with the same products,
-// shifts and rounding, lane for lane.
-__attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, const uint32_t* r1,
-                                                          int64_t xi, int w, uint32_t fx,
-                                                          uint32_t fy, int from, int to,
-                                                          uint32_t* dst)
+// The pixels of a unit-step span eight a step where their nine texel columns
+// lie inside the texture, the clamped ones at its edges a pixel at a time:
+// `step` does eight pixels from their texel columns at a0 (row r0) and a1
+// (row r1).
+template <typename Step>
+__attribute__((target("avx2"))) void
+UnitStepRowAvx2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx, uint32_t fy,
+                int from, int to, uint32_t* dst, const Step& step)
 {
     int k = int(std::clamp<int64_t>(-xi, from, to));
     BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
-    const __m256i full = _mm256_set1_epi16(256);
-    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
-    const __m256i wy0 = _mm256_sub_epi16(full, wy);
-    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
-    const __m256i wx0 = _mm256_sub_epi16(full, wx);
     for (; k + 8 <= to && xi + k + 8 <= w - 1; k += 8)
-        BilinearBlend8(r0 + xi + k, r1 + xi + k, dst + k, wx0, wx, wy0, wy);
+        step(r0 + xi + k, r1 + xi + k, dst + k);
     if (k < to && xi + k + 8 <= w - 1)
     {
         // A short last step (spans cut into the dirty strips' columns end
@@ -1717,12 +1733,37 @@ __attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, co
         alignas(32) uint32_t part[8];
         const size_t bytes = size_t(to - k) * 4;
         std::memcpy(part, dst + k, bytes);
-        BilinearBlend8(r0 + xi + k, r1 + xi + k, part, wx0, wx, wy0, wy);
+        step(r0 + xi + k, r1 + xi + k, part);
         std::memcpy(dst + k, part, bytes);
         k = to;
     }
     _mm256_zeroupper();
     BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
+}
+
+// BilinearBlend8's weights, for the row driver.
+struct BilinearStep
+{
+    __m256i wx0, wx, wy0, wy;
+    __attribute__((target("avx2"))) void operator()(const uint32_t* a0, const uint32_t* a1,
+                                                    uint32_t* out) const
+    {
+        BilinearBlend8(a0, a1, out, wx0, wx, wy0, wy);
+    }
+};
+
+// Eight pixels a step where the processor has AVX2, with the same products,
+// shifts and rounding, lane for lane.
+__attribute__((target("avx2"))) void BilinearBlendRowAvx2(const uint32_t* r0, const uint32_t* r1,
+                                                          int64_t xi, int w, uint32_t fx,
+                                                          uint32_t fy, int from, int to,
+                                                          uint32_t* dst)
+{
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
+    UnitStepRowAvx2(r0, r1, xi, w, fx, fy, from, to, dst,
+                    BilinearStep{_mm256_sub_epi16(full, wx), wx, _mm256_sub_epi16(full, wy), wy});
 }
 #endif
 
@@ -1741,6 +1782,90 @@ BilinearBlendRowFn PickBilinearBlendRow()
 
 // Chosen once for the processor the program runs on.
 const BilinearBlendRowFn kBilinearBlendRow = PickBilinearBlendRow();
+
+// The same for a texture whose texels share one colour (`rgb`): every
+// sample has that colour, so only the alpha is filtered, and the blend
+// takes the colour as it is. Null where no vector path has it.
+using BilinearBlendUniformRowFn = void (*)(const uint32_t* r0, const uint32_t* r1, int64_t xi,
+                                           int w, uint32_t fx, uint32_t fy, int from, int to,
+                                           uint32_t rgb, uint32_t* dst);
+
+#if defined(TUMBLEROOT_AVX2_PATHS)
+// Texel alphas (in the low word of each 32-bit lane) weighed 256 - w : w, as
+// LerpPixel weighs a channel.
+__attribute__((target("avx2"))) inline __m256i WeighAlpha(__m256i a, __m256i b, __m256i wa,
+                                                          __m256i wb)
+{
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                             8);
+}
+
+// Eight pixels of a unit-step span over a texture of one colour: their
+// alphas filtered as BilinearBlend8 filters them, then the colour blended
+// into out as BlendAlphaPixel blends it, the channels in two 16-bit pairs a
+// pixel (blue and red, green and alpha) so that nothing is unpacked.
+__attribute__((target("avx2"))) inline void
+BilinearBlendUniform8(const uint32_t* a0, const uint32_t* a1, uint32_t* out, __m256i wx0,
+                      __m256i wx, __m256i wy0, __m256i wy, __m256i colourRb, __m256i colourGa)
+{
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    Texels8 texels;
+    if (!LoadTexels8(a0, a1, texels))
+        return;
+    const auto& [t0, b0, t1, b1] = texels;
+    const __m256i left = WeighAlpha(_mm256_srli_epi32(t0, 24), _mm256_srli_epi32(b0, 24), wy0, wy);
+    const __m256i right = WeighAlpha(_mm256_srli_epi32(t1, 24), _mm256_srli_epi32(b1, 24), wy0, wy);
+    const __m256i a32 = WeighAlpha(left, right, wx0, wx);
+    const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i* target = reinterpret_cast<__m256i*>(out);
+    const __m256i d = _mm256_loadu_si256(target);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i div = _mm256_set1_epi16(257);
+    const __m256i rb = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourRb, a),
+                                          _mm256_mullo_epi16(
+                                              _mm256_and_si256(d, _mm256_set1_epi16(0x00FF)), ia)),
+                         half),
+        div);
+    const __m256i ga = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourGa, a),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia)),
+                         half),
+        div);
+    _mm256_storeu_si256(target,
+                        _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)), alpha));
+}
+
+// BilinearBlendUniform8's weights and colour, for the row driver.
+struct UniformStep
+{
+    __m256i wx0, wx, wy0, wy, colourRb, colourGa;
+    __attribute__((target("avx2"))) void operator()(const uint32_t* a0, const uint32_t* a1,
+                                                    uint32_t* out) const
+    {
+        BilinearBlendUniform8(a0, a1, out, wx0, wx, wy0, wy, colourRb, colourGa);
+    }
+};
+
+__attribute__((target("avx2"))) void
+BilinearBlendUniformRowAvx2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx,
+                            uint32_t fy, int from, int to, uint32_t rgb, uint32_t* dst)
+{
+    const __m256i full = _mm256_set1_epi32(256);
+    const __m256i wy = _mm256_set1_epi32(int32_t(fy));
+    const __m256i wx = _mm256_set1_epi32(int32_t(fx));
+    UnitStepRowAvx2(r0, r1, xi, w, fx, fy, from, to, dst,
+                    UniformStep{_mm256_sub_epi32(full, wx), wx, _mm256_sub_epi32(full, wy), wy,
+                                _mm256_set1_epi32(int32_t(rgb & 0x00FF00FFu)),
+                                _mm256_set1_epi32(int32_t((rgb >> 8) & 0xFFu))});
+}
+
+const BilinearBlendUniformRowFn kBilinearBlendUniformRow =
+    UseAvx2Paths() ? BilinearBlendUniformRowAvx2 : nullptr;
+#else
+const BilinearBlendUniformRowFn kBilinearBlendUniformRow = nullptr;
+#endif
 
 // The usual sprite: texture modulated by a constant colour, and with
 // `Specular` a constant specular colour added. The texels of the span are
@@ -1815,7 +1940,10 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
                     if (last < smp.w - 1)
                         to = int(std::clamp<int64_t>(last - xi + 1, 0, n));
                 }
-                if (from < to)
+                if (from < to && smp.uniform >= 0 && kBilinearBlendUniformRow != nullptr)
+                    kBilinearBlendUniformRow(r0, r1, xi, smp.w, fx, fy, from, to,
+                                             uint32_t(smp.uniform), row + x0);
+                else if (from < to)
                     kBilinearBlendRow(r0, r1, xi, smp.w, fx, fy, from, to, row + x0);
                 return;
             }
@@ -2555,7 +2683,10 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     // So are the clear ends of the rows of a sprite drawn one texel a pixel
     // between texels (the map's drifting fog).
     else if (!out.point && out.s.dx == int64_t(kFix))
+    {
         out.visible = surf.VisibleRows();
+        out.uniform = surf.UniformColour();
+    }
 }
 
 bool SetupTriangle(const DrawContext& ctx, const RasterVertex* v0, const RasterVertex* v1,

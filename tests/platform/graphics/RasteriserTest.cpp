@@ -34,10 +34,24 @@ void DrawPicture(DeviceFixture& f, int w, int h, const std::vector<uint32_t>& pi
     f.DrawQuads({DeviceFixture::Rect(0, 0, float(w), float(h), 0xFFFFFFFFu)});
 }
 
+// A texture of tw x th `texels` made and set for alpha-blended sprites, drawn
+// through the sprite paths or, with `general`, through the general cascade,
+// which a harmless second stage forces.
+std::shared_ptr<DeviceTexture> UseSpriteTexture(DeviceFixture& f, int tw, int th,
+                                                const std::vector<uint32_t>& texels, bool general)
+{
+    auto tex = f.MakeTexture(tw, th, texels);
+    f.UseTextureTimesDiffuse(tex, true);
+    if (general)
+        f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current, StageOp::SelectArg1,
+                StageArg::Current, StageArg::Current);
+    f.BlendAlpha();
+    return tex;
+}
+
 // Textured quads alpha-blended over a clear (or over a `background` picture
 // of the target's size), through the sprite paths or, with `general`, through
-// the general cascade, which a harmless second stage forces: the picture's
-// pixels.
+// the general cascade: the picture's pixels.
 std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, int th,
                                         const std::vector<uint32_t>& texels,
                                         const std::vector<std::array<Vertex, 4>>& quads,
@@ -48,12 +62,7 @@ std::vector<uint32_t> DrawTexturedQuads(int w, int h, uint32_t clear, int tw, in
     f.device->Clear(clear);
     if (background != nullptr)
         DrawPicture(f, w, h, *background);
-    auto tex = f.MakeTexture(tw, th, texels);
-    f.UseTextureTimesDiffuse(tex, true);
-    if (general)
-        f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current, StageOp::SelectArg1,
-                StageArg::Current, StageArg::Current);
-    f.BlendAlpha();
+    UseSpriteTexture(f, tw, th, texels, general);
     f.DrawQuads(quads);
     return std::vector<uint32_t>(f.device->BackBuffer().Pixels(),
                                  f.device->BackBuffer().Pixels() + size_t(w) * size_t(h));
@@ -287,12 +296,7 @@ TEST(Rasteriser, RotatedSpritesOverClearTexelsGiveTheSameBytesAsTheGeneralPath)
     {
         DeviceFixture f(64, 48);
         f.device->Clear(0xFF204060u);
-        auto tex = f.MakeTexture(tw, th, texels);
-        f.UseTextureTimesDiffuse(tex, true);
-        if (general)
-            f.Stage(1, StageOp::SelectArg1, StageArg::Current, StageArg::Current,
-                    StageOp::SelectArg1, StageArg::Current, StageArg::Current);
-        f.BlendAlpha();
+        auto tex = UseSpriteTexture(f, tw, th, texels, general);
         std::vector<std::array<Vertex, 4>> quads;
         for (const Case& c : cases)
             quads.push_back(Rotated(c.cx, c.cy, c.half, c.degrees, color));
@@ -673,48 +677,83 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
     // texture here has rows with clear ends, wholly clear rows, clear runs
     // inside, solid and partly clear texels; the sprites lie at fractions of a
     // pixel across, down and both, on whole pixels, and cut by each edge of
-    // the target. The general cascade (a harmless second stage) must give the
-    // same bytes over a random picture. (The suite runs again on the baseline
-    // vector paths.)
+    // the target. Its texels have colours of their own, or all one colour
+    // (soft white fog, whose alpha alone is filtered), and then one texel of
+    // another colour written into it must show. The general cascade (a
+    // harmless second stage) must give the same bytes over a random picture.
+    // (The suite runs again on the baseline vector paths.)
     const int w = 96;
     const int h = 64;
     const int tw = 61;
     const int th = 19;
-    std::mt19937 random(7);
-    std::vector<uint32_t> texels(size_t(tw) * th);
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
-        {
-            // An ellipse whose rows end in clear texels, with a clear hole.
-            const double dx = (x - 30.0) / 30.0;
-            const double dy = (y - 9.0) / 8.0;
-            const bool inside = dx * dx + dy * dy < 1.0 && y != 4 && !(y == 12 && x > 20 && x < 36);
-            const uint32_t alpha = !inside ? 0 : (x % 9 == 0 ? 255 : uint32_t(random() & 255));
-            texels[size_t(y) * tw + x] = (alpha << 24) | (uint32_t(random()) & 0x00FFFFFFu);
-        }
-    std::vector<uint32_t> picture(size_t(w) * h);
-    for (uint32_t& p : picture)
-        p = 0xFF000000u | uint32_t(random());
-    struct Place
+    struct Colours
     {
-        float x;
-        float y;
+        const char* name;
+        bool own;     // each texel its own colour
+        uint32_t rgb; // otherwise all of this one
     };
-    const Place places[] = {
-        {3.37f, 4.0f},    {10.0f, 20.81f}, {20.6f, 30.29f}, {30.0f, 40.0f},
-        {-17.45f, 2.5f},  {50.2f, -6.7f},  {70.83f, 48.1f}, {-40.5f, 50.9f},
-        {12.12f, -15.5f}, {2.99f, 60.05f}, {88.4f, 10.3f},
+    const Colours colourings[] = {
+        {"own colours", true, 0},
+        {"all white", false, 0x00FFFFFFu},
+        {"all one colour", false, 0x0080C040u},
     };
-    std::vector<std::array<Vertex, 4>> quads;
-    for (const Place& p : places)
-        quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
-    const std::vector<uint32_t> fast =
-        DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, false, &picture);
-    size_t changed = 0;
-    for (size_t i = 0; i < fast.size(); ++i)
-        changed += fast[i] != picture[i];
-    EXPECT_GT(changed, fast.size() / 3); // the sprites show
-    EXPECT_EQ(fast, DrawTexturedQuads(w, h, 0xFF000000u, tw, th, texels, quads, true, &picture));
+    for (const Colours& colours : colourings)
+    {
+        std::mt19937 random(7);
+        std::vector<uint32_t> texels(size_t(tw) * th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+            {
+                // An ellipse whose rows end in clear texels, with a clear hole.
+                const double dx = (x - 30.0) / 30.0;
+                const double dy = (y - 9.0) / 8.0;
+                const bool inside =
+                    dx * dx + dy * dy < 1.0 && y != 4 && !(y == 12 && x > 20 && x < 36);
+                const uint32_t alpha = !inside ? 0 : (x % 9 == 0 ? 255 : uint32_t(random() & 255));
+                const uint32_t rgb = uint32_t(random()) & 0x00FFFFFFu;
+                texels[size_t(y) * tw + x] = (alpha << 24) | (colours.own ? rgb : colours.rgb);
+            }
+        std::vector<uint32_t> picture(size_t(w) * h);
+        for (uint32_t& p : picture)
+            p = 0xFF000000u | uint32_t(random());
+        struct Place
+        {
+            float x;
+            float y;
+        };
+        const Place places[] = {
+            {3.37f, 4.0f},    {10.0f, 20.81f}, {20.6f, 30.29f}, {30.0f, 40.0f},
+            {-17.45f, 2.5f},  {50.2f, -6.7f},  {70.83f, 48.1f}, {-40.5f, 50.9f},
+            {12.12f, -15.5f}, {2.99f, 60.05f}, {88.4f, 10.3f},
+        };
+        std::vector<std::array<Vertex, 4>> quads;
+        for (const Place& p : places)
+            quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
+        auto draw = [&](bool general)
+        {
+            DeviceFixture f(w, h);
+            f.device->Clear(0xFF000000u);
+            DrawPicture(f, w, h, picture);
+            auto tex = UseSpriteTexture(f, tw, th, texels, general);
+            f.DrawQuads(quads);
+            std::vector<uint32_t> drawn(f.device->BackBuffer().Pixels(),
+                                        f.device->BackBuffer().Pixels() + size_t(w) * h);
+            // A texel of another colour, inside the ellipse.
+            LockedRect locked;
+            EXPECT_EQ(tex->LockRect(0, locked, nullptr, 0), Result::Ok);
+            static_cast<uint32_t*>(locked.bits)[size_t(9) * tw + 40] = 0xC0102030u;
+            EXPECT_EQ(tex->UnlockRect(0), Result::Ok);
+            f.DrawQuads({DeviceFixture::Rect(20.3f, 30.6f, 20.3f + tw, 30.6f + th, 0xFFFFFFFFu)});
+            const uint32_t* after = f.device->BackBuffer().Pixels();
+            return std::pair{drawn, std::vector<uint32_t>(after, after + size_t(w) * h)};
+        };
+        const auto fast = draw(false);
+        size_t changed = 0;
+        for (size_t i = 0; i < fast.first.size(); ++i)
+            changed += fast.first[i] != picture[i];
+        EXPECT_GT(changed, fast.first.size() / 3) << colours.name; // the sprites show
+        EXPECT_EQ(fast, draw(true)) << colours.name;
+    }
 }
 
 TEST(Rasteriser, ShortRowsGiveTheSameBytesAsTheGeneralPath)
