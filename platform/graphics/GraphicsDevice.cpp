@@ -176,11 +176,11 @@ int64_t DeviceSurface::UniformColour() const
     if (uniformColourVersion_ != version_)
     {
         const size_t count = size_t(width_) * size_t(height_);
-        const uint32_t rgb = place_[0] & 0x00FFFFFFu;
+        const uint32_t rgb = count != 0 ? place_[0] & 0x00FFFFFFu : 0;
         size_t i = 0;
         while (i < count && (place_[i] & 0x00FFFFFFu) == rgb)
             ++i;
-        uniformColour_ = i == count ? int64_t(rgb) : -1;
+        uniformColour_ = count != 0 && i == count ? int64_t(rgb) : -1;
         uniformColourVersion_ = version_;
     }
     return uniformColour_;
