@@ -134,7 +134,6 @@ public:
     // The picture the building would show at the next level; null when none.
     Bitmap* GetNextLevelPicture() const { return nextLevelPicture; }
     bool IsBouncing() const { return bouncing; }
-    bool IsProgressShown() const { return pulsing; }
     // Drawing state the building's update drives; set directly by the
     // update and by tests.
     void SetDrawState(int newState, int newPreviousState, float newProgress, float newActionTime)
@@ -315,9 +314,6 @@ public:
     // "IsHidden", "IsActive", "IsBurning" and "ShowEffectHO" from scripts.
     void SetVariable(const String& variable, const String& value) override;
     bool IsRevealEffectRunning() const { return revealRunning; }
-    // Where the building's floating icon stands, from its progress bar's
-    // anchor; set when it takes its squares.
-    const Vector2& GetIconOffset() const { return iconOffset; }
 
     // ---- indicators, info labels and icon button (BuildingIndicators.cpp,
     // BuildingWorkers.cpp, BuildingInfoLabel.cpp, BuildingIconButton.cpp)
@@ -329,11 +325,6 @@ public:
     void DrawDecorationTip(Canvas* canvas, int x, int y, const WString& title, Color colour,
                            const WString& line);
     WString GetNameText() const;
-    int GetIconCode() const { return iconCode; }
-    bool IsIconEnabled() const { return iconEnabled; }
-    bool IsIconShown() const { return iconShown; }
-    float GetIconGlow() const { return iconGlow; }
-    int GetAttentionMarker() const { return attentionMarker; }
     // A dragged animal is over the building: the drop marker shows, bobbing
     // where it may be put down and grey where it may not.
     void SetDropMark(bool shown, bool refused)
@@ -348,10 +339,6 @@ public:
     float GetHoverTime() const { return hoverTime; }
     bool IsHoverArmed() const { return hoverArmed; }
     bool IsActionRequested() const { return actionRequested; }
-    bool IsAbandoned() const { return isAbandoned; }
-    // Null for every type but the main building and the leisure buildings,
-    // and before the building takes its squares.
-    BuildingIconButton* GetIconButton() const { return iconButton.get(); }
     // The pointer on the icon button counts as on the building: the button
     // arms the building's hover at once.
     void SetIconButtonHovered(bool over);
@@ -916,12 +903,6 @@ public:
     // Takes the button off the building: its villager loses the tint, the
     // row closes up and the button is deleted at the next safe point.
     void RemoveResidentButton(BuildingActionButton* button);
-    int GetResidentButtonCount() const { return static_cast<int>(residentButtons.size()); }
-    BuildingActionButton* GetResidentButton(int index) const
-    {
-        return index >= 0 && index < GetResidentButtonCount() ? residentButtons[index].get()
-                                                              : nullptr;
-    }
 
 private:
     struct ResidentButtonDelete

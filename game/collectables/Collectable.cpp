@@ -176,13 +176,11 @@ void Collectable::SetPileLook(int type, int amount)
     const int index = thresholds != nullptr ? PileImageIndex(*thresholds, amount) : 0;
     if (type >= ItemType::Food && type <= ItemType::Wood)
     {
-        pileImageIndex = index;
         if (level != nullptr)
             pileImage = FindPileImage(level->GetServices(), type, index);
     }
     else if (type == ItemType::ItemEgg)
     {
-        pileImageIndex = 0;
         if (level != nullptr)
             pileImage = level->GetServices().GetImage("Images/Constructions/Cave/Egg");
     }

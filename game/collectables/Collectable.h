@@ -92,8 +92,6 @@ public:
 
     bool IsReachable() const { return reachable; }
     ChestState GetChestState() const { return chestState; }
-    Bitmap* GetPileImage() const { return pileImage; }
-    int GetPileImageIndex() const { return pileImageIndex; }
 
     // The picture index of a pile of `amount` for the type's threshold list:
     // one past the highest threshold the amount reaches, 0 when it reaches
@@ -169,7 +167,6 @@ private:
     AnimationSequence* emptySequence = nullptr;
     AnimationSequence* openSequence = nullptr;
     Bitmap* pileImage = nullptr;
-    int pileImageIndex = 0;
     float popScale = 0.2f;
     bool popGrowing = true;
     ParticleEmitter* sparkles = nullptr;

@@ -145,7 +145,6 @@ public:
     }
     Dragon* GetRidingDragon() const { return ridingDragon; }
     int32_t GetLastWishMet() const { return lastWishMet; }
-    bool CanWander() const { return canWander; }
     bool CanWish() const { return canWish; }
     int32_t GetIcon() const { return icon; }
     ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }

@@ -99,3 +99,19 @@ std::vector<T*> FindChildren(const WidgetContainer* root)
                 found.push_back(match);
     return found;
 }
+
+// The child of root of the dynamic type T at the index among those children,
+// in drawing order; null when there are not that many.
+template <class T>
+T* FindChild(const WidgetContainer* root, int index)
+{
+    const std::vector<T*> found = FindChildren<T>(root);
+    return index >= 0 && index < static_cast<int>(found.size()) ? found[size_t(index)] : nullptr;
+}
+
+// How many children of root are of the dynamic type T.
+template <class T>
+int CountChildren(const WidgetContainer* root)
+{
+    return static_cast<int>(FindChildren<T>(root).size());
+}

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/Canvas.h"
 #include "game/level/LevelEconomy.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
     {
         Building* building = Place(c.type, column, 6);
         column += 5;
-        BuildingIconButton* button = building->GetIconButton();
+        BuildingIconButton* button = FindFirst<BuildingIconButton>(building);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->IsHitTestable());
         // Drawn, the icon is its cell of the sheet: texels from the corner
@@ -75,7 +76,7 @@ TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
         EXPECT_FLOAT_EQ(icon.u[0], c.x);
         EXPECT_FLOAT_EQ(icon.u[3] - icon.u[0], 50.0f);
     }
-    EXPECT_EQ(Place(BuildingType::House, 3, 14)->GetIconButton(), nullptr);
+    EXPECT_EQ(FindFirst<BuildingIconButton>(Place(BuildingType::House, 3, 14)), nullptr);
 }
 
 // Runs the button's clock on to `seconds` (it loops every RippleCycle).
@@ -89,7 +90,7 @@ void RunRippleTo(BuildingIconButton& button, float seconds)
 TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereIsARequest)
 {
     Building* main = ReadyMainBuilding();
-    BuildingIconButton* button = main->GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(main);
     ASSERT_NE(button, nullptr);
     button->SetAppear(1.0f);
     struct Case
@@ -127,7 +128,7 @@ TEST_F(IconButtonFixture, TheRippleRunsInTheLastSecondOfEachCycleOnlyWhileThereI
 TEST_F(IconButtonFixture, TheIconPopsPastItsSizeSettlesAndGrowsUnderThePointer)
 {
     Building* main = ReadyMainBuilding();
-    BuildingIconButton* button = main->GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(main);
     struct Case
     {
         float appear;
@@ -167,7 +168,7 @@ TEST_F(IconButtonFixture, ACauldronsIconIsGreyWhileTheFoodIsShortOfAMeal)
 {
     Balance::HumanGluttony = 5;
     Building* cauldron = Place(BuildingType::Cauldron, 8, 8);
-    BuildingIconButton* button = cauldron->GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(cauldron);
     button->SetAppear(1.0f);
     for (int food : {4, 5})
     {
@@ -181,7 +182,7 @@ TEST_F(IconButtonFixture, ACauldronsIconIsGreyWhileTheFoodIsShortOfAMeal)
 TEST_F(IconButtonFixture, AClickOnTheShownButtonStartsTheFireworksAndTellsTheLevel)
 {
     Building* main = ReadyMainBuilding();
-    BuildingIconButton* button = main->GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(main);
     Frames(200);
     ASSERT_TRUE(button->IsShown());
     const Vector2 at = button->ScreenToLocal(0.0f, 0.0f);
@@ -198,7 +199,8 @@ TEST_F(IconButtonFixture, AClickOnTheShownButtonStartsTheFireworksAndTellsTheLev
     EXPECT_EQ(main->GetState(), BuildingAction::Idle);
     EXPECT_FALSE(level.GetEconomy().IsFireworksOn());
     Frames(200);
-    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    // Nothing calls for attention: the button has sunk all the way.
+    EXPECT_FLOAT_EQ(button->GetAppear(), 0.0f);
     EXPECT_FALSE(button->IsShown());
 }
 

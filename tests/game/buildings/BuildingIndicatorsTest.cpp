@@ -5,6 +5,8 @@
 // an idle building's icon fades out.
 #include "IndicatorsFixture.h"
 
+#include "tests/support/WidgetSearch.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -25,12 +27,12 @@ TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerSt
         services.MoveMouse(x + i, y);
         ASSERT_TRUE(house->IsHovered());
         EXPECT_FALSE(house->IsHoverArmed());
-        EXPECT_FALSE(house->IsIconShown());
+        EXPECT_TRUE(icons.ShowsNone(*house));
     }
     Frames(1);
     EXPECT_TRUE(house->IsHoverArmed());
-    EXPECT_TRUE(house->IsIconShown());
-    EXPECT_EQ(house->GetIconCode(), 15); // the upgrade it offers
+    EXPECT_TRUE(icons.Of(*house).drawn);
+    EXPECT_TRUE(icons.ShowsIcon(*house, 15)); // the upgrade it offers
 
     // Without the switch the hover arms under a moving pointer.
     Balance::showButtonThenMouseIsStop = false;
@@ -46,8 +48,8 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     Building* house = Place(BuildingType::House, 8, 8);
     PointAt(house);
     Frames(5);
-    ASSERT_EQ(house->GetIconCode(), 15);
-    EXPECT_TRUE(house->IsIconEnabled());
+    ASSERT_TRUE(icons.ShowsIcon(*house, 15));
+    EXPECT_TRUE(icons.ShowsLit(*house, 15));
 
     int request = 0;
     ASSERT_TRUE(house->GetNeededTask(request, nullptr));
@@ -57,14 +59,14 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     Frames(5);
     // Still under the pointer: the icon tells what the building is busy
     // with, not its new request (a roll back), and no label is counted.
-    EXPECT_EQ(house->GetIconCode(), 15);
+    EXPECT_TRUE(icons.ShowsIcon(*house, 15));
     EXPECT_FLOAT_EQ(house->GetHoverTime(), 0.0f);
 
     PointAway();
     EXPECT_FALSE(house->IsActionRequested());
     PointAt(house);
     Frames(2);
-    EXPECT_EQ(house->GetIconCode(), 2);
+    EXPECT_TRUE(icons.ShowsIcon(*house, 2));
     EXPECT_GT(house->GetHoverTime(), 0.0f);
 }
 
@@ -73,8 +75,8 @@ TEST_F(IndicatorsFixture, ARequestTheVillageCannotPayShowsDisabledWithItsLabelAt
     Place(BuildingType::MainBuilding, 16, 16);
     Building* house = Place(BuildingType::House, 8, 8);
     PointAt(house);
-    EXPECT_EQ(house->GetIconCode(), 15);
-    EXPECT_FALSE(house->IsIconEnabled());
+    EXPECT_TRUE(icons.ShowsIcon(*house, 15));
+    EXPECT_TRUE(icons.ShowsGreyed(*house, 15));
     EXPECT_GE(house->GetInfoTime(), Balance::InfoAppearTime);
     EXPECT_EQ(services.cursor, kCursorOver);
 
@@ -84,7 +86,7 @@ TEST_F(IndicatorsFixture, ARequestTheVillageCannotPayShowsDisabledWithItsLabelAt
     EXPECT_FLOAT_EQ(house->GetInfoTime(), 0.0f);
     level.GetEconomy().SetResourceAmount(ItemType::Wood, 100);
     PointAt(house);
-    EXPECT_TRUE(house->IsIconEnabled());
+    EXPECT_TRUE(icons.ShowsLit(*house, 15));
     EXPECT_LT(house->GetInfoTime(), Balance::InfoAppearTime);
     EXPECT_EQ(services.cursor, kCursorDrag);
 }
@@ -92,19 +94,25 @@ TEST_F(IndicatorsFixture, ARequestTheVillageCannotPayShowsDisabledWithItsLabelAt
 TEST_F(IndicatorsFixture, AnIdleBuildingsIconFadesToRestAndItsCodeClears)
 {
     Building* statue = Place(BuildingType::Statue, 8, 8);
+    // A hint arrow points at the top of the building, above its icon while it
+    // has one.
+    const float arrowAtRest = statue->GetEdgePoint(0.0f).y;
     statue->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
     Frames(50);
-    EXPECT_EQ(statue->GetIconCode(), 17);
-    EXPECT_FALSE(statue->IsIconEnabled()); // nobody builds it
-    EXPECT_GE(statue->GetIconGlow(), 1.0f);
-    EXPECT_TRUE(statue->IsAbandoned());
+    EXPECT_TRUE(icons.ShowsIcon(*statue, 17));
+    EXPECT_TRUE(icons.ShowsGreyed(*statue, 17)); // nobody builds it
+    EXPECT_EQ(icons.Of(*statue).alpha, 255);     // faded all the way in
+    EXPECT_FLOAT_EQ(statue->GetEdgePoint(0.0f).y, arrowAtRest - 35.0f);
+    // Its work waits under the hourglass.
+    EXPECT_TRUE(hourglass.ShownBy(*statue));
 
     statue->SetDrawState(BuildingAction::Idle, BuildingAction::Construct, 0.0f, 0.0f);
     Frames(100);
-    EXPECT_FALSE(statue->IsIconShown());
-    EXPECT_FLOAT_EQ(statue->GetIconGlow(), 0.2f);
-    EXPECT_EQ(statue->GetIconCode(), 0);
-    EXPECT_FALSE(statue->IsAbandoned());
+    // Faded out to rest, no icon is drawn, and with its code cleared the
+    // arrow comes back down.
+    EXPECT_TRUE(icons.ShowsNone(*statue));
+    EXPECT_FLOAT_EQ(statue->GetEdgePoint(0.0f).y, arrowAtRest);
+    EXPECT_FALSE(hourglass.ShownBy(*statue));
 }
 
 struct ActivityCase
@@ -135,7 +143,11 @@ TEST_F(IndicatorsFixture, ABusyBuildingShowsTheIconOfItsActivity)
         ++spot;
         building->SetDrawState(c.state, BuildingAction::Idle, 0.5f, 10.0f);
         Frames(2);
-        EXPECT_EQ(building->GetIconCode(), c.icon) << "type " << c.type << " state " << c.state;
+        if (c.icon == 0)
+            EXPECT_TRUE(icons.ShowsNone(*building)) << "type " << c.type << " state " << c.state;
+        else
+            EXPECT_TRUE(icons.ShowsIcon(*building, c.icon))
+                << "type " << c.type << " state " << c.state;
     }
 }
 
@@ -144,13 +156,16 @@ TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndAreTheRequest)
     // The reload runs down from the balance's time.
     Balance::FireworkBoostReloadTime = 0.1f;
     Building* main = Place(BuildingType::MainBuilding, 8, 8);
-    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    // The main building's floating button is what calls the player.
+    const BuildingIconButton* button = FindFirst<BuildingIconButton>(main);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->GetAppear(), 0.0f);
     OwnFireworks();
     Frames(4);
-    EXPECT_EQ(main->GetAttentionMarker(), 0);
+    EXPECT_FLOAT_EQ(button->GetAppear(), 0.0f);
     Frames(2);
-    // Reloaded: the attention marker calls and the fireworks are the request.
-    EXPECT_EQ(main->GetAttentionMarker(), 1);
+    // Reloaded: the button starts to pop up and the fireworks are the request.
+    EXPECT_GT(button->GetAppear(), 0.0f);
     int request = 0;
     EXPECT_TRUE(main->GetNeededTask(request, nullptr));
     EXPECT_EQ(request, 28);

@@ -200,7 +200,7 @@ TEST_F(InfoLabelFixture, NothingToPayOrGainTakesTheSmallBoxAndTheLastLevelOffers
     Place(BuildingType::MainBuilding, 16, 16);
     PointAt(house);
     Frames(40);
-    ASSERT_EQ(house->GetIconCode(), 15);
+    ASSERT_TRUE(icons.ShowsIcon(*house, 15));
     Record([&](Canvas& canvas) { house->DrawInfo(&canvas); });
     EXPECT_EQ(Count(tip), 1);
     // ... is gone once the house stands at its last level.
@@ -208,7 +208,7 @@ TEST_F(InfoLabelFixture, NothingToPayOrGainTakesTheSmallBoxAndTheLastLevelOffers
     house->OnEvent(BuildingAction::Upgrade);
     ASSERT_EQ(house->GetUpgradeLevel(), 1);
     Frames(1);
-    ASSERT_EQ(house->GetIconCode(), 15); // still fading out
+    ASSERT_TRUE(icons.ShowsIcon(*house, 15)); // still fading out
     ASSERT_GE(house->GetInfoTime(), Balance::InfoAppearTime);
     Record([&](Canvas& canvas) { house->DrawInfo(&canvas); });
     EXPECT_EQ(Count(tip) + Count(red) + Count(small), 0);

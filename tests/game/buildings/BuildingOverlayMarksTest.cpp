@@ -18,6 +18,8 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/BuildingOverlayView.h"
+#include "tests/game/support/HourglassPictures.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -102,41 +104,14 @@ struct MarksFixture : testing::Test
             for (int i = 0; i < 2; ++i)
                 buildingKindResources[kind].images.Add(services.AddImage(
                     "kind" + std::to_string(kind) + "_" + std::to_string(i), 120, 100));
-        MakeHourglass();
     }
     ~MarksFixture() override
     {
-        ingameResources.slots[IngameResources::IconHourglass] = nullptr;
         for (int kind : kKinds)
             buildingKindResources[kind].Reset();
         services.widgets.RemoveChild(&level);
     }
 
-    // Four frames that turn, then one that stands.
-    void MakeHourglass()
-    {
-        for (const char* name : {"Rotate", "Static"})
-        {
-            auto* sequence = new AnimationSequence();
-            sequence->name = name;
-            const int frames = sequence->name == String("Rotate") ? 4 : 1;
-            for (int i = 0; i < frames; ++i)
-            {
-                ImageData image;
-                image.width = 16;
-                image.height = 20;
-                image.format = PixelFormatA8R8G8B8;
-                hourglass.textures.Add(new Bitmap(image, false));
-                AnimationFrame frame;
-                frame.image = hourglass.textures.Last();
-                frame.rectangle = IntRect(0, 0, 16, 20);
-                frame.offset = Vector2(-8.0f, -10.0f);
-                sequence->frames.Add(frame);
-            }
-            hourglass.sequences.Add(sequence);
-        }
-        ingameResources.slots[IngameResources::IconHourglass] = &hourglass;
-    }
     Building* Place(int type, int column, int row)
     {
         return PlaceOnLevel(level, type, column, row);
@@ -178,7 +153,9 @@ struct MarksFixture : testing::Test
     LogCapture logs;
     FakeGameServices services;
     LevelScreen level{services.Links()};
-    Animation hourglass;
+    // Four frames that turn, then one that stands.
+    HourglassPictures hourglassPictures;
+    Animation& hourglass = hourglassPictures.animation;
     ModeRecorder device;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
@@ -332,7 +309,7 @@ TEST_F(MarksFixture, AnActionNobodyWorksOnWaitsUnderTheHourglassWhichTurnsThenSt
     // A construction with no builder: the hourglass glows in.
     house->SetDrawState(BuildingAction::Construct, 0, 0.1f, 30.0f);
     Frames(60);
-    ASSERT_TRUE(house->IsAbandoned());
+    ASSERT_TRUE(hourglassPictures.ShownBy(*house));
     DrawOverlay(house);
     int drawn = 0;
     for (Bitmap* frame : hourglass.textures)
@@ -444,7 +421,8 @@ TEST_F(MarksFixture, APileTheBuildingDroppedCallsAttentionAndItsCheckMarkShowsWh
         farm->SpawnCollectables(pile, false);
         ASSERT_NE(farm->GetDroppedPile(), nullptr);
         Frames(2);
-        EXPECT_EQ(farm->GetAttentionMarker(), c.marker) << c.dropWay;
+        // The pile calls the player where it was dropped on the building.
+        EXPECT_EQ(BuildingOverlayView().ShowsPileMark(*farm), c.marker == 2) << c.dropWay;
         DrawOverlay(farm);
         EXPECT_EQ(Count(bonus), c.marker == 2 ? 1 : 0) << c.dropWay;
         EXPECT_EQ(Count(check), 0);

@@ -1,5 +1,6 @@
 #include "game/level/LevelProperties.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <cmath>
 
@@ -164,6 +165,8 @@ TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehin
 // corners and inside the screen.
 TEST_F(BuildingPlacementTest, TheFloatingIconKeepsOutOfTheHudCorners)
 {
+    services.AddImage("Images/Constructions/ActionIcons", 960, 240);
+    BuildingOverlayView overlay;
     const int width = level.GetGrid().GetWidth();
     const int height = level.GetGrid().GetHeight();
     int moved = 0;
@@ -171,20 +174,31 @@ TEST_F(BuildingPlacementTest, TheFloatingIconKeepsOutOfTheHudCorners)
         for (int row = 0; row + 1 < height; row += 2)
         {
             Building* house = Place(BuildingType::House, column, row);
+            // Under construction, it shows its build icon over its progress
+            // bar, shifted by one pixel.
+            house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.5f, 10.0f);
+            house->UpdatePresentation(0.05f);
+            const BuildingOverlayView::Shown icon = overlay.Of(*house);
+            ASSERT_TRUE(icon.drawn) << column << ", " << row;
             const Vector2 at = house->GetPosition();
             const Rect& box = house->GetInterfaceRect();
-            const float x0 = std::trunc(at.x + box.x + Balance::ConstrProgressBarPixelOffset.x +
-                                        box.w * Balance::ConstrProgressBarPercentOffset.x);
-            const float y0 = std::trunc(at.y + box.y + Balance::ConstrProgressBarPixelOffset.y +
-                                        box.h * Balance::ConstrProgressBarPercentOffset.y);
-            const float px = x0 + house->GetIconOffset().x;
-            const float py = y0 + house->GetIconOffset().y;
+            const float barX = box.x + Balance::ConstrProgressBarPixelOffset.x +
+                               box.w * Balance::ConstrProgressBarPercentOffset.x;
+            const float barY = box.y + Balance::ConstrProgressBarPixelOffset.y +
+                               box.h * Balance::ConstrProgressBarPercentOffset.y;
+            // How far the icon was moved from above its bar.
+            const Vector2 offset(std::round(icon.centre.x - 1.0f - barX),
+                                 std::round(icon.centre.y - 1.0f - barY));
+            const float x0 = std::trunc(at.x + barX);
+            const float y0 = std::trunc(at.y + barY);
+            const float px = x0 + offset.x;
+            const float py = y0 + offset.y;
             SCOPED_TRACE(testing::Message() << column << ", " << row << ": " << px << ", " << py);
             EXPECT_GE(py - 45, 9.0f);
             EXPECT_LE(px + 25, 1024.0f);
             EXPECT_FALSE(px - 25 < 71 && py - 45 < 128);
             EXPECT_FALSE(px - 25 < 33 && py - 45 < 377);
-            moved += house->GetIconOffset().x != 0.0f || house->GetIconOffset().y != 0.0f;
+            moved += std::fabs(offset.x) > 0.01f || std::fabs(offset.y) > 0.01f;
             house->RemoveFromMap(true);
         }
     EXPECT_GT(moved, 0); // some squares do lie under the HUD

@@ -10,6 +10,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
+#include "tests/game/support/BuildingOverlayView.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -259,7 +260,8 @@ TEST_F(SpritesFixture, ASiteUnderConstructionShowsItsPieOnceWithASoundAndTheDisa
             b->UpdatePresentation(0.05f);
     }
     Draw(house, true);
-    EXPECT_TRUE(house->IsProgressShown());
+    // The pie shows on its empty ring.
+    EXPECT_TRUE(BuildingOverlayView().ShowsProgress(*house));
     EXPECT_EQ(QuadsWith(empty), 1);
     EXPECT_EQ(QuadsWith(full), 3); // half a pie: two quadrants and an empty wedge
     // The build icon, in its row for a request that cannot be met now.

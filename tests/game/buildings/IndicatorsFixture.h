@@ -14,6 +14,8 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/LevelScreen.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/BuildingOverlayView.h"
+#include "tests/game/support/HourglassPictures.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -63,6 +65,7 @@ struct IndicatorsFixture : testing::Test
             buildingKindResources[kind].images.Add(
                 services.AddImage(std::string("kind") + std::to_string(kind), 120, 100));
         atlas = services.AddImage("Images/Constructions/IconSpecialEvent", 300, 50);
+        services.AddImage("Images/Constructions/ActionIcons", 960, 240);
     }
     ~IndicatorsFixture() override
     {
@@ -96,10 +99,14 @@ struct IndicatorsFixture : testing::Test
     }
 
     LogCapture logs;
+    // Before the level: its buildings take the hourglass when they are made.
+    HourglassPictures hourglass;
     FakeGameServices services;
     LevelScreen level{services.Links()};
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kIndicatorsBalance};
     Bitmap* atlas = nullptr;
+    // The action icons the buildings draw over themselves.
+    BuildingOverlayView icons;
 };

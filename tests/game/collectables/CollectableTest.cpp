@@ -11,6 +11,7 @@
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/StovikCodes.h"
+#include "tests/game/support/PilePictures.h"
 #include "tests/support/RecordingDevice.h"
 
 #include <algorithm>
@@ -38,12 +39,14 @@ TEST_F(CollectableTest, APileShowsThePictureOfTheHighestThresholdItsAmountReache
         {ItemType::Gold, 3, 3},  {ItemType::Gold, 4, 4},    {ItemType::Gold, 6, 4},
         {ItemType::Wood, 1, 0},  {ItemType::Wood, 1000, 0},
     };
+    PilePictures::AddTo(services);
+    PilePictures pictures;
     int column = 2;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.type) + " x " + std::to_string(c.amount));
         Collectable* pile = Pile(column++, 5, c.type, c.amount);
-        EXPECT_EQ(pile->GetPileImageIndex(), c.index);
+        EXPECT_EQ(pictures.Shown(*pile), c.index);
         EXPECT_FALSE(pile->IsChest());
         EXPECT_EQ(pile->GetRect().w, 50.0f);
         EXPECT_EQ(pile->GetHotspot(), Vector2(25.0f, 37.0f));
@@ -54,6 +57,7 @@ TEST_F(CollectableTest, APileShowsThePictureOfTheHighestThresholdItsAmountReache
 TEST_F(CollectableTest, AddingAnotherResourceToAPileGivesItTheChestLookAndTakesItsSquare)
 {
     level.GetGrid().GetSquare(6, 6)->buildable = true;
+    PilePictures::AddTo(services);
     Collectable* pile = Pile(6, 6, ItemType::Wood, 10);
     pile->SetContents(AmountList(ItemType::Gold, 10));
     EXPECT_TRUE(pile->IsChest());
@@ -66,7 +70,7 @@ TEST_F(CollectableTest, AddingAnotherResourceToAPileGivesItTheChestLookAndTakesI
     food->SetContents(AmountList(ItemType::Food, 45));
     EXPECT_FALSE(food->IsChest());
     EXPECT_EQ(food->GetContents().GetAmount(ItemType::Food), 55);
-    EXPECT_EQ(food->GetPileImageIndex(), 2);
+    EXPECT_EQ(PilePictures().Shown(*food), 2);
 }
 
 TEST_F(CollectableTest, PilesOnOneSquareFormAChainAndRaiseItsPathCostUntilTheyGo)
@@ -263,6 +267,7 @@ std::string SaveOf(const Collectable& item)
 
 TEST_F(CollectableTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
 {
+    PilePictures::AddTo(services);
     Collectable* pile = Pile(15, 15, ItemType::Food, 60);
     pile->SetName("harvest");
     Run(0.02f);
@@ -285,7 +290,7 @@ TEST_F(CollectableTest, TheSaveBlockComesBackAndADamagedOneIsRefused)
     EXPECT_EQ(back->GetName(), String("harvest"));
     EXPECT_EQ(back->GetContents().GetAmount(ItemType::Food), 60);
     EXPECT_TRUE(back->IsMarked());
-    EXPECT_EQ(back->GetPileImageIndex(), 2);
+    EXPECT_EQ(PilePictures().Shown(*back), 2);
     EXPECT_EQ(back->GetSquare(), level.GetGrid().GetSquare(15, 15));
     EXPECT_EQ(Collectable::FirstOnSquare(level.GetGrid().GetSquare(15, 15)), back);
     EXPECT_EQ(level.GetCollectables().GetPickUpList().size(), 1u);

@@ -3,6 +3,7 @@
 #include "game/app/common/ItemType.h"
 #include "game/collectables/LevelCollectables.h"
 #include "game/level/LevelFile.h"
+#include "tests/game/support/PilePictures.h"
 
 namespace
 {
@@ -45,11 +46,12 @@ TEST_F(LevelCollectablesTest, TheFilesPilesChestsAndEmittersLieOnTheSquaresUnder
     emitter.id = "forest";
     data.pileEmitters.push_back(emitter);
 
+    PilePictures::AddTo(services);
     EXPECT_EQ(AddCollectablesFromRecords(level, data), 4);
-    const Collectable* first = Collectable::FirstOnSquare(level.GetGrid().GetSquare(5, 6));
+    Collectable* first = Collectable::FirstOnSquare(level.GetGrid().GetSquare(5, 6));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), String("berries"));
-    EXPECT_EQ(first->GetPileImageIndex(), 1);
+    EXPECT_EQ(PilePictures().Shown(*first), 1);
     EXPECT_TRUE(Collectable::FirstOnSquare(level.GetGrid().GetSquare(6, 6))->IsInactive());
     const Collectable* box = Collectable::FirstOnSquare(level.GetGrid().GetSquare(8, 8));
     ASSERT_NE(box, nullptr);

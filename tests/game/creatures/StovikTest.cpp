@@ -12,6 +12,7 @@
 #include "game/level/LevelDialogs.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/StovikCodes.h"
 #include "tests/game/support/VillagerOverlayPictures.h"
 
 #include <iterator>
@@ -67,6 +68,18 @@ struct StovikFixture : CreatureLevelFixture
 
     VillagerFiles files;
 };
+
+// Given nothing to do, the villager plans a stroll to a quiet square (rather
+// than waiting where it stands).
+bool StrollsWhenIdle(Stovik& villager)
+{
+    villager.SetTask(StovikTask::Idle, nullptr);
+    const Array<CreatureCommand>& plan = villager.GetCommands();
+    for (int i = 0; i < plan.GetCount(); ++i)
+        if (plan[i].isMove)
+            return true;
+    return false;
+}
 
 std::string ReadBlock(Stovik& villager, GameStateDump& dump)
 {
@@ -245,10 +258,6 @@ TEST_F(StovikFixture, CarriedQuestItemsShowNoCarryIcon)
 TEST_F(StovikFixture, ScriptVariables)
 {
     Stovik* villager = Make();
-    villager->SetVariable(String("canwander"), String("FALSE"));
-    EXPECT_FALSE(villager->CanWander());
-    villager->SetVariable(String("CanWander"), String("true"));
-    EXPECT_TRUE(villager->CanWander());
     villager->SetVariable(String("CanWish"), String("no"));
     EXPECT_FALSE(villager->CanWish());
 
@@ -274,6 +283,12 @@ TEST_F(StovikFixture, ScriptVariables)
     villager->SetVariable(String("WalkTo"), String("x,3"));
     villager->SetVariable(String("Unknown"), String("1"));
     EXPECT_EQ(villager->GetCommands().GetCount(), 1);
+
+    // Last, as the idle plan fills the command stack.
+    villager->SetVariable(String("canwander"), String("FALSE"));
+    EXPECT_FALSE(StrollsWhenIdle(*villager));
+    villager->SetVariable(String("CanWander"), String("true"));
+    EXPECT_TRUE(StrollsWhenIdle(*villager));
 }
 
 TEST_F(StovikFixture, NamedVillagersStandAtTheirPlaces)
@@ -351,7 +366,6 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     EXPECT_EQ(full.GetRemaining(), 0);
     EXPECT_EQ(restored->GetLastWishMet(), WishDino);
     EXPECT_EQ(restored->GetPose(), 2);
-    EXPECT_FALSE(restored->CanWander());
     EXPECT_EQ(restored->GetCarried().GetCount(), 1);
     EXPECT_EQ(restored->GetLeisureBuilding(), leisure);
     EXPECT_EQ(restored->GetReturnBuilding(), leisure);
@@ -368,6 +382,8 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     ASSERT_TRUE(restored->HasTimedEffect(EffectHappy));
     EXPECT_EQ(restored->FindTimedEffect(EffectHappy)->time, 12.0f);
     EXPECT_TRUE(restored->HasTimedEffect(EffectDecorHappy));
+    // The saved villager was kept from wandering, and so is the restored one.
+    EXPECT_FALSE(StrollsWhenIdle(*restored));
 }
 
 TEST_F(StovikFixture, DamagedVillagerBlockFailsCleanly)

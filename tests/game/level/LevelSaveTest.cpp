@@ -28,6 +28,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/scripts/LevelScriptServices.h"
+#include "tests/game/support/BuildingOverlayView.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -802,6 +803,7 @@ TEST_F(LevelSaveTest, PilesChestsAndPileEmittersComeBackWithTheirContentsAndOwne
 TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
 {
     Balance::BonusCanGrabByBuildingHit = true;
+    services.AddImage("Images/Constructions/Happiness1", 30, 30);
     LevelScreen& level = NewLevel();
     // The village's area, from which villagers reach the house's pile.
     Place(level, BuildingType::MainBuilding, 2, 2, "main");
@@ -833,7 +835,8 @@ TEST_F(LevelSaveTest, APileABuildingDroppedIsStillItsOwnAfterTheRestore)
 
     for (int i = 0; i < 10; ++i)
         back->Update(0.1f);
-    EXPECT_EQ(home->GetAttentionMarker(), 2);
+    // It calls the player to its pile again.
+    EXPECT_TRUE(BuildingOverlayView().ShowsPileMark(*home));
     // The player's click on the building asks for its gold to be fetched.
     home->OnClick(5.0f, 5.0f, 1);
     home->OnRelease(5.0f, 5.0f, 1);

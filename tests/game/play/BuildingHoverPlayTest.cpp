@@ -14,6 +14,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(BuildingHoverPlay,
     // The level's hint layer takes the pointer in its first second, and the
     // hut's residents stand in front of it until they wander off.
     EXPECT_TRUE(game.RunUntil([&] { return hut->IsHoverArmed(); }, 3000));
-    EXPECT_EQ(hut->GetIconCode(), 15); // the upgrade
+    EXPECT_TRUE(BuildingOverlayView().ShowsIcon(*hut, 15)); // the upgrade
     EXPECT_TRUE(
         game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
     game.Frames(2);
@@ -77,11 +78,12 @@ TEST(BuildingHoverPlay,
     // The fireworks reload from the level's start; then the button pops up
     // (by now it may already be up: the hover waited for the residents).
     game.MoveMouse(1000, 740);
-    BuildingIconButton* button = main->GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(main);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return button->GetAppear() >= 1.2f; }, 2000));
     EXPECT_TRUE(button->IsShown());
-    EXPECT_EQ(main->GetAttentionMarker(), 1);
+    // The fireworks call (no pile calls the player).
+    EXPECT_FALSE(BuildingOverlayView().ShowsPileMark(*main));
     game.Frames(2);
     EXPECT_TRUE(game.MatchesPicture("building_icon_button"));
 

@@ -6,9 +6,11 @@
 
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingRequest.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ TEST(BuildingMarksPlay, ASiteNoVillagerCanReachWarnsOfItUnderThePointer)
     // Its build cannot be had: the reason shows at once, and the warning
     // fades in over a quarter second.
     ASSERT_TRUE(game.RunUntil([&] { return site->IsHoverArmed(); }, 200));
-    EXPECT_FALSE(site->IsIconEnabled());
+    EXPECT_TRUE(BuildingOverlayView().ShowsGreyed(*site, BuildingRequest::Construct));
     ASSERT_TRUE(
         game.RunUntil([&] { return site->GetInfoTime() >= Balance::InfoAppearTime + 0.25f; }, 100));
     game.Frames(2);

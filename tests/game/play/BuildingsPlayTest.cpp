@@ -9,6 +9,7 @@
 #include "game/buildings/Building.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(BuildingsPlay, TheVillageStandsAndASiteBeingBuiltShowsItsPieAndAClickIsAnsw
     // The builders' work comes with the villagers; here the site is set part way.
     site->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.4f, 20.0f);
     game.Frames(40);
-    EXPECT_TRUE(site->IsProgressShown());
+    EXPECT_TRUE(BuildingOverlayView().ShowsProgress(*site));
     const std::vector<std::string> sounds = game.SoundsPlayed();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sounds/ShowProgressBar"), sounds.end());
 

@@ -10,6 +10,7 @@
 #include "game/app/career/PlayerProfiles.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
+#include "game/buildings/BuildingIconButton.h"
 #include "game/buildings/DefensiveTowerBuilding.h"
 #include "game/collectables/Collectable.h"
 #include "game/creatures/Enemy.h"
@@ -20,6 +21,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +148,8 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
         }
         // As a player would, the cauldron is called again while its icon shows
         // and the hungry villager has not come.
-        if (StillHungry(level) && cauldron->GetIconButton() != nullptr &&
-            cauldron->GetIconButton()->IsShown() && cauldron->GetIconButton()->GetAppear() >= 1.0f)
+        const BuildingIconButton* call = FindFirst<BuildingIconButton>(cauldron);
+        if (StillHungry(level) && call != nullptr && call->IsShown() && call->GetAppear() >= 1.0f)
         {
             play::ClickIconButton(game, *cauldron, 1);
             frames += 4;

@@ -12,6 +12,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/PilePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ TEST(CollectablesPlay, TheCampShowsItsPilesAndChestAndTheVeinDropsAfterTheFirstC
     const CollectableEmitter* vein = level->GetCollectables().GetEmitters()[0];
     EXPECT_EQ(vein->GetName(), String("goldVein"));
     int pictures = 0;
-    for (const Collectable* item : level->GetCollectables().GetItems())
-        pictures += item->GetPileImage() != nullptr || item->IsChest() ? 1 : 0;
+    PilePictures piles;
+    for (Collectable* item : level->GetCollectables().GetItems())
+        pictures += piles.Shown(*item) >= 0 || item->IsChest() ? 1 : 0;
     EXPECT_EQ(pictures, 4);
 
     // Nothing has been clicked: the vein waits however long the level runs.

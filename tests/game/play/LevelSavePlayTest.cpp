@@ -22,6 +22,7 @@
 #include "game/ui/MessageDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyCodes.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,8 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     const int32_t feeId = hut->GetDroppedPile()->GetId();
     EXPECT_EQ(hut->GetDroppedPile()->GetContents().GetAmount(ItemType::Gold), 5);
     game.Frames(5);
-    EXPECT_EQ(hut->GetAttentionMarker(), 2);
+    BuildingOverlayView overlay;
+    EXPECT_TRUE(overlay.ShowsPileMark(*hut));
 
     ASSERT_TRUE(LeaveThroughTheGameMenu(game, level));
     ASSERT_TRUE(game.RunUntil([&] { return OnMap(game); }, 500));
@@ -258,7 +260,7 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     ASSERT_NE(fee, nullptr) << "the hut forgot its fee";
     EXPECT_EQ(fee->GetId(), feeId);
     EXPECT_EQ(fee->GetLevel(), continued);
-    EXPECT_EQ(again->GetAttentionMarker(), 2);
+    EXPECT_TRUE(overlay.ShowsPileMark(*again));
     EXPECT_TRUE(game.MatchesPicture("level_save_fee_kept"));
 
     // Fetched, the fee is in the stock and the hut asks for nothing more.
@@ -286,7 +288,7 @@ TEST(LevelSavePlay, TheFeeAnUpgradedHutLeftBesideItIsStillItsOwnWhenContinued)
     ASSERT_TRUE(fee->IsMarked());
     ASSERT_TRUE(game.RunUntil([&] { return again->GetDroppedPile() == nullptr; }, 2000));
     game.Frames(5);
-    EXPECT_EQ(again->GetAttentionMarker(), 0);
+    EXPECT_FALSE(overlay.ShowsPileMark(*again));
     EXPECT_TRUE(game.RunUntil(
         [&] { return continued->GetEconomy().GetResourceAmount(ItemType::Gold) >= gold + 5; },
         2000));

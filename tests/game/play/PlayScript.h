@@ -241,7 +241,7 @@ inline bool LevelTakesThePointer(const LevelScreen& level)
 // came.
 inline bool ClickIconButton(PlayDriver& game, const Building& building, int frameLimit)
 {
-    BuildingIconButton* button = building.GetIconButton();
+    BuildingIconButton* button = FindFirst<BuildingIconButton>(&building);
     if (button == nullptr ||
         !game.RunUntil([&] { return button->IsShown() && button->GetAppear() >= 1.0f; },
                        frameLimit))

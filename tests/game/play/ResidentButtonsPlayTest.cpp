@@ -48,11 +48,11 @@ Building* HutWithAForester(PlayDriver& game)
     game.Frames(120);
     const Rect r = hut->GetScreenInterfaceRect();
     game.Click(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-    if (!game.RunUntil([&] { return hut->GetResidentButtonCount() > 0; }, 3000))
+    if (!game.RunUntil([&] { return CountChildren<BuildingActionButton>(hut) > 0; }, 3000))
         return nullptr;
     game.MoveMouse(1000, 740);
     game.Frames(30);
-    return hut->GetResidentButtonCount() == hut->GetMembers().GetCount() ? hut : nullptr;
+    return CountChildren<BuildingActionButton>(hut) == hut->GetMembers().GetCount() ? hut : nullptr;
 }
 
 bool Played(const PlayDriver& game, const char* sound)
@@ -68,10 +68,10 @@ TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
     PlayDriver game("-level RiverBend");
     Building* hut = HutWithAForester(game);
     ASSERT_NE(hut, nullptr) << "no forester went into the hut";
-    const int count = hut->GetResidentButtonCount();
+    const int count = CountChildren<BuildingActionButton>(hut);
     EXPECT_TRUE(game.MatchesPicture("resident_buttons"));
 
-    BuildingActionButton* button = hut->GetResidentButton(0);
+    BuildingActionButton* button = FindChild<BuildingActionButton>(hut, 0);
     Stovik& forester = *VillagerOf(&button->GetCreature());
     // The middle of the figure, where it takes the mouse.
     const Vector2 corner = button->ScreenToLocal(0.0f, 0.0f);
@@ -89,7 +89,7 @@ TEST(ResidentButtonsPlay, AForesterHutShowsItsForestersAndAClickSendsOneAway)
     game.Frames(2);
     EXPECT_FALSE(hut->GetMembers().Contains(&forester));
     EXPECT_FALSE(forester.marked);
-    EXPECT_EQ(hut->GetResidentButtonCount(), count - 1);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(hut), count - 1);
     EXPECT_TRUE(Played(game, "Sounds/ForesterHutOut"));
 }
 
@@ -100,7 +100,7 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
     PlayDriver game("-level RiverBend");
     Building* hut = HutWithAForester(game);
     ASSERT_NE(hut, nullptr) << "no forester went into the hut";
-    const int count = hut->GetResidentButtonCount();
+    const int count = CountChildren<BuildingActionButton>(hut);
     const std::vector<Worker*> inside(hut->GetMembers().begin(), hut->GetMembers().end());
     const int clicks = hut->GetLevel()->GetCreatures().GetBuildingClickCount();
 
@@ -109,7 +109,7 @@ TEST(ResidentButtonsPlay, ARightClickOnTheHutLetsOneForesterGo)
     game.RightClick(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
     game.Frames(2);
     EXPECT_EQ(hut->GetMembers().GetCount(), count - 1);
-    EXPECT_EQ(hut->GetResidentButtonCount(), count - 1);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(hut), count - 1);
     const auto gone =
         std::find_if(inside.begin(), inside.end(),
                      [&](Worker* forester) { return !hut->GetMembers().Contains(forester); });

@@ -20,6 +20,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,9 @@ TEST_F(VillagerDragAtTheSite, AVillagerDraggedOntoASiteTakesItsWorkAndGoesThere)
     // lights up and shows what the villager would do there: build it.
     EXPECT_TRUE(chief->IsCarrying());
     EXPECT_TRUE(site->highlighted);
-    EXPECT_EQ(site->GetIconCode(), BuildingRequest::Construct);
-    EXPECT_TRUE(site->IsIconEnabled());
+    BuildingOverlayView icons;
+    EXPECT_TRUE(icons.ShowsIcon(*site, BuildingRequest::Construct));
+    EXPECT_TRUE(icons.ShowsLit(*site, BuildingRequest::Construct));
     EXPECT_TRUE(game.MatchesPicture("villager_carried"));
 
     const int drops = level->GetCreatures().GetVillagerDropCount();

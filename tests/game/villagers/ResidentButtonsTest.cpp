@@ -5,6 +5,7 @@
 
 #include "game/buildings/BuildingActionButton.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <cmath>
 
@@ -40,10 +41,10 @@ TEST_F(ResidentButtonsTest, EveryWorkerOfAHutOrFarmGetsAButtonInARowAboveIt)
         RecordingVillager* first = AddWorker(building);
         RecordingVillager* second = AddWorker(building);
         Frame();
-        ASSERT_EQ(building->GetResidentButtonCount(), 2);
+        ASSERT_EQ(CountChildren<BuildingActionButton>(building), 2);
         for (int i = 0; i < 2; ++i)
         {
-            BuildingActionButton* button = building->GetResidentButton(i);
+            BuildingActionButton* button = FindChild<BuildingActionButton>(building, i);
             EXPECT_EQ(button->GetParent(), building);
             EXPECT_FLOAT_EQ(button->GetRect().x, RowX(building, i, 2));
             EXPECT_FLOAT_EQ(button->GetRect().y, -20.0f);
@@ -52,12 +53,12 @@ TEST_F(ResidentButtonsTest, EveryWorkerOfAHutOrFarmGetsAButtonInARowAboveIt)
         }
         // A farm may take its keeper in again first: the row follows the
         // members, whatever their order.
-        const Worker* a = &building->GetResidentButton(0)->GetCreature();
-        const Worker* b = &building->GetResidentButton(1)->GetCreature();
+        const Worker* a = &FindChild<BuildingActionButton>(building, 0)->GetCreature();
+        const Worker* b = &FindChild<BuildingActionButton>(building, 1)->GetCreature();
         EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
         // One button per villager, however many frames pass.
         Frame();
-        EXPECT_EQ(building->GetResidentButtonCount(), 2);
+        EXPECT_EQ(CountChildren<BuildingActionButton>(building), 2);
     }
 }
 
@@ -68,14 +69,14 @@ TEST_F(ResidentButtonsTest, OtherBuildingsAndIdleOrUnfinishedOnesHaveNone)
     Building* site = PlaceSite(BuildingType::ForesterHut, 10, 12);
     AddWorker(site);
     Frame();
-    EXPECT_EQ(house->GetResidentButtonCount(), 0);
-    EXPECT_EQ(site->GetResidentButtonCount(), 0);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(house), 0);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(site), 0);
     // The game paused: the building's work stands still, and so does its row.
     Building* hut = Place(BuildingType::ForesterHut, 5, 7);
     AddWorker(hut);
     level.GetFlow().PauseGame(false);
     Frame();
-    EXPECT_EQ(hut->GetResidentButtonCount(), 0);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(hut), 0);
 }
 
 TEST_F(ResidentButtonsTest, HoveringTintsTheVillagerOnlyWhileTheButtonGaveTheTint)
@@ -83,7 +84,7 @@ TEST_F(ResidentButtonsTest, HoveringTintsTheVillagerOnlyWhileTheButtonGaveTheTin
     Building* hut = Place(BuildingType::ForesterHut, 5, 12);
     RecordingVillager* worker = AddWorker(hut);
     Frame();
-    BuildingActionButton* button = hut->GetResidentButton(0);
+    BuildingActionButton* button = FindChild<BuildingActionButton>(hut, 0);
     ASSERT_NE(button, nullptr);
     button->OnMouseEnter();
     Frame();
@@ -111,8 +112,8 @@ TEST_F(ResidentButtonsTest, AClickSendsTheVillagerAwayAndTheRowClosesUp)
     RecordingVillager* first = AddWorker(hut);
     RecordingVillager* second = AddWorker(hut);
     Frame();
-    ASSERT_EQ(hut->GetResidentButtonCount(), 2);
-    BuildingActionButton* button = hut->GetResidentButton(0);
+    ASSERT_EQ(CountChildren<BuildingActionButton>(hut), 2);
+    BuildingActionButton* button = FindChild<BuildingActionButton>(hut, 0);
     button->OnMouseEnter();
     Frame();
     ASSERT_TRUE(first->marked);
@@ -123,13 +124,13 @@ TEST_F(ResidentButtonsTest, AClickSendsTheVillagerAwayAndTheRowClosesUp)
     EXPECT_EQ(first->LastTarget(), nullptr);
     EXPECT_FALSE(first->marked);
     EXPECT_EQ(services.Only("sound Sounds/ForesterHutOut").size(), sounds + 1);
-    ASSERT_EQ(hut->GetResidentButtonCount(), 1);
-    EXPECT_EQ(&hut->GetResidentButton(0)->GetCreature(), second);
-    EXPECT_FLOAT_EQ(hut->GetResidentButton(0)->GetRect().x, RowX(hut, 0, 1));
+    ASSERT_EQ(CountChildren<BuildingActionButton>(hut), 1);
+    EXPECT_EQ(&FindChild<BuildingActionButton>(hut, 0)->GetCreature(), second);
+    EXPECT_FLOAT_EQ(FindChild<BuildingActionButton>(hut, 0)->GetRect().x, RowX(hut, 0, 1));
     // The clicked button goes at the manager's next safe point.
     services.widgets.FlushDeletes();
     Frame();
-    EXPECT_EQ(hut->GetResidentButtonCount(), 1);
+    EXPECT_EQ(CountChildren<BuildingActionButton>(hut), 1);
 }
 
 TEST_F(ResidentButtonsTest, AVillagerWhoLeavesTheBuildingTakesItsButtonAlong)
@@ -138,11 +139,11 @@ TEST_F(ResidentButtonsTest, AVillagerWhoLeavesTheBuildingTakesItsButtonAlong)
     RecordingVillager* first = AddWorker(hut);
     AddWorker(hut);
     Frame();
-    ASSERT_EQ(hut->GetResidentButtonCount(), 2);
+    ASSERT_EQ(CountChildren<BuildingActionButton>(hut), 2);
     first->Put(StovikTask::Idle, nullptr);
     Frame();
-    ASSERT_EQ(hut->GetResidentButtonCount(), 1);
-    EXPECT_FLOAT_EQ(hut->GetResidentButton(0)->GetRect().x, RowX(hut, 0, 1));
+    ASSERT_EQ(CountChildren<BuildingActionButton>(hut), 1);
+    EXPECT_FLOAT_EQ(FindChild<BuildingActionButton>(hut, 0)->GetRect().x, RowX(hut, 0, 1));
     services.widgets.FlushDeletes();
 }
 

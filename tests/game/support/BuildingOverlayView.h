@@ -1,0 +1,109 @@
+#pragma once
+// What a building shows over itself, where the player sees it: the building's
+// overlay is drawn on a recording device. The cell it cuts from
+// "Images/Constructions/ActionIcons" tells which action icon it is (the row
+// below a cell is the same icon greyed: a request that cannot be had, or work
+// nobody does), its alpha how far it has faded in; the pile mark
+// ("Images/Constructions/Happiness1") calls the player to a pile the building
+// dropped; the progress pie stands on "Images/Constructions/ProgressBarEmpty".
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "game/app/common/GameServices.h"
+#include "game/buildings/Building.h"
+#include "game/level/LevelScreen.h"
+#include "tests/support/RecordingDevice.h"
+
+#include <cstdint>
+
+class BuildingOverlayView
+{
+public:
+    struct Shown
+    {
+        bool drawn = false;
+        // The top-left texel of the cell drawn.
+        float u = 0.0f;
+        float v = 0.0f;
+        uint8_t alpha = 0;
+        // The middle of the icon, in the building's own coordinates.
+        Vector2 centre;
+    };
+
+    // The icon the building draws now (drawn false: none).
+    Shown Of(Building& building)
+    {
+        Shown shown;
+        Bitmap* sheet = Sheet(building);
+        if (sheet == nullptr)
+            return shown;
+        Draw(building);
+        for (const RecordingDevice::Quad& quad : device.With(sheet))
+        {
+            shown.drawn = true;
+            shown.u = quad.quad.u[0];
+            shown.v = quad.quad.v[0];
+            shown.alpha = quad.GetColor().alpha;
+            shown.centre =
+                Vector2((quad.Left() + quad.Right()) / 2.0f, (quad.Top() + quad.Bottom()) / 2.0f);
+        }
+        return shown;
+    }
+    // The building draws the icon of the code, lit.
+    bool ShowsLit(Building& building, int code) { return Shows(building, code, 0.0f); }
+    // The building draws the icon of the code, greyed.
+    bool ShowsGreyed(Building& building, int code) { return Shows(building, code, 60.0f); }
+    // The building draws the icon of the code, lit or greyed.
+    bool ShowsIcon(Building& building, int code)
+    {
+        return ShowsLit(building, code) || ShowsGreyed(building, code);
+    }
+    // The building draws no icon at all.
+    bool ShowsNone(Building& building) { return !Of(building).drawn; }
+    // The building calls the player to the pile it dropped.
+    bool ShowsPileMark(Building& building)
+    {
+        return Draws(building, "Images/Constructions/Happiness1");
+    }
+    // The building shows the progress pie of its action.
+    bool ShowsProgress(Building& building)
+    {
+        return Draws(building, "Images/Constructions/ProgressBarEmpty");
+    }
+
+private:
+    void Draw(Building& building)
+    {
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        building.DrawOverlay(&canvas);
+        canvas.Finish();
+    }
+    // The overlay draws the picture of the name.
+    bool Draws(Building& building, const char* name)
+    {
+        LevelScreen* level = building.GetLevel();
+        Bitmap* picture = level == nullptr ? nullptr : level->GetServices().GetImage(name);
+        if (picture == nullptr)
+            return false;
+        Draw(building);
+        return !device.With(picture).empty();
+    }
+    static Bitmap* Sheet(const Building& building)
+    {
+        LevelScreen* level = building.GetLevel();
+        return level == nullptr ? nullptr
+                                : level->GetServices().GetImage("Images/Constructions/ActionIcons");
+    }
+    bool Shows(Building& building, int code, float row)
+    {
+        float x = 0.0f, y = 0.0f;
+        const bool small = building.GetFootprintWidth() == 1 && building.GetFootprintHeight() == 1;
+        if (!GetActionIconCell(code, small, building.GetProducedResource(),
+                               building.GetBuildingType(), x, y))
+            return false;
+        const Shown shown = Of(building);
+        return shown.drawn && shown.u == x && shown.v == y + row;
+    }
+
+    RecordingDevice device;
+};
