@@ -17,12 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 namespace play
 {
 
@@ -66,42 +60,15 @@ inline HiddenObjectSceneObject* ObjectNamed(const HiddenObjectScreen& scene, con
     return nullptr;
 }
 
-// The guide's lines as the player reads them: each comes up with its appear
-// sound and its bubble is fully up within 0.7 s (the portrait comes in at 2
-// per second, then the bubble grows at 5); the player acts once on each.
-class GuideLines
-{
-public:
-    // Whether a line the player has not acted on yet has been up a second.
-    bool Readable(PlayDriver& game)
-    {
-        const std::vector<std::string> sounds = game.SoundsPlayed();
-        const auto appeared = std::count(sounds.begin(), sounds.end(), "Sounds/speechAppear");
-        if (appeared != seen)
-        {
-            seen = appeared;
-            since = game.GameTimeMs();
-        }
-        return seen > actedOn && game.GameTimeMs() - since >= 1000;
-    }
-    void ActedOn() { actedOn = seen; }
-
-private:
-    std::ptrdiff_t seen = 0;
-    std::ptrdiff_t actedOn = 0;
-    uint32_t since = 0;
-};
-
 // A lesson of the scene's tutorial that waits for the player, done as the
-// player does it once its line is read: the guide's line clicked away, the
-// object or coin it names clicked, or the hint button pressed. False while
-// none waits.
-inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene, GuideLines& lines)
+// player does it: the guide's line clicked away, the object or coin it
+// names clicked, or the hint button pressed. False while none waits.
+inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
 {
     if (!scene.IsTutorialActive() || scene.GetTutorialSteps().empty())
         return false;
     DialogManager* guide = scene.GetLevel().GetDialogs().GetManager();
-    if (guide == nullptr || !guide->IsActive() || !lines.Readable(game))
+    if (guide == nullptr || !guide->IsActive() || !guide->IsWaiting() || guide->GetBubble() < 0.99f)
         return false;
     const String step = scene.GetTutorialSteps().front();
     if (step.IsEmpty())
@@ -115,7 +82,6 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene, Guide
         ClickOnObject(game, *object);
     else
         return false;
-    lines.ActedOn();
     game.Frames(2);
     return true;
 }
@@ -126,10 +92,9 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene, Guide
 inline testing::AssertionResult FindEverything(PlayDriver& game, HiddenObjectScreen& scene,
                                                int frameLimit = kFindFrameLimit)
 {
-    GuideLines lines;
     for (int frame = 0; frame < frameLimit && !IsVisitWon(scene); ++frame)
     {
-        if (FollowTheTutorial(game, scene, lines))
+        if (FollowTheTutorial(game, scene))
             continue;
         const bool lesson = scene.IsTutorialActive() && !scene.GetTutorialSteps().empty();
         if (HiddenObjectSceneObject* object = ShownListing(scene); object != nullptr && !lesson)
