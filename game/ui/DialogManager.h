@@ -135,12 +135,6 @@ public:
     bool IsWaiting() const { return waiting; }
     float GetBubble() const { return bubble; }
     DialogConditionKind GetKind() const { return kind; }
-    const DialogLine& GetCurrentLine() const { return current; }
-    const std::vector<DialogLine>& GetQueue() const { return queue; }
-    const std::vector<DialogCharacter>& GetCharacters() const { return characters; }
-    const std::vector<BubbleLine>& GetBubbleLines() const { return bubbleLines; }
-    const std::vector<TalkStep>& GetTalk() const { return talk; }
-    TextLabel* GetHintLabel() const { return hintLabel.get(); }
 
 private:
     GameServices& services;

@@ -64,10 +64,7 @@ public:
     virtual void OnHighlightChanged(bool highlighted) { (void)highlighted; }
     virtual int GetImageState() const;
 
-    bool IsChecked() const { return checked; }
-    float GetAlpha() const { return alpha; }
     void SetAlpha(float a) { alpha = a; }
-    bool IsMuted() const { return mute; }
     void SetMute(bool m) { mute = m; }
     const Rect& GetHitRect() const { return hitRect; }
     void SetHitRect(const Rect& r, bool use = true)
@@ -79,8 +76,6 @@ public:
     void SetCaptionRect(const Rect& r) { captionRect = r; }
     Bitmap* GetStateImage(int state) const { return stateImages[state]; }
     const Rect& GetSourceRect(int state) const { return sourceRects[state]; }
-    float GetScale() const { return scale; }
-    const Vector2& GetPivot() const { return pivot; }
 
     // Opacity 0..1 as the byte the drawing colours carry. Values outside
     // 0..1 are held at the ends: the plain float-to-byte truncation would be

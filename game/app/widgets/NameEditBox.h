@@ -23,8 +23,6 @@ public:
     // Marks the whole text, to be replaced by the next key.
     void SelectText() { preselected = true; }
     void SetScale(float scale, float pivotX, float pivotY);
-    float GetScale() const { return scale; }
-    const Vector2& GetPivot() const { return pivot; }
 
     void OnShow() override;
     void OnChar(int ch) override;

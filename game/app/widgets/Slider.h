@@ -34,13 +34,11 @@ public:
     // Stores the value as given (unclamped, unreported) and ends a drag.
     void SetValue(float v);
     void SetScale(float scale, float pivotX, float pivotY);
-    float GetAlpha() const { return alpha; }
     void SetAlpha(float a) { alpha = a; }
     // The value as stored, which may lie outside 0..1.
     float GetStoredValue() const { return value; }
     // The x of the thumb's centre.
     float GetThumbCenter() const { return GetValue() * kTrackLength + kTrackStart; }
-    SliderListener* GetListener() const { return listener; }
 
     void SetDisabled(bool d) override;
     void OnShow() override;

@@ -8,6 +8,7 @@
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/GameMenuDialog.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/ButtonHitArea.h"
 #include "tests/game/support/HudSlide.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -44,7 +45,7 @@ TEST_P(HudSpeed, AClickedSpeedButtonSetsTheLevelSpeedAndIsTheOnlyOneChecked)
     EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), c.multiplier);
     EXPECT_EQ(services.settings.GetGameSpeedIndex(), c.button + 1);
     for (int i = 0; i < Hud::SpeedButtonCount; ++i)
-        EXPECT_EQ(hud.GetSpeedButton(i)->IsChecked(), i == c.button) << i;
+        EXPECT_EQ(HeldDown(*hud.GetSpeedButton(i)), i == c.button) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySpeed, HudSpeed,
@@ -56,10 +57,10 @@ TEST_F(HudFixture, TheStoredSpeedComesBackWhenTheHudIsShownAndAClickOnItChangesN
     services.settings.SetGameSpeedIndex(4);
     Hud& hud = Show();
     EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 4.0f);
-    EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
+    EXPECT_TRUE(HeldDown(*hud.GetSpeedButton(3)));
     hud.ClickButton(3);
     EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 4.0f);
-    EXPECT_TRUE(hud.GetSpeedButton(3)->IsChecked());
+    EXPECT_TRUE(HeldDown(*hud.GetSpeedButton(3)));
     // Scripts that restrict the player's clicks never stop the clock.
     EXPECT_TRUE(hud.GetSpeedButton(0)->IsFilterExempt());
 }
@@ -71,7 +72,7 @@ TEST_F(HudFixture, AStoredSpeedOutsideTheFourLeavesTheLevelSpeedAlone)
     Hud& hud = Show();
     EXPECT_FLOAT_EQ(level.GetFlow().GetGameSpeed(), 3.0f);
     for (int i = 0; i < Hud::SpeedButtonCount; ++i)
-        EXPECT_FALSE(hud.GetSpeedButton(i)->IsChecked());
+        EXPECT_FALSE(HeldDown(*hud.GetSpeedButton(i)));
 }
 
 TEST_F(HudFixture, TheBottomPanelSlidesInFromItsHiddenPlaceWithinASecond)

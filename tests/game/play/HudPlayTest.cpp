@@ -17,6 +17,7 @@
 #include "game/level/goals/Goal.h"
 #include "game/level/goals/LevelGoals.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/ButtonHitArea.h"
 #include "tests/game/support/HudSlide.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(HudPlay, ADemoLevelShowsItsHudAndItsSpeedButtonsSetTheGameSpeed)
         game.Click(SpeedButton(click.button).x, SpeedButton(click.button).y);
         ASSERT_TRUE(game.Frames(2));
         EXPECT_FLOAT_EQ(level->GetFlow().GetGameSpeed(), click.speed) << click.button;
-        EXPECT_TRUE(hud->GetSpeedButton(click.button)->IsChecked()) << click.button;
+        EXPECT_TRUE(HeldDown(*hud->GetSpeedButton(click.button))) << click.button;
     }
     EXPECT_FALSE(game.LogHas("Failed opening"));
     for (const std::string& line : game.LogLines())

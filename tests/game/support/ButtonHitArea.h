@@ -1,6 +1,7 @@
 #pragma once
 // Where a button takes the mouse, as the player finds it by pointing: the
-// whole of one rectangle, edges included, and nothing just outside it.
+// whole of one rectangle, edges included, and nothing just outside it; and
+// a button held down, as a radio group's selected one is.
 #include "framework/core/Rect.h"
 #include "game/app/widgets/ImageButton.h"
 
@@ -27,4 +28,12 @@ inline ::testing::AssertionResult TakesTheMouseOver(ImageButton& button, const R
             return ::testing::AssertionFailure()
                    << "(" << p.x << ", " << p.y << ") is " << (p.inside ? "not " : "") << "taken";
     return ::testing::AssertionSuccess();
+}
+
+// The button is held down as the player meets it: drawn in its pressed state
+// with no mouse button on it, and out of the clicks.
+inline bool HeldDown(const ImageButton& button)
+{
+    return button.GetImageState() == ImageButton::kStatePressed && !button.IsPressed() &&
+           !button.IsHitTestable();
 }

@@ -66,7 +66,7 @@ protected:
     {
         TextTable::Add("Dialog.ClickToContinue", u"Click");
         services.font = &font.font;
-        services.AddImage("Images/Characters/DialogCloud", 400, 200);
+        cloud = services.AddImage("Images/Characters/DialogCloud", 400, 200);
         for (const char* name : {"Hero", "Fox", "Owl", "Rainbow"})
             portraits[name] =
                 AddPortrait(std::string("Images/Characters/") + name + "/Portrait.png");
@@ -81,6 +81,7 @@ protected:
     void Click()
     {
         app.widgets->OnMouseMove(500, 300);
+        app.widgets->DispatchMouseMove();
         app.widgets->OnMouseDown(500, 300, 1);
     }
     // A character picture of the resource group the manager loads from.
@@ -88,12 +89,63 @@ protected:
     // Portraits at full alpha, bubble fully shown.
     void Settle() { Run(0.8f); }
 
+    // The speech bubble's opacity as drawn: 255 once it is fully up, 0 while
+    // none is drawn.
+    int CloudAlpha()
+    {
+        app.DrawFrame();
+        const auto drawn = app.device.With(cloud);
+        return drawn.empty() ? 0 : drawn[0].GetColor().alpha;
+    }
+    // Whether the current line still waits for its condition, as the player
+    // sees it over a moment: its bubble does not shrink away and no other
+    // line comes up in its place.
+    bool LineWaits()
+    {
+        const int before = CloudAlpha();
+        const size_t appeared = Only(log, "speechAppear").size();
+        app.Step(0.001f);
+        return manager.IsActive() && CloudAlpha() >= before &&
+               Only(log, "speechAppear").size() == appeared;
+    }
+    // The bubble's words as the player reads them, in the colours given
+    // (both the plain and the highlighted one when none are).
+    std::string BubbleText(std::vector<Color> colours = {kPlain, kHighlighted})
+    {
+        app.DrawFrame();
+        std::vector<CanvasQuad> words;
+        for (const RecordingDevice::Quad& q : app.device.With(font.image.get()))
+            for (const Color& c : colours)
+                if (q.GetColor().red == c.red && q.GetColor().green == c.green &&
+                    q.GetColor().blue == c.blue)
+                    words.push_back(q.quad);
+        return ReadableFont::Read(words);
+    }
+    // The current line's words once its bubble is fully up.
+    std::string ShownLine()
+    {
+        for (int i = 0; i < 40 && CloudAlpha() < 255; ++i)
+            app.Step(0.05f);
+        return BubbleText();
+    }
+    // The opacity of a picture as drawn; -1 when it is not drawn.
+    int DrawnAlpha(const Bitmap* picture)
+    {
+        app.DrawFrame();
+        const auto drawn = app.device.With(picture);
+        return drawn.empty() ? -1 : drawn[0].GetColor().alpha;
+    }
+
+    static inline const Color kPlain{97, 63, 15};
+    static inline const Color kHighlighted{17, 127, 2};
+
     UiTestApp app;
     Log log;
     AppServices services{log, app};
     TestFont font;
     RecordingLevel level;
     std::map<std::string, Bitmap*> portraits;
+    Bitmap* cloud = nullptr;
     DialogManager manager{services, services.settings, &level};
     // Last: the defaults go back before the test sets its tables, and again
     // when it ends, for the next test.
@@ -144,18 +196,19 @@ TEST_F(DialogManagerTest, LinesComeInOrderAndWaitForAClickOnceTheBubbleIsUp)
     EXPECT_EQ(Only(log, "speechAppear").size(), 1u);
     // The bubble waits for the portraits (2 per second), then grows at 5.
     Run(0.5f);
-    EXPECT_LT(manager.GetBubble(), 0.99f);
+    EXPECT_LT(CloudAlpha(), 252);
     Click();
-    EXPECT_TRUE(manager.IsWaiting()); // too early
+    EXPECT_TRUE(LineWaits()); // too early
     Run(0.5f);
-    EXPECT_EQ(manager.GetBubble(), 1.0f);
+    EXPECT_EQ(CloudAlpha(), 255);
+    EXPECT_EQ(BubbleText(), "First line");
     Click();
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
     EXPECT_EQ(Only(log, "Click").size(), 1u);
     // The bubble fades out, then the next line comes.
     Run(0.25f);
     EXPECT_TRUE(manager.IsSpeaking("Hero"));
-    EXPECT_EQ(manager.GetCurrentLine().text, u"Second line");
+    EXPECT_EQ(ShownLine(), "Second line");
     Settle();
     Click();
     Run(0.25f);
@@ -176,7 +229,7 @@ TEST_F(DialogManagerTest, LinesOfHiddenOrUnknownCharactersAreDropped)
     manager.QueueClickDialog("Nobody", u"unknown");
     manager.QueueClickDialog("Fox", u"shown");
     app.Step(0.05f);
-    EXPECT_EQ(manager.GetCurrentLine().text, u"shown");
+    EXPECT_EQ(ShownLine(), "shown");
     EXPECT_FALSE(manager.HasQueuedLines());
 }
 
@@ -190,14 +243,14 @@ TEST_F(DialogManagerTest, TriggerLinesEndWhenTheLevelsConditionFires)
     EXPECT_EQ(manager.GetKind(), DialogConditionKind::Trigger);
     EXPECT_FALSE(manager.IsHitTestable()); // the player keeps playing
     Click();
-    EXPECT_TRUE(manager.IsWaiting());
+    EXPECT_TRUE(LineWaits());
     level.condition.fired = true;
     app.Step(0.05f);
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
     EXPECT_EQ(level.calls.back(), "remove");
     Run(0.3f);
     // A name that forms no condition becomes a click line.
-    EXPECT_EQ(manager.GetCurrentLine().text, u"bad");
+    EXPECT_EQ(ShownLine(), "bad");
     EXPECT_EQ(manager.GetKind(), DialogConditionKind::Click);
     EXPECT_TRUE(manager.IsHitTestable());
 }
@@ -237,18 +290,18 @@ TEST_F(DialogManagerTest, ConstructionAndGoalEventsEndTheirLines)
     {
         manager.QueueDialog("Fox", u"line", c.condition, false);
         Run(0.3f);
-        ASSERT_TRUE(manager.IsWaiting()) << c.condition;
+        ASSERT_TRUE(LineWaits()) << c.condition;
         manager.OnConstructionEvent(c.event, c.entity, c.type);
-        EXPECT_EQ(manager.IsWaiting(), !c.ends) << c.condition;
+        EXPECT_EQ(LineWaits(), !c.ends) << c.condition;
         manager.EndWait();
         Run(0.3f);
     }
     manager.QueueDialog("Fox", u"goal", "Event.GoalCompleted.G2", false);
     Run(0.3f);
     manager.OnGoalEvent(1, "g2");
-    EXPECT_TRUE(manager.IsWaiting());
+    EXPECT_TRUE(LineWaits());
     manager.OnGoalEvent(0, "g2");
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
 }
 
 TEST_F(DialogManagerTest, TutorialLines)
@@ -259,16 +312,16 @@ TEST_F(DialogManagerTest, TutorialLines)
     Run(0.3f);
     EXPECT_FALSE(manager.OnTutorialStep("coin")); // case matters here
     EXPECT_TRUE(manager.OnTutorialStep("Coin"));
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
     Run(0.3f);
     // A TutorialGM line ends only by hiding its speaker.
     manager.QueueDialog("Fox", u"gm", "Event.TutorialGM.x", false);
     Run(1.0f);
     Click();
     Run(2.0f);
-    EXPECT_TRUE(manager.IsWaiting());
+    EXPECT_TRUE(LineWaits());
     manager.HideCharacter("Fox");
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
 }
 
 TEST_F(DialogManagerTest, HideAllEndsTheLineAndLaterLinesAreDropped)
@@ -280,7 +333,7 @@ TEST_F(DialogManagerTest, HideAllEndsTheLineAndLaterLinesAreDropped)
     Settle();
     manager.HideAll();
     EXPECT_FALSE(manager.IsActive());
-    EXPECT_FALSE(manager.IsWaiting());
+    EXPECT_FALSE(LineWaits());
     EXPECT_FALSE(manager.IsCharacterShown("Fox"));
     EXPECT_TRUE(manager.HasQueuedLines());
     Run(0.5f);
@@ -295,23 +348,27 @@ TEST_F(DialogManagerTest, CharactersStackOnTheirSideExceptHeroAndRainbow)
     manager.ShowCharacter("Owl", 0, false);
     manager.ShowCharacter("Hero", 0, true);
     manager.ShowCharacter("Rainbow", 0, true);
-    const auto& list = manager.GetCharacters();
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0].slotY, 280); // the first in creation order moves up
-    EXPECT_EQ(list[1].slotY, 680);
-    EXPECT_EQ(list[2].slotY, 680);
-    EXPECT_EQ(list[3].slotY, 680);
-    // Drawn at the side offset on the left, at the right edge on the right.
+    // Drawn at the side offset on the left, at the right edge on the right,
+    // standing on their slots: the first in creation order moves up to 280,
+    // the others stand at 680.
     Run(1.0f);
     app.DrawFrame();
     auto fox = app.device.With(portraits["Fox"]);
     ASSERT_EQ(fox.size(), 1u);
     EXPECT_EQ(fox[0].Left(), 10.0f);
     EXPECT_EQ(fox[0].Top(), 280.0f - 150.0f);
+    auto owl = app.device.With(portraits["Owl"]);
+    ASSERT_EQ(owl.size(), 1u);
+    EXPECT_EQ(owl[0].Left(), 10.0f);
+    EXPECT_EQ(owl[0].Top(), 680.0f - 150.0f);
     auto hero = app.device.With(portraits["Hero"]);
     ASSERT_EQ(hero.size(), 1u);
     EXPECT_EQ(hero[0].Left(), 1024.0f - 10.0f - 100.0f);
     EXPECT_EQ(hero[0].Top(), 530.0f);
+    auto rainbow = app.device.With(portraits["Rainbow"]);
+    ASSERT_EQ(rainbow.size(), 1u);
+    EXPECT_EQ(rainbow[0].Left(), 1024.0f - 10.0f - 100.0f);
+    EXPECT_EQ(rainbow[0].Top(), 530.0f);
     manager.HideCharacter("Hero");
     EXPECT_FALSE(manager.IsCharacterShown("Hero"));
     EXPECT_TRUE(manager.IsCharacterShown("fox"));
@@ -328,31 +385,36 @@ TEST_F(DialogManagerTest, DeveloperSwitchRunsLinesFastAndGoesOnByItself)
     manager.QueueClickDialog("Fox", u"one");
     manager.QueueClickDialog("Fox", u"two");
     app.Step(0.05f); // the first line comes up; its portrait is in at speed 20
-    EXPECT_EQ(manager.GetCharacters()[0].alpha, 1.0f);
-    EXPECT_TRUE(manager.IsWaiting());
+    EXPECT_EQ(DrawnAlpha(portraits["Fox"]), 255);
+    EXPECT_TRUE(LineWaits());
     app.Step(0.05f); // the bubble is up at once and the line ends by itself
-    EXPECT_EQ(manager.GetBubble(), 1.0f);
-    EXPECT_FALSE(manager.IsWaiting());
-    EXPECT_EQ(manager.GetCurrentLine().text, u"one");
-    app.Step(0.05f);
+    EXPECT_EQ(CloudAlpha(), 255);
+    EXPECT_EQ(BubbleText(), "one");
+    EXPECT_FALSE(LineWaits());
     app.Step(0.05f); // faded out at 20 per second: the next line
-    EXPECT_EQ(manager.GetCurrentLine().text, u"two");
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_EQ(ShownLine(), "two");
 }
 
 TEST_F(DialogManagerTest, EmoticonsSetTheEmotionAndLeaveTheText)
 {
-    AddPortrait("Images/Characters/Fox/Talk1.png");
-    AddPortrait("Images/Characters/Fox/Talk2.png");
+    Bitmap* talk1 = AddPortrait("Images/Characters/Fox/Talk1.png");
+    Bitmap* talk2 = AddPortrait("Images/Characters/Fox/Talk2.png");
     Bitmap* happy = AddPortrait("Images/Characters/Fox/Happy.png");
+    // Which mouth the speaker's portrait shows: 0 closed, 1 or 2 the talk
+    // frames.
+    const auto mouth = [&]
+    {
+        app.DrawFrame();
+        return app.device.With(talk1).size() + 2 * app.device.With(talk2).size();
+    };
     Attach(manager);
     manager.ShowCharacter("Fox", 0, false);
     manager.QueueClickDialog("Fox", u":D Hello you there");
     Settle();
-    EXPECT_EQ(manager.GetCharacters()[0].talkCount, 2);
-    EXPECT_EQ(manager.GetCharacters()[0].emotion, 1);
-    EXPECT_EQ(manager.GetCurrentLine().text, u" Hello you there");
+    EXPECT_EQ(BubbleText(), " Hello you there");
     app.DrawFrame();
-    EXPECT_EQ(app.device.With(happy).size(), 1u);
+    EXPECT_EQ(app.device.With(happy).size(), 1u); // emotion 1
     struct Case
     {
         std::u16string text;
@@ -364,35 +426,87 @@ TEST_F(DialogManagerTest, EmoticonsSetTheEmotionAndLeaveTheText)
         WString text = c.text;
         EXPECT_EQ(manager.PrepareTalk(text, 2), c.emotion);
     }
-    // Only words followed by a space move the mouth: ceil(letters / 2) steps.
-    WString text = u"abc de fghij";
-    manager.PrepareTalk(text, 2);
-    const auto& steps = manager.GetTalk();
-    // (-1, 0.3), space, 2 talk frames, space, 1 talk frame, end
-    ASSERT_EQ(steps.size(), 7u);
-    EXPECT_EQ(steps[1].frame, -1);
-    EXPECT_GE(steps[2].frame, 5);
-    EXPECT_LE(steps[2].frame, 6);
-    EXPECT_EQ(steps[4].frame, -1);
-    EXPECT_EQ(steps[6].duration, -1.0f);
+
+    // The mouth over a line, frame by frame from the moment it comes up:
+    // the previous line is clicked away first.
+    const auto mouthsOver = [&](const std::u16string& line)
+    {
+        Click();
+        manager.QueueClickDialog("Fox", line);
+        const size_t appeared = Only(log, "speechAppear").size();
+        for (int i = 0; i < 200 && Only(log, "speechAppear").size() == appeared; ++i)
+            app.Step(0.01f);
+        EXPECT_GT(Only(log, "speechAppear").size(), appeared) << "the line comes up";
+        std::vector<size_t> mouths;
+        for (int i = 0; i < 300; ++i)
+        {
+            mouths.push_back(mouth());
+            app.Step(0.01f);
+        }
+        return mouths;
+    };
+    // Only words followed by a space move the mouth: ceil(letters / 2) steps
+    // of 0.1 s. Shut for the line's first 0.3 s and each space's 0.24 s, and
+    // for good after its last word.
+    const std::vector<size_t> mouths = mouthsOver(u"abc de fghij");
+    struct Stretch
+    {
+        bool open = false;
+        int frames = 0;
+    };
+    std::vector<Stretch> runs;
+    for (size_t m : mouths)
+    {
+        if (runs.empty() || runs.back().open != (m != 0))
+            runs.push_back({m != 0, 0});
+        ++runs.back().frames;
+        EXPECT_LE(m, 2u) << "one mouth at a time, of the two there are";
+    }
+    // In frames of 0.01 s; a step may take one frame more, as the frames'
+    // sum rounds.
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_FALSE(runs[0].open);
+    EXPECT_NEAR(runs[0].frames, 54, 2); // the first 0.3 s, then the space
+    EXPECT_TRUE(runs[1].open);
+    EXPECT_NEAR(runs[1].frames, 20, 2); // "abc": 2 steps
+    EXPECT_FALSE(runs[2].open);
+    EXPECT_NEAR(runs[2].frames, 24, 1); // the space
+    EXPECT_TRUE(runs[3].open);
+    EXPECT_NEAR(runs[3].frames, 10, 1); // "de": 1 step
+    EXPECT_FALSE(runs[4].open);         // the end: shut for good
+    // Both of the character's two talk frames move the mouth: over a long
+    // line each shows.
+    const std::vector<size_t> many =
+        mouthsOver(u"a b c d e f g h i j k l m n o p q r s t u v w x y z ");
+    EXPECT_NE(std::find(many.begin(), many.end(), 1u), many.end());
+    EXPECT_NE(std::find(many.begin(), many.end(), 2u), many.end());
 }
 
 TEST_F(DialogManagerTest, HashMarksHighlightWithoutShowingThemselves)
 {
-    manager.LayoutBubble(u"a #big# word", 330, 115);
-    const auto& lines = manager.GetBubbleLines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].text, u"a ");
-    EXPECT_EQ(lines[1].text, u"big");
-    EXPECT_EQ(lines[1].color.green, 127);
-    EXPECT_EQ(lines[1].x - lines[0].x, 16.0f);
-    EXPECT_EQ(lines[2].text, u" word");
-    EXPECT_EQ(lines[2].color.green, 63);
+    Attach(manager);
+    manager.ShowCharacter("Fox", 0, false);
+    manager.QueueClickDialog("Fox", u"a #big# word");
+    manager.QueueClickDialog("Fox", u"one #two");
+    EXPECT_EQ(ShownLine(), "a big word");
+    EXPECT_EQ(BubbleText({kHighlighted}), "big");
+    EXPECT_EQ(BubbleText({kPlain}), "a  word");
+    // The highlighted word starts where "a " ends.
+    const auto startOf = [&](const Color& colour)
+    {
+        float left = 1e9f;
+        for (const RecordingDevice::Quad& q : app.device.With(font.image.get()))
+            if (q.GetColor().green == colour.green && q.GetColor().red == colour.red)
+                left = std::min(left, q.Left());
+        return left;
+    };
+    app.DrawFrame();
+    EXPECT_EQ(startOf(kHighlighted) - startOf(kPlain), 16.0f);
     // A single mark is dropped and colours nothing.
-    manager.LayoutBubble(u"one #two", 330, 115);
-    ASSERT_EQ(manager.GetBubbleLines().size(), 1u);
-    EXPECT_EQ(manager.GetBubbleLines()[0].text, u"one two");
-    EXPECT_EQ(manager.GetBubbleLines()[0].color.green, 63);
+    Click();
+    Run(0.25f);
+    EXPECT_EQ(ShownLine(), "one two");
+    EXPECT_EQ(BubbleText({kPlain}), "one two");
 }
 
 TEST_F(DialogManagerTest, MissingOrUnsafePortraitsShowTheUnknownOne)
@@ -402,9 +516,9 @@ TEST_F(DialogManagerTest, MissingOrUnsafePortraitsShowTheUnknownOne)
     Attach(manager);
     manager.ShowCharacter("Ghost", 0, false);
     manager.ShowCharacter("../../etc", 0, false);
-    ASSERT_EQ(manager.GetCharacters().size(), 2u);
-    EXPECT_EQ(manager.GetCharacters()[0].images[0], unknown);
-    EXPECT_EQ(manager.GetCharacters()[1].images[0], unknown);
+    Run(1.0f);
+    app.DrawFrame();
+    EXPECT_EQ(app.device.With(unknown).size(), 2u);
     for (const std::string& path : services.Only("LoadImage "))
         EXPECT_EQ(path.find(".."), std::string::npos) << path;
     ASSERT_EQ(captured.lines.size(), 2u);
@@ -417,9 +531,14 @@ TEST_F(DialogManagerTest, HidingTheManagerForgetsCharactersAndQueue)
     manager.ShowCharacter("Fox", 0, false);
     manager.QueueClickDialog("Fox", u"x");
     app.widgets->RemoveChild(&manager);
-    EXPECT_TRUE(manager.GetCharacters().empty());
+    EXPECT_FALSE(manager.IsCharacterShown("Fox"));
     EXPECT_FALSE(manager.HasQueuedLines());
     EXPECT_EQ(level.calls.back(), "unlisten");
+    // Shown again, the manager has nobody to draw, not even fading out.
+    Attach(manager);
+    app.Step(0.05f);
+    EXPECT_EQ(DrawnAlpha(portraits["Fox"]), -1);
+    EXPECT_FALSE(manager.IsActive());
 }
 
 TEST_F(DialogManagerTest, HintShowsThePortraitAndTextForFiveSeconds)
@@ -427,12 +546,30 @@ TEST_F(DialogManagerTest, HintShowsThePortraitAndTextForFiveSeconds)
     Attach(manager);
     manager.ShowHint("Owl", u"Look here");
     app.Step(0.05f);
-    EXPECT_TRUE(manager.GetHintLabel()->IsVisible());
-    EXPECT_EQ(manager.GetHintLabel()->GetText(), u"Look here");
-    EXPECT_EQ(manager.GetHintLabel()->GetX(), 110.0f);
     Run(0.5f);
     app.DrawFrame();
     EXPECT_EQ(app.device.With(portraits["Owl"]).size(), 1u);
+    // The text stands right of the 100 wide portrait, 10 from it, centred in
+    // its 300 wide place, on a yellow backing 10 wider each side.
+    const auto text = app.device.With(font.image.get());
+    EXPECT_EQ(ReadableFont::Read(
+                  [&]
+                  {
+                      std::vector<CanvasQuad> quads;
+                      for (const RecordingDevice::Quad& q : text)
+                          quads.push_back(q.quad);
+                      return quads;
+                  }()),
+              "Look here");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ((text.front().Left() + text.back().Right()) / 2.0f, 110.0f + 150.0f);
+    std::vector<RecordingDevice::Quad> backing;
+    for (const RecordingDevice::Quad& q : app.device.With(nullptr))
+        if (q.GetColor().red == 255 && q.GetColor().green == 255 && q.GetColor().blue == 0)
+            backing.push_back(q);
+    ASSERT_EQ(backing.size(), 1u);
+    EXPECT_EQ(backing[0].Left(), 100.0f);
+    EXPECT_EQ(backing[0].Right(), 100.0f + 320.0f);
     Run(5.0f);
     Run(0.5f);
     app.DrawFrame();
@@ -457,7 +594,7 @@ protected:
         manager.QueueClickDialog("Hero", u"Good");
         app.Step(0.05f);
         ASSERT_TRUE(manager.IsSpeaking("Hero"));
-        ASSERT_EQ(manager.GetQueue().size(), 2u);
+        ASSERT_TRUE(manager.HasQueuedLines());
     }
     GameStateDump Save(bool hiddenObjectScreen = false)
     {
@@ -474,6 +611,36 @@ protected:
         EXPECT_STREQ(line.condition.c_str(), condition);
         EXPECT_EQ(line.waitingDots, dots);
     }
+    // The restored manager's bubble and portraits, alone on the screen.
+    void ShowRestoredAlone()
+    {
+        app.widgets->RemoveChild(&manager);
+        Attach(restored);
+    }
+    // How many waiting dots the bubble shows.
+    size_t DrawnDots()
+    {
+        app.DrawFrame();
+        return app.device.With(dots).size();
+    }
+
+    // No line queued and nobody shown, nor drawn once the manager is on the
+    // screen.
+    void ExpectNothingRestored()
+    {
+        EXPECT_FALSE(restored.HasQueuedLines());
+        for (const char* name : {"Hero", "Fox", "Owl"})
+            EXPECT_FALSE(restored.IsCharacterShown(name)) << name;
+        ShowRestoredAlone();
+        Run(0.5f);
+        app.DrawFrame();
+        for (const char* name : {"Hero", "Fox", "Owl"})
+            EXPECT_TRUE(app.device.With(portraits[name]).empty()) << name;
+        EXPECT_FALSE(restored.IsActive());
+        app.widgets->RemoveChild(&restored);
+    }
+
+    Bitmap* dots = services.AddImage("Images/Characters/WaitingPoint", 8, 8);
 
     RecordingLevel otherLevel;
     DialogManager restored{services, services.settings, &otherLevel};
@@ -535,30 +702,50 @@ TEST_F(DialogManagerDumpTest, RoundTripQueuesTheLinesInOrderAndShowsTheCharacter
 {
     MakeStory();
     GameStateDump dump = Save();
-    Attach(restored);
+    ShowRestoredAlone();
     restored.ReadDump(dump);
     EXPECT_EQ(dump.GetRemaining(), 0);
-    const std::vector<DialogLine>& queue = restored.GetQueue();
-    ASSERT_EQ(queue.size(), 3u);
-    ExpectLine(queue[0], "Hero", u":D We made it", "", false);
-    ExpectLine(queue[1], "Fox", u"Build a #hut#", "Event.Constructed.Hut", true);
-    ExpectLine(queue[2], "Hero", u"Good", "", false);
-    const std::vector<DialogCharacter>& shown = restored.GetCharacters();
-    ASSERT_EQ(shown.size(), 2u); // the hidden Owl is not brought back
-    EXPECT_STREQ(shown[0].name.c_str(), "Hero");
-    EXPECT_TRUE(shown[0].visible);
-    EXPECT_EQ(shown[0].slotY, 500);
-    EXPECT_TRUE(shown[0].right);
-    EXPECT_STREQ(shown[1].name.c_str(), "Fox");
-    EXPECT_TRUE(shown[1].visible);
-    EXPECT_EQ(shown[1].slotY, 680);
-    EXPECT_FALSE(shown[1].right);
+    // The hidden Owl is not brought back; Hero stands on the right at 500,
+    // Fox on the left at 680.
+    EXPECT_TRUE(restored.IsCharacterShown("Hero"));
+    EXPECT_TRUE(restored.IsCharacterShown("Fox"));
+    EXPECT_FALSE(restored.IsCharacterShown("Owl"));
     // The interrupted line comes up again from its start, with its face.
     app.Step(0.05f);
     EXPECT_TRUE(restored.IsSpeaking("Hero"));
-    EXPECT_EQ(restored.GetCurrentLine().text, u" We made it");
     EXPECT_EQ(restored.FindCharacter("Hero")->emotion, 1);
-    EXPECT_EQ(restored.GetQueue().size(), 2u);
+    EXPECT_EQ(ShownLine(), " We made it");
+    EXPECT_EQ(DrawnDots(), 0u);
+    app.DrawFrame();
+    const auto hero = app.device.With(portraits["Hero"]);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_EQ(hero[0].Left(), 1024.0f - 10.0f - 100.0f);
+    EXPECT_EQ(hero[0].Top(), 500.0f - 150.0f);
+    const auto fox = app.device.With(portraits["Fox"]);
+    ASSERT_EQ(fox.size(), 1u);
+    EXPECT_EQ(fox[0].Left(), 10.0f);
+    EXPECT_EQ(fox[0].Top(), 680.0f - 150.0f);
+    EXPECT_TRUE(app.device.With(portraits["Owl"]).empty());
+    // Then the two queued lines in order, each with its condition and dots.
+    EXPECT_TRUE(restored.HasQueuedLines());
+    Click();
+    Run(0.25f);
+    EXPECT_TRUE(restored.IsSpeaking("Fox"));
+    EXPECT_EQ(ShownLine(), "Build a hut");
+    EXPECT_EQ(BubbleText({kHighlighted}), "hut");
+    EXPECT_EQ(DrawnDots(), 6u);
+    Click(); // no click line: it waits for the hut
+    Run(0.25f);
+    EXPECT_TRUE(restored.IsSpeaking("Fox"));
+    restored.OnConstructionEvent(3, "hut1", "Hut");
+    Run(0.25f);
+    EXPECT_TRUE(restored.IsSpeaking("Hero"));
+    EXPECT_EQ(ShownLine(), "Good");
+    EXPECT_EQ(DrawnDots(), 0u);
+    EXPECT_FALSE(restored.HasQueuedLines());
+    Click();
+    Run(0.25f);
+    EXPECT_FALSE(restored.IsActive());
 }
 
 TEST_F(DialogManagerDumpTest, JustAZeroWhileAHiddenObjectScreenIsOpenOrWithNothingToSay)
@@ -585,8 +772,7 @@ TEST_F(DialogManagerDumpTest, JustAZeroWhileAHiddenObjectScreenIsOpenOrWithNothi
         restored.ReadDump(*dump);
         EXPECT_EQ(dump->GetPosition(), 4);
     }
-    EXPECT_TRUE(restored.GetQueue().empty());
-    EXPECT_TRUE(restored.GetCharacters().empty());
+    ExpectNothingRestored();
 }
 
 TEST_F(DialogManagerDumpTest, TruncatedDumpFailsWithTheReadErrorAndChangesNothing)
@@ -617,8 +803,7 @@ TEST_F(DialogManagerDumpTest, TruncatedDumpFailsWithTheReadErrorAndChangesNothin
         {
             EXPECT_STREQ(e.GetMessage().c_str(), "Error reading game state dump.");
         }
-        EXPECT_TRUE(restored.GetQueue().empty());
-        EXPECT_TRUE(restored.GetCharacters().empty());
+        ExpectNothingRestored();
     }
 }
 

@@ -167,12 +167,25 @@ TEST_F(MessageFixture, FirstShowingTakesClicksAtOnceLaterShowingsOnlyAtFullSize)
 TEST_F(MessageFixture, PopInGrowsOvershootsAndRestsAtFullSize)
 {
     ok.ShowModal();
+    Bitmap* okImage = FirstButton(ok)->GetStateImage(ImageButton::kStateNormal);
+    const auto okDrawn = [&]
+    {
+        const auto quads = rig.draw.DrawOf(ok, okImage);
+        return quads.empty() ? Rect(-1, -1, -1, -1) : quads[0].destination;
+    };
     float largest = 0, last = 0;
     bool sawSmall = false;
+    float smallScale = 1.0f;
+    Rect smallDrawn;
     for (int i = 0; i < 100; ++i)
     {
         rig.Step(0.01f);
         float k = DialogScale(ok.GetFade());
+        if (k < 0.9f && !sawSmall)
+        {
+            smallScale = k;
+            smallDrawn = okDrawn();
+        }
         sawSmall |= k < 0.9f;
         largest = std::max(largest, k);
         last = k;
@@ -182,10 +195,13 @@ TEST_F(MessageFixture, PopInGrowsOvershootsAndRestsAtFullSize)
     EXPECT_NEAR(1.1f, largest, 0.01f);
     EXPECT_NEAR(1.0f, last, 0.001f);
     EXPECT_NEAR(1.2f, ok.GetFade(), 0.001f);
-    EXPECT_EQ(1.0f, FirstButton(ok)->GetScale());
-    // Each button scales about the box centre.
-    EXPECT_EQ(311 + 202 - 440, FirstButton(ok)->GetPivot().x);
-    EXPECT_EQ(287 + 76.5f - 358, FirstButton(ok)->GetPivot().y);
+    // At rest the button is drawn at its full size in its place.
+    const Rect rest = okDrawn();
+    EXPECT_EQ("(440, 358, 144, 41)", Str(rest));
+    // Each button scales about the box centre (311 + 202, 287 + 76.5).
+    EXPECT_NEAR(smallDrawn.x, 513.0f + smallScale * (440.0f - 513.0f), 1e-3f);
+    EXPECT_NEAR(smallDrawn.y, 363.5f + smallScale * (358.0f - 363.5f), 1e-3f);
+    EXPECT_NEAR(smallDrawn.w, smallScale * 144.0f, 1e-3f);
     EXPECT_EQ(0.3f, DialogScale(0.0f));
 }
 

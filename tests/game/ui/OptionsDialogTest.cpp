@@ -39,6 +39,11 @@ struct OptionsFixture : ::testing::Test
         const std::vector<Slider*> sliders = FindInTree<Slider>(&dialog);
         return index < sliders.size() ? sliders[index] : nullptr;
     }
+    // The full-screen box shows its tick.
+    bool Ticked()
+    {
+        return gamewidgets_test::ShowsTheTick(rig.draw, rig.services, *FullScreenBox());
+    }
     CheckBox* FullScreenBox() const
     {
         return FindButton<CheckBox>(&dialog, OptionsDialog::kFullScreenId);
@@ -79,7 +84,7 @@ TEST_F(OptionsFixture, ShowPlacesTheControlsAndReadsTheCurrentValues)
     EXPECT_EQ(4, FullScreenBox()->GetId());
     EXPECT_FLOAT_EQ(0.4f, MusicSlider()->GetValue());
     EXPECT_FLOAT_EQ(0.75f, SoundSlider()->GetValue());
-    EXPECT_TRUE(FullScreenBox()->IsChecked());
+    EXPECT_TRUE(Ticked());
     // Children in the order music, sound, check box, Ok.
     std::vector<Widget*> children(dialog.GetChildren().begin(), dialog.GetChildren().end());
     std::vector<Widget*> expected = {MusicSlider(), SoundSlider(), FullScreenBox(), OkButton()};
@@ -154,24 +159,24 @@ TEST_F(OptionsFixture, CheckBoxSwitchesFullScreenAndFollowsOutsideChanges)
     rig.services.windowed = true;
     Open();
     CheckBox* box = FullScreenBox();
-    EXPECT_FALSE(box->IsChecked());
+    EXPECT_FALSE(Ticked());
     rig.Click(614 + 21, 322 + 22);
     EXPECT_EQ(Log{"SetWindowed 0"}, HostCalls());
     rig.Step(0.02f);
-    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(Ticked());
     // Checked, it still takes the click that switches back.
     EXPECT_TRUE(box->IsHitTestable());
     rig.Click(614 + 21, 322 + 22);
     EXPECT_EQ((Log{"SetWindowed 0", "SetWindowed 1"}), HostCalls());
     rig.Step(0.02f);
-    EXPECT_FALSE(box->IsChecked());
+    EXPECT_FALSE(Ticked());
     // Alt+Enter elsewhere: the box follows in the next frame.
     rig.services.windowed = false;
     rig.Step(0.02f);
-    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(Ticked());
     rig.services.windowed = true;
     rig.Step(0.02f);
-    EXPECT_FALSE(box->IsChecked());
+    EXPECT_FALSE(Ticked());
 }
 
 TEST_F(OptionsFixture, OkEnterAndEscapeAllCloseWithoutUndoingAnything)

@@ -205,8 +205,10 @@ TEST_F(TextInputFixture, EntryAndCaptionFollowThePopIn)
     NameEditBox* edit = EditBoxOf(yesNo);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(int(fade * 255), edit->GetColor().alpha);
-    EXPECT_FLOAT_EQ(DialogScale(fade), edit->GetScale());
-    EXPECT_EQ(311 + 202 - 351, edit->GetPivot().x);
+    // The entry's text shrinks with the box about the box centre x (311 +
+    // 202): drawn against where it stands at rest, below.
+    Material* font = rig.services.testFont.image.get();
+    const std::vector<DrawnQuad> popping = rig.draw.DrawOf(*edit, font);
     Bitmap* caption = rig.services.GetImage("Local/Images/Interface/EnterNameCaption");
     auto quads = rig.draw.DrawOf(yesNo, caption);
     ASSERT_EQ(1u, quads.size());
@@ -216,6 +218,21 @@ TEST_F(TextInputFixture, EntryAndCaptionFollowThePopIn)
     ASSERT_EQ(1u, quads.size());
     EXPECT_EQ("(413, 294, 200, 30)", Str(quads[0].destination));
     EXPECT_EQ(255, edit->GetColor().alpha);
+    const std::vector<DrawnQuad> resting = rig.draw.DrawOf(*edit, font);
+    ASSERT_EQ(popping.size(), 3u); // "Abc"
+    ASSERT_EQ(resting.size(), 3u);
+    // The entry draws in its own frame, where the box centre x lies at
+    // 311 + 202 - 351.
+    EXPECT_EQ(351, edit->GetX());
+    const float pivotX = 311 + 202 - 351;
+    const float k = DialogScale(fade);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(popping[i].destination.x, pivotX + k * (resting[i].destination.x - pivotX),
+                    1e-3f)
+            << i;
+        EXPECT_NEAR(popping[i].destination.w, k * resting[i].destination.w, 1e-3f) << i;
+    }
 }
 
 TEST_F(TextInputFixture, ClosedDialogDetachesTheEntryWithTheButtons)

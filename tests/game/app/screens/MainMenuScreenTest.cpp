@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -173,16 +174,9 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
         EXPECT_EQ(children[i], e.button) << i;
         EXPECT_EQ(e.button->GetX(), e.x) << i;
         EXPECT_EQ(e.button->GetY(), e.y) << i;
+        // Exactly its hit rectangle, edges included.
         EXPECT_TRUE(TakesTheMouseOver(*e.button, e.hit)) << i;
-        const Rect& r = e.button->GetHitRect();
-        EXPECT_EQ(r.x, e.hit.x) << i;
-        EXPECT_EQ(r.y, e.hit.y) << i;
-        EXPECT_EQ(r.w, e.hit.w) << i;
-        EXPECT_EQ(r.h, e.hit.h) << i;
     }
-    EXPECT_TRUE(Button(MainMenuScreen::kIdDinosaur)->IsMuted());
-    EXPECT_TRUE(Button(MainMenuScreen::kIdHero)->IsMuted());
-    EXPECT_FALSE(Button(MainMenuScreen::kIdPlay)->IsMuted());
 
     // A point inside the play button's hit rectangle, outside its image (once
     // the fade-in, which covers everything, is over).
@@ -205,6 +199,35 @@ TEST_F(MainMenuTest, ShowingStartsTheMenuLevelBehindAndLaysOutTheButtons)
         EXPECT_EQ(im.button->GetStateImage(ImageButton::kStatePressed),
                   host.menuImages[im.first + 1]);
         EXPECT_EQ(im.button->GetStateImage(ImageButton::kStateOver), host.menuImages[im.first + 3]);
+    }
+
+    // The dinosaur and the hero take the mouse in silence; the play button
+    // sounds as it is entered and pressed.
+    const struct
+    {
+        int32_t id;
+        bool sounds;
+        int x, y; // the middle of its hit rectangle
+    } mutes[] = {{MainMenuScreen::kIdDinosaur, false, 278 + 40, 445 + 51},
+                 {MainMenuScreen::kIdHero, false, 178 + 40, 370 + 76},
+                 {MainMenuScreen::kIdPlay, true, 816 + 12 + 82, 498 + 19 + 42}};
+    for (const auto& m : mutes)
+    {
+        const ImageButton& button = *Button(m.id);
+        const int x = m.x;
+        const int y = m.y;
+        host.log.clear();
+        host.widgets.OnMouseMove(x, y);
+        host.widgets.Update(0.01f);
+        ASSERT_TRUE(button.IsHovered()) << m.id;
+        host.widgets.OnMouseDown(x, y, 1);
+        const auto played = [&](const std::string& sound)
+        { return std::count(host.log.begin(), host.log.end(), "sound Sounds/" + sound) == 1; };
+        EXPECT_EQ(played("MouseEnter"), m.sounds) << m.id;
+        EXPECT_EQ(played("Click"), m.sounds) << m.id;
+        host.widgets.OnMouseUp(1000, 10, 1);
+        host.widgets.OnMouseMove(1000, 10);
+        host.widgets.Update(0.01f);
     }
 }
 

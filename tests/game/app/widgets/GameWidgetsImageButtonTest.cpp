@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace gamewidgets_test;
 
 namespace
@@ -32,15 +34,19 @@ public:
     Log& log;
 };
 
+// Each click as the listener hears it, with whether the button shows itself
+// checked then: held down, or for a check box whatever `showsChecked` sees.
 struct ClickLog : ButtonListener
 {
     explicit ClickLog(Log& log) : log(log) {}
     void OnButtonClicked(ButtonBase* b) override
     {
         auto* button = static_cast<ImageButton*>(b);
+        const bool checked = showsChecked ? showsChecked(*button) : HeldDown(*button);
         log.push_back("clicked " + std::to_string(b->GetId()) +
-                      (button->IsChecked() ? " checked" : " unchecked"));
+                      (checked ? " checked" : " unchecked"));
     }
+    std::function<bool(ImageButton&)> showsChecked;
     void OnDisabledButtonClicked(int32_t id) override
     {
         log.push_back("disabled click " + std::to_string(id));
@@ -435,6 +441,7 @@ TEST_F(ImageButtonTest, CheckBoxTogglesBeforeItsListenerHearsAndStaysClickable)
 {
     TestManager tm;
     CheckBox box(services, 9, &listener);
+    listener.showsChecked = [&](ImageButton& b) { return ShowsTheTick(rig, services, b); };
     EXPECT_EQ(Str(box.GetRect()), "(0, 0, 42, 45)");
     EXPECT_TRUE(TakesTheMouseOver(box, Rect(6, 6, 35, 35)));
     EXPECT_EQ(Str(box.GetHitRect()), "(6, 6, 35, 35)");
@@ -452,7 +459,7 @@ TEST_F(ImageButtonTest, CheckBoxTogglesBeforeItsListenerHearsAndStaysClickable)
     tm.Click(120, 120);
     EXPECT_EQ(Only(log, "clicked"),
               (Log{"clicked 9 checked", "clicked 9 unchecked", "clicked 9 checked"}));
-    EXPECT_TRUE(box.IsChecked());
+    EXPECT_TRUE(ShowsTheTick(rig, services, box));
     EXPECT_TRUE(box.IsHitTestable());
     EXPECT_TRUE(box.IsHovered());
     tm.manager.RemoveChild(&box);

@@ -279,14 +279,14 @@ TEST_F(SliderTest, AlphaScaleAndTheDisabledLook)
 {
     slider.SetAlpha(0.5f);
     slider.Update(0.01f);
-    EXPECT_FLOAT_EQ(LeftArrow()->GetAlpha(), 0.5f) << "the arrows follow each frame";
-    EXPECT_FLOAT_EQ(RightArrow()->GetAlpha(), 0.5f);
     auto quads = rig.DrawOf(slider, bar);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].color, Color::White(127));
     quads = rig.DrawOf(slider, arrows);
     ASSERT_EQ(quads.size(), 2u);
+    // The arrows follow each frame.
     EXPECT_EQ(quads[0].color, Color::White(127));
+    EXPECT_EQ(quads[1].color, Color::White(127));
 
     slider.SetAlpha(3.0f);
     EXPECT_EQ(rig.DrawOf(slider, bar)[0].color, Color::White(255)) << "held to 1";

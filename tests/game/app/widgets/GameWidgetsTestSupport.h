@@ -74,6 +74,22 @@ struct DrawRig
     }
 };
 
+// A check box shows its tick: it is drawn from one of the two ticked
+// images, which the services are given here when the test has not.
+inline bool ShowsTheTick(DrawRig& rig, FakeGameServices& services, WidgetContainer& box)
+{
+    for (const char* name :
+         {"Images/Interface/CheckBox_checked", "Images/Interface/CheckBox_checked_over"})
+    {
+        Bitmap* image = services.GetImage(name);
+        if (image == nullptr)
+            image = services.AddImage(name, 42, 45);
+        if (!rig.DrawOf(box, image).empty())
+            return true;
+    }
+    return false;
+}
+
 // A name box shows its text marked, to be replaced by the next key: the band
 // in the mark's grey is drawn under the text (at any opacity).
 inline bool ShowsTheTextMarked(DrawRig& rig, WidgetContainer& box)

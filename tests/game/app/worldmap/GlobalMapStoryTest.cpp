@@ -5,6 +5,7 @@
 #include "framework/text/TextTable.h"
 #include "game/app/widgets/ImageButton.h"
 #include "game/ui/DialogManager.h"
+#include "tests/support/ReadableFont.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ struct StoryFixture : MapFixture
                 text);
         }
         SetCareerLevels(levels);
+        host.font = &readable.font;
         host.Profile().numCareerLevelsCompleted = completed;
         awards.map = map.get();
         manager.OnMouseMove(500, 400);
@@ -58,7 +60,11 @@ struct StoryFixture : MapFixture
         map->Show(false, true);
         map->SetState(GlobalMapState::Idle);
     }
-    ~StoryFixture() { TextTable::Clear(); }
+    ~StoryFixture()
+    {
+        TextTable::Clear();
+        host.font = nullptr;
+    }
 
     DialogManager& Dialogs() { return map->GetDialogs(); }
     GlobalMapStory& Story() { return map->GetStory(); }
@@ -98,6 +104,20 @@ struct StoryFixture : MapFixture
         }
         return found;
     }
+    // The words in the story's speech bubble as the player reads them: the
+    // text drawn in the bubble's brown, not the prompt to click under it.
+    std::string ShownLine()
+    {
+        BatchRecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        Dialogs().OnDraw(&canvas);
+        canvas.Finish();
+        std::vector<CanvasQuad> words;
+        for (const CanvasQuad& quad : device.Of(readable.image.get()))
+            if (quad.color.red == 97 && quad.color.green == 63 && quad.color.blue == 15)
+                words.push_back(quad);
+        return ReadableFont::Read(words);
+    }
     // The player clicks the line away.
     void ClickLine()
     {
@@ -119,6 +139,8 @@ struct StoryFixture : MapFixture
         Click(static_cast<int>(button.GetX() + hit.x + hit.w / 2),
               static_cast<int>(button.GetY() + hit.y + hit.h / 2));
     }
+
+    ReadableFont readable;
 };
 
 struct Line
@@ -195,11 +217,12 @@ TEST(GlobalMapStory, EachStageTellsItsLinesWithTheirArrows)
         {
             ASSERT_GE(f.RunUntilLine(), 0) << "stage " << c.stage << " line " << i;
             EXPECT_TRUE(f.Dialogs().IsSpeaking(c.lines[i].speaker)) << c.lines[i].speaker;
-            EXPECT_EQ(f.Dialogs().GetCurrentLine().text, WString(c.lines[i].text));
             EXPECT_TRUE(f.Dialogs().IsCharacterShown(c.lines[i].speaker));
             // The line's own arrow is the one shown: the previous line's has
             // gone once the arrows are out.
             f.Run(2.0f);
+            const std::u16string text = c.lines[i].text;
+            EXPECT_EQ(f.ShownLine(), std::string(text.begin(), text.end()));
             ASSERT_GT(f.Panel().GetArrows().GetCount(), 0);
             const GlobalMapArrow& shown = f.Panel().GetArrows()[0];
             const Arrow& want = c.arrows[i];
@@ -318,8 +341,8 @@ TEST(GlobalMapStory, PlayDuringALineHidesTheCharactersAndEndsTheStory)
     f.ClickButton(GlobalMapLevelPanel::PlayId);
     EXPECT_FALSE(f.Story().IsPending());
     EXPECT_FALSE(f.Dialogs().IsActive());
-    for (const DialogCharacter& character : f.Dialogs().GetCharacters())
-        EXPECT_FALSE(character.visible) << character.name.c_str();
+    for (const char* name : {"Rainbow", "Hero", "BullSpear", "HeadFamily2"})
+        EXPECT_FALSE(f.Dialogs().IsCharacterShown(name)) << name;
     EXPECT_TRUE(f.Panel().IsLeaving());
     EXPECT_EQ(f.map->currentLevel, 6);
     // The rest of the story stays queued until the next showing.
