@@ -7,9 +7,11 @@
 // figure to compare is the processor time a frame, between two builds (say, before and
 // after a change to the samplers) run in alternating rounds; the time a turned
 // pixel is printed beside it. TUMBLEROOT_NO_AVX2=1 measures the baseline
-// vector path. Figures only; never fails.
+// vector path. `degrees` turns the whole field further, as the world map's
+// sun beams lean (by 5 to 40 degrees), so that a run of pixels crosses
+// several texel rows. Figures only; never fails.
 //
-//   bench_TurnedSprites [rounds]
+//   bench_TurnedSprites [rounds] [degrees]
 
 #include "framework/graphics/GraphicsD3D8.h"
 
@@ -69,7 +71,7 @@ struct Sprite
 class Field
 {
 public:
-    Field()
+    explicit Field(float degrees) : degrees_(degrees)
     {
         GraphicsD3D8Options options;
         options.system.adapters = {platform::AdapterConfig::Typical(4096, 4096)};
@@ -115,8 +117,8 @@ public:
                     continue;
                 // Up to two degrees either way, about the sprite's left end,
                 // as a leaf turns about its stalk.
-                const float a =
-                    2.0f * std::sin(0.37f * float(number) + s.phase) * 3.14159265f / 180.0f;
+                const float a = (degrees_ + 2.0f * std::sin(0.37f * float(number) + s.phase)) *
+                                3.14159265f / 180.0f;
                 const float c = std::cos(a);
                 const float sn = std::sin(a);
                 const float lx[4] = {0, 0, w, w};
@@ -144,6 +146,7 @@ private:
 
     Material* Key(int k) { return reinterpret_cast<Material*>(&keys_[size_t(k)]); }
 
+    float degrees_;
     char keys_[2] = {};
     bench::HeadlessGraphicsHost host_;
     bench::BenchTextureCache* cache_ = nullptr;
@@ -157,7 +160,8 @@ private:
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    Field field;
+    const float degrees = argc > 2 ? float(std::atof(argv[2])) : 0.0f;
+    Field field(degrees);
     field.Frame(0); // warm up
     std::vector<double> ms;
     int number = 1;
@@ -172,9 +176,10 @@ int main(int argc, char** argv)
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
-    std::printf("turned sprites, %dx%d, one core, %s paths, median of %d rounds of %d frames:\n",
-                kWidth, kHeight, std::getenv("TUMBLEROOT_NO_AVX2") ? "baseline" : "widest", rounds,
-                kFramesPerRound);
+    std::printf("turned sprites (and %g degrees), %dx%d, one core, %s paths, median of %d rounds "
+                "of %d frames:\n",
+                double(degrees), kWidth, kHeight,
+                std::getenv("TUMBLEROOT_NO_AVX2") ? "baseline" : "widest", rounds, kFramesPerRound);
     std::printf("  %.3f ms a frame, %.2f ns a turned pixel (%.0f of them a frame)\n", median,
                 median * 1e6 / field.PixelsAFrame(), field.PixelsAFrame());
     return 0;

@@ -1226,6 +1226,10 @@ __attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m2
     return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w7));
 }
 
+// The most texel rows whose stretches SampleSpanAvx2 picks eight samples
+// from; a run steeper than that gathers its texels sample by sample.
+constexpr int kStretchRows = 8;
+
 // Eight pixels a step where the processor has AVX2: the coordinates, texel
 // numbers and weights in vector lanes, and the same products, shifts and
 // rounding as SampleBilinear, lane for lane. Each sample reads its two texels
@@ -1286,8 +1290,9 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
         const __m256i xi = _mm256_srai_epi32(s8, 8);
         const __m256i yi = _mm256_srai_epi32(t8, 8);
         // A sprite turned a little reads, eight pixels at a time, a short
-        // stretch of columns from two texel rows, or from three where the
-        // run crosses to the next pair: each row's stretch is loaded whole
+        // stretch of columns from two texel rows, or from a few more where
+        // the run crosses to the next pairs (a sun beam turned by a third of
+        // a right angle crosses four): each row's stretch is loaded whole
         // and every sample's texels picked from it.
         {
             // The first and last lanes' texel numbers, worked out again on
@@ -1302,7 +1307,7 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
             const int first = int((sk + 128) >> 16);
             const int last = int((sk + 7 * sdx + 128) >> 16);
             const int low = std::min(first, last);
-            if (row >= 0 && rows <= 3 && row + rows <= smp.h && low >= 0 &&
+            if (row >= 0 && rows <= kStretchRows && row + rows <= smp.h && low >= 0 &&
                 std::max(first, last) - low <= 7 && low + 9 <= smp.w)
             {
                 // Texels low to high of the rows are all a run reads: clear
@@ -1327,11 +1332,14 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)), at);
                 __m256i p11 = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1)), at);
-                if (rows == 3)
+                // Each further row moves the samples whose pair lies lower
+                // down by one: their top row takes the bottom one's texels,
+                // and the bottom row this row's.
+                const uint32_t* below = bottom;
+                for (int r = row + 2; r < row + rows; ++r)
                 {
-                    // The samples on the lower pair read its rows instead.
-                    const uint32_t* below = bottom + smp.w;
-                    const __m256i lower = _mm256_cmpgt_epi32(yi, _mm256_set1_epi32(row));
+                    below += smp.w;
+                    const __m256i lower = _mm256_cmpgt_epi32(yi, _mm256_set1_epi32(r - 2));
                     const __m256i p20 = _mm256_permutevar8x32_epi32(
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below)), at);
                     const __m256i p21 = _mm256_permutevar8x32_epi32(

@@ -351,7 +351,10 @@ TEST(Rasteriser, TurnedSpritesDrawEveryPixelTheirVisibleTexelsReach)
     std::vector<uint32_t> picture(size_t(w) * h);
     for (size_t i = 0; i < picture.size(); ++i)
         picture[i] = 0xFF000000u | uint32_t(i * 0x2545F491u);
-    const float angles[] = {0.3f, -0.8f, 1.9f, -4.5f, 17.0f, 45.0f, 89.6f, 134.0f, 181.2f, -63.0f};
+    // Leaning by a third of a right angle or so, as the map's sun beams do,
+    // a run of eight pixels crosses several texel rows.
+    const float angles[] = {0.3f,   -0.8f, 1.9f,  -4.5f,  17.0f,  28.0f,
+                            -33.0f, 45.0f, 89.6f, 134.0f, 181.2f, -63.0f};
     const float sizes[] = {7.5f, 20.0f, 33.0f};
     auto draw = [&](uint32_t colour, bool lit, bool general)
     {
