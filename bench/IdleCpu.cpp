@@ -318,10 +318,21 @@ int main(int argc, char** argv)
     std::vector<Figures> ours;
     std::vector<Figures> peer;
     std::vector<Figures> before;
+    const auto measureGame = [&](const std::vector<std::string>& args) {
+        return Measure(args, game.parent_path(), userData, settle, seconds, true, click, userFiles);
+    };
     for (int round = 0; round < rounds; ++round)
     {
-        const Figures g = Measure(gameArgs, game.parent_path(), userData, settle, seconds, true,
-                                  click, userFiles);
+        // The build measured first in a round comes out a few per cent
+        // dearer (it follows the other build, or the bare loop's busy core):
+        // the two builds take turns at going first.
+        const bool beforeFirst = beforeName != nullptr && round % 2 == 1;
+        Figures b;
+        if (beforeFirst)
+            b = measureGame(beforeArgs);
+        const Figures g = measureGame(gameArgs);
+        if (beforeName != nullptr && !beforeFirst)
+            b = measureGame(beforeArgs);
         const Figures p =
             Measure(peerArgs, game.parent_path(), userData, 1.0, seconds, false, "", {});
         std::printf("round %d: ", round + 1);
@@ -333,8 +344,6 @@ int main(int argc, char** argv)
             peer.push_back(p);
         if (beforeName)
         {
-            const Figures b = Measure(beforeArgs, game.parent_path(), userData, settle, seconds,
-                                      true, click, userFiles);
             std::printf("; ");
             PrintGame("the build before", b);
             if (b.share >= 0)
