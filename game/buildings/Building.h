@@ -59,7 +59,6 @@ public:
     int GetFootprintHeight() const { return footprintHeight; }
     LevelSquare* GetAnchorSquare() const { return anchorSquare; }
     bool IsOffMap() const { return isOffMap; }
-    bool IsPlacementBlocked() const { return placementBlocked; }
     float GetProductionBonus() const { return productionBonus; }
     bool IsConstructionRequired() const { return isConstructionRequired; }
     bool IsBurnOut() const { return isBurnOut; }
@@ -131,8 +130,6 @@ public:
     // Advances the clocks the pictures read (click bounce, pops, the icon's
     // glow, the blink of a site); part of every frame's update.
     void UpdatePresentation(float dt);
-    // The picture the building would show at the next level; null when none.
-    Bitmap* GetNextLevelPicture() const { return nextLevelPicture; }
     bool IsBouncing() const { return bouncing; }
     // Drawing state the building's update drives; set directly by the
     // update and by tests.
@@ -159,7 +156,6 @@ public:
     int GetPreviousState() const { return previousState; }
     float GetProgress() const { return progress; }
     float GetActionTime() const { return actionTime; }
-    bool IsSelfRunning() const { return selfRunning; }
     int GetResourceDeposit() const { return resourceDeposit; }
     bool IsDeposit() const { return isDeposit; }
     bool IsActive() const { return isActive; }
@@ -238,9 +234,6 @@ public:
     Bitmap* GetPitPicture() const { return pitPicture; }
     Bitmap* GetFencePicture() const { return fencePicture; }
     const Array<Bitmap*>* GetPictureList() const { return pictureList; }
-    // The main building's fireworks (made when it joins a level); null for
-    // every other type.
-    ParticleEmitter* GetFirework(int index) const;
     float GetAnimTime() const { return animTime; }
     // The level ends: the info label goes.
     void HideInfo() { infoTime = 0.0f; }
@@ -259,7 +252,6 @@ public:
     void RecomputeLinks();
     void ShowInfluenceArea(const Array<Building*>& list);
     void HideInfluenceArea();
-    bool IsInfluenceShown() const { return influenceShown; }
     // Follows the happiness points with the level on the type's thresholds;
     // `instant` lights the glow instead of starting the smile.
     void UpdateHappinessLevel(bool instant);
@@ -301,10 +293,6 @@ public:
     void UpdateBurning(float dt);
     // The extinguishing has put the fire out: the alarm is lowered.
     void PutOutFire();
-    float GetBurnTimeLeft() const { return burnTimeLeft; }
-    // The flames over the footprint, made by the first fire and kept; null
-    // before it.
-    BuildingEffect* GetFireEffect() const { return fireEffect; }
     // The cauldron has guests again: its steam rises.
     void RestartSteam();
 
@@ -313,7 +301,6 @@ public:
     void ReadDump(GameStateDump& dump, bool identityOnly) override;
     // "IsHidden", "IsActive", "IsBurning" and "ShowEffectHO" from scripts.
     void SetVariable(const String& variable, const String& value) override;
-    bool IsRevealEffectRunning() const { return revealRunning; }
 
     // ---- indicators, info labels and icon button (BuildingIndicators.cpp,
     // BuildingWorkers.cpp, BuildingInfoLabel.cpp, BuildingIconButton.cpp)
@@ -621,6 +608,8 @@ private:
     AnimationSequence* hourglassRotate = nullptr;
     AnimationSequence* hourglassStatic = nullptr;
     Array<Glint> sparkles;
+    // The main building's fireworks, made when it joins a level; none for
+    // every other type.
     std::array<std::unique_ptr<ParticleEmitter>, FireworkCount> fireworks;
     // The level the fireworks were made for: they tick on its clock.
     LevelScreen* fireworksLevel = nullptr;

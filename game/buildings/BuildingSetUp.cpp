@@ -128,12 +128,6 @@ void Building::ChooseSitePictures()
     pictureList = &buildingKindResources[kindType].StillImages(season);
 }
 
-ParticleEmitter* Building::GetFirework(int index) const
-{
-    return index >= 0 && index < FireworkCount ? fireworks[static_cast<size_t>(index)].get()
-                                               : nullptr;
-}
-
 void Building::AddResident(LevelEntity* resident)
 {
     if (resident != nullptr && !residents.Contains(resident))

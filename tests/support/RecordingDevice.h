@@ -1,7 +1,7 @@
 #pragma once
 // A graphics device for tests that look at what was drawn: it keeps every
-// quad the canvas hands over, with its texture, and gives textures that can
-// be locked for writing.
+// quad the canvas hands over, with its texture and colour mode, and every
+// cross-fade, and gives textures that can be locked for writing.
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/GraphicsInterface.h"
 #include "framework/graphics/Material.h"
@@ -20,6 +20,8 @@ public:
     {
         Material* texture = nullptr;
         CanvasQuad quad;
+        // The colour mode the quad was drawn in.
+        int mode = 0;
 
         float Left() const { return std::min({quad.x[0], quad.x[1], quad.x[2], quad.x[3]}); }
         float Top() const { return std::min({quad.y[0], quad.y[1], quad.y[2], quad.y[3]}); }
@@ -31,9 +33,24 @@ public:
     void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
     {
         for (int i = 0; i < count; ++i)
-            quads.push_back({texture, list[i]});
+            quads.push_back({texture, list[i], mode});
         batches.push_back({texture, count});
     }
+    // A cross-fade from one picture into another (the second in place of the
+    // mask), in the colour whose alpha is the share of the second.
+    struct Fade
+    {
+        Material* from;
+        Material* to;
+        Color colour;
+    };
+    void DrawQuadsEx(int, Material* image, Material* mask, int count,
+                     const CanvasQuadEx* list) override
+    {
+        for (int i = 0; i < count; ++i)
+            fades.push_back({image, mask, list[i].color});
+    }
+    void SetColorMode(int value) override { mode = value; }
     void DrawLines(int count, const CanvasLine* list) override
     {
         lines.insert(lines.end(), list, list + count);
@@ -62,6 +79,16 @@ public:
         return out;
     }
 
+    // The colour modes the quads drawn with the texture were drawn in.
+    std::vector<int> ModesOf(const Material* texture) const
+    {
+        std::vector<int> out;
+        for (const Quad& q : quads)
+            if (q.texture == texture)
+                out.push_back(q.mode);
+        return out;
+    }
+
     // The number of quads of each call, in order, with their texture: what the
     // device is asked to set up.
     struct Batch
@@ -80,6 +107,9 @@ public:
 
     std::vector<Quad> quads;
     std::vector<Batch> batches;
+    std::vector<Fade> fades;
+    // The colour mode set now.
+    int mode = 0;
     std::vector<CanvasLine> lines;
     int lineCalls = 0;
     std::map<Material*, std::vector<uint32_t>> textures;

@@ -9,6 +9,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelSound.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/HourglassPictures.h"
 #include "tests/game/support/KindPictures.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
@@ -189,6 +190,7 @@ TEST_F(BuildingActionsFixture, CostsOfLevelsTheBalanceDoesNotHaveAreEmpty)
 
 TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
 {
+    HourglassPictures hourglass;
     Building* house = PlaceSite(BuildingType::House, 2, 2);
     Stock(0, 3, 4); // one wood short
     EXPECT_FALSE(house->StartAction(BuildingAction::Construct, true));
@@ -203,7 +205,10 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 0);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
     EXPECT_EQ(house->GetActionTime(), 10.0f);
-    EXPECT_FALSE(house->IsSelfRunning());
+    // It needs builders: with none it waits under the hourglass.
+    house->UpdatePresentation(0.5f);
+    house->UpdatePresentation(0.5f);
+    EXPECT_TRUE(hourglass.ShownBy(*house));
     EXPECT_EQ(ConstructionScorePart(level), 8);
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructing), 1);
 
@@ -218,10 +223,14 @@ TEST_F(BuildingActionsFixture, AnActionTheLevelCannotAffordChangesNothing)
 
 TEST_F(BuildingActionsFixture, AZeroTimeActionCompletesByItselfInTheFirstUnpausedFrame)
 {
+    HourglassPictures hourglass;
     Building* mill = PlaceSite(BuildingType::Windmill, 2, 2);
     Stock(4, 0, 10);
     ASSERT_TRUE(mill->StartAction(BuildingAction::Construct, true));
-    EXPECT_TRUE(mill->IsSelfRunning());
+    // It runs by itself: no hourglass waits for builders.
+    mill->UpdatePresentation(0.5f);
+    mill->UpdatePresentation(0.5f);
+    EXPECT_FALSE(hourglass.ShownBy(*mill));
 
     level.GetFlow().SetScriptPaused(true);
     Run(0.5f);
@@ -232,8 +241,15 @@ TEST_F(BuildingActionsFixture, AZeroTimeActionCompletesByItselfInTheFirstUnpause
     EXPECT_EQ(mill->GetState(), BuildingAction::Idle);
     EXPECT_TRUE(mill->WasConstructed());
     EXPECT_FALSE(mill->IsConstructionRequired());
-    EXPECT_FALSE(mill->IsSelfRunning());
     EXPECT_EQ(construction.Count(ConstructionEvent::Constructed), 1);
+    // Running by itself ended with the construction: the next action that
+    // needs hands waits for them under the hourglass.
+    mill->SetOnFire();
+    Stock(100, 100, 100);
+    ASSERT_TRUE(mill->StartAction(BuildingAction::PutOutFire, false));
+    mill->UpdatePresentation(0.5f);
+    mill->UpdatePresentation(0.5f);
+    EXPECT_TRUE(hourglass.ShownBy(*mill));
 }
 
 TEST_F(BuildingActionsFixture, ASiteFromTheLevelFileStaysIdleUntilBuildersCome)
@@ -604,7 +620,9 @@ TEST_F(BuildingActionsFixture, AHarvestedAppleTreeGrowsAgainByItself)
     EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 1);
     Run(2.2f);
     EXPECT_EQ(tree->GetState(), BuildingAction::Regrow);
-    EXPECT_TRUE(tree->IsSelfRunning());
+    // Nobody stays at the tree: it grows again by itself (below).
+    EXPECT_EQ(tree->CountWorkers(false), 0);
+    EXPECT_EQ(tree->CountCreaturesInside(false), 0);
     EXPECT_EQ(tree->GetResourceDeposit(), 0);
     EXPECT_EQ(construction.Count(ConstructionEvent::Exhausted), 1);
     EXPECT_EQ(level.GetSound().GetAmbientRefCount(4), 0);

@@ -145,25 +145,27 @@ TEST_F(BuildingFireTest, AFireBurnsTheBuildingOutWhenItsTimeRunsOut)
     level.GetEventListeners().Add(&events);
     Building* house = Place(BuildingType::House, 10, 10);
     Building* farm = Place(BuildingType::PigFarm, 14, 10);
+    const float step = Balance::BuildingBurnTime / 4.0f;
     house->SetOnFire();
+    house->UpdateBurning(step);
     house->SetOnFire(); // again: the time starts over, the alarm stays one
     farm->SetOnFire();
     EXPECT_TRUE(house->IsBurning());
-    EXPECT_FLOAT_EQ(house->GetBurnTimeLeft(), Balance::BuildingBurnTime);
     EXPECT_EQ(Alarm(), 2);
 
-    const float step = Balance::BuildingBurnTime / 4.0f;
     for (int i = 0; i < 3; ++i)
         house->UpdateBurning(step);
     EXPECT_TRUE(house->IsBurning());
-    EXPECT_NEAR(house->GetBurnTimeLeft(), step, 1e-4f);
     // A paused level does not burn.
     level.GetFlow().SetScriptPaused(true);
     house->UpdateBurning(step * 2.0f);
     EXPECT_TRUE(house->IsBurning());
     level.GetFlow().SetScriptPaused(false);
 
-    house->UpdateBurning(step * 1.01f);
+    // The whole burn time from the second fire, and not a moment less.
+    house->UpdateBurning(step * 0.99f);
+    EXPECT_TRUE(house->IsBurning());
+    house->UpdateBurning(step * 0.02f);
     EXPECT_FALSE(house->IsBurning());
     EXPECT_TRUE(house->IsBurnOut());
     EXPECT_EQ(Alarm(), 1);
@@ -214,7 +216,11 @@ TEST_F(BuildingFireTest, SomeFiresNeverBurnTheBuildingOut)
         EXPECT_EQ(building->IsBurning(), !c.burnsOut);
         if (!c.burnsOut && c.state == BuildingAction::Idle)
         {
-            EXPECT_GT(building->GetBurnTimeLeft(), 0.0f);
+            // Its clock was held short of the end, not run past it: were the
+            // level's fires to come, it would still burn a while.
+            level.GetFires().SetFireAvailable(true);
+            building->UpdateBurning(0.5f);
+            EXPECT_TRUE(building->IsBurning());
         }
         level.RemoveEntity(building, true);
         // A building that leaves the level takes its alarm with it.
@@ -235,9 +241,13 @@ TEST_F(BuildingFireTest, ALevelFileBuildingMarkedBurningBurnsWhateverTheValue)
     ASSERT_NE(house, nullptr);
     ASSERT_NE(hut, nullptr);
     EXPECT_TRUE(house->IsBurning());
-    EXPECT_FLOAT_EQ(house->GetBurnTimeLeft(), Balance::BuildingBurnTime);
     EXPECT_FALSE(hut->IsBurning());
     EXPECT_EQ(Alarm(), 1);
+    // It burns the whole burn time.
+    house->UpdateBurning(Balance::BuildingBurnTime * 0.99f);
+    EXPECT_TRUE(house->IsBurning());
+    house->UpdateBurning(Balance::BuildingBurnTime * 0.02f);
+    EXPECT_TRUE(house->IsBurnOut());
 }
 
 TEST_F(BuildingFireTest, ABuildingSetOnFireBeforeItJoinsALevelSoundsTheAlarmThere)
@@ -255,9 +265,9 @@ TEST_F(BuildingFireTest, ABuildingSetOnFireBeforeItJoinsALevelSoundsTheAlarmTher
 TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEnds)
 {
     Building* house = Place(BuildingType::House, 10, 10);
-    EXPECT_EQ(house->GetFireEffect(), nullptr);
+    EXPECT_EQ(FlamesOver(level, *house), nullptr);
     house->SetOnFire();
-    BuildingEffect* flames = house->GetFireEffect();
+    BuildingEffect* flames = FlamesOver(level, *house);
     ASSERT_NE(flames, nullptr);
     EXPECT_TRUE(OnLevel(flames));
     EXPECT_EQ(flames->GetEffectKind(), BuildingEffect::Fire);
@@ -269,7 +279,7 @@ TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEn
 
     // Set on fire again, the same flames burn on; the level holds them once.
     house->SetOnFire();
-    EXPECT_EQ(house->GetFireEffect(), flames);
+    EXPECT_EQ(FlamesOver(level, *house), flames);
     EXPECT_EQ(std::count(level.GetEntities().begin(), level.GetEntities().end(), flames), 1);
 
     house->UpdateBurning(Balance::BuildingBurnTime + 1.0f);
@@ -280,10 +290,10 @@ TEST_F(BuildingFireTest, FlamesShowAtOnceOverTheFootprintAndDieDownWhenTheFireEn
         flames->OnUpdate(0.5f);
     EXPECT_EQ(flames->GetLiveParticleCount(), 0);
     EXPECT_FALSE(OnLevel(flames));
-    EXPECT_EQ(house->GetFireEffect(), flames);
 
     // Burning again, the kept flames emit again.
     house->SetOnFire();
+    EXPECT_EQ(FlamesOver(level, *house), flames);
     EXPECT_TRUE(flames->IsEmitting());
     EXPECT_TRUE(OnLevel(flames));
     house->RemoveFromMap(true);
@@ -294,8 +304,8 @@ TEST_F(BuildingFireTest, ATreeBurnsWithTreeFlames)
 {
     Building* palm = Place(BuildingType::TreePalm3, 10, 10);
     palm->SetOnFire();
-    ASSERT_NE(palm->GetFireEffect(), nullptr);
-    EXPECT_EQ(palm->GetFireEffect()->GetEffectKind(), BuildingEffect::TreeFire);
+    ASSERT_NE(FlamesOver(level, *palm), nullptr);
+    EXPECT_EQ(FlamesOver(level, *palm)->GetEffectKind(), BuildingEffect::TreeFire);
 }
 
 // The flames are the building's: a level that ends with a burning building on
@@ -309,7 +319,7 @@ TEST_F(BuildingFireTest, FlamesGoWithTheirBuildingWhicheverEndsFirst)
         ASSERT_TRUE(house->PlaceAt(5, 5));
         house->FinishPlacement();
         house->SetOnFire();
-        ASSERT_NE(house->GetFireEffect(), nullptr);
+        ASSERT_NE(FlamesOver(other, *house), nullptr);
     }
     Building* house = Place(BuildingType::House, 10, 10);
     house->SetOnFire();

@@ -15,26 +15,11 @@
 namespace
 {
 
-// Also keeps the colour mode each quad was drawn in.
-class ModeRecorder : public RecordingDevice
-{
-public:
-    void SetColorMode(int newMode) override { mode = newMode; }
-    void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
-    {
-        RecordingDevice::DrawQuads(texture, count, list);
-        modes.insert(modes.end(), static_cast<size_t>(count), mode);
-    }
-    int mode = 0;
-    std::vector<int> modes;
-};
-
 struct IconButtonFixture : IndicatorsFixture
 {
     void Draw(BuildingIconButton* button)
     {
         device.quads.clear();
-        device.modes.clear();
         Canvas canvas(&device, 1024, 768);
         button->OnDraw(&canvas);
         canvas.Finish();
@@ -48,7 +33,7 @@ struct IconButtonFixture : IndicatorsFixture
         Frames(static_cast<int>(Balance::FireworkBoostReloadTime / 0.02f) + 2);
         return main;
     }
-    ModeRecorder device;
+    RecordingDevice device;
 };
 
 TEST_F(IconButtonFixture, TheMainBuildingAndTheLeisureBuildingsHaveTheirOwnCell)
@@ -175,7 +160,7 @@ TEST_F(IconButtonFixture, ACauldronsIconIsGreyWhileTheFoodIsShortOfAMeal)
         level.GetEconomy().SetResourceAmount(ItemType::Food, food);
         Draw(button);
         ASSERT_EQ(device.With(atlas).size(), 1u);
-        EXPECT_EQ(device.modes.back(), food < 5 ? 0x8000 : 0) << "food " << food;
+        EXPECT_EQ(device.quads.back().mode, food < 5 ? 0x8000 : 0) << "food " << food;
     }
 }
 

@@ -36,42 +36,6 @@
 namespace
 {
 
-// Keeps the colour mode of every quad, and the cross-fades.
-class ModeRecorder : public RecordingDevice
-{
-public:
-    void SetColorMode(int value) override { mode = value; }
-    void DrawQuads(Material* texture, int count, const CanvasQuad* list) override
-    {
-        RecordingDevice::DrawQuads(texture, count, list);
-        modes.insert(modes.end(), static_cast<size_t>(count), mode);
-    }
-    void DrawQuadsEx(int, Material* image, Material* mask, int count,
-                     const CanvasQuadEx* list) override
-    {
-        for (int i = 0; i < count; ++i)
-            fades.push_back({image, mask, list[i].color.alpha});
-    }
-    // The colour modes of the quads drawn with the texture.
-    std::vector<int> ModesOf(const Material* texture) const
-    {
-        std::vector<int> out;
-        for (size_t i = 0; i < quads.size(); ++i)
-            if (quads[i].texture == texture)
-                out.push_back(modes[i]);
-        return out;
-    }
-    struct Fade
-    {
-        Material* from;
-        Material* to;
-        int alpha;
-    };
-    int mode = 0;
-    std::vector<int> modes;
-    std::vector<Fade> fades;
-};
-
 const char* const kMarksBalance =
     "<?xml version=\"1.0\"?>\n"
     "<Balance>\n"
@@ -130,7 +94,6 @@ struct MarksFixture : testing::Test
     void DrawOverlay(Building* building)
     {
         device.quads.clear();
-        device.modes.clear();
         device.fades.clear();
         Canvas canvas(&device, 1024, 768);
         building->DrawOverlay(&canvas);
@@ -139,7 +102,6 @@ struct MarksFixture : testing::Test
     void DrawLook(Building* building)
     {
         device.quads.clear();
-        device.modes.clear();
         device.fades.clear();
         Canvas canvas(&device, 1024, 768);
         building->OnDraw(&canvas);
@@ -156,7 +118,7 @@ struct MarksFixture : testing::Test
     // Four frames that turn, then one that stands.
     HourglassPictures hourglassPictures;
     Animation& hourglass = hourglassPictures.animation;
-    ModeRecorder device;
+    RecordingDevice device;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{kMarksBalance};
@@ -494,12 +456,12 @@ TEST_F(MarksFixture, APlaceTheScriptRevealsComesOutOfAWhiteGlare)
 {
     Building* house = Place(BuildingType::House, 10, 10);
     house->SetVariable("ShowEffectHO", "true");
-    ASSERT_TRUE(house->IsRevealEffectRunning());
     Bitmap* picture = house->GetPicture();
     DrawLook(house);
     ASSERT_EQ(Count(picture), 1);
     RecordingDevice::Quad q = device.With(picture)[0];
-    EXPECT_EQ(device.ModesOf(picture)[0], ColorModeAddSecondary);
+    // The reveal runs: the glare is added over the picture.
+    ASSERT_EQ(device.ModesOf(picture)[0], ColorModeAddSecondary);
     EXPECT_EQ(q.quad.secondaryColor.red, 255);
     EXPECT_EQ(q.GetColor().alpha, 0);
     // A quarter of the way (one of four seconds): the glare fades.
@@ -522,8 +484,9 @@ TEST_F(MarksFixture, UnderThePointerTheNextLookPulsesOverAHouseThatCanBeUpgraded
     DrawLook(house);
     ASSERT_EQ(device.fades.size(), 1u);
     EXPECT_EQ(device.fades[0].from, house->GetPicture());
-    EXPECT_EQ(device.fades[0].to, house->GetNextLevelPicture());
-    EXPECT_NEAR(device.fades[0].alpha, 75, 2);
+    // The next look is the house's second picture.
+    EXPECT_EQ(device.fades[0].to, buildingKindResources[BuildingType::House].images[1]);
+    EXPECT_NEAR(device.fades[0].colour.alpha, 75, 2);
     // A statue offers no upgrade.
     PointAt(statue);
     Frames(25);

@@ -4,12 +4,14 @@
 
 #include "game/app/common/Balance.h"
 #include "game/app/resources/BuildingKindResources.h"
+#include "game/buildings/BuildingAction.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "tests/framework/graphics/TextureCacheTestRig.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,18 @@ struct PicturesFixture : testing::Test
     {
         return PlaceOnLevel(level, type, column, row);
     }
+    // The picture an idle building fades into as an upgrade of it ends (null:
+    // it shows no next look).
+    Material* UpgradeLook(Building* building)
+    {
+        building->SetDrawState(BuildingAction::Upgrade, BuildingAction::Idle, 0.95f, 10.0f);
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        building->OnDraw(&canvas);
+        canvas.Finish();
+        building->SetDrawState(BuildingAction::Idle, BuildingAction::Idle, 0.0f, 0.0f);
+        return device.fades.empty() ? nullptr : device.fades.back().to;
+    }
 
     // Entries of the services' log that start with the text.
     int Count(const std::string& prefix) const
@@ -92,7 +106,7 @@ TEST_F(PicturesFixture, TheNextLevelPictureStopsAtTheFourthLevelAndARuinShowsIts
         AddStill(BuildingType::House, Picture(40 + i, 30, 255));
     Building* house = Place(BuildingType::House, 10, 10);
     EXPECT_EQ(house->GetPicture(), pictures[0].get());
-    EXPECT_EQ(house->GetNextLevelPicture(), pictures[1].get());
+    EXPECT_EQ(UpgradeLook(house), pictures[1].get());
 
     // Level 3 of five pictures: the fifth is no upgrade; the next-level picture chosen before
     // is kept.
@@ -100,7 +114,7 @@ TEST_F(PicturesFixture, TheNextLevelPictureStopsAtTheFourthLevelAndARuinShowsIts
     element.attributes.push_back(XmlAttribute{u"upgrade", u"3"});
     house->ReadXml(element);
     EXPECT_EQ(house->GetPicture(), pictures[3].get());
-    EXPECT_NE(house->GetNextLevelPicture(), pictures[4].get());
+    EXPECT_NE(UpgradeLook(house), pictures[4].get());
     EXPECT_EQ(house->GetWidth(), 43.0f);
 
     // A bridge starts as a ruin: the first construction stage, not its level picture.

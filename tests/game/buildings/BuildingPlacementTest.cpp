@@ -3,6 +3,7 @@
 #include "tests/game/support/BuildingOverlayView.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -47,9 +48,11 @@ TEST_F(BuildingPlacementTest, RemovalGivesTheSquaresBackExceptThoseNotForConstru
     level.GetGrid().SetSquareForbidden(11, 11);
     ASSERT_FALSE(level.GetGrid().GetSquare(10, 10)->buildable);
     ASSERT_FALSE(level.GetGrid().GetSquare(11, 11)->buildable);
+    services.AddImage("Images/Constructions/IconCannotConstruct", 40, 40);
+    BuildingOverlayView overlay;
     Building* house = Make(BuildingType::House);
     ASSERT_TRUE(house->PlaceAt(10, 10));
-    EXPECT_TRUE(house->IsPlacementBlocked());
+    EXPECT_TRUE(overlay.ShowsCannotConstruct(*house));
     house->FinishPlacement();
     // Taken, the forbidden mark goes with the building on it.
     EXPECT_FALSE(level.GetGrid().GetSquare(11, 11)->forbidden);
@@ -65,16 +68,18 @@ TEST_F(BuildingPlacementTest, RemovalGivesTheSquaresBackExceptThoseNotForConstru
 TEST_F(BuildingPlacementTest, OutsideTheConstructionAreaAPlacementIsBlocked)
 {
     level.GetProperties().SetConstructionArea(IntRect(5, 5, 6, 6)); // columns and rows 5 to 10
+    services.AddImage("Images/Constructions/IconCannotConstruct", 40, 40);
+    BuildingOverlayView overlay;
     Building* house = Make(BuildingType::House);
     ASSERT_TRUE(house->PlaceAt(8, 8));
-    EXPECT_FALSE(house->IsPlacementBlocked());
+    EXPECT_FALSE(overlay.ShowsCannotConstruct(*house));
     ASSERT_TRUE(house->PlaceAt(9, 9)); // its last column and row are 10
-    EXPECT_FALSE(house->IsPlacementBlocked());
+    EXPECT_FALSE(overlay.ShowsCannotConstruct(*house));
     ASSERT_TRUE(house->PlaceAt(10, 9));
-    EXPECT_TRUE(house->IsPlacementBlocked());
+    EXPECT_TRUE(overlay.ShowsCannotConstruct(*house));
     level.GetProperties().SetConstructionArea(IntRect(5, 5, 0, 6)); // width 0: the whole grid
     ASSERT_TRUE(house->PlaceAt(10, 9));
-    EXPECT_FALSE(house->IsPlacementBlocked());
+    EXPECT_FALSE(overlay.ShowsCannotConstruct(*house));
 }
 
 TEST_F(BuildingPlacementTest, NothingIsDemolishedWhileTheLevelForbidsIt)
@@ -89,10 +94,13 @@ TEST_F(BuildingPlacementTest, NothingIsDemolishedWhileTheLevelForbidsIt)
 // are shown; the display goes once it stands.
 TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlaced)
 {
+    for (int i = 1; i <= 9; ++i)
+        services.AddImage("Images/Grid/DecorRadius" + std::to_string(i), 40, 20);
+    BuildingOverlayView overlay;
     Building* house = Place(BuildingType::House, 10, 10);
     Building* statue = Make(BuildingType::Statue); // 1 x 1, range 2
     ASSERT_TRUE(statue->PlaceAt(13, 10));
-    EXPECT_TRUE(statue->IsInfluenceShown());
+    EXPECT_TRUE(overlay.ShowsRange(*statue));
     EXPECT_TRUE(house->highlighted);
     EXPECT_TRUE(level.GetGrid().GetSquare(11, 10)->rangeMark);
     EXPECT_TRUE(level.GetGrid().GetSquare(11, 10)->rangeTargetMark);
@@ -108,7 +116,7 @@ TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlace
     EXPECT_TRUE(level.GetGrid().GetSquare(18, 18)->rangeMark);
 
     statue->FinishPlacement();
-    EXPECT_FALSE(statue->IsInfluenceShown());
+    EXPECT_FALSE(overlay.ShowsRange(*statue));
     for (const LevelSquare& square : level.GetGrid().GetSquares())
     {
         ASSERT_FALSE(square.rangeMark);
@@ -123,6 +131,9 @@ TEST_F(BuildingPlacementTest, TheRangeDisplayFollowsADecorBuildingWhileItIsPlace
 // off the level, and the neighbour's own move then leaves them alone.
 TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehind)
 {
+    for (int i = 1; i <= 9; ++i)
+        services.AddImage("Images/Grid/DecorRadius" + std::to_string(i), 40, 20);
+    BuildingOverlayView overlay;
     Building* house = Place(BuildingType::House, 10, 10);
     Building* bed = Place(BuildingType::Flowerbed, 14, 14);
     Building* other = Place(BuildingType::Flowerbed, 12, 10); // in range of the house
@@ -136,7 +147,7 @@ TEST_F(BuildingPlacementTest, AMovedBuildingTakesItsNewSquaresAndLeavesNoneBehin
     EXPECT_TRUE(OnLevel(other));
     // The links follow, and no range is left on show.
     EXPECT_EQ(house->GetHappinessPoints(), 2);
-    EXPECT_FALSE(bed->IsInfluenceShown());
+    EXPECT_FALSE(overlay.ShowsRange(*bed));
     for (const LevelSquare& square : level.GetGrid().GetSquares())
     {
         ASSERT_FALSE(square.rangeMark);

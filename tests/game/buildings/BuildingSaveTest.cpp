@@ -1,4 +1,5 @@
 #include "framework/core/Exception.h"
+#include "framework/graphics/Canvas.h"
 #include "game/app/common/ItemType.h"
 #include "game/collectables/Collectable.h"
 #include "game/decor/BuildingEffect.h"
@@ -6,6 +7,8 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelSound.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/KindPictures.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <cstring>
 #include <string>
@@ -125,14 +128,17 @@ TEST_F(BuildingSaveTest, ABurningBuildingComesBackBurningWithItsAlarm)
 
     Building* back = Restore(restored, BuildingType::PigFarm, bytes);
     EXPECT_TRUE(back->IsBurning());
-    EXPECT_FLOAT_EQ(back->GetBurnTimeLeft(), Balance::BuildingBurnTime - 2.0f);
     EXPECT_EQ(restored.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient), 1);
     // Its flames show at once.
-    ASSERT_NE(back->GetFireEffect(), nullptr);
-    EXPECT_EQ(back->GetFireEffect()->GetLevel(), &restored);
-    EXPECT_GT(back->GetFireEffect()->GetLiveParticleCount(), 0);
-    // It goes on burning where it stopped.
-    back->UpdateBurning(Balance::BuildingBurnTime);
+    BuildingEffect* flames = FlamesOver(restored, *back);
+    ASSERT_NE(flames, nullptr);
+    EXPECT_EQ(flames->GetLevel(), &restored);
+    EXPECT_GT(flames->GetLiveParticleCount(), 0);
+    // It goes on burning where it stopped: the time it had left, no less.
+    const float left = Balance::BuildingBurnTime - 2.0f;
+    back->UpdateBurning(left * 0.99f);
+    EXPECT_TRUE(back->IsBurning());
+    back->UpdateBurning(left * 0.02f);
     EXPECT_TRUE(back->IsBurnOut());
     EXPECT_EQ(restored.GetSound().GetAmbientRefCount(Building::FireAlarmAmbient), 0);
 }
@@ -227,15 +233,25 @@ TEST_F(BuildingSaveTest, ScriptsHideShowActivateAndSetBuildingsOnFire)
 
 TEST_F(BuildingSaveTest, TheHiddenObjectRevealStartsWithItsSound)
 {
+    KindPictures pictures;
+    pictures.Add(BuildingType::Ship, services.AddImage("ship", 120, 100));
     Building* ship = Place(BuildingType::Ship, 12, 8);
     ship->SetVariable("IsHidden", "true");
     services.log.clear();
     ship->SetVariable("ShowEffectHO", "true");
-    EXPECT_TRUE(ship->IsRevealEffectRunning());
     EXPECT_FALSE(ship->IsHidden());
     EXPECT_FALSE(ship->IsHitTestable()); // no clicks while it appears
     ASSERT_EQ(services.log.size(), 1u);
     EXPECT_EQ(services.log[0], "sound Sounds/HOShowBuilding");
+    // It comes out of a white glare.
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    ship->OnDraw(&canvas);
+    canvas.Finish();
+    const std::vector<int> modes = device.ModesOf(ship->GetPicture());
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0], ColorModeAddSecondary);
+    EXPECT_EQ(device.With(ship->GetPicture())[0].quad.secondaryColor.red, 255);
 }
 
 } // namespace

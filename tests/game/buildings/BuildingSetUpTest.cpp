@@ -6,6 +6,7 @@
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelProperties.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/VillageFireworks.h"
 #include "tests/support/RecordingDevice.h"
 
 #include <cmath>
@@ -94,8 +95,8 @@ TEST_F(BuildingSetUpTest, TheFactoryGivesEveryTypeItsTypeFootprintPitFenceAndFir
         EXPECT_EQ(building->IsDeposit(),
                   type == BuildingType::WheatField || type == BuildingType::BigWheatField ||
                       type == BuildingType::GoldField || type == BuildingType::AppleTree);
-        for (int i = 0; i < Building::FireworkCount; ++i)
-            EXPECT_EQ(building->GetFirework(i), nullptr); // none before a level
+        // No rockets hang anywhere before the building joins a level.
+        EXPECT_TRUE(VillageFireworks(level).empty());
 
         const int w = building->GetFootprintWidth();
         const int h = building->GetFootprintHeight();
@@ -126,27 +127,20 @@ TEST_F(BuildingSetUpTest, TheFactoryGivesEveryTypeItsTypeFootprintPitFenceAndFir
         EXPECT_EQ(building->GetFencePicture(), fence);
 
         level.AddEntity(building);
-        for (int i = 0; i < Building::FireworkCount; ++i)
+        const std::vector<ParticleEmitter*> fireworks = VillageFireworks(level);
+        ASSERT_EQ(fireworks.size(),
+                  type == BuildingType::MainBuilding ? size_t{Building::FireworkCount} : 0u);
+        for (ParticleEmitter* firework : fireworks)
         {
-            ParticleEmitter* firework = building->GetFirework(i);
-            if (type != BuildingType::MainBuilding)
-            {
-                EXPECT_EQ(firework, nullptr);
-                continue;
-            }
-            ASSERT_NE(firework, nullptr);
             EXPECT_EQ(firework->GetKind(), FireworksWhite);
             EXPECT_FALSE(firework->IsActive()); // bought, not shown at once
             EXPECT_EQ(firework->GetParent(), &level);
         }
         level.RemoveEntity(building, false);
-        for (int i = 0; i < Building::FireworkCount; ++i)
-        {
-            if (ParticleEmitter* firework = building->GetFirework(i))
-            {
-                EXPECT_EQ(firework->GetParent(), nullptr);
-            }
-        }
+        // Off the level, its rockets hang nowhere.
+        EXPECT_TRUE(VillageFireworks(level).empty());
+        for (ParticleEmitter* firework : fireworks)
+            EXPECT_EQ(firework->GetParent(), nullptr);
         delete building;
     }
 }

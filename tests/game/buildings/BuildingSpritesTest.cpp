@@ -29,25 +29,6 @@ using namespace cachetest;
 namespace
 {
 
-// Also keeps the cross-fades: the picture, the one it fades to and the colour.
-class FadeRecorder : public RecordingDevice
-{
-public:
-    struct Fade
-    {
-        Material* from;
-        Material* to;
-        Color colour;
-    };
-    void DrawQuadsEx(int, Material* image, Material* mask, int count,
-                     const CanvasQuadEx* list) override
-    {
-        for (int i = 0; i < count; ++i)
-            fades.push_back({image, mask, list[i].color});
-    }
-    std::vector<Fade> fades;
-};
-
 const char* const TestBalance = "<?xml version=\"1.0\"?>\n"
                                 "<Balance><Constructions>\n"
                                 "  <House squaresOccupied=\"2 2\"><Upgrade/><Upgrade/></House>\n"
@@ -109,7 +90,7 @@ struct SpritesFixture : testing::Test
     LogCapture logs;
     FakeGameServices services;
     LevelScreen level{services.Links()};
-    FadeRecorder device;
+    RecordingDevice device;
     // After the level: it is made under the defaults, and the test's balance
     // goes before the level does.
     BalanceScope balance{TestBalance};

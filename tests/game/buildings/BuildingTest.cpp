@@ -7,6 +7,7 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/PathSearch.h"
+#include "tests/game/support/BuildingOverlayView.h"
 #include "tests/game/support/LevelFixture.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/LogCapture.h"
@@ -155,6 +156,8 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         {BuildingType::WheatField, {2, 2}, true, true}, // a WheatFieldBase to the rules
         {BuildingType::WheatFieldBase, {2, 2}, false, true},
     };
+    services.AddImage("Images/Constructions/IconCannotConstruct", 40, 40);
+    BuildingOverlayView overlay;
     // The main building gives the walkable areas their origin.
     Building* main = Place(BuildingType::MainBuilding, 6, 6);
     ASSERT_EQ(SquaresOf(main), 9);
@@ -167,9 +170,13 @@ TEST_F(BuildingFixture, APlacedBuildingTakesItsSquaresAndGivesThemBack)
         for (int dx = -1; dx <= c.footprint.x; ++dx)
             for (int dy = -1; dy <= c.footprint.y; ++dy)
                 ASSERT_TRUE(level.GetGrid().GetSquare(column + dx, row + dy)->buildable);
-        Building* building = Place(c.type, column, row);
+        Building* building = CreateBuilding(c.type).release();
+        level.AddEntity(building);
+        ASSERT_TRUE(building->PlaceAt(column, row));
+        // While it is being put down nothing warns that it may not stand there.
+        EXPECT_FALSE(overlay.ShowsCannotConstruct(*building));
+        building->FinishPlacement();
         EXPECT_FALSE(building->IsOffMap());
-        EXPECT_FALSE(building->IsPlacementBlocked());
         EXPECT_EQ(SquaresOf(building), c.footprint.x * c.footprint.y);
         const auto& list = level.GetBuildings();
         EXPECT_NE(std::find(list.begin(), list.end(), building), list.end());
@@ -295,14 +302,16 @@ TEST_F(BuildingFixture, PlacementMarksFollowTheAnchorAndUnbuildableSquaresBlock)
 {
     Building* house = CreateBuilding(BuildingType::House).release();
     level.AddEntity(house);
+    services.AddImage("Images/Constructions/IconCannotConstruct", 40, 40);
+    BuildingOverlayView overlay;
     ASSERT_TRUE(house->PlaceAt(10, 10));
     EXPECT_TRUE(level.GetGrid().GetSquare(11, 11)->placementMark);
-    EXPECT_FALSE(house->IsPlacementBlocked());
+    EXPECT_FALSE(overlay.ShowsCannotConstruct(*house));
     level.GetGrid().SetSquareNotForConstruction(15, 15);
     ASSERT_TRUE(house->PlaceAt(14, 14));
     EXPECT_FALSE(level.GetGrid().GetSquare(11, 11)->placementMark);
     EXPECT_TRUE(level.GetGrid().GetSquare(15, 15)->placementMark);
-    EXPECT_TRUE(house->IsPlacementBlocked());
+    EXPECT_TRUE(overlay.ShowsCannotConstruct(*house));
     // The map position is the footprint's centre.
     const Vector2 centre = level.GetGrid().GridToScreen(15.0f, 15.0f);
     EXPECT_FLOAT_EQ(house->GetMapPosition().x, centre.x);

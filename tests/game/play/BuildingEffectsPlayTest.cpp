@@ -6,6 +6,7 @@
 #include "game/buildings/Building.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/BuildingOverlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,8 @@ TEST(BuildingEffectsPlay, AStandingWindmillMakesTheFarmInItsReachProduceMore)
     const Rect box = mill->GetScreenInterfaceRect();
     game.MoveMouse(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h * 0.6f));
     ASSERT_TRUE(game.RunUntil(
-        [&] { return mill->IsInfluenceShown() && mill->GetInfoTime() >= 0.75f; }, 300));
+        [&] { return BuildingOverlayView().ShowsRange(*mill) && mill->GetInfoTime() >= 0.75f; },
+        300));
     EXPECT_TRUE(nearFarm->highlighted);
     EXPECT_FALSE(farFarm->highlighted);
     EXPECT_TRUE(game.MatchesPicture("millstream_windmill_reach"));

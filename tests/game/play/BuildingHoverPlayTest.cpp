@@ -15,6 +15,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelScreen.h"
 #include "tests/game/support/BuildingOverlayView.h"
+#include "tests/game/support/VillageFireworks.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,10 @@ TEST(BuildingHoverPlay,
     EXPECT_TRUE(level->GetEconomy().IsFireworksOn());
     // Five rockets go up over the village, one after the other, and every
     // villager is glad of them.
+    const std::vector<ParticleEmitter*> rockets = VillageFireworks(*level);
+    ASSERT_EQ(rockets.size(), size_t{Building::FireworkCount});
     for (int i = 0; i < Building::FireworkCount; ++i)
-        EXPECT_TRUE(main->GetFirework(i)->IsActive()) << i;
+        EXPECT_TRUE(rockets[static_cast<size_t>(i)]->IsActive()) << i;
     ASSERT_FALSE(level->GetCreatures().GetVillagers().empty());
     for (const Stovik* villager : level->GetCreatures().GetVillagers())
         EXPECT_TRUE(villager->HasTimedEffect(EffectHappy));

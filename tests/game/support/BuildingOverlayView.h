@@ -5,7 +5,9 @@
 // below a cell is the same icon greyed: a request that cannot be had, or work
 // nobody does), its alpha how far it has faded in; the pile mark
 // ("Images/Constructions/Happiness1") calls the player to a pile the building
-// dropped; the progress pie stands on "Images/Constructions/ProgressBarEmpty".
+// dropped; the progress pie stands on "Images/Constructions/ProgressBarEmpty";
+// "Images/Constructions/IconCannotConstruct" over a building not yet put down
+// says that it may not stand there.
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/GameServices.h"
@@ -14,6 +16,7 @@
 #include "tests/support/RecordingDevice.h"
 
 #include <cstdint>
+#include <string>
 
 class BuildingOverlayView
 {
@@ -64,10 +67,37 @@ public:
     {
         return Draws(building, "Images/Constructions/Happiness1");
     }
+    // A building still being put down warns that it cannot stand where it
+    // is (the fixture must give the level the warning's picture).
+    bool ShowsCannotConstruct(Building& building)
+    {
+        return Draws(building, "Images/Constructions/IconCannotConstruct");
+    }
     // The building shows the progress pie of its action.
     bool ShowsProgress(Building& building)
     {
         return Draws(building, "Images/Constructions/ProgressBarEmpty");
+    }
+
+    // The building shows its reach: the frame of "Images/Grid/DecorRadius1"
+    // to 9 it draws over the grid above everything else.
+    bool ShowsRange(Building& building)
+    {
+        LevelScreen* level = building.GetLevel();
+        if (level == nullptr)
+            return false;
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        building.DrawTopPass(&canvas);
+        canvas.Finish();
+        for (int i = 1; i <= 9; ++i)
+        {
+            const std::string name = "Images/Grid/DecorRadius" + std::to_string(i);
+            Bitmap* piece = level->GetServices().GetImage(name.c_str());
+            if (piece != nullptr && !device.With(piece).empty())
+                return true;
+        }
+        return false;
     }
 
 private:

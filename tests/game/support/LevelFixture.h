@@ -12,6 +12,7 @@
 #include "game/buildings/Building.h"
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
+#include "game/decor/BuildingEffect.h"
 #include "game/level/EconomyLink.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelFile.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -122,6 +124,57 @@ std::vector<T*> EntitiesOn(const LevelScreen& level)
         if (auto* typed = dynamic_cast<T*>(entity))
             found.push_back(typed);
     return found;
+}
+
+// The flames a burning building shows, where the player sees them: the one
+// fire on the level over the middle of the building's footprint (null: none
+// there, or more than one).
+inline BuildingEffect* FlamesOver(const LevelScreen& level, const Building& building)
+{
+    BuildingEffect* found = nullptr;
+    for (BuildingEffect* effect : EntitiesOn<BuildingEffect>(level))
+    {
+        const int kind = effect->GetEffectKind();
+        if (kind != BuildingEffect::Fire && kind != BuildingEffect::TreeFire)
+            continue;
+        const Vector2 offset = effect->GetMapPosition() - building.GetMapPosition();
+        if (std::abs(offset.x) >= 1.0f || std::abs(offset.y - 1.0f) >= 1.0f)
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = effect;
+    }
+    return found;
+}
+
+// Whether the villager, asked as the level asks it when a wish period ends,
+// wishes for something: for the question every chance is certain, every wish
+// as likely and none needs a building, so that any villager free to wish
+// does. A wish it makes stays.
+inline bool WouldWish(Stovik& villager)
+{
+    const float jobless = Balance::JoblessHumanWishAppearChance;
+    const float worked = Balance::WorkedHumanWishAppearChance;
+    const bool onlyJobless = Balance::onlyJoblessHaveWishes;
+    const bool needBuilding = Balance::wishesRequireBuilding;
+    const Array<float> priority = Balance::HumanWishPriority;
+    Balance::JoblessHumanWishAppearChance = 1.0f;
+    Balance::WorkedHumanWishAppearChance = 1.0f;
+    Balance::onlyJoblessHaveWishes = false;
+    Balance::wishesRequireBuilding = false;
+    Balance::HumanWishPriority = Array<float>();
+    for (int wish = 0; wish < WishNone; ++wish)
+        Balance::HumanWishPriority.Add(1.0f);
+    villager.RunWishCheck();
+    Balance::JoblessHumanWishAppearChance = jobless;
+    Balance::WorkedHumanWishAppearChance = worked;
+    Balance::onlyJoblessHaveWishes = onlyJobless;
+    Balance::wishesRequireBuilding = needBuilding;
+    Balance::HumanWishPriority = priority;
+    for (int32_t kind = EffectTheatreWish; kind <= EffectFoodWishDelay; ++kind)
+        if (villager.HasTimedEffect(kind))
+            return true;
+    return false;
 }
 
 // The construction part of the level's score, as the level-end screen shows

@@ -14,6 +14,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
 #include "game/level/LevelSound.h"
+#include "tests/game/support/VillageFireworks.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
@@ -117,10 +118,12 @@ TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyE
     EXPECT_EQ(busy->LastTask(), -1) << "the worker keeps at it";
     EXPECT_TRUE(idle->HasTimedEffect(EffectHappy));
     EXPECT_TRUE(busy->HasTimedEffect(EffectHappy));
+    const std::vector<ParticleEmitter*> rockets = VillageFireworks(level);
+    ASSERT_EQ(rockets.size(), size_t{Building::FireworkCount});
     for (int i = 0; i < Building::FireworkCount; ++i)
     {
         SCOPED_TRACE(i);
-        const ParticleEmitter* rocket = main->GetFirework(i);
+        const ParticleEmitter* rocket = rockets[static_cast<size_t>(i)];
         ASSERT_NE(rocket, nullptr);
         EXPECT_TRUE(rocket->IsActive());
         EXPECT_GE(rocket->GetRepeatCount(), ParticleEmitter::kRepeatForever);
@@ -143,7 +146,7 @@ TEST_F(ActionEffects, FireworksLightFiveRocketsAndTheVillageCelebratesUntilTheyE
     EXPECT_FALSE(idle->HasTimedEffect(EffectHappy));
     EXPECT_FALSE(busy->HasTimedEffect(EffectHappy));
     for (int i = 0; i < Building::FireworkCount; ++i)
-        EXPECT_EQ(main->GetFirework(i)->GetRepeatCount(), 0) << i;
+        EXPECT_EQ(rockets[static_cast<size_t>(i)]->GetRepeatCount(), 0) << i;
     // They reload for the balance's whole time before the player (who owns
     // them) can set them off again.
     services.Profile().SetItem(ItemType::ItemFireworks, true);
