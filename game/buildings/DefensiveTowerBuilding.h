@@ -58,8 +58,6 @@ public:
     // The enemy of the latest shot while it is still on the level; null
     // before the first shot and once it has gone.
     LevelEntity* GetTarget() const;
-    TowerBullet* GetBullet() const { return bullet; }
-    float GetReloadTime() const { return reloadTime; }
     // Whether the enemy stands where the tower can reach it.
     bool IsInRange(const LevelEntity& enemy) const;
     // The bullet arrived: the target takes the tower's damage.

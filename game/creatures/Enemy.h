@@ -112,7 +112,6 @@ public:
     int GetWayPointIndex() const { return wayPointIndex; }
     bool IsFleeing() const;
     EnemyEmitter* GetEmitter() const { return emitter; }
-    BuildingEffect* GetTorch() const { return torch; }
     void SetEmitter(EnemyEmitter* source) { emitter = source; }
     Livestock* GetTargetLivestock() const { return targetLivestock; }
     void ClearTargetLivestock() { targetLivestock = nullptr; }

@@ -145,9 +145,7 @@ public:
     }
     Dragon* GetRidingDragon() const { return ridingDragon; }
     int32_t GetLastWishMet() const { return lastWishMet; }
-    bool CanWish() const { return canWish; }
     int32_t GetIcon() const { return icon; }
-    ParticleEmitter* GetSmileEmitter() const { return smileEmitter.get(); }
     ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
     // The task of the top command (0 with an empty stack).
     int32_t GetCurrentTask() const override;

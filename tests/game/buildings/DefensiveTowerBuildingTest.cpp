@@ -49,10 +49,17 @@ struct TowerFixture : PlacedBuildingsFixture
                                                            static_cast<float>(row) + 0.5f));
         return enemy;
     }
+    // The tower's bullet, where it flies: on the level.
+    TowerBullet* Bullet() const
+    {
+        const std::vector<TowerBullet*> bullets = EntitiesOn<TowerBullet>(level);
+        return bullets.size() == 1 ? bullets[0] : nullptr;
+    }
     // Lets the tower's shot fly until it lands.
     void LandTheShot()
     {
-        TowerBullet* bullet = tower->GetBullet();
+        TowerBullet* bullet = Bullet();
+        ASSERT_NE(bullet, nullptr);
         ASSERT_TRUE(bullet->IsFlying());
         bullet->OnUpdate(bullet->GetDistance() / TowerBullet::Speed + 0.01f);
         ASSERT_FALSE(bullet->IsFlying());
@@ -70,14 +77,20 @@ TEST_F(TowerFixture, ItShootsAtEnemiesInItsRangeRectangleOnly)
     EXPECT_FALSE(tower->IsInRange(*far));
     tower->OnUpdate(0.01f);
     EXPECT_EQ(tower->GetTarget(), nullptr);
-    EXPECT_FALSE(tower->GetBullet()->IsFlying());
+    ASSERT_NE(Bullet(), nullptr);
+    EXPECT_FALSE(Bullet()->IsFlying());
 
     Enemy* near = EnemyAt(8, 13);
     EXPECT_TRUE(tower->IsInRange(*near));
     tower->OnUpdate(0.01f);
     EXPECT_EQ(tower->GetTarget(), near);
-    EXPECT_TRUE(tower->GetBullet()->IsFlying());
-    EXPECT_FLOAT_EQ(tower->GetReloadTime(), 3.0f);
+    EXPECT_TRUE(Bullet()->IsFlying());
+    // It reloads for three seconds before the next shot.
+    LandTheShot();
+    tower->OnUpdate(2.9f);
+    EXPECT_FALSE(Bullet()->IsFlying());
+    tower->OnUpdate(0.2f);
+    EXPECT_TRUE(Bullet()->IsFlying());
 }
 
 TEST_F(TowerFixture, AFleeingEnemyIsSkippedForTheNextOneInTheList)
@@ -93,7 +106,8 @@ TEST_F(TowerFixture, TheBulletArrivesAfterItsFlightAndTheReloadPausesDuringAnUpg
 {
     Enemy* enemy = EnemyAt(8, 13);
     tower->OnUpdate(0.01f);
-    TowerBullet* bullet = tower->GetBullet();
+    TowerBullet* bullet = Bullet();
+    ASSERT_NE(bullet, nullptr);
     ASSERT_TRUE(bullet->IsFlying());
     const float flight = bullet->GetDistance() / TowerBullet::Speed;
     bullet->OnUpdate(flight * 0.9f);
@@ -101,12 +115,16 @@ TEST_F(TowerFixture, TheBulletArrivesAfterItsFlightAndTheReloadPausesDuringAnUpg
     bullet->OnUpdate(flight * 0.2f);
     EXPECT_FALSE(bullet->IsFlying());
 
+    // The reload shows as the building's progress.
     tower->OnUpdate(1.0f);
-    const float reload = tower->GetReloadTime();
-    EXPECT_LT(reload, 3.0f);
+    const float reloaded = tower->GetProgress();
+    EXPECT_GT(reloaded, 0.0f);
     tower->SetDrawState(BuildingAction::Upgrade, BuildingAction::Idle, 0.0f, 10.0f);
     tower->OnUpdate(1.0f);
-    EXPECT_FLOAT_EQ(tower->GetReloadTime(), reload);
+    // Back at rest after the upgrade, the reload goes on from where it was.
+    tower->SetDrawState(BuildingAction::Idle, BuildingAction::Upgrade, 0.0f, 0.0f);
+    tower->OnUpdate(0.001f);
+    EXPECT_NEAR(tower->GetProgress(), reloaded, 0.001f);
     // No second shot while reloading; the enemy gone, nothing is targeted.
     level.RemoveEntity(enemy, true);
     EXPECT_EQ(tower->GetTarget(), nullptr);
@@ -137,7 +155,7 @@ TEST_F(TowerFixture, ItsBulletsWoundAndThenDriveOffTheEnemy)
     // Fled, it is let go: reloaded, the tower holds its fire.
     tower->OnUpdate(3.5f);
     tower->OnUpdate(0.01f);
-    EXPECT_FALSE(tower->GetBullet()->IsFlying());
+    EXPECT_FALSE(Bullet()->IsFlying());
     EXPECT_EQ(kills.killed.size(), 1u);
 }
 

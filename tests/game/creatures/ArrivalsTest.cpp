@@ -169,7 +169,7 @@ TEST_F(ArrivalsFixture, ACharacterWaitingForAHouseBecomesTheFirstNewcomerAndWalk
     EXPECT_EQ(converted->GetGender(), 0);
     EXPECT_EQ(converted->GetHome(), hut);
     EXPECT_FALSE(converted->HasTimedEffect(EffectHomeless));
-    EXPECT_FALSE(converted->CanWish());
+    EXPECT_FALSE(WouldWish(*converted));
     EXPECT_LT(Squared(converted->GetMapPosition(), stood), 1.0f);
     // It runs to its new home, then looks for a job.
     EXPECT_EQ(converted->GetTopCommand().action, StovikAction::NewcomerRun) << Plan(*converted);
@@ -242,7 +242,7 @@ TEST_F(ArrivalsFixture, NamedVillagersArriveLikeAnyNewcomerAndTheSecondIsStillAW
             }
             EXPECT_EQ(villager->GetHome(), home);
             EXPECT_FALSE(villager->HasTimedEffect(EffectHomeless));
-            EXPECT_FALSE(villager->CanWish());
+            EXPECT_FALSE(WouldWish(*villager));
             EXPECT_EQ(villager->GetMapPosition(),
                       Vector2(static_cast<float>(places[i].x), static_cast<float>(places[i].y)));
             EXPECT_TRUE(villager->IsVisible());

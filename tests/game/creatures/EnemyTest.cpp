@@ -513,6 +513,23 @@ TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
         const auto& all = level.GetEntities();
         return std::find(all.begin(), all.end(), entity) != all.end();
     };
+    // The torch an enemy carries, where the player sees it burn: the one
+    // torch flame on the level at the enemy's feet (null: none, or no one).
+    auto torchOf = [&](const Enemy* enemy) -> BuildingEffect*
+    {
+        BuildingEffect* found = nullptr;
+        for (BuildingEffect* flames : EntitiesOn<BuildingEffect>(level))
+        {
+            const Vector2 offset = flames->GetMapPosition() - enemy->GetMapPosition();
+            if (flames->GetEffectKind() != BuildingEffect::Torch || std::abs(offset.x) > 0.5f ||
+                std::abs(offset.y - 5.0f) > 0.5f)
+                continue;
+            if (found != nullptr)
+                return nullptr;
+            found = flames;
+        }
+        return found;
+    };
     struct Case
     {
         int type;
@@ -523,26 +540,27 @@ TEST_F(RaidFixture, TorchBearersCarryTheirTorchUntilTheyTurnBack)
     {
         SCOPED_TRACE(c.type);
         Enemy* enemy = Raider(c.type, 20, 20);
-        ASSERT_EQ(enemy->GetTorch() != nullptr, c.torch);
+        ASSERT_EQ(torchOf(enemy) != nullptr, c.torch);
         if (!c.torch)
             continue;
-        BuildingEffect* torch = enemy->GetTorch();
+        BuildingEffect* torch = torchOf(enemy);
         EXPECT_EQ(torch->GetEffectKind(), BuildingEffect::Torch);
         EXPECT_TRUE(onLevel(torch));
         Run(enemy, 0.5f);
-        ASSERT_EQ(enemy->GetTorch(), torch);
+        ASSERT_EQ(torchOf(enemy), torch);
         EXPECT_FLOAT_EQ(torch->GetMapPosition().x, enemy->GetMapPosition().x);
         EXPECT_FLOAT_EQ(torch->GetMapPosition().y, enemy->GetMapPosition().y + 5.0f);
     }
     const std::vector<Enemy*> raiders = level.GetEnemies().GetRaiders();
     ASSERT_EQ(raiders.size(), 4u);
     // Beaten, the Savage flees without its torch.
-    BuildingEffect* savageTorch = raiders[0]->GetTorch();
+    BuildingEffect* savageTorch = torchOf(raiders[0]);
+    ASSERT_NE(savageTorch, nullptr);
     raiders[0]->TakeDamage(10.0f);
-    EXPECT_EQ(raiders[0]->GetTorch(), nullptr);
+    EXPECT_EQ(torchOf(raiders[0]), nullptr);
     EXPECT_FALSE(onLevel(savageTorch));
     // Taken off the level, the Fireraiser's goes with it.
-    BuildingEffect* fireTorch = raiders[3]->GetTorch();
+    BuildingEffect* fireTorch = torchOf(raiders[3]);
     ASSERT_NE(fireTorch, nullptr);
     level.RemoveEntity(raiders[3], true);
     EXPECT_FALSE(onLevel(fireTorch));

@@ -13,7 +13,9 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/StovikCodes.h"
+#include "tests/game/support/LevelFixture.h"
 #include "tests/game/support/VillagerOverlayPictures.h"
+#include "tests/support/WidgetSearch.h"
 
 #include <iterator>
 #include <string>
@@ -187,15 +189,18 @@ TEST_F(StovikFixture, VillagerJoinsAndLeavesTheLevelsLists)
     // Among the level's creatures, which the level's start starts.
     level.GetCreatures().StartCreatures();
     EXPECT_EQ(villager->starts, 1);
-    ASSERT_NE(villager->GetSmileEmitter(), nullptr);
-    EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), villager);
+    // Its smile hangs on it, where it is drawn with it.
+    const std::vector<ParticleEmitter*> smiles = FindInTree<ParticleEmitter>(villager);
+    ASSERT_EQ(smiles.size(), 1u);
+    ParticleEmitter* smile = smiles[0];
+    EXPECT_EQ(smile->GetParent(), villager);
     EXPECT_EQ(villager->GetKind(), EntityVillager);
     EXPECT_TRUE(villager->CanBeDragged());
     level.RemoveEntity(villager, false);
     EXPECT_TRUE(level.GetCreatures().GetVillagers().empty());
     level.GetCreatures().StartCreatures();
     EXPECT_EQ(villager->starts, 1);
-    EXPECT_EQ(villager->GetSmileEmitter()->GetParent(), nullptr);
+    EXPECT_EQ(smile->GetParent(), nullptr);
     // A goal met after it left reaches it no more.
     level.GetEventListeners().FireGoalEvent(0, nullptr);
     EXPECT_EQ(villager->GetCommands().GetCount(), 1);
@@ -259,7 +264,7 @@ TEST_F(StovikFixture, ScriptVariables)
 {
     Stovik* villager = Make();
     villager->SetVariable(String("CanWish"), String("no"));
-    EXPECT_FALSE(villager->CanWish());
+    EXPECT_FALSE(WouldWish(*villager));
 
     const std::pair<const char*, float> directions[] = {
         {"right", 0.0f}, {"Up", 90.0f}, {"left", 180.0f}, {"down", 270.0f}, {"45", 45.0f}};

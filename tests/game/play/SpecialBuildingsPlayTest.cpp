@@ -29,6 +29,7 @@
 #include "game/ui/LevelFlow.h"
 #include "tests/game/support/CauldronBowls.h"
 #include "tests/game/support/HudSlide.h"
+#include "tests/game/support/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,10 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     auto* tower = Named<DefensiveTowerBuilding>(level, "tower");
     ASSERT_NE(site, nullptr);
     ASSERT_NE(tower, nullptr);
+    // The tower's bullet, where it flies: on the level.
+    const std::vector<TowerBullet*> bullets = EntitiesOn<TowerBullet>(*level);
+    ASSERT_EQ(bullets.size(), 1u);
+    TowerBullet* bullet = bullets[0];
 
     // The HUD's fourth speed button, once the HUD has slid in.
     const Hud* hud = level->GetLevelHud().GetDisplay();
@@ -245,7 +250,6 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             }
             if (raider == nullptr && !level->GetEnemies().GetRaiders().empty())
                 raider = level->GetEnemies().GetRaiders()[0];
-            TowerBullet* bullet = tower->GetBullet();
             if (bullet->IsFlying() && !flying)
             {
                 ++shots;
