@@ -1002,8 +1002,9 @@ int64_t GraphicsDevice::BoundsArea(const DrawRecord& d)
 void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& shapes,
                                bool shownOrder, size_t hiderLimit)
 {
-    CoverageRows& rows = dirtyRows_[dirtyRowsUsed_];
-    bool found = false;
+    // The pixels the draw may change: its shape's rows, or (null) every row
+    // of its bounds.
+    const CoverageRows* source = nullptr;
     // A sprite changes only the pixels that read its texture's visible parts,
     // as long as the texture still holds what the draw read.
     if (d.shape >= 0)
@@ -1021,77 +1022,111 @@ void GraphicsDevice::MarkDirty(const DrawRecord& d, size_t index, FrameShapes& s
                           ? 1
                           : 2;
         if (covered == 1)
-        {
-            rows.top = coverage.top;
-            rows.left.assign(coverage.left.begin(), coverage.left.end());
-            rows.right.assign(coverage.right.begin(), coverage.right.end());
-            found = true;
-        }
+            source = &coverage;
     }
-    if (!found)
-    {
-        rows.top = d.top;
-        rows.left.assign(size_t(d.bottom - d.top + 1), d.left);
-        rows.right.assign(size_t(d.bottom - d.top + 1), d.right);
-    }
-    // What an unchanged draw after it hides does not change. A row keeps one
-    // interval: a hider inside it, not reaching either end, leaves it whole.
-    for (const Hider& hider : dirtyHiders_)
+    IntRectLTRB reach =
+        source != nullptr ? source->bounds : IntRectLTRB{d.left, d.top, d.right, d.bottom};
+    if (reach.left > reach.right)
+        return; // nothing it draws shows
+    // What an unchanged draw after it hides does not change. Most changes lie
+    // under no hider: their rows are taken as they are, not copied.
+    auto cuts = [&](const Hider& hider)
     {
         const size_t at = shownOrder ? hider.shownIndex : hider.frameIndex;
-        if (at <= index || at >= hiderLimit)
-            continue;
-        const CoverageRows& solid = *hider.rows;
-        const int from = std::max(rows.top, solid.top);
-        const int to =
-            std::min(rows.top + int(rows.left.size()), solid.top + int(solid.left.size()));
-        for (int y = from; y < to; ++y)
+        const IntRectLTRB& b = hider.rows->bounds;
+        return at > index && at < hiderLimit && b.left <= reach.right && reach.left <= b.right &&
+               b.top <= reach.bottom && reach.top <= b.bottom;
+    };
+    if (std::any_of(dirtyHiders_.begin(), dirtyHiders_.end(), cuts))
+    {
+        CoverageRows& rows = dirtyRows_[dirtyRowsUsed_];
+        if (source != nullptr)
         {
-            int& left = rows.left[size_t(y - rows.top)];
-            int& right = rows.right[size_t(y - rows.top)];
-            const int a = solid.left[size_t(y - solid.top)];
-            const int b = solid.right[size_t(y - solid.top)];
-            if (a > b || left > right)
-                continue;
-            if (a <= left && b >= right)
-            {
-                left = INT_MAX;
-                right = INT_MIN;
-            }
-            else if (a <= left && b >= left)
-                left = b + 1;
-            else if (b >= right && a <= right)
-                right = a - 1;
+            rows.top = source->top;
+            rows.left.assign(source->left.begin(), source->left.end());
+            rows.right.assign(source->right.begin(), source->right.end());
         }
+        else
+        {
+            rows.top = d.top;
+            rows.left.assign(size_t(d.bottom - d.top + 1), d.left);
+            rows.right.assign(size_t(d.bottom - d.top + 1), d.right);
+        }
+        // A row keeps one interval: a hider inside it, not reaching either
+        // end, leaves it whole.
+        for (const Hider& hider : dirtyHiders_)
+        {
+            if (!cuts(hider))
+                continue;
+            const CoverageRows& solid = *hider.rows;
+            const int from = std::max(rows.top, solid.top);
+            const int to =
+                std::min(rows.top + int(rows.left.size()), solid.top + int(solid.left.size()));
+            for (int y = from; y < to; ++y)
+            {
+                int& left = rows.left[size_t(y - rows.top)];
+                int& right = rows.right[size_t(y - rows.top)];
+                const int a = solid.left[size_t(y - solid.top)];
+                const int b = solid.right[size_t(y - solid.top)];
+                if (a > b || left > right)
+                    continue;
+                if (a <= left && b >= right)
+                {
+                    left = INT_MAX;
+                    right = INT_MIN;
+                }
+                else if (a <= left && b >= left)
+                    left = b + 1;
+                else if (b >= right && a <= right)
+                    right = a - 1;
+            }
+        }
+        rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (size_t r = 0; r < rows.left.size(); ++r)
+        {
+            if (rows.left[r] > rows.right[r])
+                continue;
+            rows.bounds.left = std::min(rows.bounds.left, rows.left[r]);
+            rows.bounds.right = std::max(rows.bounds.right, rows.right[r]);
+            rows.bounds.top = std::min(rows.bounds.top, rows.top + int(r));
+            rows.bounds.bottom = rows.top + int(r);
+        }
+        if (rows.bounds.left > rows.bounds.right)
+            return; // nothing it draws shows
+        source = &rows;
+        reach = rows.bounds;
+        // The kept picture's part is taken at once: its rows may be made
+        // again in the same place.
+        if (hiderLimit == SIZE_MAX)
+            ++dirtyRowsUsed_;
+    }
+    // The kept picture's part to draw again, or the frame's; one interval a
+    // row either way, over the rows the draw reaches.
+    RowClip& clip = hiderLimit != SIZE_MAX ? dirtyPrefixClip_ : dirtyClip_;
+    int64_t added = 0;
+    for (int y = reach.top; y <= reach.bottom; ++y)
+    {
+        int a = reach.left;
+        int b = reach.right;
+        if (source != nullptr)
+        {
+            a = source->left[size_t(y - source->top)];
+            b = source->right[size_t(y - source->top)];
+            if (a > b)
+                continue;
+        }
+        int& left = clip.left[size_t(y)];
+        int& right = clip.right[size_t(y)];
+        const int64_t before = left <= right ? right - left + 1 : 0;
+        left = std::min(left, a);
+        right = std::max(right, b);
+        added += right - left + 1 - before;
     }
     if (hiderLimit != SIZE_MAX)
-    {
-        // The kept picture's part to draw again, one interval a row.
-        WidenClip(dirtyPrefixClip_, rows);
         return;
-    }
-    rows.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (size_t r = 0; r < rows.left.size(); ++r)
-    {
-        if (rows.left[r] > rows.right[r])
-            continue;
-        const size_t y = size_t(rows.top) + r;
-        int& left = dirtyClip_.left[y];
-        int& right = dirtyClip_.right[y];
-        const int64_t before = left <= right ? right - left + 1 : 0;
-        left = std::min(left, rows.left[r]);
-        right = std::max(right, rows.right[r]);
-        dirtyArea_ += right - left + 1 - before;
-        rows.bounds.left = std::min(rows.bounds.left, rows.left[r]);
-        rows.bounds.right = std::max(rows.bounds.right, rows.right[r]);
-        rows.bounds.top = std::min(rows.bounds.top, int(y));
-        rows.bounds.bottom = int(y);
-    }
-    if (rows.bounds.left > rows.bounds.right)
-        return; // nothing it draws shows
-    dirtyRects_.push_back(rows.bounds);
-    dirtyRectRows_.push_back(&rows);
-    ++dirtyRowsUsed_;
+    dirtyArea_ += added;
+    dirtyRects_.push_back(reach);
+    dirtyRectRows_.push_back(source);
 }
 
 void GraphicsDevice::RedrawPrefix(size_t prefix, std::span<const RowClip> clips)
@@ -1257,67 +1292,83 @@ int64_t GraphicsDevice::StripClips()
     const int width = backBuffer_->Width();
     const size_t height = dirtyClip_.left.size();
     const int strips = (width + kStripWidth - 1) / kStripWidth;
-    // Each strip's interval of each row, row by row: a changed row marks the
-    // strips it crosses side by side in memory.
+    // Each strip's interval of each row, strip by strip (each strip's rows
+    // side by side, as the joins below read them). A changed row marks the
+    // strips at its ends; the strips between them are wholly changed: it
+    // counts where such a run begins and ends, and one pass down each strip
+    // fills them in (a fog bank crosses ten strips a row, several banks the
+    // same ones).
     const size_t cells = height * size_t(strips);
     stripLeft_.assign(cells, INT_MAX);
     stripRight_.assign(cells, INT_MIN);
+    stripWhole_.assign(cells, 0);
     auto mark = [&](size_t y, int a, int b)
     {
         a = std::max(a, 0);
         b = std::min(b, width - 1);
         if (a > b)
             return;
-        int* left = stripLeft_.data() + y * size_t(strips);
-        int* right = stripRight_.data() + y * size_t(strips);
         const int first = a / kStripWidth;
         const int last = b / kStripWidth;
-        left[first] = std::min(left[first], a);
-        right[last] = std::max(right[last], b);
-        // The strips it crosses whole, and its ends' other sides.
-        if (first < last)
+        int& firstLeft = stripLeft_[size_t(first) * height + y];
+        int& firstRight = stripRight_[size_t(first) * height + y];
+        firstLeft = std::min(firstLeft, a);
+        if (first == last)
         {
-            right[first] = first * kStripWidth + kStripWidth - 1;
-            left[last] = std::min(left[last], last * kStripWidth);
+            firstRight = std::max(firstRight, b);
+            return;
         }
-        else
+        // Its ends' other sides, and the strips it crosses whole.
+        firstRight = first * kStripWidth + kStripWidth - 1;
+        int& lastLeft = stripLeft_[size_t(last) * height + y];
+        int& lastRight = stripRight_[size_t(last) * height + y];
+        lastLeft = std::min(lastLeft, last * kStripWidth);
+        lastRight = std::max(lastRight, b);
+        if (first + 1 < last)
         {
-            right[first] = std::max(right[first], b);
-            left[last] = std::min(left[last], a);
-        }
-        for (int s = first + 1; s < last; ++s)
-        {
-            left[s] = s * kStripWidth;
-            right[s] = s * kStripWidth + kStripWidth - 1;
+            ++stripWhole_[size_t(first + 1) * height + y];
+            --stripWhole_[size_t(last) * height + y];
         }
     };
     for (size_t i = 0; i < dirtyRects_.size(); ++i)
     {
+        const IntRectLTRB& r = dirtyRects_[i];
         if (const CoverageRows* rows = dirtyRectRows_[i])
         {
-            for (size_t k = 0; k < rows->left.size(); ++k)
+            for (int y = r.top; y <= r.bottom; ++y)
+            {
+                const size_t k = size_t(y - rows->top);
                 if (rows->left[k] <= rows->right[k])
-                    mark(size_t(rows->top) + k, rows->left[k], rows->right[k]);
+                    mark(size_t(y), rows->left[k], rows->right[k]);
+            }
             continue;
         }
-        const IntRectLTRB& r = dirtyRects_[i];
         for (int y = r.top; y <= r.bottom; ++y)
             mark(size_t(y), r.left, r.right);
     }
     // Neighbouring strips whose rows meet are drawn as one: each clip costs
     // a pass over the draws of every band it reaches.
+    stripCrossing_.assign(height, 0);
     dirtyStripsUsed_ = 0;
     int64_t total = 0;
     int64_t lastArea = 0;
     for (int s = 0; s < strips; ++s)
     {
-        const int* left = stripLeft_.data() + s;
-        const int* right = stripRight_.data() + s;
-        const size_t step = size_t(strips);
+        int* left = stripLeft_.data() + size_t(s) * height;
+        int* right = stripRight_.data() + size_t(s) * height;
+        const int32_t* whole = stripWhole_.data() + size_t(s) * height;
         int64_t area = 0;
         for (size_t y = 0; y < height; ++y)
-            if (left[y * step] <= right[y * step])
-                area += right[y * step] - left[y * step] + 1;
+        {
+            stripCrossing_[y] += whole[y];
+            if (stripCrossing_[y] > 0)
+            {
+                left[y] = s * kStripWidth;
+                right[y] = s * kStripWidth + kStripWidth - 1;
+            }
+            if (left[y] <= right[y])
+                area += right[y] - left[y] + 1;
+        }
         if (area == 0)
             continue;
         if (dirtyStripsUsed_ > 0)
@@ -1326,8 +1377,8 @@ int64_t GraphicsDevice::StripClips()
             int64_t merged = 0;
             for (size_t y = 0; y < height; ++y)
             {
-                const int a = std::min(into.left[y], left[y * step]);
-                const int b = std::max(into.right[y], right[y * step]);
+                const int a = std::min(into.left[y], left[y]);
+                const int b = std::max(into.right[y], right[y]);
                 if (a <= b)
                     merged += b - a + 1;
             }
@@ -1336,8 +1387,8 @@ int64_t GraphicsDevice::StripClips()
             {
                 for (size_t y = 0; y < height; ++y)
                 {
-                    into.left[y] = std::min(into.left[y], left[y * step]);
-                    into.right[y] = std::max(into.right[y], right[y * step]);
+                    into.left[y] = std::min(into.left[y], left[y]);
+                    into.right[y] = std::max(into.right[y], right[y]);
                 }
                 total += merged - lastArea;
                 lastArea = merged;
@@ -1347,13 +1398,8 @@ int64_t GraphicsDevice::StripClips()
         if (dirtyStripClips_.size() <= dirtyStripsUsed_)
             dirtyStripClips_.resize(dirtyStripsUsed_ + 1);
         RowClip& next = dirtyStripClips_[dirtyStripsUsed_++];
-        next.left.resize(height);
-        next.right.resize(height);
-        for (size_t y = 0; y < height; ++y)
-        {
-            next.left[y] = left[y * step];
-            next.right[y] = right[y * step];
-        }
+        next.left.assign(left, left + height);
+        next.right.assign(right, right + height);
         total += area;
         lastArea = area;
     }
@@ -1780,8 +1826,11 @@ void GraphicsDevice::RecordDraw(uint64_t hash, const std::vector<RasterVertex>& 
     DrawRecord d{hash, 0, 0, w - 1, h - 1, shape, rasteriser_->Queued()};
     if (finite)
     {
+        // Clamped one pixel further out than the target's reach, so that a
+        // draw wholly beside the target (a fog bank drifted off the map) is
+        // told apart from one at its edge: the rasteriser drops it too.
         auto pixel = [](float v, int limit)
-        { return int(std::clamp(double(v), -1.0, double(limit) + 1.0)); };
+        { return int(std::clamp(double(v), -2.0, double(limit) + 1.0)); };
         d.left = std::max(0, pixel(std::floor(minX), w) - 1);
         d.right = std::min(w - 1, pixel(std::ceil(maxX), w) + 1);
         d.top = std::max(0, pixel(std::floor(minY), h) - 1);

@@ -403,7 +403,7 @@ private:
         const CoverageRows* rows;
     };
     std::vector<Hider> dirtyHiders_;
-    std::vector<CoverageRows> dirtyRows_; // each unpaired draw's, once hidden parts are cut
+    std::vector<CoverageRows> dirtyRows_; // each unpaired draw's that a hider cuts, once cut
     size_t dirtyRowsUsed_ = 0;
     // Draws the queue where this frame's draws differ from the shown frame's;
     // dirtyBounds_ then bounds the pixels that may have changed. False, with
@@ -437,9 +437,13 @@ private:
     static constexpr int64_t kStripMergeSlack = 4; // pixels a row that a join may add
     std::vector<RowClip> dirtyStripClips_;
     size_t dirtyStripsUsed_ = 0;
-    // StripClips' scratch: each strip's interval of each row, row by row.
+    // StripClips' scratch, strip by strip: each strip's interval of each
+    // row, where runs of strips crossed whole begin (+1) and end (-1), and
+    // the runs each row is in.
     std::vector<int> stripLeft_;
     std::vector<int> stripRight_;
+    std::vector<int32_t> stripWhole_;
+    std::vector<int32_t> stripCrossing_;
     RowClip dirtyPrefixClip_;
     std::vector<DrawRecord> frameDraws_;
     std::vector<DrawRecord> shownDraws_;

@@ -1168,6 +1168,48 @@ TEST(PartialRedraw, DrawsBesideTheTargetChangeNothingOfTheFrame)
     }
 }
 
+TEST(PartialRedraw, ADrawMovingBesideTheTargetDrawsNoPixelAgain)
+{
+    // A flat panel waiting beside the target on any side (a fog bank drifted
+    // off the map) creeps a little each frame: it reaches no pixel, so no
+    // pixel is drawn again for it, and the picture stays that of a whole
+    // redraw. Its near edge stays within two pixels of the target's.
+    struct Side
+    {
+        const char* name;
+        float x;
+        float y;
+    };
+    const Side sides[] = {{"left", -26.5f, 30.0f},
+                          {"right", float(kW) + 1.5f, 30.0f},
+                          {"above", 40.0f, -20.5f},
+                          {"below", 40.0f, float(kH) + 1.5f}};
+    for (const Side& side : sides)
+    {
+        SceneDevice shown(1);
+        const Scene scene;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            // Away from the target and back: the near edge never comes closer.
+            const float step = frame % 2 == 0 ? 0.0f : 0.25f;
+            const float dx = side.x < 0 ? -step : (side.x > kW ? step : 0.0f);
+            const float dy = side.y < 0 ? -step : (side.y > kH ? step : 0.0f);
+            const uint64_t redrawn = shown.f.device->PixelsRedrawn();
+            DrawScene(shown.f, scene, shown.sprite, shown.ground);
+            shown.f.UseDiffuseOnly();
+            shown.f.DrawQuads({DeviceFixture::Rect(side.x + dx, side.y + dy, side.x + dx + 24,
+                                                   side.y + dy + 18, 0xFF20A040u)});
+            shown.f.device->Present(nullptr);
+            const std::string name = std::string(side.name) + ", frame " + std::to_string(frame);
+            if (frame >= 2)
+            {
+                EXPECT_EQ(shown.f.device->PixelsRedrawn(), redrawn) << name;
+            }
+            EXPECT_TRUE(Pixels(shown.f) == WholeRedraw(scene, 1)) << name;
+        }
+    }
+}
+
 TEST(PartialRedraw, AWriteToTheBackBufferBetweenFramesMeansAWholeRedraw)
 {
     // Something wrote into the picture after it was shown: the pixels the
