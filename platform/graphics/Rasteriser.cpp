@@ -2318,22 +2318,39 @@ void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int 
             for (int i = 0; i < sampled; ++i)
                 in.tex[stages[i]][to] = in.tex[stages[i]][k];
         };
-        for (int k = 0; k < count; ++k)
+        if (tri.diffuseConst && tri.specularConst && sampled == 1)
         {
-            const int last = distinct - 1;
-            bool same = distinct > 0 && in.diffuse[k] == in.diffuse[last] &&
-                        in.specular[k] == in.specular[last];
-            for (int i = 0; i < sampled && same; ++i)
-                same = in.tex[stages[i]][k] == in.tex[stages[i]][last];
-            if (same)
+            // The usual shaded sprite: one texture under constant colours,
+            // so only its texels tell the entries apart.
+            uint32_t* tex = in.tex[stages[0]];
+            for (int k = 0; k < count; ++k)
             {
-                from[k] = last;
-                continue;
+                if (distinct > 0 && tex[k] == tex[distinct - 1])
+                {
+                    from[k] = distinct - 1;
+                    continue;
+                }
+                tex[distinct] = tex[k];
+                from[k] = distinct++;
             }
-            if (distinct != k)
-                copyEntry(distinct, k);
-            from[k] = distinct++;
         }
+        else
+            for (int k = 0; k < count; ++k)
+            {
+                const int last = distinct - 1;
+                bool same = distinct > 0 && in.diffuse[k] == in.diffuse[last] &&
+                            in.specular[k] == in.specular[last];
+                for (int i = 0; i < sampled && same; ++i)
+                    same = in.tex[stages[i]][k] == in.tex[stages[i]][last];
+                if (same)
+                {
+                    from[k] = last;
+                    continue;
+                }
+                if (distinct != k)
+                    copyEntry(distinct, k);
+                from[k] = distinct++;
+            }
         // The last vector of four is filled out with the last entry.
         in.count = distinct;
         for (int k = distinct; k < ((distinct + 3) & ~3); ++k)
@@ -2347,6 +2364,23 @@ void ShaderSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int 
                            in.specular[k],
                            {in.tex[0][k], in.tex[1][k], in.tex[2][k], in.tex[3][k]}});
         uint32_t* pixels = row + start;
+        if (alphaBlend && !st.alphaTest)
+        {
+            // For these factors the sums of the loop below are
+            // BlendAlphaPixel's, so the run goes to the row blender, eight
+            // pixels a step. That leaves a pixel under a clear source as it
+            // is, where the loop makes its alpha 255 (which only a pixel
+            // whose alpha is not 255 yet would show): that is done here.
+            alignas(16) uint32_t source[kShaderRunPixels];
+            for (int k = 0; k < count; ++k)
+            {
+                source[k] = shaded[from[k]];
+                if ((source[k] >> 24) == 0)
+                    pixels[k] |= 0xFF000000u;
+            }
+            kBlendRows(source, 0, pixels, 0, count, 1);
+            continue;
+        }
         for (int k = 0; k < count; ++k)
         {
             Color4 c = Unpack(shaded[from[k]]);
