@@ -132,6 +132,8 @@ extern "C"
     {
         static auto next =
             Next<int (*)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32)>("SDL_PeepEvents");
+        if (action == SDL_GETEVENT)
+            ClickWhenDue();
         const int got = next(events, count, action, minType, maxType);
         if (got == 0 && action == SDL_GETEVENT)
             if (Counts* counts = SharedCounts())
