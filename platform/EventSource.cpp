@@ -151,6 +151,8 @@ bool SdlEventSource::WaitForEvent(uint32_t milliseconds)
     if (driver == nullptr ||
         (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
         return false;
+    // It reads what the display sent meanwhile into SDL's queue before it
+    // returns, as a poll would.
     SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(milliseconds, INT32_MAX)));
     return true;
 }
@@ -159,6 +161,19 @@ bool SdlEventSource::PollEvent(Event& event)
 {
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl) != 0)
+    {
+        if (TranslateSdlEvent(sdl, event))
+            return true;
+    }
+    return false;
+}
+
+bool SdlEventSource::PollReadEvent(Event& event)
+{
+    // SDL_PeepEvents takes from SDL's queue alone; SDL_PollEvent would pump
+    // the display connection first.
+    SDL_Event sdl;
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     {
         if (TranslateSdlEvent(sdl, event))
             return true;

@@ -18,6 +18,10 @@ public:
 
     // Takes the next waiting event; false when none is waiting.
     virtual bool PollEvent(Event& event) = 0;
+    // Takes the next event already read from the display, without asking
+    // it for more (a read costs a few calls to the display connection); a
+    // source with no display behind it polls as usual.
+    virtual bool PollReadEvent(Event& event) { return PollEvent(event); }
     // A table indexed by virtual-key code: 0x80 marks a key held down.
     virtual void GetKeyboardState(uint8_t (&state)[256]) = 0;
     // While captured, mouse events keep coming to the window when the cursor
@@ -26,8 +30,9 @@ public:
     // The cursor's position in screen pixels.
     virtual void GetCursorScreenPosition(int32_t& x, int32_t& y) = 0;
     // Waits until an event is waiting or `milliseconds` have passed; true
-    // when it waited. False at once where the source cannot wait without
-    // polling: the caller then sleeps the time itself.
+    // when it waited, and then the events that came meanwhile are read
+    // (PollReadEvent takes them). False at once where the source cannot wait
+    // without polling: the caller then sleeps the time itself.
     virtual bool WaitForEvent(uint32_t milliseconds) = 0;
 };
 
@@ -37,6 +42,7 @@ class SdlEventSource final : public EventSource
 public:
     SdlEventSource();
     bool PollEvent(Event& event) override;
+    bool PollReadEvent(Event& event) override;
     void GetKeyboardState(uint8_t (&state)[256]) override;
     void SetMouseCapture(bool capture) override;
     void GetCursorScreenPosition(int32_t& x, int32_t& y) override;

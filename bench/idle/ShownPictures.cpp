@@ -6,7 +6,8 @@
 //
 // TUMBLEROOT_IDLE_COUNTS names a file of two 64-bit counters that this
 // library keeps up to date: the frames (each frame's message pump ends with
-// one empty poll) and the pictures sent to the window.
+// one empty poll, or, in the later updates of a calm picture, one empty look
+// at the events read already) and the pictures sent to the window.
 // TUMBLEROOT_IDLE_CLICK "x y ms" moves the mouse to x, y of the window and
 // clicks there once, ms milliseconds after the first poll.
 #include <SDL.h>
@@ -121,6 +122,20 @@ extern "C"
         ClickWhenDue();
         const int got = next(event);
         if (got == 0)
+            if (Counts* counts = SharedCounts())
+                counts->frames.fetch_add(1, std::memory_order_relaxed);
+        return got;
+    }
+
+    int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType,
+                       Uint32 maxType)
+    {
+        static auto next =
+            Next<int (*)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32)>("SDL_PeepEvents");
+        if (action == SDL_GETEVENT)
+            ClickWhenDue();
+        const int got = next(events, count, action, minType, maxType);
+        if (got == 0 && action == SDL_GETEVENT)
             if (Counts* counts = SharedCounts())
                 counts->frames.fetch_add(1, std::memory_order_relaxed);
         return got;

@@ -416,13 +416,19 @@ void GameAppBase::Tick()
         const int steps = std::max(1, static_cast<int>(owed / activeFrameTime));
         pacedTime = std::max(0.0f, owed - static_cast<float>(steps) * activeFrameTime);
         for (int i = 0; i < steps && !quitting; ++i)
+        {
+            askDisplay = i == 0 && !displayWaitedOn;
             Update(activeFrameTime);
+        }
     }
     else
     {
         pacedTime = 0.0f;
+        askDisplay = !displayWaitedOn;
         Update(frameTimeStep);
     }
+    askDisplay = true;
+    displayWaitedOn = false;
     Draw();
     Present();
     if (graphics != nullptr && graphics->LastPresentUnchanged())
@@ -484,6 +490,7 @@ void GameAppBase::Tick()
             if (calm && events != nullptr && events->WaitForEvent(rest))
             {
                 dt = std::min(frame, static_cast<float>(services.clock() - t0) * 0.001f);
+                displayWaitedOn = true;
             }
             else
             {
@@ -770,7 +777,7 @@ void GameAppBase::PumpMessages()
         return;
     platform::Event event;
     std::vector<platform::WindowMessage> messages;
-    while (events->PollEvent(event))
+    while (askDisplay ? events->PollEvent(event) : events->PollReadEvent(event))
     {
         messages.clear();
         platform::TranslateEvent(event, messages);

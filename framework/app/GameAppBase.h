@@ -241,6 +241,13 @@ private:
     // time, and the game time its updates still owe.
     bool pacedFrame = false;
     float pacedTime = 0.0f;
+    // Whether this update asks the display for new events (each ask costs
+    // the connection to it a few calls). Between two pictures it is asked
+    // once: by the calm frame's wait for input, which leaves what came
+    // meanwhile read, or else by the first update; the updates after that
+    // follow one another without a pause and take what was read already.
+    bool askDisplay = true;
+    bool displayWaitedOn = false;
     // When the next calm picture is due, on the clock.
     double calmBeat = 0.0;
 };

@@ -696,3 +696,100 @@ TEST(FrameLoop, InputEndsACalmFramesWait)
     EXPECT_EQ(std::count(machine.sleeps.begin(), machine.sleeps.end(), 48u), 0)
         << "calm frames wait for input instead of sleeping";
 }
+
+TEST(FrameLoop, ACalmFramesLaterUpdatesTakeTheEventsReadAlready)
+{
+    // Between two pictures the display is asked for new events once (each
+    // ask costs the connection to it a few calls): by a calm frame's wait for
+    // input, which leaves what came meanwhile read, or else by the first
+    // update. The updates after that run one after another with no pause and
+    // take what was read already, so that an event queued meanwhile is still
+    // handled by the next update. Usual frames, which sleep, ask at their
+    // update.
+    struct DisplayEvents : platform::EventSource
+    {
+        explicit DisplayEvents(FakeMachine& machine) : machine(machine) {}
+        bool PollEvent(platform::Event& event) override
+        {
+            asked = true;
+            return machine.events.PollEvent(event);
+        }
+        bool PollReadEvent(platform::Event& event) override
+        {
+            return machine.events.PollEvent(event);
+        }
+        void GetKeyboardState(uint8_t (&state)[256]) override
+        {
+            machine.events.GetKeyboardState(state);
+        }
+        void SetMouseCapture(bool) override {}
+        void GetCursorScreenPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+        bool WaitForEvent(uint32_t milliseconds) override
+        {
+            machine.now += milliseconds;
+            return true;
+        }
+        FakeMachine& machine;
+        bool asked = false;
+    };
+    struct CalmApp : GameAppBase
+    {
+        CalmApp(AppServices services, FakeMachine& machine, DisplayEvents& events)
+            : GameAppBase(std::move(services)), machine(machine), events(events)
+        {
+            AddInputListener(&keys);
+        }
+        void Tick() override
+        {
+            updates.push_back('0');
+            asks.push_back('0');
+            GameAppBase::Tick();
+            if (updates.size() == 9)
+                Quit();
+        }
+        void Update(float dt) override
+        {
+            ++updates.back();
+            events.asked = false;
+            GameAppBase::Update(dt);
+            if (events.asked)
+                ++asks.back();
+            if (!keys.log.empty() && handled.empty())
+                handled = std::to_string(updates.size()) + ":" + updates.back();
+            // A key comes while the first calm frame's second update runs.
+            if (updates.size() == 8 && updates.back() == '2')
+            {
+                platform::Event key;
+                key.type = platform::EventType::KeyDown;
+                key.key = 65;
+                machine.events.Push(key);
+            }
+        }
+        void Draw() override
+        {
+            GameAppBase::Draw();
+            machine.now += 2;
+        }
+        FakeMachine& machine;
+        DisplayEvents& events;
+        RecordingListener keys;
+        std::string updates; // a digit a frame: its updates
+        std::string asks;    // a digit a frame: its updates that asked the display
+        std::string handled; // frame:update that handled the key
+    };
+    std::vector<std::string> calls;
+    FakeMachine machine;
+    DisplayEvents events(machine);
+    AppServices services = machine.Services();
+    services.events = &events;
+    services.createGraphics = [&calls](GameAppBase&) { return new RecordingGraphics(calls); };
+    CalmApp app(std::move(services), machine, events);
+    app.calmAfterMs = 50;
+    app.calmFrameTime = 0.05f;
+    app.Run();
+    EXPECT_EQ(app.updates, "111111151") << "the key ends the calm";
+    EXPECT_EQ(app.asks, "111111101") << "the first calm frame's updates follow a sleep, the "
+                                        "second's a wait for input, the last's a sleep again";
+    EXPECT_EQ(app.keys.log, (std::vector<std::string>{"down 65"}));
+    EXPECT_EQ(app.handled, "8:3") << "the key is handled by the update after the one it came in";
+}
