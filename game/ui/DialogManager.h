@@ -132,8 +132,6 @@ public:
     void OnUpdate(float dt) override;
     void OnDraw(Canvas* canvas) override;
 
-    bool IsWaiting() const { return waiting; }
-    float GetBubble() const { return bubble; }
     DialogConditionKind GetKind() const { return kind; }
 
 private:

@@ -6,6 +6,8 @@
 #include "PlayDriver.h"
 
 #include "framework/core/Rect.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
 #include "game/hiddenobjects/HiddenObjectSceneObject.h"
 #include "game/hiddenobjects/HiddenObjectScreen.h"
 #include "game/hiddenobjects/HintButton.h"
@@ -13,6 +15,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/ui/DialogManager.h"
 #include "tests/game/support/HiddenObjectVisitView.h"
+#include "tests/support/RecordingDevice.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,24 @@ inline HiddenObjectSceneObject* ObjectNamed(const HiddenObjectScreen& scene, con
     return nullptr;
 }
 
+// Whether the guide's line stands whole, waiting for the player, as the
+// player sees it: its cloud drawn at full alpha (the cloud fades in while the
+// line comes and out once it is answered).
+inline bool GuideLineStandsWhole(PlayDriver& game, DialogManager& guide)
+{
+    const Material* cloud = game.App().GetImage(String("Images/Characters/DialogCloud"));
+    if (cloud == nullptr)
+        return false;
+    RecordingDevice device;
+    Canvas canvas(&device, 1024, 768);
+    guide.OnDraw(&canvas);
+    canvas.Finish();
+    for (const RecordingDevice::Quad& quad : device.quads)
+        if (quad.texture == cloud && quad.GetColor().alpha == 255)
+            return true;
+    return false;
+}
+
 // A lesson of the scene's tutorial that waits for the player, done as the
 // player does it: the guide's line clicked away, the object or coin it
 // names clicked, or the hint button pressed. False while none waits.
@@ -68,7 +89,7 @@ inline bool FollowTheTutorial(PlayDriver& game, HiddenObjectScreen& scene)
     if (!scene.IsTutorialActive() || scene.GetTutorialSteps().empty())
         return false;
     DialogManager* guide = scene.GetLevel().GetDialogs().GetManager();
-    if (guide == nullptr || !guide->IsActive() || !guide->IsWaiting() || guide->GetBubble() < 0.99f)
+    if (guide == nullptr || !guide->IsActive() || !GuideLineStandsWhole(game, *guide))
         return false;
     const String step = scene.GetTutorialSteps().front();
     if (step.IsEmpty())
