@@ -263,9 +263,6 @@ public:
     const Array<Building*>& GetLinkingBuildings() const { return linkingBuildings; }
     int GetRange() const { return range; }
     int GetHappinessPoints() const { return happinessPoints; }
-    bool IsHappyGlow() const { return happyGlow; }
-    float GetSmileTime() const { return smileTime; }
-    const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
     // At the start of a fresh level: decor still to be built hides until a
     // built home (for a Well also a leisure building, farm or forester)
     // stands in its range.
