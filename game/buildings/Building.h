@@ -321,8 +321,6 @@ public:
     void SetDraggedOver(Worker* villager) { draggedOver = villager; }
     Worker* GetDraggedOver() const { return draggedOver; }
     float GetHoverTime() const { return hoverTime; }
-    bool IsHoverArmed() const { return hoverArmed; }
-    bool IsActionRequested() const { return actionRequested; }
     // The pointer on the icon button counts as on the building: the button
     // arms the building's hover at once.
     void SetIconButtonHovered(bool over);

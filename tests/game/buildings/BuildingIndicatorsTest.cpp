@@ -26,19 +26,19 @@ TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerSt
     {
         services.MoveMouse(x + i, y);
         ASSERT_TRUE(house->IsHovered());
-        EXPECT_FALSE(house->IsHoverArmed());
         EXPECT_TRUE(icons.ShowsNone(*house));
     }
     Frames(1);
-    EXPECT_TRUE(house->IsHoverArmed());
     EXPECT_TRUE(icons.Of(*house).drawn);
     EXPECT_TRUE(icons.ShowsIcon(*house, 15)); // the upgrade it offers
 
     // Without the switch the hover arms under a moving pointer.
     Balance::showButtonThenMouseIsStop = false;
     PointAway();
+    Frames(50);
+    ASSERT_TRUE(icons.ShowsNone(*house));
     services.MoveMouse(x, y);
-    EXPECT_TRUE(house->IsHoverArmed());
+    EXPECT_TRUE(icons.ShowsIcon(*house, 15));
 }
 
 TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeaves)
@@ -55,7 +55,6 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     ASSERT_TRUE(house->GetNeededTask(request, nullptr));
     house->OnCreatureEvent(request, nullptr);
     EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
-    EXPECT_TRUE(house->IsActionRequested());
     Frames(5);
     // Still under the pointer: the icon tells what the building is busy
     // with, not its new request (a roll back), and no label is counted.
@@ -63,7 +62,6 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     EXPECT_FLOAT_EQ(house->GetHoverTime(), 0.0f);
 
     PointAway();
-    EXPECT_FALSE(house->IsActionRequested());
     PointAt(house);
     Frames(2);
     EXPECT_TRUE(icons.ShowsIcon(*house, 2));
@@ -220,8 +218,13 @@ TEST_F(IndicatorsFixture, AClickOnABuildingAnswersItsRequest)
     services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
     EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 80);
-    EXPECT_TRUE(house->IsActionRequested());
     EXPECT_FALSE(house->IsBouncing());
+    // A second click while the pointer stays does not take the answer back:
+    // the building waits for the pointer to leave first.
+    Frames(2);
+    services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
+    EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 80);
 }
 
 } // namespace
