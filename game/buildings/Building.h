@@ -340,7 +340,6 @@ public:
         float angle = 0.0f;
         int frame = 0; // the smoke picture 0..2 of work dust
     };
-    bool IsDustRunning() const { return dustRunning; }
     const Array<DustParticle>& GetDustParticles() const { return dustParticles; }
     // The particle's alpha 0..1 as the cloud stands now.
     float DustAlpha(const DustParticle& particle) const;

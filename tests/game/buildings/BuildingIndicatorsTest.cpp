@@ -5,9 +5,14 @@
 // an idle building's icon fades out.
 #include "IndicatorsFixture.h"
 
+#include "framework/graphics/Canvas.h"
+#include "tests/support/RecordingDevice.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -171,25 +176,40 @@ TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndAreTheRequest)
 
 TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
 {
+    for (int frame = 0; frame < 3; ++frame)
+        services.AddImage("Images/Particles/ConstructSmoke" + std::to_string(frame), 16, 16);
     Building* house = Place(BuildingType::House, 8, 8);
+    // The picture flashes for as long as a burst lasts.
+    auto flashes = [&]
+    {
+        RecordingDevice look;
+        Canvas canvas(&look, 1024, 768);
+        house->OnDraw(&canvas);
+        canvas.Finish();
+        const std::vector<int> modes = look.ModesOf(house->GetPicture());
+        return !modes.empty() && modes[0] == ColorModeAddSecondary;
+    };
     // A burst of 80 that is gone after its two seconds.
     house->StartDust(0);
-    EXPECT_TRUE(house->IsDustRunning());
     EXPECT_EQ(house->GetDustParticles().GetCount(), 80);
+    EXPECT_EQ(icons.DustShown(*house), 80);
+    EXPECT_TRUE(flashes());
     Frames(99);
-    EXPECT_TRUE(house->IsDustRunning());
+    EXPECT_TRUE(flashes());
     Frames(3);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_FALSE(flashes());
+    EXPECT_EQ(icons.DustShown(*house), 0);
     EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
 
     // Builders inside raise the work dust, whose particles are born again.
     house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.1f, 1000.0f);
     SendBuilders(level, house, 1);
     Frames(1);
-    ASSERT_TRUE(house->IsDustRunning());
-    EXPECT_EQ(house->GetDustParticles().GetCount(), 15) << "the work's dust, not a burst";
+    ASSERT_EQ(icons.DustShown(*house), 15) << "the work's dust, not a burst";
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
     Frames(300); // longer than any particle lives
     EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
+    EXPECT_EQ(icons.DustShown(*house), 15);
     for (int i = 0; i < 15; ++i)
     {
         const Building::DustParticle& p = house->GetDustParticles()[i];
@@ -200,11 +220,13 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
     house->OnEvent(BuildingAction::Construct);
     EXPECT_EQ(house->GetDustParticles().GetCount(), 80) << "the burst";
     house->OnEvent(BuildingAction::RollBack);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(icons.DustShown(*house), 0);
+    EXPECT_FALSE(flashes());
     // Any other kind only stops it.
     house->StartDust(0);
     house->StartDust(7);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(icons.DustShown(*house), 0);
+    EXPECT_FALSE(flashes());
     EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
 }
 
