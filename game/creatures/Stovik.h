@@ -146,7 +146,6 @@ public:
     Dragon* GetRidingDragon() const { return ridingDragon; }
     int32_t GetLastWishMet() const { return lastWishMet; }
     int32_t GetIcon() const { return icon; }
-    ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
     // The task of the top command (0 with an empty stack).
     int32_t GetCurrentTask() const override;
     int32_t GetCurrentAction() const override;
