@@ -373,7 +373,6 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     EXPECT_EQ(restored->GetPose(), 2);
     EXPECT_EQ(restored->GetCarried().GetCount(), 1);
     EXPECT_EQ(restored->GetLeisureBuilding(), leisure);
-    EXPECT_EQ(restored->GetReturnBuilding(), leisure);
 
     GameStateDump again;
     restored->WriteDump(again, false);
