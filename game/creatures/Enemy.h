@@ -107,9 +107,7 @@ public:
     bool IsBeaten() const { return beaten; }
     const AmountList& GetStolenGoods() const { return stolen; }
     AmountList& GetStolenGoods() { return stolen; }
-    const IntPoint& GetExitPoint() const { return exitPoint; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }
-    int GetWayPointIndex() const { return wayPointIndex; }
     bool IsFleeing() const;
     EnemyEmitter* GetEmitter() const { return emitter; }
     void SetEmitter(EnemyEmitter* source) { emitter = source; }
