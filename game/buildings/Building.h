@@ -846,7 +846,6 @@ protected:
     // makes them and tells them when it burns, is repaired or goes; they are
     // entities of the level, which owns them.
 public:
-    const Array<Creature*>& GetAnimals() const { return animals; }
     // An animal left the level.
     void RemoveAnimal(Creature* animal);
     // A creature restored from a save rejoins the building that keeps it.
