@@ -104,7 +104,6 @@ public:
     int GetEnemyType() const { return type; }
     bool CanStealLivestock() const { return canStealLivestock; }
     float GetHealth() const { return health; }
-    bool IsBeaten() const { return beaten; }
     const AmountList& GetStolenGoods() const { return stolen; }
     AmountList& GetStolenGoods() { return stolen; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }

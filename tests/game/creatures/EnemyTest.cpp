@@ -333,7 +333,6 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     ASSERT_EQ(counter.events.size(), 1u);
     EXPECT_EQ(counter.events[0], 0);
     EXPECT_EQ(counter.last, enemy);
-    EXPECT_TRUE(enemy->IsBeaten());
     EXPECT_TRUE(enemy->IsFleeing());
     EXPECT_FALSE(enemy->IsHitTestable());
     // Beaten: it heals, but no hit reaches it any more.

@@ -257,7 +257,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             }
             // The bullet has just struck: the raider took the blow.
             if (!bullet->IsFlying() && flying && tower->GetTarget() == raider && raider != nullptr)
-                hitSeen = hitSeen || raider->GetHealth() < healthBefore || raider->IsBeaten();
+                hitSeen = hitSeen || raider->GetHealth() < healthBefore || !raider->IsHitTestable();
             flying = bullet->IsFlying();
             // The first bullet half-way to the raider.
             if (flying && !pictured && bullet->GetTravelled() > bullet->GetDistance() / 2.0f)
@@ -281,12 +281,12 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(hitSeen);
     ASSERT_NE(raider, nullptr);
-    // Beaten by the tower (the hammer never struck), the raider fled; the
-    // tower shoots no more at the fleeing.
+    // Beaten by the tower (the hammer never struck), the raider fled and
+    // takes no click; the tower shoots no more at the fleeing.
     const std::vector<Enemy*>& left = level->GetEnemies().GetRaiders();
     if (std::find(left.begin(), left.end(), raider) != left.end())
     {
-        EXPECT_TRUE(raider->IsBeaten());
+        EXPECT_FALSE(raider->IsHitTestable());
     }
     const Goal* goal = level->GetGoals().FindById(String("raiders"));
     ASSERT_NE(goal, nullptr);
