@@ -135,7 +135,6 @@ public:
 
     // ======== state every area of the villager reads ========
     int32_t GetOutfit() const { return outfit; }
-    int32_t GetPose() const { return pose; }
     Collectable* GetFetchTarget() const { return fetchTarget; }
     // The pile it was sent for is gone or no longer wanted.
     void ForgetFetchTarget(const Collectable* pile)

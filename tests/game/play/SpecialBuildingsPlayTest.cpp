@@ -158,19 +158,18 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
               static_cast<int>(pot.x + pot.w / 2),
               static_cast<int>(pot.y + pot.h * 0.7f) - (grab - 25), 20);
     game.MoveMouse(static_cast<int>(pot.x + pot.w / 2), static_cast<int>(pot.y + pot.h * 0.7f));
-    auto eating = [&]
-    {
+    auto eating = [&] {
         return hungry->GetCurrentAction() == StovikAction::Eat &&
-               level->GetCreatures().GetEatingPlace(hungry->GetPose()) == hungry;
+               EatingPlaceOf(*level, hungry) >= 0;
     };
     ASSERT_TRUE(game.RunUntil(eating, 1000))
         << "task " << hungry->GetCurrentTask() << ", action " << hungry->GetCurrentAction()
         << "; the cauldron has " << cauldron->GetMembers().GetCount() << " eating and "
         << cauldron->GetVisitorQueue().GetCount() << " waiting";
     game.Frames(5);
-    EXPECT_FALSE(CauldronBowl(*level, hungry->GetPose())->IsVisible());
+    EXPECT_FALSE(CauldronBowl(*level, EatingPlaceOf(*level, hungry))->IsVisible());
     EXPECT_TRUE(game.MatchesPicture("level_special_cauldron"));
-    const int place = hungry->GetPose();
+    const int place = EatingPlaceOf(*level, hungry);
     ASSERT_TRUE(game.RunUntil([&] { return !eating(); }, 1000));
     game.Frames(5);
     EXPECT_TRUE(CauldronBowl(*level, place)->IsVisible());
@@ -240,11 +239,11 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             {
                 farming = farming || villager->GetOutfit() == OutfitFarmer;
                 // An eater at one of the cauldron's places, holding its bowl.
-                if (villager->GetCurrentAction() == StovikAction::Eat &&
-                    level->GetCreatures().GetEatingPlace(villager->GetPose()) == villager)
+                if (const int place = EatingPlaceOf(*level, villager);
+                    villager->GetCurrentAction() == StovikAction::Eat && place >= 0)
                 {
                     eaten = true;
-                    const DecorEntity* bowl = CauldronBowl(*level, villager->GetPose());
+                    const DecorEntity* bowl = CauldronBowl(*level, place);
                     bowlTaken = bowlTaken || (bowl != nullptr && !bowl->IsVisible());
                 }
             }
