@@ -263,9 +263,6 @@ public:
     const Array<Building*>& GetLinkingBuildings() const { return linkingBuildings; }
     int GetRange() const { return range; }
     int GetHappinessPoints() const { return happinessPoints; }
-    bool IsHappyGlow() const { return happyGlow; }
-    float GetSmileTime() const { return smileTime; }
-    const Array<SmileParticle>& GetSmileParticles() const { return smileParticles; }
     // At the start of a fresh level: decor still to be built hides until a
     // built home (for a Well also a leisure building, farm or forester)
     // stands in its range.
@@ -324,8 +321,6 @@ public:
     void SetDraggedOver(Worker* villager) { draggedOver = villager; }
     Worker* GetDraggedOver() const { return draggedOver; }
     float GetHoverTime() const { return hoverTime; }
-    bool IsHoverArmed() const { return hoverArmed; }
-    bool IsActionRequested() const { return actionRequested; }
     // The pointer on the icon button counts as on the building: the button
     // arms the building's hover at once.
     void SetIconButtonHovered(bool over);
@@ -345,7 +340,6 @@ public:
         float angle = 0.0f;
         int frame = 0; // the smoke picture 0..2 of work dust
     };
-    bool IsDustRunning() const { return dustRunning; }
     const Array<DustParticle>& GetDustParticles() const { return dustParticles; }
     // The particle's alpha 0..1 as the cloud stands now.
     float DustAlpha(const DustParticle& particle) const;
@@ -852,7 +846,6 @@ protected:
     // makes them and tells them when it burns, is repaired or goes; they are
     // entities of the level, which owns them.
 public:
-    const Array<Creature*>& GetAnimals() const { return animals; }
     // An animal left the level.
     void RemoveAnimal(Creature* animal);
     // A creature restored from a save rejoins the building that keeps it.

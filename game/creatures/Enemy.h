@@ -104,12 +104,9 @@ public:
     int GetEnemyType() const { return type; }
     bool CanStealLivestock() const { return canStealLivestock; }
     float GetHealth() const { return health; }
-    bool IsBeaten() const { return beaten; }
     const AmountList& GetStolenGoods() const { return stolen; }
     AmountList& GetStolenGoods() { return stolen; }
-    const IntPoint& GetExitPoint() const { return exitPoint; }
     const Array<IntPoint>& GetWayPoints() const { return wayPoints; }
-    int GetWayPointIndex() const { return wayPointIndex; }
     bool IsFleeing() const;
     EnemyEmitter* GetEmitter() const { return emitter; }
     void SetEmitter(EnemyEmitter* source) { emitter = source; }

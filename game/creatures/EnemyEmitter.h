@@ -41,7 +41,6 @@ public:
 
     // ---- state
     bool HasValidPeriod() const { return period.min > 0 && period.max > 0; }
-    const IntRange& GetPeriod() const { return period; }
     int GetEnemyClass() const { return enemyClass; }
     int GetEnemyType() const { return enemyType; }
     bool CanStealLivestock() const { return canStealLivestock; }

@@ -135,7 +135,6 @@ public:
 
     // ======== state every area of the villager reads ========
     int32_t GetOutfit() const { return outfit; }
-    int32_t GetPose() const { return pose; }
     Collectable* GetFetchTarget() const { return fetchTarget; }
     // The pile it was sent for is gone or no longer wanted.
     void ForgetFetchTarget(const Collectable* pile)
@@ -146,7 +145,6 @@ public:
     Dragon* GetRidingDragon() const { return ridingDragon; }
     int32_t GetLastWishMet() const { return lastWishMet; }
     int32_t GetIcon() const { return icon; }
-    ParticleEmitter* GetWishEmitter() const { return wishEmitter.get(); }
     // The task of the top command (0 with an empty stack).
     int32_t GetCurrentTask() const override;
     int32_t GetCurrentAction() const override;

@@ -37,7 +37,6 @@ public:
     // Goods a building hands over to be taken to the store.
     void SetCarried(const AmountList& goods) { carried = goods; }
     // The workplace a builder goes back to when its site is done.
-    Building* GetReturnBuilding() const { return returnBuilding; }
     void SetReturnBuilding(Building* building) { returnBuilding = building; }
     // The leisure building it is on its way to or in.
     Building* GetLeisureBuilding() const { return leisureBuilding; }

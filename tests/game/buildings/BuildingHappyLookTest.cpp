@@ -1,10 +1,12 @@
 // A happy home shows it: the smile that rises when decor cheers it up
 // sparkles over its corner with its sound, and a home saved from a fire
 // glows happy again at once.
+#include "framework/graphics/Canvas.h"
 #include "game/decor/ParticleEmitter.h"
 #include "game/level/LevelEntity.h"
 #include "game/level/LevelHudLink.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/support/RecordingDevice.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
@@ -32,6 +34,21 @@ struct BuildingHappyLook : PlacedBuildingsFixture
     {
         return static_cast<int>(std::count(services.log.begin(), services.log.end(), line));
     }
+    // How opaque the happiness sign at the home's front corner is drawn (0:
+    // not at all): a glowing home shows it whole, a dull one lets it fade.
+    uint8_t SignAlpha(Building* house)
+    {
+        RecordingDevice device;
+        Canvas canvas(&device, 1024, 768);
+        house->DrawEntity(&canvas);
+        canvas.Finish();
+        uint8_t alpha = 0;
+        for (const RecordingDevice::Quad& quad : device.With(sign))
+            alpha = std::max(alpha, quad.GetColor().alpha);
+        return alpha;
+    }
+
+    Bitmap* sign = services.AddImage("Images/Constructions/HappinessSign1", 20, 20);
 };
 
 TEST_F(BuildingHappyLook, TheRisenSmileSparklesOverTheHomesFrontCorner)
@@ -59,19 +76,24 @@ TEST_F(BuildingHappyLook, TheRisenSmileSparklesOverTheHomesFrontCorner)
 TEST_F(BuildingHappyLook, AHappyHomeSavedFromAFireGlowsAgain)
 {
     Building* house = HappyHouse();
-    // The smile has come and gone.
+    // The smile has come and gone: the sign shines.
     for (int frame = 0; frame < 30; ++frame)
         house->OnUpdate(0.1f);
-    ASSERT_EQ(house->GetSmileTime(), 0.0f);
+    ASSERT_EQ(SignAlpha(house), 255);
+    // A burning home is no happy one: the sign fades.
     house->SetOnFire();
-    house->OnUpdate(0.1f);
-    ASSERT_FALSE(house->IsHappyGlow());
+    for (int frame = 0; frame < 10; ++frame)
+        house->OnUpdate(0.1f);
+    ASSERT_EQ(SignAlpha(house), 0);
     ASSERT_TRUE(house->StartAction(BuildingAction::PutOutFire, false));
     SendBuilders(level, house, 1);
     for (int frame = 0; frame < 2000 && house->GetState() == BuildingAction::PutOutFire; ++frame)
         house->OnUpdate(0.1f);
     ASSERT_FALSE(house->IsBurning());
-    EXPECT_TRUE(house->IsHappyGlow());
+    // Without a new smile the sign comes back.
+    for (int frame = 0; frame < 10; ++frame)
+        house->OnUpdate(0.1f);
+    EXPECT_EQ(SignAlpha(house), 255);
 }
 
 } // namespace

@@ -137,7 +137,10 @@ TEST_F(IconButtonFixture, TheIconPopsPastItsSizeSettlesAndGrowsUnderThePointer)
     EXPECT_TRUE(device.quads.empty());
 
     // The building's frames pop the button up, and under the pointer it
-    // grows by a tenth.
+    // grows by a tenth. The pointer on the button is on the building at
+    // once, even where the building waits for the pointer to rest: the
+    // pointer turns into the hand that answers the request.
+    Balance::showButtonThenMouseIsStop = true;
     Frames(200);
     EXPECT_FLOAT_EQ(button->GetAppear(), 1.2f);
     ASSERT_TRUE(button->IsShown());
@@ -145,7 +148,7 @@ TEST_F(IconButtonFixture, TheIconPopsPastItsSizeSettlesAndGrowsUnderThePointer)
     const Vector2 at = button->ScreenToLocal(0.0f, 0.0f);
     services.MoveMouse(static_cast<int>(-at.x) + 25, static_cast<int>(-at.y) + 25);
     ASSERT_TRUE(button->IsHovered());
-    EXPECT_TRUE(main->IsHoverArmed()); // the button arms its building at once
+    EXPECT_EQ(services.cursor, kCursorDrag);
     EXPECT_FLOAT_EQ(button->IconScale(), 1.1f);
 }
 
@@ -177,7 +180,6 @@ TEST_F(IconButtonFixture, AClickOnTheShownButtonStartsTheFireworksAndTellsTheLev
     services.Click(x, y);
     EXPECT_EQ(main->GetState(), BuildingAction::Fireworks);
     EXPECT_TRUE(level.GetEconomy().IsFireworksOn());
-    EXPECT_TRUE(main->IsActionRequested());
 
     // Once the fireworks are over they reload, and the button goes.
     Frames(static_cast<int>(Balance::FireworkBoostTime / 0.02f) + 10);

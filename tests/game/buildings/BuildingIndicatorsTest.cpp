@@ -5,9 +5,14 @@
 // an idle building's icon fades out.
 #include "IndicatorsFixture.h"
 
+#include "framework/graphics/Canvas.h"
+#include "tests/support/RecordingDevice.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,19 +31,19 @@ TEST_F(IndicatorsFixture, WithTheRestSwitchTheIconComesOneFrameAfterThePointerSt
     {
         services.MoveMouse(x + i, y);
         ASSERT_TRUE(house->IsHovered());
-        EXPECT_FALSE(house->IsHoverArmed());
         EXPECT_TRUE(icons.ShowsNone(*house));
     }
     Frames(1);
-    EXPECT_TRUE(house->IsHoverArmed());
     EXPECT_TRUE(icons.Of(*house).drawn);
     EXPECT_TRUE(icons.ShowsIcon(*house, 15)); // the upgrade it offers
 
     // Without the switch the hover arms under a moving pointer.
     Balance::showButtonThenMouseIsStop = false;
     PointAway();
+    Frames(50);
+    ASSERT_TRUE(icons.ShowsNone(*house));
     services.MoveMouse(x, y);
-    EXPECT_TRUE(house->IsHoverArmed());
+    EXPECT_TRUE(icons.ShowsIcon(*house, 15));
 }
 
 TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeaves)
@@ -55,7 +60,6 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     ASSERT_TRUE(house->GetNeededTask(request, nullptr));
     house->OnCreatureEvent(request, nullptr);
     EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
-    EXPECT_TRUE(house->IsActionRequested());
     Frames(5);
     // Still under the pointer: the icon tells what the building is busy
     // with, not its new request (a roll back), and no label is counted.
@@ -63,7 +67,6 @@ TEST_F(IndicatorsFixture, ACarriedOutRequestKeepsItsIconAwayUntilThePointerLeave
     EXPECT_FLOAT_EQ(house->GetHoverTime(), 0.0f);
 
     PointAway();
-    EXPECT_FALSE(house->IsActionRequested());
     PointAt(house);
     Frames(2);
     EXPECT_TRUE(icons.ShowsIcon(*house, 2));
@@ -173,25 +176,40 @@ TEST_F(IndicatorsFixture, ReadyFireworksCallForAttentionAndAreTheRequest)
 
 TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
 {
+    for (int frame = 0; frame < 3; ++frame)
+        services.AddImage("Images/Particles/ConstructSmoke" + std::to_string(frame), 16, 16);
     Building* house = Place(BuildingType::House, 8, 8);
+    // The picture flashes for as long as a burst lasts.
+    auto flashes = [&]
+    {
+        RecordingDevice look;
+        Canvas canvas(&look, 1024, 768);
+        house->OnDraw(&canvas);
+        canvas.Finish();
+        const std::vector<int> modes = look.ModesOf(house->GetPicture());
+        return !modes.empty() && modes[0] == ColorModeAddSecondary;
+    };
     // A burst of 80 that is gone after its two seconds.
     house->StartDust(0);
-    EXPECT_TRUE(house->IsDustRunning());
     EXPECT_EQ(house->GetDustParticles().GetCount(), 80);
+    EXPECT_EQ(icons.DustShown(*house), 80);
+    EXPECT_TRUE(flashes());
     Frames(99);
-    EXPECT_TRUE(house->IsDustRunning());
+    EXPECT_TRUE(flashes());
     Frames(3);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_FALSE(flashes());
+    EXPECT_EQ(icons.DustShown(*house), 0);
     EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
 
     // Builders inside raise the work dust, whose particles are born again.
     house->SetDrawState(BuildingAction::Construct, BuildingAction::Idle, 0.1f, 1000.0f);
     SendBuilders(level, house, 1);
     Frames(1);
-    ASSERT_TRUE(house->IsDustRunning());
-    EXPECT_EQ(house->GetDustParticles().GetCount(), 15) << "the work's dust, not a burst";
+    ASSERT_EQ(icons.DustShown(*house), 15) << "the work's dust, not a burst";
+    EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
     Frames(300); // longer than any particle lives
     EXPECT_EQ(house->GetDustParticles().GetCount(), 15);
+    EXPECT_EQ(icons.DustShown(*house), 15);
     for (int i = 0; i < 15; ++i)
     {
         const Building::DustParticle& p = house->GetDustParticles()[i];
@@ -202,11 +220,13 @@ TEST_F(IndicatorsFixture, DustBurstsWhenWorkIsDoneAndLoopsWhileBuildersWork)
     house->OnEvent(BuildingAction::Construct);
     EXPECT_EQ(house->GetDustParticles().GetCount(), 80) << "the burst";
     house->OnEvent(BuildingAction::RollBack);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(icons.DustShown(*house), 0);
+    EXPECT_FALSE(flashes());
     // Any other kind only stops it.
     house->StartDust(0);
     house->StartDust(7);
-    EXPECT_FALSE(house->IsDustRunning());
+    EXPECT_EQ(icons.DustShown(*house), 0);
+    EXPECT_FALSE(flashes());
     EXPECT_EQ(house->GetDustParticles().GetCount(), 0);
 }
 
@@ -220,8 +240,13 @@ TEST_F(IndicatorsFixture, AClickOnABuildingAnswersItsRequest)
     services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
     EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 80);
-    EXPECT_TRUE(house->IsActionRequested());
     EXPECT_FALSE(house->IsBouncing());
+    // A second click while the pointer stays does not take the answer back:
+    // the building waits for the pointer to leave first.
+    Frames(2);
+    services.Click(static_cast<int>(r.x + r.w / 2.0f), static_cast<int>(r.y + r.h / 2.0f));
+    EXPECT_EQ(house->GetState(), BuildingAction::Upgrade);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 80);
 }
 
 } // namespace

@@ -410,7 +410,6 @@ TEST_F(MarksFixture, AHomeThatGrowsHappierSendsUpHeartsThatFadeAway)
     Place(BuildingType::Statue, 13, 10);
     home->RecomputeLinks();
     ASSERT_EQ(home->GetHappinessLevel(), 1);
-    ASSERT_GT(home->GetSmileTime(), 0.0f);
     // Every heart is below the line at first and rises over it.
     DrawOverlay(home);
     EXPECT_EQ(Count(heart), 0);

@@ -1,10 +1,13 @@
+#include "framework/graphics/Canvas.h"
 #include "game/buildings/LevelBuildings.h"
 #include "game/creatures/Stovik.h"
 #include "game/level/GameStateDump.h"
 #include "game/level/LevelFile.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
 #include "tests/game/support/KindPictures.h"
+#include "tests/support/RecordingDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,22 +97,42 @@ TEST_F(BuildingRangeTest, HappinessLevelsFollowThePointsOnlyWhereSomebodyLives)
 
 TEST_F(BuildingRangeTest, ARisingLevelStartsTheSmile)
 {
+    Bitmap* heart = services.AddImage("Images/Constructions/HappinessFlying1", 24, 24);
+    Bitmap* sign = services.AddImage("Images/Constructions/HappinessSign1", 20, 20);
     Building* house = Place(BuildingType::House, 10, 10);
     MoveIn(house);
+    RecordingDevice device;
+    auto draw = [&]
+    {
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        house->DrawEntity(&canvas);
+        house->DrawOverlay(&canvas);
+        canvas.Finish();
+    };
     Place(BuildingType::Statue, 12, 10);
     EXPECT_EQ(house->GetHappinessLevel(), 1);
-    EXPECT_FLOAT_EQ(house->GetSmileTime(), 0.01f);
-    ASSERT_EQ(house->GetSmileParticles().GetCount(), 5);
+    // The sign is not lit before the smile has risen, and every heart
+    // starts below the line.
+    draw();
+    EXPECT_TRUE(device.With(heart).empty());
+    for (const RecordingDevice::Quad& quad : device.With(sign))
+        EXPECT_EQ(quad.GetColor().alpha, 0);
+    // Five hearts rise across the home's width while the smile lasts.
     const float width = house->GetInterfaceRect().w;
-    for (const Building::SmileParticle& particle : house->GetSmileParticles())
+    size_t most = 0;
+    for (int frame = 0; frame < 24; ++frame)
     {
-        EXPECT_GE(particle.y, -50.0f);
-        EXPECT_LE(particle.y, 0.0f);
-        EXPECT_GE(particle.rise, 30.0f);
-        EXPECT_LE(particle.fade, 100.0f);
-        EXPECT_LE(particle.x, width);
+        house->OnUpdate(0.1f);
+        draw();
+        most = std::max(most, device.With(heart).size());
+        for (const RecordingDevice::Quad& quad : device.With(heart))
+        {
+            EXPECT_GE(quad.Left(), 0.0f);
+            EXPECT_LE(quad.Left(), width);
+        }
     }
-    EXPECT_FALSE(house->IsHappyGlow());
+    EXPECT_EQ(most, 5u);
 }
 
 TEST_F(BuildingRangeTest, OnlyBuiltDecorLinksAndItLinksHomesStillBeingBuilt)

@@ -175,7 +175,6 @@ TEST(HiddenObjectBuildingTest, AClickPaysExploresZoomsInAndTheSceneOpens)
 
     place->OnCreatureEvent(HiddenObjectBuilding::ExploreRequest, nullptr);
     EXPECT_EQ(place->GetState(), BuildingAction::Explore);
-    EXPECT_TRUE(place->IsActionRequested());
     EXPECT_EQ(f.level->GetEconomy().GetResourceAmount(ItemType::Gold), 90);
     EXPECT_FALSE(place->IsExplorePaid());
 

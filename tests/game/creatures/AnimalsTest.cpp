@@ -19,15 +19,6 @@ int TopTask(const Creature* creature)
     return creature->GetCommands().IsEmpty() ? -1 : creature->GetTopCommand().task;
 }
 
-std::vector<Livestock*> AnimalsOf(const Building* farm)
-{
-    std::vector<Livestock*> out;
-    for (Creature* creature : farm->GetAnimals())
-        if (auto* animal = dynamic_cast<Livestock*>(creature))
-            out.push_back(animal);
-    return out;
-}
-
 TEST_F(RaidFixture, AFarmFillsWithItsAnimalsAndKeepsSomeWithoutASwineherd)
 {
     Building* farm = Place(BuildingType::PigFarm, 4, 4);
@@ -46,7 +37,7 @@ TEST_F(RaidFixture, AFarmFillsWithItsAnimalsAndKeepsSomeWithoutASwineherd)
     EXPECT_EQ(level.GetEnemies().GetLivestock().size(), 3u);
     // Filling again adds nobody.
     farm->SpawnResidents(true);
-    EXPECT_EQ(farm->GetAnimals().GetCount(), 3);
+    EXPECT_EQ(level.GetEnemies().GetLivestock().size(), 3u);
 
     // No swineherd: all but the one that stays fade away; it grazes on.
     for (Livestock* animal : animals)
@@ -92,8 +83,7 @@ TEST_F(RaidFixture, TheDragonHidesWhenItsNestBurnsOutAndComesBack)
 {
     Building* nest = Place(BuildingType::DragonNest, 4, 4);
     nest->SpawnResidents(true);
-    ASSERT_EQ(nest->GetAnimals().GetCount(), 1);
-    auto* dragon = dynamic_cast<Dragon*>(nest->GetAnimals()[0]);
+    Dragon* dragon = DragonOf(nest);
     ASSERT_NE(dragon, nullptr);
     EXPECT_EQ(level.GetEnemies().GetDragons().size(), 1u);
     Run(dragon, 2.0f);
@@ -121,8 +111,8 @@ TEST_F(RaidFixture, TheActorFadesWithItsTheatre)
 {
     Building* theatre = Place(BuildingType::Theatre, 4, 4);
     theatre->SpawnResidents(true);
-    ASSERT_EQ(theatre->GetAnimals().GetCount(), 1);
-    auto* actor = dynamic_cast<TheatreActor*>(theatre->GetAnimals()[0]);
+    ASSERT_EQ(level.GetEnemies().GetTheatreActors().size(), 1u);
+    TheatreActor* actor = ActorOf(theatre);
     ASSERT_NE(actor, nullptr);
     // Built at the level's set-up: shown at once, no fade.
     EXPECT_TRUE(actor->IsVisible());
@@ -154,8 +144,9 @@ TEST_F(RaidFixture, TheActorComesBackOnceTheFireIsPutOut)
 {
     Building* theatre = Place(BuildingType::Theatre, 4, 4);
     theatre->SpawnResidents(true);
-    ASSERT_EQ(theatre->GetAnimals().GetCount(), 1);
-    Creature* actor = theatre->GetAnimals()[0];
+    ASSERT_EQ(level.GetEnemies().GetTheatreActors().size(), 1u);
+    Creature* actor = ActorOf(theatre);
+    ASSERT_NE(actor, nullptr);
     theatre->SetOnFire();
     Run(actor, 1.2f);
     ASSERT_FALSE(actor->IsVisible());

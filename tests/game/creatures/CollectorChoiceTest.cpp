@@ -84,7 +84,13 @@ TEST_F(CollectorChoice, AWorkerIsTakenOnlyWhenNobodyIsFreeAndRemembersItsWorkpla
     Collectable* third = MarkedPile(15, 15, ItemType::Gold, 5);
     EXPECT_TRUE(Fetches(*worker, third) || Fetches(*idle, third));
     Stovik* taken = Fetches(*worker, third) ? static_cast<Stovik*>(worker) : idle;
-    EXPECT_EQ(taken->GetReturnBuilding(), forester);
+    // With the pile in the stock it goes back to work there.
+    for (int frame = 0; frame < 4000 && taken->GetCurrentTask() == StovikTask::Fetch; ++frame)
+        taken->MoveStep(0.05f);
+    ASSERT_TRUE(third->IsCollected());
+    for (int frame = 0; frame < 4000 && !taken->IsWorkingAt(forester); ++frame)
+        taken->MoveStep(0.05f);
+    EXPECT_TRUE(taken->IsWorkingAt(forester));
 }
 
 TEST_F(CollectorChoice, WithOneVillagerKeptAtWorkThePileWaitsInTheList)

@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
+#include "game/app/resources/IngameResources.h"
 #include "game/creatures/Creature.h"
 #include "game/level/LevelScreen.h"
 #include "tests/support/FakeGameServices.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +32,41 @@ inline std::unique_ptr<AnimationSequence> MakeSequence(const char* name, int fra
     }
     return sequence;
 }
+
+// An animation file made in code with one two-frame sequence per name.
+inline std::unique_ptr<Animation> MakeFile(std::initializer_list<const char*> names)
+{
+    auto file = std::make_unique<Animation>();
+    for (const char* name : names)
+        file->sequences.Add(MakeSequence(name, 2, 10).release());
+    return file;
+}
+
+inline AnimationSequence* Named(const Animation& file, const char* name)
+{
+    return file.FindSequence(String(name), true);
+}
+
+// The villager resources of a test: the idler and builder files of both
+// genders and the leisure file, in the slots the villager reads.
+struct VillagerFiles
+{
+    VillagerFiles()
+    {
+        humanResources.slots[HumanResources::Idler] = idler.get();
+        humanResources.slots[HumanResources::Idler + 1] = idler.get();
+        humanResources.slots[HumanResources::Builder] = builder.get();
+        humanResources.slots[HumanResources::IdlersCommercial] = leisure.get();
+    }
+    ~VillagerFiles() { humanResources.Clear(); }
+
+    std::unique_ptr<Animation> idler = MakeFile(
+        {"Drag/4", "Walk/0", "Walk/1", "Walk/2", "Walk/3", "Idle_01/0", "Idle_01/1", "Idle_01/2",
+         "Idle_01/3", "Idle_02/0", "Idle_02/3", "Idle_01/4", "Idle_04/4", "Yahoo/4", "Cheer/4",
+         "Strike/4", "Strike_NoHome/4", "Idle_Eat/4", "NewStovikDrag/4"});
+    std::unique_ptr<Animation> builder = MakeFile({"Work/0", "Clean/3"});
+    std::unique_ptr<Animation> leisure = MakeFile({"Male/Bath", "Female/Bath", "Female/Theatre2"});
+};
 
 inline std::unique_ptr<Bitmap> Picture(int width, int height)
 {

@@ -19,7 +19,7 @@ struct RideFixture : RaidFixture
     {
         nest = Place(BuildingType::DragonNest, 4, 4);
         nest->SpawnResidents(true);
-        dragon = dynamic_cast<Dragon*>(nest->GetAnimals()[0]);
+        dragon = DragonOf(nest);
         Run(dragon, 2.0f);
     }
 

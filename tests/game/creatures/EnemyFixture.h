@@ -4,8 +4,12 @@
 // that run entities for a while.
 #include "game/app/common/Balance.h"
 #include "game/buildings/Building.h"
+#include "game/creatures/Dragon.h"
 #include "game/creatures/Enemy.h"
 #include "game/creatures/EnemyEmitter.h"
+#include "game/creatures/LevelEnemies.h"
+#include "game/creatures/Livestock.h"
+#include "game/creatures/TheatreActor.h"
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelScreen.h"
@@ -91,6 +95,32 @@ struct RaidFixture : testing::Test
         const Vector2 at = level.GetGrid().GridToScreen(column, row);
         enemy->StartAtEmitter(IntPoint(int(at.x), int(at.y)), Array<IntPoint>());
         return enemy;
+    }
+
+    // The creatures a building keeps, as they stand on the level: the
+    // animals of a farm, the dragon of a nest (null: none), the actor of a
+    // theatre (null: none).
+    std::vector<Livestock*> AnimalsOf(const Building* farm) const
+    {
+        std::vector<Livestock*> found;
+        for (Livestock* animal : level.GetEnemies().GetLivestock())
+            if (animal->GetFarm() == farm)
+                found.push_back(animal);
+        return found;
+    }
+    Dragon* DragonOf(const Building* nest) const
+    {
+        for (Dragon* dragon : level.GetEnemies().GetDragons())
+            if (dragon->GetNest() == nest)
+                return dragon;
+        return nullptr;
+    }
+    TheatreActor* ActorOf(const Building* theatre) const
+    {
+        for (TheatreActor* actor : level.GetEnemies().GetTheatreActors())
+            if (actor->GetTheatre() == theatre)
+                return actor;
+        return nullptr;
     }
 
     // Runs the creature's frames for that long.

@@ -114,17 +114,13 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     Building* backNest = SameBuilding(*back, nest);
     ASSERT_NE(backNest, nullptr);
     EXPECT_EQ(back->GetEnemies().GetDragons()[0]->GetNest(), backNest);
-    ASSERT_EQ(backNest->GetAnimals().GetCount(), 1);
-    EXPECT_EQ(backNest->GetAnimals()[0], back->GetEnemies().GetDragons()[0]);
 
     ASSERT_EQ(back->GetEnemies().GetTheatreActors().size(), 1u);
     Building* backTheatre = SameBuilding(*back, theatre);
     EXPECT_EQ(back->GetEnemies().GetTheatreActors()[0]->GetTheatre(), backTheatre);
-    ASSERT_EQ(backTheatre->GetAnimals().GetCount(), 1);
 
     ASSERT_EQ(back->GetEnemies().GetLivestock().size(), 3u);
     Building* backFarm = SameBuilding(*back, farm);
-    EXPECT_EQ(backFarm->GetAnimals().GetCount(), 3);
     for (size_t i = 0; i < 3; ++i)
     {
         const Livestock* was = level.GetEnemies().GetLivestock()[i];

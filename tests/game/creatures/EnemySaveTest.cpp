@@ -12,7 +12,9 @@
 #include "game/level/LevelProperties.h"
 #include "tests/support/RecordingDevice.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -39,6 +41,17 @@ std::unique_ptr<T> RoundTrip(LevelScreen& level, const T& entity)
     return made;
 }
 
+// The state the entity writes to a save, byte for byte: a copy that comes
+// back from a save whole writes the same again, and so goes on where the
+// original would (the same exit, the next way point, the same health left).
+template <class T>
+std::vector<uint8_t> SavedState(const T& entity)
+{
+    GameStateDump dump;
+    entity.WriteDump(dump, false);
+    return std::vector<uint8_t>(dump.GetBytes().begin(), dump.GetBytes().end());
+}
+
 TEST_F(RaidFixture, AnEnemyMidRaidComesBackFromTheSave)
 {
     level.GetEconomy().SetResourceAmount(ItemType::Gold, 40);
@@ -54,13 +67,11 @@ TEST_F(RaidFixture, AnEnemyMidRaidComesBackFromTheSave)
     EXPECT_EQ(copy->GetEnemyClass(), 2);
     EXPECT_EQ(copy->GetEnemyType(), EnemyType::Zombie);
     EXPECT_TRUE(copy->CanStealLivestock());
-    EXPECT_FLOAT_EQ(copy->GetHealth(), enemy->GetHealth());
-    EXPECT_EQ(copy->GetExitPoint().x, 600);
     EXPECT_EQ(copy->GetWayPoints().GetCount(), 2);
     EXPECT_EQ(copy->GetWayPoints()[1].y, 260);
-    EXPECT_EQ(copy->GetWayPointIndex(), enemy->GetWayPointIndex());
     EXPECT_EQ(copy->GetCommands().GetCount(), enemy->GetCommands().GetCount());
     EXPECT_EQ(copy->GetTopCommand().task, EnemyTask::WayPoints);
+    EXPECT_EQ(SavedState(*copy), SavedState(*enemy));
 }
 
 TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
@@ -79,9 +90,8 @@ TEST_F(RaidFixture, AnEmitterComesBackWithItsCountdownButNoPhase)
     std::unique_ptr<EnemyEmitter> copy = RoundTrip(level, *emitter);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetEnemyType(), 1);
-    EXPECT_EQ(copy->GetPeriod().min, 20);
-    EXPECT_EQ(copy->GetPeriod().max, 40);
     EXPECT_FLOAT_EQ(copy->GetCountdown(), emitter->GetCountdown());
+    EXPECT_EQ(SavedState(*copy), SavedState(*emitter));
     ASSERT_EQ(copy->GetWayPoints().GetCount(), 1);
     EXPECT_EQ(copy->GetWayPoints()[0].x, 700);
     // A running phase is not part of the save.

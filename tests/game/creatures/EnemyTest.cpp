@@ -55,6 +55,27 @@ bool HoldsItsCountdownInAPhase(EnemyEmitter& emitter)
     return emitter.GetCountdown() == countdown;
 }
 
+// How long the emitter waits from the start of one raider's lead phase to
+// the next, for as many phases: what its countdown rises by as each begins.
+// Fewer when none begins within a minute, or when it waits for a period it
+// does not have.
+std::vector<float> Periods(EnemyEmitter& emitter, int count)
+{
+    const float dt = 0.05f;
+    std::vector<float> periods;
+    for (int step = 0; step < 1200 && static_cast<int>(periods.size()) < count; ++step)
+    {
+        const float before = emitter.GetCountdown();
+        emitter.OnUpdate(dt);
+        if (emitter.GetCountdown() > before)
+        {
+            periods.push_back(emitter.GetCountdown() - before + dt);
+            step = 0;
+        }
+    }
+    return periods;
+}
+
 TEST_F(RaidFixture, EmitterReadsItsElement)
 {
     struct Case
@@ -159,8 +180,6 @@ TEST_F(RaidFixture, EmitterReadsItsElement)
         EnemyEmitter* emitter = Emitter(c.attributes);
         EXPECT_EQ(emitter->GetEnemyClass(), c.enemyClass);
         EXPECT_EQ(emitter->GetEnemyType(), c.type);
-        EXPECT_EQ(emitter->GetPeriod().min, c.periodMin);
-        EXPECT_EQ(emitter->GetPeriod().max, c.periodMax);
         EXPECT_EQ(emitter->IsPending(), c.pending);
         EXPECT_EQ(emitter->CanStealLivestock(), c.canSteal);
         // Frozen, it waits for the level script; a pending one waits anyway.
@@ -168,6 +187,21 @@ TEST_F(RaidFixture, EmitterReadsItsElement)
         // One that counts down from a period lets one enemy out at a time
         // only when it does not allow many.
         emitter->SetNeedActivate(false);
+        // Raiders come a random whole number of seconds of the period apart,
+        // both ends included.
+        const std::vector<float> periods = Periods(*emitter, 8);
+        ASSERT_EQ(periods.size(), c.periodMax > 0 ? 8u : 0u);
+        for (float period : periods)
+        {
+            EXPECT_GE(period, static_cast<float>(c.periodMin) - 0.01f);
+            EXPECT_LE(period, static_cast<float>(c.periodMax) + 0.01f);
+        }
+        if (c.periodMin < c.periodMax)
+        {
+            EXPECT_GT(*std::max_element(periods.begin(), periods.end()) -
+                          *std::min_element(periods.begin(), periods.end()),
+                      0.5f);
+        }
         EXPECT_EQ(HoldsItsCountdownInAPhase(*emitter), !c.allowMany && c.periodMin > 0);
         level.RemoveEntity(emitter, true);
     }
@@ -299,7 +333,6 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     ASSERT_EQ(counter.events.size(), 1u);
     EXPECT_EQ(counter.events[0], 0);
     EXPECT_EQ(counter.last, enemy);
-    EXPECT_TRUE(enemy->IsBeaten());
     EXPECT_TRUE(enemy->IsFleeing());
     EXPECT_FALSE(enemy->IsHitTestable());
     // Beaten: it heals, but no hit reaches it any more.
@@ -429,9 +462,14 @@ TEST_F(RaidFixture, AnEnemyWalksItsWayPointsThenGoesForTheMainBuilding)
     points.Add(IntPoint(int(way.x), int(way.y)));
     enemy->StartAtEmitter(IntPoint(int(start.x), int(start.y)), points);
     EXPECT_EQ(enemy->GetCommands()[0].action, EnemyAction::WayPointReached);
+    // It passes through the way point on its way.
+    float nearest = (enemy->GetMapPosition() - way).Length();
     for (int step = 0; step < 2000 && enemy->GetTopCommand().task == EnemyTask::WayPoints; ++step)
+    {
         enemy->OnUpdate(0.05f);
-    EXPECT_EQ(enemy->GetWayPointIndex(), 1);
+        nearest = std::min(nearest, (enemy->GetMapPosition() - way).Length());
+    }
+    EXPECT_LT(nearest, 2.0f);
     EXPECT_EQ(enemy->GetTopCommand().task, EnemyTask::Steal);
     EXPECT_EQ(enemy->GetCommands()[0].action, EnemyAction::StealHere);
 }

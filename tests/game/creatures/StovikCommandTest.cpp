@@ -10,6 +10,7 @@
 #include "game/level/GameEventListener.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "tests/game/support/CauldronBowls.h"
 #include "tests/game/support/VillagerOverlayPictures.h"
 
 namespace
@@ -34,16 +35,28 @@ struct HumanEvents : GameEventListener
 
 TEST_F(VillageFixture, AHungryIdleVillagerStandsAndShowsItsHunger)
 {
+    VillagerFiles files;
     TestVillager* villager = Villager(12.5f, 12.5f);
     villager->SetHungry();
     villager->SetTask(StovikTask::Idle, nullptr);
     EXPECT_EQ(Plan(*villager), "0:9 0:9 0:0");
     EXPECT_EQ(villager->GetTopCommand().time, -1.0f);
-    EXPECT_EQ(villager->GetPose(), 6);
+    // It stands in the hunger stance: facing the player for two or three
+    // seconds, then the idle that grumbles, by turns.
+    const AnimationSequence* front = Named(*files.idler, "Idle_01/4");
+    const AnimationSequence* grumble = Named(*files.idler, "Idle_04/4");
+    EXPECT_EQ(villager->GetCurrentAnimation(), front);
     const Vector2 at = villager->GetMapPosition();
     RunFor(*villager, 20.0f);
     EXPECT_EQ(villager->GetMapPosition(), at);
-    EXPECT_EQ(villager->GetPose(), 6);
+    bool grumbled = false;
+    for (int frame = 0; frame < 80 && !grumbled; ++frame)
+    {
+        villager->OnUpdate(0.05f);
+        grumbled = villager->GetCurrentAnimation() == grumble;
+    }
+    EXPECT_TRUE(grumbled);
+    EXPECT_EQ(villager->GetMapPosition(), at);
 }
 
 TEST_F(VillageFixture, TheSitPoseSitsDownOnlyOnceTheLevelRunsAndHoldsWithoutLimit)
@@ -131,7 +144,7 @@ TEST_F(VillageFixture, PickUpIsRefusedWhileLeavingAndGivesTheMealBack)
     // On its way to eat: the food comes back.
     EXPECT_TRUE(eater->CanBeDragged());
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 10);
-    EXPECT_EQ(level.GetCreatures().GetEatingPlace(eater->GetPose()), nullptr);
+    EXPECT_EQ(EatingPlaceOf(level, eater), -1);
 
     // Eating already, or working at the Cauldron, it has nothing to give.
     eater->SetTask(StovikTask::Visit, cauldron);

@@ -8,6 +8,7 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelProperties.h"
+#include "tests/game/support/CauldronBowls.h"
 
 #include <array>
 #include <functional>
@@ -246,7 +247,7 @@ TEST_F(VillageFixture, TheThreeEatersWalkToTheirOwnPlacesRoundTheCauldron)
     {
         TestVillager* eater = Villager(from.x, from.y);
         eater->SetTask(StovikTask::Visit, village.cauldron);
-        const int place = eater->GetPose();
+        const int place = EatingPlaceOf(level, eater);
         ASSERT_GE(place, 0);
         ASSERT_LT(place, 3);
         EXPECT_FALSE(taken[static_cast<size_t>(place)]);
@@ -269,7 +270,7 @@ TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlace
     hungry->SetTask(StovikTask::Visit, village.cauldron);
     EXPECT_EQ(Plan(*hungry), "0:9 5:30 5:5*");
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0);
-    EXPECT_EQ(level.GetCreatures().GetEatingPlace(hungry->GetPose()), hungry);
+    EXPECT_GE(EatingPlaceOf(level, hungry), 0);
 
     level.GetEconomy().SetResourceAmount(ItemType::Food, 10);
     TestVillager* others[3] = {Villager(11.5f, 12.5f), Villager(12.5f, 11.5f),
@@ -282,7 +283,6 @@ TEST_F(VillageFixture, EatingTakesAtMostTheFoodThereIsAndTheThirdEaterTakesPlace
     for (int i = 0; i < LevelCreatures::VillagerPlaceCount; ++i)
         ASSERT_NE(level.GetCreatures().GetEatingPlace(i), nullptr);
     others[2]->SetTask(StovikTask::Visit, village.cauldron);
-    EXPECT_EQ(others[2]->GetPose(), 0);
     EXPECT_EQ(level.GetCreatures().GetEatingPlace(0), others[2]);
 
     // The same for the theatre's seats.

@@ -23,40 +23,6 @@
 
 namespace
 {
-// An animation file made in code with one two-frame sequence per name.
-std::unique_ptr<Animation> MakeFile(std::initializer_list<const char*> names)
-{
-    auto file = std::make_unique<Animation>();
-    for (const char* name : names)
-        file->sequences.Add(MakeSequence(name, 2, 10).release());
-    return file;
-}
-
-AnimationSequence* Named(const Animation& file, const char* name)
-{
-    return file.FindSequence(String(name), true);
-}
-
-// The villager resources of a test: the idler and builder files of both
-// genders and the leisure file, in the slots the villager reads.
-struct VillagerFiles
-{
-    VillagerFiles()
-    {
-        humanResources.slots[HumanResources::Idler] = idler.get();
-        humanResources.slots[HumanResources::Idler + 1] = idler.get();
-        humanResources.slots[HumanResources::Builder] = builder.get();
-        humanResources.slots[HumanResources::IdlersCommercial] = leisure.get();
-    }
-    ~VillagerFiles() { humanResources.Clear(); }
-
-    std::unique_ptr<Animation> idler = MakeFile(
-        {"Drag/4", "Walk/0", "Walk/1", "Walk/2", "Walk/3", "Idle_01/0", "Idle_01/1", "Idle_01/2",
-         "Idle_01/3", "Idle_02/0", "Idle_02/3", "Idle_01/4", "Idle_04/4", "Yahoo/4", "Cheer/4",
-         "Strike/4", "Strike_NoHome/4", "Idle_Eat/4", "NewStovikDrag/4"});
-    std::unique_ptr<Animation> builder = MakeFile({"Work/0", "Clean/3"});
-    std::unique_ptr<Animation> leisure = MakeFile({"Male/Bath", "Female/Bath", "Female/Theatre2"});
-};
 
 struct StovikFixture : CreatureLevelFixture
 {
@@ -370,10 +336,8 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     ASSERT_EQ(ReadBlock(*restored, full), "");
     EXPECT_EQ(full.GetRemaining(), 0);
     EXPECT_EQ(restored->GetLastWishMet(), WishDino);
-    EXPECT_EQ(restored->GetPose(), 2);
     EXPECT_EQ(restored->GetCarried().GetCount(), 1);
     EXPECT_EQ(restored->GetLeisureBuilding(), leisure);
-    EXPECT_EQ(restored->GetReturnBuilding(), leisure);
 
     GameStateDump again;
     restored->WriteDump(again, false);

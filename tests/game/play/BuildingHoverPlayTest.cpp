@@ -69,8 +69,8 @@ TEST(BuildingHoverPlay,
     game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.6f));
     // The level's hint layer takes the pointer in its first second, and the
     // hut's residents stand in front of it until they wander off.
-    EXPECT_TRUE(game.RunUntil([&] { return hut->IsHoverArmed(); }, 3000));
-    EXPECT_TRUE(BuildingOverlayView().ShowsIcon(*hut, 15)); // the upgrade
+    // the upgrade
+    EXPECT_TRUE(game.RunUntil([&] { return BuildingOverlayView().ShowsIcon(*hut, 15); }, 3000));
     EXPECT_TRUE(
         game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
     game.Frames(2);
@@ -123,7 +123,9 @@ TEST(BuildingHoverPlay, AClickForWhatTheVillageCannotHaveNowIsRefusedAndTheBuild
     const int x = static_cast<int>(r.x + r.w / 2);
     const int y = static_cast<int>(r.y + r.h * 0.6f);
     game.MoveMouse(x, y);
-    EXPECT_TRUE(game.RunUntil([&] { return theatre->IsHoverArmed(); }, 3000));
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return BuildingOverlayView().ShowsGreyed(*theatre, BuildingRequest::Theatre); },
+        3000));
     game.Click(x, y);
     game.Frames(2);
     // Refused: its sound, the bounce, and the label that explains it.

@@ -82,8 +82,8 @@ TEST(BuildingMarksPlay, ASiteNoVillagerCanReachWarnsOfItUnderThePointer)
     game.MoveMouse(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h * 0.7f));
     // Its build cannot be had: the reason shows at once, and the warning
     // fades in over a quarter second.
-    ASSERT_TRUE(game.RunUntil([&] { return site->IsHoverArmed(); }, 200));
-    EXPECT_TRUE(BuildingOverlayView().ShowsGreyed(*site, BuildingRequest::Construct));
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return BuildingOverlayView().ShowsGreyed(*site, BuildingRequest::Construct); }, 200));
     ASSERT_TRUE(
         game.RunUntil([&] { return site->GetInfoTime() >= Balance::InfoAppearTime + 0.25f; }, 100));
     game.Frames(2);

@@ -21,11 +21,12 @@ namespace
 
 constexpr int kWinFrameLimit = 3000;
 
-// A raider on the level not yet beaten; null when none is.
+// A raider on the level not yet beaten, that the hammer still strikes; null
+// when none is.
 Enemy* RaiderToBeat(const LevelScreen& level)
 {
     for (Enemy* enemy : level.GetEnemies().GetRaiders())
-        if (!enemy->IsBeaten())
+        if (enemy->IsHitTestable())
             return enemy;
     return nullptr;
 }

@@ -183,7 +183,7 @@ testing::AssertionResult career::WinWheatlands(PlayDriver& game, LevelScreen& le
         return testing::AssertionFailure()
                << "the hungry villager has not eaten" << Standing(level);
     if (const auto* raider = dynamic_cast<const Enemy*>(tower->GetTarget());
-        raider != nullptr && !raider->IsBeaten())
+        raider != nullptr && raider->IsHitTestable())
         return testing::AssertionFailure() << "the tower's raider was not beaten";
     return testing::AssertionSuccess();
 }

@@ -79,9 +79,9 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
     ASSERT_TRUE(game.Frames(60));
     EXPECT_TRUE(game.MatchesPicture("raider_runs_with_loot"));
 
-    // Blows of the hammer beat it (it heals a little between them): it flees
-    // and drops the gold.
-    for (int blow = 0; blow < 6 && !raider->IsBeaten(); ++blow)
+    // Blows of the hammer beat it (it heals a little between them): it takes
+    // the hammer no more, flees and drops the gold.
+    for (int blow = 0; blow < 6 && raider->IsHitTestable(); ++blow)
     {
         const Spot at = Body(*raider);
         game.MoveMouse(at.x, at.y);
@@ -89,7 +89,7 @@ TEST(EnemiesPlay, ARaiderTakesGoldIsBeatenWithTheHammerAndFleesWithoutIt)
         game.Click(at.x, at.y);
         ASSERT_TRUE(game.Frames(2));
     }
-    ASSERT_TRUE(raider->IsBeaten());
+    ASSERT_FALSE(raider->IsHitTestable());
     EXPECT_TRUE(raider->IsFleeing());
     EXPECT_TRUE(raider->GetStolenGoods().IsZero());
     EXPECT_EQ(CountPiles(level), piles + 1);

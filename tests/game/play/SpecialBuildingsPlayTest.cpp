@@ -158,19 +158,18 @@ TEST(SpecialBuildingsPlay, EveryKindStandsTheFieldsAreWorkedAndTheCauldronIsUsed
               static_cast<int>(pot.x + pot.w / 2),
               static_cast<int>(pot.y + pot.h * 0.7f) - (grab - 25), 20);
     game.MoveMouse(static_cast<int>(pot.x + pot.w / 2), static_cast<int>(pot.y + pot.h * 0.7f));
-    auto eating = [&]
-    {
+    auto eating = [&] {
         return hungry->GetCurrentAction() == StovikAction::Eat &&
-               level->GetCreatures().GetEatingPlace(hungry->GetPose()) == hungry;
+               EatingPlaceOf(*level, hungry) >= 0;
     };
     ASSERT_TRUE(game.RunUntil(eating, 1000))
         << "task " << hungry->GetCurrentTask() << ", action " << hungry->GetCurrentAction()
         << "; the cauldron has " << cauldron->GetMembers().GetCount() << " eating and "
         << cauldron->GetVisitorQueue().GetCount() << " waiting";
     game.Frames(5);
-    EXPECT_FALSE(CauldronBowl(*level, hungry->GetPose())->IsVisible());
+    EXPECT_FALSE(CauldronBowl(*level, EatingPlaceOf(*level, hungry))->IsVisible());
     EXPECT_TRUE(game.MatchesPicture("level_special_cauldron"));
-    const int place = hungry->GetPose();
+    const int place = EatingPlaceOf(*level, hungry);
     ASSERT_TRUE(game.RunUntil([&] { return !eating(); }, 1000));
     game.Frames(5);
     EXPECT_TRUE(CauldronBowl(*level, place)->IsVisible());
@@ -240,11 +239,11 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             {
                 farming = farming || villager->GetOutfit() == OutfitFarmer;
                 // An eater at one of the cauldron's places, holding its bowl.
-                if (villager->GetCurrentAction() == StovikAction::Eat &&
-                    level->GetCreatures().GetEatingPlace(villager->GetPose()) == villager)
+                if (const int place = EatingPlaceOf(*level, villager);
+                    villager->GetCurrentAction() == StovikAction::Eat && place >= 0)
                 {
                     eaten = true;
-                    const DecorEntity* bowl = CauldronBowl(*level, villager->GetPose());
+                    const DecorEntity* bowl = CauldronBowl(*level, place);
                     bowlTaken = bowlTaken || (bowl != nullptr && !bowl->IsVisible());
                 }
             }
@@ -257,7 +256,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             }
             // The bullet has just struck: the raider took the blow.
             if (!bullet->IsFlying() && flying && tower->GetTarget() == raider && raider != nullptr)
-                hitSeen = hitSeen || raider->GetHealth() < healthBefore || raider->IsBeaten();
+                hitSeen = hitSeen || raider->GetHealth() < healthBefore || !raider->IsHitTestable();
             flying = bullet->IsFlying();
             // The first bullet half-way to the raider.
             if (flying && !pictured && bullet->GetTravelled() > bullet->GetDistance() / 2.0f)
@@ -281,12 +280,12 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(hitSeen);
     ASSERT_NE(raider, nullptr);
-    // Beaten by the tower (the hammer never struck), the raider fled; the
-    // tower shoots no more at the fleeing.
+    // Beaten by the tower (the hammer never struck), the raider fled and
+    // takes no click; the tower shoots no more at the fleeing.
     const std::vector<Enemy*>& left = level->GetEnemies().GetRaiders();
     if (std::find(left.begin(), left.end(), raider) != left.end())
     {
-        EXPECT_TRUE(raider->IsBeaten());
+        EXPECT_FALSE(raider->IsHitTestable());
     }
     const Goal* goal = level->GetGoals().FindById(String("raiders"));
     ASSERT_NE(goal, nullptr);

@@ -8,6 +8,7 @@
 // fetches the pile or gets its flight.
 #include "PlayScript.h"
 
+#include "framework/graphics/Animation.h"
 #include "game/app/common/ItemType.h"
 #include "game/buildings/Building.h"
 #include "game/buildings/BuildingRequest.h"
@@ -273,7 +274,11 @@ TEST(VillagerDragPlay, ADropOnABuildingThatWantsNothingFliesBackAndAClickIsAnswe
     game.ReleaseMouse(body.x, body.y);
     const int32_t answer = villager->GetCurrentAction();
     EXPECT_TRUE(answer == StovikAction::Reaction || answer == StovikAction::Wait);
-    EXPECT_TRUE(villager->GetPose() == 3 || villager->GetPose() == 6);
+    // It turns to the player: the idle that faces front, or the hungry one.
+    const AnimationSequence* shown = villager->GetCurrentAnimation();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->name == String("Idle_01/4") || shown->name == String("Idle_04/4"))
+        << shown->name.c_str();
     EXPECT_GT(villager->GetTopCommand().time, 2.9f);
 
     // The mill has its workers and wants nothing of a villager.

@@ -13,8 +13,8 @@
 #include "game/creatures/LevelCreatures.h"
 #include "game/creatures/Stovik.h"
 #include "game/decor/ParticleEmitter.h"
-#include "game/level/LevelHudLink.h"
 #include "game/level/LevelScreen.h"
+#include "tests/game/support/WishStars.h"
 
 #include <gtest/gtest.h>
 
@@ -101,22 +101,23 @@ TEST(VillagersPlay, AWishComesWithABurstOfStarsOverTheWishersHead)
     game.Frames(2);
     ASSERT_FALSE(level->GetEventListeners().IsBeforeFirstEntityEvent());
     Stovik* wisher = nullptr;
+    ParticleEmitter* stars = nullptr;
     ASSERT_TRUE(game.RunUntil(
         [&]
         {
-            for (Stovik* villager : level->GetCreatures().GetVillagers())
+            for (ParticleEmitter* burst : WishStars(*level))
             {
-                const ParticleEmitter* stars = villager->GetWishEmitter();
-                if (stars != nullptr && stars->IsActive() && stars->GetSystem().clock < 0.05f &&
+                Stovik* villager = WisherOf(*level, *burst);
+                if (burst->IsActive() && burst->GetSystem().clock < 0.05f && villager != nullptr &&
                     villager->IsVisible())
+                {
                     wisher = villager;
+                    stars = burst;
+                }
             }
             return wisher != nullptr;
         },
         8000));
-    ParticleEmitter* stars = wisher->GetWishEmitter();
-    EXPECT_EQ(stars->GetKind(), StarPopup);
-    EXPECT_EQ(stars->GetParent(), LinkOf(level->GetLevelHud()).GetWidget());
     EXPECT_TRUE(stars->IsRegistered());
     // Over the head: the wisher has walked on for a frame at most.
     const Vector2 head = wisher->GetPosition() + wisher->GetHotspot() -

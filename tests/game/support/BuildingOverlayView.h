@@ -7,7 +7,9 @@
 // ("Images/Constructions/Happiness1") calls the player to a pile the building
 // dropped; the progress pie stands on "Images/Constructions/ProgressBarEmpty";
 // "Images/Constructions/IconCannotConstruct" over a building not yet put down
-// says that it may not stand there.
+// says that it may not stand there. The dust a building raises at work, and
+// the burst when work is done, are puffs of "Images/Particles/ConstructSmoke0"
+// to 2 ("WorkSmoke0" to 2 over a garbage heap) drawn over it.
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/GameServices.h"
@@ -77,6 +79,26 @@ public:
     bool ShowsProgress(Building& building)
     {
         return Draws(building, "Images/Constructions/ProgressBarEmpty");
+    }
+
+    // How many puffs of dust the building draws over itself now (the
+    // fixture must give the level the dust's pictures).
+    int DustShown(Building& building)
+    {
+        LevelScreen* level = building.GetLevel();
+        if (level == nullptr)
+            return 0;
+        Draw(building);
+        int puffs = 0;
+        for (const char* smoke : {"Images/Particles/ConstructSmoke", "Images/Particles/WorkSmoke"})
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const std::string name = smoke + std::to_string(frame);
+                Bitmap* picture = level->GetServices().GetImage(name.c_str());
+                if (picture != nullptr)
+                    puffs += static_cast<int>(device.With(picture).size());
+            }
+        return puffs;
     }
 
     // The building shows its reach: the frame of "Images/Grid/DecorRadius1"

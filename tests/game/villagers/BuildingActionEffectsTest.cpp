@@ -14,6 +14,7 @@
 #include "game/level/LevelHintOverlay.h"
 #include "game/level/LevelHudLink.h"
 #include "game/level/LevelSound.h"
+#include "tests/game/support/BuildingOverlayView.h"
 #include "tests/game/support/VillageFireworks.h"
 #include "tests/support/WidgetSearch.h"
 
@@ -182,6 +183,8 @@ const CancelCase kCancels[] = {
 
 TEST_F(ActionEffects, ACancelStopsTheDustAndSendsTheBuildersOffOnlyFromBuildingWork)
 {
+    for (int frame = 0; frame < 3; ++frame)
+        services.AddImage("Images/Particles/ConstructSmoke" + std::to_string(frame), 16, 16);
     int column = 2;
     for (const CancelCase& c : kCancels)
     {
@@ -192,8 +195,9 @@ TEST_F(ActionEffects, ACancelStopsTheDustAndSendsTheBuildersOffOnlyFromBuildingW
         RecordingVillager* builder = AddVillagerAt(column - 3, 7);
         builder->Put(StovikTask::Build, building);
         building->StartDust(1);
+        ASSERT_EQ(BuildingOverlayView().DustShown(*building), 15);
         ASSERT_TRUE(building->StartAction(BuildingAction::Cancel, false));
-        EXPECT_FALSE(building->IsDustRunning());
+        EXPECT_EQ(BuildingOverlayView().DustShown(*building), 0);
         EXPECT_EQ(builder->LastTask(), c.evicts ? StovikTask::NextJob : -1);
     }
 }

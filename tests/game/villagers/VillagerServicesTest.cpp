@@ -13,6 +13,7 @@
 #include "game/level/LevelHudLink.h"
 #include "game/level/LevelLoading.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/WishStars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -361,11 +362,11 @@ TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadAmongTheLevelsEffects)
         v->Put(c.task, nullptr, false, CreatureAction::Run);
         v->StartTimer(EffectTheatreWish);
         ASSERT_TRUE(v->HasTimedEffect(EffectTheatreWish));
-        ParticleEmitter* stars = v->GetWishEmitter();
-        ASSERT_EQ(stars != nullptr, c.stars);
-        if (stars == nullptr)
+        const std::vector<ParticleEmitter*> burst = WishStars(level);
+        ASSERT_EQ(burst.size(), c.stars ? 1u : 0u);
+        if (burst.empty())
             continue;
-        EXPECT_EQ(stars->GetKind(), StarPopup);
+        ParticleEmitter* stars = burst[0];
         EXPECT_TRUE(stars->IsActive());
         EXPECT_EQ(stars->GetParent(), effects);
         EXPECT_TRUE(stars->IsRegistered()) << "the level's clock drives it";
@@ -395,12 +396,13 @@ TEST_F(ServicesTest, AWishBurstsInStarsOverTheHeadAmongTheLevelsEffects)
         // now is.
         v->Put(StovikTask::Idle, nullptr);
         v->StartTimer(EffectBathWish);
-        EXPECT_EQ(v->GetWishEmitter(), stars);
+        EXPECT_EQ(WishStars(level), burst);
         EXPECT_TRUE(stars->IsActive());
-        EXPECT_EQ(stars->GetPosition(), v->GetPosition() + v->GetHotspot() - Vector2(0.0f, raise));
+        EXPECT_EQ(stars->GetPosition(), WishPoint(*v));
 
         // A villager that leaves the level takes its stars along.
         level.RemoveEntity(v, false);
+        EXPECT_TRUE(WishStars(level).empty());
         EXPECT_EQ(stars->GetParent(), nullptr);
         EXPECT_FALSE(stars->IsRegistered());
         delete v;
