@@ -120,33 +120,48 @@ void RectangleCoverage(const RectangleSprite& rect, const int32_t* visible, int 
             mark(px0, px1, y);
         return;
     }
+    // A row's pixels follow from its texel rows' visible span alone, and
+    // neighbouring rows mostly share it: each span's columns are found once.
+    int lastFirst = INT32_MAX;
+    int lastLast = INT32_MIN;
+    int left = px0;
+    int right = px1;
     for (int y = py0; y <= py1; ++y)
     {
         // A sample at t reads texel rows floor(t) and floor(t) + 1, clamped
-        // to the texture.
+        // to the texture. Clamped to integer bounds before the floor, which
+        // then truncates: the same rows.
         const double t = ty * y + t0;
-        const int r0 = int(std::clamp(std::floor(t - kSlack), 0.0, double(textureHeight - 1)));
-        const int r1 =
-            int(std::clamp(std::floor(t + kSlack) + 1.0, 0.0, double(textureHeight - 1)));
+        const double low = t - kSlack;
+        const double high = t + kSlack;
+        const int r0 = !(low >= 0.0) ? 0 : low >= textureHeight - 1 ? textureHeight - 1 : int(low);
+        const int r1 = !(high >= 0.0)                ? 0
+                       : high >= textureHeight - 2.0 ? textureHeight - 1
+                                                     : int(high) + 1;
         const auto [first, last] = VisibleSpan(visible, r0, r1);
         if (first > last)
             continue;
-        // Texel column c is read from s in [c - 1, c + 1); the edge columns
-        // from beyond the texture too.
-        int left = px0;
-        int right = px1;
-        if (sx != 0.0)
+        if (first != lastFirst || last != lastLast)
         {
-            const double sLow = first == 0 ? -kBeyond : first - 1.0 - kSlack;
-            const double sHigh = last == textureWidth - 1 ? kBeyond : last + 1.0 + kSlack;
-            // Most sprites are drawn a texel to a pixel (the fog): no
-            // division then, which would give the very same numbers.
-            double a = sx == 1.0 ? sLow - s0 : (sLow - s0) / sx;
-            double b = sx == 1.0 ? sHigh - s0 : (sHigh - s0) / sx;
-            if (a > b)
-                std::swap(a, b);
-            left = int(std::clamp(std::ceil(a), double(px0), double(px1) + 1.0));
-            right = int(std::clamp(std::floor(b), double(px0) - 1.0, double(px1)));
+            lastFirst = first;
+            lastLast = last;
+            left = px0;
+            right = px1;
+            // Texel column c is read from s in [c - 1, c + 1); the edge
+            // columns from beyond the texture too.
+            if (sx != 0.0)
+            {
+                const double sLow = first == 0 ? -kBeyond : first - 1.0 - kSlack;
+                const double sHigh = last == textureWidth - 1 ? kBeyond : last + 1.0 + kSlack;
+                // Most sprites are drawn a texel to a pixel (the fog): no
+                // division then, which would give the very same numbers.
+                double a = sx == 1.0 ? sLow - s0 : (sLow - s0) / sx;
+                double b = sx == 1.0 ? sHigh - s0 : (sHigh - s0) / sx;
+                if (a > b)
+                    std::swap(a, b);
+                left = int(std::clamp(std::ceil(a), double(px0), double(px1) + 1.0));
+                right = int(std::clamp(std::floor(b), double(px0) - 1.0, double(px1)));
+            }
         }
         if (left <= right)
             mark(left, right, y);
@@ -180,10 +195,14 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
     const int top = std::max(0, int(std::floor(minY)) - 1);
     const int bottom = std::min(targetHeight - 1, int(std::ceil(maxY)) + 1);
     out.top = top;
-    out.bounds = IntRectLTRB{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     const size_t rowCount = top <= bottom ? size_t(bottom - top + 1) : 0;
     out.left.assign(rowCount, INT_MAX);
     out.right.assign(rowCount, INT_MIN);
+    int* const lefts = out.left.data();
+    int* const rights = out.right.data();
+    // Gathered apart from `out`, whose rows' stores would otherwise keep
+    // them from staying in registers.
+    IntRectLTRB bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     // Pixels [x0, x1] of rows [y0, y1] may change.
     auto mark = [&](int x0, int y0, int x1, int y1)
     {
@@ -195,13 +214,13 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
             return;
         for (int y = y0; y <= y1; ++y)
         {
-            out.left[size_t(y - top)] = std::min(out.left[size_t(y - top)], x0);
-            out.right[size_t(y - top)] = std::max(out.right[size_t(y - top)], x1);
+            lefts[y - top] = std::min(lefts[y - top], x0);
+            rights[y - top] = std::max(rights[y - top], x1);
         }
-        out.bounds.left = std::min(out.bounds.left, x0);
-        out.bounds.top = std::min(out.bounds.top, y0);
-        out.bounds.right = std::max(out.bounds.right, x1);
-        out.bounds.bottom = std::max(out.bounds.bottom, y1);
+        bounds.left = std::min(bounds.left, x0);
+        bounds.top = std::min(bounds.top, y0);
+        bounds.right = std::max(bounds.right, x1);
+        bounds.bottom = std::max(bounds.bottom, y1);
     };
 
     // Most sprites are upright rectangles, each two triangles (the map's fog,
@@ -292,6 +311,7 @@ bool SpriteCoverage(const RasterVertex* vertices, const uint32_t* indices, int t
                 mark(int(lowX), int(lowY), int(highX), int(highY));
         }
     }
+    out.bounds = bounds;
     return true;
 }
 

@@ -1352,36 +1352,45 @@ int64_t GraphicsDevice::StripClips()
     dirtyStripsUsed_ = 0;
     int64_t total = 0;
     int64_t lastArea = 0;
+    int32_t* const crossing = stripCrossing_.data();
     for (int s = 0; s < strips; ++s)
     {
         int* left = stripLeft_.data() + size_t(s) * height;
         int* right = stripRight_.data() + size_t(s) * height;
         const int32_t* whole = stripWhole_.data() + size_t(s) * height;
-        int64_t area = 0;
+        const int low = s * kStripWidth;
+        const int high = low + kStripWidth - 1;
+        // These passes go down every row of every strip: they are kept free
+        // of branches (an empty row's width is counted as none, not
+        // skipped), so that several rows go at once. The pixels of a clip
+        // fit 32 bits for any target the device can hold.
+        uint32_t area32 = 0;
         for (size_t y = 0; y < height; ++y)
         {
-            stripCrossing_[y] += whole[y];
-            if (stripCrossing_[y] > 0)
-            {
-                left[y] = s * kStripWidth;
-                right[y] = s * kStripWidth + kStripWidth - 1;
-            }
-            if (left[y] <= right[y])
-                area += right[y] - left[y] + 1;
+            const int32_t runs = crossing[y] + whole[y];
+            crossing[y] = runs;
+            const int a = runs > 0 ? low : left[y];
+            const int b = runs > 0 ? high : right[y];
+            left[y] = a;
+            right[y] = b;
+            area32 += a <= b ? uint32_t(b) - uint32_t(a) + 1u : 0u;
         }
+        const int64_t area = area32;
         if (area == 0)
             continue;
         if (dirtyStripsUsed_ > 0)
         {
             RowClip& into = dirtyStripClips_[dirtyStripsUsed_ - 1];
-            int64_t merged = 0;
+            const int* intoLeft = into.left.data();
+            const int* intoRight = into.right.data();
+            uint32_t merged32 = 0;
             for (size_t y = 0; y < height; ++y)
             {
-                const int a = std::min(into.left[y], left[y]);
-                const int b = std::max(into.right[y], right[y]);
-                if (a <= b)
-                    merged += b - a + 1;
+                const int a = std::min(intoLeft[y], left[y]);
+                const int b = std::max(intoRight[y], right[y]);
+                merged32 += a <= b ? uint32_t(b) - uint32_t(a) + 1u : 0u;
             }
+            const int64_t merged = merged32;
             if (merged <=
                 lastArea + area + (lastArea + area) / 16 + int64_t(height) * kStripMergeSlack)
             {

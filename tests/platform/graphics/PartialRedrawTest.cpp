@@ -397,10 +397,10 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
     // drawn again only about that part. Textures with visible texels inside,
     // on the texture's edges (which clamped samples beyond it read too), at
     // the corner of the clear blocks and in thin lines (whose filtered fringe
-    // a pixel beside them still shows), or none at all; sprites sliding by a
-    // fraction of a pixel, turned, scaled, mirrored, cut by the target's
-    // edges and jumping far. Each partial redraw must give the bytes of a
-    // whole redraw.
+    // a pixel beside them still shows), in steps, or none at all; sprites
+    // sliding by a fraction of a pixel, turned, scaled, mirrored, cut by the
+    // target's edges and jumping far. Each partial redraw must give the bytes
+    // of a whole redraw.
     constexpr int tw = 40;
     constexpr int th = 32;
     struct Layout
@@ -421,6 +421,12 @@ TEST(PartialRedraw, ASpriteIsDrawnAgainOnlyWhereItsTextureShows)
         {"a line down", [](int x, int y) { return x == 20 && y >= 3; }},
         {"a line across", [](int x, int y) { return y == 16 && x >= 5 && x < 35; }},
         {"clear throughout", [](int, int) { return false; }},
+        // Runs of rows that share where they begin, each reaching further
+        // right than the one before, then one that ends where the run
+        // before it ends and begins further left: a row's reach is its own
+        // span's, never the row before's.
+        {"steps sharing one end",
+         [](int x, int y) { return x >= (y >= 28 ? 3 : 8) && x <= 10 + std::min(y / 4, 6) * 4; }},
     };
     struct Place
     {
