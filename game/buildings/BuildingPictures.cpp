@@ -25,11 +25,6 @@ namespace
 
 constexpr float kPi = 3.14159265358979f;
 
-bool IsGarbage(int type)
-{
-    return type >= BuildingType::GarbageBase && type <= BuildingType::GarbageVeryBig;
-}
-
 // The work sound of a type; null for types that work silently.
 const char* WorkSoundName(int type)
 {
@@ -113,8 +108,6 @@ void Building::UpdateSprites()
     toBuildGrayPicture = kind.toBuildGray;
     pitSignPicture = kind.pitSign;
     pitSignGrayPicture = kind.pitSignGray;
-    pitPicture = nullptr;
-    fencePicture = nullptr;
     if (level != nullptr)
     {
         GameServices& services = level->GetServices();
@@ -122,27 +115,6 @@ void Building::UpdateSprites()
             pitSignPicture = services.GetImage("Images/Constructions/PitSign");
         if (pitSignGrayPicture == nullptr)
             pitSignGrayPicture = services.GetImage("Images/Constructions/PitSignGray");
-        const int w = footprintWidth, h = footprintHeight;
-        if (IsGarbage(type))
-        {
-            const Array<Bitmap*>& stages =
-                buildingKindResources[BuildingType::Garbage].constructionFrames;
-            pitPicture = stages.GetCount() > 0 ? stages[0] : nullptr;
-        }
-        else if (w == 1 && h == 1)
-            pitPicture = services.GetImage("Images/Constructions/Pit1x1");
-        else if (w == 2 && h == 2)
-            pitPicture = services.GetImage("Images/Constructions/Pit2x2");
-        else if (w == 3 && h == 2)
-            pitPicture = services.GetImage("Images/Constructions/Pit3x2");
-        else if (w == 3 && h == 3)
-            pitPicture = services.GetImage("Images/Constructions/Pit3x3");
-        if (w == 2 && h == 2)
-            fencePicture = services.GetImage("Images/Constructions/Fence2x2");
-        else if (w == 3 && h == 2)
-            fencePicture = services.GetImage("Images/Constructions/Fence3x2");
-        else if (w == 3 && h == 3)
-            fencePicture = services.GetImage("Images/Constructions/Fence3x3");
     }
     if (picture == nullptr && count > 0)
         picture = list[0];

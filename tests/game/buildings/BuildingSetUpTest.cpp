@@ -127,6 +127,10 @@ TEST_F(BuildingSetUpTest, TheFactoryGivesEveryTypeItsTypeFootprintPitFenceAndFir
         EXPECT_EQ(building->GetFencePicture(), fence);
 
         level.AddEntity(building);
+        // Joining the level, which sets the pictures up again for its
+        // season, leaves the site's pit and fence as they were chosen.
+        EXPECT_EQ(building->GetPitPicture(), pit);
+        EXPECT_EQ(building->GetFencePicture(), fence);
         const std::vector<ParticleEmitter*> fireworks = VillageFireworks(level);
         ASSERT_EQ(fireworks.size(),
                   type == BuildingType::MainBuilding ? size_t{Building::FireworkCount} : 0u);
