@@ -220,7 +220,6 @@ struct StageSampler
     const uint32_t* pixels;
     int w;
     int h;
-    bool point;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
     // The texture's clear blocks (DeviceSurface::ClearBlocks) and the visible
@@ -228,6 +227,7 @@ struct StageSampler
     // may skip what they show clear; null otherwise.
     const uint8_t* clear;
     int clearColumns;
+    bool point; // beside clearColumns: a set-up holds eight samplers
     const int32_t* visible;
     // The colour every texel shares (DeviceSurface::UniformColour) where a
     // sprite drawn one texel a pixel may blend its alpha alone; -1 otherwise.
