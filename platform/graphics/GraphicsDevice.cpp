@@ -186,6 +186,21 @@ int64_t DeviceSurface::UniformColour() const
     return uniformColour_;
 }
 
+const uint8_t* DeviceSurface::UniformAlphas() const
+{
+    if (UniformColour() < 0)
+        return nullptr;
+    if (uniformAlphasVersion_ != version_)
+    {
+        const size_t count = size_t(width_) * size_t(height_);
+        uniformAlphas_.assign(count + kAlphaPadding, 0);
+        for (size_t i = 0; i < count; ++i)
+            uniformAlphas_[i] = uint8_t(place_[i] >> 24);
+        uniformAlphasVersion_ = version_;
+    }
+    return uniformAlphas_.data();
+}
+
 SurfaceDesc DeviceSurface::GetDesc() const
 {
     SurfaceDesc d;

@@ -112,6 +112,13 @@ public:
     // whose alpha alone varies), or -1 when they differ or the surface is
     // locked. Made and kept like the clear blocks.
     int64_t UniformColour() const;
+    // Where UniformColour is not -1, the texels' alphas, a byte each, row by
+    // row, then kAlphaPadding clear bytes (a wide load near the end of the
+    // last row stays inside them); null otherwise. A sprite whose alpha alone
+    // is filtered reads a quarter of the texels' bytes this way. Made and
+    // kept like the clear blocks.
+    static constexpr size_t kAlphaPadding = 32;
+    const uint8_t* UniformAlphas() const;
 
 private:
     int width_;
@@ -134,6 +141,8 @@ private:
     mutable uint64_t clearBlocksVersion_ = UINT64_MAX;
     mutable int64_t uniformColour_ = -1;
     mutable uint64_t uniformColourVersion_ = UINT64_MAX;
+    mutable std::vector<uint8_t> uniformAlphas_;
+    mutable uint64_t uniformAlphasVersion_ = UINT64_MAX;
 };
 
 class DeviceTexture

@@ -220,7 +220,6 @@ struct StageSampler
     const uint32_t* pixels;
     int w;
     int h;
-    bool point;
     Plane s; // texel coordinate minus one half, 16.16
     Plane t;
     // The texture's clear blocks (DeviceSurface::ClearBlocks) and the visible
@@ -228,10 +227,13 @@ struct StageSampler
     // may skip what they show clear; null otherwise.
     const uint8_t* clear;
     int clearColumns;
+    bool point; // beside clearColumns: a set-up holds eight samplers
     const int32_t* visible;
     // The colour every texel shares (DeviceSurface::UniformColour) where a
     // sprite drawn one texel a pixel may blend its alpha alone; -1 otherwise.
     int64_t uniform = -1;
+    // Then the texels' alphas (DeviceSurface::UniformAlphas), or null.
+    const uint8_t* alphas = nullptr;
 };
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
@@ -1793,80 +1795,136 @@ const BilinearBlendRowFn kBilinearBlendRow = PickBilinearBlendRow();
 
 // The same for a texture whose texels share one colour (`rgb`): every
 // sample has that colour, so only the alpha is filtered, and the blend
-// takes the colour as it is. Null where no vector path has it.
-using BilinearBlendUniformRowFn = void (*)(const uint32_t* r0, const uint32_t* r1, int64_t xi,
-                                           int w, uint32_t fx, uint32_t fy, int from, int to,
-                                           uint32_t rgb, uint32_t* dst);
+// takes the colour as it is. The alphas are read from the texture's alpha
+// bytes (DeviceSurface::UniformAlphas: rows a0 and a1 beside the texel rows
+// r0 and r1, which the clamped pixels at its edges read), a quarter of the
+// texels' bytes and sixteen columns a load. Null where no vector path has it.
+using BilinearBlendUniformRowFn = void (*)(const uint32_t* r0, const uint32_t* r1,
+                                           const uint8_t* a0, const uint8_t* a1, int64_t xi, int w,
+                                           uint32_t fx, uint32_t fy, int from, int to, uint32_t rgb,
+                                           uint32_t* dst);
 
 #if defined(TUMBLEROOT_AVX2_PATHS)
-// Texel alphas (in the low word of each 32-bit lane) weighed 256 - w : w, as
-// LerpPixel weighs a channel.
-__attribute__((target("avx2"))) inline __m256i WeighAlpha(__m256i a, __m256i b, __m256i wa,
-                                                          __m256i wb)
+// The colour blended into eight pixels of an opaque row by their alphas
+// (each in both 16-bit halves of its lane), as BlendAlphaPixel blends it,
+// the channels in two 16-bit pairs a pixel (blue and red, green and alpha)
+// so that nothing is unpacked. With `mask`, only the lanes it sets are read
+// and written. The constants come made: the row's steps keep them at hand.
+struct UniformBlend
 {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
-                             8);
-}
+    __m256i colourRb, colourGa, full, half, div, low, opaque;
 
-// Eight pixels of a unit-step span over a texture of one colour: their
-// alphas filtered as BilinearBlend8 filters them, then the colour blended
-// into out as BlendAlphaPixel blends it, the channels in two 16-bit pairs a
-// pixel (blue and red, green and alpha) so that nothing is unpacked.
-__attribute__((target("avx2"))) inline void
-BilinearBlendUniform8(const uint32_t* a0, const uint32_t* a1, uint32_t* out, __m256i wx0,
-                      __m256i wx, __m256i wy0, __m256i wy, __m256i colourRb, __m256i colourGa)
-{
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    Texels8 texels;
-    if (!LoadTexels8(a0, a1, texels))
-        return;
-    const auto& [t0, b0, t1, b1] = texels;
-    const __m256i left = WeighAlpha(_mm256_srli_epi32(t0, 24), _mm256_srli_epi32(b0, 24), wy0, wy);
-    const __m256i right = WeighAlpha(_mm256_srli_epi32(t1, 24), _mm256_srli_epi32(b1, 24), wy0, wy);
-    const __m256i a32 = WeighAlpha(left, right, wx0, wx);
-    const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
-    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    __m256i* target = reinterpret_cast<__m256i*>(out);
-    const __m256i d = _mm256_loadu_si256(target);
-    const __m256i half = _mm256_set1_epi16(128);
-    const __m256i div = _mm256_set1_epi16(257);
-    const __m256i rb = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourRb, a),
-                                          _mm256_mullo_epi16(
-                                              _mm256_and_si256(d, _mm256_set1_epi16(0x00FF)), ia)),
-                         half),
-        div);
-    const __m256i ga = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourGa, a),
-                                          _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia)),
-                         half),
-        div);
-    _mm256_storeu_si256(target,
-                        _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)), alpha));
-}
-
-// BilinearBlendUniform8's weights and colour, for the row driver.
-struct UniformStep
-{
-    __m256i wx0, wx, wy0, wy, colourRb, colourGa;
-    __attribute__((target("avx2"))) void operator()(const uint32_t* a0, const uint32_t* a1,
-                                                    uint32_t* out) const
+    template <bool Masked>
+    __attribute__((target("avx2"))) void Eight(__m256i a, uint32_t* out, __m256i mask) const
     {
-        BilinearBlendUniform8(a0, a1, out, wx0, wx, wy0, wy, colourRb, colourGa);
+        const __m256i ia = _mm256_sub_epi16(full, a);
+        __m256i* target = reinterpret_cast<__m256i*>(out);
+        const __m256i d = Masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask)
+                                 : _mm256_loadu_si256(target);
+        const __m256i rb = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourRb, a),
+                                              _mm256_mullo_epi16(_mm256_and_si256(d, low), ia)),
+                             half),
+            div);
+        const __m256i ga = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colourGa, a),
+                                              _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia)),
+                             half),
+            div);
+        const __m256i blended =
+            _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)), opaque);
+        if (Masked)
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, blended);
+        else
+            _mm256_storeu_si256(target, blended);
+    }
+};
+
+// Up to sixteen pixels (`n`, 1 to 16) of a unit-step span over a texture of
+// one colour, from the alpha bytes of their n + 1 columns at a0 (top row)
+// and a1 (bottom row): each alpha down the columns and across them through
+// LerpPixel's products and shifts, sixteen in 16-bit lanes, then blended.
+// Eight pixels whose texels are all clear are left as they are, as the
+// pixel path leaves each; the loads reach sixteen columns past a0 and a1
+// whatever n is (the rows' padding holds them).
+struct UniformAlphaSteps
+{
+    __m256i wx0, wx, wy0, wy;
+    UniformBlend blend;
+
+    __attribute__((target("avx2"))) void operator()(const uint8_t* a0, const uint8_t* a1,
+                                                    uint32_t* out, int n) const
+    {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + 1));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + 1));
+        // Byte k is not 0 where pixel k reads a texel that is not clear;
+        // only the first n count.
+        alignas(16) static constexpr uint8_t kFirst[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                           255, 255, 255, 255, 255, 255, 255, 255};
+        const __m128i any =
+            _mm_and_si128(_mm_or_si128(_mm_or_si128(t0, b0), _mm_or_si128(t1, b1)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - n)));
+        const bool low = _mm_cvtsi128_si64(any) != 0;
+        const bool high = _mm_extract_epi64(any, 1) != 0;
+        if (!low && !high)
+            return;
+        const __m256i left = Weigh16(_mm256_cvtepu8_epi16(t0), _mm256_cvtepu8_epi16(b0), wy0, wy);
+        const __m256i right = Weigh16(_mm256_cvtepu8_epi16(t1), _mm256_cvtepu8_epi16(b1), wy0, wy);
+        // Pixels 0 to 3 and 8 to 11, then 4 to 7 and 12 to 15, in the 128-bit
+        // halves, so that the unpacks below give each its lane in order.
+        const __m256i alphas =
+            _mm256_permute4x64_epi64(Weigh16(left, right, wx0, wx), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        if (low)
+        {
+            const __m256i a = _mm256_unpacklo_epi16(alphas, alphas);
+            if (n >= 8)
+                blend.Eight<false>(a, out, a);
+            else
+                blend.Eight<true>(a, out, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes));
+        }
+        if (high)
+        {
+            const __m256i a = _mm256_unpackhi_epi16(alphas, alphas);
+            if (n == 16)
+                blend.Eight<false>(a, out + 8, a);
+            else
+                blend.Eight<true>(a, out + 8, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8), lanes));
+        }
     }
 };
 
 __attribute__((target("avx2"))) void
-BilinearBlendUniformRowAvx2(const uint32_t* r0, const uint32_t* r1, int64_t xi, int w, uint32_t fx,
-                            uint32_t fy, int from, int to, uint32_t rgb, uint32_t* dst)
+BilinearBlendUniformRowAvx2(const uint32_t* r0, const uint32_t* r1, const uint8_t* a0,
+                            const uint8_t* a1, int64_t xi, int w, uint32_t fx, uint32_t fy,
+                            int from, int to, uint32_t rgb, uint32_t* dst)
 {
-    const __m256i full = _mm256_set1_epi32(256);
-    const __m256i wy = _mm256_set1_epi32(int32_t(fy));
-    const __m256i wx = _mm256_set1_epi32(int32_t(fx));
-    UnitStepRowAvx2(r0, r1, xi, w, fx, fy, from, to, dst,
-                    UniformStep{_mm256_sub_epi32(full, wx), wx, _mm256_sub_epi32(full, wy), wy,
-                                _mm256_set1_epi32(int32_t(rgb & 0x00FF00FFu)),
-                                _mm256_set1_epi32(int32_t((rgb >> 8) & 0xFFu))});
+    int k = int(std::clamp<int64_t>(-xi, from, to));
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, from, k, dst);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i wy = _mm256_set1_epi16(int16_t(fy));
+    const __m256i wx = _mm256_set1_epi16(int16_t(fx));
+    const UniformAlphaSteps step{_mm256_sub_epi16(full, wx), wx, _mm256_sub_epi16(full, wy), wy,
+                                 UniformBlend{_mm256_set1_epi32(int32_t(rgb & 0x00FF00FFu)),
+                                              _mm256_set1_epi32(int32_t((rgb >> 8) & 0xFFu)),
+                                              _mm256_set1_epi16(255), _mm256_set1_epi16(128),
+                                              _mm256_set1_epi16(257), _mm256_set1_epi16(0x00FF),
+                                              _mm256_set1_epi32(int32_t(0xFF000000u))}};
+    // Pixel k reads columns xi + k and xi + k + 1: a step of n pixels needs
+    // its last column inside the texture; the clamped ones right of it go
+    // a pixel at a time.
+    while (k < to)
+    {
+        const int n = std::min(16, to - k);
+        if (xi + k + n > w - 1)
+            break;
+        step(a0 + xi + k, a1 + xi + k, dst + k, n);
+        k += n;
+    }
+    _mm256_zeroupper();
+    BilinearBlendPixels(r0, r1, xi, w, fx, fy, k, to, dst);
 }
 
 const BilinearBlendUniformRowFn kBilinearBlendUniformRow =
@@ -1948,9 +2006,10 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
                     if (last < smp.w - 1)
                         to = int(std::clamp<int64_t>(last - xi + 1, 0, n));
                 }
-                if (from < to && smp.uniform >= 0 && kBilinearBlendUniformRow != nullptr)
-                    kBilinearBlendUniformRow(r0, r1, xi, smp.w, fx, fy, from, to,
-                                             uint32_t(smp.uniform), row + x0);
+                if (from < to && smp.alphas != nullptr && kBilinearBlendUniformRow != nullptr)
+                    kBilinearBlendUniformRow(r0, r1, smp.alphas + size_t(y0) * size_t(smp.w),
+                                             smp.alphas + size_t(y1) * size_t(smp.w), xi, smp.w, fx,
+                                             fy, from, to, uint32_t(smp.uniform), row + x0);
                 else if (from < to)
                     kBilinearBlendRow(r0, r1, xi, smp.w, fx, fy, from, to, row + x0);
                 return;
@@ -2728,6 +2787,7 @@ void SetupSampler(const RasterStage& st, const RasterVertex* v[3], const double*
     {
         out.visible = surf.VisibleRows();
         out.uniform = surf.UniformColour();
+        out.alphas = out.uniform >= 0 ? surf.UniformAlphas() : nullptr;
     }
 }
 

@@ -681,10 +681,12 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
     // inside, solid and partly clear texels; the sprites lie at fractions of a
     // pixel across, down and both, on whole pixels, and cut by each edge of
     // the target. Its texels have colours of their own, or all one colour
-    // (soft white fog, whose alpha alone is filtered), and then one texel of
-    // another colour written into it must show. The general cascade (a
-    // harmless second stage) must give the same bytes over a random picture.
-    // (The suite runs again on the baseline vector paths.)
+    // (soft white fog, whose alpha alone is filtered), and then one texel
+    // written into it must show: of another colour, or of the same colour
+    // with another alpha (the alphas read apart must follow the write). The
+    // general cascade (a harmless second stage) must give the same bytes
+    // over a random picture. (The suite runs again on the baseline vector
+    // paths.)
     const int w = 96;
     const int h = 64;
     const int tw = 61;
@@ -732,7 +734,7 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
         std::vector<std::array<Vertex, 4>> quads;
         for (const Place& p : places)
             quads.push_back(DeviceFixture::Rect(p.x, p.y, p.x + tw, p.y + th, 0xFFFFFFFFu));
-        auto draw = [&](bool general)
+        auto draw = [&](bool general, uint32_t written)
         {
             DeviceFixture f(w, h);
             f.device->Clear(0xFF000000u);
@@ -741,21 +743,27 @@ TEST(Rasteriser, SpritesBetweenTexelsGiveTheSameBytesAsTheGeneralPath)
             f.DrawQuads(quads);
             std::vector<uint32_t> drawn(f.device->BackBuffer().Pixels(),
                                         f.device->BackBuffer().Pixels() + size_t(w) * h);
-            // A texel of another colour, inside the ellipse.
+            // A texel inside the ellipse, in a row the second draw reads
+            // between texels.
             LockedRect locked;
             EXPECT_EQ(tex->LockRect(0, locked, nullptr, 0), Result::Ok);
-            static_cast<uint32_t*>(locked.bits)[size_t(9) * tw + 40] = 0xC0102030u;
+            static_cast<uint32_t*>(locked.bits)[size_t(9) * tw + 40] = written;
             EXPECT_EQ(tex->UnlockRect(0), Result::Ok);
             f.DrawQuads({DeviceFixture::Rect(20.3f, 30.6f, 20.3f + tw, 30.6f + th, 0xFFFFFFFFu)});
             const uint32_t* after = f.device->BackBuffer().Pixels();
             return std::pair{drawn, std::vector<uint32_t>(after, after + size_t(w) * h)};
         };
-        const auto fast = draw(false);
-        size_t changed = 0;
-        for (size_t i = 0; i < fast.first.size(); ++i)
-            changed += fast.first[i] != picture[i];
-        EXPECT_GT(changed, fast.first.size() / 3) << colours.name; // the sprites show
-        EXPECT_EQ(fast, draw(true)) << colours.name;
+        const uint32_t rgb = colours.own ? 0x00102030u : colours.rgb;
+        const uint32_t writes[] = {0xC0102030u, (texels[size_t(9) * tw + 40] ^ 0xA5000000u) | rgb};
+        for (const uint32_t written : writes)
+        {
+            const auto fast = draw(false, written);
+            size_t changed = 0;
+            for (size_t i = 0; i < fast.first.size(); ++i)
+                changed += fast.first[i] != picture[i];
+            EXPECT_GT(changed, fast.first.size() / 3) << colours.name; // the sprites show
+            EXPECT_EQ(fast, draw(true, written)) << colours.name << std::hex << " " << written;
+        }
     }
 }
 
