@@ -1231,8 +1231,9 @@ __attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m2
 constexpr int kStretchRows = 8;
 
 // The most texel rows a span may cross and still find its clear steps
-// against their visible columns taken together.
-constexpr int kSpanVisibleRows = 8;
+// against their visible columns taken together: over more, the columns of
+// rows far apart let through steps that their own rows would skip.
+constexpr int kSpanVisibleRows = 4;
 
 // What SampleSpanAvx2 does with each step's eight samples: keeps them, or
 // (tinted first with TintBlend) blends them by their alpha over the opaque
@@ -1337,12 +1338,12 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
     // A span that crosses few texel rows finds its clear steps against the
     // visible columns of all those rows at once: a step is clear when the
     // texels it reads, clamped, lie left or right of them. The ends of the
-    // texture take in what is clamped to them. Steeper spans look at the
-    // rows of each step.
+    // texture take in what is clamped to them. Steeper spans, and spans of
+    // one step, look at the rows of each step.
     bool spanVisible = false;
     int visibleFrom = 0;
     int visibleTo = 0;
-    if (skipClear)
+    if (skipClear && n > 8)
     {
         const int64_t ya = (t + 128) >> 16;
         const int64_t yb = (t + (n - 1) * tdx + 128) >> 16;
