@@ -1232,14 +1232,71 @@ __attribute__((target("avx2"))) inline __m256i Lerp16(__m256i a, __m256i b, __m2
 // from; a run steeper than that gathers its texels sample by sample.
 constexpr int kStretchRows = 8;
 
+// The most texel rows a span may cross and still find its clear steps
+// against their visible columns taken together: over more, the columns of
+// rows far apart let through steps that their own rows would skip.
+constexpr int kSpanVisibleRows = 4;
+
+// What SampleSpanAvx2 does with each step's eight samples: keeps them, or
+// (tinted first with TintBlend) blends them by their alpha over the opaque
+// target row straight away, so that they never go through memory between
+// the two.
+enum class SampleSink
+{
+    Keep,
+    Blend,
+    TintBlend
+};
+
+// The first m (1 to 8) of eight samples of a step into out: kept as they are,
+// or tinted by c16 and blended over out with BlendRowsAvx2's bytes, a clear
+// step leaving out as it is. A solid step is blended like any other (its
+// blend gives the sample): the leaves of a turned sprite go from solid steps
+// to soft ones too often for a branch on it to pay.
+template <SampleSink Sink>
+__attribute__((target("avx2"))) inline void SinkSamples(__m256i p, uint32_t* out, int m,
+                                                        __m256i c16)
+{
+    if constexpr (Sink == SampleSink::Keep)
+    {
+        if (m == 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), FirstLanes8(m), p);
+        return;
+    }
+    else
+    {
+        if constexpr (Sink == SampleSink::TintBlend)
+            p = Modulate8(p, c16);
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i a = _mm256_srli_epi32(p, 24);
+        if (m == 8)
+        {
+            __m256i* dst = reinterpret_cast<__m256i*>(out);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, z)) == -1)
+                return;
+            _mm256_storeu_si256(dst, BlendAlpha8(p, _mm256_loadu_si256(dst)));
+            return;
+        }
+        const __m256i lanes = FirstLanes8(m);
+        int* dst = reinterpret_cast<int*>(out);
+        const __m256i written = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, z), lanes);
+        if (!_mm256_testz_si256(written, written))
+            _mm256_maskstore_epi32(dst, written, BlendAlpha8(p, _mm256_maskload_epi32(dst, lanes)));
+    }
+}
+
 // Eight pixels a step where the processor has AVX2: the coordinates, texel
 // numbers and weights in vector lanes, and the same products, shifts and
 // rounding as SampleBilinear, lane for lane. Each sample reads its two texels
 // of a row as one pair where they lie side by side (the processor's gathers
-// are slower than loads of the pairs).
+// are slower than loads of the pairs). The samples go to `out` as the sink
+// says (`colour`: the tint's 16-bit channels b, g, r, a).
+template <SampleSink Sink>
 __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int64_t s, int64_t t,
                                                    int64_t sdx, int64_t tdx, int n, bool skipClear,
-                                                   uint32_t* out)
+                                                   uint64_t colour, uint32_t* out)
 {
     // The last run may be short: its lanes past the span step on (their
     // texels clamped like any other) and are left out of the result.
@@ -1276,17 +1333,59 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
         _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
                          8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
     const __m256i low255 = low;
+    const __m256i c16 = _mm256_set1_epi64x(int64_t(colour));
+    // A clear step keeps samples of 0; a blend leaves its target as it is.
+    constexpr bool kKeep = Sink == SampleSink::Keep;
     const uint32_t* texels = smp.pixels;
+    // A span that crosses few texel rows finds its clear steps against the
+    // visible columns of all those rows at once: a step is clear when the
+    // texels it reads, clamped, lie left or right of them. The ends of the
+    // texture take in what is clamped to them. Steeper spans, and spans of
+    // one step, look at the rows of each step.
+    bool spanVisible = false;
+    int visibleFrom = 0;
+    int visibleTo = 0;
+    if (skipClear && n > 8)
+    {
+        const int64_t ya = (t + 128) >> 16;
+        const int64_t yb = (t + (n - 1) * tdx + 128) >> 16;
+        const int rowFrom = int(std::clamp<int64_t>(std::min(ya, yb), 0, smp.h - 1));
+        const int rowTo = int(std::clamp<int64_t>(std::max(ya, yb) + 1, 0, smp.h - 1));
+        if (rowTo - rowFrom < kSpanVisibleRows)
+        {
+            int32_t first = INT32_MAX;
+            int32_t last = INT32_MIN;
+            for (int r = rowFrom; r <= rowTo; ++r)
+            {
+                first = std::min(first, smp.visible[2 * r]);
+                last = std::max(last, smp.visible[2 * r + 1]);
+            }
+            if (first > last)
+            {
+                if (kKeep)
+                    std::memset(out, 0, size_t(n) * 4);
+                _mm256_zeroupper();
+                return n;
+            }
+            spanVisible = true;
+            visibleFrom = first > 0 ? first : INT32_MIN;
+            visibleTo = last < smp.w - 1 ? last : INT32_MAX;
+        }
+    }
+    // The rounding offsets that take a step's first or last lane to its
+    // lowest and highest texel numbers, whichever way the span runs.
+    const int64_t sLow = 128 + (sdx < 0 ? 7 * sdx : 0);
+    const int64_t sHigh = 128 + (sdx < 0 ? 0 : 7 * sdx);
+    const int64_t tLow = 128 + (tdx < 0 ? 7 * tdx : 0);
+    const int64_t tHigh = 128 + (tdx < 0 ? 0 : 7 * tdx);
     alignas(32) int32_t x0[8];
     alignas(32) int32_t x1[8];
     alignas(32) int32_t r0[8];
     alignas(32) int32_t r1[8];
-    alignas(32) uint32_t tail[8];
     for (int k = 0; k < n;
          k += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep))
     {
         const int m = std::min(8, n - k);
-        uint32_t* dst = m == 8 ? out + k : tail;
         const __m256i s8 = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 8);
         const __m256i t8 = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 8);
         const __m256i xi = _mm256_srai_epi32(s8, 8);
@@ -1302,25 +1401,28 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
             // vector units, which are the busy ones here.
             const int64_t sk = s + k * sdx;
             const int64_t tk = t + k * tdx;
-            const int firstRow = int((tk + 128) >> 16);
-            const int lastRow = int((tk + 7 * tdx + 128) >> 16);
-            const int row = std::min(firstRow, lastRow);
-            const int rows = std::max(firstRow, lastRow) - row + 2;
-            const int first = int((sk + 128) >> 16);
-            const int last = int((sk + 7 * sdx + 128) >> 16);
-            const int low = std::min(first, last);
+            const int row = int((tk + tLow) >> 16);
+            const int rows = int((tk + tHigh) >> 16) - row + 2;
+            const int low = int((sk + sLow) >> 16);
+            const int high = int((sk + sHigh) >> 16) + 1;
+            if (spanVisible && (high < visibleFrom || low > visibleTo))
+            {
+                if (kKeep)
+                    std::memset(out + k, 0, size_t(m) * 4);
+                continue;
+            }
             if (row >= 0 && rows <= kStretchRows && row + rows <= smp.h && low >= 0 &&
-                std::max(first, last) - low <= 7 && low + 9 <= smp.w)
+                high - low <= 8 && low + 9 <= smp.w)
             {
                 // Texels low to high of the rows are all a run reads: clear
                 // outside each row's visible span.
-                const int high = std::max(first, last) + 1;
-                bool clear = skipClear;
+                bool clear = skipClear && !spanVisible;
                 for (int r = row; r < row + rows && clear; ++r)
                     clear = smp.visible[2 * r] > high || smp.visible[2 * r + 1] < low;
                 if (clear)
                 {
-                    std::memset(out + k, 0, size_t(m) * 4);
+                    if (kKeep)
+                        std::memset(out + k, 0, size_t(m) * 4);
                     continue;
                 }
                 const uint32_t* top = texels + size_t(row) * size_t(smp.w) + size_t(low);
@@ -1366,18 +1468,18 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
                     Lerp16(_mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), fyLo);
                 const __m256i rightHi =
                     Lerp16(_mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), fyHi);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                                    _mm256_packus_epi16(Lerp16(leftLo, rightLo, fxLo),
-                                                        Lerp16(leftHi, rightHi, fxHi)));
-                if (m < 8)
-                    std::memcpy(out + k, tail, size_t(m) * 4);
+                SinkSamples<Sink>(_mm256_packus_epi16(Lerp16(leftLo, rightLo, fxLo),
+                                                      Lerp16(leftHi, rightHi, fxHi)),
+                                  out + k, m, c16);
                 continue;
             }
         }
-        if (skipClear && TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
-                                     t + (k + m - 1) * tdx))
+        if (skipClear && !spanVisible &&
+            TexelsClear(smp, s + k * sdx, t + k * tdx, s + (k + m - 1) * sdx,
+                        t + (k + m - 1) * tdx))
         {
-            std::memset(out + k, 0, size_t(m) * 4);
+            if (kKeep)
+                std::memset(out + k, 0, size_t(m) * 4);
             continue;
         }
         const __m256i left = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
@@ -1446,22 +1548,36 @@ __attribute__((target("avx2"))) int SampleSpanAvx2(const StageSampler& smp, int6
             Lerp16(_mm256_unpacklo_epi64(colsB0, colsB1), _mm256_unpackhi_epi64(colsB0, colsB1),
                    _mm256_permutevar8x32_epi32(wx, across4));
         // Packed, the quarters hold samples 0-1, 4-5, 2-3, 6-7.
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(dst),
-            _mm256_permute4x64_epi64(_mm256_packus_epi16(outA, outB), _MM_SHUFFLE(3, 1, 2, 0)));
-        if (m < 8)
-            std::memcpy(out + k, tail, size_t(m) * 4);
+        SinkSamples<Sink>(
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(outA, outB), _MM_SHUFFLE(3, 1, 2, 0)),
+            out + k, m, c16);
     }
     _mm256_zeroupper();
     return n;
 }
+
+__attribute__((target("avx2"))) int KeepSampleSpanAvx2(const StageSampler& smp, int64_t s,
+                                                       int64_t t, int64_t sdx, int64_t tdx, int n,
+                                                       bool skipClear, uint32_t* out)
+{
+    return SampleSpanAvx2<SampleSink::Keep>(smp, s, t, sdx, tdx, n, skipClear, 0, out);
+}
 #endif
+
+// Bilinear samples along a span as SampleSpanFn takes them, tinted (by the
+// tinting one) by a colour of 16-bit channels b, g, r, a, and blended by
+// their alpha over a row of an opaque target: the bytes of the sampler,
+// ModulatePixel and the row blend one after the other. Returns how
+// many pixels it did, all or none, as the samplers do.
+using SampleBlendSpanFn = int (*)(const StageSampler& smp, int64_t s, int64_t t, int64_t sdx,
+                                  int64_t tdx, int n, bool skipClear, uint64_t colour,
+                                  uint32_t* dst);
 
 SampleSpanFn PickSampleSpan()
 {
 #if defined(TUMBLEROOT_AVX2_PATHS)
     if (UseAvx2Paths())
-        return SampleSpanAvx2;
+        return KeepSampleSpanAvx2;
 #endif
 #if defined(__SSE2__)
     return SampleSpanSse2;
@@ -1473,6 +1589,18 @@ SampleSpanFn PickSampleSpan()
 // Chosen once for the processor the program runs on; null where the
 // scalar sampler does it all.
 const SampleSpanFn kSampleSpan = PickSampleSpan();
+
+// Where the processor has AVX2, white and tinted sprites; null elsewhere,
+// where the samples are kept and then blended.
+#if defined(TUMBLEROOT_AVX2_PATHS)
+const SampleBlendSpanFn kSampleBlendSpan =
+    UseAvx2Paths() ? SampleSpanAvx2<SampleSink::Blend> : nullptr;
+const SampleBlendSpanFn kSampleTintBlendSpan =
+    UseAvx2Paths() ? SampleSpanAvx2<SampleSink::TintBlend> : nullptr;
+#else
+const SampleBlendSpanFn kSampleBlendSpan = nullptr;
+const SampleBlendSpanFn kSampleTintBlendSpan = nullptr;
+#endif
 
 #if defined(TUMBLEROOT_AVX2_PATHS)
 // A scaled or mirrored row that reads one pair of texel rows: out[k] blends
@@ -2133,6 +2261,20 @@ void FastSpan(const DrawContext& ctx, const TriSetup& tri, uint32_t* row, int x0
             // Blending a texel of alpha 0 leaves the target as it was, whatever
             // its colour, so runs that read only clear blocks may give 0.
             const bool skipClear = BlendAlpha && smp.clear != nullptr && !ctx.state->alphaTest;
+            if constexpr (BlendAlpha && !Specular)
+            {
+                // Sampled, tinted and blended a step at a time where the
+                // processor is wide.
+                const SampleBlendSpanFn blend = Tint ? kSampleTintBlendSpan : kSampleBlendSpan;
+                if (blend != nullptr && !ctx.state->alphaTest)
+                {
+                    const Color4 c = Unpack(tri.diffuse);
+                    const uint64_t colour = uint64_t(c.b) | (uint64_t(c.g) << 16) |
+                                            (uint64_t(c.r) << 32) | (uint64_t(c.a) << 48);
+                    if (blend(smp, s, t, sdx, tdx, n, skipClear, colour, row + x0) == n)
+                        return;
+                }
+            }
             k = kSampleSpan(smp, s, t, sdx, tdx, n, skipClear, buf);
             s += k * sdx;
             t += k * tdx;
