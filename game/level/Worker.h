@@ -33,7 +33,6 @@ public:
     void SetHome(Building* building) { home = building; }
     // The work-speed factor the buildings average into their rates.
     float GetProductivity() const { return productivity; }
-    const AmountList& GetCarried() const { return carried; }
     // Goods a building hands over to be taken to the store.
     void SetCarried(const AmountList& goods) { carried = goods; }
     // The workplace a builder goes back to when its site is done.

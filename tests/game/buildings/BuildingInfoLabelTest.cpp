@@ -219,7 +219,10 @@ TEST_F(InfoLabelFixture, TheInformationCloudSpacesTheVillagersFigures)
     Building* main = Place(BuildingType::MainBuilding, 12, 12);
     PointAt(main);
     Frames(40);
-    ASSERT_GT(main->GetHoverTime(), Balance::InfoAppearTime);
+    // The pointer has rested: the cloud stands fully drawn.
+    Record([&](Canvas& canvas) { main->DrawInfo(&canvas); });
+    ASSERT_EQ(Count(cloud), 1);
+    ASSERT_EQ(device.With(cloud)[0].GetColor().alpha, 255);
     const struct
     {
         int villagers;

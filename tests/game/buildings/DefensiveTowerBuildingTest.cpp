@@ -2,6 +2,7 @@
 #include "game/creatures/Enemy.h"
 #include "game/level/GameEventListener.h"
 #include "tests/game/buildings/PlacedBuildingsFixture.h"
+#include "tests/game/support/RaiderHealthBar.h"
 
 #include <vector>
 
@@ -135,19 +136,28 @@ TEST_F(TowerFixture, TheBulletArrivesAfterItsFlightAndTheReloadPausesDuringAnUpg
 TEST_F(TowerFixture, ItsBulletsWoundAndThenDriveOffTheEnemy)
 {
     Enemy* enemy = EnemyAt(8, 13);
-    const float full = enemy->GetHealth();
-    ASSERT_FLOAT_EQ(full, 3.0f);
+    ASSERT_EQ(enemy->GetBalance().health, 3);
+    ASSERT_FLOAT_EQ(enemy->GetSpeedFactor(), 1.0f);
+    // The player's pointer rests on it, its health bar showing.
+    RaiderHealthBar bar;
+    enemy->OnMouseEnter();
+    const float full = bar.Filled(*enemy);
+    ASSERT_FLOAT_EQ(full, 1.0f);
     tower->OnUpdate(0.01f);
     ASSERT_EQ(tower->GetTarget(), enemy);
     LandTheShot();
-    EXPECT_FLOAT_EQ(enemy->GetHealth(), full - 2.0f);
+    // Two of its three points gone, it walks on at a third of its speed.
+    EXPECT_FLOAT_EQ(enemy->GetSpeedFactor(), 1.0f / 3.0f);
+    EXPECT_GT(bar.Filled(*enemy), 0.0f);
+    EXPECT_LT(bar.Filled(*enemy), full);
     EXPECT_FALSE(enemy->IsFleeing());
     EXPECT_TRUE(kills.killed.empty());
 
     tower->OnUpdate(3.5f);
     tower->OnUpdate(0.01f);
     LandTheShot();
-    EXPECT_LE(enemy->GetHealth(), 0.0f);
+    // Its bar shows nothing left.
+    EXPECT_EQ(bar.Filled(*enemy), 0.0f);
     EXPECT_TRUE(enemy->IsFleeing());
     ASSERT_EQ(kills.killed.size(), 1u);
     EXPECT_EQ(kills.killed[0], enemy);
@@ -168,6 +178,6 @@ TEST_F(TowerFixture, ABulletWhoseEnemyLeftHitsNobody)
     ASSERT_EQ(tower->GetTarget(), gone);
     level.RemoveEntity(gone, true);
     LandTheShot();
-    EXPECT_FLOAT_EQ(other->GetHealth(), 3.0f);
+    EXPECT_FLOAT_EQ(other->GetSpeedFactor(), 1.0f);
     EXPECT_TRUE(kills.killed.empty());
 }

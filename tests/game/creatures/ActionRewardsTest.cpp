@@ -10,6 +10,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/LevelHudLink.h"
 #include "tests/game/creatures/StovikTaskFixture.h"
+#include "tests/game/support/CarriedGoodsIcon.h"
 #include "tests/support/WidgetSearch.h"
 
 #include <algorithm>
@@ -90,6 +91,23 @@ struct ActionRewards : VillageFixture
         ASSERT_NE(carrier, nullptr);
         DeliverAll(*carrier);
     }
+    // A pile lying on the square, not yet marked.
+    Collectable* PileAt(int column, int row, int type, int amount)
+    {
+        auto* pile = new Collectable(level.GetGrid().GetSquare(column, row), nullptr);
+        pile->SetContents(AmountList(type, amount));
+        pile->SetMapPosition(level.GetGrid().GridToScreen(float(column) + 0.5f, float(row) + 0.5f));
+        level.AddEntity(pile);
+        return pile;
+    }
+    // The goods shown over the villager's head once its icon has grown.
+    static int SettledIcon(CarriedGoodsIcon& icon, Stovik& villager)
+    {
+        villager.OnUpdate(0.02f);
+        for (int step = 0; step < 30; ++step)
+            villager.Tick(0.05f);
+        return icon.Shown(villager);
+    }
     static bool Admires(const Stovik& villager)
     {
         for (const CreatureCommand& command : villager.GetCommands())
@@ -165,14 +183,25 @@ TEST_F(ActionRewards, WithTakeAtOnceTheHarvesterCarriesTheCropToTheStoreHimself)
 
     EXPECT_EQ(field->GetDroppedPile(), nullptr) << "nothing is dropped";
     EXPECT_EQ(miner->GetCurrentTask(), StovikTask::Fetch);
-    EXPECT_TRUE(HoldsOnly(miner->GetCarried(), ItemType::Gold, 30));
+    // He sets off with the gold over his head; it reaches the stock at the
+    // store, all of it and nothing else.
+    CarriedGoodsIcon icon;
+    EXPECT_EQ(SettledIcon(icon, *miner), ItemType::Gold);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 0);
     DeliverAll(*miner);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 30);
-    EXPECT_TRUE(miner->GetCarried().IsEmpty());
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 20);
+    // His hands are empty after it: the next pile he brings adds its own
+    // amount alone.
+    Collectable* wood = PileAt(14, 16, ItemType::Wood, 4);
+    FetchPile(*wood);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), 30);
+    EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 24);
 }
 
 TEST_F(ActionRewards, BerriesArePickedAndEatenOnTheSpot)
 {
+    CarriedGoodsIcon icon;
     for (bool atOnce : {false, true})
     {
         Balance::humanTakeProductAtOnce = atOnce;
@@ -181,7 +210,9 @@ TEST_F(ActionRewards, BerriesArePickedAndEatenOnTheSpot)
         ASSERT_TRUE(bush->StartAction(BuildingAction::Harvest, true));
         WorkUntilDone(*bush, BuildingAction::Harvest);
         EXPECT_EQ(bush->GetDroppedPile(), nullptr) << atOnce;
-        EXPECT_TRUE(picker->GetCarried().IsEmpty()) << atOnce;
+        // Nothing is carried off to the store.
+        EXPECT_NE(picker->GetCurrentTask(), StovikTask::Fetch) << atOnce;
+        EXPECT_EQ(SettledIcon(icon, *picker), ItemType::None) << atOnce;
         EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Food), 0) << atOnce;
     }
 }

@@ -125,7 +125,7 @@ TEST_F(CollectorChoice, APileNobodyWasFreeForIsFetchedByTheNextVillagerLookingFo
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), before + 5);
 }
 
-TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeepsTheItem)
+TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndNothingIsCarriedToTheStore)
 {
     auto* chest = new Collectable(level.GetGrid().GetSquare(14, 14), nullptr);
     AmountList contents;
@@ -147,9 +147,11 @@ TEST_F(CollectorChoice, AFetchedChestSpillsItsResourcesAsPilesAndTheCarrierKeeps
         villager->MoveStep(0.05f);
     EXPECT_TRUE(chest->IsCollected());
     EXPECT_EQ(chest->GetChestState(), ChestState::Emptied);
-    // Only the item is carried off; nothing reached the stock.
-    EXPECT_EQ(villager->GetCarried().GetCount(), 1);
-    EXPECT_EQ(villager->GetCarried().GetAmount(ItemType::ItemBoots), 1);
+    // Nobody walks to a store with it: the fetch ends beside the chest, and
+    // nothing reached the stock.
+    EXPECT_NE(villager->GetCurrentTask(), StovikTask::Fetch);
+    EXPECT_LT((villager->GetMapPosition() - chest->GetMapPosition()).Length(),
+              level.GetGrid().GetSquareBox().x);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Gold), gold);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), wood);
     // The resources lie as one pile each on the squares round the chest,

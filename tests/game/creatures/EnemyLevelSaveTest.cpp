@@ -135,16 +135,17 @@ TEST_F(EnemyLevelSaveTest, RaidersAnimalsDragonAndActorComeBackWithTheirBuilding
     ASSERT_EQ(back->GetEnemies().GetRaiders().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
-        const Enemy* was = level.GetEnemies().GetRaiders()[i];
-        const Enemy* is = back->GetEnemies().GetRaiders()[i];
+        Enemy* was = level.GetEnemies().GetRaiders()[i];
+        Enemy* is = back->GetEnemies().GetRaiders()[i];
         EXPECT_EQ(is->GetEnemyType(), was->GetEnemyType()) << i;
         EXPECT_EQ(is->CanStealLivestock(), was->CanStealLivestock()) << i;
-        EXPECT_FLOAT_EQ(is->GetHealth(), was->GetHealth()) << i;
+        EXPECT_FLOAT_EQ(is->GetSpeedFactor(), was->GetSpeedFactor()) << i;
         EXPECT_EQ(is->IsFleeing(), was->IsFleeing()) << i;
         EXPECT_FLOAT_EQ(is->GetMapPosition().x, was->GetMapPosition().x) << i;
     }
-    EXPECT_LT(back->GetEnemies().GetRaiders()[1]->GetHealth(),
-              back->GetEnemies().GetRaiders()[0]->GetHealth());
+    // The one wounded more walks slower.
+    EXPECT_LT(back->GetEnemies().GetRaiders()[1]->GetSpeedFactor(),
+              back->GetEnemies().GetRaiders()[0]->GetSpeedFactor());
     ASSERT_EQ(back->GetEnemies().GetEmitters().size(), 1u);
     EXPECT_FLOAT_EQ(back->GetEnemies().GetEmitters()[0]->GetCountdown(),
                     level.GetEnemies().GetEmitters()[0]->GetCountdown());

@@ -16,6 +16,7 @@
 #include "game/level/LevelEconomy.h"
 #include "game/level/goals/GoalKinds.h"
 #include "game/level/goals/LevelGoals.h"
+#include "tests/game/support/RaiderHealthBar.h"
 #include "tests/support/RecordingDevice.h"
 
 #include <algorithm>
@@ -322,6 +323,9 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     services.Profile(); // the player whose trophies count
     Enemy* enemy = Raider(EnemyType::Bear, 20, 20);
     ASSERT_FLOAT_EQ(enemy->GetSpeedFactor(), 1.0f);
+    // The player's pointer rests on it, its health bar showing.
+    RaiderHealthBar bar;
+    enemy->OnMouseEnter();
     // Of its three points of health each hit takes one, and it slows to
     // match.
     enemy->TakeDamage(1.0f);
@@ -335,7 +339,9 @@ TEST_F(RaidFixture, DamageToZeroFiresTheKilledEventOnce)
     EXPECT_EQ(counter.last, enemy);
     EXPECT_TRUE(enemy->IsFleeing());
     EXPECT_FALSE(enemy->IsHitTestable());
-    // Beaten: it heals, but no hit reaches it any more.
+    // Beaten: its bar shows nothing left; it heals, but no hit reaches it
+    // any more.
+    EXPECT_EQ(bar.Filled(*enemy), 0.0f);
     enemy->OnUpdate(1.0f);
     EXPECT_GT(enemy->GetHealth(), 0.0f);
     enemy->TakeDamage(10.0f);

@@ -217,12 +217,12 @@ TEST_F(VillageFixture, ACarrierCalledToLeisureDeliversFirstAndGoesThereAfter)
     {
         villager->SetTask(task, village.theatre);
         EXPECT_EQ(villager->GetCurrentTask(), StovikTask::Fetch);
-        EXPECT_EQ(villager->GetCarried().GetAmount(ItemType::Wood), 5);
         EXPECT_EQ(villager->GetCommands()[1].action, StovikAction::ToLeisure);
         EXPECT_EQ(villager->GetCommands()[1].target, village.theatre);
         EXPECT_EQ(villager->GetLeisureBuilding(), village.theatre);
     }
-    // Delivered, without the wish it goes looking for work (the site).
+    // The wood it kept through both calls reaches the stock; delivered,
+    // without the wish it goes looking for work (the site).
     for (int frame = 0; frame < 4000 && villager->GetCurrentTask() == StovikTask::Fetch; ++frame)
         villager->MoveStep(0.05f);
     EXPECT_EQ(level.GetEconomy().GetResourceAmount(ItemType::Wood), 5);

@@ -336,7 +336,6 @@ TEST_F(StovikFixture, VillagerBlockRoundTripsByteForByte)
     ASSERT_EQ(ReadBlock(*restored, full), "");
     EXPECT_EQ(full.GetRemaining(), 0);
     EXPECT_EQ(restored->GetLastWishMet(), WishDino);
-    EXPECT_EQ(restored->GetCarried().GetCount(), 1);
     EXPECT_EQ(restored->GetLeisureBuilding(), leisure);
 
     GameStateDump again;

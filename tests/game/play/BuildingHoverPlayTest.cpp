@@ -72,7 +72,7 @@ TEST(BuildingHoverPlay,
     // the upgrade
     EXPECT_TRUE(game.RunUntil([&] { return BuildingOverlayView().ShowsIcon(*hut, 15); }, 3000));
     EXPECT_TRUE(
-        game.RunUntil([&] { return hut->GetHoverTime() >= Balance::InfoAppearTime + 0.25f; }, 200));
+        game.RunUntil([&] { return BuildingOverlayView().InfoCloudAlpha(*hut) == 255; }, 200));
     game.Frames(2);
     EXPECT_TRUE(game.MatchesPicture("building_hover_label"));
 

@@ -229,7 +229,7 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
     int shots = 0;
     bool flying = false;
     Enemy* raider = nullptr;
-    float healthBefore = 0.0f;
+    float speedBefore = 0.0f;
     bool hitSeen = false;
     int frames = 0;
     ASSERT_TRUE(game.RunUntil(
@@ -252,11 +252,13 @@ TEST(SpecialBuildingsPlay, AMinuteAtTopSpeedTheFieldIsSownTheHungryEatAndTheTowe
             if (bullet->IsFlying() && !flying)
             {
                 ++shots;
-                healthBefore = raider != nullptr ? raider->GetHealth() : 0.0f;
+                speedBefore = raider != nullptr ? raider->GetSpeedFactor() : 0.0f;
             }
-            // The bullet has just struck: the raider took the blow.
+            // The bullet has just struck: the raider took the blow and walks
+            // on slower, or is beaten.
             if (!bullet->IsFlying() && flying && tower->GetTarget() == raider && raider != nullptr)
-                hitSeen = hitSeen || raider->GetHealth() < healthBefore || !raider->IsHitTestable();
+                hitSeen =
+                    hitSeen || raider->GetSpeedFactor() < speedBefore || !raider->IsHitTestable();
             flying = bullet->IsFlying();
             // The first bullet half-way to the raider.
             if (flying && !pictured && bullet->GetTravelled() > bullet->GetDistance() / 2.0f)

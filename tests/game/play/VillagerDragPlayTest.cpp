@@ -22,6 +22,7 @@
 #include "game/level/LevelScreen.h"
 #include "game/level/StovikCodes.h"
 #include "tests/game/support/BuildingOverlayView.h"
+#include "tests/game/support/CarriedGoodsIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -332,10 +333,11 @@ TEST(VillagerDragPlay, AVillagerDroppedOnAPileFetchesItAndWithGoodsInHandIsRefus
     // Dropped on it, it takes the whole pile at once and, landed, sets off
     // for a store with it.
     EXPECT_EQ(PileOf(level, ItemType::Gold), nullptr);
-    EXPECT_EQ(chief->GetCarried().GetAmount(ItemType::Gold), 25);
     EXPECT_TRUE(game.RunUntil(
         [&] { return !chief->IsInDragState() && chief->GetTopCommand().isMove; }, 600));
     EXPECT_EQ(chief->GetCurrentTask(), StovikTask::Fetch);
+    CarriedGoodsIcon icon;
+    EXPECT_EQ(icon.Shown(*chief), ItemType::Gold);
 
     // With the gold in hand it cannot be sent for the wood: no marker over
     // the wood, and a drop there is refused; it flies back and goes on.

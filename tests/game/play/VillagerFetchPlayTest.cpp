@@ -19,6 +19,7 @@
 #include "game/level/StovikCodes.h"
 #include "game/ui/AwardPopup.h"
 #include "game/ui/LevelFlow.h"
+#include "tests/game/support/CarriedGoodsIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ using namespace play;
 namespace
 {
 
-// Runs until the carrier has delivered its load of the resource; the stock's
-// rise in the frame the load went, or -1 when it never went.
+// Runs until the carrier has handed its load in and its fetch is over; the
+// stock's rise in that frame, or -1 when the fetch never ended.
 int StockRiseAtDelivery(PlayDriver& game, const LevelScreen& level, const Stovik& carrier,
                         int resource, int frameLimit)
 {
@@ -41,7 +42,7 @@ int StockRiseAtDelivery(PlayDriver& game, const LevelScreen& level, const Stovik
         const int before = level.GetEconomy().GetResourceAmount(resource);
         if (!game.Frames(1))
             return -1;
-        if (carrier.GetCarried().GetAmount(resource) == 0)
+        if (carrier.GetCurrentTask() != StovikTask::Fetch)
             return level.GetEconomy().GetResourceAmount(resource) - before;
     }
     return -1;
@@ -115,12 +116,15 @@ TEST(VillagerFetchPlay, AClickedPileIsFetchedAndTheStockRisesByItsAmountOnDelive
     EXPECT_EQ(carrier->GetFetchTarget(), berries);
 
     // It walks over and takes the pile: the berries leave the ground and the
-    // villager carries them; the stock has not changed yet.
+    // villager carries them, their picture over its head; the stock has not
+    // changed yet.
     const int before = level->GetEconomy().GetResourceAmount(ItemType::Food);
-    ASSERT_TRUE(game.RunUntil(
-        [&] { return carrier->GetCarried().GetAmount(ItemType::Food) == amount; }, 3000));
-    EXPECT_EQ(level->FindEntityByName("berries"), nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return level->FindEntityByName("berries") == nullptr; }, 3000));
+    EXPECT_EQ(carrier->GetCurrentTask(), StovikTask::Fetch);
     game.Frames(40);
+    CarriedGoodsIcon icon;
+    EXPECT_EQ(icon.Shown(*carrier), ItemType::Food);
+    EXPECT_EQ(level->GetEconomy().GetResourceAmount(ItemType::Food), before);
     EXPECT_TRUE(game.MatchesPicture("villager_carrying_pile"));
 
     // The delivery: in the frame the load goes, the stock takes all of it
@@ -201,12 +205,13 @@ TEST(VillagerFetchPlay, APileMarkedWhileEveryoneIsBusyIsFetchedByTheFirstVillage
     EXPECT_EQ(carrier->GetCurrentTask(), StovikTask::Fetch);
     EXPECT_EQ(carrier->GetFetchTarget(), gold);
 
-    // It takes the gold: the pile leaves the level; at the delivery the
-    // stock rises by all of it.
-    ASSERT_TRUE(game.RunUntil(
-        [&] { return carrier->GetCarried().GetAmount(ItemType::Gold) == amount; }, 3000));
+    // It takes the gold: the pile leaves the level and the gold shows over
+    // the carrier's head; at the delivery the stock rises by all of it.
     const std::vector<Collectable*>& lying = level->GetCollectables().GetItems();
-    EXPECT_EQ(std::find(lying.begin(), lying.end(), gold), lying.end());
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return std::find(lying.begin(), lying.end(), gold) == lying.end(); }, 3000));
+    CarriedGoodsIcon icon;
+    EXPECT_TRUE(game.RunUntil([&] { return icon.Shown(*carrier) == ItemType::Gold; }, 100));
     EXPECT_EQ(std::find(waiting.begin(), waiting.end(), gold), waiting.end());
     const int rise = StockRiseAtDelivery(game, *level, *carrier, ItemType::Gold, 3000);
     ASSERT_GE(rise, 0) << "the load never went; tasks " << Tasks(*level);

@@ -7,9 +7,11 @@
 // ("Images/Constructions/Happiness1") calls the player to a pile the building
 // dropped; the progress pie stands on "Images/Constructions/ProgressBarEmpty";
 // "Images/Constructions/IconCannotConstruct" over a building not yet put down
-// says that it may not stand there. The dust a building raises at work, and
-// the burst when work is done, are puffs of "Images/Particles/ConstructSmoke0"
-// to 2 ("WorkSmoke0" to 2 over a garbage heap) drawn over it.
+// says that it may not stand there; "Images/Hud/ConstructionInfoCloud"
+// tells, once the pointer has rested, what the building gives. The dust a
+// building raises at work, and the burst when work is done, are puffs of
+// "Images/Particles/ConstructSmoke0" to 2 ("WorkSmoke0" to 2 over a garbage
+// heap) drawn over it.
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "game/app/common/GameServices.h"
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class BuildingOverlayView
 {
@@ -120,6 +123,24 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // How far the information cloud that tells what the building gives has
+    // faded in under a resting pointer, 0 to 255; -1 while it is not drawn.
+    int InfoCloudAlpha(Building& building)
+    {
+        LevelScreen* level = building.GetLevel();
+        Bitmap* cloud = level == nullptr
+                            ? nullptr
+                            : level->GetServices().GetImage("Images/Hud/ConstructionInfoCloud");
+        if (cloud == nullptr)
+            return -1;
+        device.quads.clear();
+        Canvas canvas(&device, 1024, 768);
+        building.DrawInfo(&canvas);
+        canvas.Finish();
+        const std::vector<RecordingDevice::Quad> drawn = device.With(cloud);
+        return drawn.empty() ? -1 : drawn[0].GetColor().alpha;
     }
 
 private:
