@@ -78,18 +78,20 @@ private:
 
 // Why the game will not open the level it was started with, or null while it
 // still may. The loading screen leaves when the game starts the level, and
-// that start is done within the frame once the in-game resources are loaded:
-// with the screen gone (`loadingScreenSeen`: it was shown before), those
-// resources loaded and still no level, the level's file could not be made
-// into a level. The main menu shown in the level's place is the other way
-// out. (A loader that fails without the menu's resources ends the game, which
-// ends the wait too.)
-const char* GaveUp(MyGameApp& game, bool loadingScreenSeen)
+// that start is done in the first frame that begins with the in-game
+// resources loaded: with the screen gone (`loadingScreenSeen`: it was shown
+// before), a whole frame run since those resources were loaded
+// (`loadedBeforeFrame`; the loader thread may finish them between a frame's
+// update and its end, the start then waits for the next frame) and still no
+// level, the level's file could not be made into a level. The main menu
+// shown in the level's place is the other way out. (A loader that fails
+// without the menu's resources ends the game, which ends the wait too.)
+const char* GaveUp(MyGameApp& game, bool loadingScreenSeen, bool loadedBeforeFrame)
 {
     if (!FindChildren<MainMenuScreen>(game.GetWidgets()).empty())
         return "the game showed its main menu instead of the level";
     if (loadingScreenSeen && FindChildren<LoadingScreen>(game.GetWidgets()).empty() &&
-        game.IsInGameResourcesLoaded() && game.GetRunningLevel() == nullptr)
+        loadedBeforeFrame && game.GetRunningLevel() == nullptr)
         return "the game started it and has no level (the log tells why)";
     return nullptr;
 }
@@ -131,6 +133,7 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
     int measured = -kWarmFrames;
     bool opened = false;
     bool loadingScreenSeen = false;
+    bool inGameLoaded = false; // at the end of the frame before
     double nextNotice = kLoadingNoticeSeconds;
     Clock::time_point start;
     auto finish = [&](const LevelScreen* running)
@@ -156,7 +159,7 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
                 opened = true;
                 measuring = true;
             }
-            else if (const char* why = GaveUp(game, loadingScreenSeen))
+            else if (const char* why = GaveUp(game, loadingScreenSeen, inGameLoaded))
             {
                 figures.problem = std::string("did not open: ") + why;
                 game.QuitWithCode(1);
@@ -164,6 +167,7 @@ Figures MeasureLevel(const std::string& level, int threads, const fs::path& user
             }
             else
             {
+                inGameLoaded = game.IsInGameResourcesLoaded();
                 const double waited = std::chrono::duration<double>(Clock::now() - origin).count();
                 if (waited >= nextNotice)
                 {
