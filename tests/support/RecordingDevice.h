@@ -105,6 +105,17 @@ public:
         return out;
     }
 
+    // Forgets the quads drawn so far and keeps those `draw` puts on a fresh
+    // canvas the size of the screen.
+    template <class Draw>
+    void RecordAfresh(Draw&& draw)
+    {
+        quads.clear();
+        Canvas canvas(this, 1024, 768);
+        draw(&canvas);
+        canvas.Finish();
+    }
+
     std::vector<Quad> quads;
     std::vector<Batch> batches;
     std::vector<Fade> fades;

@@ -111,10 +111,7 @@ public:
         LevelScreen* level = building.GetLevel();
         if (level == nullptr)
             return false;
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        building.DrawTopPass(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { building.DrawTopPass(canvas); });
         for (int i = 1; i <= 9; ++i)
         {
             const std::string name = "Images/Grid/DecorRadius" + std::to_string(i);
@@ -135,10 +132,7 @@ public:
                             : level->GetServices().GetImage("Images/Hud/ConstructionInfoCloud");
         if (cloud == nullptr)
             return -1;
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        building.DrawInfo(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { building.DrawInfo(canvas); });
         const std::vector<RecordingDevice::Quad> drawn = device.With(cloud);
         return drawn.empty() ? -1 : drawn[0].GetColor().alpha;
     }
@@ -146,10 +140,7 @@ public:
 private:
     void Draw(Building& building)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        building.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { building.DrawOverlay(canvas); });
     }
     // The overlay draws the picture of the name.
     bool Draws(Building& building, const char* name)

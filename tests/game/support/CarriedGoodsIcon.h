@@ -43,10 +43,7 @@ public:
     // ItemType::None while it shows none.
     int Shown(Stovik& villager)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        villager.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { villager.DrawOverlay(canvas); });
         for (const RecordingDevice::Quad& quad : device.quads)
             for (size_t code = 0; code < kCodes; ++code)
                 if (quad.texture != nullptr &&

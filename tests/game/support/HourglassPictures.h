@@ -45,10 +45,7 @@ public:
     // The building's overlay shows a frame of the hourglass.
     bool ShownBy(Building& building)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        building.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { building.DrawOverlay(canvas); });
         for (Bitmap* frame : animation.textures)
             if (!device.With(frame).empty())
                 return true;

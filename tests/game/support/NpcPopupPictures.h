@@ -34,10 +34,7 @@ public:
     // The quads of the character's overlay, where its popup is drawn.
     std::vector<RecordingDevice::Quad> DrawOverlay(Npc& npc)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        npc.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { npc.DrawOverlay(canvas); });
         return device.quads;
     }
 

@@ -31,10 +31,7 @@ public:
         LevelScreen* level = pile.GetLevel();
         if (level == nullptr)
             return -1;
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        pile.DrawEntity(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { pile.DrawEntity(canvas); });
         for (const char* kind : kKinds)
             for (int index = 0; index <= Collectable::MaxPileImage; ++index)
             {

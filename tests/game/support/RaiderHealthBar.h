@@ -39,10 +39,7 @@ public:
     // order, and full from empty.
     float Filled(Enemy& raider)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        raider.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { raider.DrawOverlay(canvas); });
         const float whole = Area(ingameResources.Image(IngameResources::ProgressBarEmpty));
         if (whole <= 0.0f)
             return -1.0f;

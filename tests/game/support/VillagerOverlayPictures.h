@@ -45,10 +45,7 @@ public:
     // shown).
     float ShownScale(Stovik& villager, const Bitmap& picture)
     {
-        device.quads.clear();
-        Canvas canvas(&device, 1024, 768);
-        villager.DrawOverlay(&canvas);
-        canvas.Finish();
+        device.RecordAfresh([&](Canvas* canvas) { villager.DrawOverlay(canvas); });
         float scale = 0.0f;
         for (const RecordingDevice::Quad& quad : device.quads)
             if (quad.texture == &picture)
